@@ -142,7 +142,7 @@ int main(int argc, char** argv)
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreatePanelUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 600));
         unit->SetStock(stock);
-        unit->ProcessMsg(units::UM_CHARTBARS, 0, 0);
+        unit->ChartBarsPublished();
         std::vector<double> times;
         for (int r = 0; r < rounds * 4; ++r) {
             const double t0 = Seconds();

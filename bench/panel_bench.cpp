@@ -244,7 +244,7 @@ int main(int argc, char** argv)
         std::vector<double> times;
         for (int r = 0; r < std::max(rounds / 10, 5); ++r) {
             const double t0 = Seconds();
-            ranking.ProcessMsg(units::UM_RANKBOARD, 0, 0);
+            ranking.ReloadBoards();
             times.push_back((Seconds() - t0) * 1000.0);
         }
         printf("  %-34s median %.3f ms, max %.3f ms\n", "composite ranking, local ranking", Median(times),

@@ -265,9 +265,9 @@ LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
         for (CUnitBase* u : {u1, u2})
             if (u) u->ProcessMsg(UM_PANELTIME3, lParam, 0);
         break;
-    case 4: if (u1) u1->ProcessMsg(UM_CHARTBARS, 0, 0); break;
-    case 5: if (u1) u1->ProcessMsg(UM_CHARTRESET, 0, 0); break;
-    case 6: if (u1) u1->ProcessMsg(UM_CHARTCURSOR, lParam, 0); break;
+    case 4: if (u1) u1->ChartBarsPublished(); break;
+    case 5: if (u1) u1->ChartBarsCleared(); break;
+    case 6: if (u1) u1->ChartCursorMoved(); break;
     default: break;
     }
     return 0;

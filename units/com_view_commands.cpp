@@ -109,7 +109,7 @@ void CComView::OnViewCommand(int funcCode) {
         const int target = funcCode == 16 ? 0 : 1;
         CUnitBase* unit = IsChartPage(m_parts.page) ? m_units.slots[target].unit : nullptr;
         if (unit != nullptr && funcCode == 16) unit->ShowInfoMine(0);
-        else if (unit != nullptr) unit->ProcessMsg(UM_NEXTRELATED, 0, 0);
+        else if (unit != nullptr) unit->ShowNextRelated();
         return;
     }
     if (funcCode >= 801 && funcCode <= 812) {

@@ -134,6 +134,13 @@ public:
     virtual void MultiDayChanged() {}
     virtual void IntradayAxisChanged() {}
     virtual void NextDisplayStyle(bool back) { (void)back; }
+    // The quote panel shows the next instrument related to its stock.
+    virtual void ShowNextRelated() {}
+    // What the composite view's K-line chart publishes (ChartCursorState), relayed to the unit beside it:
+    // new bars, the bars gone, the cursor moved.
+    virtual void ChartBarsPublished() {}
+    virtual void ChartBarsCleared() {}
+    virtual void ChartCursorMoved() {}
     // The day cursor one day bar to the right (direction 1) or to the left; the bar's date, 0 outside the
     // day bars.
     virtual int StepDayBar(int direction) { (void)direction; return 0; }

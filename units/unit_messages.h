@@ -47,7 +47,6 @@ enum UnitMessage : unsigned {
     UM_SETSUBINDEX = 2250,            // no message: the numbers of SetSubIndex, ShowInfoMine and
     UM_SHOWINFOMINE = 2259,           // ShowIntervalStats, for the view's routes and the units that count
     UM_INTERVALSTAT = 2264,           // their calls
-    UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument
     UM_UNITANSWER = 4045,             // no message: the number under which the units that count their calls
                                       // count CUnitBase::OnAnswer
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
@@ -60,10 +59,6 @@ enum UnitMessage : unsigned {
     UM_SYNCMINUTE = 5104,
     UM_REPLAYTOMINUTE = 5105,
     UM_PANELTIME3 = 5106,
-    UM_RANKBOARD = 5112,              // composite-ranking unit's own board message
-    UM_CHARTBARS = 5114,              // cost-distribution feed: bars published / cleared / cursor moved
-    UM_CHARTRESET = 5115,
-    UM_CHARTCURSOR = 5116,
     UM_CLOSEDATAWINDOW = 5136,        // 1 / 0: chart units leave cursor mode and close their data window
     UM_MOUSELEFT = 6162,              // key flags / x | y << 16: the mouse moved to another unit
 };

@@ -103,7 +103,7 @@ TEST_F(CbOnlineTest, TheDistributionFollowsTheChartsLiveBarAndItsStock)
     // The cursor moving within one bar: no computation.
     const int computations = cb->Computations();
     units::ChartCursorState().cursorY += 2;
-    cb->ProcessMsg(units::UM_CHARTCURSOR, 0, 0);
+    cb->ChartCursorMoved();
     EXPECT_EQ(cb->Computations(), computations);
 
     // Another stock: blank until the chart publishes its bars.

@@ -156,21 +156,21 @@ TEST_F(CbUnitTest, ACursorMoveWithinOneBarOnlyRepaintsAndOtherBarsAreANewSeries)
     // Within the cursor bar: only the price at the cursor changes.
     s.cursorY += 3;
     s.cursorPrice += 0.05f;
-    cb->ProcessMsg(UM_CHARTCURSOR, 0, 0);
+    cb->ChartCursorMoved();
     EXPECT_EQ(cb->Computations(), computations);
     EXPECT_EQ(cb->Repaints(), repaints + 1);
     EXPECT_EQ(cb->Distribution().Geometry().cursorY, s.cursorY);
     // Another cursor bar: a computation on the same bars.
     ASSERT_GT(s.cursorIndex, 10);
     s.cursorIndex -= 10;
-    cb->ProcessMsg(UM_CHARTCURSOR, 0, 0);
+    cb->ChartCursorMoved();
     EXPECT_GT(cb->Computations(), computations);   // the chart may publish again as the dialog closes
     EXPECT_EQ(cb->Distribution().Geometry().cursor, s.cursorIndex);
     // A flat pane with the close at the visible low: no pixel scale, no rows, no trap.
     const ChartCursorStateRecord kept = s;
     s.high = s.low = s.bars[s.cursorIndex].close;
     s.closeY = s.minY;
-    cb->ProcessMsg(UM_CHARTCURSOR, 0, 0);
+    cb->ChartCursorMoved();
     double perPrice = 0;
     EXPECT_FALSE(cb->Distribution().PixelsPerPrice(&perPrice));
     cb->ProcessMsg(WM_PAINT, 0, 0);
@@ -182,7 +182,7 @@ TEST_F(CbUnitTest, ACursorMoveWithinOneBarOnlyRepaintsAndOtherBarsAreANewSeries)
     const BARRECORD* chartBars = s.bars;
     s.bars = bars.data();
     s.cursorIndex = s.barCount - 1;
-    cb->ProcessMsg(UM_CHARTCURSOR, 0, 0);
+    cb->ChartCursorMoved();
     s.bars = chartBars;
     CbDistribution fresh;
     fresh.SetSettings(cb->Distribution().Settings());

@@ -84,8 +84,23 @@ void CCbUnit::LayoutButtons()
 int CCbUnit::RequestData(bool)
 {
     if (record == nullptr) return 0;
-    ProcessMsg(UM_CHARTRESET, 0, 0);
+    ChartBarsCleared();
     return 1;
+}
+
+void CCbUnit::ChartBarsPublished()
+{
+    if (record != nullptr) Reload();
+}
+
+void CCbUnit::ChartBarsCleared()
+{
+    if (record != nullptr) m_ready = false;
+}
+
+void CCbUnit::ChartCursorMoved()
+{
+    if (record != nullptr) OnCursor();
 }
 
 int CCbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
@@ -100,15 +115,6 @@ int CCbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_LBUTTONDOWN:
         OnClick(UnitPoint(lParam));
-        break;
-    case UM_CHARTBARS:
-        Reload();
-        break;
-    case UM_CHARTRESET:
-        m_ready = false;
-        break;
-    case UM_CHARTCURSOR:
-        OnCursor();
         break;
     default:
         break;

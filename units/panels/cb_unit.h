@@ -1,5 +1,5 @@
 // CCbUnit (CB_UNIT, 9): the cost distribution beside the K-line chart. It follows what the chart publishes
-// (ChartCursorState, relayed by the composite view as UM_CHARTBARS, UM_CHARTRESET, UM_CHARTCURSOR), copies
+// (ChartCursorState, relayed by the composite view as ChartBarsPublished, ChartBarsCleared, ChartCursorMoved), copies
 // the bars, builds the capital in force at every bar and draws the distribution at the cursor bar
 // (CbDistribution, cb_model.h) as rows that line up with the chart's price axis, with the layers of the
 // mode, the legend and the statistics below. Its settings are cbset.dat (CCbSetDlg), its mode "CBSwitch".
@@ -20,6 +20,10 @@ public:
     ~CCbUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     int RequestData(bool askHost = true) override;
+    // Without a stock they do nothing.
+    void ChartBarsPublished() override;
+    void ChartBarsCleared() override;
+    void ChartCursorMoved() override;
 
     // For the tests and the benchmark.
     const CbDistribution& Distribution() const { return m_dist; }

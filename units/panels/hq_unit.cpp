@@ -173,9 +173,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         OnContextMenu(lParam);
         return 1;
-    case UM_NEXTRELATED:
-        NextRelated();
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
@@ -268,6 +265,11 @@ void CHqUnit::OnContextMenu(LPARAM lParam)
     if (sub != nullptr)
         ::TrackPopupMenu(sub, TPM_RIGHTBUTTON, p.x, p.y, 0, host->MainWindow(), nullptr);
     ::DestroyMenu(menu);
+}
+
+void CHqUnit::ShowNextRelated()
+{
+    if (record != nullptr) NextRelated();
 }
 
 void CHqUnit::NextRelated()

@@ -117,6 +117,8 @@ public:
     // variant 0 HQ_UNIT, 1 LOWHQ_UNIT
     CHqUnit(const UNITINIT* init, int variant);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Without a stock it does nothing.
+    void ShowNextRelated() override;
     int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;

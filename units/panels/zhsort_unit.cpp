@@ -103,7 +103,7 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT:
         if (wParam == 1)
-            ProcessMsg(UM_RANKBOARD, 0, 0);
+            Reload();
         Paint();
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_ERASEBKGND:
@@ -127,9 +127,6 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_LBUTTONDOWN:
         OnLeftButton(UnitPoint(lParam));
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
-    case UM_RANKBOARD:
-        Reload();
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);

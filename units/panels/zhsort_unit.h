@@ -42,6 +42,8 @@ public:
     int Category() const { return m_boards.Category(); }
     // The selected cell's stock index, -1 none.
     int GetSelectedStock() const;
+    // The category's stocks ranked again here and the boards asked of the host (each full repaint does it).
+    void ReloadBoards() { Reload(); }
 
     // For the tests: the selection, the grid of the last paint, the stocks of the category, the host's and
     // the local boards, the requests sent and the answers taken.
