@@ -165,7 +165,8 @@ LRESULT CComView::OnReconnected(WPARAM, LPARAM) {
 }
 
 LRESULT CComView::OnLeaveView(WPARAM wParam, LPARAM) {
-    SendAll(UM_CLOSEDATAWINDOW, wParam, 0);
+    for (int i = 0; i < m_units.count; ++i)
+        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->LeaveView(wParam == 1);
     return 0;
 }
 

@@ -330,7 +330,7 @@ LRESULT CComView2::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam) {
     const POINT p = PointOf(lParam);
     const int slot = UnitAtPoint(m_units, p);
     if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
-        m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEFT, wParam, lParam);
+        m_units.slots[m_hoverUnit].unit->MouseLeft();
     m_hoverUnit = slot;
     const int bar = BarAt(p);
     if (bar >= 0) {
@@ -428,7 +428,7 @@ LRESULT CComView2::OnTimerMsg(WPARAM wParam, LPARAM lParam) {
 LRESULT CComView2::OnLeaveView(WPARAM wParam, LPARAM) {
     for (int slot = 0; slot < m_units.count; ++slot)
         if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
-            m_units.slots[slot].unit->ProcessMsg(UM_CLOSEDATAWINDOW, wParam, 0);
+            m_units.slots[slot].unit->LeaveView(wParam == 1);
     return 0;
 }
 

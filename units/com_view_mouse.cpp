@@ -62,7 +62,7 @@ bool CComView::OnOwnMouse(UINT message, POINT p) {
         const int place = ContextMenuPlace(m_parts, slot, m_units.slots[slot].type);
         if (place < 0) return false;
         if ((m_parts.panel == 5 || m_parts.panel == 6) && m_units.slots[slot].type == ZST_UNIT)
-            m_units.slots[slot].unit->ProcessMsg(UM_CLOSEDATAWINDOW, 1, 0);
+            m_units.slots[slot].unit->LeaveView(true);
         HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kContextMenuResource));
         if (bar == nullptr) return true;
         HMENU popup = ::GetSubMenu(bar, place);

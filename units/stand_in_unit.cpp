@@ -103,6 +103,16 @@ int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+int CStandInUnit::LeaveView(bool) {
+    ++m_counts[UM_CLOSEDATAWINDOW];
+    return 0;
+}
+
+int CStandInUnit::MouseLeft() {
+    ++m_counts[UM_MOUSELEFT];
+    return 0;
+}
+
 void CStandInUnit::Paint() {
     if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();

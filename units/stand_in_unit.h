@@ -17,6 +17,9 @@ public:
     CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names);
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Counted under UM_CLOSEDATAWINDOW and UM_MOUSELEFT.
+    int LeaveView(bool closeDataWindow) override;
+    int MouseLeft() override;
     // Counted under UM_UNITANSWER; the follow and replay calls under their numbers of units/unit_messages.h.
     void OnAnswer(int kind, const HostAnswer& answer) override;
     bool SetFollow(bool on) override;

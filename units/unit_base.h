@@ -141,6 +141,11 @@ public:
     virtual void ChartBarsPublished() {}
     virtual void ChartBarsCleared() {}
     virtual void ChartCursorMoved() {}
+    // The host view was left (closeDataWindow: the K-line closes its data window; otherwise the charts
+    // leave cursor mode as Escape does), and the pointer moved from this unit to another. 1 from a chart
+    // that took it, 0 from the rest.
+    virtual int LeaveView(bool closeDataWindow) { (void)closeDataWindow; return 0; }
+    virtual int MouseLeft() { return 0; }
     // The day cursor one day bar to the right (direction 1) or to the left; the bar's date, 0 outside the
     // day bars.
     virtual int StepDayBar(int direction) { (void)direction; return 0; }

@@ -59,8 +59,10 @@ enum UnitMessage : unsigned {
     UM_SYNCMINUTE = 5104,
     UM_REPLAYTOMINUTE = 5105,
     UM_PANELTIME3 = 5106,
-    UM_CLOSEDATAWINDOW = 5136,        // 1 / 0: chart units leave cursor mode and close their data window
-    UM_MOUSELEFT = 6162,              // key flags / x | y << 16: the mouse moved to another unit
+    UM_CLOSEDATAWINDOW = 5136,        // 1 / 0 to a unit-host view: its focused K-line unit's LeaveView (1 closes
+                                      // the data window); the number the units that count their calls count
+                                      // LeaveView under
+    UM_MOUSELEFT = 6162,              // no message: MouseLeft's number, as 5136
 };
 
 // Messages to a unit-host view window that it relays to its units (units/unit_view.h).

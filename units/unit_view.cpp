@@ -228,7 +228,7 @@ LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM) {
     CUnitBase* focused = FocusedKLine();
     if (focused == nullptr) return 0;
     if (message == UM_REAPPLYINDEX) focused->ReapplyIndex();
-    else focused->ProcessMsg(message, wParam, 0);
+    else focused->LeaveView(wParam == 1);
     return 0;
 }
 

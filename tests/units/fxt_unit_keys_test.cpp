@@ -136,12 +136,12 @@ TEST_F(KLineKeys, EscapeLeavesThePageToTheHostWithoutACursorAndOnlyRemovesOne) {
     EXPECT_EQ(unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0), 1);
     EXPECT_EQ(unit->m_selectedPointFlag, 0);
     EXPECT_EQ(unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0), 0);
-    // The data window's close (5136, any wParam but 1) and the pointer leaving (6162) are the same Escape.
+    // Leaving the view without closing the data window, and the pointer leaving, are the same Escape.
     SelectBar(*unit, bar);
-    EXPECT_EQ(unit->ProcessMsg(UM_CLOSEDATAWINDOW, 0, 0), 1);
+    EXPECT_EQ(unit->LeaveView(false), 1);
     EXPECT_EQ(unit->m_selectedPointFlag, 0);
     SelectBar(*unit, bar);
-    EXPECT_EQ(unit->ProcessMsg(UM_MOUSELEFT, 0, 0), 1);
+    EXPECT_EQ(unit->MouseLeft(), 1);
     EXPECT_EQ(unit->m_selectedPointFlag, 0);
 }
 

@@ -105,6 +105,10 @@ public:
     }
     int CurrentStock() const override { return row >= 0 ? row : CUnitBase::CurrentStock(); }
     void OnAnswer(int kind, const HostAnswer&) override { got.push_back({UM_UNITANSWER, static_cast<WPARAM>(kind)}); }
+    int LeaveView(bool closeDataWindow) override {
+        got.push_back({UM_CLOSEDATAWINDOW, closeDataWindow ? 1u : 0u});
+        return 0;
+    }
     bool Got(UINT message, WPARAM wParam) const {
         return std::find(got.begin(), got.end(), std::make_pair(message, wParam)) != got.end();
     }

@@ -161,6 +161,23 @@ void CZstUnit::NextDisplayStyle(bool back) {
     Paint();
 }
 
+int CZstUnit::LeaveView(bool) {
+    ++m_messages[UM_CLOSEDATAWINDOW];
+    return 0;
+}
+
+int CZstUnit::MouseLeft() {
+    ++m_messages[UM_MOUSELEFT];
+    if (stock < 0) return 0;
+    if (m_dragging) {
+        m_dragging = false;
+        m_rubberDrawn = false;
+        Paint();
+    }
+    EraseCursor(nullptr);
+    return 1;
+}
+
 int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_messages[message];
     if (message == WM_PAINT) {
@@ -205,14 +222,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return OnMouse(message, wParam, lParam);
-    case UM_MOUSELEFT:
-        if (m_dragging) {
-            m_dragging = false;
-            m_rubberDrawn = false;
-            Paint();
-        }
-        EraseCursor(nullptr);
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

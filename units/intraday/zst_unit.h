@@ -52,6 +52,9 @@ public:
     void MultiDayChanged() override;
     void IntradayAxisChanged() override;
     void NextDisplayStyle(bool back) override;
+    // Counted as the view's leaving and the pointer's leaving; the chart takes only the second.
+    int LeaveView(bool closeDataWindow) override;
+    int MouseLeft() override;
 
     // The overlaid instruments, for the views' quote refreshes.
     int GetOverlayCount() const { return m_overlayCount; }

@@ -140,6 +140,8 @@ public:
     int ShowIntervalStats(int range) override;
     int HistoryRecall(int how) override;
     int StepDayBar(int direction) override;
+    int LeaveView(bool closeDataWindow) override;
+    int MouseLeft() override;
 
     // ----- life cycle companions (fxt_unit.cpp) -----
     void BuildIndexTabs();

@@ -348,6 +348,19 @@ int CFxtUnit::HistoryRecall(int how) { return stock >= 0 ? std::max(0, OnHistory
 
 int CFxtUnit::StepDayBar(int direction) { return stock >= 0 ? std::max(0, OnStepDayBar(direction)) : 0; }
 
+int CFxtUnit::LeaveView(bool closeDataWindow) {
+    if (stock < 0) return 0;
+    if (closeDataWindow) CloseDataWindow();
+    else OnKeyDown(VK_ESCAPE, 0);
+    return 1;
+}
+
+int CFxtUnit::MouseLeft() {
+    if (stock < 0) return 0;
+    OnKeyDown(VK_ESCAPE, 0);
+    return 1;
+}
+
 int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == MineTitlesMessage()) {
         OnMineTitles(wParam);
@@ -404,13 +417,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == kDeleteUserLineCommand) DeleteSelectedUserLine();
         handled = false;
         break;
-    case UM_CLOSEDATAWINDOW:
-        if (wParam == 1) CloseDataWindow();
-        else OnKeyDown(VK_ESCAPE, 0);
-        return 1;
-    case UM_MOUSELEFT:
-        OnKeyDown(VK_ESCAPE, 0);
-        return 1;
     default:
         handled = false;
         break;
