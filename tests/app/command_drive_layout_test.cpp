@@ -104,28 +104,15 @@ const std::map<UINT, const char*> kLeftOut = {
 // The table holds every item of the design menu as the program has it, once, or leaves it out with its reason.
 TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
 {
-    std::map<UINT, int> rows;
+    std::vector<UINT> rows = drive::CommandsOf(SwitchRows());
     for (const Content& c : Contents())
-        ++rows[c.command];
-    for (const Row& row : SwitchRows())
-        ++rows[row.command];
+        rows.push_back(c.command);
     for (const Row& row : CellRows())
-        ++rows[row.command];
+        rows.push_back(row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
     ASSERT_FALSE(items.empty()) << "the program has no design menu";
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(rows.count(command) || kLeftOut.count(command)) << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(rows.count(command) && kLeftOut.count(command)) << text << " is both";
-    }
-    for (const auto& [command, n] : rows) {
-        // 删除单元 is one item driven twice: grey with one cell, asking with two.
-        EXPECT_EQ(n, 1 + (command == kDeleteCell)) << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
-    }
-    for (const auto& [command, why] : kLeftOut)
-        EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item";
+    // 删除单元 is one item driven twice: grey with one cell, asking with two.
+    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}});
     const size_t count = Contents().size() + SwitchRows().size() + CellRows().size();
     std::printf("版面设置's menu: %zu rows, %zu left out\n", count, kLeftOut.size());
 }
