@@ -218,6 +218,8 @@ public:
     // ----- editing (com_view2_edit.cpp) -----
     void InsertUnit(unsigned command);
     void ChangeContent(int code);
+    // The focused cell can go: it is one of two cells shown or more.
+    bool CanDeleteFocusedUnit() const;
     void DeleteFocusedUnit(bool confirmed);
     void SetFocusedGroup(int group);
     void ToggleFixedSize(bool width);

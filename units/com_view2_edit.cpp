@@ -111,11 +111,12 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(m_units.focus));
     switch (id) {
-    case ID_DELETE_UNIT: {
-        const bool ok = m_session.Shell().ShowMessage(m_hWnd, "你确定删除此单元吗?", "提示", MB_OKCANCEL) == IDOK;
-        DeleteFocusedUnit(ok);
+    case ID_DELETE_UNIT:
+        // The question only when the cell can go: the last cell stays, and the command given anyway (the
+        // menu shows it grey) does nothing.
+        if (CanDeleteFocusedUnit())
+            DeleteFocusedUnit(m_session.Shell().ShowMessage(m_hWnd, "你确定删除此单元吗?", "提示", MB_OKCANCEL) == IDOK);
         return TRUE;
-    }
     case ID_CONTROL_UNIT:
         if (node != nullptr) node->data.isControl = !node->data.isControl;
         return TRUE;
@@ -196,11 +197,15 @@ void CComView2::ChangeContent(int code) {
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CComView2::DeleteFocusedUnit(bool confirmed) {
+bool CComView2::CanDeleteFocusedUnit() const {
     int shown = 0;
     for (int slot = 0; slot < m_units.count; ++slot) shown += TestUnit(slot, TU_EXISTS | TU_SHOWN);
+    return shown >= 2 && m_units.focus >= 0;
+}
+
+void CComView2::DeleteFocusedUnit(bool confirmed) {
     const int focus = m_units.focus;
-    if (!confirmed || shown < 2 || focus < 0) return;
+    if (!confirmed || !CanDeleteFocusedUnit()) return;
     const int top = m_tree.CollapseUnit(m_tree.NodeOfSlot(focus));
     if (top < 0) return;
     if (CUnitBase* grid = GridAt(focus)) m_grids->HideTabBar(*grid);

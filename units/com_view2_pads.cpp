@@ -181,12 +181,9 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
     case ID_EXPORT_LAYOUT:
         *enabled = !m_editMode;
         return true;
-    case ID_DELETE_UNIT: {
-        int shown = 0;
-        for (int slot = 0; slot < m_units.count; ++slot) shown += TestUnit(slot, TU_EXISTS | TU_SHOWN);
-        *enabled = shown >= 2;
+    case ID_DELETE_UNIT:
+        *enabled = CanDeleteFocusedUnit();
         return true;
-    }
     case ID_CONTROL_UNIT:
         *enabled = node != nullptr;
         *checked = node != nullptr && node->data.isControl;

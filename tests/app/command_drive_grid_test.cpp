@@ -183,11 +183,11 @@ protected:
 // with its reason; and the rows' counts for the record.
 TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
 {
-    std::map<UINT, int> rows;
+    std::vector<UINT> rows;
     int count = 0, keys = 0;
     for (const std::vector<Row>* group : {&kContextRows, &CategoryRows(), &RegionRows(), &IndustryRows()})
         for (const Row& row : *group) {
-            ++rows[row.command];
+            rows.push_back(row.command);
             ++count;
             keys += row.key.vk != 0;
         }
@@ -195,16 +195,7 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
     HMENU all = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_MENUS));
     CollectItems(GetSubMenu(all, kRowsMenu), "", &items);
     DestroyMenu(all);
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(rows.count(command) || kLeftOut.count(command)) << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(rows.count(command) && kLeftOut.count(command)) << text << " is both";
-    }
-    for (const auto& [command, n] : rows) {
-        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
-    }
+    drive::ExpectEveryItemOnce("", items, rows, kLeftOut);
     std::vector<std::pair<UINT, std::string>> columns;
     all = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_MENUS));
     CollectItems(GetSubMenu(all, kColumnMenu), "", &columns);

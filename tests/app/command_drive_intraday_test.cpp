@@ -121,26 +121,12 @@ protected:
 // The table holds every item of the chart's menu as the program has it, once, or leaves it out with its reason.
 TEST(IntradayMenuTable, EveryItemIsARowOrLeftOut)
 {
-    std::map<UINT, int> rows;
     size_t keys = 0;
-    for (const Row& row : ChartRows()) {
-        ++rows[row.command];
+    for (const Row& row : ChartRows())
         keys += row.key.vk != 0;
-    }
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kIntradayMenu);
     ASSERT_FALSE(items.empty()) << "the program has no intraday chart's menu";
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(rows.count(command) || kLeftOut.count(command)) << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(rows.count(command) && kLeftOut.count(command)) << text << " is both";
-    }
-    for (const auto& [command, n] : rows) {
-        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
-    }
-    for (const auto& [command, why] : kLeftOut)
-        EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item";
+    drive::ExpectEveryItemOnce("", items, drive::CommandsOf(ChartRows()), kLeftOut);
     std::printf("分时图's menu: %zu rows (%zu drives), %zu left out\n", ChartRows().size(), 2 * ChartRows().size() + keys,
                 kLeftOut.size());
 }

@@ -1,8 +1,17 @@
 // The design menu of the custom layout (the menu a right click opens in the layout view while its layout is
-// being designed) as the command drive's table: every item a row or left out with its reason, checked against
-// the menu the program holds. The rows are not driven yet in the running client; the cell rows' putting back
-// (删除单元 after its question is answered) is what a drive must wait for first.
-#include "tests/app/command_drive_popup.h"
+// being designed) as the command drive's table, checked against the menu the program holds, and its rows
+// driven in the running client on the blank layout 新建空白版面 opens (one empty cell), back to back: each by
+// the view's message and by the right click's menu chosen with the keyboard (tests/app/command_drive_popup.h).
+//
+// What follows is read from outside: a content row's unit draws its texts in the cell (the view's texts of a
+// unit, tests/app/shown_texts.h); a cell row's second cell is told by the menu opened again, where 删除单元 is
+// enabled with two cells and grey with one; a switch by its mark in the menu opened again. A cell is put back
+// with 删除单元, whose question ("你确定删除此单元吗?") disables the frame until it is answered: the drive
+// answers it and waits for it to go before the next right click. Driven: the 7 switches and layout items, the
+// 5 cell rows, 8 of the 48 contents; the other 40 contents are rows of the table not driven yet (DrawnContents
+// says why).
+#include "tests/app/command_drive_more.h"
+#include "tests/app/shown_texts.h"
 
 #include <cstdio>
 #include <map>
@@ -95,29 +104,195 @@ const std::map<UINT, const char*> kLeftOut = {
 // The table holds every item of the design menu as the program has it, once, or leaves it out with its reason.
 TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
 {
-    std::map<UINT, int> rows;
+    std::vector<UINT> rows = drive::CommandsOf(SwitchRows());
     for (const Content& c : Contents())
-        ++rows[c.command];
-    for (const Row& row : SwitchRows())
-        ++rows[row.command];
+        rows.push_back(c.command);
     for (const Row& row : CellRows())
-        ++rows[row.command];
+        rows.push_back(row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
     ASSERT_FALSE(items.empty()) << "the program has no design menu";
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(rows.count(command) || kLeftOut.count(command)) << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(rows.count(command) && kLeftOut.count(command)) << text << " is both";
-    }
-    for (const auto& [command, n] : rows) {
-        // 删除单元 is one item driven twice: grey with one cell, asking with two.
-        EXPECT_EQ(n, 1 + (command == kDeleteCell)) << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
-    }
-    for (const auto& [command, why] : kLeftOut)
-        EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item";
+    // 删除单元 is one item driven twice: grey with one cell, asking with two.
+    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}});
     const size_t count = Contents().size() + SwitchRows().size() + CellRows().size();
     std::printf("版面设置's menu: %zu rows, %zu left out\n", count, kLeftOut.size());
 }
 
+namespace {
+
+constexpr UINT kNewBlankLayout = 33533;   // 定制版面 → 新建空白版面
+constexpr UINT kInsertLeft = 33335;       // 左插入
+constexpr UINT kEmptyContent = 33401;     // 普通走势图
+constexpr const char* kBlankTitle = "定制版面-tmp";
+constexpr const char* kDeleteQuestion = "你确定删除此单元吗?";
+// The blank layout's one cell, right-clicked in its middle.
+const drive::PopupPlace kCellPlace = {"版面设置", {200, 150}};
+
+std::string Joined(const std::vector<ShownText>& texts)
+{
+    std::string all;
+    for (const ShownText& t : texts)
+        all += t.text + "|";
+    return all;
+}
+
+class LayoutMenuDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive_layout", &error)) << error;
+        // The blank layout, its prompt answered, is the home the rows start from and come back to.
+        PostMessageA(d.frame, WM_COMMAND, kNewBlankLayout, 0);
+        HWND prompt = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("提示:新建版面时,请点击右键进行操作!"));
+        ASSERT_NE(prompt, nullptr);
+        PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ExpectClosed(prompt));
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == kBlankTitle; }, kWindowWaitMs))
+            << "the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        d.home = d.Active();
+        d.homeTitle = kBlankTitle;
+        d.homeCommand = kNewBlankLayout;
+        d.Settle();
+        // The view's commands act on its focused cell, and the blank layout has none until a click: the menu
+        // a right click opens there shows once the cell took the focus (the button's press gives it).
+        std::string why;
+        ASSERT_NE(popup.Open(kCellPlace, kInsertLeft, false, &why), nullptr) << why;
+        ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
+        d.Restore("the cell focused");
+    }
+    void TearDown() override { d.Stop(); }
+
+    // The texts the cell's unit draws now, joined.
+    std::string CellTexts(int slot) { return Joined(texts.Of(popup.Pane(), slot)); }
+
+    // The blank layout's cell shows the unit that draws the words, or (shows false) no longer does.
+    drive::StateCheck CellSaying(const char* words, bool shows)
+    {
+        return [this, words, shows](std::string* found) {
+            const std::string now = CellTexts(0);
+            *found = "the cell draws \"" + now.substr(0, 200) + "\"";
+            return (now.find(words) != std::string::npos) == shows;
+        };
+    }
+
+    // The number of cells as the design menu opened again tells it: 删除单元 enabled with two, grey with one.
+    drive::StateCheck Cells(int n)
+    {
+        return [this, n](std::string* found) {
+            drive::ItemState state;
+            if (!more.ShownItem(kCellPlace, kDeleteCell, &state, found))
+                return false;
+            *found = std::string("the menu opened again shows 删除单元 ") + (state.grey ? "grey" : "enabled");
+            return state.grey == (n == 1);
+        };
+    }
+
+    // The question 删除单元 asks, answered with OK, gone before the next right click (it disables the frame).
+    void AnswerDeleteQuestion(const std::string& name)
+    {
+        HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(kDeleteQuestion));
+        ASSERT_NE(box, nullptr) << name << ": 删除单元 asked nothing";
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ExpectClosed(box)) << name;
+    }
+
+    void ExpectCells(int n, const std::string& name)
+    {
+        std::string found;
+        EXPECT_TRUE(PumpUntil([&] { return Cells(n)(&found); }, kWindowWaitMs)) << name << ": not " << n << " cells, " << found;
+    }
+
+    // A cell row the one way: an insertion makes the second cell, put back by 删除单元 with its question
+    // answered; 删除单元 itself, given with two cells, asks, and answered leaves one.
+    void DriveCellRow(const Row& row, drive::PopupWay way)
+    {
+        const std::string name = std::string(kCellPlace.name) + ": " + row.item + " (" + std::to_string(row.command) +
+                                 ") by " + drive::PopupWayName(way);
+        SCOPED_TRACE(name);
+        const bool deletes = row.command == kDeleteCell;
+        if (deletes) {
+            PostMessageA(popup.Pane(), WM_COMMAND, kInsertLeft, 0);
+            ExpectCells(2, name + ", 左插入 given first");
+        }
+        if (way == drive::PopupWay::Click) {
+            std::string why;
+            HMENU menu = popup.Open(kCellPlace, row.command, false, &why);
+            if (!menu || !popup.Choose(row, menu, &why)) {
+                ADD_FAILURE() << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "popup");
+                d.Restore(name);
+                return;
+            }
+        } else {
+            PostMessageA(popup.Pane(), WM_COMMAND, row.command, 0);
+        }
+        if (!deletes) {
+            ExpectCells(2, name);
+            if (way == drive::PopupWay::Click)
+                CaptureWindow(d.frame, "command_drive_layout_" + std::to_string(row.command));
+            PostMessageA(popup.Pane(), WM_COMMAND, kDeleteCell, 0);
+        }
+        AnswerDeleteQuestion(name);
+        ExpectCells(1, name + (deletes ? "" : ", put back"));
+        d.Restore(name);
+    }
+
+    drive::CommandDrive d;
+    drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
+    ShownTextsReceiver texts;
+};
+
+}  // namespace
+
+// The blank layout's switches and layout items: marks seen in the menu opened again, and put back by the
+// item again; 删除单元 and 删除当前版面 grey with one cell and no layout of the user's (given anyway, nothing
+// opens); 修改版面名称 opens its dialog.
+TEST_F(LayoutMenuDrive, Switches)
+{
+    CaptureWindow(d.frame, "command_drive_layout_blank");
+    popup.DriveRows(SwitchRows(), kCellPlace);
+}
+
+// The cell rows, one way a login: a cell deleted stays in the layout's tree as a collapsed node until the
+// layout is filed, each insertion goes a level deeper, and after nine the view refuses the next ("不要再乱折腾
+// 啦,偶受不了的啦!"); the five rows each way make five.
+TEST_F(LayoutMenuDrive, CellsByMessage)
+{
+    for (const Row& row : CellRows())
+        DriveCellRow(row, drive::PopupWay::Message);
+}
+
+TEST_F(LayoutMenuDrive, CellsByMenu)
+{
+    for (const Row& row : CellRows())
+        DriveCellRow(row, drive::PopupWay::Click);
+}
+
+// The contents whose unit draws words of its own in the blank layout's cell: each seen there, then the cell
+// given 普通走势图 again, which draws nothing there (the blank layout's groups name no stock of the market),
+// so that the next way's unit is seen coming. Not driven yet, though rows of the table: the units of a stock
+// (走势图, K线图, the panels and lists of one stock) draw nothing without a stock in the cell's group, and the
+// 行情列表 grids draw in a window of their own, not in the unit's texts.
+TEST_F(LayoutMenuDrive, DrawnContents)
+{
+    const std::pair<UINT, const char*> drawn[] = {
+        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"}, {33411, "沪市综合"},
+        {33412, "深市成份"}, {33433, "市场雷达"}, {33434, "服务器预警"}, {33435, "最近新闻"},
+    };
+    std::vector<drive::StateRow> rows;
+    for (const auto& [command, words] : drawn) {
+        const char* item = "";
+        for (const Content& c : Contents())
+            if (c.command == command)
+                item = c.item;
+        Row row{item, command, Follows::View};
+        row.after = kEmptyContent;
+        rows.push_back({row, CellSaying(words, true), CellSaying(words, false)});
+    }
+    more.DriveRows(rows, kCellPlace);
+    // For the picture: the cell with the index's K-line.
+    PostMessageA(popup.Pane(), WM_COMMAND, 33411, 0);
+    std::string found;
+    EXPECT_TRUE(PumpUntil([&] { return CellSaying("MA5", true)(&found); }, kWindowWaitMs)) << found;
+    CaptureWindow(d.frame, "command_drive_layout_contents");
+}

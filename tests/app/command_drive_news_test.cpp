@@ -92,22 +92,12 @@ TEST(NewsTextMenuTable, EveryItemIsARowOrLeftOut)
     drive::CommandDrive d;   // the rows' checks are made, never called: no client runs
     drive::PopupDrive popup{d};
     const std::vector<StateRow> rows = NewsTextRows(popup);
-    std::map<UINT, int> count;
+    std::vector<UINT> commands;
     for (const StateRow& row : rows)
-        ++count[row.row.command];
+        commands.push_back(row.row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kNewsTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no news text menu";
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(count.count(command) || kNewsTextLeftOut.count(command))
-            << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(count.count(command) && kNewsTextLeftOut.count(command)) << text << " is both";
-    }
-    for (const auto& [command, n] : count) {
-        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
-    }
+    drive::ExpectEveryItemOnce("", items, commands, kNewsTextLeftOut);
     std::printf("the news text's menu: %zu rows (%zu drives), %zu left out\n", rows.size(), 2 * rows.size(),
                 kNewsTextLeftOut.size());
 }

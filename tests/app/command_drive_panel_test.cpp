@@ -107,22 +107,12 @@ std::vector<std::pair<UINT, std::string>> MenuItems(int place)
 void ExpectWhole(int place, const std::vector<StateRow>& rows,
                         const std::map<UINT, const char*>& leftOut = {})
 {
-    std::map<UINT, int> count;
+    std::vector<UINT> commands;
     for (const StateRow& row : rows)
-        ++count[row.row.command];
+        commands.push_back(row.row.command);
     const auto items = MenuItems(place);
     EXPECT_FALSE(items.empty()) << "menu 455 has no place " << place;
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(count.count(command) || leftOut.count(command))
-            << place << ": " << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(count.count(command) && leftOut.count(command)) << place << ": " << text << " is both";
-    }
-    for (const auto& [command, n] : count) {
-        EXPECT_EQ(n, 1) << place << ": " << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << place << ": " << command << " is no item of the menu";
-    }
+    drive::ExpectEveryItemOnce(std::to_string(place), items, commands, leftOut);
 }
 
 class PanelMenuDrive : public testing::Test {

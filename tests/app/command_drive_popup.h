@@ -24,6 +24,11 @@
 // CommandDrive::home the active view again: a shard of another view sets home to its view after it opened it.
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tests/app/command_drive.h"
 #include "tests/harness/screen_files.h"
 
@@ -78,6 +83,42 @@ inline std::vector<std::pair<UINT, std::string>> ProgramMenuItems(UINT menuId, i
     if (program)
         FreeLibrary(program);
     return items;
+}
+
+// A menu's table against the menu as the program holds it (items): every item is a row or left out with its
+// reason, not both; every row's command is an item, and a row once (times: the commands driven as more rows
+// than one, with their number); every item left out is an item. Failures start with the menu's name, if any.
+inline void ExpectEveryItemOnce(const std::string& menu, const std::vector<std::pair<UINT, std::string>>& items,
+                                const std::vector<UINT>& rowCommands, const std::map<UINT, const char*>& leftOut,
+                                const std::map<UINT, int>& times = {})
+{
+    std::map<UINT, int> rows;
+    for (UINT command : rowCommands)
+        ++rows[command];
+    const std::string at = menu.empty() ? "" : menu + ": ";
+    std::set<UINT> seen;
+    for (const auto& [command, text] : items) {
+        seen.insert(command);
+        EXPECT_TRUE(rows.count(command) || leftOut.count(command))
+            << at << text << " (" << command << ") is neither a row nor left out";
+        EXPECT_FALSE(rows.count(command) && leftOut.count(command)) << at << text << " is both";
+    }
+    for (const auto& [command, n] : rows) {
+        const auto allowed = times.find(command);
+        EXPECT_EQ(n, allowed == times.end() ? 1 : allowed->second) << at << command << " is " << n << " rows";
+        EXPECT_TRUE(seen.count(command)) << at << command << " is no item of the menu";
+    }
+    for (const auto& [command, why] : leftOut)
+        EXPECT_TRUE(seen.count(command)) << at << command << " left out (" << why << ") is no item";
+}
+
+// The commands of a table's rows, for ExpectEveryItemOnce.
+inline std::vector<UINT> CommandsOf(const std::vector<Row>& rows)
+{
+    std::vector<UINT> commands;
+    for (const Row& row : rows)
+        commands.push_back(row.command);
+    return commands;
 }
 
 class PopupDrive {

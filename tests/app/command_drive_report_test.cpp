@@ -113,24 +113,9 @@ protected:
 // reason.
 void ExpectEveryItem(const char* page, int popupIndex, const std::vector<Row>& table, const std::map<UINT, const char*>& leftOut)
 {
-    std::map<UINT, int> rows;
-    for (const Row& row : table)
-        ++rows[row.command];
     const auto items = drive::ProgramMenuItems(IDR_REPORT_MENU, popupIndex);
     ASSERT_FALSE(items.empty()) << "the program has no menu for " << page;
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(rows.count(command) || leftOut.count(command))
-            << page << ": " << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(rows.count(command) && leftOut.count(command)) << page << ": " << text << " is both";
-    }
-    for (const auto& [command, n] : rows) {
-        EXPECT_EQ(n, 1) << page << ": " << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << page << ": " << command << " is no item of the menu";
-    }
-    for (const auto& [command, why] : leftOut)
-        EXPECT_TRUE(seen.count(command)) << page << ": " << command << " left out (" << why << ") is no item";
+    drive::ExpectEveryItemOnce(page, items, drive::CommandsOf(table), leftOut);
     std::printf("%s's menu: %zu rows (%zu drives), %zu left out\n", page, table.size(), 2 * table.size(),
                 leftOut.size());
 }

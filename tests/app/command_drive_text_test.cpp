@@ -63,21 +63,9 @@ protected:
 // The table holds every item of the text's menu as the program has it, once, or leaves it out with its reason.
 TEST(TextMenuTable, EveryItemIsARowOrLeftOut)
 {
-    std::map<UINT, int> rows;
-    for (const Row& row : kTextRows)
-        ++rows[row.command];
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kCompanyTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no text menu";
-    std::set<UINT> seen;
-    for (const auto& [command, text] : items) {
-        seen.insert(command);
-        EXPECT_TRUE(rows.count(command) || kTextLeftOut.count(command)) << text << " (" << command << ") is neither a row nor left out";
-        EXPECT_FALSE(rows.count(command) && kTextLeftOut.count(command)) << text << " is both";
-    }
-    for (const auto& [command, n] : rows) {
-        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
-        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
-    }
+    drive::ExpectEveryItemOnce("", items, drive::CommandsOf(kTextRows), kTextLeftOut);
     std::printf("个股资料's menu: %zu rows (%zu drives), %zu left out\n", kTextRows.size(), 2 * kTextRows.size(),
                 kTextLeftOut.size());
 }
