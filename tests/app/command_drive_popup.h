@@ -143,12 +143,11 @@ public:
     }
 
     // A real right click at the screen point, once the point is the pane's (a view still being laid out or a
-    // window over it would take the click). Press and release carry the point themselves; then the pointer goes
-    // to the screen's top left corner, away from the menu the click opens. The menu shows with a corner at the
-    // point, and a pointer move the menu takes there (the menu's window mapped under a resting pointer makes
-    // one, and on a loaded machine it comes after the keys) lands on the menu's edge, on no item: it took the
-    // selection off the item the arrows had reached, and Enter then ended the menu without a choice (two shards
-    // of a whole run under load). Views open their menus at the click's own point, not at the pointer.
+    // window over it would take the click). Press and release carry the point, and the display's pointer goes
+    // there with them; then it goes to the screen's top left corner, away from the menu the click opens (the
+    // menu shows with a corner at the point, and a pointer resting there gives the menu a move on its edge, on
+    // no item). The display's reports of that way may reach the client after the menu shows: the menu's keys
+    // wait for them (PressInMenu). Views open their menus at the click's own point, not at the pointer.
     bool RightClick(POINT screen)
     {
         HWND pane = Pane();
@@ -169,9 +168,6 @@ public:
         inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         inputs[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         SendInput(3, inputs, sizeof(INPUT));
-        // Input moves the system's pointer, not the display's: the display's pointer is put there too, or the
-        // menu's window, mapped under it, gets a pointer move at the click's point (a trace of the menu showed
-        // Home's selection taken off at once).
         SetCursorPos(0, 0);
         return there;
     }
@@ -197,16 +193,32 @@ public:
         return shown;
     }
 
-    // A key of the menu's keyboard (Home, Down, Right, Enter) given to the thread that tracks the menu, as its
-    // key messages: the menu's loop takes key messages of its thread's queue, whichever window they name.
+    // A key of the menu's keyboard (Home, Down, Right, Enter) typed as input. The menu's loop takes posted
+    // messages before input, so a key posted to its thread overtook pointer moves still queued from the right
+    // click: the display reports the pointer's way to the click's point (and the menu's window mapped under
+    // it) to the client, which turns each report into a move only when its thread next looks at its queue; a
+    // move on the menu's edge, taken after Home, took Home's selection off again (a trace of the menus: Home
+    // selected the first item, a pointer move over no item took it off; one shard a whole run under load).
+    // Typed keys queue behind those moves. Before the first key SettleMenuInput makes the client turn what the
+    // display has sent into its moves.
     void PressInMenu(WORD vk)
     {
-        const GUITHREADINFO t = d.FrameThread();
-        HWND owner = t.hwndMenuOwner ? t.hwndMenuOwner : d.frame;
         const bool extended = vk >= VK_PRIOR && vk <= VK_DELETE;
-        const LPARAM down = 1 | static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16 | (extended ? 1 << 24 : 0);
-        PostMessageA(owner, WM_KEYDOWN, vk, down);
-        PostMessageA(owner, WM_KEYUP, vk, down | 3u << 30);
+        Press(static_cast<BYTE>(vk), extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    }
+
+    // Once the menu shows: the pointer put at the screen's corner again (the move is answered by the display,
+    // so every report of the pointer's earlier way is sent to the client by then; with the menu holding the
+    // pointer the display refuses the move, and nothing else changes), then two questions the menu's thread
+    // answers a few milliseconds apart (a thread that looks at its queue reads the display's reports first,
+    // at most once a millisecond).
+    void SettleMenuInput(HMENU menu)
+    {
+        SetCursorPos(0, 0);
+        for (int i = 0; i < 2; ++i) {
+            Sleep(3);
+            d.SelectedSteps(menu);
+        }
     }
 
     static const char* MenuKeyName(WORD vk)
@@ -250,6 +262,7 @@ public:
             *why = "the menu shown lacks the item";
             return place;
         }
+        SettleMenuInput(menu);
         if (!Step(menu, VK_HOME, 0, why))
             return ItemState{};
         for (int i = 1; i <= place.steps; ++i)
