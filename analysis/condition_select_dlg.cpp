@@ -11,12 +11,12 @@
 #include "analysis/index_param_dlg.h"
 #include "analysis/screen_market.h"
 #include "base/text_helpers.h"
-#include "core/logic/app_state.h"
 #include "core/local_data_check.h"
+#include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
-#include "core/stock_table.h"
 #include "res/analysis_dialogs_res.h"
 
 namespace {
@@ -65,8 +65,8 @@ FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CScreeningDlg)
     FW_ON_CBN_SELCHANGE(IDC_ANL_COND_PERIOD, OnPeriodChanged)
 FW_END_MESSAGE_MAP()
 
-CConditionSelectDlg::CConditionSelectDlg(IConditionSelectHost& host, CWnd* parent)
-    : CScreeningDlg(IDD_ANL_CONDITION_SELECT, host, parent,
+CConditionSelectDlg::CConditionSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
+    : CScreeningDlg(IDD_ANL_CONDITION_SELECT, host, session, parent,
                     {IDC_ANL_COND_RANGE_TEXT, IDC_ANL_COND_STOCKS, IDC_ANL_COND_SELECTED, IDC_ANL_COND_PROGRESS,
                      IDC_ANL_COND_STATUS}) {}
 
@@ -241,7 +241,7 @@ bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName) {
 }
 
 void CConditionSelectDlg::LoadScheme() {
-    CSelectSchemeFileDlg chooser(this);
+    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
     chooser.m_type = 0;
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
@@ -313,7 +313,7 @@ bool CConditionSelectDlg::Run(int block) {
 
     const std::vector<int> scope = RangeStocks();
     COutsideData* data = InstalledOutsideData();
-    if (scope.empty() || !g_StockData || !data) {
+    if (scope.empty() || !data) {
         ShowMessageBox(m_hWnd, "请选定选股范围!或选股范围中没有股票!", MBX_EXCLAMATION);
         return false;
     }
@@ -323,25 +323,25 @@ bool CConditionSelectDlg::Run(int block) {
     BeginRun();
     Status("正在进行选股,请稍等... ");
 
-    CLocalScreenMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
-    market.Prepare(scope);
-    CScreenRun run;
-    run.Start(spec, scope, market, [calc] { return std::unique_ptr<IScreenCalc>(new CWorkerScreenCalc(*calc)); },
-              m_threads);
-    WaitForRun(run, total);
-    const bool stopped = run.Stopped();
-    if (stopped) {
-        ShowStopped();
-    } else {
+    auto work = std::make_unique<RunWork<ScreenSpec, CLocalScreenMarket, CScreenRun>>(
+        std::move(spec), m_session.StockData(), *data, m_session.State().quoteHostOnline);
+    work->market.Prepare(scope);
+    CScreenRun& run = work->run;
+    run.Start(work->spec, scope, work->market,
+              [calc] { return std::unique_ptr<IScreenCalc>(new CWorkerScreenCalc(*calc)); }, m_threads);
+    Watch(std::move(work), total, [this, &run, total, block](bool stopped) {
+        if (stopped) {
+            ShowStopped();
+            return;
+        }
         m_result = run.Selected();
         ShowProgress(total);
         ShowSelected(static_cast<int>(m_result.size()), total);
         Status("选股完毕. ");
         SaveResult(block);
         m_finishedRun = true;
-    }
-    SetRunning(false);
-    return !stopped;
+    });
+    return true;
 }
 
 void CConditionSelectDlg::Closing() {
@@ -355,18 +355,14 @@ FW_BEGIN_MESSAGE_MAP(CSelectSchemeFileDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_ANL_SCHEME_DELETE, DeleteSelectedFile)
 FW_END_MESSAGE_MAP()
 
-CSelectSchemeFileDlg::CSelectSchemeFileDlg(CWnd* parent) : CDialog(IDD_ANL_SCHEME_FILE, parent) {}
-
-std::string CSelectSchemeFileDlg::Folder() const {
-    if (!m_folder.empty()) return m_folder;
-    return LiveState().userFolder;
-}
+CSelectSchemeFileDlg::CSelectSchemeFileDlg(std::string folder, CWnd* parent)
+    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder)) {}
 
 void CSelectSchemeFileDlg::Fill(int select) {
     m_files.clear();
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_RESETCONTENT, 0, 0);
     static const char* const kPatterns[] = {"*.Con", "*.Cus", "*.Czh"};
-    const std::string pattern = Folder() + kPatterns[m_type >= 0 && m_type <= 2 ? m_type : 0];
+    const std::string pattern = m_folder + kPatterns[m_type >= 0 && m_type <= 2 ? m_type : 0];
     WIN32_FIND_DATAA found;
     HANDLE h = ::FindFirstFileA(pattern.c_str(), &found);
     if (h != INVALID_HANDLE_VALUE) {
@@ -396,7 +392,7 @@ void CSelectSchemeFileDlg::OnOK() {
 void CSelectSchemeFileDlg::DeleteSelectedFile() {
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_GETCURSEL, 0, 0);
     if (sel >= 0 && static_cast<size_t>(sel) < m_files.size()) {
-        const std::string path = Folder() + m_files[static_cast<size_t>(sel)];
+        const std::string path = m_folder + m_files[static_cast<size_t>(sel)];
         if (!::DeleteFileA(path.c_str())) ShowMessageBox(m_hWnd, "文件删除错误!", MBX_EXCLAMATION);
     }
     Fill(sel > 0 ? static_cast<int>(sel) - 1 : 0);

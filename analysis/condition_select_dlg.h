@@ -4,8 +4,8 @@
 // loaded from ".Con" files in the user folder (CSelectSchemeFileDlg, dialog 301, "选择选股方案文件").
 //
 // Modeless, one at a time, owned by the main frame: closing posts the frame's close notice (0xA7, wParam
-// the dialog's window) through the host. A run screens on all cores (analysis/logic/screen_run.h) while this
-// thread pumps its messages (the range, the run, its progress and stop: analysis/screening_dlg.h).
+// the dialog's window) through the host. A run screens on all cores (analysis/logic/screen_run.h) while the
+// dialog's timer watches it (the range, the run, its progress and stop: analysis/screening_dlg.h).
 #pragma once
 
 #include <windows.h>
@@ -23,7 +23,7 @@
 class CConditionSelectDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CConditionSelectDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
+    CConditionSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CConditionSelectDlg() override;
 
     void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
@@ -77,9 +77,9 @@ protected:
 class CSelectSchemeFileDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CSelectSchemeFileDlg(CWnd* parent = nullptr);
+    // The files of `folder`, the user folder ending in a backslash.
+    explicit CSelectSchemeFileDlg(std::string folder, CWnd* parent = nullptr);
     int m_type = 0;            // 0 ".Con", 1 ".Cus", 2 ".Czh"
-    std::string m_folder;      // the user folder; empty: the live one
     std::string m_fileName;    // after IDOK: the chosen name with its extension
 
     BOOL OnInitDialog() override;
@@ -89,6 +89,6 @@ public:
 
 private:
     void Fill(int select);
-    std::string Folder() const;
+    std::string m_folder;
     std::vector<std::string> m_files;
 };

@@ -5,10 +5,10 @@
 
 #include "analysis/scheme_market.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
-#include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
 
@@ -36,8 +36,8 @@ FW_BEGIN_MESSAGE_MAP(CCustomSelectDlg, CScreeningDlg)
     FW_ON_NOTIFY(NM_DBLCLK, IDC_CUS_FIGURES, OnFigureDoubleClick)
 FW_END_MESSAGE_MAP()
 
-CCustomSelectDlg::CCustomSelectDlg(ICustomSelectHost& host, CWnd* parent)
-    : CScreeningDlg(IDD_ANL_CUSTOM_SELECT, host, parent,
+CCustomSelectDlg::CCustomSelectDlg(ICustomSelectHost& host, CMarketSession& session, CWnd* parent)
+    : CScreeningDlg(IDD_ANL_CUSTOM_SELECT, host, session, parent,
                     {IDC_CUS_RANGE_TEXT, IDC_CUS_STOCKS, IDC_CUS_SELECTED, IDC_CUS_PROGRESS, IDC_CUS_STATUS}),
       m_customHost(host) {}
 
@@ -184,7 +184,7 @@ bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName) {
 }
 
 void CCustomSelectDlg::LoadScheme() {
-    CSelectSchemeFileDlg chooser(this);
+    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
     chooser.m_type = 1;
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
@@ -212,32 +212,32 @@ bool CCustomSelectDlg::Run(int block) {
     }
     CustomPlan plan;
     plan.scheme = m_scheme;
-    plan.dataDate = LiveState().dataDate;
+    plan.dataDate = m_session.State().dataDate;
     const char* names[5] = {"KDJ", "RSI", "DMI", "WR", "VR"};
     for (int k = 0; k < 5; ++k) plan.indicatorFormulas[k] = calc->GetIndexNo(CALC_INDICATOR, names[k]);
 
     ShowRunStart(n);
     BeginRun();
-    if (LiveState().quoteHostOnline) m_host.RefreshQuotesIfDue();
+    if (m_session.State().quoteHostOnline) m_host.RefreshQuotesIfDue();
     m_statusRed = false;
     Status("正在进行选股...");
 
-    CLocalSchemeMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
-    market.Prepare(scope);
-    CCustomRun run;
-    run.Start(plan, scope, market, [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); },
-              m_threads);
-    WaitForRun(run, n);
-    const bool stopped = run.Stopped();
-    if (stopped) {
-        ShowStopped();
-    } else {
+    auto work = std::make_unique<RunWork<CustomPlan, CLocalSchemeMarket, CCustomRun>>(
+        std::move(plan), m_session.StockData(), *data, m_session.State().quoteHostOnline);
+    work->market.Prepare(scope);
+    CCustomRun& run = work->run;
+    run.Start(work->spec, scope, work->market,
+              [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
+    Watch(std::move(work), n, [this, &run, n, block](bool stopped) {
+        if (stopped) {
+            ShowStopped();
+            return;
+        }
         m_result = run.Selected();
         ShowSelected(static_cast<int>(m_result.size()), n);
         ShowProgress(n);
         Status("选股完毕.");
         SaveResult(block);
-    }
-    SetRunning(false);
-    return !stopped;
+    });
+    return true;
 }

@@ -1,7 +1,7 @@
 // CCustomSelectDlg (dialog 383, "定制选股"): screens the stocks of a range by comparisons of stock figures
 // with constants (the figure table's three tabs), joined by AND or OR, on the present data; the conditions
 // are saved to and loaded from ".Cus" files of the user folder. The run goes on all cores
-// (analysis/logic/custom_select_rules.h) while this thread pumps its messages; "停止选股" stops it
+// (analysis/logic/custom_select_rules.h) while the dialog's timer watches it; "停止选股" stops it
 // (analysis/screening_dlg.h).
 //
 // Modeless, one at a time, owned by the main frame like the condition screening.
@@ -31,7 +31,7 @@ protected:
 class CCustomSelectDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CCustomSelectDlg(ICustomSelectHost& host, CWnd* parent = nullptr);
+    CCustomSelectDlg(ICustomSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CCustomSelectDlg() override;
 
     void SetEngine(CalcInterface* calc) { m_calc = calc; }

@@ -8,19 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/logic/backtest_texts.h"
 #include "analysis/formula_bridge.h"
 #include "analysis/index_param_dlg.h"
+#include "analysis/logic/backtest_texts.h"
 #include "analysis/logic/period_list.h"
 #include "analysis/profit_detail_dlg.h"
 #include "analysis/screen_market.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
-#include "core/stock_table.h"
 #include "res/analysis_backtest_res.h"
-#include "ui/message_pump.h"
 
 namespace {
 
@@ -34,31 +33,30 @@ constexpr COLORREF kStoppedRed = RGB(132, 0, 0);
 
 HWND Item(HWND dlg, int id) { return ::GetDlgItem(dlg, id); }
 
-std::string StockName(int stock) {
-    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+}  // namespace
+
+std::string CParamTestDlg::StockName(int stock) const {
+    const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock);
     if (!s) return std::string();
     char name[sizeof s->name + 1] = {};
     std::memcpy(name, s->name, sizeof s->name);
     return name;
 }
 
-float StockFee(int stock) {
-    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+float CParamTestDlg::StockFee(int stock) const {
+    const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock);
     if (!s) return 0;
     char code[sizeof s->code + 1] = {};
     std::memcpy(code, s->code, sizeof s->code);
     return GetFeeRate(code, s->market);
 }
 
-}  // namespace
-
 void ReleaseRunPress(HWND dialog) {
     HWND captured = ::GetCapture();
     if (captured && (captured == dialog || ::IsChild(dialog, captured))) ::ReleaseCapture();
 }
 
-SYSTEMTIME BacktestDayBefore(int days) {
-    const AppState& state = LiveState();
+SYSTEMTIME BacktestDayBefore(const AppState& state, int days) {
     const int date = state.dataDate > 0 ? state.dataDate : state.todayDate;
     SYSTEMTIME day{};
     if (date > 19000101) {
@@ -91,10 +89,19 @@ FW_BEGIN_MESSAGE_MAP(CParamTestDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_BT_DETAILS, ShowDetails)
     FW_ON_BN_CLICKED(IDC_BT_CHART, BuildChart)
     FW_ON_CBN_SELCHANGE(IDC_BT_FORMULA, OnFormulaChanged)
+    FW_ON_WM_TIMER()
+    FW_ON_WM_DESTROY()
 FW_END_MESSAGE_MAP()
 
-CParamTestDlg::CParamTestDlg(IBacktestHost& host, int kind, CWnd* parent)
-    : CDialog(IDD_BT_PARAM_TEST, parent), m_host(host), m_kind(kind == CALC_CONDITION ? CALC_CONDITION : CALC_TRADING) {
+struct CParamTestDlg::BacktestWork : RunWork<BacktestSpec, CLocalScreenMarket, CBacktestRun> {
+    BacktestWork(tag_INDEXINFO* record, BacktestSpec spec, CStockDataMgr& stocks, COutsideData& data, bool online)
+        : RunWork(std::move(spec), stocks, data, online), keep(record) {}
+    // The formula's parameter blocks as they were before the run, given back when the run has gone.
+    ParamBlocksKeeper keep;
+};
+
+CParamTestDlg::CParamTestDlg(IBacktestHost& host, CMarketSession& session, int kind, CWnd* parent)
+    : CDialog(IDD_BT_PARAM_TEST, parent), m_host(host), m_session(session), m_kind(kind == CALC_CONDITION ? CALC_CONDITION : CALC_TRADING) {
     for (bool& s : m_switches) s = true;
     if (m_kind == CALC_CONDITION)
         for (int sw : {3, 5, 7, 9}) m_switches[sw] = false;
@@ -134,10 +141,10 @@ BOOL CParamTestDlg::OnInitDialog() {
     const bool trading = m_kind == CALC_TRADING;
     ::SetWindowTextA(m_hWnd, trading ? "交易系统参数测试" : "条件选股参数测试");
     ::SetDlgItemTextA(m_hWnd, IDC_BT_KIND_LABEL, trading ? "交易系统" : "条件选股");
-    SYSTEMTIME range[2] = {BacktestDayBefore(10000), BacktestDayBefore(0)};
+    SYSTEMTIME range[2] = {BacktestDayBefore(m_session.State(), 10000), BacktestDayBefore(m_session.State(), 0)};
     for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO})
         ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-    SYSTEMTIME from = BacktestDayBefore(365), to = BacktestDayBefore(0);
+    SYSTEMTIME from = BacktestDayBefore(m_session.State(), 365), to = BacktestDayBefore(m_session.State(), 0);
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
@@ -432,7 +439,7 @@ void CParamTestDlg::SetInputs(bool running) {
     if (!running && m_running) ReleaseRunPress(m_hWnd);
     ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "中止测试" : "关闭");
     if (running) ::SetFocus(Item(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
+    m_session.State().calcBusy = running;
     m_running = running;
     m_idle = !running;
     UpdateButtons();
@@ -474,26 +481,34 @@ bool CParamTestDlg::PrepareSpec(BacktestSpec& spec, bool search) {
     return true;
 }
 
-bool CParamTestDlg::Pump(CBacktestRun& run, int64_t total, int step, const std::function<void(int)>& merged) {
+void CParamTestDlg::Watch(std::unique_ptr<BacktestWork> work, int step, std::function<void(int)> merged,
+                          std::function<void(bool)> done) {
+    CBacktestRun& run = work->run;
     HWND progress = Item(m_hWnd, IDC_BT_PROGRESS);
-    ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::min<int64_t>(total / step, 0x7FFFFFFF)));
-    bool more = true;
-    while (more) {
-        more = !run.Finished();
-        // Taken before the pump: a stop asked while the rows fill ends the run as any other stop.
+    ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::min<int64_t>(run.Total() / step, 0x7FFFFFFF)));
+    auto show = [&run, progress, step, merged] {
         if (merged) merged(run.Merged());
-        if (!PumpMessages() || m_stopAsked) run.Stop();
         ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / step), 0);
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    run.Join();
-    if (merged) merged(run.Merged());   // the stocks that finished while a stop took effect
-    if (run.Stopped()) {
-        ::SendMessageA(progress, PBM_SETPOS, 0, 0);
-        SetMessage("测试中断!", kStoppedRed);
-        return false;
-    }
-    return true;
+    };
+    m_watch.Watch(m_hWnd, std::move(work), show, [this, &run, progress, merged, done](bool stopped) {
+        if (merged) merged(run.Merged());   // the stocks that finished while a stop took effect
+        if (stopped) {
+            ::SendMessageA(progress, PBM_SETPOS, 0, 0);
+            SetMessage("测试中断!", kStoppedRed);
+        }
+        m_lastRunFinished = !stopped;
+        done(!stopped);
+    });
+}
+
+void CParamTestDlg::OnTimer(UINT_PTR id) { m_watch.OnTimer(id, [this] { return m_stopAsked; }); }
+
+void CParamTestDlg::OnDestroy() {
+    if (!m_watch.Active()) return;
+    m_watch.Abandon();
+    m_running = false;
+    m_idle = true;
+    m_session.State().calcBusy = false;
 }
 
 void CParamTestDlg::FillResultRow(int row, const BacktestStockResult& r, const BacktestSpec& spec, bool search,
@@ -564,32 +579,39 @@ bool CParamTestDlg::Run() {
     }
     if (!m_host.LocalDataReady(this, position < kTestDayPosition)) return false;
     BacktestSpec spec;
-    if (!PrepareSpec(spec, search) || !g_StockData || !data) return false;
+    if (!PrepareSpec(spec, search) || !data) return false;
     if (search && spec.grid.TooLarge()) {
         char text[96];
         std::snprintf(text, sizeof text, "参数组合超过%d个,请缩小参数范围!", static_cast<int>(kMaxParamCombinations));
         ShowMessageBox(m_hWnd, text, MBX_INFORMATION);
         return false;
     }
-    ParamBlocksKeeper keep(record);
+    auto work = std::make_unique<BacktestWork>(record, std::move(spec), m_session.StockData(), *data,
+                                               m_session.State().quoteHostOnline);
     m_lastPeriod = position;
     RebuildRows();
     SetMessage("正在进行测试...", kRunningRed);
     m_stopAsked = false;
     SetInputs(true);
 
-    CLocalScreenMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
-    market.Prepare(m_stocks);
-    CBacktestRun run;
-    run.Start(spec, search ? BacktestMode::Search : BacktestMode::ReturnTest, m_stocks, market,
+    work->market.Prepare(m_stocks);
+    CBacktestRun& run = work->run;
+    const BacktestSpec& started = work->spec;
+    run.Start(started, search ? BacktestMode::Search : BacktestMode::ReturnTest, m_stocks, work->market,
               [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
     // The rows fill stock by stock as the run merges them in list order; a stop keeps the finished ones.
-    RowSums sums;
-    int filled = 0;
-    const bool finished = Pump(run, run.Total(), search ? 50 : 1, [&](int merged) {
-        for (; filled < merged; ++filled) FillResultRow(filled, run.Result(filled), spec, search, sums);
-    });
+    auto sums = std::make_shared<RowSums>();
+    auto filled = std::make_shared<int>(0);
+    auto merged = [this, &run, &started, search, sums, filled](int count) {
+        for (; *filled < count; ++*filled) FillResultRow(*filled, run.Result(*filled), started, search, *sums);
+    };
+    Watch(std::move(work), search ? 50 : 1, merged,
+          [this, &run, &started, search, sums](bool finished) { EndRun(run, started, search, *sums, finished); });
+    return true;
+}
 
+void CParamTestDlg::EndRun(const CBacktestRun& run, const BacktestSpec& spec, bool search, const RowSums& sums,
+                           bool finished) {
     if (search) {
         float best[CALC_MAX_PARAMS] = {};
         if (DecodeBestCombination(spec.grid, run.Sums(), best) >= 0 && finished) {
@@ -619,7 +641,6 @@ bool CParamTestDlg::Run() {
         if (finished) SetMessage("测试完毕", kDoneBlue);
     }
     SetInputs(false);
-    return finished;
 }
 
 void CParamTestDlg::OnCancel() {
@@ -627,7 +648,7 @@ void CParamTestDlg::OnCancel() {
         m_stopAsked = true;
         return;
     }
-    LiveState().calcBusy = false;
+    m_session.State().calcBusy = false;
     m_host.Closed(this);
 }
 
@@ -678,7 +699,7 @@ void CParamTestDlg::ShowDetails() {
     tag_INDEXINFO* record = Record();
     CalcInterface* calc = Engine();
     COutsideData* data = InstalledOutsideData();
-    if (!record || !calc || !data || !g_StockData) return;
+    if (!record || !calc || !data) return;
     float values[CALC_MAX_PARAMS] = {};
     int count = CALC_MAX_PARAMS;
     if (m_purpose == 1) {
@@ -695,7 +716,7 @@ void CParamTestDlg::ShowDetails() {
         }
     }
     ParamBlocksKeeper keep(record);
-    CLocalScreenMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
+    CLocalScreenMarket market(m_session.StockData(), *data, m_session.State().quoteHostOnline);
     market.Prepare({stock});
     std::vector<CALCBAR> bars;
     double capital = 0;
@@ -730,24 +751,25 @@ void CParamTestDlg::BuildChart() {
     tag_INDEXINFO* record = Record();
     CalcInterface* calc = Engine();
     COutsideData* data = InstalledOutsideData();
-    if (!record || !calc || !data || !g_StockData) return;
+    if (!record || !calc || !data) return;
     if (!m_host.LocalDataReady(this, false)) return;
     BacktestSpec spec;
     if (!PrepareSpec(spec, false)) return;
-    ParamBlocksKeeper keep(record);
+    auto work = std::make_unique<BacktestWork>(record, std::move(spec), m_session.StockData(), *data,
+                                               m_session.State().quoteHostOnline);
     SetMessage("正在进行测试...", kRunningRed);
     m_stopAsked = false;
     SetInputs(true);
-    CLocalScreenMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
-    market.Prepare(m_stocks);
-    CBacktestRun run;
-    run.Start(spec, BacktestMode::ChartBuild, m_stocks, market,
+    work->market.Prepare(m_stocks);
+    CBacktestRun& run = work->run;
+    run.Start(work->spec, BacktestMode::ChartBuild, m_stocks, work->market,
               [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
-    const bool finished = Pump(run, run.Total(), 1, nullptr);
-    m_chart = finished ? run.Records() : std::vector<BacktestRecord>();
-    SetInputs(false);
-    if (!finished) return;
-    if (!m_chart.empty()) m_host.ShowPerformance(this, m_chart);
-    SetMessage("测试完毕！", kDoneBlue);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_PROGRESS, PBM_SETPOS, 0, 0);
+    Watch(std::move(work), 1, nullptr, [this, &run](bool finished) {
+        m_chart = finished ? run.Records() : std::vector<BacktestRecord>();
+        SetInputs(false);
+        if (!finished) return;
+        if (!m_chart.empty()) m_host.ShowPerformance(this, m_chart);
+        SetMessage("测试完毕！", kDoneBlue);
+        ::SendDlgItemMessageA(m_hWnd, IDC_BT_PROGRESS, PBM_SETPOS, 0, 0);
+    });
 }

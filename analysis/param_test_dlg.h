@@ -4,8 +4,9 @@
 // the performance chart of all of them.
 //
 // Modeless, one of each kind, owned by the main frame: closing while idle tells the host, which destroys it.
-// A run goes over the stocks on all cores (analysis/logic/backtest_run.h) while this thread pumps its messages;
-// only "中止测试" (the close button) acts meanwhile. AppState::calcBusy is set during a run.
+// A run goes over the stocks on all cores (analysis/logic/backtest_run.h) while the dialog's timer watches it
+// (analysis/run_watch.h) and this thread goes back to its message loop; only "中止测试" (the close button)
+// acts on the dialog meanwhile. AppState::calcBusy is set during a run; a dialog destroyed during one stops it.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,12 @@
 #include <vector>
 
 #include "analysis/logic/backtest_run.h"
+#include "analysis/run_watch.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
+
+struct AppState;
+class CMarketSession;
 
 // The engine's per-worker context as a back-test calculation.
 class CWorkerBacktestCalc : public IBacktestCalc {
@@ -55,7 +60,7 @@ void ReleaseRunPress(HWND dialog);
 // A day of the test windows' date pickers, `days` before the market's day: the data date of the stock
 // table (the last day the local bars can hold), else the session's today, else the local clock's. The
 // default test period is the year before it, so that a test run at once finds the market's bars.
-SYSTEMTIME BacktestDayBefore(int days);
+SYSTEMTIME BacktestDayBefore(const AppState& state, int days);
 
 constexpr int kBacktestMaxStocks = 6000;
 constexpr int kReturnSwitches = 13;
@@ -63,7 +68,7 @@ constexpr int kReturnSwitches = 13;
 class CParamTestDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CParamTestDlg(IBacktestHost& host, int kind, CWnd* parent = nullptr);
+    CParamTestDlg(IBacktestHost& host, CMarketSession& session, int kind, CWnd* parent = nullptr);
     ~CParamTestDlg() override;
 
     bool Open(CWnd* parent);
@@ -76,8 +81,12 @@ public:
     void DeleteAll();
     void SetPurpose(int purpose);                     // 0 search, 1 return test
     void ToggleSwitch(int sw);
+    // Starts the test of the listed stocks; false when a check refused it. The run goes on after the call
+    // (Running()): the rows fill as the stocks are merged, the message and the average row come at its end.
     bool Run();
     void ShowDetails();
+    // Starts the performance chart's build over the listed stocks (the return test's values), unless a check
+    // refuses it; at its end the host shows the chart.
     void BuildChart();
     void SortByColumn(int column);
     void EditFormula();
@@ -85,6 +94,8 @@ public:
     int Kind() const { return m_kind; }
     bool Running() const { return m_running; }
     bool Idle() const { return m_idle; }
+    // Whether the last run or chart build that ended went to its end (false after a stop, and before the first).
+    bool LastRunFinished() const { return m_lastRunFinished; }
     const std::vector<int>& Stocks() const { return m_stocks; }
     // The cell texts of the result list.
     std::string CellText(int row, int column) const;
@@ -103,6 +114,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
     void OnFormulaChanged();
     void OnAdd();
     void ShowUsage();
@@ -118,6 +131,8 @@ protected:
     void RebuildRows();
     void SetCell(int row, int column, const std::string& text);
     void SetMessage(const char* text, COLORREF color);
+    std::string StockName(int stock) const;
+    float StockFee(int stock) const;
     void SetInputs(bool running);
     void UpdateButtons();
     void ReadTypedParams(float* values) const;
@@ -129,11 +144,18 @@ protected:
         int valued = 0;
     };
     void FillResultRow(int row, const BacktestStockResult& result, const BacktestSpec& spec, bool search, RowSums& sums);
-    // Pumps the window's messages until the run ends or is stopped, with the progress bar; `merged` (may be
-    // empty) is told the count of stocks merged so far at every turn. False when stopped.
-    bool Pump(CBacktestRun& run, int64_t total, int step, const std::function<void(int merged)>& merged);
+    // The end of a test run: the best combination's message, or the return test's average row and message.
+    void EndRun(const CBacktestRun& run, const BacktestSpec& spec, bool search, const RowSums& sums, bool finished);
+    // What a run's workers read, the run and the parameters it keeps for the formula (defined in the .cpp).
+    struct BacktestWork;
+    // Watches a started run with the progress bar over its total in steps of `step`: `merged` (may be empty)
+    // is told the count of stocks merged so far on every turn and once more at the end; then done(finished),
+    // after a stop with the progress at 0 and "测试中断!".
+    void Watch(std::unique_ptr<BacktestWork> work, int step, std::function<void(int merged)> merged,
+               std::function<void(bool finished)> done);
 
     IBacktestHost& m_host;
+    CMarketSession& m_session;
     int m_kind;
     CalcInterface* m_calc = nullptr;
     int m_threads = 0;
@@ -142,6 +164,9 @@ protected:
     bool m_running = false;
     bool m_idle = true;
     bool m_stopAsked = false;
+    bool m_lastRunFinished = false;
+    static constexpr UINT_PTR kRunTimer = 0x5C8;
+    CRunWatch m_watch{kRunTimer, 10};
     int m_lastPeriod = 5;
     int m_columnCount = 0;
     bool m_hasAverageRow = false;

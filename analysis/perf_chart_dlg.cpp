@@ -22,14 +22,6 @@ constexpr COLORREF kPerfCross = RGB(220, 220, 220);
 constexpr COLORREF kPerfDate = RGB(255, 255, 0);
 constexpr COLORREF kPerfLines[3] = {RGB(255, 255, 255), RGB(255, 255, 0), RGB(255, 0, 255)};
 
-std::string PerfStockName(int stock) {
-    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
-    if (!s) return std::string();
-    char name[sizeof s->name + 1] = {};
-    std::memcpy(name, s->name, sizeof s->name);
-    return name;
-}
-
 void PerfLine(HDC dc, int x0, int y0, int x1, int y1) {
     ::MoveToEx(dc, x0, y0, nullptr);
     ::LineTo(dc, x1, y1);
@@ -48,6 +40,14 @@ void PerfFrame(HDC dc, const RECT& r, COLORREF color) {
 }
 
 }  // namespace
+
+std::string CPerfChartWnd::StockName(int stock) const {
+    const STOCKRECORD* s = m_stocks.GetStockByIndex(stock);
+    if (!s) return std::string();
+    char name[sizeof s->name + 1] = {};
+    std::memcpy(name, s->name, sizeof s->name);
+    return name;
+}
 
 void CPerfChartWnd::SetData(const std::vector<BacktestRecord>& list) {
     m_list = list;
@@ -236,7 +236,7 @@ void CPerfChartWnd::DrawInfo(HDC dc, int trade, COLORREF color) {
     const int32_t stock = r.stock;
     char text[256];
     std::snprintf(text, sizeof text, "时间:%d-%d-%d 股票:%s 本次盈亏:%.2f%% ,最大盈亏:%.2f%%, 最小盈亏:%.2f%%, 总盈亏:%.2f%% 成交额:%lld元",
-                  d.year, d.month, d.day, PerfStockName(stock).c_str(), static_cast<double>(profit),
+                  d.year, d.month, d.day, StockName(stock).c_str(), static_cast<double>(profit),
                   static_cast<double>(best), static_cast<double>(worst),
                   static_cast<double>(m_candles[static_cast<size_t>(trade)].close),
                   static_cast<long long>(m_candles[static_cast<size_t>(trade)].amount));
@@ -285,7 +285,7 @@ void CPerfChartWnd::OpenDetails(int trade) {
     if (trade < 0 || trade >= static_cast<int>(m_trades.size())) return;
     const BacktestRecord& r = m_trades[static_cast<size_t>(trade)];
     const int32_t stock = r.stock;
-    m_lastDetails = CProfitDetailDlg::Open(this, PerfStockName(stock) + "单次", PerfTradeDetails(m_list, r));
+    m_lastDetails = CProfitDetailDlg::Open(this, StockName(stock) + "单次", PerfTradeDetails(m_list, r));
 }
 
 LRESULT CPerfChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -326,14 +326,15 @@ LRESULT CPerfChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-CPerformanceDlg::CPerformanceDlg(CWnd* parent) : CDialog(IDD_BT_PERFORMANCE, parent) {}
+CPerformanceDlg::CPerformanceDlg(CStockDataMgr& stocks, CWnd* parent)
+    : CDialog(IDD_BT_PERFORMANCE, parent), m_stocks(stocks) {}
 
 BOOL CPerformanceDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     ::SetWindowTextA(m_hWnd, "绩效图");
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    m_chart = new CPerfChartWnd;
+    m_chart = new CPerfChartWnd(m_stocks);
     m_chart->SetData(m_list);
     if (!m_chart->CreateChart(this, client)) {
         delete m_chart;

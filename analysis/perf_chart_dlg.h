@@ -6,14 +6,18 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "analysis/logic/perf_chart_model.h"
 #include "framework/framework.h"
 
+class CStockDataMgr;
+
 class CPerfChartWnd : public CWnd {
 public:
-    CPerfChartWnd() = default;
+    // The stock table names the trades' stocks.
+    explicit CPerfChartWnd(CStockDataMgr& stocks) : m_stocks(stocks) {}
     // The chart build's records (buys included); the trades are its closed ones in date order.
     void SetData(const std::vector<BacktestRecord>& list);
     BOOL CreateChart(CWnd* parent, const RECT& rect);
@@ -39,7 +43,9 @@ private:
     void Paint(HDC dc, const RECT& client);
     void DrawInfo(HDC dc, int trade, COLORREF color);
     void OnMouseMove(int x, int y);
+    std::string StockName(int stock) const;
 
+    CStockDataMgr& m_stocks;
     std::vector<BacktestRecord> m_list;
     std::vector<BacktestRecord> m_trades;
     std::vector<PerfCandle> m_candles;
@@ -55,7 +61,7 @@ private:
 
 class CPerformanceDlg : public CDialog {
 public:
-    explicit CPerformanceDlg(CWnd* parent = nullptr);
+    explicit CPerformanceDlg(CStockDataMgr& stocks, CWnd* parent = nullptr);
     std::vector<BacktestRecord> m_list;
     CPerfChartWnd* Chart() const { return m_chart; }
 
@@ -63,5 +69,6 @@ protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    CStockDataMgr& m_stocks;
     CPerfChartWnd* m_chart = nullptr;
 };

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "analysis/logic/period_list.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
-#include "core/stock_table.h"
 #include "res/analysis_select_res.h"
 
 namespace {
@@ -61,6 +64,74 @@ int PluginEditInt(HWND dialog, int id) {
     return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
+// What a run asks the plug-in for each stock.
+struct PluginCall {
+    InputInfoThenCalc1Fn calc1 = nullptr;
+    InputInfoThenCalc2Fn calc2 = nullptr;
+    bool window = false;   // calc2 over [from, to], else calc1 over the last kPluginBars bars
+    tag_NTime from{}, to{};
+    int16_t period = 0;
+    uint8_t adjust = 0;
+    int32_t values[kPluginMaxParams] = {};
+};
+
+// The plug-in's run over the range: a slice of stocks on every turn of the dialog's timer, on the thread
+// that loaded the plug-in (its data callback reads the local bars on the caller's thread). The library is
+// freed when the run goes.
+class CPluginSliceRun {
+public:
+    CPluginSliceRun(HMODULE library, const PluginCall& call, std::vector<int> scope, CStockDataMgr& stocks,
+                    unsigned sliceMs)
+        : m_library(library), m_call(call), m_scope(std::move(scope)), m_stocks(stocks), m_sliceMs(sliceMs) {}
+    ~CPluginSliceRun() { ::FreeLibrary(m_library); }
+    CPluginSliceRun(const CPluginSliceRun&) = delete;
+    CPluginSliceRun& operator=(const CPluginSliceRun&) = delete;
+
+    // Calls the plug-in for the next stocks for up to sliceMs (one stock at least); true once every stock of
+    // the range was asked, or the run was stopped.
+    bool Finished() {
+        const ULONGLONG start = ::GetTickCount64();
+        while (!m_stopped && m_next < m_scope.size()) {
+            Ask(m_scope[m_next++]);
+            if (::GetTickCount64() - start >= m_sliceMs) break;
+        }
+        return m_stopped || m_next >= m_scope.size();
+    }
+    // A stop after the last stock was asked comes too late: the run has ended whole.
+    void Stop() { m_stopped = m_stopped || m_next < m_scope.size(); }
+    void Join() {}
+    bool Stopped() const { return m_stopped; }
+    int Done() const { return static_cast<int>(m_next); }
+    const std::vector<int>& Selected() const { return m_selected; }
+
+private:
+    void Ask(int stock) {
+        const STOCKRECORD* record = m_stocks.GetStockByIndex(stock);
+        if (!record) return;
+        int32_t values[kPluginMaxParams];
+        std::memcpy(values, m_call.values, sizeof values);
+        const int32_t hit = m_call.window ? m_call.calc2(record->code, record->market, values, m_call.period, m_call.from,
+                                                         m_call.to, m_call.adjust, 0)
+                                          : m_call.calc1(record->code, record->market, values, m_call.period, kPluginBars,
+                                                         m_call.adjust, 0);
+        if (hit) m_selected.push_back(stock);
+    }
+
+    HMODULE m_library;
+    PluginCall m_call;
+    std::vector<int> m_scope;
+    CStockDataMgr& m_stocks;
+    ULONGLONG m_sliceMs;
+    size_t m_next = 0;
+    bool m_stopped = false;
+    std::vector<int> m_selected;
+};
+
+struct PluginRunWork {
+    template <class... Args> explicit PluginRunWork(Args&&... args) : run(std::forward<Args>(args)...) {}
+    CPluginSliceRun run;
+};
+
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CPluginSelectDlg, CScreeningDlg)
@@ -77,10 +148,10 @@ FW_BEGIN_MESSAGE_MAP(CPluginSelectDlg, CScreeningDlg)
     FW_ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_PLG_SPIN1, IDC_PLG_SPIN1 + 3, OnSpin)
 FW_END_MESSAGE_MAP()
 
-CPluginSelectDlg::CPluginSelectDlg(IConditionSelectHost& host, CWnd* parent)
-    : CScreeningDlg(IDD_ANL_PLUGIN_SELECT, host, parent,
+CPluginSelectDlg::CPluginSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
+    : CScreeningDlg(IDD_ANL_PLUGIN_SELECT, host, session, parent,
                     {IDC_PLG_RANGE_TEXT, IDC_PLG_STOCKS, IDC_PLG_SELECTED, IDC_PLG_PROGRESS, IDC_PLG_STATUS}) {
-    m_pluginFolder = std::string(LiveState().homeFolder) + "plugin\\";
+    m_pluginFolder = std::string(m_session.State().homeFolder) + "plugin\\";
 }
 
 CPluginSelectDlg::~CPluginSelectDlg() = default;
@@ -307,43 +378,34 @@ bool CPluginSelectDlg::Run(int block) {
     for (int k = 0; k < kPluginMaxParams; ++k) edits[k] = PluginEditInt(m_hWnd, IDC_PLG_EDIT1 + k);
     PluginRunValues(info, edits, m_lastValues);
 
-    const int16_t period = static_cast<int16_t>(PeriodCodeOfPosition(p));
-    const uint8_t adjust = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_ADJUST) == BST_CHECKED ? 1 : 0;
+    PluginCall call;
+    call.calc1 = calc1;
+    call.calc2 = calc2;
+    call.window = window;
+    call.from = PluginDay(from);
+    call.to = PluginDay(to);
+    call.period = static_cast<int16_t>(PeriodCodeOfPosition(p));
+    call.adjust = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_ADJUST) == BST_CHECKED ? 1 : 0;
+    std::memcpy(call.values, m_lastValues, sizeof call.values);
     m_result.clear();
     BeginRun();
     m_host.RefreshQuotesIfDue();
     Status("正在进行选股...");
-    bool stopped = false;
-    for (int i = 0; i < n; ++i) {
-        if (i % 2 == 0) {
-            ::Sleep(1);
-            if (PumpAndCheckStop()) {
-                stopped = true;
-                break;
-            }
+    auto work = std::make_unique<PluginRunWork>(library, call, scope, m_session.StockData(), sliceMs);
+    CPluginSliceRun& run = work->run;
+    // The hits stay as ShowRunStart wrote them ("0") until the first one.
+    auto show = [this, &run, n] {
+        if (!run.Selected().empty()) ShowSelected(static_cast<int>(run.Selected().size()), n);
+        ShowProgress(run.Done());
+    };
+    Watch(std::move(work), show, [this, &run, block](bool stopped) {
+        if (stopped) {
+            ShowStopped();
+            return;
         }
-        const int stock = scope[static_cast<size_t>(i)];
-        const STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
-        if (record) {
-            int32_t values[kPluginMaxParams];
-            std::memcpy(values, m_lastValues, sizeof values);
-            const int32_t hit = window ? calc2(record->code, record->market, values, period, PluginDay(from), PluginDay(to), adjust, 0)
-                                       : calc1(record->code, record->market, values, period, kPluginBars, adjust, 0);
-            if (hit) {
-                m_result.push_back(stock);
-                ShowSelected(static_cast<int>(m_result.size()), n);
-            }
-        }
-        ShowProgress(i + 1);
-    }
-    if (stopped) {
-        ShowStopped();
-        m_result.clear();
-    } else {
+        m_result = run.Selected();
         Status("选股完毕.");
         SaveResult(block);
-    }
-    SetRunning(false);
-    ::FreeLibrary(library);
-    return !stopped;
+    });
+    return true;
 }

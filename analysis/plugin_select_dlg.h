@@ -27,11 +27,14 @@ struct PluginEntry {
 class CPluginSelectDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CPluginSelectDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
+    CPluginSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CPluginSelectDlg() override;
 
     // The folder the plug-ins are looked for in ("plugin\" of the home folder by default).
     std::string m_pluginFolder;
+    // How long one turn of the run calls the plug-in (on this thread) before the dialog's messages have
+    // their turn; one stock a turn at least.
+    unsigned sliceMs = 20;
 
     void RefreshList();
     void SelectPlugin(int index);

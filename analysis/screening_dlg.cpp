@@ -11,21 +11,22 @@
 
 #include "base/file_replace.h"
 #include "base/text_helpers.h"
-#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
+#include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
-#include "core/stock_table.h"
-#include "ui/message_pump.h"
 #include "ui/small_dialogs.h"
 
 FW_BEGIN_MESSAGE_MAP(CScreeningDlg, CDialog)
     FW_ON_WM_CLOSE()
+    FW_ON_WM_TIMER()
+    FW_ON_WM_DESTROY()
 FW_END_MESSAGE_MAP()
 
-CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CWnd* parent,
+CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarketSession& session, CWnd* parent,
                              const ScreeningControls& controls)
-    : CDialog(templateId, parent), m_host(host), m_templateId(templateId), m_controls(controls) {
+    : CDialog(templateId, parent), m_host(host), m_session(session), m_templateId(templateId), m_controls(controls) {
     ScreenRange sh, sz;
     sh.kind = 0;
     sh.number = 0;
@@ -64,7 +65,7 @@ void CScreeningDlg::ChangeRange() {
 }
 
 std::vector<int> CScreeningDlg::RangeStocks() const {
-    if (m_ranges.empty() || !g_StockData) return {};
+    if (m_ranges.empty()) return {};
     std::vector<int16_t> found(kMaxBlockStocks);
     const int n = MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(), kMaxBlockStocks);
     return std::vector<int>(found.begin(), found.begin() + std::max(n, 0));
@@ -92,7 +93,7 @@ void CScreeningDlg::ShowRunStart(int total) {
 
 void CScreeningDlg::BeginRun() {
     m_stopAsked = false;
-    LiveState().calcStopAsked = false;
+    m_session.State().calcStopAsked = false;
     SetRunning(true);
 }
 
@@ -101,10 +102,17 @@ void CScreeningDlg::SetRunning(bool running) {
     EnableForRun(running);
     ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
     if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
+    m_session.State().calcBusy = running;
 }
 
-bool CScreeningDlg::PumpAndCheckStop() { return !PumpMessages() || m_stopAsked || LiveState().calcStopAsked; }
+void CScreeningDlg::OnTimer(UINT_PTR id) { m_watch.OnTimer(id, [this] { return m_stopAsked || m_session.State().calcStopAsked; }); }
+
+void CScreeningDlg::OnDestroy() {
+    if (!m_watch.Active()) return;
+    m_watch.Abandon();
+    m_running = false;
+    m_session.State().calcBusy = false;
+}
 
 void CScreeningDlg::ShowProgress(int done) {
     ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
@@ -136,7 +144,7 @@ void CScreeningDlg::OnCancel() {
         return;
     }
     Closing();
-    LiveState().calcBusy = false;
+    m_session.State().calcBusy = false;
     m_host.Closed(this);
 }
 
@@ -154,7 +162,7 @@ std::string CScreeningDlg::AskSchemeName(const char* caption, const std::string&
 }
 
 bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, size_t size, const char* errorLead) {
-    const std::string path = UserFile(LiveState(), name);
+    const std::string path = UserFile(m_session.State(), name);
     ::SetLastError(ERROR_SUCCESS);
     if (WriteFileReplacing(path.c_str(), data, size))
         return true;
@@ -168,7 +176,7 @@ bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, siz
 }
 
 bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes) {
-    std::ifstream in(UserFile(LiveState(), fileName), std::ios::binary);
+    std::ifstream in(UserFile(m_session.State(), fileName), std::ios::binary);
     if (!in) {
         ShowUnreadable();
         return false;

@@ -3,18 +3,24 @@
 // or a chosen block, the progress with its stop, the save of the hits, and the modeless life under the
 // main frame. Each dialog keeps its own resources and texts and names the controls the shared part fills.
 //
-// A run goes on while this thread pumps its messages: "停止选股" (the cancel button while running) or
+// A run goes on worker threads (the plug-in screening in slices on this thread) while the dialog's timer
+// watches it and this thread goes back to its message loop: "停止选股" (the cancel button while running) or
 // AppState::calcStopAsked stop it, and AppState::calcBusy is set meanwhile. Closing posts the frame's close
-// notice through the host.
+// notice through the host; a dialog destroyed during a run stops it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/run_watch.h"
 #include "framework/framework.h"
+
+class CMarketSession;
 
 // A range of stocks as the range dialog edits it: 14 bytes, a 16-bit kind, a 16-bit number and a name.
 #pragma pack(push, 1)
@@ -67,21 +73,27 @@ public:
     void RunToTJG();
     // Asks for the block, empties it, runs into it.
     void RunToBlock();
-    // Runs the screening into block (-1 TJG, 0-99 a user block); false when a check refused it or it was stopped.
+    // Starts the screening into block (-1 TJG, 0-99 a user block); false when a check refused it. The run
+    // goes on after the call (Running()); the hits are saved as it ends without a stop.
     virtual bool Run(int block) = 0;
 
     bool Running() const { return m_running; }
+    // Whether the last run that ended went to its end (false after a stop, and before the first run).
+    bool LastRunFinished() const { return m_lastRunFinished; }
     const std::vector<int>& LastResult() const { return m_result; }
     // 上证Ａ股 and 深证Ａ股 until the range dialog changes them; at most 100.
     std::vector<ScreenRange> m_ranges;
 
 protected:
-    CScreeningDlg(UINT templateId, IConditionSelectHost& host, CWnd* parent, const ScreeningControls& controls);
+    CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarketSession& session, CWnd* parent,
+                  const ScreeningControls& controls);
 
     void OnOK() override {}
     // While a run goes on: asks it to stop. Otherwise the dialog closes: Closing(), then the host's notice.
     void OnCancel() override;
     void OnClose();
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
     // What a dialog undoes or keeps as it closes.
     virtual void Closing() {}
     // Enables or disables the dialog's own controls as a run starts or ends.
@@ -89,7 +101,7 @@ protected:
 
     void Status(const char* text);
     void ShowRangeText();
-    // The stocks of the ranges, merged in range order; none without a stock table.
+    // The stocks of the ranges, merged in range order.
     std::vector<int> RangeStocks() const;
 
     // Before a run: the number of stocks shown, the hits at 0, the progress bar over total and at 0.
@@ -98,15 +110,12 @@ protected:
     void BeginRun();
     // The controls locked or freed, the cancel button's text, AppState::calcBusy.
     void SetRunning(bool running);
-    // Pumps this thread's messages; true when the run is to stop (the program ends, the stop button,
-    // AppState::calcStopAsked).
-    bool PumpAndCheckStop();
-    // Waits for a run on worker threads while the messages are pumped: stops it when asked, calls show()
-    // on every turn, then joins it. The messages that came before the workers ended are all seen, so a
-    // stop asked meanwhile is never lost.
-    template <class RunT, class Show> void WaitForRun(RunT& run, Show show);
+    // Watches work->run, whose workers have started (see CRunWatch): a stop asked (the stop button,
+    // AppState::calcStopAsked) is passed on and show() called on every turn of the timer; once the workers
+    // have ended, done(stopped) shows the outcome and the controls are freed.
+    template <class Work, class Show, class Done> void Watch(std::unique_ptr<Work> work, Show show, Done done);
     // The same, showing the stocks done and the hits so far of total.
-    template <class RunT> void WaitForRun(RunT& run, int total);
+    template <class Work, class Done> void Watch(std::unique_ptr<Work> work, int total, Done done);
     void ShowProgress(int done);
     void ShowSelected(int selected, int total);
     // After a stop: the progress at 0, no hits, no status.
@@ -125,29 +134,32 @@ protected:
     void ShowUnreadable();
 
     IConditionSelectHost& m_host;
+    // The stock table the runs read and the run's state (folders, the busy and stop flags).
+    CMarketSession& m_session;
     bool m_running = false;
     bool m_stopAsked = false;
+    bool m_lastRunFinished = false;
     std::vector<int> m_result;
 
 private:
+    static constexpr UINT_PTR kRunTimer = 0x5C7;
+    CRunWatch m_watch{kRunTimer, 10};
     UINT m_templateId;
     ScreeningControls m_controls;
 };
 
-template <class RunT, class Show> void CScreeningDlg::WaitForRun(RunT& run, Show show) {
-    bool more = true;
-    while (more) {
-        more = !run.Finished();
-        if (PumpAndCheckStop()) run.Stop();
-        show();
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    run.Join();
+template <class Work, class Show, class Done> void CScreeningDlg::Watch(std::unique_ptr<Work> work, Show show, Done done) {
+    m_watch.Watch(m_hWnd, std::move(work), std::move(show), [this, done](bool stopped) {
+        done(stopped);
+        m_lastRunFinished = !stopped;
+        SetRunning(false);
+    });
 }
 
-template <class RunT> void CScreeningDlg::WaitForRun(RunT& run, int total) {
-    WaitForRun(run, [&] {
+template <class Work, class Done> void CScreeningDlg::Watch(std::unique_ptr<Work> work, int total, Done done) {
+    auto& run = work->run;
+    Watch(std::move(work), [this, &run, total] {
         ShowProgress(run.Done());
         ShowSelected(run.SelectedCount(), total);
-    });
+    }, std::move(done));
 }

@@ -11,14 +11,14 @@
 #include "analysis/index_param_dlg.h"
 #include "analysis/logic/kline_pattern.h"
 #include "analysis/logic/period_list.h"
-#include "analysis/scheme_market.h"
 #include "analysis/logic/scheme_run.h"
+#include "analysis/scheme_market.h"
 #include "base/text_helpers.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
-#include "core/stock_table.h"
 #include "framework/dialog.h"
 #include "res/analysis_scheme_res.h"
 
@@ -79,8 +79,8 @@ FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CScreeningDlg)
     FW_ON_CBN_SELCHANGE(IDC_SCH_OPERATOR, OnOperatorChanged)
 FW_END_MESSAGE_MAP()
 
-CSelSchemeDlg::CSelSchemeDlg(IConditionSelectHost& host, CWnd* parent)
-    : CScreeningDlg(IDD_ANL_SEL_SCHEME, host, parent,
+CSelSchemeDlg::CSelSchemeDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
+    : CScreeningDlg(IDD_ANL_SEL_SCHEME, host, session, parent,
                     {IDC_SCH_RANGE_TEXT, IDC_SCH_STOCKS, IDC_SCH_SELECTED, IDC_SCH_PROGRESS, IDC_SCH_STATUS}) {}
 
 CSelSchemeDlg::~CSelSchemeDlg() = default;
@@ -107,7 +107,7 @@ BOOL CSelSchemeDlg::OnInitDialog() {
     }
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    const int data = LiveState().dataDate;
+    const int data = m_session.State().dataDate;
     if (data > 19000101) {
         now.wYear = static_cast<WORD>(data / 10000);
         now.wMonth = static_cast<WORD>(data / 100 % 100);
@@ -489,7 +489,7 @@ void CSelSchemeDlg::SaveScheme() {
 bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName) {
     std::string bytes;
     if (!ReadUserFile(fileName, bytes)) return false;
-    if (!ReadSchemeFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), LiveState().dataDate, m_scheme)) {
+    if (!ReadSchemeFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), m_session.State().dataDate, m_scheme)) {
         ShowUnreadable();
         return false;
     }
@@ -500,7 +500,7 @@ bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName) {
 }
 
 void CSelSchemeDlg::LoadScheme() {
-    CSelectSchemeFileDlg chooser(this);
+    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
     chooser.m_type = 2;
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
@@ -549,7 +549,7 @@ bool CSelSchemeDlg::Run(int block) {
     const std::vector<int> scope = RangeStocks();
     COutsideData* data = InstalledOutsideData();
     CalcInterface* calc = Engine();
-    if (scope.empty() || !g_StockData || !data || !calc) {
+    if (scope.empty() || !data || !calc) {
         ShowMessageBox(m_hWnd, "请选定选股范围!或选股范围中没有股票!", MBX_EXCLAMATION);
         return false;
     }
@@ -560,26 +560,27 @@ bool CSelSchemeDlg::Run(int block) {
     m_host.RefreshQuotesIfDue();
     Status("正在进行选股,请稍等... ");
 
-    CLocalSchemeMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
-    market.Prepare(scope);
-    CSchemeRun run;
-    run.Start(m_scheme, PeriodCodeOfPosition(p), scope, market,
+    auto work = std::make_unique<RunWork<CSelScheme, CLocalSchemeMarket, CSchemeRun>>(
+        m_scheme, m_session.StockData(), *data, m_session.State().quoteHostOnline);
+    work->market.Prepare(scope);
+    CSchemeRun& run = work->run;
+    run.Start(work->spec, PeriodCodeOfPosition(p), scope, work->market,
               [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
     // Ranking conditions are resolved at the end only: no hits to show meanwhile.
-    WaitForRun(run, [&] {
+    auto show = [this, &run, total] {
         ShowProgress(run.Done());
         if (!run.Ranks()) ShowSelected(run.HitCount(), total);
-    });
-    const bool stopped = run.Stopped();
-    if (stopped) {
-        ShowStopped();
-        ::SetDlgItemTextA(m_hWnd, IDC_SCH_STOCKS, "");
-    } else {
+    };
+    Watch(std::move(work), show, [this, &run, total, block](bool stopped) {
+        if (stopped) {
+            ShowStopped();
+            ::SetDlgItemTextA(m_hWnd, IDC_SCH_STOCKS, "");
+            return;
+        }
         m_result = run.Result();
         ShowSelected(static_cast<int>(m_result.size()), total);
         Status("选股完毕. ");
         SaveResult(block);
-    }
-    SetRunning(false);
-    return !stopped;
+    });
+    return true;
 }

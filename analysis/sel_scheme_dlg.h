@@ -28,7 +28,7 @@ constexpr LPARAM kSchemeTreeRoot = 0xFFFF;
 class CSelSchemeDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CSelSchemeDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
+    CSelSchemeDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CSelSchemeDlg() override;
 
     void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }

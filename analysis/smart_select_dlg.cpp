@@ -12,13 +12,13 @@
 #include "analysis/logic/kline_pattern.h"
 #include "analysis/scheme_market.h"
 #include "base/file_replace.h"
-#include "core/logic/app_state.h"
 #include "core/blocks.h"
+#include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
-#include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
 #include "ui/progress_wnd.h"
@@ -53,21 +53,20 @@ void WriteSmartCache(const std::string& path, const std::vector<uint8_t>& bytes,
 
 }  // namespace
 
-std::vector<int> SmartSelectStockList() {
+std::vector<int> SmartSelectStockList(CStockDataMgr& table) {
     std::vector<int> stocks;
-    if (!g_StockData) return stocks;
-    std::vector<int16_t> list(static_cast<size_t>(std::max(g_StockData->GetStockCount(10), 0)) + 1);
+    std::vector<int16_t> list(static_cast<size_t>(std::max(table.GetStockCount(10), 0)) + 1);
     for (int mask : {0x81, 0x02}) {
-        const int n = g_StockData->GetStockList(3, mask, list.data());
+        const int n = table.GetStockList(3, mask, list.data());
         for (int i = 0; i < n && stocks.size() < static_cast<size_t>(kSmartMaxStocks); ++i)
             stocks.push_back(list[static_cast<size_t>(i)]);
     }
     return stocks;
 }
 
-bool CalcSmartSelect(CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host, CalcInterface& calc,
-                     const SmartSelectSetup& setup) {
-    engine.SetStocks(SmartSelectStockList());
+bool CalcSmartSelect(CMarketSession& session, CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
+                     CalcInterface& calc, const SmartSelectSetup& setup) {
+    engine.SetStocks(SmartSelectStockList(session.StockData()));
     const int64_t now = setup.now ? setup.now : static_cast<int64_t>(std::time(nullptr));
     const std::vector<uint8_t> cache = ReadSmartFile(setup.cachePath);
     std::vector<SmartCacheRecord> records;
@@ -78,8 +77,8 @@ bool CalcSmartSelect(CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
     host.RefreshQuotesIfDue();
 
     COutsideData* data = InstalledOutsideData();
-    if (!g_StockData || !data) return false;
-    CLocalSchemeMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
+    if (!data) return false;
+    CLocalSchemeMarket market(session.StockData(), *data, session.State().quoteHostOnline);
     market.Prepare(engine.Stocks());
     SmartSelectPlan plan;
     plan.dataDate = setup.dataDate;
@@ -100,7 +99,7 @@ bool CalcSmartSelect(CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
         const int done = engine.Done();
         if (done / 3 != shown / 3 && done > 0) {
             const int slot = std::min(known + done - 1, engine.Count() - 1);
-            const char* name = g_StockData->GetStockName(engine.Stocks()[static_cast<size_t>(slot)]);
+            const char* name = session.StockData().GetStockName(engine.Stocks()[static_cast<size_t>(slot)]);
             progress.SetText("%s", name ? name : "");
             progress.SetPos(done);
             shown = done;
@@ -128,9 +127,9 @@ FW_BEGIN_MESSAGE_MAP(CSmartSelectDlg, CDialog)
     FW_ON_NOTIFY(NM_DBLCLK, IDC_SMART_STOCKS, OnStockDoubleClick)
 FW_END_MESSAGE_MAP()
 
-CSmartSelectDlg::CSmartSelectDlg(CSmartSelect& engine, ISmartSelectHost& host, CWnd* parent)
-    : CDialog(IDD_ANL_SMART_SELECT, parent), m_engine(engine), m_host(host) {
-    m_notesPath = std::string(LiveState().homeFolder) + "cleinfo.dat";
+CSmartSelectDlg::CSmartSelectDlg(CSmartSelect& engine, ISmartSelectHost& host, CMarketSession& session, CWnd* parent)
+    : CDialog(IDD_ANL_SMART_SELECT, parent), m_engine(engine), m_host(host), m_session(session) {
+    m_notesPath = std::string(session.State().homeFolder) + "cleinfo.dat";
 }
 
 CSmartSelectDlg::~CSmartSelectDlg() {
@@ -316,10 +315,10 @@ void CSmartSelectDlg::FillStocks(bool keepRows) {
     HWND list = ::GetDlgItem(m_hWnd, IDC_SMART_STOCKS);
     if (!keepRows) ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     for (size_t i = 0; i < m_stocks.size(); ++i) {
-        STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(m_stocks[i]) : nullptr;
+        STOCKRECORD* s = m_session.StockData().GetStockByIndex(m_stocks[i]);
         if (!s) continue;
         QUOTERECORD q{};
-        g_StockData->GetStockQuote(s, &q);
+        m_session.StockData().GetStockQuote(s, &q);
         const bool index = IsIndexStock(s) != 0;
         const double last = q.last, previous = q.prevClose;
         const double price = last < 0.0001 ? previous : last;
@@ -386,7 +385,7 @@ void CSmartSelectDlg::OnStockDoubleClick(NMHDR*, LRESULT* result) {
 bool CSmartSelectDlg::WriteBlockFile(const std::string& path) const {
     std::vector<std::string> keys;
     for (int stock : m_stocks)
-        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr) keys.push_back(FormatBlockKey(*s));
+        if (const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock)) keys.push_back(FormatBlockKey(*s));
     const std::string text = SmartBlockText(keys);
     return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }

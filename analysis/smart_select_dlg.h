@@ -15,6 +15,9 @@
 #include "analysis/logic/smart_select.h"
 #include "framework/framework.h"
 
+class CMarketSession;
+class CStockDataMgr;
+
 class CalcInterface;
 
 class ISmartSelectHost {
@@ -49,15 +52,15 @@ struct SmartSelectSetup {
 // Fills the engine for every A share (type masks 0x81, then 0x02): from a fresh cache, else by
 // calculating the rest (progress window "正在计算，请稍等...", Cancel keeps the stocks done) and writing
 // the cache. False when the user declined the local data check or cancelled before the first stock.
-bool CalcSmartSelect(CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host, CalcInterface& calc,
-                     const SmartSelectSetup& setup);
+bool CalcSmartSelect(CMarketSession& session, CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
+                     CalcInterface& calc, const SmartSelectSetup& setup);
 // The A-share list of the stock table.
-std::vector<int> SmartSelectStockList();
+std::vector<int> SmartSelectStockList(CStockDataMgr& stocks);
 
 class CSmartSelectDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CSmartSelectDlg(CSmartSelect& engine, ISmartSelectHost& host, CWnd* parent = nullptr);
+    CSmartSelectDlg(CSmartSelect& engine, ISmartSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CSmartSelectDlg() override;
 
     // The place saved last time (ZNTOP, ZNLEFT); applied when inside the screen.
@@ -100,6 +103,7 @@ protected:
 
     CSmartSelect& m_engine;
     ISmartSelectHost& m_host;
+    CMarketSession& m_session;
     int m_tab = 0;
     int m_condition = -1;
     bool m_notesMode = false;

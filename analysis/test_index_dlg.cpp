@@ -7,16 +7,15 @@
 #include <cstring>
 
 #include "analysis/logic/backtest_texts.h"
-#include "analysis/param_test_dlg.h"
 #include "analysis/logic/period_list.h"
+#include "analysis/param_test_dlg.h"
 #include "analysis/screen_market.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
-#include "core/stock_table.h"
 #include "res/analysis_backtest_res.h"
-#include "ui/message_pump.h"
 
 namespace {
 
@@ -25,7 +24,12 @@ constexpr int kOptimiserDayPosition = 5;
 
 }  // namespace
 
-CTestIndexDlg::CTestIndexDlg(IOptimiserHost& host, CWnd* parent) : CDialog(IDD_BT_TEST_INDEX, parent), m_host(host) {}
+struct CTestIndexDlg::OptimiserWork {
+    COptimiserRun run;
+};
+
+CTestIndexDlg::CTestIndexDlg(IOptimiserHost& host, CMarketSession& session, CWnd* parent)
+    : CDialog(IDD_BT_TEST_INDEX, parent), m_host(host), m_session(session) {}
 
 CTestIndexDlg::~CTestIndexDlg() {
     if (m_dialogBrush) ::DeleteObject(m_dialogBrush);
@@ -36,10 +40,10 @@ bool CTestIndexDlg::Open(CWnd* parent) { return Create(IDD_BT_TEST_INDEX, parent
 BOOL CTestIndexDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
-    SYSTEMTIME range[2] = {BacktestDayBefore(10000), BacktestDayBefore(0)};
+    SYSTEMTIME range[2] = {BacktestDayBefore(m_session.State(), 10000), BacktestDayBefore(m_session.State(), 0)};
     for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO})
         ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-    SYSTEMTIME from = BacktestDayBefore(365), to = BacktestDayBefore(0);
+    SYSTEMTIME from = BacktestDayBefore(m_session.State(), 365), to = BacktestDayBefore(m_session.State(), 0);
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
@@ -77,7 +81,7 @@ BOOL CTestIndexDlg::OnInitDialog() {
     ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_DONE, "0");
     m_stock = m_host.CurrentStock();
     std::string caption = "探索最佳指标--";
-    if (const STOCKRECORD* s = g_StockData && m_stock >= 0 ? g_StockData->GetStockByIndex(m_stock) : nullptr) {
+    if (const STOCKRECORD* s = m_stock >= 0 ? m_session.StockData().GetStockByIndex(m_stock) : nullptr) {
         char name[sizeof s->name + 1] = {};
         std::memcpy(name, s->name, sizeof s->name);
         caption += name;
@@ -116,6 +120,8 @@ BOOL CTestIndexDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CTestIndexDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && m_watch.OnTimer(static_cast<UINT_PTR>(wParam), [this] { return m_stopAsked; })) return 0;
+    if (message == WM_DESTROY) OnDestroy();
     if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BT_MESSAGE)) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, m_messageColor);
@@ -187,7 +193,7 @@ void CTestIndexDlg::SetRunning(bool running) {
     UpdateRangeControls();
     ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "中止测试" : "关闭");
     if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
+    m_session.State().calcBusy = running;
 }
 
 void CTestIndexDlg::OnCancel() {
@@ -195,7 +201,7 @@ void CTestIndexDlg::OnCancel() {
         m_stopAsked = true;
         return;
     }
-    LiveState().calcBusy = false;
+    m_session.State().calcBusy = false;
     m_host.Closed(this);
 }
 
@@ -214,7 +220,7 @@ bool CTestIndexDlg::Run() {
         return false;
     }
     // The optimiser works on one stock: without a current one there is nothing to test.
-    if (m_stock < 0 || !g_StockData || !g_StockData->GetStockByIndex(m_stock)) {
+    if (m_stock < 0 || !m_session.StockData().GetStockByIndex(m_stock)) {
         ShowMessageBox(m_hWnd, "请先打开一只股票的画面!", MBX_INFORMATION);
         return false;
     }
@@ -256,7 +262,7 @@ bool CTestIndexDlg::Run() {
     m_stopAsked = false;
     SetRunning(true);
 
-    CLocalScreenMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
+    CLocalScreenMarket market(m_session.StockData(), *data, m_session.State().quoteHostOnline);
     market.Prepare({m_stock});
     std::vector<CALCBAR> bars;
     double capital = 0;
@@ -267,23 +273,31 @@ bool CTestIndexDlg::Run() {
         bars = std::vector<CALCBAR>(bars.begin() + first, bars.begin() + first + count);
     }
     const int target = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_GETCURSEL, 0, 0));
-    COptimiserRun run;
+    auto work = std::make_unique<OptimiserWork>();
+    COptimiserRun& run = work->run;
     const bool haveBars = !bars.empty();
     if (haveBars)
         run.Start(bars, capital, formulas, target,
                   [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
     HWND progress = ::GetDlgItem(m_hWnd, IDC_BT_PROGRESS);
     ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(run.Total() / 50 + 1));
-    bool more = haveBars;
-    while (more) {
-        more = !run.Finished();
-        if (!PumpMessages() || m_stopAsked) run.Stop();
-        ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / 50), 0);
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(run.Done()));
-        ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_DONE, text);
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    if (!haveBars) {
+        EndRun(run, rows, refused.size(), false);
+        return true;
     }
-    run.Join();
+    auto show = [this, &run, progress] {
+        ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / 50), 0);
+        ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_DONE, std::to_string(run.Done()).c_str());
+    };
+    m_watch.Watch(m_hWnd, std::move(work), show, [this, &run, rows, tooMany = refused.size()](bool) {
+        EndRun(run, rows, tooMany, true);
+    });
+    return true;
+}
+
+void CTestIndexDlg::EndRun(const COptimiserRun& run, const std::vector<int>& rows, size_t tooMany, bool haveBars) {
+    char text[96];
+    HWND progress = ::GetDlgItem(m_hWnd, IDC_BT_PROGRESS);
     // With no bars every chosen row keeps its text; after a stop so does every system not evaluated whole.
     for (size_t i = 0; haveBars && i < rows.size(); ++i) {
         if (!run.Complete(static_cast<int>(i))) continue;
@@ -307,12 +321,19 @@ bool CTestIndexDlg::Run() {
     if (stopped) {
         ::SendMessageA(progress, PBM_SETPOS, 0, 0);
         SetMessage("测试中断!", RGB(132, 0, 0));
-    } else if (refused.empty()) {
+    } else if (tooMany == 0) {
         SetMessage("测试完毕!", RGB(0, 0, 255));
     } else {
-        std::snprintf(text, sizeof text, "测试完毕! %d个系统参数组合过多,未测试", static_cast<int>(refused.size()));
+        std::snprintf(text, sizeof text, "测试完毕! %d个系统参数组合过多,未测试", static_cast<int>(tooMany));
         SetMessage(text, RGB(0, 0, 255));
     }
+    m_lastRunFinished = !stopped;
     SetRunning(false);
-    return !stopped;
+}
+
+void CTestIndexDlg::OnDestroy() {
+    if (!m_watch.Active()) return;
+    m_watch.Abandon();
+    m_running = false;
+    m_session.State().calcBusy = false;
 }

@@ -1,7 +1,7 @@
 // CTestIndexDlg (dialog 493, "探索最佳指标"): for the stock of the active view, the best parameters of each
 // ticked trading system under the basket model and one of the eight targets. Modeless, one at a time, owned
 // by the main frame like the parameter test dialog; the combinations run on all cores (COptimiserRun) while
-// this thread pumps its messages and "中止测试" stops them.
+// the dialog's timer watches them (analysis/run_watch.h) and "中止测试" stops them.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "analysis/logic/backtest_run.h"
+#include "analysis/run_watch.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
+
+class CMarketSession;
 
 class IOptimiserHost {
 public:
@@ -29,7 +32,7 @@ constexpr char kOptimiserTooManyText[] = "组合过多";
 
 class CTestIndexDlg : public CDialog {
 public:
-    explicit CTestIndexDlg(IOptimiserHost& host, CWnd* parent = nullptr);
+    CTestIndexDlg(IOptimiserHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CTestIndexDlg() override;
 
     bool Open(CWnd* parent);
@@ -38,6 +41,8 @@ public:
 
     void SetChecked(int row, bool on);
     void ToggleSelectAll();
+    // Starts the test of the ticked systems; false when a check refused it. The run goes on after the call
+    // (Running()); the rows and the message come at its end.
     bool Run();
 
     int Stock() const { return m_stock; }
@@ -46,6 +51,8 @@ public:
     std::string Message() const;
     std::string ItemText(int id) const;
     bool Running() const { return m_running; }
+    // Whether the last run that ended went to its end (false after a stop, and before the first run).
+    bool LastRunFinished() const { return m_lastRunFinished; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -53,6 +60,12 @@ protected:
     void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The window goes: a run under way is stopped.
+    void OnDestroy();
+    // The end of a run: the rows of the systems evaluated whole (none without bars), the count done and the
+    // message (tooMany: the ticked systems left out for their combinations).
+    struct OptimiserWork;
+    void EndRun(const COptimiserRun& run, const std::vector<int>& rows, size_t tooMany, bool haveBars);
     void SetMessage(const char* text, COLORREF color);
     void SetRowText(int row, int column, const std::string& text);
     void SetRunning(bool running);
@@ -60,12 +73,16 @@ protected:
     int Date(int id) const;
 
     IOptimiserHost& m_host;
+    CMarketSession& m_session;
     CalcInterface* m_calc = nullptr;
     int m_threads = 0;
     int m_stock = -1;
     bool m_selectAll = false;
     bool m_running = false;
     bool m_stopAsked = false;
+    bool m_lastRunFinished = false;
+    static constexpr UINT_PTR kRunTimer = 0x5C9;
+    CRunWatch m_watch{kRunTimer, 10};
     COLORREF m_messageColor = RGB(240, 0, 0);
     HBRUSH m_dialogBrush = nullptr;
 };

@@ -289,7 +289,7 @@ int main(int argc, char** argv)
             CreateDirectoryA((data + folder).c_str(), nullptr);
         BenchDownloadHost downloadHost(shell);
         CAnswerSinks sinks;
-        CDownloadDlg dialog(nullptr, codec, downloadHost, sinks);
+        CDownloadDlg dialog(nullptr, session, codec, downloadHost, sinks);
         if (!dialog.Create(IDD_DOWNLOAD, nullptr)) {
             fprintf(stderr, "the dialog does not open\n");
             return 1;

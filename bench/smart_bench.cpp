@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     plan.dataDate = home.options.dataDate;
     for (int k = 0; k < kSmartBuyFormulas; ++k)
         plan.buyFormulas[k] = calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
-    const std::vector<int> stocks = SmartSelectStockList();
+    const std::vector<int> stocks = SmartSelectStockList(table);
     const int cores = CScreenRun::DefaultThreads();
     printf("%zu A shares, %d cores, buy formulas found: %d of 6\n", stocks.size(), cores,
            static_cast<int>(std::count_if(std::begin(plan.buyFormulas), std::end(plan.buyFormulas), [](int f) { return f >= 0; })));

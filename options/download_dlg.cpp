@@ -9,10 +9,10 @@
 
 #include "base/date_time.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
-#include "core/stock_table.h"
-#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
+#include "net/logic/host_codec.h"
 #include "net/window_ids.h"
 #include "res/options_tools_res.h"
 #include "ui/ui_helpers.h"
@@ -50,8 +50,9 @@ FW_BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
     FW_ON_WM_TIMER()
 FW_END_MESSAGE_MAP()
 
-CDownloadDlg::CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host, CAnswerSinks& answers)
-    : CDialog(IDD_DOWNLOAD, parent), m_codec(codec), m_host(host), m_sinks(answers)
+CDownloadDlg::CDownloadDlg(CWnd* parent, CMarketSession& session, CHostCodec& codec, IDownloadHost& host,
+                           CAnswerSinks& answers)
+    : CDialog(IDD_DOWNLOAD, parent), m_session(session), m_codec(codec), m_host(host), m_sinks(answers)
 {
 }
 
@@ -72,7 +73,7 @@ BOOL CDownloadDlg::OnInitDialog()
                              [this](const HostAnswer& answer) { TakeAnswer(answer); });
     SetDateRangeToday(::GetDlgItem(m_hWnd, IDC_DL_FROM));
     SetDateRangeToday(::GetDlgItem(m_hWnd, IDC_DL_TO));
-    const int today = LiveState().todayDate;
+    const int today = m_session.State().todayDate;
     const int lastLocal = m_host.LastLocalDayDate();
     int from = lastLocal > 0 ? GetNextWeekday(lastLocal) : today;
     from = std::min(from > 0 ? from : today, today);
@@ -106,11 +107,10 @@ void CDownloadDlg::FillAllStocks()
 {
     m_lists[0].clear();
     m_lists[1].clear();
-    if (!g_StockData)
-        return;
-    const int count = g_StockData->GetStockCount(10);
+    CStockDataMgr& table = m_session.StockData();
+    const int count = table.GetStockCount(10);
     for (int i = 0; i < count && static_cast<int>(m_lists[0].size()) < kListRoom; ++i) {
-        const STOCKRECORD* s = g_StockData->GetStockByIndex(i);
+        const STOCKRECORD* s = table.GetStockByIndex(i);
         if (!s || ExcludedFromAll(*s))
             continue;
         m_lists[0].push_back(i);
@@ -136,7 +136,7 @@ void CDownloadDlg::FillList()
     const std::vector<int>& stocks = m_lists[m_tab];
     m_list.SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(stocks.size()), 0);
     for (size_t i = 0; i < stocks.size(); ++i) {
-        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stocks[i]) : nullptr;
+        const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stocks[i]);
         const std::string code = s ? std::string(s->code, strnlen(s->code, sizeof s->code)) : "";
         const std::string name = s ? std::string(s->name, strnlen(s->name, sizeof s->name)) : "";
         const int row = m_list.InsertItem(static_cast<int>(i), code.c_str());
@@ -192,7 +192,7 @@ void CDownloadDlg::ShowTab(int tab)
         SetDates(m_dayRange.from, m_dayRange.to);
     if (tab == 1) {
         if (!m_fiveRangeSet) {
-            const int today = LiveState().todayDate;
+            const int today = m_session.State().todayDate;
             const int incomplete = m_host.FiveMinuteIncompleteFrom();
             m_fiveRange = {incomplete > 0 ? std::min(incomplete, today) : today, today};
             m_fiveRangeSet = true;
@@ -265,7 +265,7 @@ void CDownloadDlg::OnAddStocks()
 {
     std::vector<int>& list = m_lists[m_tab];
     for (int index : m_host.PickStocks(this)) {
-        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(index) : nullptr;
+        const STOCKRECORD* s = m_session.StockData().GetStockByIndex(index);
         if (!s || s->market > 1 || index >= 10000)
             continue;
         if (std::find(list.begin(), list.end(), index) == list.end() && static_cast<int>(list.size()) < kListRoom)
@@ -324,7 +324,7 @@ void CDownloadDlg::Start()
     if (fault != DownloadChoiceFault::None)
         return SetStatus(DownloadChoiceFaultText(fault));
     StoreDates();
-    const int dataDate = LiveState().dataDate, today = LiveState().todayDate;
+    const int dataDate = m_session.State().dataDate, today = m_session.State().todayDate;
     if (choice.day || choice.extDay) {
         const DownloadDateFault f = CheckDayRange(m_dayRange.from, m_dayRange.to, dataDate);
         if (f != DownloadDateFault::None)

@@ -18,6 +18,8 @@
 #include "net/logic/answer_sinks.h"
 #include "net/logic/request_id.h"
 #include "options/logic/download_rules.h"
+
+class CMarketSession;
 #include "ui/tip_link_progress.h"
 
 class CHostCodec;
@@ -89,8 +91,9 @@ class CDownloadDlg : public CDialog, public IAnswerTaker {
 public:
     static constexpr int kListRoom = 6000;
 
-    // The dialog takes the answers of its window id from `answers` while its window lives.
-    CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host, CAnswerSinks& answers);
+    // The dialog takes the answers of its window id from `answers` while its window lives; the bars it fetches
+    // are those of the session's stock table, written into the session's folders.
+    CDownloadDlg(CWnd* parent, CMarketSession& session, CHostCodec& codec, IDownloadHost& host, CAnswerSinks& answers);
     ~CDownloadDlg() override;
 
     int automatic = 0;          // set by AskDownloadData: tick day bars and start at once
@@ -178,6 +181,7 @@ private:
     const std::vector<int>& PhaseList() const;
     void ShowProgress(const char* format);
 
+    CMarketSession& m_session;
     CHostCodec& m_codec;
     IDownloadHost& m_host;
     CTabCtrl m_tabs;

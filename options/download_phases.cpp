@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "core/logic/app_state.h"
 #include "core/bar_files.h"
+#include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
-#include "core/stock_table.h"
 #include "info/logic/info_rules.h"
 #include "net/logic/host_codec.h"
 #include "net/window_ids.h"
@@ -79,18 +79,17 @@ void CDownloadDlg::OnTimer(UINT_PTR id)
 STOCKRECORD* CDownloadDlg::StockAt(int list, int position) const
 {
     const std::vector<int>& stocks = m_lists[list];
-    if (!g_StockData || position < 0 || position >= static_cast<int>(stocks.size()))
+    if (position < 0 || position >= static_cast<int>(stocks.size()))
         return nullptr;
-    return g_StockData->GetStockByIndex(stocks[static_cast<size_t>(position)]);
+    return m_session.StockData().GetStockByIndex(stocks[static_cast<size_t>(position)]);
 }
 
 int CDownloadDlg::IndexStock() const
 {
-    if (!g_StockData)
-        return -1;
-    uint16_t index = g_StockData->GetStockIndex("999999", 1);
+    CStockDataMgr& table = m_session.StockData();
+    uint16_t index = table.GetStockIndex("999999", 1);
     if (index == NO_STOCK)
-        index = g_StockData->GetStockIndex("000001", 1);
+        index = table.GetStockIndex("000001", 1);
     return index == NO_STOCK ? -1 : index;
 }
 
@@ -144,7 +143,7 @@ void CDownloadDlg::BeginPhase(DownloadPhase phase)
         TheDownloadFlags().dayBarsFetched = true;
         m_dayPassRan = true;
         m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
-        if (IsTodayOnlyWindow(m_dayWindow, LiveState().todayDate))
+        if (IsTodayOnlyWindow(m_dayWindow, m_session.State().todayDate))
             return ConvertToday();
         return RequestBarsAt();
     case PHASE_EXT_DAY_BARS:
@@ -193,8 +192,8 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
     case kDlExtDayBarsAnswer:
     case kDlFiveMinuteAnswer: {
         const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
-        STOCKRECORD* stock = m_indexPending && g_StockData ? g_StockData->GetStockByIndex(IndexStock())
-                                                           : StockAt(list, m_position);
+        STOCKRECORD* stock = m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock())
+                                              : StockAt(list, m_position);
         if (!m_codec.SaveBarHistory(answer, stock, &m_barErrors)) {
             Stop(DL_FAILED, "下载失败.");
             return;
@@ -256,7 +255,7 @@ void CDownloadDlg::RequestBarsAt()
     }
     if (!m_indexPending && m_position >= size)
         return AfterBarAnswer();
-    STOCKRECORD* stock = m_indexPending ? g_StockData->GetStockByIndex(IndexStock()) : StockAt(list, m_position);
+    STOCKRECORD* stock = m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_position);
     const char* format = m_phase == PHASE_DAY_BARS      ? "正在下载日线数据..[%ld-%ld] %ld/%ld"
                          : m_phase == PHASE_EXT_DAY_BARS ? "正在下载扩展日线数据..[%ld-%ld] %ld/%ld"
                                                          : "正在下载5分钟数据..[%ld-%ld] %ld/%ld";
@@ -349,7 +348,7 @@ void CDownloadDlg::ConvertSlice()
 bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
 {
     QUOTERECORD quote{};
-    if (!g_StockData || !g_StockData->GetStockQuote(const_cast<STOCKRECORD*>(&stock), &quote))
+    if (!m_session.StockData().GetStockQuote(const_cast<STOCKRECORD*>(&stock), &quote))
         return true;
     TodayBarStock facts;
     facts.market = stock.market;
@@ -360,7 +359,7 @@ bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
     facts.isNonBond = IsNonBondStock(stock.market, stock.code) != 0;
     facts.lotSize = stock.unit;
     facts.inEtfTable = IsEtfStock(&stock) != 0;
-    const int today = LiveState().todayDate;
+    const int today = m_session.State().todayDate;
     DayFileBar bar{};
     if (!BuildTodayBar(facts, quote, today, &bar))
         return true;
@@ -411,7 +410,7 @@ void CDownloadDlg::RequestTrend()
 bool CDownloadDlg::OpenInfoFile(const STOCKRECORD& stock, bool append)
 {
     CloseInfoFile();
-    const std::string home = LiveState().homeFolder;
+    const std::string home = m_session.State().homeFolder;
     const std::string path = info::StockTextCachePath(home, StockCode(stock), stock.market, m_infoSource);
     m_infoFile = std::fopen(path.c_str(), append ? "ab" : "wb");
     if (m_infoFile && !append)
@@ -522,7 +521,7 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
         char digest[33] = {};
         const int32_t size = m_codec.ParseFileInfo(answer, &digestFlag, digest);
         const std::string path =
-            info::StockTextCachePath(LiveState().homeFolder, StockCode(*stock), stock->market, m_infoSource);
+            info::StockTextCachePath(m_session.State().homeFolder, StockCode(*stock), stock->market, m_infoSource);
         int64_t local = -1;
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))

@@ -124,7 +124,7 @@ static_assert(sizeof(ScreenRange) == sizeof(RangeEntry), "the range records are 
 class CShellConditionSelectDlg : private CShellConditionHost, public CConditionSelectDlg {
 public:
     explicit CShellConditionSelectDlg(CMainFrame& frame)
-        : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+        : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
     {
     }
 };
@@ -132,7 +132,7 @@ public:
 class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
 public:
     explicit CShellSelSchemeDlg(CMainFrame& frame)
-        : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+        : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
     {
     }
 };
@@ -179,7 +179,7 @@ public:
     bool LocalDataReady(CWnd* parent, bool minute) override { return CheckLocalData(parent->m_hWnd, minute ? 1 : 0); }
     void ShowPerformance(CWnd* parent, const std::vector<BacktestRecord>& records) override
     {
-        CPerformanceDlg chart(parent);
+        CPerformanceDlg chart(TheApp().Session()->StockData(), parent);
         chart.m_list = records;
         chart.DoModal();
     }
@@ -195,7 +195,7 @@ private:
 class CShellParamTestDlg : private CShellBacktestHost, public CParamTestDlg {
 public:
     CShellParamTestDlg(CWnd& frame, int kind)
-        : CShellBacktestHost(frame), CParamTestDlg(static_cast<IBacktestHost&>(*this), kind, &frame)
+        : CShellBacktestHost(frame), CParamTestDlg(static_cast<IBacktestHost&>(*this), *TheApp().Session(), kind, &frame)
     {
     }
 };
@@ -218,7 +218,7 @@ private:
 class CShellTestIndexDlg : private CShellOptimiserHost, public CTestIndexDlg {
 public:
     explicit CShellTestIndexDlg(CWnd& frame)
-        : CShellOptimiserHost(frame), CTestIndexDlg(static_cast<IOptimiserHost&>(*this), &frame)
+        : CShellOptimiserHost(frame), CTestIndexDlg(static_cast<IOptimiserHost&>(*this), *TheApp().Session(), &frame)
     {
     }
 };

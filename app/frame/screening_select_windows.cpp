@@ -16,6 +16,7 @@
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/local_data_check.h"
+#include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "info/rating_dialogs.h"
@@ -94,7 +95,7 @@ protected:
 class CShellCustomSelectDlg : private CSelectWindowsHost, public CCustomSelectDlg {
 public:
     explicit CShellCustomSelectDlg(CMainFrame& frame)
-        : CSelectWindowsHost(frame), CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), &frame)
+        : CSelectWindowsHost(frame), CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), *TheApp().Session(), &frame)
     {
     }
 };
@@ -102,7 +103,7 @@ public:
 class CShellPluginSelectDlg : private CSelectWindowsHost, public CPluginSelectDlg {
 public:
     explicit CShellPluginSelectDlg(CMainFrame& frame)
-        : CSelectWindowsHost(frame), CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+        : CSelectWindowsHost(frame), CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
     {
     }
 
@@ -136,7 +137,7 @@ public:
     void ShowBlock(int listNumber) override { m_frame.ShowBlockInGrid(listNumber - 2); }
     void ShowStock(int stock) override
     {
-        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        const STOCKRECORD* s = TheApp().Session()->StockData().GetStockByIndex(stock);
         if (!s)
             return;
         ComViewRequest request;
@@ -166,7 +167,7 @@ struct CSmartEngineHolder {
 class CShellSmartSelectDlg : private CSmartEngineHolder, private CShellSmartHost, public CSmartSelectDlg {
 public:
     explicit CShellSmartSelectDlg(CMainFrame& frame)
-        : CShellSmartHost(frame), CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), &frame)
+        : CShellSmartHost(frame), CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame)
     {
     }
     bool Calculate()
@@ -177,7 +178,7 @@ public:
         SmartSelectSetup setup;
         setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
         setup.dataDate = LiveState().dataDate;
-        return CalcSmartSelect(engine, &m_frame, *this, *calc, setup);
+        return CalcSmartSelect(*TheApp().Session(), engine, &m_frame, *this, *calc, setup);
     }
 };
 

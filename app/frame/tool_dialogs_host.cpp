@@ -207,7 +207,7 @@ void CShellToolDialogsHost::RunDownload(bool automatic)
     CHostCodec* codec = TheApp().Codec();
     if (!LiveState().quoteHostOnline || !codec)
         return;
-    auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *codec, *this, TheApp().AnswerSinks());
+    auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *TheApp().Session(), *codec, *this, TheApp().AnswerSinks());
     dialog->automatic = automatic ? 1 : 0;
     dialog->DoModal();
 }

@@ -54,7 +54,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
         dialog.DoModal();
     } else {
         DemoConditionHost host;
-        CConditionSelectDlg dialog(host);
+        CConditionSelectDlg dialog(host, session);
         dialog.SetEngine(&calc);
         dialog.Open(nullptr);
         dialog.AddCondition();

@@ -45,6 +45,15 @@ void SetDates(HWND dlg, int from, int to) {
     }
 }
 
+// The dialog's messages until its run has ended (the run goes on under its timer).
+template <class Dialog> void WaitForRun(Dialog& dialog) {
+    MSG msg;
+    while (dialog.Running() && ::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
@@ -74,7 +83,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     std::unique_ptr<CDialog> window;
     std::unique_ptr<CPerformanceDlg> chart;
     if (mode.find("optimiser") != std::string::npos) {
-        auto* optimiser = new CTestIndexDlg(host);
+        auto* optimiser = new CTestIndexDlg(host, session);
         window.reset(optimiser);
         optimiser->SetEngine(&calc);
         optimiser->Open(nullptr);
@@ -82,7 +91,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
         for (int r = 0; r < optimiser->RowCount(); ++r) optimiser->SetChecked(r, r <= ma);
         optimiser->Run();
     } else {
-        auto* test = new CParamTestDlg(host, CALC_TRADING);
+        auto* test = new CParamTestDlg(host, session, CALC_TRADING);
         window.reset(test);
         test->SetEngine(&calc);
         test->Open(nullptr);
@@ -95,9 +104,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
         for (int i = 0; i < 12; ++i) stocks.push_back(i * 7);
         test->AddStocks(stocks);
         test->Run();
+        WaitForRun(*test);
         if (mode.find("chart") != std::string::npos) {
             test->BuildChart();
-            chart = std::make_unique<CPerformanceDlg>(test);
+            WaitForRun(*test);
+            chart = std::make_unique<CPerformanceDlg>(session.StockData(), test);
             chart->m_list = host.chart;
             chart->Create(IDD_BT_PERFORMANCE, test);
             chart->ShowWindow(SW_SHOW);

@@ -26,6 +26,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "res/analysis_dialogs_res.h"
+#include "tests/analysis/run_to_end.h"
 #include "tests/harness/pump_until.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
@@ -71,7 +72,7 @@ protected:
         delete home;
     }
     void SetUp() override {
-        dialog = std::make_unique<CConditionSelectDlg>(host);
+        dialog = std::make_unique<CConditionSelectDlg>(host, *session);
         dialog->SetEngine(calc.get());
         ASSERT_TRUE(dialog->Open(nullptr));
     }
@@ -203,7 +204,7 @@ TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount) {
             std::string first;
             for (int threads : {1, 2, 4}) {
                 dialog->SetThreads(threads);
-                ASSERT_TRUE(dialog->Run(-1)) << threads;
+                ASSERT_TRUE(RunToEnd(*dialog, -1)) << threads;
                 EXPECT_EQ(TjgStocks(), expected) << threads;
                 if (threads == 1) {
                     first = TjgBytes();
@@ -216,6 +217,40 @@ TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount) {
             }
         }
     }
+    EXPECT_FALSE(LiveState().calcBusy);
+}
+
+// "停止选股" pressed while the run goes, once it has shown its progress: TJG stays as it was, the progress and
+// the hits are cleared and the dialog is free again; the next run goes to its end with the plain loop's stocks.
+TEST_F(ConditionScreening, AStopDuringTheRunKeepsTJGAndTheNextRunFinishes) {
+    Add("均线金叉", 5);
+    Add("连续上涨", 6);
+    Add("均线金叉", 6);
+    SetLogic(1);
+    SetHistory(20240301, 20240607);
+    const std::vector<int> expected = Direct(1, true, 20240301, 20240607);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(SaveStocksToBlock(nullptr, 0, 1, false), BlockError::None);
+    const std::string before = TjgBytes();
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        dialog->SetThreads(threads);
+        {
+            StopAtFirstProgress stopper(Dlg(), IDC_ANL_COND_PROGRESS);
+            EXPECT_FALSE(RunToEnd(*dialog, -1));
+            EXPECT_GT(stopper.PressedAt(), 0u);
+        }
+        EXPECT_EQ(TjgBytes(), before);
+        EXPECT_EQ(::SendDlgItemMessageA(Dlg(), IDC_ANL_COND_PROGRESS, PBM_GETPOS, 0, 0), 0);
+        char selected[32] = "x";
+        ::GetDlgItemTextA(Dlg(), IDC_ANL_COND_SELECTED, selected, sizeof selected);
+        EXPECT_STREQ(selected, "");
+        EXPECT_FALSE(LiveState().calcBusy);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(Dlg(), IDC_ANL_COND_RUN)));
+        EXPECT_EQ(host.closed, 0);
+    }
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
+    EXPECT_EQ(TjgStocks(), expected);
     EXPECT_FALSE(LiveState().calcBusy);
 }
 
@@ -253,7 +288,7 @@ TEST_F(ConditionScreening, TheDialogsRules) {
 
     // A stop leaves TJG untouched: the close button, pressed during the run.
     ::PostMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_FALSE(dialog->Run(-1));
+    EXPECT_FALSE(RunToEnd(*dialog, -1));
     EXPECT_EQ(TjgBytes(), before);
     EXPECT_FALSE(LiveState().calcBusy);
     EXPECT_EQ(host.closed, 0);
@@ -279,7 +314,7 @@ TEST_F(ConditionScreening, TheDialogsRules) {
     q.prevClose = 0;
     const int position = s->index < g_StockData->GetMarketStockCount(0) ? s->index : s->index - g_StockData->GetMarketStockCount(0);
     g_StockData->SetStockQuote(s->market, position, &q);
-    ASSERT_TRUE(dialog->Run(-1));
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
     const std::vector<int> hits = TjgStocks();
     EXPECT_FALSE(hits.empty());
     EXPECT_EQ(std::count(hits.begin(), hits.end(), scopeHits.front()), 0);
@@ -291,7 +326,7 @@ TEST_F(ConditionScreening, TheDialogsRules) {
     bytes = EncodeConditionFile(table);
     std::ofstream(fixture::UserFolderOf(*home) + "broken.Con", std::ios::binary) << bytes;
     ASSERT_TRUE(dialog->LoadSchemeFile("broken.Con"));
-    ASSERT_TRUE(dialog->Run(-1));
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
     EXPECT_TRUE(TjgStocks().empty());
 
     // Idle, the close button closes.

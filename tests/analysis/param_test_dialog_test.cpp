@@ -30,6 +30,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "res/analysis_backtest_res.h"
+#include "tests/analysis/run_to_end.h"
 #include "tests/harness/pump_until.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
@@ -92,7 +93,7 @@ protected:
     void SetUp() override {
         ma = calc->GetIndexNo(CALC_TRADING, "MA交易系统");
         ASSERT_GE(ma, 0);
-        dialog = std::make_unique<CParamTestDlg>(host, CALC_TRADING);
+        dialog = std::make_unique<CParamTestDlg>(host, *session, CALC_TRADING);
         dialog->SetEngine(calc.get());
         ASSERT_TRUE(dialog->Open(nullptr));
         ::SendDlgItemMessageA(Dlg(), IDC_BT_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(ma), 0);
@@ -185,7 +186,7 @@ TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
     std::vector<std::string> first;
     for (int threads : {1, 4}) {
         dialog->SetThreads(threads);
-        ASSERT_TRUE(dialog->Run()) << threads;
+        ASSERT_TRUE(RunToEnd(*dialog)) << threads;
         EXPECT_EQ(dialog->Message(), "测试完毕");
         const std::vector<std::string> rows = Rows();
         ASSERT_EQ(rows.size(), stocks.size() + 1);
@@ -263,7 +264,7 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
     ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST, "1");
     ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST + 1, "2");
     dialog->AddStocks({stock});
-    ASSERT_TRUE(dialog->Run());
+    ASSERT_TRUE(RunToEnd(*dialog));
     ASSERT_EQ(dialog->RowCount(), 1);   // one stock: no "综合平均"
     // One loss of 1/12 and one win of 1/14 (−1.19% in all, −0.6% a trade, −8.3% without the win, the win's
     // 7.1% over the one winning trade and the loss's −8.3% over the one losing trade, a win-loss ratio of
@@ -309,8 +310,10 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
     dialog->LastDetails()->DestroyWindow();
 
     ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_CHART, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForRunEnd(*dialog));
+    EXPECT_TRUE(dialog->LastRunFinished());
     ASSERT_EQ(host.chart.size(), 4u);
-    CPerformanceDlg chart(dialog.get());
+    CPerformanceDlg chart(session->StockData(), dialog.get());
     chart.m_list = host.chart;
     ASSERT_TRUE(chart.Create(IDD_BT_PERFORMANCE, dialog.get()));
     CPerfChartWnd* wnd = chart.Chart();
@@ -350,7 +353,7 @@ TEST_F(ParamTestDialog, ColumnMenuTogglesColumnsAndHeaderClickSorts) {
     EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), columns);
 
     dialog->AddStocks(stocks);
-    ASSERT_TRUE(dialog->Run());
+    ASSERT_TRUE(RunToEnd(*dialog));
     const std::vector<std::string> before = Rows();
     dialog->SortByColumn(2);
     std::vector<std::string> after = Rows();
@@ -381,10 +384,10 @@ TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere) {
     EXPECT_EQ(shell.messages.back(), "暂不支持此周期,请选择其它周期!");
     ::SendDlgItemMessageA(Dlg(), IDC_BT_PERIOD, CB_SETCURSEL, 5, 0);
 
-    // A search stopped by "中止测试" at its first pumped message.
+    // A search stopped by "中止测试" before the run's first turn.
     dialog->SetPurpose(0);
     ::PostMessageA(Dlg(), WM_COMMAND, IDCANCEL, 0);
-    EXPECT_FALSE(dialog->Run());
+    EXPECT_FALSE(RunToEnd(*dialog));
     EXPECT_EQ(dialog->Message(), "测试中断!");
     EXPECT_EQ(host.closed, 0);
     EXPECT_EQ(ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma)), before);
@@ -423,7 +426,7 @@ void RunWithFirstRowStopper(CParamTestDlg& dialog, FirstRowStopper& stopper, boo
     g_stopper = &stopper;
     stopper.original =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StopAtFirstRow)));
-    *finished = dialog.Run();
+    *finished = RunToEnd(dialog);
     ::SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stopper.original));
     g_stopper = nullptr;
 }
@@ -442,7 +445,7 @@ TEST_F(ParamTestDialog, RowsFillDuringTheRunAndAStopKeepsTheFinishedOnes) {
         SCOPED_TRACE(c.what);
         dialog->SetPurpose(c.purpose);
         dialog->SetThreads(c.threads);
-        ASSERT_TRUE(dialog->Run());
+        ASSERT_TRUE(RunToEnd(*dialog));
         const std::vector<std::string> whole = Rows();
         ASSERT_GE(whole.size(), stocks.size());
 
@@ -486,7 +489,7 @@ TEST_F(ParamTestDialog, APressOfTheStopButtonHeldPastTheEndDoesNotClose) {
 TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
     dialog->AddStocks(stocks);
     dialog->SetThreads(2);
-    ASSERT_TRUE(dialog->Run());
+    ASSERT_TRUE(RunToEnd(*dialog));
     int row = -1;
     for (int r = 0; r < static_cast<int>(stocks.size()) && row < 0; ++r)
         if (dialog->CellText(r, 1) != "----") row = r;
@@ -520,12 +523,14 @@ TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
     EXPECT_NE(std::string(caption).find("交易明细"), std::string::npos) << caption;
 
     ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_CHART, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForRunEnd(*dialog));
+    EXPECT_TRUE(dialog->LastRunFinished());
     EXPECT_FALSE(host.chart.empty());
     EXPECT_EQ(dialog->Message(), "测试完毕！");
     dialog->LastDetails()->DestroyWindow();
 
     // The chart of the build: every closed trade in date order, keys, and the details of one trade.
-    CPerformanceDlg chart(dialog.get());
+    CPerformanceDlg chart(session->StockData(), dialog.get());
     chart.m_list = host.chart;
     ASSERT_TRUE(chart.Create(IDD_BT_PERFORMANCE, dialog.get()));
     chart.ShowWindow(SW_SHOW);
@@ -652,7 +657,7 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
         return period;
     };
     const std::pair<int, int> year(20230608, kToDate);   // 365 days before 2024-06-07
-    CParamTestDlg fresh(host, CALC_TRADING);
+    CParamTestDlg fresh(host, *session, CALC_TRADING);
     fresh.SetEngine(calc.get());
     ASSERT_TRUE(fresh.Open(nullptr));
     EXPECT_EQ(pickers(fresh.m_hWnd), year);
@@ -662,7 +667,7 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
     ::SetDlgItemTextA(fresh.m_hWnd, IDC_BT_PARAM_FIRST, "5");
     ::SetDlgItemTextA(fresh.m_hWnd, IDC_BT_PARAM_FIRST + 1, "20");
     fresh.AddStocks(stocks);
-    ASSERT_TRUE(fresh.Run());
+    ASSERT_TRUE(RunToEnd(fresh));
     int traded = 0;
     for (size_t i = 0; i < stocks.size(); ++i)
         traded += fresh.CellText(static_cast<int>(i), 1) != "----";
@@ -670,7 +675,7 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
     fresh.DestroyWindow();
 
     TestOptimiserHost optimiserHost;
-    CTestIndexDlg optimiser(optimiserHost);
+    CTestIndexDlg optimiser(optimiserHost, *session);
     optimiser.SetEngine(calc.get());
     ASSERT_TRUE(optimiser.Open(nullptr));
     EXPECT_EQ(pickers(optimiser.m_hWnd), year);
@@ -680,7 +685,7 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
 TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     TestOptimiserHost optimiserHost;
     {
-        CTestIndexDlg none(optimiserHost);
+        CTestIndexDlg none(optimiserHost, *session);
         none.SetEngine(calc.get());
         ASSERT_TRUE(none.Open(nullptr));
         none.SetChecked(ma, true);
@@ -691,7 +696,7 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
         none.DestroyWindow();
     }
     optimiserHost.stock = 14;
-    CTestIndexDlg optimiser(optimiserHost);
+    CTestIndexDlg optimiser(optimiserHost, *session);
     optimiser.SetEngine(calc.get());
     optimiser.SetThreads(4);
     ASSERT_TRUE(optimiser.Open(nullptr));
@@ -706,13 +711,13 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     ::SendDlgItemMessageA(dlg, IDC_BT_TARGET, CB_SETCURSEL, 7, 0);
 
     // Nothing ticked: done at once with a total of 0.
-    ASSERT_TRUE(optimiser.Run());
+    ASSERT_TRUE(RunToEnd(optimiser));
     EXPECT_EQ(optimiser.Message(), "测试完毕!");
     EXPECT_EQ(optimiser.ItemText(IDC_BT_IDX_TOTAL), "0");
 
     const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
     optimiser.SetChecked(ma, true);
-    ASSERT_TRUE(optimiser.Run());
+    ASSERT_TRUE(RunToEnd(optimiser));
     const tag_INDEXINFO* record = calc->GetIndexInfo(CALC_TRADING, ma);
     const ParamGrid grid = ParamGrid::FromRecord(*record);
     EXPECT_EQ(optimiser.ItemText(IDC_BT_IDX_TOTAL), std::to_string(grid.combinations));
@@ -739,6 +744,27 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     EXPECT_EQ(optimiser.CellText(ma, 2), std::to_string(best.wins));
     EXPECT_EQ(optimiser.CellText(ma, 3), std::to_string(best.losses));
     EXPECT_EQ(optimiser.CellText(ma, 4), BestRowParams(best.params, best.paramCount));
+
+    // "中止测试" pressed as the run first moves its bar: "测试中断!", the bar back at 0, the parameters as they
+    // were, the count of combinations done so far, and the row as the whole run left it (a system is shown
+    // again only when it was evaluated whole, with the same best).
+    ASSERT_GT(grid.combinations, 50);
+    std::vector<std::string> whole;
+    for (int c = 1; c < 5; ++c) whole.push_back(optimiser.CellText(ma, c));
+    {
+        StopAtFirstProgress stopper(dlg, IDC_BT_PROGRESS);
+        EXPECT_FALSE(RunToEnd(optimiser));
+        EXPECT_GT(stopper.PressedAt(), 0u);
+    }
+    EXPECT_EQ(optimiser.Message(), "测试中断!");
+    EXPECT_EQ(::SendDlgItemMessageA(dlg, IDC_BT_PROGRESS, PBM_GETPOS, 0, 0), 0);
+    const long long done = std::stoll(optimiser.ItemText(IDC_BT_IDX_DONE));
+    EXPECT_GT(done, 0);
+    EXPECT_LE(done, grid.combinations);
+    for (int c = 1; c < 5; ++c) EXPECT_EQ(optimiser.CellText(ma, c), whole[static_cast<size_t>(c - 1)]) << c;
+    EXPECT_EQ(ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma)), before);
+    EXPECT_FALSE(LiveState().calcBusy);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
     optimiser.DestroyWindow();
 }
 

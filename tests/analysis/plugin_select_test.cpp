@@ -26,6 +26,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "res/analysis_select_res.h"
+#include "tests/analysis/run_to_end.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -94,7 +95,7 @@ protected:
     void SetUp() override {
         ::DeleteFileA(log->c_str());
         shell.messages.clear();
-        dialog = std::make_unique<CPluginSelectDlg>(host);
+        dialog = std::make_unique<CPluginSelectDlg>(host, *session);
         dialog->m_pluginFolder = *plugins;
         ASSERT_TRUE(dialog->Open(nullptr));
     }
@@ -237,7 +238,7 @@ TEST_F(PluginScreening, TheSampleSelectsWhatADirectReadSelects) {
     ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1 + 2, "99");   // hidden: never passed
     const std::vector<int> expected = Direct(12);
     ASSERT_FALSE(expected.empty());
-    ASSERT_TRUE(dialog->Run(-1));
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
     EXPECT_EQ(dialog->LastResult(), expected);
     EXPECT_EQ(dialog->LastValues()[0], 12);
     EXPECT_EQ(dialog->LastValues()[1], 5);
@@ -255,8 +256,39 @@ TEST_F(PluginScreening, TheSampleSelectsWhatADirectReadSelects) {
 
     // The date window calls the second export with the pickers' days.
     ::CheckRadioButton(Dlg(), IDC_PLG_ALL_DATA, IDC_PLG_WINDOW, IDC_PLG_WINDOW);
-    ASSERT_TRUE(dialog->Run(-1));
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
     EXPECT_FALSE(LogLines("InputInfoThenCalc2").empty());
+}
+
+// The plug-in is asked one stock a turn: "停止选股" pressed at the first stock's progress stops the run half
+// way, the stocks after it unasked and the condition stocks as they were; the next run asks every stock and
+// saves the hits.
+TEST_F(PluginScreening, AStopHalfWayAsksNoMoreStocksAndKeepsTheBlock) {
+    Choose("plugin_sample.dll");
+    ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1, "12");
+    const std::vector<int> expected = Direct(12);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(SaveStocksToBlock(nullptr, 0, 1, false), BlockError::None);
+    dialog->sliceMs = 0;
+    {
+        StopAtFirstProgress stopper(Dlg(), IDC_PLG_PROGRESS);
+        EXPECT_FALSE(RunToEnd(*dialog, -1));
+        EXPECT_EQ(stopper.PressedAt(), 1u);
+    }
+    EXPECT_EQ(LogLines("InputInfoThenCalc1").size(), 1u);
+    EXPECT_TRUE(dialog->LastResult().empty());
+    std::vector<int16_t> block(kMaxBlockStocks);
+    EXPECT_EQ(ReadUserBlock(1, block.data(), kMaxBlockStocks), 0);
+    EXPECT_EQ(::SendDlgItemMessageA(Dlg(), IDC_PLG_PROGRESS, PBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(Text(IDC_PLG_STATUS), "");
+    EXPECT_FALSE(LiveState().calcBusy);
+    EXPECT_EQ(host.closed, 0);
+
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
+    EXPECT_EQ(dialog->LastResult(), expected);
+    EXPECT_EQ(ReadUserBlock(1, block.data(), kMaxBlockStocks), static_cast<int>(expected.size()));
+    EXPECT_EQ(Text(IDC_PLG_STATUS), "选股完毕.");
+    EXPECT_EQ(LogLines("InputInfoThenCalc1").size(), 1u + std::stoul(Text(IDC_PLG_STOCKS)));
 }
 
 TEST_F(PluginScreening, PeriodsWindowModeAndRefusals) {

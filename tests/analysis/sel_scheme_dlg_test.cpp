@@ -27,6 +27,7 @@
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "res/analysis_scheme_res.h"
+#include "tests/analysis/run_to_end.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -101,7 +102,7 @@ protected:
         delete home;
     }
     void SetUp() override {
-        dialog = std::make_unique<CSelSchemeDlg>(host);
+        dialog = std::make_unique<CSelSchemeDlg>(host, *session);
         dialog->SetEngine(calc.get());
         ASSERT_TRUE(dialog->Open(nullptr));
     }
@@ -239,7 +240,7 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     for (int threads : {1, 4}) {
         dialog->SetThreads(threads);
         const int refreshes = host.refreshes;
-        ASSERT_TRUE(dialog->Run(-1));
+        ASSERT_TRUE(RunToEnd(*dialog, -1));
         EXPECT_EQ(host.refreshes, refreshes + 1);   // every run asks for the quotes' periodic refresh
         EXPECT_EQ(TjgStocks(), expected) << threads;
         if (threads == 1) first = TjgBytes();
@@ -251,7 +252,7 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     ASSERT_EQ(SaveStocksToBlock(nullptr, 0, 1, false), BlockError::None);
     const std::string before = TjgBytes();
     ::PostMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_FALSE(dialog->Run(-1));
+    EXPECT_FALSE(RunToEnd(*dialog, -1));
     EXPECT_EQ(TjgBytes(), before);
     EXPECT_EQ(host.closed, 0);
     EXPECT_FALSE(LiveState().calcBusy);
@@ -269,7 +270,7 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     EXPECT_FALSE(ranked.empty());
     EXPECT_LE(ranked.size(), 10u);
     dialog->SetThreads(4);
-    ASSERT_TRUE(dialog->Run(-1));
+    ASSERT_TRUE(RunToEnd(*dialog, -1));
     EXPECT_EQ(TjgStocks(), ranked);
 }
 

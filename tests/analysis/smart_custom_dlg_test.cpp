@@ -29,6 +29,7 @@
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
+#include "tests/analysis/run_to_end.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -133,17 +134,17 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     setup.now = 1765670000;
     ::DeleteFileA(setup.cachePath.c_str());
     CSmartSelect engine;
-    ASSERT_TRUE(CalcSmartSelect(engine, nullptr, host, *calc, setup));
+    ASSERT_TRUE(CalcSmartSelect(*session, engine, nullptr, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 1);
     ASSERT_GT(engine.Count(), 10);
-    EXPECT_EQ(engine.Stocks(), SmartSelectStockList());
+    EXPECT_EQ(engine.Stocks(), SmartSelectStockList(session->StockData()));
     const std::string cache = SelectFileText(setup.cachePath);
     EXPECT_EQ(cache.size(), 9u + 12u * static_cast<size_t>(engine.Count()));
 
     // Within the hour: everything from the cache, no data check, the same values.
     CSmartSelect again;
     setup.now += 1800;
-    ASSERT_TRUE(CalcSmartSelect(again, nullptr, host, *calc, setup));
+    ASSERT_TRUE(CalcSmartSelect(*session, again, nullptr, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 1);
     EXPECT_EQ(again.Known(), again.Count());
     EXPECT_EQ(again.Flags(), engine.Flags());
@@ -152,7 +153,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     // 25 hours later: calculated again, the cache rewritten with the new time.
     CSmartSelect later;
     setup.now += 25 * 3600;
-    ASSERT_TRUE(CalcSmartSelect(later, nullptr, host, *calc, setup));
+    ASSERT_TRUE(CalcSmartSelect(*session, later, nullptr, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 2);
     EXPECT_EQ(later.Known(), 0);
     EXPECT_EQ(later.Flags(), engine.Flags());
@@ -161,7 +162,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     // The dialog.
     const std::string notes = *home + "cleinfo.dat";
     std::ofstream(notes, std::ios::binary) << "?JB0000\r\n小盘次新股: 流通股本小,上市不久.\r\n第二行\r\n?JB0001\r\n中盘\r\n";
-    CSmartSelectDlg dialog(engine, host);
+    CSmartSelectDlg dialog(engine, host, *session);
     dialog.m_notesPath = notes;
     ASSERT_TRUE(dialog.Open(nullptr));
     HWND dlg = dialog.m_hWnd;
@@ -264,7 +265,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
 
     // Without a notes file the button is hidden.
     ::DeleteFileA(notes.c_str());
-    CSmartSelectDlg bare(engine, host);
+    CSmartSelectDlg bare(engine, host, *session);
     bare.m_notesPath = notes;
     ASSERT_TRUE(bare.Open(nullptr));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(bare.m_hWnd, IDC_SMART_NOTES)));
@@ -273,7 +274,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
 
 TEST_F(SelectWindows, CustomScreeningEqualsADirectEvaluation) {
     CustomTestHost host;
-    CCustomSelectDlg dialog(host);
+    CCustomSelectDlg dialog(host, *session);
     dialog.SetEngine(calc.get());
     ASSERT_TRUE(dialog.Open(nullptr));
     HWND dlg = dialog.m_hWnd;
@@ -304,7 +305,7 @@ TEST_F(SelectWindows, CustomScreeningEqualsADirectEvaluation) {
         const double rise = q.last < 0.0001f ? 0 : (q.last - q.prevClose) / q.prevClose * 100;
         if (eps > 0.2 && rise < 3) expected.push_back(found[static_cast<size_t>(i)]);
     }
-    ASSERT_TRUE(dialog.Run(-1));
+    ASSERT_TRUE(RunToEnd(dialog, -1));
     EXPECT_EQ(dialog.LastResult(), expected);
     std::vector<int16_t> block(kMaxBlockStocks);
     EXPECT_EQ(ReadUserBlock(1, block.data(), kMaxBlockStocks), static_cast<int>(expected.size()));

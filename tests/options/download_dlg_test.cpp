@@ -19,6 +19,7 @@
 #include "core/bar_files.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
+#include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "net/logic/host_codec.h"
@@ -28,6 +29,7 @@
 #include "tests/core/market_test_util.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/scoped_value.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/harness/test_files.h"
 #include "tests/net/codec_fakes.h"
 
@@ -94,8 +96,7 @@ protected:
                                                  ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&icc);
         ASSERT_EQ(codec.Init(), 1);
-        ASSERT_EQ(table->LoadStockTables(false), 1);
-        g_StockData = table.get();
+        ASSERT_EQ(session.StockData().LoadStockTables(false), 1);
         LiveState().todayDate = kDlTestDate;
         LiveState().dataDate = kDlTestDate;
         const std::string vipdoc = market.User() + "vipdoc\\";
@@ -111,11 +112,10 @@ protected:
         if (dialog && dialog->m_hWnd)
             dialog->DestroyWindow();
         dialog.reset();
-        g_StockData = nullptr;
     }
     void Open()
     {
-        dialog = std::make_unique<CDownloadDlg>(nullptr, codec, host, answers);
+        dialog = std::make_unique<CDownloadDlg>(nullptr, session, codec, host, answers);
         ASSERT_TRUE(dialog->Create(IDD_DOWNLOAD, nullptr));
         dialog->ShowWindow(SW_SHOW);
     }
@@ -154,13 +154,10 @@ protected:
     }
     uint16_t LastCode() const { return link.sent.empty() ? 0 : BodyU16(link.sent.back().body, 0); }
 
+    // The dialog's session, live while the test runs (g_StockData and LiveState() name it for the code
+    // beneath the dialog); the market folder below fills its user folder.
+    CMarketSession session{TheTestShell};
     MarketFolder market;
-    ScopedValue<CStockDataMgr*> keepStockData{g_StockData};
-    ScopedValue<int> keepToday{LiveState().todayDate};
-    ScopedValue<int> keepDataDate{LiveState().dataDate};
-    ScopedText<sizeof(LiveState().dataFolder)> keepDataFolder{LiveState().dataFolder};
-    ScopedText<sizeof(LiveState().homeFolder)> keepHome{LiveState().homeFolder};
-    std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
     FakeHostLink link;
     FakeCodecShell shell;
     CHostCodec codec{link, shell};
