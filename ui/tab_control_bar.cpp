@@ -43,7 +43,7 @@ int CTabControlBar::OnCreate(LPCREATESTRUCTA cs)
 int CTabControlBar::AddPage(const char* title, const CRuntimeClass* pageClass, BOOL navigation)
 {
     if (!pageClass || !m_hWnd) return 0;
-    PageRecord record = {nullptr, {}, m_later ? pageClass : nullptr};
+    PageRecord record = {nullptr, {}, m_later ? pageClass : nullptr, {}};
     strncpy(record.title, title ? title : "", kTitleRoom - 1);
     if (!m_later) {
         CObject* object = pageClass->CreateObject();
@@ -104,6 +104,10 @@ bool CTabControlBar::MakePage(int n)
         return false;
     // Creating may have sent the bar messages that made pages: the record is looked up again.
     m_pages[static_cast<size_t>(n)].window = page;
+    const std::vector<UINT> notices = std::move(m_pages[static_cast<size_t>(n)].notices);
+    m_pages[static_cast<size_t>(n)].notices.clear();
+    for (UINT message : notices)
+        if (::IsWindow(page->m_hWnd)) page->SendMessage(message, 0, 0);
     return true;
 }
 
@@ -225,9 +229,13 @@ LRESULT CTabControlBar::OnPageForward(WPARAM wParam, LPARAM)
 LRESULT CTabControlBar::OnPagesNotify(WPARAM, LPARAM)
 {
     UINT message = GetCurrentMessage()->message;
-    MakeAllPages();
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (CWnd* page = m_pages[i].window) page->SendMessage(message, 0, 0);
+    // A page recorded for later keeps the notice until it is made: a notice never makes a page.
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].later)
+            m_pages[i].notices.push_back(message);
+        else if (CWnd* page = m_pages[i].window)
+            page->SendMessage(message, 0, 0);
+    }
     return static_cast<LRESULT>(m_pages.size());
 }
 

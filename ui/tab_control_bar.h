@@ -6,7 +6,8 @@
 // destroyed (PostNcDestroy), as views do. A bar told to make its pages later (MakePagesLater) only records
 // them: a page is made when it is first shown, asked for or sent a message, and the rest one at a timer
 // tick each once the window's thread has nothing else to do (timers come after painting), so a start shows
-// its frame before it has made the pages nobody sees yet.
+// its frame before it has made the pages nobody sees yet. A notice to every page (UM_PAGES_NOTIFY_*) makes
+// no page: a page not made yet gets it the moment it is made.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +27,8 @@ constexpr UINT UM_PAGE_ACTIVATED = WM_USER + 1554;
 // UM_PAGE_FORWARD: sent to the bar; wParam a page index. The message goes to that page (wParam 0, lParam 0)
 // and its result is returned; an index at or beyond the page count returns the page count.
 constexpr UINT UM_PAGE_FORWARD = WM_USER + 5377;
-// Sent to the bar and passed to every page in order with wParam 0 and lParam 0; the bar returns the count.
+// Sent to the bar and passed to every page in order with wParam 0 and lParam 0; the bar returns the count. A
+// page not made yet gets the notices sent before, in their order, right after it is made.
 constexpr UINT UM_PAGES_NOTIFY_1 = WM_USER + 5408;
 constexpr UINT UM_PAGES_NOTIFY_2 = WM_USER + 5409;
 constexpr UINT UM_PAGES_NOTIFY_3 = WM_USER + 5449;
@@ -91,6 +93,7 @@ protected:
         CWnd* window;
         char title[kTitleRoom];
         const CRuntimeClass* later;  // the class of a page recorded and not made yet
+        std::vector<UINT> notices;   // UM_PAGES_NOTIFY_* sent while the page was not made yet
     };
     CTabStrip m_strip;
     std::vector<PageRecord> m_pages;

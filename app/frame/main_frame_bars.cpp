@@ -2,6 +2,7 @@
 // are the panes of info/tree_bar_panes.h and info/tree_pane_wnd.h, the assist area's the pages of
 // info/assist_wnd.h; the hosts below give them the application's data and carry their choices to the frame.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "analysis/formula_bridge.h"
@@ -408,8 +409,10 @@ bool CMainFrame::CreateTabBars()
     const DWORD treeStyle = WS_CHILD | WS_VISIBLE | (user.treePosition == 1 ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_LEFT);
     m_treeBar.SetImageList(&m_tabImages);
     m_treeBar.SetButtonFlags(TRUE, FALSE);
+    std::optional<steptrace::Span> step(std::in_place, "frame: function tree's window");
     if (!m_treeBar.Create(this, kTreeBarId, "功能树", 217, 217, treeStyle))
         return false;
+    step.reset();
     // Only the page shown is made before the frame shows; the others follow once it has painted, or when
     // first shown or asked for.
     m_treeBar.MakePagesLater(false);
@@ -428,10 +431,13 @@ bool CMainFrame::CreateTabBars()
         const steptrace::Span span("frame: function tree page", 0, page.logical);
         m_treePages[page.logical] = AddNamedPage(m_treeBar, page.title, page.pane);
     }
+    step.emplace("frame: function tree docked");
     m_treeBar.RestrictAlignment(TRUE);
     m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
     DockControlBar(&m_treeBar, user.treePosition == 1 ? FW_IDW_DOCKBAR_RIGHT : FW_IDW_DOCKBAR_LEFT);
+    step.emplace("frame: function tree's shown page");
     m_treeBar.SetActivePage(user.lastTreeSel >= 0 && user.lastTreeSel < m_treeBar.GetPageCount() ? user.lastTreeSel : 0);
+    step.reset();
     if (!user.treeShow)
         ShowControlBar(&m_treeBar, FALSE, FALSE);
 
@@ -467,10 +473,13 @@ bool CMainFrame::CreateTabBars()
         if (tab >= 0 && area.type < kAssistPageSlots)
             m_assistPages[area.type] = tab;
     }
+    step.emplace("frame: assist area docked");
     m_assistBar.RestrictAlignment(FALSE);
     m_assistBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     DockControlBar(&m_assistBar, user.restPosition == 1 ? FW_IDW_DOCKBAR_TOP : FW_IDW_DOCKBAR_BOTTOM);
+    step.emplace("frame: assist area's shown page");
     m_assistBar.SetActivePage(user.lastRestSel >= 0 && user.lastRestSel < m_assistBar.GetPageCount() ? user.lastRestSel : 0);
+    step.reset();
     if (!user.restShow)
         ShowControlBar(&m_assistBar, FALSE, FALSE);
     return true;

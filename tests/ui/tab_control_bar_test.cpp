@@ -2,6 +2,7 @@
 // commands and the placement of the strip and the pages.
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,39 @@ TEST(TabControlBar, PagesMadeLaterAreMadeWhenAskedForOrAtTheTimer)
     EXPECT_TRUE(bar.GetPage(0)->IsWindowVisible());
     EXPECT_EQ(bar.SendMessage(UM_PAGES_RELAY_1, 5, 6), 3);
     EXPECT_EQ(world.PagesThatGot(UM_PAGES_RELAY_1), (std::vector<int>{0, 1, 2}));
+}
+
+// A notice to every page makes no page: the pages made reach it at once, a page not made yet gets every
+// notice sent before, in order, the moment it is made, and none twice.
+TEST(TabControlBar, NoticesWaitForThePagesNotMadeYet)
+{
+    World world;
+    CTabControlBar& bar = world.Bar();
+    bar.MakePagesLater(true);
+    world.AddPages(3);
+    bar.SetActivePage(0);
+    ASSERT_EQ(g_pagesMade, 1);
+    EXPECT_EQ(bar.SendMessage(UM_PAGES_NOTIFY_1, 5, 6), 3);
+    EXPECT_EQ(bar.SendMessage(UM_PAGES_NOTIFY_2, 0, 0), 3);
+    EXPECT_EQ(g_pagesMade, 1);
+    EXPECT_EQ(world.PagesThatGot(UM_PAGES_NOTIFY_1), std::vector<int>{0});
+    EXPECT_EQ(world.PagesThatGot(UM_PAGES_NOTIFY_2), std::vector<int>{0});
+
+    g_log.clear();
+    ASSERT_NE(bar.GetPage(2), nullptr);   // in order: page 1 first
+    EXPECT_EQ(g_pagesMade, 3);
+    std::vector<std::pair<int, UINT>> got;
+    for (const PageLog& e : g_log) {
+        got.push_back({e.page, e.message});
+        EXPECT_TRUE(e.wParam == 0 && e.lParam == 0);
+    }
+    EXPECT_EQ(got, (std::vector<std::pair<int, UINT>>{
+                       {1, UM_PAGES_NOTIFY_1}, {1, UM_PAGES_NOTIFY_2}, {2, UM_PAGES_NOTIFY_1}, {2, UM_PAGES_NOTIFY_2}}));
+
+    g_log.clear();
+    EXPECT_EQ(bar.SendMessage(UM_PAGES_NOTIFY_3, 0, 0), 3);
+    EXPECT_EQ(world.PagesThatGot(UM_PAGES_NOTIFY_3), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(world.PagesThatGot(UM_PAGES_NOTIFY_1).empty());
 }
 
 TEST(TabControlBar, NavigationFollowsTheActivePagesFlag)
