@@ -447,8 +447,10 @@ bool CMainFrame::CreateTabBars()
     m_assistBar.SetButtonFlags(TRUE, TRUE);
     m_assistBar.SetRestRightBtn(ConnectCfg.restRightBtn ? TRUE : FALSE);
     const steptrace::Span assistSpan("frame: assist area");
+    step.emplace("frame: assist area's window");
     if (!m_assistBar.Create(this, kAssistBarId, "辅助区", 220, 250, assistStyle))
         return false;
+    step.emplace("frame: assist area's pages");
     // The assist pages number themselves as they are made, in their tabs' order: a page made early makes
     // those before it first.
     m_assistBar.MakePagesLater(true);
