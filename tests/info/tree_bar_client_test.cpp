@@ -197,7 +197,9 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     HWND assistBar = FindControl(frame, kAssistBarId);
     ASSERT_NE(treeBar, nullptr);
     ASSERT_NE(assistBar, nullptr);
-    const int tabs = PageCount(treeBar);
+    // The page shown is made with the frame, the others once it has painted.
+    int tabs = 0;
+    EXPECT_TRUE(PumpUntil([&] { return (tabs = PageCount(treeBar)) >= 6; }, 30000)) << tabs;
     EXPECT_EQ(tabs, 6);
     const char* const titles[] = {"网站", "功能", "资讯", "股票", "指标", "财经"};
     HWND trees[6] = {};
