@@ -426,12 +426,13 @@ LRESULT CGridView::OnUnitMessage(WPARAM wParam, LPARAM lParam)
     return gridUnit->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
 }
 
-LRESULT CGridView::OnGridReload(WPARAM wParam, LPARAM lParam)
+LRESULT CGridView::OnGridReload(WPARAM, LPARAM)
 {
     LayoutStrip();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     BuildPageTabs();
-    return gridUnit->ProcessMsg(UM_GRID_RELOAD, wParam, lParam);
+    gridUnit->ReloadGrid();
+    return 0;
 }
 
 LRESULT CGridView::OnShownTexts(WPARAM, LPARAM lParam)
@@ -454,11 +455,11 @@ LRESULT CGridView::OnGridTitleChanged(WPARAM, LPARAM)
 }
 
 
-LRESULT CGridView::OnUserListsChanged(WPARAM wParam, LPARAM lParam)
+LRESULT CGridView::OnUserListsChanged(WPARAM, LPARAM)
 {
     if (LiveState().blocksChangedFlag) {
         LiveState().blocksChangedFlag = false;
-        gridUnit->ProcessMsg(UM_USER_LISTS_CHANGED, wParam, lParam);
+        gridUnit->UserListsChanged();
     }
     return 0;
 }

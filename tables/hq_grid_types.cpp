@@ -393,6 +393,21 @@ void CHqGridUnit::OnAnswer(int kind, const HostAnswer& answer)
     OnAnswer(answer, lastRequestId[kind == kUnitAnswerExtended ? 1 : 0]);
 }
 
+void CHqGridUnit::ReloadGrid()
+{
+    autoPage = 0;
+    dragArmed = dragging = 0;
+    if (gridType >= GT_FIRST_PAGE)
+        gridType = GT_SZAH_A, subIndex = -1;
+    SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
+}
+
+void CHqGridUnit::UserListsChanged()
+{
+    if (IsUserList() && sortColumn == 0)
+        SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
+}
+
 int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -437,13 +452,7 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case UM_GRID_WIDTHS_CHANGED:
         std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);
-        [[fallthrough]];
-    case UM_GRID_RELOAD:
-        autoPage = 0;
-        dragArmed = dragging = 0;
-        if (gridType >= GT_FIRST_PAGE)
-            gridType = GT_SZAH_A, subIndex = -1;
-        SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
+        ReloadGrid();
         return 0;
     case UM_GRID_SHOW_LIST: {
         const int kind = HIWORD(wParam), n = LOWORD(wParam);
@@ -463,10 +472,6 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         SetGridType(-1, static_cast<int>(lParam));
         if (wParam >= 201 && wParam <= 226)
             Preset(static_cast<int>(wParam));
-        return 0;
-    case UM_USER_LISTS_CHANGED:
-        if (IsUserList() && sortColumn == 0)
-            SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
         return 0;
     case UM_WIZARD_JUMP: {
         firstColumn = firstRow = currentRow = 0;

@@ -6,8 +6,7 @@
 // Messages it sends its host window (the grid view, or a custom-layout view): 2261 the title changed;
 // 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
-// command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
-// 4054 and 9001. Its CurrentStock is the current row's stock; inside a custom layout its OnAnswer takes
+// command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2139, 2228, 2229, 2260 and 9001. Its CurrentStock is the current row's stock; inside a custom layout its OnAnswer takes
 // the answers of the quote (kind 99) or the extended-market host (100) to the unit's last request.
 #pragma once
 
@@ -43,11 +42,13 @@ protected:
 
 constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
 constexpr UINT UM_GRID_LEFT_PAGE = 4057;
+// To the grid view: the grid's ReloadGrid (the options changed).
 constexpr UINT UM_GRID_RELOAD = 2132;
 constexpr UINT UM_GRID_WIDTHS_CHANGED = 2139;
 constexpr UINT UM_GRID_SHOW_LIST = 2228;
 constexpr UINT UM_GRID_PRESET = 2229;
 constexpr UINT UM_GRID_RANKING = 2260;
+// Posted to the grid view: when the blocks changed, the grid's UserListsChanged.
 constexpr UINT UM_USER_LISTS_CHANGED = 4054;
 constexpr UINT UM_WIZARD_JUMP = 9001;
 // The request kinds of the grid's answers inside a custom layout (the kind of OnAnswer).
@@ -81,6 +82,10 @@ public:
     int GetColumnPos(int layoutPosition, int* width) override;
     void PageColumnsLeft() override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // A custom page shown goes back to the first category; the list is read again (also after 2139, the
+    // column widths changed). A user list sorted by nothing is read again.
+    void ReloadGrid() override;
+    void UserListsChanged() override;
     void SetGridType(int subIndex, int type);
     void SetGridTypeAndSort(int subIndex, int type, int applySort, int sortColumnId, int descending);
     void ResetScroll() { currentRow = firstRow = firstColumn = 0; }

@@ -264,7 +264,7 @@ LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
         break;
     case 3:
         for (CUnitBase* u : {u1, u2})
-            if (u) u->ProcessMsg(UM_PANELTIME3, lParam, 0);
+            if (u) u->PanelTimeRelayed(static_cast<int>(lParam));
         break;
     case 4: if (u1) u1->ChartBarsPublished(); break;
     case 5: if (u1) u1->ChartBarsCleared(); break;

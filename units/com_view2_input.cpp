@@ -400,11 +400,11 @@ LRESULT CComView2::OnTabsChangedMsg(WPARAM, LPARAM) {
 }
 
 // The blocks changed: the grids read their lists again, once per change.
-LRESULT CComView2::OnGridNotice(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnGridNotice(WPARAM, LPARAM) {
     if (LiveState().blocksChangedFlag) {
         LiveState().blocksChangedFlag = false;
         for (int slot = 0; slot < m_units.count; ++slot)
-            if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(UM_GRIDNOTICE, wParam, lParam);
+            if (CUnitBase* grid = GridAt(slot)) grid->UserListsChanged();
     }
     return 0;
 }

@@ -65,6 +65,8 @@ void CStandInUnit::ReplayToMinute(int) { ++m_counts[UM_REPLAYTOMINUTE]; }
 
 void CStandInUnit::SyncMinute(int) { ++m_counts[UM_SYNCMINUTE]; }
 
+void CStandInUnit::PanelTimeRelayed(int) { ++m_counts[UM_PANELTIME3]; }
+
 void CStandInUnit::ChangePeriod(int period) {
     ++m_counts[UM_SETPERIOD];
     m_period = period;

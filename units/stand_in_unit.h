@@ -29,6 +29,7 @@ public:
     int ReplayStep(int kind) override;
     void ReplayToMinute(int minute) override;
     void SyncMinute(int minute) override;
+    void PanelTimeRelayed(int value) override;
     bool SetSelectedCell(bool selected) override;
     bool SelectedCell() const override { return m_selected != 0; }
     // Counted under UM_REQUESTDATA and UM_SETSTOCK.

@@ -68,6 +68,8 @@ public:
     virtual int ReplayStep(int kind) { (void)kind; return 0; }
     virtual void ReplayToMinute(int minute) { (void)minute; }
     virtual void SyncMinute(int minute) { (void)minute; }
+    // The third of the chart's relays to the panels beside it (a time or a position); no panel takes it.
+    virtual void PanelTimeRelayed(int value) { (void)value; }
 
     // The K-line period (0-11): ChangePeriod changes it and loads its bars, InitPeriod only sets it, for a
     // unit being built (a code outside 0-11 gives the day bars). A unit without its stock yet keeps either
@@ -134,6 +136,10 @@ public:
     virtual void MultiDayChanged() {}
     virtual void IntradayAxisChanged() {}
     virtual void NextDisplayStyle(bool back) { (void)back; }
+    // A quote grid reads its list again from its type (the grid options or the custom pages changed), and
+    // reads a user list again after the blocks changed; other units ignore both.
+    virtual void ReloadGrid() {}
+    virtual void UserListsChanged() {}
     // The quote panel shows the next instrument related to its stock.
     virtual void ShowNextRelated() {}
     // What the composite view's K-line chart publishes (ChartCursorState), relayed to the unit beside it:

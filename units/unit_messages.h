@@ -49,7 +49,8 @@ enum UnitMessage : unsigned {
     UM_INTERVALSTAT = 2264,           // their calls
     UM_UNITANSWER = 4045,             // no message: the number under which the units that count their calls
                                       // count CUnitBase::OnAnswer
-    UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
+    UM_GRIDNOTICE = 4054,             // 0 / 0 to a custom-layout view: the blocks changed, its grids'
+                                      // UserListsChanged (counted under this number)
     UM_SETSTOCK = 5084,               // no message: the numbers under which the units that count their calls
     UM_REQUESTDATA = 5086,            // count CUnitBase::SetStock and RequestData
     UM_CYCLESTYLE = 5094,             // no message: NextDisplayStyle's number (the intraday chart counts it)
@@ -58,7 +59,7 @@ enum UnitMessage : unsigned {
     UM_GETFOLLOW = 5100,              // count CUnitBase::SetFollow, Following, SyncMinute and ReplayToMinute
     UM_SYNCMINUTE = 5104,
     UM_REPLAYTOMINUTE = 5105,
-    UM_PANELTIME3 = 5106,
+    UM_PANELTIME3 = 5106,             // no message: PanelTimeRelayed's number, as 5104 and 5105
     UM_CLOSEDATAWINDOW = 5136,        // 1 / 0 to a unit-host view: its focused K-line unit's LeaveView (1 closes
                                       // the data window); the number the units that count their calls count
                                       // LeaveView under

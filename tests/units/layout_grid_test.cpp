@@ -109,6 +109,7 @@ public:
         got.push_back({UM_CLOSEDATAWINDOW, closeDataWindow ? 1u : 0u});
         return 0;
     }
+    void UserListsChanged() override { got.push_back({UM_GRIDNOTICE, 0}); }
     bool Got(UINT message, WPARAM wParam) const {
         return std::find(got.begin(), got.end(), std::make_pair(message, wParam)) != got.end();
     }
