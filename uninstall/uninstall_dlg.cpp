@@ -12,6 +12,7 @@ constexpr UINT kWorkTimerDelayMs = 100;
 FW_BEGIN_MESSAGE_MAP(CUnInstallDlg, CDialog)
     FW_ON_WM_TIMER()
     FW_ON_WM_SYSCOMMAND()
+    FW_ON_MESSAGE(CUnInstallDlg::kControlUnregisteredMessage, OnControlUnregistered)
 FW_END_MESSAGE_MAP()
 
 CUnInstallDlg::CUnInstallDlg(const std::string& commandLine, CWnd* parent)

@@ -1,7 +1,7 @@
 // CUnInstallDlg: the uninstaller's one dialog. It reads "uninstall.cfg" from the installation folder named
 // by the command line, asks once, then removes the listed controls, files and folders and the product's
 // registry keys on the GUI thread in slices on its work timer, so that Cancel, repainting and the cancel
-// question are handled between them.
+// question are handled between them; while a control's regsvr32 runs the work waits for its end's message.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 
 #include "framework/framework.h"
 #include "uninstall/logic/uninstall_config.h"
+#include "uninstall/uninstall_system.h"
 
 // The final message when the configuration is missing, broken or lists nothing.
 constexpr char kUninstallBrokenConfigText[] = "卸载配置文件被破坏或已经卸载，请检查!";
@@ -22,6 +23,8 @@ public:
     enum class WorkState { NotStarted, Running, CancelRequested, Stopped };
     // Started when the user said yes; each tick removes a slice of the items.
     static constexpr UINT_PTR kWorkTimer = 16;
+    // Posted when the control's regsvr32 ended (wParam 1: it ran past kUnregisterWaitMs); the work goes on.
+    static constexpr UINT kControlUnregisteredMessage = WM_APP + 16;
 
     BOOL OnInitDialog() override;
     void OnOK() override;       // Enter does nothing
@@ -35,6 +38,7 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     void OnTimer(UINT_PTR id);
     void OnSysCommand(UINT id, LPARAM lParam);
+    LRESULT OnControlUnregistered(WPARAM wParam, LPARAM lParam);
     FW_DECLARE_MESSAGE_MAP()
 
 private:
@@ -42,13 +46,16 @@ private:
     enum class WorkStep { Controls, Files, Configuration, Folders, Done };
     // The registry keys go and the work is gathered.
     void BeginUninstall();
-    // Removes items for a slice of time; true when the work is done or stopped by a cancel.
-    bool RemoveSlice();
+    enum class SliceEnd { More, WaitingForControl, Finished };
+    // Removes items for a slice of time: Finished when the work is done or stopped by a cancel,
+    // WaitingForControl while a control's regsvr32 runs (its end posts kControlUnregisteredMessage).
+    SliceEnd RemoveSlice();
     // Removes the next item (or moves on to the next kind); false when nothing is left.
     bool RemoveNext();
-    // Dispatches what waits in the queue while a control's unregistering runs.
-    void PumpWaitingMessages();
-    void RemoveControl(const UninstallItem& item);
+    // Starts unregistering the control; false when it is done with at once (regsvr32 did not start).
+    bool StartControlRemoval(const UninstallItem& item);
+    // The control's unregistering ended: the file goes and the item is counted.
+    void FinishControlRemoval(const UninstallItem& item);
     // Whether the item may be removed: accepted by the configuration's rules, no link on its way from the
     // folder, and its final path (where the system's links lead) inside the folder's own.
     bool StaysInside(const UninstallItem& item) const;
@@ -77,4 +84,5 @@ private:
     WorkStep m_step = WorkStep::Controls;
     size_t m_next = 0;
     bool m_asking = false;   // the cancel question is open
+    CProcessEndWatch m_unregistering;   // the control's regsvr32 (the item m_next - 1 of the controls)
 };

@@ -99,8 +99,9 @@ bool UninstallFolderIsEmpty(const std::string& folder)
     return empty;
 }
 
-DWORD RunUnregisterServer(const std::string& control, const std::function<void()>& pump)
+DWORD StartUnregisterServer(const std::string& control, HANDLE* process)
 {
+    *process = nullptr;
     char system[MAX_PATH] = "";
     const UINT length = ::GetSystemDirectoryA(system, sizeof system);
     if (length == 0 || length >= sizeof system)
@@ -111,25 +112,43 @@ DWORD RunUnregisterServer(const std::string& control, const std::function<void()
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESHOWWINDOW;
     start.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION process = {};
+    PROCESS_INFORMATION started = {};
     if (!::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
-                          &process)) {
+                          &started)) {
         const DWORD error = ::GetLastError();
         return error != 0 ? error : ERROR_GEN_FAILURE;
     }
-    ::CloseHandle(process.hThread);
-    // The control file is deleted after this: regsvr32 holds it while it runs.
-    const DWORD begin = ::GetTickCount();
-    for (;;) {
-        const DWORD elapsed = ::GetTickCount() - begin;
-        if (elapsed >= kUnregisterWaitMs)
-            break;
-        const DWORD woken =
-            ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, kUnregisterWaitMs - elapsed, QS_ALLINPUT);
-        if (woken != WAIT_OBJECT_0 + 1)
-            break;
-        pump();
-    }
-    ::CloseHandle(process.hProcess);
+    ::CloseHandle(started.hThread);
+    *process = started.hProcess;
     return 0;
+}
+
+bool CProcessEndWatch::Start(HANDLE process, DWORD limitMs, HWND window, UINT message)
+{
+    Stop();
+    m_process = process;
+    m_window = window;
+    m_message = message;
+    if (!::RegisterWaitForSingleObject(&m_wait, process, Ended, this, limitMs, WT_EXECUTEONLYONCE)) {
+        m_wait = nullptr;
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void CProcessEndWatch::Stop()
+{
+    if (m_wait != nullptr)
+        ::UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
+    m_wait = nullptr;
+    if (m_process != nullptr)
+        ::CloseHandle(m_process);
+    m_process = nullptr;
+}
+
+void CALLBACK CProcessEndWatch::Ended(void* context, BOOLEAN timedOut)
+{
+    const auto* watch = static_cast<const CProcessEndWatch*>(context);
+    ::PostMessageA(watch->m_window, watch->m_message, timedOut ? 1 : 0, 0);
 }

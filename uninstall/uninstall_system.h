@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 // Deletes the key and its sub-keys; a sub-key that cannot be deleted is skipped, not tried again.
@@ -26,7 +25,30 @@ bool UninstallFolderIsEmpty(const std::string& folder);
 // How long the uninstaller waits for regsvr32 before it goes on.
 constexpr DWORD kUnregisterWaitMs = 30000;
 
-// Runs "<system folder>\regsvr32.exe /s /u "<control>"" and waits for it to end, at most
-// kUnregisterWaitMs, calling pump whenever messages arrive meanwhile. 0 when it was started, else the
-// system's error number.
-DWORD RunUnregisterServer(const std::string& control, const std::function<void()>& pump);
+// Starts "<system folder>\regsvr32.exe /s /u "<control>"": 0 with the process's handle in *process, else
+// the system's error number.
+DWORD StartUnregisterServer(const std::string& control, HANDLE* process);
+
+// Waits for a process to end on a thread of the system's pool, at most a time limit, and then posts a
+// message to a window (wParam 1 when the limit passed first). Stop, also at destruction, waits for a post
+// under way, so nothing is posted after it; it closes the process's handle.
+class CProcessEndWatch {
+public:
+    CProcessEndWatch() = default;
+    CProcessEndWatch(const CProcessEndWatch&) = delete;
+    CProcessEndWatch& operator=(const CProcessEndWatch&) = delete;
+    ~CProcessEndWatch() { Stop(); }
+
+    // Takes the handle (closed by Stop, also when the watch could not start); false when it could not.
+    bool Start(HANDLE process, DWORD limitMs, HWND window, UINT message);
+    void Stop();
+    bool Watching() const { return m_wait != nullptr; }
+
+private:
+    static void CALLBACK Ended(void* context, BOOLEAN timedOut);
+
+    HANDLE m_process = nullptr;
+    HANDLE m_wait = nullptr;
+    HWND m_window = nullptr;
+    UINT m_message = 0;
+};

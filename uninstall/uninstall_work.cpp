@@ -1,6 +1,7 @@
 // The removal itself: the first tick of timer 16 gathers the work, every tick removes items for a slice
 // of time and leaves the dialog's messages their turn before the next (Cancel, repainting, the cancel
-// question); the last deletes the product's uninstall key and says how it went.
+// question); a control's regsvr32 is waited for by the system's pool, whose message starts the ticks again;
+// the last deletes the product's uninstall key and says how it went.
 #include <cstdio>
 
 #include "base/ini_document.h"
@@ -28,10 +29,11 @@ void CUnInstallDlg::OnTimer(UINT_PTR id)
         m_progress.SetRange(0, 100);
         BeginUninstall();
     }
-    if (!RemoveSlice()) {
+    const SliceEnd end = RemoveSlice();
+    if (end == SliceEnd::More)
         SetTimer(kWorkTimer, 0, nullptr);
+    if (end != SliceEnd::Finished)
         return;
-    }
     if (m_state == WorkState::Stopped) {
         EndDialog(IDCANCEL);
         return;
@@ -65,19 +67,21 @@ void CUnInstallDlg::BeginUninstall()
     m_next = 0;
 }
 
-bool CUnInstallDlg::RemoveSlice()
+CUnInstallDlg::SliceEnd CUnInstallDlg::RemoveSlice()
 {
     const ULONGLONG sliceEnd = ::GetTickCount64() + kWorkSliceMs;
     do {
         // A cancel asked (during a control's unregistering, or between slices) stops before the next item.
         if (m_state == WorkState::CancelRequested) {
             m_state = WorkState::Stopped;
-            return true;
+            return SliceEnd::Finished;
         }
         if (!RemoveNext())
-            return true;
+            return SliceEnd::Finished;
+        if (m_unregistering.Watching())
+            return SliceEnd::WaitingForControl;
     } while (::GetTickCount64() < sliceEnd);
-    return false;
+    return SliceEnd::More;
 }
 
 bool CUnInstallDlg::RemoveNext()
@@ -86,12 +90,14 @@ bool CUnInstallDlg::RemoveNext()
     case WorkStep::Controls:
         if (m_next < m_work.controls.size()) {
             const UninstallItem& item = m_work.controls[m_next++];
-            if (StaysInside(item)) {
-                ShowStatus(item.entry);
-                RemoveControl(item);
+            if (!StaysInside(item)) {
+                NoteIfLeft(item);
+                CountDone();
+                return true;
             }
-            NoteIfLeft(item);
-            CountDone();
+            ShowStatus(item.entry);
+            if (!StartControlRemoval(item))
+                FinishControlRemoval(item);
         } else {
             m_step = WorkStep::Files;
             m_next = 0;
@@ -156,35 +162,38 @@ void CUnInstallDlg::NoteIfLeft(const UninstallItem& item)
         m_left.push_back(item.entry);
 }
 
-void CUnInstallDlg::RemoveControl(const UninstallItem& item)
+bool CUnInstallDlg::StartControlRemoval(const UninstallItem& item)
 {
-    const DWORD error = RunUnregisterServer(item.path, [this] { PumpWaitingMessages(); });
+    HANDLE process = nullptr;
+    const DWORD error = StartUnregisterServer(item.path, &process);
     if (error != 0) {
         char text[400];
         std::snprintf(text, sizeof text, "更新文件%s信息失败,错误号为%lu", item.path.c_str(),
                       static_cast<unsigned long>(error));
         ZexUnInstallMessageBox(text, MB_OK | MB_ICONSTOP);
+        return false;
     }
-    ::DeleteFileA(item.path.c_str());
+    // Without the pool's wait the control is deleted at once, as after a regsvr32 that ran too long.
+    return m_unregistering.Start(process, kUnregisterWaitMs, m_hWnd, kControlUnregisteredMessage);
 }
 
-void CUnInstallDlg::PumpWaitingMessages()
+void CUnInstallDlg::FinishControlRemoval(const UninstallItem& item)
 {
-    CWinThread* thread = FwGetThread();
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The program is asked to end: stop before the next item and leave the quit for the loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            if (m_state == WorkState::Running)
-                m_state = WorkState::CancelRequested;
-            return;
-        }
-        if (thread && thread->PreTranslateMessage(&msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
+    // The control file is deleted only now: regsvr32 holds it while it runs.
+    ::DeleteFileA(item.path.c_str());
+    NoteIfLeft(item);
+    CountDone();
+}
+
+LRESULT CUnInstallDlg::OnControlUnregistered(WPARAM, LPARAM)
+{
+    if (!m_unregistering.Watching())
+        return 0;
+    m_unregistering.Stop();
+    if (m_step == WorkStep::Controls && m_next > 0 && m_next <= m_work.controls.size())
+        FinishControlRemoval(m_work.controls[m_next - 1]);
+    SetTimer(kWorkTimer, 0, nullptr);
+    return 0;
 }
 
 void CUnInstallDlg::ShowStatus(const std::string& text)
