@@ -95,7 +95,6 @@ void CheckFormulaAlerts(CondAlertMonitor& monitor, CalcInterface& calc, AlertCon
         }
         if (barCount <= 0)
             continue;
-        ::Sleep(1);
         float* line = output.Renew(barCount);
         tag_INDEXINFO* record = calc.GetIndexInfo(1, slot.number);
         if (!record || !line)

@@ -54,6 +54,7 @@ enum MainFrameTimer : UINT_PTR {
     TIMER_AUTO_HIDE = 27,
     TIMER_INFO_RECONNECT = 13,    // the information library's reconnect after "InfoDisconnect"
     TIMER_CLOSE_RETRY = 14,       // the upgrade program's close waits for a calculation to stop
+    TIMER_COND_CHECKS = 15,       // the conditional alerts' checks of a polled answer, a few stocks a tick
 };
 class CAlertWatch;
 class IInfoMarkSource;

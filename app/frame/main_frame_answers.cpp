@@ -131,7 +131,8 @@ void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)
         break;
     }
     case 43:
-        m_alerts->OnQuoteAnswer(*codec, answer);
+        if (m_alerts->OnQuoteAnswer(*codec, answer) > 0)
+            SetTimer(TIMER_COND_CHECKS, kCondChecksPeriodMs, nullptr);
         break;
     case 44:
         HandleServerAlerts(*codec, answer);

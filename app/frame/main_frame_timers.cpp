@@ -93,6 +93,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
     case TIMER_RADAR:
         PollScanSlice();
         break;
+    case TIMER_COND_CHECKS:
+        if (m_alerts->CheckDueCondAlerts(kCondChecksATick) == 0)
+            KillTimer(TIMER_COND_CHECKS);
+        break;
     case TIMER_AUTO_HIDE:
         AutoHideTick();
         break;

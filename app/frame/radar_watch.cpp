@@ -19,7 +19,6 @@
 #include "net/logic/host_codec.h"
 #include "net/wire_records.h"
 #include "units/panels/alert_list_source.h"
-#include "ui/message_pump.h"
 
 namespace {
 
@@ -64,6 +63,8 @@ void CAlertWatch::ClearHits()
 
 void CAlertWatch::AfterReconnect()
 {
+    m_condDue.clear();
+    m_condDueNext = 0;
     ClearHits();
     m_radar.ResetStockStates();
     BuildWarnStockList();
@@ -138,20 +139,44 @@ void CAlertWatch::PollSent(FrameSupervision& supervision)
     m_dueCount = 0;
 }
 
-void CAlertWatch::OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer)
+int CAlertWatch::OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer)
 {
     std::vector<QuoteListEntry> entries(kScanSliceSize);
     const int n = codec.ParseQuoteList(answer, entries.data(), kScanSliceSize);
+    return CheckPolledStocks(entries.data(), n);
+}
+
+int CAlertWatch::CheckPolledStocks(const QuoteListEntry* entries, int n)
+{
     const bool radar = RadarWanted(), cond = CondAlertsWanted();
-    for (int i = 0; i < n && radar && LiveState().mainFrameAlive; ++i)
-        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)
-                                               : nullptr)
+    for (int i = 0; i < n && (radar || cond) && g_StockData; ++i) {
+        const QuoteKey& key = entries[i].key;
+        const STOCKRECORD* s = g_StockData->GetStockByCode(key.code, key.market);
+        if (!s)
+            continue;
+        if (radar)
             CheckRadarStock(*s);
-    // The formula checks pump messages: the frame, and this object with it, may be gone after any stock.
-    for (int i = 0; i < n && cond && LiveState().mainFrameAlive; ++i)
-        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)
-                                               : nullptr)
+        const int index = cond ? g_StockData->GetStockIndex(s->code, s->market) : NO_STOCK;
+        if (index != NO_STOCK &&
+            std::find(m_condDue.begin() + static_cast<std::ptrdiff_t>(m_condDueNext), m_condDue.end(), index) ==
+                m_condDue.end())
+            m_condDue.push_back(index);
+    }
+    return DueCondChecks();
+}
+
+int CAlertWatch::CheckDueCondAlerts(int most)
+{
+    for (int done = 0; done < most && m_condDueNext < m_condDue.size(); ++done) {
+        const int index = m_condDue[m_condDueNext++];
+        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(index) : nullptr)
             CheckCondAlertStock(*s);
+    }
+    if (m_condDueNext == m_condDue.size()) {
+        m_condDue.clear();
+        m_condDueNext = 0;
+    }
+    return DueCondChecks();
 }
 
 void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
@@ -219,9 +244,6 @@ void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
     };
     m_cond.CheckPriceAlert(index, quote, alert, clock.now, raised);
     announce();
-    // Pending messages run first; the frame may have closed meanwhile, and this object with it.
-    if (PumpMessages() == 0)
-        return;
     if (CalcInterface* calc = GetCalcInterface())
         CheckFormulaAlerts(m_cond, *calc, t.condSlots, stock, index, quote, alert, clock, raised);
     else

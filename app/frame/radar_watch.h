@@ -1,6 +1,7 @@
 // The main frame's side of the market radar and the conditional alerts: the scan list that timer 7
-// polls 80 stocks at a time, the checks run on every stock of a type-43 quote answer, and the sound
-// of a hit. The detection itself is alerts/radar.h and alerts/cond_alert.h.
+// polls 80 stocks at a time, the checks run on every stock of a type-43 quote answer (the conditional
+// alerts' formula checks a few stocks at a time on the frame's timer 15), and the sound of a hit. The
+// detection itself is alerts/radar.h and alerts/cond_alert.h.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,16 @@
 #include "settings/user_settings.h"
 
 struct QuoteKey;
+struct QuoteListEntry;
 struct STOCKRECORD;
 class CHostCodec;
 struct HostAnswer;
 class FrameSupervision;
 
 constexpr int kMaxScanList = 6000;
+// The conditional checks of a polled answer: so many stocks a tick of the frame's timer, every so often.
+constexpr int kCondChecksATick = 4;
+constexpr unsigned kCondChecksPeriodMs = 10;
 
 // Told of every hit that was stored and announced: kind 0 the radar, 1 the conditional alerts, with the
 // hit's sub-kind. The frame posts WM_ALERTHIT to an open list or pops one up.
@@ -38,9 +43,15 @@ public:
     int NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys);
     // The link took the poll of the keys NextPollKeys gave last: the scan moves on.
     void PollSent(FrameSupervision& supervision);
-    // A type-43 answer: the quotes go into the stock table, then each stock is checked, as long as
-    // the frame lives.
-    void OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer);
+    // A type-43 answer: the quotes go into the stock table and each stock is checked by the radar; its
+    // stocks are due for the conditional checks (CheckDueCondAlerts). The number of stocks due.
+    int OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer);
+    // The same for the answer's stocks, parsed.
+    int CheckPolledStocks(const QuoteListEntry* entries, int count);
+    // Runs the conditional checks of at most `most` stocks due, in the order they came; the number still
+    // due. A stock due twice is checked once, on its latest quote.
+    int CheckDueCondAlerts(int most);
+    int DueCondChecks() const { return static_cast<int>(m_condDue.size() - m_condDueNext); }
 
     // Refills the scan list from the radar scope and the price-alert list.
     void BuildWarnStockList();
@@ -51,7 +62,7 @@ public:
     // A reconnect: both hit counts back to 0.
     void ClearHits();
     // A reconnect read the stock table again: the hits go, every stock's order and limit state starts
-    // at 0 again and the scan list is rebuilt from the new table's indexes.
+    // at 0 again, the scan list is rebuilt from the new table's indexes and no check is due.
     void AfterReconnect();
 
     // Null: hits are only sounded.
@@ -72,6 +83,8 @@ private:
     RadarDetector m_radar;
     CondAlertMonitor m_cond;
     std::vector<int16_t> m_scanList;
+    std::vector<int> m_condDue;    // stock indexes due for the conditional checks, from m_condDueNext
+    size_t m_condDueNext = 0;
     int m_dueFirst = 0;   // the slice NextPollKeys gave last
     int m_dueCount = 0;
     IAlertHitSink* m_sink = nullptr;

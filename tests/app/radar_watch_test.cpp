@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/frame/logic/frame_supervision.h"
 #include "app/frame/radar_watch.h"
@@ -149,6 +150,65 @@ TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
     watch.ClearHits();
     EXPECT_TRUE(watch.CondAlerts().Hits().empty());
     EXPECT_EQ(watch.Radar().LastHit(), nullptr);
+}
+
+TEST_F(RadarWatch, APolledAnswersConditionalChecksRunAFewStocksATickUntilAllAreDone)
+{
+    // Six A shares above their up-break prices, each in the price-alert list.
+    std::vector<QuoteListEntry> polled;
+    for (int i = 0; i < table.GetMarketStockCount(0) && polled.size() < 6; ++i) {
+        const STOCKRECORD* s = table.GetStockByIndex(i);
+        if (IsIndexStock(s) || GetStockType(s->market, s->code) != 0)
+            continue;
+        QUOTERECORD q{};
+        table.GetStockQuoteByCode(&q, s->code, s->market);
+        q.prevClose = 10.0f;
+        q.last = 10.05f;
+        q.high = 10.3f;
+        q.low = 9.9f;
+        q.open = 10.0f;
+        q.value36 = 100;
+        ASSERT_TRUE(SetQuoteByCode(table, s->code, s->market, q));
+        const size_t k = polled.size();
+        PriceAlert alert = NamedPriceAlert(tables.priceAlerts[k]);
+        std::memcpy(alert.code, s->code, 7);
+        alert.market = s->market;
+        alert.upBreak = 10.0f;
+        tables.priceAlerts[k] = RecordAs<PriceAlertRecord>(alert);
+        QuoteListEntry entry{};
+        entry.key.market = s->market;
+        std::memcpy(entry.key.code, s->code, 6);
+        entry.quote = q;
+        polled.push_back(entry);
+    }
+    ASSERT_EQ(polled.size(), 6u);
+    tables.priceAlertCount = 6;
+    settings.tjWarnSwitch = true;
+    ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
+    CAlertWatch watch(tables, settings);
+
+    // The answer only makes its stocks due; a second answer before the checks adds none twice.
+    EXPECT_EQ(watch.CheckPolledStocks(polled.data(), 6), 6);
+    EXPECT_EQ(watch.CheckPolledStocks(polled.data(), 3), 6);
+    EXPECT_EQ(watch.AnnouncedCondHits(), 0);
+    struct Tick {
+        int most, left, hits;
+    };
+    for (const Tick& tick : {Tick{4, 2, 4}, Tick{4, 0, 6}, Tick{4, 0, 6}}) {
+        EXPECT_EQ(watch.CheckDueCondAlerts(tick.most), tick.left);
+        EXPECT_EQ(watch.AnnouncedCondHits(), tick.hits);
+    }
+    ASSERT_EQ(watch.CondAlerts().Hits().size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<int>(watch.CondAlerts().Hits()[i].stockIndex),
+                  static_cast<int>(table.GetStockIndex(polled[i].key.code, polled[i].key.market))) << i;
+
+    // A reconnect (a new stock table) leaves no stock of the old one due.
+    EXPECT_EQ(watch.CheckPolledStocks(polled.data(), 6), 6);
+    watch.AfterReconnect();
+    EXPECT_EQ(watch.DueCondChecks(), 0);
+    EXPECT_EQ(watch.CheckDueCondAlerts(4), 0);
+    EXPECT_EQ(watch.AnnouncedCondHits(), 6);
 }
 
 TEST_F(RadarWatch, AReconnectForgetsTheHitsAndTheLimitStates)
