@@ -3,8 +3,20 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "framework/app.h"
+
+namespace {
+
+constexpr UINT_PTR kJobTimer = 1;
+// A tick's steps stop after this long, so that input and painting wait no longer between ticks.
+constexpr DWORD kJobSliceMs = 30;
+
+// The boxes in their modal state now.
+int ModalBoxes = 0;
+
+}  // namespace
 
 FW_IMPLEMENT_DYNAMIC(CProgressWnd, CWnd)
 
@@ -12,6 +24,7 @@ FW_BEGIN_MESSAGE_MAP(CProgressWnd, CWnd)
     FW_ON_WM_ERASEBKGND()
     FW_ON_BN_CLICKED(CProgressWnd::IDC_PROGRESS_CANCEL, OnCancel)
     FW_ON_WM_CLOSE()
+    FW_ON_WM_TIMER()
 FW_END_MESSAGE_MAP()
 
 CProgressWnd::CProgressWnd() { InitDefaults(); }
@@ -131,6 +144,7 @@ BOOL CProgressWnd::GoModal(const char* caption, BOOL smooth)
     if (!m_hWnd && !Create(main, caption, smooth)) return FALSE;
     if (main && main->m_hWnd && main->m_hWnd != m_hWnd) ::EnableWindow(main->m_hWnd, FALSE);
     ::EnableWindow(m_hWnd, TRUE);
+    if (!m_modal) ++ModalBoxes;
     m_modal = TRUE;
     return TRUE;
 }
@@ -205,16 +219,88 @@ void CProgressWnd::OnCancel()
     m_cancelled = TRUE;
     if (CWnd* main = MainWindow(); main && main->m_hWnd) ::SetForegroundWindow(main->m_hWnd);
     Hide();
-    if (m_modal) SendMessage(WM_CLOSE);
+    if (JobRunning())
+        EndJob(true);
+    else if (m_modal)
+        SendMessage(WM_CLOSE);
 }
 
-void CProgressWnd::OnClose() { DestroyWindow(); }
+void CProgressWnd::OnClose()
+{
+    if (JobRunning())
+        OnCancel();
+    else
+        DestroyWindow();
+}
+
+bool CProgressWnd::RunJob(std::function<bool()> step, std::function<void(bool cancelled)> finished, bool cancelOnEsc)
+{
+    m_jobStep = nullptr;
+    m_jobFinished = nullptr;
+    if (!m_hWnd || !step)
+        return false;
+    m_cancelled = FALSE;
+    m_jobStep = std::move(step);
+    m_jobFinished = std::move(finished);
+    m_jobCancelOnEsc = cancelOnEsc;
+    // Esc reaches the box: it has the keyboard while the job runs.
+    ::SetFocus(m_hWnd);
+    SetTimer(kJobTimer, 1, nullptr);
+    return true;
+}
+
+void CProgressWnd::OnTimer(UINT_PTR id)
+{
+    if (id != kJobTimer || !JobRunning()) {
+        Default();
+        return;
+    }
+    if (m_modal && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+    // The timer is set again after the tick, so that a timer found waiting during it is another's.
+    KillTimer(kJobTimer);
+    const DWORD start = ::GetTickCount();
+    bool more = true;
+    // A step may cancel (its own message box, say): the job then ended inside it. The tick also ends as soon
+    // as input, a posted message or another timer waits: a Cancel is taken after the step that runs now.
+    do {
+        more = m_jobStep();
+    } while (more && JobRunning() && !m_cancelled && ::GetTickCount() - start < kJobSliceMs &&
+             HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY)) == 0);
+    if (!JobRunning())
+        return;
+    if (!more)
+        EndJob(false);
+    else if (m_hWnd)
+        SetTimer(kJobTimer, 1, nullptr);
+}
+
+void CProgressWnd::EndJob(bool cancelled)
+{
+    if (m_hWnd) KillTimer(kJobTimer);
+    std::function<void(bool)> finished = std::move(m_jobFinished);
+    m_jobFinished = nullptr;
+    m_jobStep = nullptr;
+    DestroyWindow();
+    if (finished) finished(cancelled);
+}
+
+BOOL CProgressWnd::PreTranslateMessage(MSG* msg)
+{
+    if (JobRunning() && m_jobCancelOnEsc && msg->message == WM_CHAR && msg->wParam == VK_ESCAPE) {
+        OnCancel();
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
 
 BOOL CProgressWnd::DestroyWindow()
 {
+    m_jobStep = nullptr;
+    m_jobFinished = nullptr;
     if (m_modal) {
         m_modal = FALSE;
-        if (CWnd* main = MainWindow(); main && main->m_hWnd && main->m_hWnd != m_hWnd) {
+        // Two jobs' boxes may show at once (two reports computing): the last to go frees the main window.
+        if (CWnd* main = MainWindow(); --ModalBoxes == 0 && main && main->m_hWnd && main->m_hWnd != m_hWnd) {
             ::EnableWindow(main->m_hWnd, TRUE);
             ::SetForegroundWindow(main->m_hWnd);
         }

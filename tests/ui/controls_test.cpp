@@ -1,14 +1,16 @@
 // The toolkit's controls in a live dialog: the filtered edit, the progress window pumping messages while a job
-// runs, the hyperlink, the pie chart, the lists, the drag sources and the gradient progress bar.
+// waits and running a job in steps on its timer, the hyperlink, the pie chart, the lists, the drag sources and the gradient progress bar.
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/pump_until.h"
 #include "tests/harness/test_shell_host.h"
 #include "../framework/test_support.h"
 #include "core/message_box.h"
@@ -189,6 +191,134 @@ TEST(ProgressWindow, EscapeCancelsOnlyWhenAsked)
     MSG msg;
     ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 5u);
+    main.DestroyWindow();
+}
+
+// The framework's loop: each message is offered to the windows' PreTranslateMessage first.
+bool PumpAsTheProgramDoes(const std::function<bool()>& condition)
+{
+    return PumpUntil(condition, 30000, [](MSG& msg) {
+        CWinThread* thread = FwGetThread();
+        return thread != nullptr && thread->PreTranslateMessage(&msg) != FALSE;
+    });
+}
+
+TEST(ProgressWindow, TheJobRunsInStepsBetweenTheProgramsMessagesAndCancelEndsIt)
+{
+    CCountingWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "主窗口", WS_OVERLAPPEDWINDOW, 50, 50, 400, 300, nullptr, nullptr));
+    MainWindowGuard guard(&main);
+
+    CProgressWnd progress(nullptr, "正在计算");
+    ASSERT_TRUE(progress.GoModal("正在计算"));
+    EXPECT_FALSE(main.IsWindowEnabled());
+    EXPECT_TRUE(::IsWindowVisible(progress.m_hWnd));
+    progress.SetRange(0, 500, 5);
+    progress.SetPos(250);
+    EXPECT_EQ(progress.GetWindowText(), "正在计算 [50%]");
+
+    int steps = 0;
+    int finishedCalls = 0;
+    bool cancelled = false;
+    ASSERT_TRUE(progress.RunJob(
+        [&] {
+            progress.SetText("第 %d 步\n岚峪科技", steps);
+            progress.StepIt();
+            main.PostMessage(WM_PING);
+            if (steps == 20) progress.CancelButton().PostMessage(BM_CLICK);
+            ::Sleep(1);   // a step takes a moment: a tick takes a few dozen of them
+            return ++steps < 1000;
+        },
+        [&](bool wasCancelled) {
+            ++finishedCalls;
+            cancelled = wasCancelled;
+        }));
+    EXPECT_EQ(steps, 0);   // nothing runs before the program's loop gives the box its turn
+    EXPECT_TRUE(progress.JobRunning());
+    ASSERT_TRUE(PumpAsTheProgramDoes([&] { return finishedCalls > 0; }));
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_FALSE(progress.JobRunning());
+    EXPECT_GE(steps, 20);
+    EXPECT_LT(steps, 100);
+    EXPECT_GE(main.pings, 20);  // the main window's messages went through while the job ran
+    EXPECT_EQ(progress.m_hWnd, nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    const int pos = progress.GetPos();
+    EXPECT_EQ(progress.StepIt(), pos);
+    EXPECT_EQ(progress.GetPos(), pos);
+    EXPECT_FALSE(progress.SetText("%s", "无窗口"));
+    EXPECT_FALSE(progress.RunJob([] { return true; }, nullptr));   // no window: nothing runs
+
+    // A job to its end: every step, then the box goes and the main window comes back, not cancelled.
+    CProgressWnd whole(nullptr, "正在计算");
+    ASSERT_TRUE(whole.GoModal("正在计算"));
+    int done = 0;
+    finishedCalls = 0;
+    ASSERT_TRUE(whole.RunJob([&] { return ++done < 300; }, [&](bool wasCancelled) {
+        ++finishedCalls;
+        cancelled = wasCancelled;
+    }));
+    ASSERT_TRUE(PumpAsTheProgramDoes([&] { return finishedCalls > 0; }));
+    EXPECT_EQ(done, 300);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(whole.m_hWnd, nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
+
+    // Destroyed while its job runs: the job ends without its end being called, the main window comes back.
+    finishedCalls = 0;
+    {
+        CProgressWnd dropped(nullptr, "正在计算");
+        ASSERT_TRUE(dropped.GoModal("正在计算"));
+        ASSERT_TRUE(dropped.RunJob([] { return true; }, [&](bool) { ++finishedCalls; }));
+        EXPECT_FALSE(main.IsWindowEnabled());
+    }
+    DispatchPending();
+    EXPECT_EQ(finishedCalls, 0);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    main.DestroyWindow();
+}
+
+TEST(ProgressWindow, EscapeCancelsTheJobOnlyWhenAsked)
+{
+    CCountingWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "主窗口", WS_OVERLAPPEDWINDOW, 50, 50, 400, 300, nullptr, nullptr));
+    MainWindowGuard guard(&main);
+    int finishedCalls = 0;
+    bool cancelled = false;
+    const auto finished = [&](bool wasCancelled) {
+        ++finishedCalls;
+        cancelled = wasCancelled;
+    };
+
+    CProgressWnd progress(nullptr, "检索");
+    ASSERT_TRUE(progress.GoModal("检索"));
+    int steps = 0;
+    ASSERT_TRUE(progress.RunJob(
+        [&] {
+            ::Sleep(1);
+            return ++steps < 100;
+        },
+        finished, false));
+    progress.PostMessage(WM_CHAR, VK_ESCAPE);
+    // The Esc, posted before the first tick, went by: the job ran to its end.
+    ASSERT_TRUE(PumpAsTheProgramDoes([&] { return finishedCalls > 0; }));
+    EXPECT_EQ(steps, 100);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(progress.m_hWnd, nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
+
+    finishedCalls = 0;
+    CProgressWnd second(nullptr, "检索");
+    ASSERT_TRUE(second.GoModal("检索"));
+    ASSERT_TRUE(second.RunJob([] { return true; }, finished, true));
+    second.PostMessage(WM_CHAR, VK_ESCAPE);
+    ASSERT_TRUE(PumpAsTheProgramDoes([&] { return finishedCalls > 0; }));
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(second.m_hWnd, nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
     main.DestroyWindow();
 }
 
