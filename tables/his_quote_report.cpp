@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/logic/app_state.h"
 #include "core/bar_files.h"
@@ -197,30 +198,32 @@ bool CHisQuoteReportUnit::SettingsIconHit(int x, int y) const
     return settingsIconX > 0 && y >= 5 && y <= 16 && x > settingsIconX && x < settingsIconX + 13;
 }
 
-bool CHisQuoteReportUnit::Compute()
+void CHisQuoteReportUnit::Compute()
 {
     // Online, the day's bar is built from fresh quotes of every stock.
     if (LiveState().quoteHostOnline && quoteRefresh)
         quoteRefresh->CheckAutoRefresh(10);
     table.Clear();
     calendar.clear();
-    BusyWhile busy;
+    // Busy until the rows are done (or their computation is dropped).
+    auto busy = std::make_shared<BusyWhile>();
     Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery(), calendar);
     engineRefusal.clear();
-    const bool done = ForEachRow(
-        3, 10,
-        [&](int i) {
+    ComputeRows(
+        3,
+        [this](int i) {
             const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             return std::string(stock ? stock->name : "");
         },
-        [&](int i) {
+        [this](int i) {
             if (float* out = table.Figures(items[i]))
                 StockFigures(items[i], out);
+        },
+        [this, busy](bool) {
+            // One message for the whole report, not one per stock.
+            if (!engineRefusal.empty())
+                TellUser(engineRefusal.c_str());
         });
-    // One message for the whole report, not one per stock.
-    if (!engineRefusal.empty())
-        TellUser(engineRefusal.c_str());
-    return done;
 }
 
 void CHisQuoteReportUnit::StockFigures(int stockIndex, float* out)

@@ -77,7 +77,7 @@ protected:
     void DrawTitleLine(HDC dc) override;
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
-    bool Compute() override;
+    void Compute() override;
 
 private:
     CalcInterface* Engine() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "core/logic/app_state.h"
@@ -135,7 +136,7 @@ void CHotBlockReportUnit::SetDateRange(int start, int end)
     SetCategory(category);
 }
 
-bool CHotBlockReportUnit::Compute()
+void CHotBlockReportUnit::Compute()
 {
     calendar.clear();
     Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery().WithoutToday(), calendar);
@@ -149,15 +150,21 @@ bool CHotBlockReportUnit::Compute()
     struct Range {
         double volume, amount, rise;
     };
-    std::unordered_map<int, Range> cache;
-    std::vector<BARRECORD> bars;
-    std::vector<int16_t> list(kMaxBlockStocks);
+    struct Work {
+        std::unordered_map<int, Range> cache;
+        std::vector<BARRECORD> bars;
+        std::vector<int16_t> list = std::vector<int16_t>(kMaxBlockStocks);
+    };
+    auto work = std::make_shared<Work>();
     // Today mode shows no progress window, so the 20-second refresh stays quiet.
     const bool withProgress = showProgress;
     showProgress = withProgress && !todayMode;
-    const bool complete = ForEachRow(
-        1, 1, [&](int r) { return blocks[static_cast<size_t>(r)].name + "..."; },
-        [&](int r) {
+    ComputeRows(
+        1, [this](int r) { return blocks[static_cast<size_t>(r)].name + "..."; },
+        [this, work, query](int r) {
+            std::unordered_map<int, Range>& cache = work->cache;
+            std::vector<BARRECORD>& bars = work->bars;
+            std::vector<int16_t>& list = work->list;
             int sub = 0, type = 0;
             BlockListType(blocks[static_cast<size_t>(r)].blockId, sub, type);
             const int count = type == GT_BLOCK ? GetCategoryStocks(sub, -1, list.data(), kMaxBlockStocks)
@@ -197,10 +204,9 @@ bool CHotBlockReportUnit::Compute()
             HotBlockFigures(members, todayMode, f);
             if (count > 0)
                 f[HB_MEMBERS] = static_cast<float>(count);
-        });
+        },
+        [this](bool) { HotAmountShares(figures, rowCount); });
     showProgress = withProgress;
-    HotAmountShares(figures, rowCount);
-    return complete;
 }
 
 void CHotBlockReportUnit::Sort()

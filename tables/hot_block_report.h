@@ -51,7 +51,7 @@ protected:
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
     std::string CaptionText() const override { return CategoryTab(category); }
-    bool Compute() override;
+    void Compute() override;
 
 private:
     void FillBlocks();

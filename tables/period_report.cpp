@@ -123,7 +123,7 @@ void CPeriodReportUnit::SetDateRange(int start, int end)
     Recompute();
 }
 
-bool CPeriodReportUnit::Compute()
+void CPeriodReportUnit::Compute()
 {
     figures.Clear();
     calendar.clear();
@@ -138,13 +138,15 @@ bool CPeriodReportUnit::Compute()
                                .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None,
                                          MarketSession().State().quoteHostOnline);
 
-    return ForEachRow(
-        3, 10,
-        [&](int i) {
+    auto stockBars = std::make_shared<std::vector<BARRECORD>>();
+    ComputeRows(
+        3,
+        [this](int i) {
             const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             return std::string(stock ? stock->name : "");
         },
-        [&](int i) {
+        [this, stockBars, query, shAmount, szAmount](int i) {
+            std::vector<BARRECORD>& bars = *stockBars;
             STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             PeriodEntry* out = figures.Entries(items[i]);
             if (!stock || !out)

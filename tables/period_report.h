@@ -46,7 +46,7 @@ protected:
     void Sort() override;
     void Measure(HDC dc) override;
     // Fills the figures of every row; false when the user cancelled (the rows after it keep no figures).
-    bool Compute() override;
+    void Compute() override;
 
 private:
     int startDate = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/message_box.h"
 #include "core/stock_table.h"
@@ -12,12 +14,12 @@
 #include "ui/draw_tools.h"
 #include "ui/progress_wnd.h"
 
-#include <memory>
-
 CReportGridUnit::CReportGridUnit(CMarketSession& market, int frozen, int hasTabs) : CGridUnit(market, frozen, hasTabs)
 {
     SetNoVScroll(FALSE);
 }
+
+CReportGridUnit::~CReportGridUnit() = default;
 
 int CReportGridUnit::ProcessMsg(UINT message, WPARAM, LPARAM)
 {
@@ -338,6 +340,10 @@ void CReportGridUnit::Refill()
 {
     redrawMode = 1;
     Compute();
+}
+
+void CReportGridUnit::RowsComputed()
+{
     Sort();
     ResetScrollBars();
     if (hostWindow)
@@ -361,33 +367,47 @@ void CReportGridUnit::Reshow()
     ResetScrollBars();
 }
 
-bool CReportGridUnit::ForEachRow(int step, int pumpEvery, const std::function<std::string(int)>& label,
-                                 const std::function<void(int)>& compute)
+void CReportGridUnit::ComputeRows(int step, std::function<std::string(int)> label, std::function<void(int)> compute,
+                                  std::function<void(bool complete)> then)
 {
-    std::unique_ptr<CProgressWnd> progress;
+    // The box of the computation before is not destroyed here: this may run inside its last message.
+    if (rowsBox && rowsBox->JobRunning())
+        rowsBox.reset();
+    auto finish = [this, then](bool complete) {
+        if (!complete)
+            ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
+        if (then)
+            then(complete);
+        RowsComputed();
+    };
     if (showProgress && hostWindow) {
-        progress = std::make_unique<CProgressWnd>();
-        progress->GoModal("正在计算，请稍等...");
-        progress->SetRange(0, rowCount, step);
+        auto box = std::make_unique<CProgressWnd>();
+        if (box->GoModal("正在计算，请稍等...")) {
+            box->SetRange(0, rowCount, step);
+            CProgressWnd* shown = box.get();
+            auto next = std::make_shared<int>(0);
+            auto row = [this, shown, next, step, label, compute]() {
+                const int i = (*next)++;
+                if (i >= rowCount)
+                    return false;
+                if (i % step == 0) {
+                    shown->SetText("%s", label(i).c_str());
+                    shown->StepIt();
+                }
+                compute(i);
+                return i + 1 < rowCount;
+            };
+            rowsBox = std::move(box);
+            rowsBox->RunJob(row, [finish](bool cancelled) { finish(!cancelled); });
+            return;
+        }
     }
-    bool cancelled = false;
-    for (int i = 0; i < rowCount; ++i) {
-        if (progress && i % step == 0) {
-            progress->SetText("%s", label(i).c_str());
-            progress->StepIt();
-        }
-        if (progress && i % pumpEvery == 0 && progress->PeekAndPump()) {
-            cancelled = true;
-            break;
-        }
+    for (int i = 0; i < rowCount; ++i)
         compute(i);
-    }
-    if (progress)
-        progress->DestroyWindow();
-    if (cancelled)
-        ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
-    return !cancelled;
+    finish(true);
 }
+
+bool CReportGridUnit::Computing() const { return rowsBox && rowsBox->JobRunning(); }
 
 void CReportGridUnit::ForEachShownColumn(const std::function<void(int)>& cell)
 {

@@ -9,15 +9,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tables/grid_unit.h"
 #include "tables/logic/report_figures.h"
 
+class CProgressWnd;
+
 class CReportGridUnit : public CGridUnit {
 public:
     CReportGridUnit(CMarketSession& market, int frozen, int hasTabBar);
+    ~CReportGridUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     int GetColumnPos(int layoutPosition, int* width) override;
@@ -37,6 +41,8 @@ public:
     int ExportRows(const char* path, int mode, bool allRows);
     // The progress window with its Cancel button while computing; off, the computation runs silently.
     void SetShowProgress(bool on) { showProgress = on; }
+    // Whether the rows are being computed in the progress box's steps.
+    bool Computing() const;
 
 protected:
     virtual int Columns() const = 0;
@@ -45,9 +51,12 @@ protected:
     virtual void DrawTitleLine(HDC dc) = 0;
     virtual void DrawRowCells(HDC dc, int screenRow, int row) = 0;
     virtual void Sort() = 0;
-    // Fills the figures of every row; false when the user cancelled.
-    virtual bool Compute() = 0;
-    // Compute, Sort and a repaint from the top.
+    // Fills the figures of every row through ComputeRows, which ends in RowsComputed (at once when no
+    // progress box shows, else once its job ended).
+    virtual void Compute() = 0;
+    // After Compute: Sort and a repaint from the top.
+    virtual void RowsComputed();
+    // Compute, then RowsComputed.
     void Refill();
     // The header click's sort rule: a new column descending, the same column toggled; with stock rows the
     // code column sorts ascending by stock index.
@@ -55,11 +64,14 @@ protected:
     // What the frame's caption names after "报表分析-".
     virtual std::string CaptionText() const { return title; }
     void ShowCaption();
-    // Runs `compute` for rows 0 .. rowCount - 1 inside the modal progress window "正在计算，请稍等..." (when
-    // shown): every `step` rows its text becomes `label` of the row and the bar steps; every `pumpEvery` rows
-    // messages are pumped. A cancel ends the loop with "计算被取消,报表数据不完整！"; the result is false then.
-    bool ForEachRow(int step, int pumpEvery, const std::function<std::string(int)>& label,
-                    const std::function<void(int)>& compute);
+    // Runs `compute` for rows 0 .. rowCount - 1, then `then` (whether every row was computed) and
+    // RowsComputed. With the progress box (SetShowProgress), the rows are computed in steps on the timer of
+    // the modal box "正在计算，请稍等...": every `step` rows its text becomes `label` of the row and the bar
+    // steps; a cancel ends the rows with "计算被取消,报表数据不完整！", the rows computed so far kept. A
+    // computation still running when the next starts, or the unit goes, ends without `then`. Without the box
+    // everything runs before ComputeRows returns.
+    void ComputeRows(int step, std::function<std::string(int)> label, std::function<void(int)> compute,
+                     std::function<void(bool complete)> then = nullptr);
     // Calls `cell` for each layout position a row paints: the frozen ones, then the shown (or, while all rows
     // are exported, all) scrolled ones.
     void ForEachShownColumn(const std::function<void(int)>& cell);
@@ -78,6 +90,7 @@ protected:
     int SettingsIcon(HDC dc, int x);
     int settingsIconX = 0;
     bool showProgress = true;
+    std::unique_ptr<CProgressWnd> rowsBox;   // the box of the last computation, kept until the next
     bool stockRows = false;   // rows are stocks (the code column sorts by stock index)
     int charPadding = 0;      // added to the width of "试" for the column widths
 };

@@ -67,11 +67,12 @@ void CStrongReportUnit::Recompute()
     descending = 0;
     redrawMode = 1;
     Compute();
+}
+
+void CStrongReportUnit::RowsComputed()
+{
     ApplyBenchmark();
-    Sort();
-    ResetScrollBars();
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    CReportGridUnit::RowsComputed();
 }
 
 void CStrongReportUnit::StockFigures(int stock, float out[SF_COUNT]) const
@@ -86,16 +87,16 @@ void CStrongReportUnit::StockFigures(int stock, float out[SF_COUNT]) const
     StrengthFigures(bars.data(), static_cast<int>(bars.size()), Intervals, out);
 }
 
-bool CStrongReportUnit::Compute()
+void CStrongReportUnit::Compute()
 {
     table.Clear();
-    return ForEachRow(
-        3, 10,
-        [&](int i) {
+    ComputeRows(
+        3,
+        [this](int i) {
             const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             return std::string(stock ? stock->name : "");
         },
-        [&](int i) {
+        [this](int i) {
             if (float* out = table.Figures(items[i]))
                 StockFigures(items[i], out);
         });

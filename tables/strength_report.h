@@ -36,7 +36,8 @@ protected:
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
     int HeaderLines() const override { return 3; }
-    bool Compute() override;
+    void Compute() override;
+    void RowsComputed() override;
     void ApplyBenchmark();
     // The twelve figures of a stock from its day bars.
     void StockFigures(int stock, float out[SF_COUNT]) const;

@@ -39,6 +39,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/tables/report_host_window.h"
 #include "tests/tables/view_test_services.h"
+#include "tests/harness/pump_until.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"
@@ -78,22 +79,18 @@ double Average(const std::vector<BARRECORD>& bars, int at, int days)
     return sum / days;
 }
 
-// Presses Cancel on the progress window once its caption shows a fifth of the rows done ("... [20%]").
-void CALLBACK CancelProgress(HWND, UINT, UINT_PTR, DWORD)
+// Presses Cancel on the progress window once its caption shows a fifth of the rows done ("... [20%]"): a
+// hook on the caption's change, inside the step that made it, posts the click the box takes after that step.
+LRESULT CALLBACK CancelProgress(int code, WPARAM wParam, LPARAM lParam)
 {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-            char text[64] = "";
-            GetWindowTextA(window, text, sizeof text);
-            const std::string caption(text);
-            const size_t open = caption.rfind('[');
-            if (caption.find("正在计算") == std::string::npos || open == std::string::npos)
-                return TRUE;
-            if (std::atoi(caption.c_str() + open + 1) < 20)
-                return FALSE;
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_SETTEXT && call->lParam != 0) {
+        const std::string caption(reinterpret_cast<const char*>(call->lParam));
+        const size_t open = caption.rfind('[');
+        if (caption.find("正在计算") != std::string::npos && open != std::string::npos &&
+            std::atoi(caption.c_str() + open + 1) >= 20)
             EnumChildWindows(
-                window,
+                call->hwnd,
                 [](HWND child, LPARAM) -> BOOL {
                     char cls[16] = "";
                     GetClassNameA(child, cls, sizeof cls);
@@ -102,9 +99,25 @@ void CALLBACK CancelProgress(HWND, UINT, UINT_PTR, DWORD)
                     return TRUE;
                 },
                 0);
-            return FALSE;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Whether a window of this thread shows the report's progress caption.
+bool ProgressBoxShown()
+{
+    bool shown = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            char text[64] = "";
+            GetWindowTextA(window, text, sizeof text);
+            if (IsWindowVisible(window) && std::string(text).find("正在计算") != std::string::npos)
+                *reinterpret_cast<bool*>(found) = true;
+            return TRUE;
         },
-        0);
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 class HisQuoteReportTest : public testing::Test {
@@ -378,9 +391,11 @@ TEST_F(HisQuoteReportTest, AFailingFormulaIsBlankAndACancelledRunKeepsNothingOfT
     const std::vector<BARRECORD> calendar = Calendar();
     const int day = calendar[calendar.size() - 10].date;
     unit->SetShowProgress(true);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 1, CancelProgress);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CancelProgress, nullptr, GetCurrentThreadId());
     unit->SetDate(0, day);
-    KillTimer(nullptr, timer);
+    const bool ended = PumpUntil([&] { return !unit->Computing(); }, 60000);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(ended);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), "计算被取消,报表数据不完整！");
     int computed = 0, blank = 0;
@@ -400,6 +415,27 @@ TEST_F(HisQuoteReportTest, AFailingFormulaIsBlankAndACancelledRunKeepsNothingOfT
     }
     EXPECT_GT(blank, 0);
     EXPECT_GT(computed, 0);
+
+    // The same day in the box's steps to the end: every row as the quiet computation has it, the box gone
+    // and the host enabled again.
+    const size_t toldBefore = told.size();
+    unit->SetShowProgress(false);
+    unit->SetDate(0, day);
+    std::vector<std::vector<float>> quiet;
+    for (int r = 0; r < unit->RowCount(); ++r) {
+        const float* f = unit->Table().Figures(unit->Item(r));
+        quiet.emplace_back(f, f + kHisFigureCount);
+    }
+    unit->SetShowProgress(true);
+    unit->SetDate(0, day);
+    EXPECT_TRUE(unit->Computing());
+    ASSERT_TRUE(PumpUntil([&] { return !unit->Computing(); }, 60000));
+    EXPECT_EQ(told.size(), toldBefore);
+    EXPECT_FALSE(ProgressBoxShown());
+    for (int r = 0; r < unit->RowCount(); ++r) {
+        const float* f = unit->Table().Figures(unit->Item(r));
+        EXPECT_EQ(std::vector<float>(f, f + kHisFigureCount), quiet[static_cast<size_t>(r)]) << r;
+    }
 }
 
 TEST_F(HisQuoteReportTest, AnIndicatorTheEngineRefusesIsBlankAndTheUserIsToldWhyOnce)
