@@ -172,6 +172,7 @@ void CNewsView::OnActivateView(BOOL activate, CView* activateView, CView* deacti
 void CNewsView::OnDestroy()
 {
     m_destroying = true;
+    m_scanRun.reset();
     CView::OnDestroy();
 }
 
@@ -407,8 +408,9 @@ void CNewsView::OnSearch()
     if (!m_host.AskSearch(*this, "当前文本消息", "所有类型的本地消息", &scope, &text, &keywords))
         return;
     lastScope = scope;
+    // A scan still running gives way (its result file is the one written again).
+    m_scanRun.reset();
     const std::string result = m_host.UserFolder() + "NewsFind.dat";
-    int found = 0;
     if (scope == 1) {
         std::vector<ScanFolder> folders;
         for (int i = 0; i <= m_configured && i < static_cast<int>(m_sources.size()) + 1; ++i) {
@@ -430,11 +432,18 @@ void CNewsView::OnSearch()
             else
                 folders.push_back({i, source.name, source.path, "*.*"});
         }
-        std::unique_ptr<IScanProgress> progress = m_host.ScanProgress(*this, 500);
-        found = std::max(0, ScanForKeywords(folders, keywords, text, result, kNewsFindRecordBytes, *progress));
-    } else {
-        ::DeleteFileA(result.c_str());
+        auto scan = std::make_unique<CKeywordScan>(folders, keywords, text, result, kNewsFindRecordBytes);
+        m_scanRun = m_host.RunScan(*this, 500, std::move(scan), [this](int found) { SearchEnded(found); });
+        return;
     }
+    ::DeleteFileA(result.c_str());
+    SearchEnded(0);
+}
+
+void CNewsView::SearchEnded(int found)
+{
+    if (m_destroying)
+        return;
     ShowText(m_shown);
     m_resultRow = -1;
     if (found > 0)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,11 @@ public:
     // news keywords, the scan's progress window and the result dialog over NewsFind.dat.
     virtual bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
                            std::vector<std::string>* keywords) = 0;
-    virtual std::unique_ptr<IScanProgress> ScanProgress(CWnd& view, int range) = 0;
+    // Runs the scan with the shell's progress box (range: files to look at at most); once it ended (every
+    // file looked at, cancelled, or no result file) `done` gets the files found. The scan ends early when
+    // the returned run goes (null: it ended before RunScan returned).
+    virtual std::unique_ptr<IScanRun> RunScan(CWnd& view, int range, std::unique_ptr<CKeywordScan> scan,
+                                              std::function<void(int found)> done) = 0;
     virtual bool ChooseResult(CWnd& view, int* row, const std::vector<std::string>& sourceNames) = 0;
 };
 
@@ -114,6 +119,8 @@ protected:
     void OnFullWindow();
     void OnUpdateFullWindow(CCmdUI* ui);
     void OnSearch();
+    // The search's scan ended with `found` files: the text again, then the results when there are any.
+    void SearchEnded(int found);
     void OnSearchResults();
     FW_DECLARE_MESSAGE_MAP()
 
@@ -170,6 +177,7 @@ private:
     std::map<std::string, std::string> m_harbourTexts;
     std::string m_shown;
     int m_resultRow = -1;
+    std::unique_ptr<IScanRun> m_scanRun;   // the search's scan while the shell runs it
 };
 
 }  // namespace info

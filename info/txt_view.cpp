@@ -169,6 +169,7 @@ void CTxtView::OnActivateView(BOOL activate, CView* activateView, CView* deactiv
 void CTxtView::OnDestroy()
 {
     m_destroying = true;
+    m_scanRun.reset();
     m_host.SetSharedMode(m_mode);
     CView::OnDestroy();
 }
@@ -692,8 +693,9 @@ void CTxtView::OnSearch()
     if (!m_host.AskSearch(*this, "当前文本资料", "所有下载的个股资料", &scope, &text, &keywords))
         return;
     lastScope = scope;
+    // A scan still running gives way (its result file is the one written again).
+    m_scanRun.reset();
     const std::string result = m_host.UserFolder() + "TxtFind.dat";
-    int found = 0;
     if (scope == 1) {
         // Every source's Shenzhen folder, then its Shanghai folder.
         std::vector<ScanFolder> folders;
@@ -705,11 +707,18 @@ void CTxtView::OnSearch()
             folders.push_back({i, name, home + "RemoteSZ\\", StockTextCachePattern(i)});
             folders.push_back({i, name, home + "RemoteSH\\", StockTextCachePattern(i)});
         }
-        std::unique_ptr<IScanProgress> progress = m_host.ScanProgress(*this, 4000);
-        found = std::max(0, ScanForKeywords(folders, keywords, text, result, kTxtFindRecordBytes, *progress));
-    } else {
-        ::DeleteFileA(result.c_str());
+        auto scan = std::make_unique<CKeywordScan>(folders, keywords, text, result, kTxtFindRecordBytes);
+        m_scanRun = m_host.RunScan(*this, 4000, std::move(scan), [this](int found) { SearchEnded(found); });
+        return;
     }
+    ::DeleteFileA(result.c_str());
+    SearchEnded(0);
+}
+
+void CTxtView::SearchEnded(int found)
+{
+    if (m_destroying)
+        return;
     ShowText(m_shown);
     m_resultRow = -1;
     if (found > 0)

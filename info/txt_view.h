@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,8 +114,11 @@ public:
     // red words and the scope the last one.
     virtual bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
                            std::vector<std::string>* keywords) = 0;
-    // The scan's progress window, shown until the object goes (range: files to look at at most).
-    virtual std::unique_ptr<IScanProgress> ScanProgress(CWnd& view, int range) = 0;
+    // Runs the scan with the shell's progress box (range: files to look at at most); once it ended (every
+    // file looked at, cancelled, or no result file) `done` gets the files found. The scan ends early when
+    // the returned run goes (null: it ended before RunScan returned).
+    virtual std::unique_ptr<IScanRun> RunScan(CWnd& view, int range, std::unique_ptr<CKeywordScan> scan,
+                                              std::function<void(int found)> done) = 0;
     // The result dialog over TxtFind.dat, on the row chosen last time (-1 none); false on Close.
     virtual bool ChooseResult(CWnd& view, int* row, FindRecord* record) = 0;
 };
@@ -188,6 +192,8 @@ protected:
     void OnUpdateSelection(CCmdUI* ui);
     void OnMemo();
     void OnSearch();
+    // The search's scan ended with `found` files: the text again, then the results when there are any.
+    void SearchEnded(int found);
     void OnSearchResults();
     void OnOneSource();
     void OnStockBlocks();
@@ -263,6 +269,7 @@ private:
     int m_next = -1;
     RECT m_previousBox{}, m_nextBox{}, m_sourceBox1{}, m_sourceBox2{};
     int m_resultRow = -1;
+    std::unique_ptr<IScanRun> m_scanRun;   // the search's scan while the shell runs it
 };
 
 }  // namespace info

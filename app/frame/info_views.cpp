@@ -1,6 +1,9 @@
 #include "app/frame/info_views.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
@@ -121,31 +124,52 @@ bool TxtStockOf(CStockDataMgr& table, int index, TxtStock* stock)
     return true;
 }
 
-// The scan's progress window; the shell counts as busy while it shows.
-class CShellScanProgress final : public info::IScanProgress {
+// The search's scan in steps on the timer of its progress box; the shell counts as busy while it runs. The
+// view keeps the run: its end (or the view's) ends the scan, the records written so far kept.
+class CShellScanRun final : public info::IScanRun {
 public:
-    CShellScanProgress(CWnd& view, int range)
+    CShellScanRun(CWnd& view, int range, std::unique_ptr<info::CKeywordScan> scan, std::function<void(int)> done)
+        : m_scan(std::move(scan))
     {
         m_window.Create(&view, "正在检索，请稍等...", TRUE);
         m_window.SetRange(0, range, 1);
         LiveState().calcBusy = true;
+        info::CKeywordScan& files = *m_scan;
+        const bool running = m_window.RunJob(
+            [this, &files] {
+                if (!files.NextFile())
+                    return false;
+                m_window.SetText("检索:%s %s \n共找到%d个文件", files.SourceName().c_str(), files.FileName().c_str(),
+                                 files.Found());
+                m_window.StepIt();
+                files.TestFile();
+                return true;
+            },
+            [this, done](bool) { End(done); });
+        if (!running)
+            End(done);
     }
-    ~CShellScanProgress() override
+    ~CShellScanRun() override
     {
-        LiveState().calcBusy = false;
-        if (m_window.m_hWnd)
-            m_window.DestroyWindow();
-    }
-    bool Looking(const std::string& sourceName, const std::string& fileName, int found) override
-    {
-        m_window.SetText("检索:%s %s \n共找到%d个文件", sourceName.c_str(), fileName.c_str(), found);
-        m_window.StepIt();
-        m_window.PeekAndPump();
-        return !m_window.Cancelled();
+        if (m_running)
+            LiveState().calcBusy = false;
     }
 
 private:
+    void End(const std::function<void(int)>& done)
+    {
+        m_running = false;
+        LiveState().calcBusy = false;
+        m_scan->Close();
+        if (m_window.m_hWnd)
+            m_window.DestroyWindow();
+        if (done)
+            done(m_scan->Found());
+    }
+
+    std::unique_ptr<info::CKeywordScan> m_scan;
     CProgressWnd m_window;
+    bool m_running = true;
 };
 
 class CShellTxtHost final : public CListedViewHost<info::ITxtViewHost, kTxtToolbarGroup> {
@@ -311,9 +335,14 @@ public:
         SearchKeywordLists[0] = dlg.keywords;
         return true;
     }
-    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd& view, int range) override
+    std::unique_ptr<info::IScanRun> RunScan(CWnd& view, int range, std::unique_ptr<info::CKeywordScan> scan,
+                                            std::function<void(int found)> done) override
     {
-        return std::make_unique<CShellScanProgress>(view, range);
+        if (!scan->Opened()) {
+            done(0);
+            return nullptr;
+        }
+        return std::make_unique<CShellScanRun>(view, range, std::move(scan), std::move(done));
     }
     bool ChooseResult(CWnd& view, int* row, info::FindRecord* record) override
     {
@@ -389,9 +418,10 @@ public:
         SearchKeywordLists[1] = *keywords;
         return true;
     }
-    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd& view, int range) override
+    std::unique_ptr<info::IScanRun> RunScan(CWnd& view, int range, std::unique_ptr<info::CKeywordScan> scan,
+                                            std::function<void(int found)> done) override
     {
-        return TxtHost().ScanProgress(view, range);
+        return TxtHost().RunScan(view, range, std::move(scan), std::move(done));
     }
     bool ChooseResult(CWnd& view, int* row, const std::vector<std::string>& sourceNames) override
     {

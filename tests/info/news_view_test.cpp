@@ -55,12 +55,15 @@ public:
         keywords = *words;
         return !searchText.empty();
     }
-    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd&, int) override
+    // The scan to its end at once.
+    std::unique_ptr<info::IScanRun> RunScan(CWnd&, int, std::unique_ptr<info::CKeywordScan> scan,
+                                            std::function<void(int)> done) override
     {
-        struct Accepting final : info::IScanProgress {
-            bool Looking(const std::string&, const std::string&, int) override { return true; }
-        };
-        return std::make_unique<Accepting>();
+        while (scan->NextFile())
+            scan->TestFile();
+        scan->Close();
+        done(scan->Found());
+        return nullptr;
     }
     bool ChooseResult(CWnd&, int* row, const std::vector<std::string>& names) override
     {

@@ -125,14 +125,17 @@ public:
         keywords = *words;
         return true;
     }
-    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd&, int) override
+    // The scan to its end at once, counting the files looked at.
+    std::unique_ptr<info::IScanRun> RunScan(CWnd&, int, std::unique_ptr<info::CKeywordScan> scan,
+                                            std::function<void(int)> done) override
     {
-        struct Counting final : info::IScanProgress {
-            explicit Counting(int& n) : looked(n) {}
-            bool Looking(const std::string&, const std::string&, int) override { return ++looked > 0; }
-            int& looked;
-        };
-        return std::make_unique<Counting>(scanned);
+        while (scan->NextFile()) {
+            ++scanned;
+            scan->TestFile();
+        }
+        scan->Close();
+        done(scan->Found());
+        return nullptr;
     }
     bool ChooseResult(CWnd&, int* row, info::FindRecord* record) override
     {
