@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/frame/alert_list_host.h"
-#include "app/frame/info_views.h"
+#include "app/hosts/alert_list_host.h"
+#include "app/hosts/info_views.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/ranking_window.h"
-#include "app/frame/report_host.h"
-#include "app/frame/tool_dialogs_host.h"
+#include "app/hosts/ranking_window.h"
+#include "app/hosts/report_host.h"
+#include "app/hosts/tool_dialogs_host.h"
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"

@@ -224,7 +224,7 @@ public:
     // Opens (or restores) a tool window of a slot; returns it.
     CPendingToolWindow* OpenToolWindow(int slot, const char* title);
     // The traffic statistics (TW_FLUX) and the online popularity (TW_POPULARITY): made once, shown again
-    // (app/frame/tool_dialogs_host.cpp). Under the traffic limit the frame starts the counting hidden.
+    // (app/hosts/tool_dialogs_host.cpp). Under the traffic limit the frame starts the counting hidden.
     CFluxDlg* OpenFluxDialog();
     void StartHiddenTrafficCount();
     void OpenPopularityDialog();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/frame/frame_commands.h"
-#include "app/frame/report_host.h"
+#include "app/hosts/report_host.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/shell_views.h"
 #include "app/frame/view_templates.h"

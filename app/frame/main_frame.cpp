@@ -7,7 +7,7 @@
 #include "app/app_res.h"
 #include "app/command_ids.h"
 #include "app/marquee_wnd.h"
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 #include "app/frame/view_templates.h"
 #include "app/login_dlg.h"
 #include "app/zexw_app.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/frame/alert_list_host.h"
+#include "app/hosts/alert_list_host.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/logic/frame_rules.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"

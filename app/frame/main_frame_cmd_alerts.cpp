@@ -2,11 +2,11 @@
 // lists, the alert settings sheets and the add-to-price-alert flow.
 #include <windows.h>
 
-#include "app/frame/alert_list_host.h"
+#include "app/hosts/alert_list_host.h"
 #include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 #include "app/frame/settings_sheet.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"

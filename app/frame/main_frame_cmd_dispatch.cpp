@@ -2,7 +2,7 @@
 // routing of its own commands and the closing of its tool windows.
 #include "app/frame/main_frame.h"
 
-#include "app/frame/info_views.h"
+#include "app/hosts/info_views.h"
 #include "core/logic/app_state.h"
 
 FrameCommands& CMainFrame::Commands()

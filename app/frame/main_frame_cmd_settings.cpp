@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/alert_list_host.h"
-#include "app/frame/block_windows.h"
+#include "app/hosts/alert_list_host.h"
+#include "app/hosts/block_windows.h"
 #include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "app/login_dlg.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/radar_watch.h"
-#include "app/frame/settings_pages_host.h"
+#include "app/hosts/radar_watch.h"
+#include "app/hosts/settings_pages_host.h"
 #include "app/frame/settings_sheet.h"
 #include "app/startup_login.h"
 #include "settings/win/shell_files.h"

@@ -10,7 +10,7 @@
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/ranking_window.h"
+#include "app/hosts/ranking_window.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"

@@ -10,7 +10,7 @@
 #include "app/login_dlg.h"
 #include "app/frame/main_frame.h"
 #include "app/marquee_wnd.h"
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 #include "settings/win/shell_files.h"
 #include "app/frame/station_link.h"
 #include "app/startup_login.h"

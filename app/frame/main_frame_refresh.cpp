@@ -12,7 +12,7 @@
 #include "app/frame/main_frame.h"
 #include "app/refresh_dlg.h"
 #include "info/txt_view.h"
-#include "app/frame/report_host.h"
+#include "app/hosts/report_host.h"
 #include "app/tip_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"

@@ -4,8 +4,8 @@
 #include "app/frame/main_frame.h"
 
 
-#include "app/frame/block_windows.h"
-#include "app/frame/tool_dialogs_host.h"
+#include "app/hosts/block_windows.h"
+#include "app/hosts/tool_dialogs_host.h"
 #include "app/command_ids.h"
 #include "app/refresh_dlg.h"
 #include "app/view_helpers.h"

@@ -7,7 +7,7 @@
 #include "app/login_dlg.h"
 #include "app/frame/main_frame.h"
 #include "app/marquee_wnd.h"
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 #include "app/frame/status_pane_text.h"
 #include "app/frame/view_templates.h"
 #include "net/window_ids.h"

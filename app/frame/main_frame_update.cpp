@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/frame/main_frame.h"
-#include "app/frame/reform_host.h"
-#include "app/frame/report_host.h"
+#include "app/hosts/reform_host.h"
+#include "app/hosts/report_host.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/data_update.h"

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "app/frame/alert_list_host.h"
+#include "app/hosts/alert_list_host.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/rating_host.h"
-#include "app/frame/reform_host.h"
+#include "app/hosts/rating_host.h"
+#include "app/hosts/reform_host.h"
 #include "app/frame/view_host.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"

@@ -4,7 +4,7 @@
 // indicator dialog are answered here.
 #pragma once
 
-#include "app/frame/report_host.h"
+#include "app/hosts/report_host.h"
 #include "tables/grid_view.h"
 #include "tables/his_view.h"
 

@@ -5,10 +5,10 @@
 
 #include "app/app_res.h"
 #include "settings/config_sources.h"
-#include "app/frame/big_menu_host.h"
-#include "app/frame/extern_gn_view.h"
-#include "app/frame/info_views.h"
-#include "app/frame/quote_module_host.h"
+#include "app/hosts/big_menu_host.h"
+#include "app/hosts/extern_gn_view.h"
+#include "app/hosts/info_views.h"
+#include "app/hosts/quote_module_host.h"
 #include "app/frame/shell_views.h"
 #include "ui/views_by_name.h"
 

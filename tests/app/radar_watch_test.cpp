@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame/logic/frame_supervision.h"
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 #include "core/logic/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

@@ -1,4 +1,4 @@
-#include "app/frame/block_windows.h"
+#include "app/hosts/block_windows.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/frame/settings_pages_host.h"
+#include "app/hosts/settings_pages_host.h"
 
 #include <cmath>
 #include <cstring>

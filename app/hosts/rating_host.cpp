@@ -1,4 +1,4 @@
-#include "app/frame/rating_host.h"
+#include "app/hosts/rating_host.h"
 
 #include <cstring>
 #include <memory>

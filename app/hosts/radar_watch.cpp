@@ -1,5 +1,5 @@
 // The frame's radar and conditional-alert checks on polled quotes (radar_watch.h).
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 
 #include <windows.h>
 #include <mmsystem.h>

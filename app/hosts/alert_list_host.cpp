@@ -1,9 +1,9 @@
 // The frame's side of the alert lists (alert_list_host.h).
-#include "app/frame/alert_list_host.h"
+#include "app/hosts/alert_list_host.h"
 
 #include <cstring>
 
-#include "app/frame/block_windows.h"
+#include "app/hosts/block_windows.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/view_helpers.h"

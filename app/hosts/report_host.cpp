@@ -1,9 +1,9 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/frame/report_host.h"
+#include "app/hosts/report_host.h"
 
-#include "app/frame/block_windows.h"
+#include "app/hosts/block_windows.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/logic/view_dispatch.h"

@@ -1,4 +1,4 @@
-#include "app/frame/extern_gn_view.h"
+#include "app/hosts/extern_gn_view.h"
 
 #include <string>
 

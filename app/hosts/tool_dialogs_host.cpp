@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/frame/tool_dialogs_host.h"
+#include "app/hosts/tool_dialogs_host.h"
 
-#include "app/frame/block_windows.h"
+#include "app/hosts/block_windows.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/login_dlg.h"

@@ -1,5 +1,5 @@
 // The smart, custom and plug-in screening windows with what they ask of the shell.
-#include "app/frame/screening_select_windows.h"
+#include "app/hosts/screening_select_windows.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include "analysis/custom_select_dlg.h"
 #include "analysis/plugin_select_dlg.h"
 #include "analysis/smart_select_dlg.h"
-#include "app/frame/block_windows.h"
+#include "app/hosts/block_windows.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/logic/view_dispatch.h"
 #include "app/zexw_app.h"

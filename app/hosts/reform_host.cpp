@@ -1,4 +1,4 @@
-#include "app/frame/reform_host.h"
+#include "app/hosts/reform_host.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The big-font menu as the shell runs it: CShellBigMenuView with the host that reaches the frame, the
 // formula engine, the blocks and the information sources.
-#include "app/frame/big_menu_host.h"
+#include "app/hosts/big_menu_host.h"
 
 #include <algorithm>
 #include <cstring>

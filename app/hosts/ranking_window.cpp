@@ -1,4 +1,4 @@
-#include "app/frame/ranking_window.h"
+#include "app/hosts/ranking_window.h"
 
 #include "app/frame/main_frame.h"
 #include "app/frame/logic/view_dispatch.h"

@@ -1,4 +1,4 @@
-#include "app/frame/quote_module_host.h"
+#include "app/hosts/quote_module_host.h"
 
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/frame/radar_watch.h"
+#include "app/hosts/radar_watch.h"
 #include "options/warn_list_host.h"
 
 class CMainFrame;

@@ -1,4 +1,4 @@
-#include "app/frame/info_views.h"
+#include "app/hosts/info_views.h"
 
 #include <cstring>
 #include <functional>
