@@ -274,6 +274,7 @@ void FrameCommands::SetWebStock(int stockIndex)
     infoStock = stockIndex;
     m_frame.WebStockChanged();
 }
+bool FrameCommands::ChangeStockInLayoutView(int stockIndex) { return m_frame.ChangeStockInLayoutView(stockIndex); }
 int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
 void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count, int current)

@@ -185,6 +185,7 @@ public:
     const char* SelfSelectEntry(int n) override;
     void SetInfoStock(int stockIndex) override;
     void SetWebStock(int stockIndex) override;
+    bool ChangeStockInLayoutView(int stockIndex) override;
     int ActiveViewStockList(short* out, int capacity) override;
     bool HasGridSortContext() override;
     int TxtSection() override;

@@ -1,6 +1,8 @@
 // The keyboard wizard's choices landing in the dispatcher: typed shortcuts, a stock, a category.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/key_wizard.h"
 #include "tests/app/recording_frame.h"
 
@@ -53,4 +55,25 @@ TEST(KeyWizardDispatch, AStockChosenInTheWebViewBecomesTheWebStock)
     grid.Open("Grid");
     KeyWizardDispatch gridShell(dispatcher, grid);
     EXPECT_FALSE(gridShell.OfferStockToActiveView(0, "000001", 7));
+}
+
+// A stock chosen with a custom layout active goes to the layout's units of one stock; a layout without such
+// a unit leaves it to the composite view.
+TEST(KeyWizardDispatch, AStockChosenInALayoutIsTheLayoutsStock)
+{
+    // The stock at index 1: 600000 of Shanghai.
+    KeyWizardSources sources;
+    sources.stocks.resize(2);
+    std::strcpy(sources.stocks[1].code, "600000");
+    sources.stocks[1].market = 1;
+    for (const bool takes : {true, false}) {
+        RecordingFrame frame;
+        frame.Open("Com2");
+        frame.layoutTakesStock = takes;
+        ViewDispatcher dispatcher(frame);
+        KeyWizardDispatch shell(dispatcher, frame);
+        const std::string before = frame.Log();
+        OnKeyWizardResult(sources, shell, KWK_STOCK, "1600000");
+        EXPECT_EQ(frame.Log(), before + "layout stock 1;" + (takes ? "" : "com 2 stock 1 code 0;")) << takes;
+    }
 }

@@ -115,6 +115,11 @@ public:
     }
     void SetInfoStock(int stockIndex) override { Note("info stock " + std::to_string(stockIndex)); }
     void SetWebStock(int stockIndex) override { Note("web stock " + std::to_string(stockIndex)); }
+    bool ChangeStockInLayoutView(int stockIndex) override
+    {
+        Note("layout stock " + std::to_string(stockIndex));
+        return layoutTakesStock;
+    }
     int ActiveViewStockList(short* out, int capacity) override
     {
         int n = 0;
@@ -198,6 +203,7 @@ public:
     int active = 0;
     std::vector<std::string> log;
     bool refuseOpen = false, freeGridUnit = false, comTakesEscape = false, unitTakesEscape = false;
+    bool layoutTakesStock = false;
     bool sortContext = false, online = true, downloaded = false, acceptDownload = false;
     bool tickDetail = false, rankingOpen = false, focusInView = true;
     int pageGroup = 0, currentStock = -1, globalStock = -1, txtSection = 3, lastLocal = 0, dataDate = 0;

@@ -413,7 +413,11 @@ void KeyWizardDispatch::ShowStock(int stockIndex) { m_host.OpenComView(2, stockI
 bool KeyWizardDispatch::OfferStockToActiveView(int, const char*, int stockIndex)
 {
     CView* active = m_host.ActiveView();
-    if (!active || m_host.ViewClass(active) != VIEW_IEBROWSER)
+    if (!active)
+        return false;
+    if (m_host.ViewClass(active) == VIEW_COM2)
+        return m_host.ChangeStockInLayoutView(stockIndex);
+    if (m_host.ViewClass(active) != VIEW_IEBROWSER)
         return false;
     m_host.SetWebStock(stockIndex);
     return true;

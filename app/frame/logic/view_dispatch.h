@@ -93,6 +93,8 @@ public:
     // The web stock of the web-information view changed to this stock: the web-link pane builds its address
     // again (WM_USER+5377) and the view goes there.
     virtual void SetWebStock(int stockIndex) = 0;
+    // The active custom-layout view shows the stock in its units of one stock; false when it has none.
+    virtual bool ChangeStockInLayoutView(int stockIndex) = 0;
     // The active quote-grid, composite or report view's rows; returns the count (0 for other views).
     virtual int ActiveViewStockList(short* out, int capacity) = 0;
     virtual bool HasGridSortContext() = 0;
@@ -183,7 +185,8 @@ public:
 
     // No floating window, stock-taking view or chart unit exists in this build for the choices below.
     void CloseFloatingWindow() override {}
-    // The web-information view takes a stock as its web stock; no other view takes one here.
+    // The web-information view takes a stock as its web stock, a custom-layout view with a unit of one stock
+    // shows it there; no other view takes one here.
     bool OfferStockToActiveView(int market, const char* code, int stockIndex) override;
     void SetKLineStyle(int, bool) override {}
     bool RepaintStockUnitView() override { return false; }
