@@ -149,6 +149,8 @@ public:
     bool RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // An answer of the quote host or the extended-market host: the grids' pages first, then the unit host's.
     void TakeAnswer(const HostAnswer& answer) override;
+    // A grid's texts are those its last paint drew (it draws them through its canvas, not the drawing tools).
+    std::vector<DrawnText> DrawnTexts(int slot) override;
     // 6041: the block data are read again; every grid rebuilds its tabs and is placed again.
     void OnTabsChanged();
     // The stocks subscribed to pushes: groups' stocks, composites, shown units' stocks; at most 25.

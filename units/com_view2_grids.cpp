@@ -43,6 +43,13 @@ CUnitBase* CComView2::GridAt(int slot) const {
     return s.unit;
 }
 
+std::vector<DrawnText> CComView2::DrawnTexts(int slot) {
+    CUnitBase* grid = GridAt(slot);
+    if (grid == nullptr) return CUnitView::DrawnTexts(slot);
+    grid->ProcessMsg(WM_PAINT, 0, 0);
+    return m_grids->ShownTexts(*grid);
+}
+
 int CComView2::ChooseGrid(int focusTests, int otherTests) const {
     const int focus = m_units.focus;
     if (GridAt(focus) != nullptr && TestUnit(focus, focusTests)) return focus;

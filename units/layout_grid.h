@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/logic/request_id.h"
+#include "ui/draw_tools.h"
 #include "units/unit_base.h"
 
 namespace units {
@@ -37,10 +38,12 @@ public:
     virtual void HideTabBar(CUnitBase& grid) = 0;
     // The grid's rows (stock indexes) in the order shown.
     virtual std::vector<short> Rows(const CUnitBase& grid) const = 0;
+    // The texts the grid drew at its last paint, with their places (the view's UM_UNITTEXTS of its slot).
+    virtual std::vector<DrawnText> ShownTexts(const CUnitBase& grid) const = 0;
 };
 
 // ILayoutGrids for a grid class with CGridUnit's operations (Create, OnKeyDown, OnKeyUp, IsTypeFixed,
-// GetType, BuildTabs, HideTabBar, GetStockList) and CHqGridUnit's SetGridType and SetLayoutSlot.
+// GetType, BuildTabs, HideTabBar, GetStockList) and CHqGridUnit's SetGridType, SetLayoutSlot and Canvas.
 // Configure gives a new grid what the program shares with its grids (codec, main window, marks).
 template <class Grid>
 class CLayoutGridsOf : public ILayoutGrids {
@@ -67,6 +70,11 @@ public:
         std::vector<short> rows(static_cast<size_t>(g.RowCount() > 0 ? g.RowCount() : 0));
         for (size_t r = 0; r < rows.size(); ++r) rows[r] = g.Item(static_cast<int>(r));
         return rows;
+    }
+    std::vector<DrawnText> ShownTexts(const CUnitBase& grid) const override {
+        std::vector<DrawnText> texts;
+        for (const auto& t : As(grid).Canvas().ShownTexts()) texts.push_back(DrawnText{t.x, t.y, t.text});
+        return texts;
     }
 
 protected:

@@ -248,12 +248,17 @@ void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The texts the unit in the slot draws as it paints now, one a line as "x<TAB>y<TAB>text", go to the
 // window as WM_COPYDATA (its dwData the slot). The number of texts; -1 for a slot without a unit shown.
-int CUnitView::SendUnitTexts(int slot, HWND to) {
-    if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr || m_units.slots[slot].hidden) return -1;
+std::vector<DrawnText> CUnitView::DrawnTexts(int slot) {
     std::vector<DrawnText> drawn;
     std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
     m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
     g_DrawTools.AttachJournal(before);
+    return drawn;
+}
+
+int CUnitView::SendUnitTexts(int slot, HWND to) {
+    if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr || m_units.slots[slot].hidden) return -1;
+    const std::vector<DrawnText> drawn = DrawnTexts(slot);
     ui::SendShownTexts(m_hWnd, to, static_cast<ULONG_PTR>(slot), drawn);
     return static_cast<int>(drawn.size());
 }

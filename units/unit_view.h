@@ -16,6 +16,7 @@
 #include "net/logic/answer_sinks.h"
 #include "net/logic/request_id.h"
 #include "ui/capture_print.h"
+#include "ui/draw_tools.h"
 #include "units/unit_base.h"
 #include "units/logic/unit_view_rules.h"
 
@@ -189,6 +190,9 @@ protected:
     bool m_dayDetailOpen = false;
     const CUnitBase* m_dayStepUnit = nullptr;
     int m_dayStepSlot = -1;
+
+    // The texts the slot's unit draws: it paints now, through the drawing tools' journal.
+    virtual std::vector<DrawnText> DrawnTexts(int slot);
 
 private:
     // The focused K-line unit takes the command; without one, every K-line unit shown.

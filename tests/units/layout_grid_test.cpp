@@ -131,6 +131,7 @@ public:
     void BuildTabs(CUnitBase&, int tabStyle) override { tabs.push_back(tabStyle); }
     void HideTabBar(CUnitBase&) override {}
     std::vector<short> Rows(const CUnitBase&) const override { return {}; }
+    std::vector<DrawnText> ShownTexts(const CUnitBase&) const override { return {}; }
     std::vector<int> tabs;
 };
 
