@@ -4,16 +4,20 @@
 // the view's message and by the right click's menu chosen with the keyboard (tests/app/command_drive_popup.h).
 //
 // What follows is read from outside: a content row's unit draws its texts in the cell (the view's texts of a
-// unit, tests/app/shown_texts.h); a cell row's second cell is told by the menu opened again, where 删除单元 is
-// enabled with two cells and grey with one; a switch by its mark in the menu opened again. A cell is put back
-// with 删除单元, whose question ("你确定删除此单元吗?") disables the frame until it is answered: the drive
-// answers it and waits for it to go before the next right click. Driven: the 7 switches and layout items, the
-// 5 cell rows, 8 of the 48 contents; the other 40 contents are rows of the table not driven yet (DrawnContents
-// says why).
+// unit, tests/app/shown_texts.h; a quote grid's are those its last paint drew); a cell row's second cell is
+// told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
+// mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
+// disables the frame until it is answered: the drive answers it and waits for it to go before the next right
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 25 of the 48 contents (8 that draw their own
+// words on the blank layout, the 17 quote grids); the other 23, the contents of one stock, are rows of the table
+// whose drive is written but held out (StockContents says why).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -123,6 +127,8 @@ constexpr UINT kNewBlankLayout = 33533;   // 定制版面 → 新建空白版面
 constexpr UINT kInsertLeft = 33335;       // 左插入
 constexpr UINT kEmptyContent = 33401;     // 普通走势图
 constexpr const char* kBlankTitle = "定制版面-tmp";
+constexpr int kWizardEdit = 1024;         // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
+constexpr int kWizardList = 1026;
 constexpr const char* kDeleteQuestion = "你确定删除此单元吗?";
 // The blank layout's one cell, right-clicked in its middle.
 const drive::PopupPlace kCellPlace = {"版面设置", {200, 150}};
@@ -236,6 +242,54 @@ protected:
         d.Restore(name);
     }
 
+    // The cell's group takes a stock as a user gives it one: the cell made an intraday chart (普通走势图), a
+    // unit of one stock, and "600" typed into the client: the first key opens the keyboard wizard, which
+    // lists the codes that start so; Enter takes its selected row, which the layout view shows in its units
+    // of one stock and keeps as its group's stock for the contents given after.
+    void GiveStock()
+    {
+        PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
+        ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
+        drive::Press('6');
+        HWND wizard = ExpectWindow(d.client.Id(), WindowIs::OfClass("#32770").With(kWizardEdit).With(kWizardList));
+        ASSERT_NE(wizard, nullptr) << "a digit typed in the layout opened no keyboard wizard";
+        HWND edit = GetDlgItem(wizard, kWizardEdit);
+        HWND list = GetDlgItem(wizard, kWizardList);
+        // The wizard closes when it loses the activation: the rest is typed once the client's thread has held
+        // the wizard active, its edit focused, for half a second.
+        DWORD since = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const GUITHREADINFO t = d.FrameThread();
+                if (t.hwndActive != wizard || t.hwndFocus != edit || GetForegroundWindow() != wizard) {
+                    since = 0;
+                    return false;
+                }
+                if (since == 0)
+                    since = GetTickCount() | 1;
+                return GetTickCount() - since >= 500;
+            },
+            kWindowWaitMs))
+            << "the keyboard wizard did not hold the activation; " << d.FrontReport();
+        drive::Press('0');
+        drive::Press('0');
+        // An edit of another process tells its text only when asked with WM_GETTEXT.
+        auto typed = [edit] {
+            char text[32] = "";
+            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, nullptr);
+            return std::string(text);
+        };
+        ASSERT_TRUE(PumpUntil(
+            [&] { return typed() == "600" && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; }, kWindowWaitMs))
+            << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
+        drive::Press(VK_RETURN);
+        ASSERT_TRUE(ExpectClosed(wizard));
+        ASSERT_TRUE(PumpUntil([&] { return Shows(texts.Of(popup.Pane(), 0), "换手"); }, kWindowWaitMs))
+            << "the cell's chart shows no stock after the wizard's; it draws \"" << CellTexts(0).substr(0, 300)
+            << "\"; the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        d.Restore("the stock given");
+    }
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
     drive::StateDrive more{d, popup};
@@ -270,9 +324,8 @@ TEST_F(LayoutMenuDrive, CellsByMenu)
 
 // The contents whose unit draws words of its own in the blank layout's cell: each seen there, then the cell
 // given 普通走势图 again, which draws nothing there (the blank layout's groups name no stock of the market),
-// so that the next way's unit is seen coming. Not driven yet, though rows of the table: the units of a stock
-// (走势图, K线图, the panels and lists of one stock) draw nothing without a stock in the cell's group, and the
-// 行情列表 grids draw in a window of their own, not in the unit's texts.
+// so that the next way's unit is seen coming. The units of one stock are driven below, once the cell's group
+// has a stock (LayoutContentDrive), and so are the 行情列表 grids.
 TEST_F(LayoutMenuDrive, DrawnContents)
 {
     const std::pair<UINT, const char*> drawn[] = {
@@ -296,3 +349,166 @@ TEST_F(LayoutMenuDrive, DrawnContents)
     EXPECT_TRUE(PumpUntil([&] { return CellSaying("MA5", true)(&found); }, kWindowWaitMs)) << found;
     CaptureWindow(d.frame, "command_drive_layout_contents");
 }
+
+
+namespace {
+
+// Whether the texts hold one equal to the words (blanks aside) or containing them.
+bool HasText(const std::vector<ShownText>& shown, const char* words) { return Shows(shown, words); }
+
+// The number of texts shaped as a minute of the day, "hh:mm".
+int Minutes(const std::vector<ShownText>& shown)
+{
+    int n = 0;
+    for (const ShownText& t : shown) {
+        const std::string x = Trimmed(t.text);
+        n += x.size() == 5 && isdigit(static_cast<unsigned char>(x[0])) && isdigit(static_cast<unsigned char>(x[1])) &&
+             x[2] == ':' && isdigit(static_cast<unsigned char>(x[3])) && isdigit(static_cast<unsigned char>(x[4]));
+    }
+    return n;
+}
+
+// A content of one stock and what makes its unit that unit in the cell: its title, its column heads, its rows.
+struct StockContent {
+    UINT command;
+    const char* what;                                         // for the failure's message
+    std::function<bool(const std::vector<ShownText>&)> shows;
+};
+
+bool Holding(const std::vector<ShownText>& t, const char* words) { return HasText(t, words); }
+
+// The contents of one stock driven, in two shares (a login each). The intraday chart (普通走势图) is the state
+// every row starts from and is put back to; its own row starts from the K-line chart. Not driven, though rows
+// of the table: 详细分时成交 and 简单分时成交 (33414, 33415), 详细分价表 and 简单分价表 (33416, 33417) and
+// 逐笔成交明细 (33425), 卖家券商席位 and 买家券商席位 (33436, 33437) draw nothing in the layout's cell for the
+// stand-in market's stock, not yet found why.
+const std::vector<StockContent>& StockContents(int share)
+{
+    static const std::vector<StockContent> shares[2] = {
+        {
+            {33409, "the K-line's period \"(日线)\"", [](const auto& t) { return Holding(t, "(日线)"); }},
+            {33413, "the quote panel's \"委比\"", [](const auto& t) { return Holding(t, "委比"); }},
+            {33426, "the short quote panel's \"总笔\" without \"委比\"",
+             [](const auto& t) { return Holding(t, "总笔") && !Holding(t, "委比"); }},
+            {33418, "the CDP panel's \"多空平衡\"", [](const auto& t) { return Holding(t, "多空平衡"); }},
+            {33419, "the minute list's title \"每分钟成交\"", [](const auto& t) { return Holding(t, "每分钟成交"); }},
+            {33420, "the short minute list's rows (ten minutes at least)", [](const auto& t) { return Minutes(t) >= 10; }},
+            {33421, "the order-book list's title \"详细买卖盘\"", [](const auto& t) { return Holding(t, "详细买卖盘"); }},
+            {33401, "the intraday chart's \"换手\"", [](const auto& t) { return Holding(t, "换手"); }},
+        },
+        {
+            {33422, "the short order-book list's rows (ten minutes and a side B or S)",
+             [](const auto& t) { return Minutes(t) >= 10 && (FindShown(t, "B") || FindShown(t, "S")); }},
+            {33423, "the ten levels' \"卖⑩\"", [](const auto& t) { return Holding(t, "卖⑩"); }},
+            {33424, "the first level's queue: \"卖①\" without \"卖②\"",
+             [](const auto& t) { return Holding(t, "卖①") && !Holding(t, "卖②"); }},
+            {33427, "the cancellations' \"委托价\"", [](const auto& t) { return Holding(t, "委卖撤单") && Holding(t, "委托价"); }},
+            {33428, "the summed cancellations: \"委卖撤单\" without \"委托价\"",
+             [](const auto& t) { return Holding(t, "委卖撤单") && !Holding(t, "委托价"); }},
+            {33429, "the orders' ranking \"委卖排名\"", [](const auto& t) { return Holding(t, "委卖排名"); }},
+            {33430, "the industries' ranking \"行业成交额排名\"", [](const auto& t) { return Holding(t, "行业成交额排名"); }},
+            {33432, "the big orders' title \"主力大单\"", [](const auto& t) { return Holding(t, "主力大单"); }},
+        },
+    };
+    return shares[share];
+}
+
+// The quote grids of the contents menu, in two shares.
+const std::vector<UINT>& GridContents(int share)
+{
+    static const std::vector<UINT> shares[2] = {
+        {33380, 33381, 33382, 33383, 33384, 33385, 33386, 33387, 33388},
+        {33389, 33390, 33391, 33392, 33393, 33397, 33398, 33399},
+    };
+    return shares[share];
+}
+
+// Whether the text is a stock's code: six digits.
+bool IsCode(const std::string& text)
+{
+    const std::string x = Trimmed(text);
+    return x.size() == 6 && std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const char* ItemOf(UINT command)
+{
+    for (const Content& c : Contents())
+        if (c.command == command)
+            return c.item;
+    return "";
+}
+
+}  // namespace
+
+class LayoutContentDrive : public LayoutMenuDrive {
+protected:
+    drive::StateCheck CellShows(const StockContent& c, bool shows)
+    {
+        return [this, &c, shows](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            *found = std::string("the cell ") + (shows ? "lacks " : "still shows ") + c.what + ": it draws \"" +
+                     Joined(now).substr(0, 300) + "\"";
+            return c.shows(now) == shows;
+        };
+    }
+
+    void DriveStockContents(int share)
+    {
+        GiveStock();
+        if (HasFatalFailure())
+            return;
+        std::vector<drive::StateRow> rows;
+        for (const StockContent& c : StockContents(share)) {
+            Row row{ItemOf(c.command), c.command, Follows::View};
+            if (c.command == kEmptyContent) {
+                // The intraday chart the cell holds already: the row starts from the K-line chart.
+                static const StockContent chart = StockContents(0)[0];
+                row.before = chart.command;
+                rows.push_back({row, CellShows(c, true), nullptr, false, CellShows(chart, true)});
+                continue;
+            }
+            row.after = kEmptyContent;
+            rows.push_back({row, CellShows(c, true), CellShows(c, false)});
+        }
+        more.DriveRows(rows, kCellPlace);
+    }
+
+    // The cell shows a quote grid: its own column heads 代码 and 名称 over rows of stock codes (the grid draws
+    // on the view, in the cell, beside its own child windows: its scroll bars and its tab bar).
+    drive::StateCheck GridShown(bool shows)
+    {
+        return [this, shows](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            const bool grid = FindShown(now, "代码") && FindShown(now, "名称") &&
+                              std::any_of(now.begin(), now.end(), [](const ShownText& t) { return IsCode(t.text); });
+            HWND tabs = FindWindowExA(popup.Pane(), nullptr, "SysHeader32", nullptr);
+            while (tabs && GetDlgCtrlID(tabs) != kGridTabBar)
+                tabs = FindWindowExA(popup.Pane(), tabs, "SysHeader32", nullptr);
+            const bool tabBar = tabs && IsWindowVisible(tabs);
+            *found = std::string("the cell draws \"") + Joined(now).substr(0, 300) + "\", its grid's tab bar " +
+                     (tabBar ? "shown" : "not shown");
+            return shows ? grid && tabBar : !grid && !tabBar;
+        };
+    }
+
+    void DriveGridContents(int share)
+    {
+        std::vector<drive::StateRow> rows;
+        for (UINT command : GridContents(share)) {
+            Row row{ItemOf(command), command, Follows::View};
+            row.after = kEmptyContent;
+            rows.push_back({row, GridShown(true), GridShown(false)});
+        }
+        more.DriveRows(rows, kCellPlace);
+    }
+
+    static constexpr int kGridTabBar = 194;   // the grid's tab bar, a child of the view
+};
+
+TEST_F(LayoutContentDrive, GridContents1) { DriveGridContents(0); }
+TEST_F(LayoutContentDrive, GridContents2) { DriveGridContents(1); }
+// Held out: the stock the wizard gives the layout did not reach the cell's group in about one run of two (the
+// wizard closed, the layout stayed active, every unit of one stock given after drew nothing), a race not found
+// yet; given the stock, every row of both shares passed.
+TEST_F(LayoutContentDrive, DISABLED_StockContents1) { DriveStockContents(0); }
+TEST_F(LayoutContentDrive, DISABLED_StockContents2) { DriveStockContents(1); }
