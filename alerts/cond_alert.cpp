@@ -8,8 +8,7 @@ int FindPriceAlert(const PriceAlertRecord* list, int count, const char* code, in
 {
     for (int k = 0; list && k < count; ++k) {
         const PriceAlert a = NamedPriceAlert(list[k]);
-        if (a.market == market && std::strcmp(a.code, code) == 0)
-            return k;
+        if (a.market == market && std::strcmp(a.code, code) == 0) return k;
     }
     return -1;
 }
@@ -17,8 +16,7 @@ int FindPriceAlert(const PriceAlertRecord* list, int count, const char* code, in
 void CondAlertMonitor::Lapse(int stockIndex, int16_t from, int16_t to)
 {
     for (AlertHitRecord& h : m_hits)
-        if (h.stockIndex == stockIndex && h.type == from)
-            h.type = to;
+        if (h.stockIndex == stockIndex && h.type == from) h.type = to;
 }
 
 void CondAlertMonitor::CheckPriceAlert(int stockIndex, const QUOTERECORD& quote, const PriceAlert& alert,
@@ -36,8 +34,7 @@ void CondAlertMonitor::CheckPriceAlert(int stockIndex, const QUOTERECORD& quote,
         Lapse(stockIndex, COND_DOWN_BREAK, COND_DOWN_LAPSED);
     if (type != 0) {
         const int sub = RaiseCondAlert(stockIndex, quote, type, alert, now);
-        if (sub >= 0)
-            raised.push_back(sub);
+        if (sub >= 0) raised.push_back(sub);
     }
 }
 
@@ -58,10 +55,8 @@ int CondAlertMonitor::RaiseCondAlert(int stockIndex, const QUOTERECORD& quote, i
             hit.subKind = static_cast<int16_t>(3 + alert.downHint);
     }
     for (const AlertHitRecord& h : m_hits)
-        if (h.stockIndex == hit.stockIndex && h.type == hit.type)
-            return -1;
-    if (type <= 0 || static_cast<int>(m_hits.size()) >= kCondBufferSize)
-        return -1;
+        if (h.stockIndex == hit.stockIndex && h.type == hit.type) return -1;
+    if (type <= 0 || static_cast<int>(m_hits.size()) >= kCondBufferSize) return -1;
     m_hits.push_back(hit);
     return hit.subKind;
 }
@@ -69,20 +64,17 @@ int CondAlertMonitor::RaiseCondAlert(int stockIndex, const QUOTERECORD& quote, i
 int CondAlertMonitor::LastEvaluatedMinute(int slot, int stockIndex) const
 {
     auto it = m_memory.find(stockIndex);
-    if (it == m_memory.end() || slot < 0 || slot >= kAlertCondSlots)
-        return 0;
+    if (it == m_memory.end() || slot < 0 || slot >= kAlertCondSlots) return 0;
     return it->second.minutes[slot];
 }
 
 bool CondAlertMonitor::IsCondAlertDue(int slot, int stockIndex, const QUOTERECORD& quote, int nowMinute, bool newBar)
 {
-    if (slot < 0 || slot >= kAlertCondSlots)
-        return false;
+    if (slot < 0 || slot >= kAlertCondSlots) return false;
     Memory& m = m_memory[stockIndex];
-    const bool quoteMoved = std::fabs(m.quote.last - quote.last) >= 0.0001f || m.quote.volume != quote.volume ||
-                            m.quote.lead != quote.lead;
-    if (!newBar && !quoteMoved)
-        return false;
+    const bool quoteMoved =
+        std::fabs(m.quote.last - quote.last) >= 0.0001f || m.quote.volume != quote.volume || m.quote.lead != quote.lead;
+    if (!newBar && !quoteMoved) return false;
     m.minutes[slot] = static_cast<int16_t>(nowMinute);
     return true;
 }

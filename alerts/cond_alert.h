@@ -21,7 +21,7 @@ enum CondHitType : int16_t {
     COND_DOWN_BREAK = 14,
     COND_UP_LAPSED = 22,
     COND_DOWN_LAPSED = 23,
-    COND_FORMULA_BASE = 100,    // plus the formula number
+    COND_FORMULA_BASE = 100,  // plus the formula number
 };
 
 // The entry number of a stock in the price-alert list, or -1.

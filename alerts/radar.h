@@ -26,51 +26,51 @@ static_assert(sizeof(HitTime) == 16, "HitTime is 16 bytes");
 #pragma pack(push, 1)
 // One hit of the radar or of the conditional alerts, as the alert lists and radar units read it.
 struct AlertHitRecord {
-    HitTime time;           // +0  host-adjusted clock
-    int16_t stockIndex;     // +16
-    float price;            // +18 last price
-    uint32_t volume;        // +22 volume of the last trade (lots)
-    int16_t type;           // +26 radar signal 0-21; conditional types (alerts/cond_alert.h); -1 a used big volume
-    int16_t subKind;        // +28 0 for radar hits
+    HitTime time;        // +0  host-adjusted clock
+    int16_t stockIndex;  // +16
+    float price;         // +18 last price
+    uint32_t volume;     // +22 volume of the last trade (lots)
+    int16_t type;        // +26 radar signal 0-21; conditional types (alerts/cond_alert.h); -1 a used big volume
+    int16_t subKind;     // +28 0 for radar hits
 };
 
 // The radar's options with their fields named (the stored record of the alert files is RadarOptions).
 struct RadarSettings {
-    int32_t volumeRatioMultiple;    // +0
-    int32_t volumeRatioOn;          // +4   signal 2
-    float riseFraction;             // +8
-    int32_t riseOn;                 // +12  signal 3
-    float fallFraction;             // +16
-    int32_t fallOn;                 // +20  signal 4
-    float giantAmount;              // +24
-    int32_t giantOn;                // +28  signal 6
-    float singleTradeFraction;      // +32
-    int32_t singleTradeOn;          // +36  signals 7 and 8
-    float bigVolumeFraction;        // +40
-    int32_t bigVolumeOn;            // +44  signal 5
-    int32_t lowOpenYangOn;          // +48  signal 9
-    int32_t highOpenYinOn;          // +52  signal 10
-    int32_t limitEventsOn;          // +56  signals 15-20
-    int32_t reservedSwitch;         // +60
-    int32_t newHighOn;              // +64  signal 11
-    int32_t newLowOn;               // +68  signal 12
-    int32_t bigBuyOn;               // +72  signal 0
-    int32_t bigSellOn;              // +76  signal 1
-    int32_t popup;                  // +80
-    int32_t continuousOn;           // +84  signal 21
-    int32_t continuousMinutes;      // +88
-    int32_t continuousCount;        // +92
-    int32_t soundMode;              // +96  0 none, 1 beep, 2 wave file
-    char soundFile[80];             // +100
+    int32_t volumeRatioMultiple;  // +0
+    int32_t volumeRatioOn;        // +4   signal 2
+    float riseFraction;           // +8
+    int32_t riseOn;               // +12  signal 3
+    float fallFraction;           // +16
+    int32_t fallOn;               // +20  signal 4
+    float giantAmount;            // +24
+    int32_t giantOn;              // +28  signal 6
+    float singleTradeFraction;    // +32
+    int32_t singleTradeOn;        // +36  signals 7 and 8
+    float bigVolumeFraction;      // +40
+    int32_t bigVolumeOn;          // +44  signal 5
+    int32_t lowOpenYangOn;        // +48  signal 9
+    int32_t highOpenYinOn;        // +52  signal 10
+    int32_t limitEventsOn;        // +56  signals 15-20
+    int32_t reservedSwitch;       // +60
+    int32_t newHighOn;            // +64  signal 11
+    int32_t newLowOn;             // +68  signal 12
+    int32_t bigBuyOn;             // +72  signal 0
+    int32_t bigSellOn;            // +76  signal 1
+    int32_t popup;                // +80
+    int32_t continuousOn;         // +84  signal 21
+    int32_t continuousMinutes;    // +88
+    int32_t continuousCount;      // +92
+    int32_t soundMode;            // +96  0 none, 1 beep, 2 wave file
+    char soundFile[80];           // +100
 };
 
 // The conditional alerts' options with their fields named (stored as CondAlertOptions).
 struct CondAlertSettings {
-    int32_t popup;                  // +0
-    int32_t soundMode;              // +4
-    char soundFile[80];             // +8
-    uint8_t radarScope;             // +88 0 the A shares, 1 self-selected, 2 the monitored list
-    uint8_t reserved[99];           // +89
+    int32_t popup;         // +0
+    int32_t soundMode;     // +4
+    char soundFile[80];    // +8
+    uint8_t radarScope;    // +88 0 the A shares, 1 self-selected, 2 the monitored list
+    uint8_t reserved[99];  // +89
 };
 
 // One stock of the monitored list (stored as MonitorStockRecord).
@@ -105,8 +105,8 @@ struct RadarStock {
     int stockIndex = -1;
     bool inScope = false;
     bool isIndex = false;
-    float tradableShares = 0;       // LTAG, in units of 10,000 shares
-    int32_t volumePerMinute = 0;    // the volume ratio's base
+    float tradableShares = 0;     // LTAG, in units of 10,000 shares
+    int32_t volumePerMinute = 0;  // the volume ratio's base
 };
 
 // Seconds since 1970-01-01 of a hit time: big-volume ages are measured on the whole date and time.
@@ -144,9 +144,9 @@ public:
 
 private:
     struct StockState {
-        int16_t buyState = 0;   // 1 while a reported big-buy book persists
-        int16_t sellState = 0;  // -1 while a reported big-sell book persists
-        int16_t limitState = 0; // 0 normal, 1 at limit up, 2 at limit down
+        int16_t buyState = 0;    // 1 while a reported big-buy book persists
+        int16_t sellState = 0;   // -1 while a reported big-sell book persists
+        int16_t limitState = 0;  // 0 normal, 1 at limit up, 2 at limit down
     };
     bool IsDuplicate(const AlertHitRecord& hit) const;
     void EvalBigOrders(int& signal, StockState& state, const QUOTERECORD& quote, int64_t threshold);

@@ -25,13 +25,15 @@ constexpr char kScreenDataNote[] = "选股在下载的日线数据中进行,请�
 constexpr char kHistoryExplanation[] =
     "历史阶段选股的含义是:\r\n如果在设置的历史时间段满足条件(而不只是当天满足),就将此股票选出.";
 
-int PickerDate(HWND dialog, int id) {
+int PickerDate(HWND dialog, int id)
+{
     SYSTEMTIME t{};
     if (::SendDlgItemMessageA(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) != GDT_VALID) return 0;
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
-SYSTEMTIME DaysFrom(const SYSTEMTIME& now, int days) {
+SYSTEMTIME DaysFrom(const SYSTEMTIME& now, int days)
+{
     FILETIME f;
     ::SystemTimeToFileTime(&now, &f);
     ULARGE_INTEGER v;
@@ -68,20 +70,24 @@ FW_END_MESSAGE_MAP()
 CConditionSelectDlg::CConditionSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
     : CScreeningDlg(IDD_ANL_CONDITION_SELECT, host, session, parent,
                     {IDC_ANL_COND_RANGE_TEXT, IDC_ANL_COND_STOCKS, IDC_ANL_COND_SELECTED, IDC_ANL_COND_PROGRESS,
-                     IDC_ANL_COND_STATUS}) {}
+                     IDC_ANL_COND_STATUS})
+{}
 
-CConditionSelectDlg::~CConditionSelectDlg() {
+CConditionSelectDlg::~CConditionSelectDlg()
+{
     if (m_statusBrush) ::DeleteObject(m_statusBrush);
 }
 
 CalcInterface* CConditionSelectDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-int CConditionSelectDlg::PeriodPosition() const {
+int CConditionSelectDlg::PeriodPosition() const
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_GETCURSEL, 0, 0);
     return sel < 0 ? 5 : static_cast<int>(sel);
 }
 
-BOOL CConditionSelectDlg::OnInitDialog() {
+BOOL CConditionSelectDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
@@ -89,7 +95,8 @@ BOOL CConditionSelectDlg::OnInitDialog() {
     for (int id : {IDC_ANL_COND_DATE_FROM, IDC_ANL_COND_DATE_TO})
         ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
     SYSTEMTIME weekAgo = DaysFrom(now, -7);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&weekAgo));
+    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID,
+                          reinterpret_cast<LPARAM>(&weekAgo));
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
     Status(kScreenDataNote);
 
@@ -114,7 +121,8 @@ BOOL CConditionSelectDlg::OnInitDialog() {
     m_formula = count == 0 ? -1 : (RememberedFormula >= 0 && RememberedFormula < count ? RememberedFormula : 0);
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(m_formula), 0);
     for (int p = 0; p < kPeriodListSize; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
+        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(PeriodListText(p)));
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_SETCURSEL, 5, 0);
     ShowPanel();
 
@@ -128,12 +136,14 @@ BOOL CConditionSelectDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CConditionSelectDlg::ShowPanel() {
+void CConditionSelectDlg::ShowPanel()
+{
     m_panel.HideParams();
     m_panel.SetIndicator(CALC_CONDITION, m_formula, PeriodCodeOfPosition(PeriodPosition()), m_formula < 0);
 }
 
-void CConditionSelectDlg::OnFormulaChanged() {
+void CConditionSelectDlg::OnFormulaChanged()
+{
     const int sel = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_FORMULA, CB_GETCURSEL, 0, 0));
     if (sel == m_formula || sel < 0) return;
     m_formula = sel;
@@ -146,7 +156,8 @@ void CConditionSelectDlg::OnFormulaChanged() {
     }
 }
 
-void CConditionSelectDlg::OnPeriodChanged() {
+void CConditionSelectDlg::OnPeriodChanged()
+{
     const int p = PeriodPosition();
     if (p <= 4 || p == 8) ::CheckDlgButton(m_hWnd, IDC_ANL_COND_HISTORY, BST_UNCHECKED);
     ShowPanel();
@@ -155,32 +166,37 @@ void CConditionSelectDlg::OnPeriodChanged() {
     ShowItem(m_hWnd, IDC_ANL_COND_ADJUST, (code >= 4 && code <= 6) || (code >= 9 && code <= 11));
 }
 
-void CConditionSelectDlg::OnHistoryClicked() {
+void CConditionSelectDlg::OnHistoryClicked()
+{
     const bool on = ::IsDlgButtonChecked(m_hWnd, IDC_ANL_COND_HISTORY) == BST_CHECKED;
     if (on) ShowMessageBox(m_hWnd, kHistoryExplanation, MBX_INFORMATION);
     EnableItem(m_hWnd, IDC_ANL_COND_DATE_FROM, on);
     EnableItem(m_hWnd, IDC_ANL_COND_DATE_TO, on);
 }
 
-void CConditionSelectDlg::OnRadio() {
+void CConditionSelectDlg::OnRadio()
+{
     m_table.logic = ::IsDlgButtonChecked(m_hWnd, IDC_ANL_COND_OR) == BST_CHECKED ? 1 : 0;
 }
 
-void CConditionSelectDlg::UpdateRadios() {
+void CConditionSelectDlg::UpdateRadios()
+{
     const bool several = m_table.entries.size() > 1;
     EnableItem(m_hWnd, IDC_ANL_COND_AND, several);
     EnableItem(m_hWnd, IDC_ANL_COND_OR, several);
     ::CheckRadioButton(m_hWnd, IDC_ANL_COND_AND, IDC_ANL_COND_OR, m_table.logic ? IDC_ANL_COND_OR : IDC_ANL_COND_AND);
 }
 
-void CConditionSelectDlg::RefillList() {
+void CConditionSelectDlg::RefillList()
+{
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_RESETCONTENT, 0, 0);
     for (const ConditionEntry& e : m_table.entries)
         ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_ADDSTRING, 0,
                               reinterpret_cast<LPARAM>(ConditionListLine(e).c_str()));
 }
 
-void CConditionSelectDlg::AddCondition() {
+void CConditionSelectDlg::AddCondition()
+{
     CalcInterface* calc = Engine();
     const tag_INDEXINFO* record = calc && m_formula >= 0 ? calc->GetIndexInfo(CALC_CONDITION, m_formula) : nullptr;
     if (!record) return;
@@ -203,7 +219,8 @@ void CConditionSelectDlg::AddCondition() {
     UpdateRadios();
 }
 
-void CConditionSelectDlg::DeleteCondition() {
+void CConditionSelectDlg::DeleteCondition()
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0 || static_cast<size_t>(sel) >= m_table.entries.size()) return;
     m_table.entries.erase(m_table.entries.begin() + sel);
@@ -212,12 +229,14 @@ void CConditionSelectDlg::DeleteCondition() {
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_SETCURSEL, sel > 0 ? sel - 1 : 0, 0);
 }
 
-bool CConditionSelectDlg::SaveSchemeAs(const std::string& name) {
+bool CConditionSelectDlg::SaveSchemeAs(const std::string& name)
+{
     const std::string bytes = EncodeConditionFile(m_table);
     return WriteUserFile(name + ".Con", bytes.data(), bytes.size(), "文件创建错误:\n");
 }
 
-void CConditionSelectDlg::SaveScheme() {
+void CConditionSelectDlg::SaveScheme()
+{
     if (m_table.entries.empty()) {
         ShowMessageBox(m_hWnd, "选股条件列表中无条件,请先加入条件", MBX_EXCLAMATION);
         return;
@@ -226,7 +245,8 @@ void CConditionSelectDlg::SaveScheme() {
     if (!name.empty()) SaveSchemeAs(name);
 }
 
-bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName) {
+bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName)
+{
     std::string bytes;
     if (!ReadUserFile(fileName, bytes)) return false;
     ConditionTable table;
@@ -240,13 +260,15 @@ bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName) {
     return true;
 }
 
-void CConditionSelectDlg::LoadScheme() {
+void CConditionSelectDlg::LoadScheme()
+{
     CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
     chooser.m_type = 0;
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
 
-void CConditionSelectDlg::ShowUsage() {
+void CConditionSelectDlg::ShowUsage()
+{
     CalcInterface* calc = Engine();
     const tag_INDEXINFO* r = calc && m_formula >= 0 ? calc->GetIndexInfo(CALC_CONDITION, m_formula) : nullptr;
     if (!r) return;
@@ -256,16 +278,19 @@ void CConditionSelectDlg::ShowUsage() {
     usage.DoModal();
 }
 
-void CConditionSelectDlg::EnableForRun(bool running) {
+void CConditionSelectDlg::EnableForRun(bool running)
+{
     if (running) m_radiosWereEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_ANL_COND_AND)) != FALSE;
-    for (int id : {IDC_ANL_COND_FORMULA, IDC_ANL_COND_ADD, IDC_ANL_COND_DELETE, IDC_ANL_COND_LOAD, IDC_ANL_COND_SAVE,
-                   IDC_ANL_COND_RANGE, IDC_ANL_COND_PERIOD, IDC_ANL_COND_RUN, IDC_ANL_COND_TO_BLOCK, IDC_ANL_COND_ADJUST})
+    for (int id :
+         {IDC_ANL_COND_FORMULA, IDC_ANL_COND_ADD, IDC_ANL_COND_DELETE, IDC_ANL_COND_LOAD, IDC_ANL_COND_SAVE,
+          IDC_ANL_COND_RANGE, IDC_ANL_COND_PERIOD, IDC_ANL_COND_RUN, IDC_ANL_COND_TO_BLOCK, IDC_ANL_COND_ADJUST})
         EnableItem(m_hWnd, id, !running);
     EnableItem(m_hWnd, IDC_ANL_COND_AND, !running && m_radiosWereEnabled);
     EnableItem(m_hWnd, IDC_ANL_COND_OR, !running && m_radiosWereEnabled);
 }
 
-bool CConditionSelectDlg::Run(int block) {
+bool CConditionSelectDlg::Run(int block)
+{
     if (m_running) return false;
     if (m_table.entries.empty()) {
         ShowMessageBox(m_hWnd, "请加入选股条件!", MBX_INFORMATION);
@@ -327,8 +352,9 @@ bool CConditionSelectDlg::Run(int block) {
         std::move(spec), m_session.StockData(), *data, m_session.State().quoteHostOnline);
     work->market.Prepare(scope);
     CScreenRun& run = work->run;
-    run.Start(work->spec, scope, work->market,
-              [calc] { return std::unique_ptr<IScreenCalc>(new CWorkerScreenCalc(*calc)); }, m_threads);
+    run.Start(
+        work->spec, scope, work->market, [calc] { return std::unique_ptr<IScreenCalc>(new CWorkerScreenCalc(*calc)); },
+        m_threads);
     Watch(std::move(work), total, [this, &run, total, block](bool stopped) {
         if (stopped) {
             ShowStopped();
@@ -344,7 +370,8 @@ bool CConditionSelectDlg::Run(int block) {
     return true;
 }
 
-void CConditionSelectDlg::Closing() {
+void CConditionSelectDlg::Closing()
+{
     ::SendMessageA(m_panel.m_hWnd, UM_PARAMSRESTORE, 0, 0);
     RememberedFormula = m_formula;
 }
@@ -356,9 +383,11 @@ FW_BEGIN_MESSAGE_MAP(CSelectSchemeFileDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CSelectSchemeFileDlg::CSelectSchemeFileDlg(std::string folder, CWnd* parent)
-    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder)) {}
+    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder))
+{}
 
-void CSelectSchemeFileDlg::Fill(int select) {
+void CSelectSchemeFileDlg::Fill(int select)
+{
     m_files.clear();
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_RESETCONTENT, 0, 0);
     static const char* const kPatterns[] = {"*.Con", "*.Cus", "*.Czh"};
@@ -369,27 +398,31 @@ void CSelectSchemeFileDlg::Fill(int select) {
         do {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             m_files.push_back(found.cFileName);
-            ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
+            ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_ADDSTRING, 0,
+                                  reinterpret_cast<LPARAM>(found.cFileName));
         } while (::FindNextFileA(h, &found));
         ::FindClose(h);
     }
     ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_SETCURSEL, static_cast<WPARAM>(std::max(select, 0)), 0);
 }
 
-BOOL CSelectSchemeFileDlg::OnInitDialog() {
+BOOL CSelectSchemeFileDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     Fill(0);
     return TRUE;
 }
 
-void CSelectSchemeFileDlg::OnOK() {
+void CSelectSchemeFileDlg::OnOK()
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0 || static_cast<size_t>(sel) >= m_files.size()) return;
     m_fileName = m_files[static_cast<size_t>(sel)];
     CDialog::OnOK();
 }
 
-void CSelectSchemeFileDlg::DeleteSelectedFile() {
+void CSelectSchemeFileDlg::DeleteSelectedFile()
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_GETCURSEL, 0, 0);
     if (sel >= 0 && static_cast<size_t>(sel) < m_files.size()) {
         const std::string path = m_folder + m_files[static_cast<size_t>(sel)];

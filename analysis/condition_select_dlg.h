@@ -26,7 +26,11 @@ public:
     CConditionSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CConditionSelectDlg() override;
 
-    void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
+    void SetEngine(CalcInterface* calc)
+    {
+        m_calc = calc;
+        m_panel.SetEngine(calc);
+    }
     // Worker threads of a run (0: one per core).
     void SetThreads(int threads) { m_threads = threads; }
 
@@ -35,7 +39,7 @@ public:
     void DeleteCondition();
     void SaveScheme();
     void LoadScheme();
-    bool SaveSchemeAs(const std::string& name);   // the save without its question
+    bool SaveSchemeAs(const std::string& name);  // the save without its question
     bool LoadSchemeFile(const std::string& fileName);
     void ShowUsage();
     bool Run(int block) override;
@@ -79,8 +83,8 @@ class CSelectSchemeFileDlg : public CDialog {
 public:
     // The files of `folder`, the user folder ending in a backslash.
     explicit CSelectSchemeFileDlg(std::string folder, CWnd* parent = nullptr);
-    int m_type = 0;            // 0 ".Con", 1 ".Cus", 2 ".Czh"
-    std::string m_fileName;    // after IDOK: the chosen name with its extension
+    int m_type = 0;          // 0 ".Con", 1 ".Cus", 2 ".Czh"
+    std::string m_fileName;  // after IDOK: the chosen name with its extension
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -39,11 +39,13 @@ FW_END_MESSAGE_MAP()
 CCustomSelectDlg::CCustomSelectDlg(ICustomSelectHost& host, CMarketSession& session, CWnd* parent)
     : CScreeningDlg(IDD_ANL_CUSTOM_SELECT, host, session, parent,
                     {IDC_CUS_RANGE_TEXT, IDC_CUS_STOCKS, IDC_CUS_SELECTED, IDC_CUS_PROGRESS, IDC_CUS_STATUS}),
-      m_customHost(host) {}
+      m_customHost(host)
+{}
 
 CCustomSelectDlg::~CCustomSelectDlg() = default;
 
-BOOL CCustomSelectDlg::OnInitDialog() {
+BOOL CCustomSelectDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     Status(kCustomDataNote);
     HWND tabs = ::GetDlgItem(m_hWnd, IDC_CUS_TABS);
@@ -64,14 +66,16 @@ BOOL CCustomSelectDlg::OnInitDialog() {
     return TRUE;
 }
 
-HBRUSH CCustomSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT) {
+HBRUSH CCustomSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT)
+{
     if (!dc || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_CUS_STATUS || !m_statusRed) return nullptr;
     ::SetTextColor(dc->m_hDC, RGB(255, 0, 0));
     ::SetBkMode(dc->m_hDC, TRANSPARENT);
     return ::GetSysColorBrush(COLOR_BTNFACE);
 }
 
-void CCustomSelectDlg::SelectTab(int tab) {
+void CCustomSelectDlg::SelectTab(int tab)
+{
     m_tab = tab < 0 || tab >= kCustomTabs ? 0 : tab;
     ::SendDlgItemMessageA(m_hWnd, IDC_CUS_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
     HWND list = ::GetDlgItem(m_hWnd, IDC_CUS_FIGURES);
@@ -88,7 +92,8 @@ void CCustomSelectDlg::SelectTab(int tab) {
     SelectFigure(rows.empty() ? -1 : 0);
 }
 
-void CCustomSelectDlg::SelectFigure(int row) {
+void CCustomSelectDlg::SelectFigure(int row)
+{
     m_figure = row;
     if (row < 0) return;
     LVITEMA state{};
@@ -98,36 +103,40 @@ void CCustomSelectDlg::SelectFigure(int row) {
                           reinterpret_cast<LPARAM>(&state));
 }
 
-void CCustomSelectDlg::OnTabChanged(NMHDR*, LRESULT* result) {
+void CCustomSelectDlg::OnTabChanged(NMHDR*, LRESULT* result)
+{
     SelectTab(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_CUS_TABS, TCM_GETCURSEL, 0, 0)));
     *result = 0;
 }
 
-void CCustomSelectDlg::OnFigureChanged(NMHDR* header, LRESULT* result) {
+void CCustomSelectDlg::OnFigureChanged(NMHDR* header, LRESULT* result)
+{
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED)) m_figure = change->iItem;
     *result = 0;
 }
 
-void CCustomSelectDlg::OnFigureDoubleClick(NMHDR*, LRESULT* result) {
+void CCustomSelectDlg::OnFigureDoubleClick(NMHDR*, LRESULT* result)
+{
     AddCondition();
     *result = 0;
 }
 
 void CCustomSelectDlg::OnListDoubleClick() { ModifyCondition(); }
 
-void CCustomSelectDlg::OnRadio() {
-    m_scheme.logic = ::IsDlgButtonChecked(m_hWnd, IDC_CUS_OR) == BST_CHECKED ? 1 : 0;
-}
+void CCustomSelectDlg::OnRadio() { m_scheme.logic = ::IsDlgButtonChecked(m_hWnd, IDC_CUS_OR) == BST_CHECKED ? 1 : 0; }
 
-void CCustomSelectDlg::RefillList(int select) {
+void CCustomSelectDlg::RefillList(int select)
+{
     ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_RESETCONTENT, 0, 0);
     for (const CustomScreenEntry& e : m_scheme.entries)
-        ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CustomEntryText(e).c_str()));
+        ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(CustomEntryText(e).c_str()));
     ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
 }
 
-void CCustomSelectDlg::AddCondition() {
+void CCustomSelectDlg::AddCondition()
+{
     const std::vector<SelFigureInfo> rows = CustomTabFigures(m_tab);
     if (m_figure < 0 || m_figure >= static_cast<int>(rows.size())) return;
     if (m_scheme.entries.size() >= static_cast<size_t>(kCustomMaxEntries)) {
@@ -140,7 +149,8 @@ void CCustomSelectDlg::AddCondition() {
     RefillList(static_cast<int>(m_scheme.entries.size()) - 1);
 }
 
-void CCustomSelectDlg::ModifyCondition() {
+void CCustomSelectDlg::ModifyCondition()
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0 || static_cast<size_t>(sel) >= m_scheme.entries.size()) return;
     CustomScreenEntry entry = m_scheme.entries[static_cast<size_t>(sel)];
@@ -151,25 +161,29 @@ void CCustomSelectDlg::ModifyCondition() {
     RefillList(static_cast<int>(sel));
 }
 
-void CCustomSelectDlg::DeleteCondition() {
+void CCustomSelectDlg::DeleteCondition()
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0 || static_cast<size_t>(sel) >= m_scheme.entries.size()) return;
     m_scheme.entries.erase(m_scheme.entries.begin() + sel);
     RefillList(sel > 0 ? static_cast<int>(sel) - 1 : 0);
 }
 
-bool CCustomSelectDlg::SaveSchemeAs(const std::string& name) {
+bool CCustomSelectDlg::SaveSchemeAs(const std::string& name)
+{
     const std::vector<uint8_t> bytes = EncodeCusFile(m_scheme);
     return WriteUserFile(name + ".Cus", bytes.data(), bytes.size(), "文件创建错误!\n");
 }
 
-void CCustomSelectDlg::SaveScheme() {
+void CCustomSelectDlg::SaveScheme()
+{
     if (m_scheme.entries.empty()) return;
     const std::string name = AskSchemeName("保存组合条件", "");
     if (!name.empty()) SaveSchemeAs(name);
 }
 
-bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName) {
+bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName)
+{
     std::string bytes;
     if (!ReadUserFile(fileName, bytes)) return false;
     CustomScheme scheme;
@@ -183,19 +197,23 @@ bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName) {
     return true;
 }
 
-void CCustomSelectDlg::LoadScheme() {
+void CCustomSelectDlg::LoadScheme()
+{
     CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
     chooser.m_type = 1;
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
 
-void CCustomSelectDlg::EnableForRun(bool running) {
-    for (int id : {IDC_CUS_TABS, IDC_CUS_FIGURES, IDC_CUS_LIST, IDC_CUS_ADD, IDC_CUS_MODIFY, IDC_CUS_DELETE, IDC_CUS_LOAD,
-                   IDC_CUS_SAVE, IDC_CUS_AND, IDC_CUS_OR, IDC_CUS_RANGE, IDC_CUS_RUN, IDC_CUS_TO_BLOCK, IDC_CUS_ADJUST})
+void CCustomSelectDlg::EnableForRun(bool running)
+{
+    for (int id :
+         {IDC_CUS_TABS, IDC_CUS_FIGURES, IDC_CUS_LIST, IDC_CUS_ADD, IDC_CUS_MODIFY, IDC_CUS_DELETE, IDC_CUS_LOAD,
+          IDC_CUS_SAVE, IDC_CUS_AND, IDC_CUS_OR, IDC_CUS_RANGE, IDC_CUS_RUN, IDC_CUS_TO_BLOCK, IDC_CUS_ADJUST})
         EnableItem(m_hWnd, id, !running);
 }
 
-bool CCustomSelectDlg::Run(int block) {
+bool CCustomSelectDlg::Run(int block)
+{
     if (m_running) return false;
     m_scheme.logic = ::IsDlgButtonChecked(m_hWnd, IDC_CUS_OR) == BST_CHECKED ? 1 : 0;
     if (m_scheme.entries.empty()) {
@@ -226,8 +244,9 @@ bool CCustomSelectDlg::Run(int block) {
         std::move(plan), m_session.StockData(), *data, m_session.State().quoteHostOnline);
     work->market.Prepare(scope);
     CCustomRun& run = work->run;
-    run.Start(work->spec, scope, work->market,
-              [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
+    run.Start(
+        work->spec, scope, work->market, [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); },
+        m_threads);
     Watch(std::move(work), n, [this, &run, n, block](bool stopped) {
         if (stopped) {
             ShowStopped();

@@ -22,7 +22,8 @@ class ICustomSelectHost : public IConditionSelectHost {
 public:
     // The custom-condition dialog over the figure's row: fills `entry` (holding the old values when
     // modifying); true on OK.
-    virtual bool EditCustomCondition(CWnd* parent, const SelFigureInfo& figure, CustomScreenEntry& entry, bool modify) = 0;
+    virtual bool EditCustomCondition(CWnd* parent, const SelFigureInfo& figure, CustomScreenEntry& entry,
+                                     bool modify) = 0;
 
 protected:
     ~ICustomSelectHost() = default;

@@ -20,13 +20,15 @@ int g_descFormScroll = 0;
 constexpr int kDescPanelCaptionDlu = 8;
 constexpr char kNoParamsText[] = "本指标无参数需要设置";
 
-std::string DescFormEditText(HWND panel, int p) {
+std::string DescFormEditText(HWND panel, int p)
+{
     char text[64] = {};
     ::GetDlgItemTextA(panel, IDC_ANL_PARAM_EDIT + p, text, sizeof text);
     return text;
 }
 
-void ShowDescFormValue(HWND panel, int p, float value) {
+void ShowDescFormValue(HWND panel, int p, float value)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%5.f", static_cast<double>(value));
     ::SetDlgItemTextA(panel, IDC_ANL_PARAM_EDIT + p, text);
@@ -41,19 +43,22 @@ FW_BEGIN_MESSAGE_MAP(CDescFormDlg, CDialog)
     FW_ON_MESSAGE(UM_PARAMSRESTORE, OnRestore)
 FW_END_MESSAGE_MAP()
 
-CDescFormDlg::CDescFormDlg() {
+CDescFormDlg::CDescFormDlg()
+{
     m_font = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
 }
 
-CDescFormDlg::~CDescFormDlg() {
+CDescFormDlg::~CDescFormDlg()
+{
     if (m_hWnd) DestroyWindow();
     if (m_font) ::DeleteObject(m_font);
 }
 
 CalcInterface* CDescFormDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-bool CDescFormDlg::Create(CWnd* host, const RECT& area) {
+bool CDescFormDlg::Create(CWnd* host, const RECT& area)
+{
     if (!CDialog::Create(IDD_ANL_PARAM_PANEL, host)) return false;
     ::SetWindowLongPtrA(m_hWnd, GWLP_ID, kDescFormId);
     ::MoveWindow(m_hWnd, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
@@ -63,7 +68,8 @@ bool CDescFormDlg::Create(CWnd* host, const RECT& area) {
     return true;
 }
 
-bool CDescFormDlg::CreateInFrame(CWnd* host, int frameId, CWnd* owner) {
+bool CDescFormDlg::CreateInFrame(CWnd* host, int frameId, CWnd* owner)
+{
     RECT frame;
     HWND frameWnd = ::GetDlgItem(host->m_hWnd, frameId);
     ::GetWindowRect(frameWnd, &frame);
@@ -83,25 +89,29 @@ bool CDescFormDlg::CreateInFrame(CWnd* host, int frameId, CWnd* owner) {
     return true;
 }
 
-void CDescFormDlg::SetPosition(int left, int top, int right, int bottom, CWnd* owner) {
+void CDescFormDlg::SetPosition(int left, int top, int right, int bottom, CWnd* owner)
+{
     m_rect = {left, top, right, bottom};
     m_initialRect = m_rect;
     m_owner = owner;
 }
 
-void CDescFormDlg::HideParams() {
+void CDescFormDlg::HideParams()
+{
     for (int p = 0; p < kParamPlaces; ++p) {
         ShowItem(m_hWnd, IDC_ANL_PARAM_EDIT + p, false);
         ShowItem(m_hWnd, IDC_ANL_PARAM_SPIN + p, false);
     }
 }
 
-int CDescFormDlg::ShownParams() const {
+int CDescFormDlg::ShownParams() const
+{
     if (!m_record || !m_record->paramText) return 0;
     return std::min({static_cast<int>(m_record->paramCount), kParamPlaces, m_layout.placeCount});
 }
 
-void CDescFormDlg::Relayout() {
+void CDescFormDlg::Relayout()
+{
     m_layout = ParamLayout();
     HDC dc = ::GetDC(m_hWnd);
     HGDIOBJ old = ::SelectObject(dc, m_font);
@@ -117,7 +127,8 @@ void CDescFormDlg::Relayout() {
     m_layout = LayoutParamText(m_record->paramText, columns, cells);
 }
 
-void CDescFormDlg::SetIndicator(int kind, int number, int periodSlot, bool special) {
+void CDescFormDlg::SetIndicator(int kind, int number, int periodSlot, bool special)
+{
     std::fill(std::begin(m_current), std::end(m_current), 0.0f);
     std::fill(std::begin(m_saved), std::end(m_saved), 0.0f);
     m_slot = periodSlot >= 0 && periodSlot < CALC_PERIOD_COUNT ? periodSlot : 5;
@@ -154,7 +165,8 @@ void CDescFormDlg::SetIndicator(int kind, int number, int periodSlot, bool speci
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CDescFormDlg::OnPaint() {
+void CDescFormDlg::OnPaint()
+{
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     RECT client;
@@ -175,8 +187,7 @@ void CDescFormDlg::OnPaint() {
                 size_t k = 0;
                 while (k < row.size()) {
                     const int width = static_cast<unsigned char>(row[k]) >= 0x81 && k + 1 < row.size() ? 2 : 1;
-                    if (row[k] != ' ')
-                        ::TextOutA(dc, 1 + static_cast<int>(k) * m_charWidth, y, row.c_str() + k, width);
+                    if (row[k] != ' ') ::TextOutA(dc, 1 + static_cast<int>(k) * m_charWidth, y, row.c_str() + k, width);
                     k += static_cast<size_t>(width);
                 }
             }
@@ -186,7 +197,8 @@ void CDescFormDlg::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-void CDescFormDlg::OnVScroll(UINT code, UINT, CWnd*) {
+void CDescFormDlg::OnVScroll(UINT code, UINT, CWnd*)
+{
     int low = 0, high = 0;
     ::GetScrollRange(m_hWnd, SB_VERT, &low, &high);
     const int line = std::max(1, high / 100), page = std::max(1, high / 10);
@@ -203,20 +215,24 @@ void CDescFormDlg::OnVScroll(UINT code, UINT, CWnd*) {
     step = target - g_descFormScroll;
     if (step == 0) return;
     g_descFormScroll = target;
-    if (target == 0) m_rect = m_initialRect;
-    else ::OffsetRect(&m_rect, 0, -step);
+    if (target == 0)
+        m_rect = m_initialRect;
+    else
+        ::OffsetRect(&m_rect, 0, -step);
     ::ScrollWindowEx(m_hWnd, 0, -step, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
     ::SetScrollPos(m_hWnd, SB_VERT, g_descFormScroll, TRUE);
 }
 
 int CDescFormDlg::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 
-LRESULT CDescFormDlg::OnRestore(WPARAM, LPARAM) {
+LRESULT CDescFormDlg::OnRestore(WPARAM, LPARAM)
+{
     std::copy(std::begin(m_saved), std::end(m_saved), std::begin(m_current));
     return 0;
 }
 
-BOOL CDescFormDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL CDescFormDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->code == UDN_DELTAPOS && header->idFrom >= IDC_ANL_PARAM_SPIN &&
         header->idFrom < static_cast<UINT_PTR>(IDC_ANL_PARAM_SPIN + kParamPlaces)) {
@@ -227,7 +243,8 @@ BOOL CDescFormDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
-void CDescFormDlg::OnSpin(int p, const NMUPDOWN* change) {
+void CDescFormDlg::OnSpin(int p, const NMUPDOWN* change)
+{
     if (!m_record || p >= ShownParams()) return;
     INDEXPARAM& param = m_record->params[p];
     // The up-down keeps its default range (100 down to 0): the upper arrow gives a negative delta.
@@ -241,11 +258,13 @@ void CDescFormDlg::OnSpin(int p, const NMUPDOWN* change) {
     Notify();
 }
 
-void CDescFormDlg::Notify() {
+void CDescFormDlg::Notify()
+{
     if (m_owner && m_owner->m_hWnd) ::SendMessageA(m_owner->m_hWnd, UM_PARAMSCHANGED, 0, 0);
 }
 
-void CDescFormDlg::ApplyParams(float* out) {
+void CDescFormDlg::ApplyParams(float* out)
+{
     if (!m_record || !m_record->paramText) return;
     for (int p = 0; p < ShownParams(); ++p) {
         INDEXPARAM& param = m_record->params[p];
@@ -259,7 +278,8 @@ void CDescFormDlg::ApplyParams(float* out) {
     if (out) std::copy(std::begin(m_current), std::end(m_current), out);
 }
 
-BOOL CDescFormDlg::PreTranslateMessage(MSG* msg) {
+BOOL CDescFormDlg::PreTranslateMessage(MSG* msg)
+{
     if (msg->message == WM_KEYDOWN) {
         if (msg->wParam == VK_ESCAPE) {
             if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageA(parent, WM_CLOSE, 0, 0);

@@ -8,7 +8,8 @@
 namespace {
 
 // Copies at most room - 1 bytes of text without splitting a double-byte character, then a NUL.
-void CopyGbk(char* dst, size_t room, const char* text) {
+void CopyGbk(char* dst, size_t room, const char* text)
+{
     size_t len = std::strlen(text), i = 0;
     while (i < len) {
         size_t step = (static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < len) ? 2 : 1;
@@ -19,14 +20,16 @@ void CopyGbk(char* dst, size_t room, const char* text) {
     dst[i] = 0;
 }
 
-std::string NameText(CalcInterface& calc, const char* name) {
+std::string NameText(CalcInterface& calc, const char* name)
+{
     const tag_INDEXINFO* r = calc.GetIndexInfo(0, name);
     if (!r) return "未知指标";
     return std::string(r->name, strnlen(r->name, sizeof r->name)) +
            std::string(r->description, strnlen(r->description, sizeof r->description));
 }
 
-tag_INDEXINFO MakeSpecial(int number, const char* name, const char* description, const char* usage) {
+tag_INDEXINFO MakeSpecial(int number, const char* name, const char* description, const char* usage)
+{
     tag_INDEXINFO r;
     std::memset(&r, 0, sizeof r);
     r.number = static_cast<int16_t>(number);
@@ -47,7 +50,8 @@ const char* const kFormulaNotCompiledText = "公式编译未通过!";
 const tag_INDEXINFO* IndexRecordAt(const tag_INDEXINFO* first, int i) { return first ? first + i : nullptr; }
 tag_INDEXINFO* IndexRecordAt(tag_INDEXINFO* first, int i) { return first ? first + i : nullptr; }
 
-tag_INDEXINFO* FindIndexRecord(CalcInterface& calc, uint8_t kind, const char* name) {
+tag_INDEXINFO* FindIndexRecord(CalcInterface& calc, uint8_t kind, const char* name)
+{
     tag_INDEXINFO* first = calc[kind];
     int n = calc.GetIndexNum(kind);
     for (int i = 0; i < n && first && name; ++i) {
@@ -57,23 +61,27 @@ tag_INDEXINFO* FindIndexRecord(CalcInterface& calc, uint8_t kind, const char* na
     return nullptr;
 }
 
-float GetParamValue(const tag_INDEXINFO* record, int param, int periodCode) {
+float GetParamValue(const tag_INDEXINFO* record, int param, int periodCode)
+{
     if (!record || param < 0 || param >= CALC_MAX_PARAMS || periodCode < 0 || periodCode >= CALC_PERIOD_COUNT) return 0;
     return record->params[param].value[periodCode];
 }
 
-void SetParamValue(tag_INDEXINFO* record, int param, int periodCode, float value) {
+void SetParamValue(tag_INDEXINFO* record, int param, int periodCode, float value)
+{
     if (!record || param < 0 || param >= CALC_MAX_PARAMS || periodCode < 0 || periodCode >= CALC_PERIOD_COUNT) return;
     record->params[param].value[periodCode] = value;
 }
 
-void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* values, int count) {
+void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* values, int count)
+{
     if (!record || !values) return;
     for (int p = 0; p < count && p < record->paramCount && p < CALC_MAX_PARAMS; ++p)
         SetParamValue(record, p, periodCode, values[p]);
 }
 
-bool FormulaNotCompiled(const tag_INDEXINFO* record) {
+bool FormulaNotCompiled(const tag_INDEXINFO* record)
+{
     return record && (record->stateFlags & CALC_STATE_NOT_COMPILED) != 0;
 }
 
@@ -83,17 +91,20 @@ bool ConditionHolds(float value) { return !IsNoData(value) && std::fabs(value) >
 
 bool TradingSignal(float value) { return !IsNoData(value) && std::fabs(value - 1.0) < 0.0001; }
 
-FormulaOutputs::FormulaOutputs(CalcInterface& calc, int barCount, int lines) : m_calc(calc) {
+FormulaOutputs::FormulaOutputs(CalcInterface& calc, int barCount, int lines) : m_calc(calc)
+{
     for (float*& p : m_out) p = nullptr;
     uint16_t n = static_cast<uint16_t>(barCount < 0 ? 0 : barCount > 65535 ? 65535 : barCount);
     for (int k = 0; k < lines && k < CALC_MAX_LINES; ++k) m_out[k] = calc.Allocfloat(n);
 }
 
-FormulaOutputs::~FormulaOutputs() {
+FormulaOutputs::~FormulaOutputs()
+{
     for (float* p : m_out) m_calc.Freefloat(p);
 }
 
-const tag_INDEXINFO* SpecialLineTable() {
+const tag_INDEXINFO* SpecialLineTable()
+{
     static const tag_INDEXINFO table[kSpecialLineCount] = {
         MakeSpecial(0, "EQUVOL", "等量图", "以成交量决定K线宽度的价格图。"),
         MakeSpecial(1, "EQUK", "等量Ｋ线", "以成交量决定实体宽度的K线图。"),
@@ -107,7 +118,8 @@ const tag_INDEXINFO* SpecialLineTable() {
     return table;
 }
 
-CommonIndicatorList DefaultCommonIndicators() {
+CommonIndicatorList DefaultCommonIndicators()
+{
     static const char* const names[kCommonIndicatorCount] = {
         "MACD", "DMI", "DMA", "FSL", "TRIX", "BRAR", "CR",  "VR",  "OBV",  "ASI", "EMV",
         "WVAD", "RSI", "WR",  "SAR", "KDJ",  "CCI",  "ROC", "MTM", "BOLL", "PSY", "MCST",
@@ -119,8 +131,9 @@ CommonIndicatorList DefaultCommonIndicators() {
     return list;
 }
 
-void FillBigMenuIndicatorNames(CalcInterface& calc, const CommonIndicatorList& list, BigMenuItem* items,
-                               int itemCount, BigMenuPage& section) {
+void FillBigMenuIndicatorNames(CalcInterface& calc, const CommonIndicatorList& list, BigMenuItem* items, int itemCount,
+                               BigMenuPage& section)
+{
     int count = list.count < 0 ? 0 : list.count > kCommonIndicatorCount ? kCommonIndicatorCount : list.count;
     for (int i = 0; i < count; ++i) {
         int at = section.firstItem + i;
@@ -134,7 +147,8 @@ void FillBigMenuIndicatorNames(CalcInterface& calc, const CommonIndicatorList& l
 }
 
 void FillIndicatorMenuNames(CalcInterface& calc, const CommonIndicatorList& list, FunctionMenuEntry* entries,
-                            int entryCount) {
+                            int entryCount)
+{
     int first = -1;
     for (int i = 0; i < entryCount && entries; ++i) {
         if (entries[i].id == 301) {
@@ -161,7 +175,8 @@ void FillIndicatorMenuNames(CalcInterface& calc, const CommonIndicatorList& list
 }
 
 void FillBigMenuInfoNames(const std::vector<std::string>& sourceNames, bool infoHost, bool webInfo, bool outsideInfo,
-                          BigMenuItem* items, int itemCount, const BigMenuPage& section) {
+                          BigMenuItem* items, int itemCount, const BigMenuPage& section)
+{
     std::vector<std::string> texts;
     for (const std::string& s : sourceNames) texts.push_back(s);
     if (infoHost) texts.push_back("财经资讯树");

@@ -63,7 +63,7 @@ CommonIndicatorList DefaultCommonIndicators();
 
 // --- Menu tables filled with formula names. ---
 #pragma pack(push, 1)
-struct BigMenuItem {        // 88 bytes
+struct BigMenuItem {  // 88 bytes
     char text[80];
     int32_t type;
     int32_t code;
@@ -83,8 +83,8 @@ static_assert(sizeof(FunctionMenuEntry) == 56, "function-menu entries are 56 byt
 
 // Writes "%s%s" (name, description) or "未知指标" into the 20 bytes after the 3-byte key of the
 // section's items, and sets the section's item count to the list's length.
-void FillBigMenuIndicatorNames(CalcInterface& calc, const CommonIndicatorList& list, BigMenuItem* items,
-                               int itemCount, BigMenuPage& section);
+void FillBigMenuIndicatorNames(CalcInterface& calc, const CommonIndicatorList& list, BigMenuItem* items, int itemCount,
+                               BigMenuPage& section);
 // From the first entry with id 301 on: ".3%02d %s%s" or "未知指标" for each name of the list.
 void FillIndicatorMenuNames(CalcInterface& calc, const CommonIndicatorList& list, FunctionMenuEntry* entries,
                             int entryCount);

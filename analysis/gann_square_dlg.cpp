@@ -13,7 +13,8 @@ namespace {
 // The band of the edits above the square.
 constexpr int kGannBandHeight = 22;
 
-COLORREF GannFillColour(int fill) {
+COLORREF GannFillColour(int fill)
+{
     switch (fill) {
     case kGannFillSelected: return RGB(0, 255, 255);
     case kGannFillDiagonal: return RGB(255, 0, 0);
@@ -35,14 +36,16 @@ FW_END_MESSAGE_MAP()
 
 CGannSquareDlg::CGannSquareDlg(CWnd* parent) : CDialog(IDD_GANN_SQUARE, parent) {}
 
-void CGannSquareDlg::DoDataExchange(CDataExchange* dx) {
+void CGannSquareDlg::DoDataExchange(CDataExchange* dx)
+{
     CDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_GANN_START, startValue);
     DDX_Text(dx, IDC_GANN_UNIT, unitValue);
     DDV_MinMaxFloat(dx, unitValue, kGannUnitMin, kGannUnitMax);
 }
 
-BOOL CGannSquareDlg::OnInitDialog() {
+BOOL CGannSquareDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     direction = GannDirectionOf(direction);
     if (!GannUnitAccepted(unitValue)) unitValue = 0.1f;
@@ -64,17 +67,20 @@ BOOL CGannSquareDlg::OnInitDialog() {
 
 void CGannSquareDlg::Renumber() { GannNumbers(m_layout, m_numbers); }
 
-void CGannSquareDlg::ComputeLevels() {
+void CGannSquareDlg::ComputeLevels()
+{
     for (int n = 1; n <= kGannCells; ++n) m_levels[n - 1] = GannLevel(startValue, unitValue, direction, n);
 }
 
-void CGannSquareDlg::ShowCurrent() {
+void CGannSquareDlg::ShowCurrent()
+{
     const int number = m_numbers[m_selectedRow][m_selectedColumn];
     m_current = static_cast<float>(LevelOf(number));
     if (m_hWnd != nullptr) ::SetDlgItemTextA(m_hWnd, IDC_GANN_CURRENT, GannLevelText(LevelOf(number)).c_str());
 }
 
-void CGannSquareDlg::OnOK() {
+void CGannSquareDlg::OnOK()
+{
     // A unit outside the range is refused by the range check, which tells the user; nothing changes then.
     if (!UpdateData(TRUE)) return;
     ComputeLevels();
@@ -82,7 +88,8 @@ void CGannSquareDlg::OnOK() {
     Invalidate(FALSE);
 }
 
-void CGannSquareDlg::OnDirectionChanged() {
+void CGannSquareDlg::OnDirectionChanged()
+{
     const int chosen = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_GANN_DIRECTION, CB_GETCURSEL, 0, 0));
     direction = GannDirectionOf(chosen);
     ComputeLevels();
@@ -90,7 +97,8 @@ void CGannSquareDlg::OnDirectionChanged() {
     Invalidate(FALSE);
 }
 
-void CGannSquareDlg::SelectAt(POINT p) {
+void CGannSquareDlg::SelectAt(POINT p)
+{
     for (int r = 0; r < kGannSide; ++r) {
         for (int c = 0; c < kGannSide; ++c) {
             if (!::PtInRect(&m_cells[r][c], p)) continue;
@@ -105,7 +113,8 @@ void CGannSquareDlg::SelectAt(POINT p) {
     }
 }
 
-void CGannSquareDlg::SwitchLayout() {
+void CGannSquareDlg::SwitchLayout()
+{
     m_layout = m_layout == kGannPlain ? kGannSpiral : kGannPlain;
     Renumber();
     Invalidate(FALSE);
@@ -115,12 +124,14 @@ void CGannSquareDlg::OnLButtonDown(UINT, CPoint point) { SelectAt(POINT{point.x,
 
 void CGannSquareDlg::OnRButtonDown(UINT, CPoint) { SwitchLayout(); }
 
-void CGannSquareDlg::OnSize(UINT, int, int) {
+void CGannSquareDlg::OnSize(UINT, int, int)
+{
     PlaceCells();
     Invalidate(FALSE);
 }
 
-void CGannSquareDlg::PlaceCells() {
+void CGannSquareDlg::PlaceCells()
+{
     if (m_hWnd == nullptr) return;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
@@ -138,7 +149,8 @@ void CGannSquareDlg::PlaceCells() {
 
 BOOL CGannSquareDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CGannSquareDlg::OnPaint() {
+void CGannSquareDlg::OnPaint()
+{
     PAINTSTRUCT ps;
     HDC screen = ::BeginPaint(m_hWnd, &ps);
     RECT client;
@@ -155,7 +167,8 @@ void CGannSquareDlg::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-void CGannSquareDlg::DrawSquare(HDC dc, const RECT& client) {
+void CGannSquareDlg::DrawSquare(HDC dc, const RECT& client)
+{
     PlaceCells();
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)));

@@ -31,7 +31,10 @@ public:
     int SelectedRow() const { return m_selectedRow; }
     int SelectedColumn() const { return m_selectedColumn; }
     int NumberAt(int row, int column) const { return m_numbers[row][column]; }
-    double LevelOf(int number) const { return number >= 1 && number <= chart_tools::kGannCells ? m_levels[number - 1] : 0; }
+    double LevelOf(int number) const
+    {
+        return number >= 1 && number <= chart_tools::kGannCells ? m_levels[number - 1] : 0;
+    }
     float CurrentValue() const { return m_current; }
     // The cell rectangle of the last paint (client coordinates).
     RECT CellRect(int row, int column) const { return m_cells[row][column]; }

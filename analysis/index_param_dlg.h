@@ -15,7 +15,11 @@ public:
     // Before the modal run: kind 0, 2 or 3, the formula number, the period slot (the chart's period code)
     // and the owner told of changes (the chart).
     void SetIndex(int kind, int number, int periodSlot, CWnd* owner);
-    void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
+    void SetEngine(CalcInterface* calc)
+    {
+        m_calc = calc;
+        m_panel.SetEngine(calc);
+    }
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -15,7 +15,8 @@ constexpr int kSelectCodeColorK = 2;
 constexpr int kSelectCodeIndicator = 3;
 constexpr int kSelectCodeSpecial = 4;
 
-HTREEITEM AddSelectItem(HWND tree, HTREEITEM parent, const std::string& text, DWORD_PTR data, int image) {
+HTREEITEM AddSelectItem(HWND tree, HTREEITEM parent, const std::string& text, DWORD_PTR data, int image)
+{
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -26,12 +27,14 @@ HTREEITEM AddSelectItem(HWND tree, HTREEITEM parent, const std::string& text, DW
     return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-std::string FormulaItemText(const tag_INDEXINFO& r) {
+std::string FormulaItemText(const tag_INDEXINFO& r)
+{
     return FieldText(r.name, sizeof r.name) + " " + FieldText(r.description, sizeof r.description);
 }
 
 // Two 16 x 16 images: a folder for groups, a page for formulas.
-HIMAGELIST MakeSelectImages() {
+HIMAGELIST MakeSelectImages()
+{
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 0);
     HDC screen = ::GetDC(nullptr);
     for (int k = 0; k < 2; ++k) {
@@ -62,20 +65,23 @@ FW_END_MESSAGE_MAP()
 
 CIndexSelectDlg::CIndexSelectDlg(CWnd* parent) : CDialog(IDD_ANL_INDEX_SELECT, parent) {}
 
-CIndexSelectDlg::~CIndexSelectDlg() {
+CIndexSelectDlg::~CIndexSelectDlg()
+{
     if (m_images) ImageList_Destroy(m_images);
 }
 
 CalcInterface* CIndexSelectDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-void CIndexSelectDlg::SetInitial(int kind, int periodSlot, const char* name, int mode) {
+void CIndexSelectDlg::SetInitial(int kind, int periodSlot, const char* name, int mode)
+{
     m_kind = kind;
     m_slot = periodSlot;
     m_name = name ? name : "";
     m_mode = mode;
 }
 
-BOOL CIndexSelectDlg::OnInitDialog() {
+BOOL CIndexSelectDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     m_panel.CreateInFrame(this, IDC_ANL_SELECT_FRAME, nullptr);
     m_images = MakeSelectImages();
@@ -90,7 +96,8 @@ BOOL CIndexSelectDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CIndexSelectDlg::FillTree() {
+void CIndexSelectDlg::FillTree()
+{
     HWND tree = Tree();
     ::SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
@@ -127,13 +134,15 @@ void CIndexSelectDlg::FillTree() {
         }
         HTREEITEM special = AddSelectItem(tree, TVI_ROOT, "特殊画线指标", 0, 0);
         for (int row = 0; row < kSpecialLineCount; ++row)
-            AddSelectItem(tree, special, FormulaItemText(SpecialLineTable()[row]), ItemData(kSelectCodeSpecial, row), 1);
+            AddSelectItem(tree, special, FormulaItemText(SpecialLineTable()[row]), ItemData(kSelectCodeSpecial, row),
+                          1);
     }
     ::SendMessageA(tree, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(tree, nullptr, TRUE);
 }
 
-DWORD_PTR CIndexSelectDlg::SelectedData() const {
+DWORD_PTR CIndexSelectDlg::SelectedData() const
+{
     HWND tree = Tree();
     HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     if (!item) return 0;
@@ -144,7 +153,8 @@ DWORD_PTR CIndexSelectDlg::SelectedData() const {
     return static_cast<DWORD_PTR>(tv.lParam);
 }
 
-void CIndexSelectDlg::OnSelectionChanged() {
+void CIndexSelectDlg::OnSelectionChanged()
+{
     const DWORD_PTR data = SelectedData();
     m_panel.HideParams();
     if (data == 0) {
@@ -157,7 +167,8 @@ void CIndexSelectDlg::OnSelectionChanged() {
     EnableItem(m_hWnd, IDC_ANL_SELECT_USAGE, true);
 }
 
-BOOL CIndexSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL CIndexSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == static_cast<UINT_PTR>(IDC_TREE_ID)) {
         if (header->code == TVN_SELCHANGEDA || header->code == TVN_SELCHANGEDW) {
@@ -174,7 +185,8 @@ BOOL CIndexSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
-void CIndexSelectDlg::ShowUsage() {
+void CIndexSelectDlg::ShowUsage()
+{
     const DWORD_PTR data = SelectedData();
     if (data == 0) return;
     CIndexUsageDlg usage(this);
@@ -183,7 +195,8 @@ void CIndexSelectDlg::ShowUsage() {
     usage.DoModal();
 }
 
-void CIndexSelectDlg::OnOK() {
+void CIndexSelectDlg::OnOK()
+{
     const DWORD_PTR data = SelectedData();
     if (data == 0) return;
     m_number = static_cast<int>(data & 0xFFFF);

@@ -25,7 +25,11 @@ public:
 
     // kind 0 indicator, 2 trading system, 3 coloured K-line; mode 0 tree, 1 flat. The name is kept.
     void SetInitial(int kind, int periodSlot, const char* name, int mode);
-    void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
+    void SetEngine(CalcInterface* calc)
+    {
+        m_calc = calc;
+        m_panel.SetEngine(calc);
+    }
     void SetCommonIndicators(const CommonIndicatorList& list) { m_common = list; }
 
     // Results after IDOK.
@@ -38,7 +42,10 @@ public:
     void ShowUsage();
     HWND Tree() const { return ::GetDlgItem(m_hWnd, IDC_TREE_ID); }
     CDescFormDlg& Panel() { return m_panel; }
-    static DWORD_PTR ItemData(int code, int number) { return (static_cast<DWORD_PTR>(code) << 16) | static_cast<DWORD_PTR>(number); }
+    static DWORD_PTR ItemData(int code, int number)
+    {
+        return (static_cast<DWORD_PTR>(code) << 16) | static_cast<DWORD_PTR>(number);
+    }
 
 protected:
     static constexpr int IDC_TREE_ID = 1632;

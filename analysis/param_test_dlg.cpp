@@ -35,7 +35,8 @@ HWND Item(HWND dlg, int id) { return ::GetDlgItem(dlg, id); }
 
 }  // namespace
 
-std::string CParamTestDlg::StockName(int stock) const {
+std::string CParamTestDlg::StockName(int stock) const
+{
     const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock);
     if (!s) return std::string();
     char name[sizeof s->name + 1] = {};
@@ -43,7 +44,8 @@ std::string CParamTestDlg::StockName(int stock) const {
     return name;
 }
 
-float CParamTestDlg::StockFee(int stock) const {
+float CParamTestDlg::StockFee(int stock) const
+{
     const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock);
     if (!s) return 0;
     char code[sizeof s->code + 1] = {};
@@ -51,12 +53,14 @@ float CParamTestDlg::StockFee(int stock) const {
     return GetFeeRate(code, s->market);
 }
 
-void ReleaseRunPress(HWND dialog) {
+void ReleaseRunPress(HWND dialog)
+{
     HWND captured = ::GetCapture();
     if (captured && (captured == dialog || ::IsChild(dialog, captured))) ::ReleaseCapture();
 }
 
-SYSTEMTIME BacktestDayBefore(const AppState& state, int days) {
+SYSTEMTIME BacktestDayBefore(const AppState& state, int days)
+{
     const int date = state.dataDate > 0 ? state.dataDate : state.todayDate;
     SYSTEMTIME day{};
     if (date > 19000101) {
@@ -95,19 +99,23 @@ FW_END_MESSAGE_MAP()
 
 struct CParamTestDlg::BacktestWork : RunWork<BacktestSpec, CLocalScreenMarket, CBacktestRun> {
     BacktestWork(tag_INDEXINFO* record, BacktestSpec spec, CStockDataMgr& stocks, COutsideData& data, bool online)
-        : RunWork(std::move(spec), stocks, data, online), keep(record) {}
+        : RunWork(std::move(spec), stocks, data, online), keep(record)
+    {}
     // The formula's parameter blocks as they were before the run, given back when the run has gone.
     ParamBlocksKeeper keep;
 };
 
 CParamTestDlg::CParamTestDlg(IBacktestHost& host, CMarketSession& session, int kind, CWnd* parent)
-    : CDialog(IDD_BT_PARAM_TEST, parent), m_host(host), m_session(session), m_kind(kind == CALC_CONDITION ? CALC_CONDITION : CALC_TRADING) {
+    : CDialog(IDD_BT_PARAM_TEST, parent), m_host(host), m_session(session),
+      m_kind(kind == CALC_CONDITION ? CALC_CONDITION : CALC_TRADING)
+{
     for (bool& s : m_switches) s = true;
     if (m_kind == CALC_CONDITION)
         for (int sw : {3, 5, 7, 9}) m_switches[sw] = false;
 }
 
-CParamTestDlg::~CParamTestDlg() {
+CParamTestDlg::~CParamTestDlg()
+{
     if (m_dialogBrush) ::DeleteObject(m_dialogBrush);
 }
 
@@ -115,28 +123,33 @@ bool CParamTestDlg::Open(CWnd* parent) { return Create(IDD_BT_PARAM_TEST, parent
 
 CalcInterface* CParamTestDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-int CParamTestDlg::Formula() const {
+int CParamTestDlg::Formula() const
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_BT_FORMULA, CB_GETCURSEL, 0, 0);
     return sel == CB_ERR ? -1 : static_cast<int>(sel);
 }
 
-int CParamTestDlg::PeriodPosition() const {
+int CParamTestDlg::PeriodPosition() const
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_GETCURSEL, 0, 0);
     return sel == CB_ERR ? kTestDayPosition : static_cast<int>(sel);
 }
 
-int CParamTestDlg::Target() const {
+int CParamTestDlg::Target() const
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_GETCURSEL, 0, 0);
     return sel == CB_ERR ? 0 : static_cast<int>(sel);
 }
 
-tag_INDEXINFO* CParamTestDlg::Record() const {
+tag_INDEXINFO* CParamTestDlg::Record() const
+{
     CalcInterface* calc = Engine();
     const int formula = Formula();
     return calc && formula >= 0 ? calc->GetIndexInfo(static_cast<uint8_t>(m_kind), formula) : nullptr;
 }
 
-BOOL CParamTestDlg::OnInitDialog() {
+BOOL CParamTestDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     const bool trading = m_kind == CALC_TRADING;
     ::SetWindowTextA(m_hWnd, trading ? "交易系统参数测试" : "条件选股参数测试");
@@ -148,7 +161,8 @@ BOOL CParamTestDlg::OnInitDialog() {
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
-    for (int id : {IDC_BT_FORMULA, IDC_BT_PERIOD, IDC_BT_TARGET}) ::SendDlgItemMessageA(m_hWnd, id, CB_SETITEMHEIGHT, 0, 16);
+    for (int id : {IDC_BT_FORMULA, IDC_BT_PERIOD, IDC_BT_TARGET})
+        ::SendDlgItemMessageA(m_hWnd, id, CB_SETITEMHEIGHT, 0, 16);
     ::CheckRadioButton(m_hWnd, IDC_BT_FEE, IDC_BT_NO_FEE, IDC_BT_FEE);
     for (int p = 0; p < kTestPeriodCount; ++p)
         ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
@@ -174,20 +188,23 @@ BOOL CParamTestDlg::OnInitDialog() {
     ShowItem(m_hWnd, IDC_BT_WINDOW, !trading);
     ShowItem(m_hWnd, IDC_BT_CHART, trading);
     ::SetDlgItemInt(m_hWnd, IDC_BT_WINDOW, 20, FALSE);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     ::SetDlgItemTextA(m_hWnd, IDC_BT_STOCK_COUNT, "0");
     OnFormulaChanged();
     SetPurpose(1);
     return TRUE;
 }
 
-void CParamTestDlg::OnFormulaChanged() {
+void CParamTestDlg::OnFormulaChanged()
+{
     const tag_INDEXINFO* r = Record();
     EnableItem(m_hWnd, IDC_BT_USAGE, r && r->usageText && r->usageText[0]);
     ShowParams();
 }
 
-void CParamTestDlg::ShowParams() {
+void CParamTestDlg::ShowParams()
+{
     const tag_INDEXINFO* r = Record();
     const int count = r ? r->paramCount : 0;
     const int code = PeriodCodeOfPosition(m_lastPeriod);
@@ -200,7 +217,8 @@ void CParamTestDlg::ShowParams() {
     }
 }
 
-void CParamTestDlg::ShowUsage() {
+void CParamTestDlg::ShowUsage()
+{
     const tag_INDEXINFO* r = Record();
     if (!r) return;
     char name[sizeof r->name + 1] = {};
@@ -211,19 +229,22 @@ void CParamTestDlg::ShowUsage() {
     usage.DoModal();
 }
 
-void CParamTestDlg::EditFormula() {
+void CParamTestDlg::EditFormula()
+{
     CalcInterface* calc = Engine();
     const int formula = Formula();
     if (!calc || formula < 0) return;
     EditFormulaBehindPassword(this, *calc, m_kind, formula, PeriodCodeOfPosition(PeriodPosition()));
 }
 
-void CParamTestDlg::OnAdd() {
+void CParamTestDlg::OnAdd()
+{
     std::vector<int> chosen;
     if (m_host.ChooseStocks(this, chosen)) AddStocks(chosen);
 }
 
-void CParamTestDlg::AddStocks(const std::vector<int>& stocks) {
+void CParamTestDlg::AddStocks(const std::vector<int>& stocks)
+{
     int refused = 0;
     for (int s : stocks) {
         if (std::find(m_stocks.begin(), m_stocks.end(), s) != m_stocks.end()) continue;
@@ -241,7 +262,8 @@ void CParamTestDlg::AddStocks(const std::vector<int>& stocks) {
     }
 }
 
-void CParamTestDlg::DeleteSelected() {
+void CParamTestDlg::DeleteSelected()
+{
     if (m_running || !m_idle) return;
     HWND list = Item(m_hWnd, IDC_BT_LIST);
     const int sel = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -260,18 +282,21 @@ void CParamTestDlg::DeleteSelected() {
         LVITEMA state{};
         state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        ::SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::min(sel, rows - 1)), reinterpret_cast<LPARAM>(&state));
+        ::SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::min(sel, rows - 1)),
+                       reinterpret_cast<LPARAM>(&state));
     }
     UpdateButtons();
 }
 
-void CParamTestDlg::DeleteAll() {
+void CParamTestDlg::DeleteAll()
+{
     if (m_running || !m_idle) return;
     m_stocks.clear();
     RebuildRows();
 }
 
-void CParamTestDlg::SetPurpose(int purpose) {
+void CParamTestDlg::SetPurpose(int purpose)
+{
     m_purpose = purpose ? 1 : 0;
     ::CheckRadioButton(m_hWnd, IDC_BT_SEARCH, IDC_BT_RETURN_TEST, m_purpose ? IDC_BT_RETURN_TEST : IDC_BT_SEARCH);
     RebuildColumns();
@@ -279,14 +304,16 @@ void CParamTestDlg::SetPurpose(int purpose) {
     SetInputs(false);
 }
 
-void CParamTestDlg::ToggleSwitch(int sw) {
+void CParamTestDlg::ToggleSwitch(int sw)
+{
     if (sw < 1 || sw >= kReturnSwitches) return;
     m_switches[sw] = !m_switches[sw];
     RebuildColumns();
     RebuildRows();
 }
 
-void CParamTestDlg::ShowColumnMenu() {
+void CParamTestDlg::ShowColumnMenu()
+{
     const std::vector<ResultColumn> columns = ReturnColumns(m_kind);
     const int first = FirstMenuSwitch(m_kind);
     const int base = m_kind == CALC_TRADING ? IDM_BT_TRADE_COLUMN_FIRST : IDM_BT_CONDITION_COLUMN_FIRST;
@@ -302,7 +329,8 @@ void CParamTestDlg::ShowColumnMenu() {
     ::DestroyMenu(menu);
 }
 
-BOOL CParamTestDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL CParamTestDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) == BN_CLICKED && (id == IDC_BT_SEARCH || id == IDC_BT_RETURN_TEST)) {
         if (!m_running && m_idle) SetPurpose(id == IDC_BT_RETURN_TEST ? 1 : 0);
@@ -316,7 +344,8 @@ BOOL CParamTestDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-BOOL CParamTestDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL CParamTestDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
     if (hdr && hdr->idFrom == IDC_BT_LIST) {
         if (hdr->code == LVN_COLUMNCLICK) {
@@ -328,12 +357,14 @@ BOOL CParamTestDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             return TRUE;
         }
         if (hdr->code == LVN_ITEMCHANGED) UpdateButtons();
-        if (hdr->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE) DeleteSelected();
+        if (hdr->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE)
+            DeleteSelected();
     }
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
-LRESULT CParamTestDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CParamTestDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == Item(m_hWnd, IDC_BT_MESSAGE)) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, m_messageColor);
@@ -344,19 +375,22 @@ LRESULT CParamTestDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CParamTestDlg::SetMessage(const char* text, COLORREF color) {
+void CParamTestDlg::SetMessage(const char* text, COLORREF color)
+{
     m_messageColor = color;
     ::SetDlgItemTextA(m_hWnd, IDC_BT_MESSAGE, text);
     ::InvalidateRect(Item(m_hWnd, IDC_BT_MESSAGE), nullptr, TRUE);
 }
 
-std::string CParamTestDlg::Message() const {
+std::string CParamTestDlg::Message() const
+{
     char text[128] = {};
     ::GetDlgItemTextA(m_hWnd, IDC_BT_MESSAGE, text, sizeof text);
     return text;
 }
 
-void CParamTestDlg::RebuildColumns() {
+void CParamTestDlg::RebuildColumns()
+{
     HWND list = Item(m_hWnd, IDC_BT_LIST);
     while (m_columnCount > 0) ::SendMessageA(list, LVM_DELETECOLUMN, static_cast<WPARAM>(--m_columnCount), 0);
     std::vector<ResultColumn> shown;
@@ -376,7 +410,8 @@ void CParamTestDlg::RebuildColumns() {
     }
 }
 
-void CParamTestDlg::RebuildRows() {
+void CParamTestDlg::RebuildRows()
+{
     HWND list = Item(m_hWnd, IDC_BT_LIST);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     m_hasAverageRow = false;
@@ -395,28 +430,34 @@ void CParamTestDlg::RebuildRows() {
     UpdateButtons();
 }
 
-int CParamTestDlg::RowCount() const {
+int CParamTestDlg::RowCount() const
+{
     return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMCOUNT, 0, 0));
 }
 
-void CParamTestDlg::SetCell(int row, int column, const std::string& text) {
+void CParamTestDlg::SetCell(int row, int column, const std::string& text)
+{
     LVITEMA sub{};
     sub.iSubItem = column;
     sub.pszText = const_cast<char*>(text.c_str());
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&sub));
 }
 
-std::string CParamTestDlg::CellText(int row, int column) const {
+std::string CParamTestDlg::CellText(int row, int column) const
+{
     char text[128] = {};
     LVITEMA sub{};
     sub.iSubItem = column;
     sub.pszText = text;
     sub.cchTextMax = sizeof text;
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&sub));
     return text;
 }
 
-void CParamTestDlg::UpdateButtons() {
+void CParamTestDlg::UpdateButtons()
+{
     if (m_running || !m_idle) return;
     const bool rows = !m_stocks.empty();
     const int sel = static_cast<int>(
@@ -425,7 +466,8 @@ void CParamTestDlg::UpdateButtons() {
     EnableItem(m_hWnd, IDC_BT_CHART, rows && m_purpose == 1);
 }
 
-void CParamTestDlg::SetInputs(bool running) {
+void CParamTestDlg::SetInputs(bool running)
+{
     for (int id : {IDC_BT_FORMULA, IDC_BT_PERIOD, IDC_BT_ADD, IDC_BT_DELETE, IDC_BT_DELETE_ALL, IDOK, IDC_BT_SEARCH,
                    IDC_BT_RETURN_TEST, IDC_BT_EDIT_FORMULA})
         EnableItem(m_hWnd, id, !running);
@@ -445,7 +487,8 @@ void CParamTestDlg::SetInputs(bool running) {
     UpdateButtons();
 }
 
-void CParamTestDlg::ReadTypedParams(float* values) const {
+void CParamTestDlg::ReadTypedParams(float* values) const
+{
     for (int p = 0; p < CALC_MAX_PARAMS; ++p) {
         char text[32] = {};
         ::GetDlgItemTextA(m_hWnd, IDC_BT_PARAM_FIRST + p, text, sizeof text);
@@ -453,13 +496,15 @@ void CParamTestDlg::ReadTypedParams(float* values) const {
     }
 }
 
-int CParamTestDlg::Date(int id) const {
+int CParamTestDlg::Date(int id) const
+{
     SYSTEMTIME t{};
     ::SendDlgItemMessageA(m_hWnd, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
-bool CParamTestDlg::PrepareSpec(BacktestSpec& spec, bool search) {
+bool CParamTestDlg::PrepareSpec(BacktestSpec& spec, bool search)
+{
     spec.kind = m_kind;
     spec.formula = Formula();
     spec.target = Target();
@@ -482,7 +527,8 @@ bool CParamTestDlg::PrepareSpec(BacktestSpec& spec, bool search) {
 }
 
 void CParamTestDlg::Watch(std::unique_ptr<BacktestWork> work, int step, std::function<void(int)> merged,
-                          std::function<void(bool)> done) {
+                          std::function<void(bool)> done)
+{
     CBacktestRun& run = work->run;
     HWND progress = Item(m_hWnd, IDC_BT_PROGRESS);
     ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::min<int64_t>(run.Total() / step, 0x7FFFFFFF)));
@@ -491,7 +537,7 @@ void CParamTestDlg::Watch(std::unique_ptr<BacktestWork> work, int step, std::fun
         ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / step), 0);
     };
     m_watch.Watch(m_hWnd, std::move(work), show, [this, &run, progress, merged, done](bool stopped) {
-        if (merged) merged(run.Merged());   // the stocks that finished while a stop took effect
+        if (merged) merged(run.Merged());  // the stocks that finished while a stop took effect
         if (stopped) {
             ::SendMessageA(progress, PBM_SETPOS, 0, 0);
             SetMessage("测试中断!", kStoppedRed);
@@ -501,9 +547,13 @@ void CParamTestDlg::Watch(std::unique_ptr<BacktestWork> work, int step, std::fun
     });
 }
 
-void CParamTestDlg::OnTimer(UINT_PTR id) { m_watch.OnTimer(id, [this] { return m_stopAsked; }); }
+void CParamTestDlg::OnTimer(UINT_PTR id)
+{
+    m_watch.OnTimer(id, [this] { return m_stopAsked; });
+}
 
-void CParamTestDlg::OnDestroy() {
+void CParamTestDlg::OnDestroy()
+{
     if (!m_watch.Active()) return;
     m_watch.Abandon();
     m_running = false;
@@ -512,7 +562,8 @@ void CParamTestDlg::OnDestroy() {
 }
 
 void CParamTestDlg::FillResultRow(int row, const BacktestStockResult& r, const BacktestSpec& spec, bool search,
-                                  RowSums& sums) {
+                                  RowSums& sums)
+{
     const bool trading = m_kind == CALC_TRADING;
     if (search) {
         if (!r.best.found || (trading && r.best.trades == 0)) {
@@ -520,7 +571,8 @@ void CParamTestDlg::FillResultRow(int row, const BacktestStockResult& r, const B
             return;
         }
         char text[48];
-        std::snprintf(text, sizeof text, "%3.1f", static_cast<double>(trading ? r.best.totalReturn : r.best.score) * 100);
+        std::snprintf(text, sizeof text, "%3.1f",
+                      static_cast<double>(trading ? r.best.totalReturn : r.best.score) * 100);
         SetCell(row, 1, text);
         if (trading) {
             SetCell(row, 2, std::to_string(r.best.wins));
@@ -548,7 +600,8 @@ void CParamTestDlg::FillResultRow(int row, const BacktestStockResult& r, const B
     }
 }
 
-bool CParamTestDlg::Run() {
+bool CParamTestDlg::Run()
+{
     if (m_running || !m_idle) return false;
     const int window = static_cast<int>(::GetDlgItemInt(m_hWnd, IDC_BT_WINDOW, nullptr, FALSE));
     if (m_kind == CALC_CONDITION && (window < 2 || window > 9999)) {
@@ -597,8 +650,9 @@ bool CParamTestDlg::Run() {
     work->market.Prepare(m_stocks);
     CBacktestRun& run = work->run;
     const BacktestSpec& started = work->spec;
-    run.Start(started, search ? BacktestMode::Search : BacktestMode::ReturnTest, m_stocks, work->market,
-              [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
+    run.Start(
+        started, search ? BacktestMode::Search : BacktestMode::ReturnTest, m_stocks, work->market,
+        [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
     // The rows fill stock by stock as the run merges them in list order; a stop keeps the finished ones.
     auto sums = std::make_shared<RowSums>();
     auto filled = std::make_shared<int>(0);
@@ -611,7 +665,8 @@ bool CParamTestDlg::Run() {
 }
 
 void CParamTestDlg::EndRun(const CBacktestRun& run, const BacktestSpec& spec, bool search, const RowSums& sums,
-                           bool finished) {
+                           bool finished)
+{
     if (search) {
         float best[CALC_MAX_PARAMS] = {};
         if (DecodeBestCombination(spec.grid, run.Sums(), best) >= 0 && finished) {
@@ -627,8 +682,8 @@ void CParamTestDlg::EndRun(const CBacktestRun& run, const BacktestSpec& spec, bo
             item.iItem = RowCount();
             item.pszText = const_cast<char*>(label.c_str());
             item.lParam = 0xFFFF0000;
-            const int row = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_INSERTITEMA, 0,
-                                                                   reinterpret_cast<LPARAM>(&item)));
+            const int row = static_cast<int>(
+                ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
             int column = 1;
             for (int sw = 1; sw < static_cast<int>(ReturnColumns(m_kind).size()); ++sw) {
                 if (!m_switches[sw]) continue;
@@ -643,7 +698,8 @@ void CParamTestDlg::EndRun(const CBacktestRun& run, const BacktestSpec& spec, bo
     SetInputs(false);
 }
 
-void CParamTestDlg::OnCancel() {
+void CParamTestDlg::OnCancel()
+{
     if (m_running || !m_idle) {
         m_stopAsked = true;
         return;
@@ -652,7 +708,8 @@ void CParamTestDlg::OnCancel() {
     m_host.Closed(this);
 }
 
-void CParamTestDlg::SortByColumn(int column) {
+void CParamTestDlg::SortByColumn(int column)
+{
     if (m_running || !m_idle || column <= 0) return;
     HWND list = Item(m_hWnd, IDC_BT_LIST);
     struct Row {
@@ -686,7 +743,8 @@ void CParamTestDlg::SortByColumn(int column) {
     }
 }
 
-void CParamTestDlg::ShowDetails() {
+void CParamTestDlg::ShowDetails()
+{
     if (m_running || !m_idle) return;
     HWND list = Item(m_hWnd, IDC_BT_LIST);
     const int sel = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -746,7 +804,8 @@ void CParamTestDlg::ShowDetails() {
     m_lastDetails = CProfitDetailDlg::Open(this, title, m_details);
 }
 
-void CParamTestDlg::BuildChart() {
+void CParamTestDlg::BuildChart()
+{
     if (m_running || !m_idle || m_kind != CALC_TRADING || m_purpose != 1 || m_stocks.empty()) return;
     tag_INDEXINFO* record = Record();
     CalcInterface* calc = Engine();
@@ -762,8 +821,9 @@ void CParamTestDlg::BuildChart() {
     SetInputs(true);
     work->market.Prepare(m_stocks);
     CBacktestRun& run = work->run;
-    run.Start(work->spec, BacktestMode::ChartBuild, m_stocks, work->market,
-              [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
+    run.Start(
+        work->spec, BacktestMode::ChartBuild, m_stocks, work->market,
+        [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
     Watch(std::move(work), 1, nullptr, [this, &run](bool finished) {
         m_chart = finished ? run.Records() : std::vector<BacktestRecord>();
         SetInputs(false);

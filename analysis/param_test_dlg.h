@@ -28,8 +28,12 @@ class CMarketSession;
 class CWorkerBacktestCalc : public IBacktestCalc {
 public:
     explicit CWorkerBacktestCalc(CalcInterface& calc) : m_worker(calc) {}
-    int Input(const CALCBAR* bars, int count, double capital) override { return m_worker.InputData(bars, count, capital); }
-    bool Calc(int kind, int formula, const float* params, int paramCount, int lineCount, const float** lines) override {
+    int Input(const CALCBAR* bars, int count, double capital) override
+    {
+        return m_worker.InputData(bars, count, capital);
+    }
+    bool Calc(int kind, int formula, const float* params, int paramCount, int lineCount, const float** lines) override
+    {
         return m_worker.CalcLines(static_cast<uint8_t>(kind), formula, params, paramCount, lineCount, lines);
     }
 
@@ -76,10 +80,10 @@ public:
     void SetThreads(int threads) { m_threads = threads; }
 
     // The commands as their buttons run them.
-    void AddStocks(const std::vector<int>& stocks);   // refuses the stocks past 6,000 with a message
+    void AddStocks(const std::vector<int>& stocks);  // refuses the stocks past 6,000 with a message
     void DeleteSelected();
     void DeleteAll();
-    void SetPurpose(int purpose);                     // 0 search, 1 return test
+    void SetPurpose(int purpose);  // 0 search, 1 return test
     void ToggleSwitch(int sw);
     // Starts the test of the listed stocks; false when a check refused it. The run goes on after the call
     // (Running()): the rows fill as the stocks are merged, the message and the average row come at its end.
@@ -143,7 +147,8 @@ protected:
         std::vector<double> column = std::vector<double>(kReturnSwitches, 0.0);
         int valued = 0;
     };
-    void FillResultRow(int row, const BacktestStockResult& result, const BacktestSpec& spec, bool search, RowSums& sums);
+    void FillResultRow(int row, const BacktestStockResult& result, const BacktestSpec& spec, bool search,
+                       RowSums& sums);
     // The end of a test run: the best combination's message, or the return test's average row and message.
     void EndRun(const CBacktestRun& run, const BacktestSpec& spec, bool search, const RowSums& sums, bool finished);
     // What a run's workers read, the run and the parameters it keeps for the formula (defined in the .cpp).

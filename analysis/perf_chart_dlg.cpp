@@ -22,14 +22,19 @@ constexpr COLORREF kPerfCross = RGB(220, 220, 220);
 constexpr COLORREF kPerfDate = RGB(255, 255, 0);
 constexpr COLORREF kPerfLines[3] = {RGB(255, 255, 255), RGB(255, 255, 0), RGB(255, 0, 255)};
 
-void PerfLine(HDC dc, int x0, int y0, int x1, int y1) {
+void PerfLine(HDC dc, int x0, int y0, int x1, int y1)
+{
     ::MoveToEx(dc, x0, y0, nullptr);
     ::LineTo(dc, x1, y1);
 }
 
-void PerfText(HDC dc, int x, int y, const char* text) { ::TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text))); }
+void PerfText(HDC dc, int x, int y, const char* text)
+{
+    ::TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+}
 
-void PerfFrame(HDC dc, const RECT& r, COLORREF color) {
+void PerfFrame(HDC dc, const RECT& r, COLORREF color)
+{
     HPEN pen = ::CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = ::SelectObject(dc, pen);
     HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
@@ -41,7 +46,8 @@ void PerfFrame(HDC dc, const RECT& r, COLORREF color) {
 
 }  // namespace
 
-std::string CPerfChartWnd::StockName(int stock) const {
+std::string CPerfChartWnd::StockName(int stock) const
+{
     const STOCKRECORD* s = m_stocks.GetStockByIndex(stock);
     if (!s) return std::string();
     char name[sizeof s->name + 1] = {};
@@ -49,7 +55,8 @@ std::string CPerfChartWnd::StockName(int stock) const {
     return name;
 }
 
-void CPerfChartWnd::SetData(const std::vector<BacktestRecord>& list) {
+void CPerfChartWnd::SetData(const std::vector<BacktestRecord>& list)
+{
     m_list = list;
     m_trades = PerfChartTrades(list);
     m_candles = PerfChartCandles(m_trades);
@@ -58,18 +65,21 @@ void CPerfChartWnd::SetData(const std::vector<BacktestRecord>& list) {
     m_view.total = static_cast<int>(m_trades.size());
 }
 
-BOOL CPerfChartWnd::CreateChart(CWnd* parent, const RECT& rect) {
+BOOL CPerfChartWnd::CreateChart(CWnd* parent, const RECT& rect)
+{
     const char* cls = FwRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
     return Create(cls, "", WS_CHILD | WS_VISIBLE, rect, parent, 1);
 }
 
-POINT CPerfChartWnd::TradePoint(int shownPlace) const {
+POINT CPerfChartWnd::TradePoint(int shownPlace) const
+{
     const int k = m_view.first + shownPlace;
     if (k < 0 || k >= static_cast<int>(m_entries.size())) return POINT{0, 0};
     return POINT{m_entries[static_cast<size_t>(k)].x, m_entries[static_cast<size_t>(k)].close};
 }
 
-void CPerfChartWnd::Layout(HDC dc, const RECT& client) {
+void CPerfChartWnd::Layout(HDC dc, const RECT& client)
+{
     TEXTMETRICA tm{};
     ::GetTextMetricsA(dc, &tm);
     m_fontHeight = tm.tmHeight;
@@ -81,7 +91,8 @@ void CPerfChartWnd::Layout(HDC dc, const RECT& client) {
     m_lower = RECT{m_chart.left, split, m_chart.right, m_chart.bottom};
 }
 
-void CPerfChartWnd::Paint(HDC dc, const RECT& client) {
+void CPerfChartWnd::Paint(HDC dc, const RECT& client)
+{
     HBRUSH back = ::CreateSolidBrush(kPerfBack);
     ::FillRect(dc, &client, back);
     ::DeleteObject(back);
@@ -162,8 +173,10 @@ void CPerfChartWnd::Paint(HDC dc, const RECT& client) {
         ::SelectObject(dc, rise ? risePen : fallPen);
         ::SelectObject(dc, rise ? riseBrush : fallBrush);
         PerfLine(dc, e.x, e.high, e.x, e.low);
-        if (c.close == c.open) PerfLine(dc, e.x - half, e.open, e.x + half + 1, e.open);
-        else ::Rectangle(dc, e.x - half, std::min(e.open, e.close), e.x + half + 1, std::max(e.open, e.close) + 1);
+        if (c.close == c.open)
+            PerfLine(dc, e.x - half, e.open, e.x + half + 1, e.open);
+        else
+            ::Rectangle(dc, e.x - half, std::min(e.open, e.close), e.x + half + 1, std::max(e.open, e.close) + 1);
         ::Rectangle(dc, e.x - half, e.amount, e.x + half + 1, m_lower.bottom);
         if (j % (n / 20 + 1) == 0) {
             ::SelectObject(dc, risePen);
@@ -191,8 +204,10 @@ void CPerfChartWnd::Paint(HDC dc, const RECT& client) {
         for (int j = 0; j < n; ++j) {
             const int k = first + j;
             const int y = static_cast<int>(PerfChartAverage(*avg.values, k, j, first, avg.period));
-            if (j == 0) ::MoveToEx(dc, m_entries[static_cast<size_t>(k)].x, y, nullptr);
-            else ::LineTo(dc, m_entries[static_cast<size_t>(k)].x, y);
+            if (j == 0)
+                ::MoveToEx(dc, m_entries[static_cast<size_t>(k)].x, y, nullptr);
+            else
+                ::LineTo(dc, m_entries[static_cast<size_t>(k)].x, y);
         }
         ::SelectObject(dc, risePen);
         ::DeleteObject(pen);
@@ -228,18 +243,20 @@ void CPerfChartWnd::Paint(HDC dc, const RECT& client) {
     }
 }
 
-void CPerfChartWnd::DrawInfo(HDC dc, int trade, COLORREF color) {
+void CPerfChartWnd::DrawInfo(HDC dc, int trade, COLORREF color)
+{
     if (trade < 0 || trade >= static_cast<int>(m_trades.size())) return;
     const BacktestRecord& r = m_trades[static_cast<size_t>(trade)];
     const tag_NTime d = r.time;
     const float profit = r.profitPercent, best = r.bestPercent, worst = r.worstPercent;
     const int32_t stock = r.stock;
     char text[256];
-    std::snprintf(text, sizeof text, "时间:%d-%d-%d 股票:%s 本次盈亏:%.2f%% ,最大盈亏:%.2f%%, 最小盈亏:%.2f%%, 总盈亏:%.2f%% 成交额:%lld元",
-                  d.year, d.month, d.day, StockName(stock).c_str(), static_cast<double>(profit),
-                  static_cast<double>(best), static_cast<double>(worst),
-                  static_cast<double>(m_candles[static_cast<size_t>(trade)].close),
-                  static_cast<long long>(m_candles[static_cast<size_t>(trade)].amount));
+    std::snprintf(
+        text, sizeof text,
+        "时间:%d-%d-%d 股票:%s 本次盈亏:%.2f%% ,最大盈亏:%.2f%%, 最小盈亏:%.2f%%, 总盈亏:%.2f%% 成交额:%lld元", d.year,
+        d.month, d.day, StockName(stock).c_str(), static_cast<double>(profit), static_cast<double>(best),
+        static_cast<double>(worst), static_cast<double>(m_candles[static_cast<size_t>(trade)].close),
+        static_cast<long long>(m_candles[static_cast<size_t>(trade)].amount));
     ::SetTextColor(dc, color);
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, kPerfBack);
@@ -247,7 +264,8 @@ void CPerfChartWnd::DrawInfo(HDC dc, int trade, COLORREF color) {
     ::SetBkMode(dc, TRANSPARENT);
 }
 
-void CPerfChartWnd::OnMouseMove(int x, int y) {
+void CPerfChartWnd::OnMouseMove(int x, int y)
+{
     m_mouseX = x;
     if (m_view.cursor >= 0) return;
     int found = -1;
@@ -261,7 +279,8 @@ void CPerfChartWnd::OnMouseMove(int x, int y) {
     }
 }
 
-void CPerfChartWnd::OnKey(UINT key, bool ctrl) {
+void CPerfChartWnd::OnKey(UINT key, bool ctrl)
+{
     std::vector<int> xs;
     for (int j = 0; j < m_view.ShownCount(); ++j) xs.push_back(TradePoint(j).x);
     switch (key) {
@@ -281,14 +300,16 @@ void CPerfChartWnd::OnKey(UINT key, bool ctrl) {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CPerfChartWnd::OpenDetails(int trade) {
+void CPerfChartWnd::OpenDetails(int trade)
+{
     if (trade < 0 || trade >= static_cast<int>(m_trades.size())) return;
     const BacktestRecord& r = m_trades[static_cast<size_t>(trade)];
     const int32_t stock = r.stock;
     m_lastDetails = CProfitDetailDlg::Open(this, StockName(stock) + "单次", PerfTradeDetails(m_list, r));
 }
 
-LRESULT CPerfChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CPerfChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -297,7 +318,8 @@ LRESULT CPerfChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         HDC dc = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+        HBITMAP bitmap =
+            ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
         HGDIOBJ old = ::SelectObject(dc, bitmap);
         HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
         Paint(dc, client);
@@ -327,9 +349,11 @@ LRESULT CPerfChartWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CPerformanceDlg::CPerformanceDlg(CStockDataMgr& stocks, CWnd* parent)
-    : CDialog(IDD_BT_PERFORMANCE, parent), m_stocks(stocks) {}
+    : CDialog(IDD_BT_PERFORMANCE, parent), m_stocks(stocks)
+{}
 
-BOOL CPerformanceDlg::OnInitDialog() {
+BOOL CPerformanceDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     ::SetWindowTextA(m_hWnd, "绩效图");
     RECT client{};
@@ -346,7 +370,8 @@ BOOL CPerformanceDlg::OnInitDialog() {
     return FALSE;
 }
 
-BOOL CPerformanceDlg::PreTranslateMessage(MSG* msg) {
+BOOL CPerformanceDlg::PreTranslateMessage(MSG* msg)
+{
     if (m_chart && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
         switch (msg->wParam) {
         case VK_RETURN:
@@ -356,9 +381,7 @@ BOOL CPerformanceDlg::PreTranslateMessage(MSG* msg) {
         case VK_LEFT:
         case VK_RIGHT:
         case VK_UP:
-        case VK_DOWN:
-            ::SendMessageA(m_chart->m_hWnd, msg->message, msg->wParam, msg->lParam);
-            return TRUE;
+        case VK_DOWN: ::SendMessageA(m_chart->m_hWnd, msg->message, msg->wParam, msg->lParam); return TRUE;
         default: break;
         }
     }

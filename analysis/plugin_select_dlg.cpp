@@ -27,16 +27,20 @@ using DataCallbackFn = int32_t(__stdcall*)(const char*, int16_t, int16_t, void*,
                                            uint32_t);
 using RegisterDataInterfaceFn = void (*)(DataCallbackFn);
 using InputInfoThenCalc1Fn = int32_t (*)(const char*, int16_t, int32_t*, int16_t, int16_t, uint8_t, int32_t);
-using InputInfoThenCalc2Fn = int32_t (*)(const char*, int16_t, int32_t*, int16_t, tag_NTime, tag_NTime, uint8_t, int32_t);
+using InputInfoThenCalc2Fn = int32_t (*)(const char*, int16_t, int32_t*, int16_t, tag_NTime, tag_NTime, uint8_t,
+                                         int32_t);
 
 // A plug-in and its dependencies come from its own folder (and the system's), never the current one.
-HMODULE LoadPluginLibrary(const std::string& path) {
+HMODULE LoadPluginLibrary(const std::string& path)
+{
     return ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 FARPROC PluginExport(HMODULE library, const char* name) { return ::GetProcAddress(library, name); }
 
-template <class Fn> Fn PluginFunction(HMODULE library, const char* name) {
+template <class Fn>
+Fn PluginFunction(HMODULE library, const char* name)
+{
     Fn fn;
     FARPROC p = PluginExport(library, name);
     static_assert(sizeof fn == sizeof p, "function pointers");
@@ -44,13 +48,15 @@ template <class Fn> Fn PluginFunction(HMODULE library, const char* name) {
     return fn;
 }
 
-int PluginPickerDate(HWND dialog, int id, SYSTEMTIME* t) {
+int PluginPickerDate(HWND dialog, int id, SYSTEMTIME* t)
+{
     *t = SYSTEMTIME{};
     if (::SendDlgItemMessageA(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(t)) != GDT_VALID) return 0;
     return t->wYear * 10000 + t->wMonth * 100 + t->wDay;
 }
 
-tag_NTime PluginDay(const SYSTEMTIME& t) {
+tag_NTime PluginDay(const SYSTEMTIME& t)
+{
     tag_NTime n{};
     n.year = t.wYear;
     n.month = static_cast<uint8_t>(t.wMonth);
@@ -58,7 +64,8 @@ tag_NTime PluginDay(const SYSTEMTIME& t) {
     return n;
 }
 
-int PluginEditInt(HWND dialog, int id) {
+int PluginEditInt(HWND dialog, int id)
+{
     char text[32] = {};
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
     return static_cast<int>(std::strtol(text, nullptr, 10));
@@ -68,7 +75,7 @@ int PluginEditInt(HWND dialog, int id) {
 struct PluginCall {
     InputInfoThenCalc1Fn calc1 = nullptr;
     InputInfoThenCalc2Fn calc2 = nullptr;
-    bool window = false;   // calc2 over [from, to], else calc1 over the last kPluginBars bars
+    bool window = false;  // calc2 over [from, to], else calc1 over the last kPluginBars bars
     tag_NTime from{}, to{};
     int16_t period = 0;
     uint8_t adjust = 0;
@@ -82,14 +89,16 @@ class CPluginSliceRun {
 public:
     CPluginSliceRun(HMODULE library, const PluginCall& call, std::vector<int> scope, CStockDataMgr& stocks,
                     unsigned sliceMs)
-        : m_library(library), m_call(call), m_scope(std::move(scope)), m_stocks(stocks), m_sliceMs(sliceMs) {}
+        : m_library(library), m_call(call), m_scope(std::move(scope)), m_stocks(stocks), m_sliceMs(sliceMs)
+    {}
     ~CPluginSliceRun() { ::FreeLibrary(m_library); }
     CPluginSliceRun(const CPluginSliceRun&) = delete;
     CPluginSliceRun& operator=(const CPluginSliceRun&) = delete;
 
     // Calls the plug-in for the next stocks for up to sliceMs (one stock at least); true once every stock of
     // the range was asked, or the run was stopped.
-    bool Finished() {
+    bool Finished()
+    {
         const ULONGLONG start = ::GetTickCount64();
         while (!m_stopped && m_next < m_scope.size()) {
             Ask(m_scope[m_next++]);
@@ -105,15 +114,16 @@ public:
     const std::vector<int>& Selected() const { return m_selected; }
 
 private:
-    void Ask(int stock) {
+    void Ask(int stock)
+    {
         const STOCKRECORD* record = m_stocks.GetStockByIndex(stock);
         if (!record) return;
         int32_t values[kPluginMaxParams];
         std::memcpy(values, m_call.values, sizeof values);
-        const int32_t hit = m_call.window ? m_call.calc2(record->code, record->market, values, m_call.period, m_call.from,
-                                                         m_call.to, m_call.adjust, 0)
-                                          : m_call.calc1(record->code, record->market, values, m_call.period, kPluginBars,
-                                                         m_call.adjust, 0);
+        const int32_t hit = m_call.window ? m_call.calc2(record->code, record->market, values, m_call.period,
+                                                         m_call.from, m_call.to, m_call.adjust, 0)
+                                          : m_call.calc1(record->code, record->market, values, m_call.period,
+                                                         kPluginBars, m_call.adjust, 0);
         if (hit) m_selected.push_back(stock);
     }
 
@@ -128,7 +138,9 @@ private:
 };
 
 struct PluginRunWork {
-    template <class... Args> explicit PluginRunWork(Args&&... args) : run(std::forward<Args>(args)...) {}
+    template <class... Args>
+    explicit PluginRunWork(Args&&... args) : run(std::forward<Args>(args)...)
+    {}
     CPluginSliceRun run;
 };
 
@@ -150,13 +162,15 @@ FW_END_MESSAGE_MAP()
 
 CPluginSelectDlg::CPluginSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
     : CScreeningDlg(IDD_ANL_PLUGIN_SELECT, host, session, parent,
-                    {IDC_PLG_RANGE_TEXT, IDC_PLG_STOCKS, IDC_PLG_SELECTED, IDC_PLG_PROGRESS, IDC_PLG_STATUS}) {
+                    {IDC_PLG_RANGE_TEXT, IDC_PLG_STOCKS, IDC_PLG_SELECTED, IDC_PLG_PROGRESS, IDC_PLG_STATUS})
+{
     m_pluginFolder = std::string(m_session.State().homeFolder) + "plugin\\";
 }
 
 CPluginSelectDlg::~CPluginSelectDlg() = default;
 
-BOOL CPluginSelectDlg::OnInitDialog() {
+BOOL CPluginSelectDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
@@ -202,7 +216,8 @@ BOOL CPluginSelectDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CPluginSelectDlg::RefreshList() {
+void CPluginSelectDlg::RefreshList()
+{
     if (m_running) return;
     m_plugins.clear();
     m_selected = -1;
@@ -256,19 +271,22 @@ void CPluginSelectDlg::RefreshList() {
     SelectPlugin(m_plugins.empty() ? -1 : 0);
 }
 
-void CPluginSelectDlg::SelectPlugin(int index) {
+void CPluginSelectDlg::SelectPlugin(int index)
+{
     m_selected = index >= 0 && index < static_cast<int>(m_plugins.size()) ? index : -1;
     ShowParams();
 }
 
-void CPluginSelectDlg::OnListChanged(NMHDR* header, LRESULT* result) {
+void CPluginSelectDlg::OnListChanged(NMHDR* header, LRESULT* result)
+{
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) && change->iItem != m_selected)
         SelectPlugin(change->iItem);
     *result = 0;
 }
 
-void CPluginSelectDlg::ShowParams() {
+void CPluginSelectDlg::ShowParams()
+{
     const PluginDescription* d = m_selected >= 0 ? &m_plugins[static_cast<size_t>(m_selected)].info : nullptr;
     for (int k = 0; k < kPluginMaxParams; ++k) {
         const bool shown = d && k < d->paramCount;
@@ -283,7 +301,8 @@ void CPluginSelectDlg::ShowParams() {
     }
 }
 
-void CPluginSelectDlg::OnEditLeft(UINT id) {
+void CPluginSelectDlg::OnEditLeft(UINT id)
+{
     const int k = static_cast<int>(id) - IDC_PLG_EDIT1;
     if (m_selected < 0 || k < 0 || k >= m_plugins[static_cast<size_t>(m_selected)].info.paramCount) return;
     char text[32] = {};
@@ -293,33 +312,39 @@ void CPluginSelectDlg::OnEditLeft(UINT id) {
     ::SetDlgItemTextA(m_hWnd, static_cast<int>(id), text);
 }
 
-void CPluginSelectDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
-    *result = 1;   // the edit is set here, clamped, never wrapped
+void CPluginSelectDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result)
+{
+    *result = 1;  // the edit is set here, clamped, never wrapped
     const int k = static_cast<int>(id) - IDC_PLG_SPIN1;
     if (m_selected < 0 || k < 0 || k >= m_plugins[static_cast<size_t>(m_selected)].info.paramCount) return;
     const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
     const long long value = static_cast<long long>(PluginEditInt(m_hWnd, IDC_PLG_EDIT1 + k)) - change->iDelta;
     char text[16];
-    std::snprintf(text, sizeof text, "%d", ClampPluginParam(m_plugins[static_cast<size_t>(m_selected)].info.params[k], value));
+    std::snprintf(text, sizeof text, "%d",
+                  ClampPluginParam(m_plugins[static_cast<size_t>(m_selected)].info.params[k], value));
     ::SetDlgItemTextA(m_hWnd, IDC_PLG_EDIT1 + k, text);
 }
 
-void CPluginSelectDlg::ShowNotes() {
+void CPluginSelectDlg::ShowNotes()
+{
     if (m_selected < 0) return;
     const PluginDescription& d = m_plugins[static_cast<size_t>(m_selected)].info;
     ShowUsageNote(d.name + " 插件注释", d.notes);
 }
 
-void CPluginSelectDlg::ShowUsageNote(const std::string& caption, const std::string& text) {
+void CPluginSelectDlg::ShowUsageNote(const std::string& caption, const std::string& text)
+{
     ::MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), MB_OK);
 }
 
-int CPluginSelectDlg::PeriodPosition() const {
+int CPluginSelectDlg::PeriodPosition() const
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_GETCURSEL, 0, 0);
     return sel < 0 ? 5 : static_cast<int>(sel);
 }
 
-void CPluginSelectDlg::OnPeriodChanged() {
+void CPluginSelectDlg::OnPeriodChanged()
+{
     const int p = PeriodPosition();
     const bool window = (p >= 5 && p <= 7) || (p >= 9 && p <= 11);
     if (!window) ::CheckRadioButton(m_hWnd, IDC_PLG_ALL_DATA, IDC_PLG_WINDOW, IDC_PLG_ALL_DATA);
@@ -329,18 +354,21 @@ void CPluginSelectDlg::OnPeriodChanged() {
     OnWindowMode();
 }
 
-void CPluginSelectDlg::OnWindowMode() {
+void CPluginSelectDlg::OnWindowMode()
+{
     const bool window = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_WINDOW) == BST_CHECKED;
     EnableItem(m_hWnd, IDC_PLG_DATE_FROM, window);
     EnableItem(m_hWnd, IDC_PLG_DATE_TO, window);
 }
 
-void CPluginSelectDlg::EnableForRun(bool running) {
+void CPluginSelectDlg::EnableForRun(bool running)
+{
     for (int id : {IDC_PLG_LIST, IDC_PLG_RANGE, IDC_PLG_PERIOD, IDC_PLG_RUN, IDC_PLG_TO_BLOCK, IDC_PLG_ADJUST})
         EnableItem(m_hWnd, id, !running);
 }
 
-bool CPluginSelectDlg::Run(int block) {
+bool CPluginSelectDlg::Run(int block)
+{
     if (m_running) return false;
     const bool window = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_WINDOW) == BST_CHECKED;
     SYSTEMTIME from{}, to{};

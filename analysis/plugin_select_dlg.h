@@ -19,8 +19,8 @@
 #include "framework/framework.h"
 
 struct PluginEntry {
-    std::string file;        // the file name
-    std::string path;        // the full path, at most 259 characters
+    std::string file;  // the file name
+    std::string path;  // the full path, at most 259 characters
     PluginDescription info;
 };
 

@@ -10,7 +10,9 @@
 
 CProfitDetailDlg::CProfitDetailDlg(CWnd* owner) : CDialog(IDD_BT_PROFIT_DETAIL, owner), m_owner(owner) {}
 
-CProfitDetailDlg* CProfitDetailDlg::Open(CWnd* owner, const std::string& title, const std::vector<BacktestRecord>& records) {
+CProfitDetailDlg* CProfitDetailDlg::Open(CWnd* owner, const std::string& title,
+                                         const std::vector<BacktestRecord>& records)
+{
     auto* dlg = new CProfitDetailDlg(owner);
     dlg->m_title = title;
     dlg->m_records = records;
@@ -22,7 +24,8 @@ CProfitDetailDlg* CProfitDetailDlg::Open(CWnd* owner, const std::string& title, 
     return dlg;
 }
 
-BOOL CProfitDetailDlg::OnInitDialog() {
+BOOL CProfitDetailDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     HWND list = ::GetDlgItem(m_hWnd, IDC_BT_DETAIL_LIST);
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -58,14 +61,16 @@ BOOL CProfitDetailDlg::OnInitDialog() {
 
 CFormulaPwdDlg::CFormulaPwdDlg(CWnd* parent) : CDialog(IDD_BT_FORMULA_PWD, parent) {}
 
-BOOL CFormulaPwdDlg::OnInitDialog() {
+BOOL CFormulaPwdDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     ::SetDlgItemTextA(m_hWnd, IDC_BT_PWD_LABEL, m_label.c_str());
     ::SetFocus(::GetDlgItem(m_hWnd, IDC_BT_PWD_EDIT));
     return FALSE;
 }
 
-void CFormulaPwdDlg::OnOK() {
+void CFormulaPwdDlg::OnOK()
+{
     char typed[128] = {};
     ::GetDlgItemTextA(m_hWnd, IDC_BT_PWD_EDIT, typed, sizeof typed);
     m_typed = typed;
@@ -80,7 +85,8 @@ void CFormulaPwdDlg::OnOK() {
     ::SendMessageA(edit, EM_SCROLLCARET, 0, 0);
 }
 
-bool EditFormulaBehindPassword(CWnd* parent, CalcInterface& calc, int kind, int formula, int periodCode) {
+bool EditFormulaBehindPassword(CWnd* parent, CalcInterface& calc, int kind, int formula, int periodCode)
+{
     const tag_INDEXINFO* record = calc.GetIndexInfo(static_cast<uint8_t>(kind), formula);
     if (!record) return false;
     char password[sizeof record->password + 1] = {};

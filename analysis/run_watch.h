@@ -44,20 +44,18 @@ public:
     // The window's WM_TIMER: false when `timer` is not the watch's. stopAsked() tells whether the window was
     // asked to stop the run. The workers' end is read first, then the progress shown, then the stop passed
     // on: a stop asked before the end was seen, or while the progress was shown, always stops the run.
-    template <class StopAsked> bool OnTimer(UINT_PTR timer, StopAsked stopAsked)
+    template <class StopAsked>
+    bool OnTimer(UINT_PTR timer, StopAsked stopAsked)
     {
-        if (timer != m_timer)
-            return false;
+        if (timer != m_timer) return false;
         if (!Active()) {
             ::KillTimer(m_window, m_timer);
             return true;
         }
         const bool more = !m_turns.finished();
         m_turns.show();
-        if (stopAsked())
-            m_turns.stop();
-        if (more)
-            return true;
+        if (stopAsked()) m_turns.stop();
+        if (more) return true;
         ::KillTimer(m_window, m_timer);
         m_turns.join();
         Turns ended = std::move(m_turns);
@@ -69,10 +67,8 @@ public:
     // The window goes while a run is under way: the run is stopped and joined, nothing more is shown.
     void Abandon()
     {
-        if (!Active())
-            return;
-        if (::IsWindow(m_window))
-            ::KillTimer(m_window, m_timer);
+        if (!Active()) return;
+        if (::IsWindow(m_window)) ::KillTimer(m_window, m_timer);
         m_turns.stop();
         m_turns.join();
         m_turns = Turns();
@@ -97,9 +93,11 @@ private:
 
 // What a run's workers read and the run itself: its spec (a run may keep a pointer to it) and the market
 // made first, the run after them (and so gone before them).
-template <class Spec, class Market, class Run> struct RunWork {
+template <class Spec, class Market, class Run>
+struct RunWork {
     template <class... Args>
-    explicit RunWork(Spec s, Args&&... args) : spec(std::move(s)), market(std::forward<Args>(args)...) {}
+    explicit RunWork(Spec s, Args&&... args) : spec(std::move(s)), market(std::forward<Args>(args)...)
+    {}
     Spec spec;
     Market market;
     Run run;

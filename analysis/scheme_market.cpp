@@ -11,9 +11,11 @@
 #include "core/stock_table.h"
 
 CLocalSchemeMarket::CLocalSchemeMarket(CStockDataMgr& table, COutsideData& data, bool quoteHostOnline)
-    : m_table(table), m_data(data), m_online(quoteHostOnline) {}
+    : m_table(table), m_data(data), m_online(quoteHostOnline)
+{}
 
-void CLocalSchemeMarket::Prepare(const std::vector<int>& scope) {
+void CLocalSchemeMarket::Prepare(const std::vector<int>& scope)
+{
     if (CCapitalTable* capital = m_table.GetCapitalTable()) capital->LoadGbbq();
     m_keys = scope;
     std::sort(m_keys.begin(), m_keys.end());
@@ -28,13 +30,15 @@ void CLocalSchemeMarket::Prepare(const std::vector<int>& scope) {
     }
 }
 
-const CLocalSchemeMarket::PreparedSchemeStock* CLocalSchemeMarket::Find(int stock) const {
+const CLocalSchemeMarket::PreparedSchemeStock* CLocalSchemeMarket::Find(int stock) const
+{
     const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), stock);
     if (it == m_keys.end() || *it != stock) return nullptr;
     return &m_stocks[static_cast<size_t>(it - m_keys.begin())];
 }
 
-bool CLocalSchemeMarket::StockOf(int stock, SelFigureInput& figures, STOCKRECORD& record, QUOTERECORD& quote) {
+bool CLocalSchemeMarket::StockOf(int stock, SelFigureInput& figures, STOCKRECORD& record, QUOTERECORD& quote)
+{
     const PreparedSchemeStock* p = Find(stock);
     if (!p || !p->record) return false;
     record = *p->record;
@@ -43,7 +47,8 @@ bool CLocalSchemeMarket::StockOf(int stock, SelFigureInput& figures, STOCKRECORD
     return true;
 }
 
-int CLocalSchemeMarket::RangeBars(int stock, int periodCode, int startDate, int endDate, std::vector<CALCBAR>& bars) {
+int CLocalSchemeMarket::RangeBars(int stock, int periodCode, int startDate, int endDate, std::vector<CALCBAR>& bars)
+{
     thread_local std::vector<BARRECORD> work;
     bars.clear();
     const PreparedSchemeStock* p = Find(stock);
@@ -57,7 +62,8 @@ int CLocalSchemeMarket::RangeBars(int stock, int periodCode, int startDate, int 
     return static_cast<int>(bars.size());
 }
 
-int CLocalSchemeMarket::DailyBars(int stock, int count, std::vector<BARRECORD>& bars) {
+int CLocalSchemeMarket::DailyBars(int stock, int count, std::vector<BARRECORD>& bars)
+{
     thread_local std::vector<BARRECORD> work;
     bars.clear();
     const PreparedSchemeStock* p = Find(stock);
@@ -80,7 +86,8 @@ int CLocalSchemeMarket::DailyBars(int stock, int count, std::vector<BARRECORD>& 
     return static_cast<int>(bars.size());
 }
 
-int CLocalSchemeMarket::CalendarBars(int periodCode, std::vector<CALCBAR>& bars) {
+int CLocalSchemeMarket::CalendarBars(int periodCode, std::vector<CALCBAR>& bars)
+{
     std::vector<BARRECORD> work;
     bars.clear();
     STOCKRECORD* index = m_table.GetStockByCode("999999", 1);
@@ -89,9 +96,11 @@ int CLocalSchemeMarket::CalendarBars(int periodCode, std::vector<CALCBAR>& bars)
 }
 
 CWorkerSchemeCalc::CWorkerSchemeCalc(CalcInterface& calc)
-    : m_calc(calc), m_worker(calc), m_turnWorker(calc), m_turnFormula(calc.GetIndexNo(0, "ZXNH")) {}
+    : m_calc(calc), m_worker(calc), m_turnWorker(calc), m_turnFormula(calc.GetIndexNo(0, "ZXNH"))
+{}
 
-const float* CWorkerSchemeCalc::Line(int kind, int index, int line, int periodCode) {
+const float* CWorkerSchemeCalc::Line(int kind, int index, int line, int periodCode)
+{
     const tag_INDEXINFO* r = m_calc.GetIndexInfo(static_cast<uint8_t>(kind), index);
     if (!r) return nullptr;
     float params[CALC_MAX_PARAMS] = {};
@@ -104,7 +113,8 @@ const float* CWorkerSchemeCalc::Line(int kind, int index, int line, int periodCo
     return m_worker.Calc(static_cast<uint8_t>(kind), index, params, count, line);
 }
 
-const float* CWorkerSchemeCalc::TurnLine(const CALCBAR* bars, int count) {
+const float* CWorkerSchemeCalc::TurnLine(const CALCBAR* bars, int count)
+{
     if (m_turnFormula < 0 || m_turnWorker.InputData(bars, count, 0) != count) return nullptr;
     return m_turnWorker.Calc(0, m_turnFormula, nullptr, 0, 0);
 }

@@ -34,8 +34,8 @@ private:
     CStockDataMgr& m_table;
     COutsideData& m_data;
     bool m_online;
-    std::vector<int> m_keys;                       // sorted stock indices
-    std::vector<PreparedSchemeStock> m_stocks;     // by the position of the key
+    std::vector<int> m_keys;                    // sorted stock indices
+    std::vector<PreparedSchemeStock> m_stocks;  // by the position of the key
 };
 
 class CWorkerSchemeCalc : public ISchemeCalc {
@@ -48,6 +48,6 @@ public:
 private:
     CalcInterface& m_calc;
     CalcWorker m_worker;
-    CalcWorker m_turnWorker;   // its own input: the position test runs between a stock's formulas
+    CalcWorker m_turnWorker;  // its own input: the position test runs between a stock's formulas
     int m_turnFormula;
 };

@@ -9,9 +9,11 @@
 #include "core/stock_table.h"
 
 CLocalScreenMarket::CLocalScreenMarket(CStockDataMgr& table, COutsideData& data, bool quoteHostOnline)
-    : m_table(table), m_data(data), m_online(quoteHostOnline) {}
+    : m_table(table), m_data(data), m_online(quoteHostOnline)
+{}
 
-void CLocalScreenMarket::Prepare(const std::vector<int>& scope) {
+void CLocalScreenMarket::Prepare(const std::vector<int>& scope)
+{
     if (CCapitalTable* capital = m_table.GetCapitalTable()) capital->LoadGbbq();
     m_keys = scope;
     std::sort(m_keys.begin(), m_keys.end());
@@ -33,19 +35,22 @@ void CLocalScreenMarket::Prepare(const std::vector<int>& scope) {
     }
 }
 
-const CLocalScreenMarket::PreparedStock* CLocalScreenMarket::Find(int stock) const {
+const CLocalScreenMarket::PreparedStock* CLocalScreenMarket::Find(int stock) const
+{
     const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), stock);
     if (it == m_keys.end() || *it != stock) return nullptr;
     return &m_stocks[static_cast<size_t>(it - m_keys.begin())];
 }
 
-bool CLocalScreenMarket::Screenable(int stock) {
+bool CLocalScreenMarket::Screenable(int stock)
+{
     const PreparedStock* p = Find(stock);
     return p && p->record && p->screenable;
 }
 
 int CLocalScreenMarket::FetchBars(int stock, int periodCode, bool adjust, bool mergedTrend, std::vector<CALCBAR>& bars,
-                                  double* capital) {
+                                  double* capital)
+{
     thread_local std::vector<BARRECORD> work;
     const PreparedStock* p = Find(stock);
     if (capital) *capital = p ? p->capital : 0;

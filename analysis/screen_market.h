@@ -23,7 +23,7 @@ public:
 
 private:
     struct PreparedStock {
-        void* record = nullptr;   // STOCKRECORD*
+        void* record = nullptr;  // STOCKRECORD*
         bool screenable = false;
         double capital = 0;
     };
@@ -32,17 +32,19 @@ private:
     CStockDataMgr& m_table;
     COutsideData& m_data;
     bool m_online;
-    std::vector<int> m_keys;               // sorted stock indices
-    std::vector<PreparedStock> m_stocks;   // by the position of the key
+    std::vector<int> m_keys;              // sorted stock indices
+    std::vector<PreparedStock> m_stocks;  // by the position of the key
 };
 
 class CWorkerScreenCalc : public IScreenCalc {
 public:
     explicit CWorkerScreenCalc(CalcInterface& calc) : m_worker(calc) {}
-    int Input(const CALCBAR* bars, int count, double capital) override {
+    int Input(const CALCBAR* bars, int count, double capital) override
+    {
         return m_worker.InputData(bars, count, capital);
     }
-    const float* Calc(int formula, const float* params, int paramCount) override {
+    const float* Calc(int formula, const float* params, int paramCount) override
+    {
         return m_worker.Calc(CALC_CONDITION, formula, params, paramCount);
     }
 

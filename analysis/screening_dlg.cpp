@@ -26,7 +26,8 @@ FW_END_MESSAGE_MAP()
 
 CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarketSession& session, CWnd* parent,
                              const ScreeningControls& controls)
-    : CDialog(templateId, parent), m_host(host), m_session(session), m_templateId(templateId), m_controls(controls) {
+    : CDialog(templateId, parent), m_host(host), m_session(session), m_templateId(templateId), m_controls(controls)
+{
     ScreenRange sh, sz;
     sh.kind = 0;
     sh.number = 0;
@@ -39,7 +40,8 @@ CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarke
 
 CScreeningDlg::~CScreeningDlg() = default;
 
-bool CScreeningDlg::Open(CWnd* parent) {
+bool CScreeningDlg::Open(CWnd* parent)
+{
     m_pParentWnd = parent;
     if (!Create(m_templateId, parent)) return false;
     ShowWindow(SW_SHOW);
@@ -50,13 +52,15 @@ void CScreeningDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, m_contr
 
 // ----- The range -----
 
-void CScreeningDlg::ShowRangeText() {
+void CScreeningDlg::ShowRangeText()
+{
     std::string text;
     for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
     ::SetDlgItemTextA(m_hWnd, m_controls.rangeText, text.c_str());
 }
 
-void CScreeningDlg::ChangeRange() {
+void CScreeningDlg::ChangeRange()
+{
     std::vector<ScreenRange> copy = m_ranges;
     if (!m_host.ChangeRange(this, copy)) return;
     if (copy.size() > 100) copy.resize(100);
@@ -64,7 +68,8 @@ void CScreeningDlg::ChangeRange() {
     ShowRangeText();
 }
 
-std::vector<int> CScreeningDlg::RangeStocks() const {
+std::vector<int> CScreeningDlg::RangeStocks() const
+{
     if (m_ranges.empty()) return {};
     std::vector<int16_t> found(kMaxBlockStocks);
     const int n = MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(), kMaxBlockStocks);
@@ -75,14 +80,16 @@ std::vector<int> CScreeningDlg::RangeStocks() const {
 
 void CScreeningDlg::RunToTJG() { Run(-1); }
 
-void CScreeningDlg::RunToBlock() {
+void CScreeningDlg::RunToBlock()
+{
     const int block = m_host.ChooseBlock(this);
     if (block < -1) return;
     if (!ClearUserBlock(block + 2)) return;
     Run(block);
 }
 
-void CScreeningDlg::ShowRunStart(int total) {
+void CScreeningDlg::ShowRunStart(int total)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%d", total);
     ::SetDlgItemTextA(m_hWnd, m_controls.stocks, text);
@@ -91,13 +98,15 @@ void CScreeningDlg::ShowRunStart(int total) {
     ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, 0, 0);
 }
 
-void CScreeningDlg::BeginRun() {
+void CScreeningDlg::BeginRun()
+{
     m_stopAsked = false;
     m_session.State().calcStopAsked = false;
     SetRunning(true);
 }
 
-void CScreeningDlg::SetRunning(bool running) {
+void CScreeningDlg::SetRunning(bool running)
+{
     m_running = running;
     EnableForRun(running);
     ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
@@ -105,32 +114,40 @@ void CScreeningDlg::SetRunning(bool running) {
     m_session.State().calcBusy = running;
 }
 
-void CScreeningDlg::OnTimer(UINT_PTR id) { m_watch.OnTimer(id, [this] { return m_stopAsked || m_session.State().calcStopAsked; }); }
+void CScreeningDlg::OnTimer(UINT_PTR id)
+{
+    m_watch.OnTimer(id, [this] { return m_stopAsked || m_session.State().calcStopAsked; });
+}
 
-void CScreeningDlg::OnDestroy() {
+void CScreeningDlg::OnDestroy()
+{
     if (!m_watch.Active()) return;
     m_watch.Abandon();
     m_running = false;
     m_session.State().calcBusy = false;
 }
 
-void CScreeningDlg::ShowProgress(int done) {
+void CScreeningDlg::ShowProgress(int done)
+{
     ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
 }
 
-void CScreeningDlg::ShowSelected(int selected, int total) {
+void CScreeningDlg::ShowSelected(int selected, int total)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / total);
     ::SetDlgItemTextA(m_hWnd, m_controls.selected, text);
 }
 
-void CScreeningDlg::ShowStopped() {
+void CScreeningDlg::ShowStopped()
+{
     ShowProgress(0);
     ::SetDlgItemTextA(m_hWnd, m_controls.selected, "");
     Status("");
 }
 
-void CScreeningDlg::SaveResult(int block) {
+void CScreeningDlg::SaveResult(int block)
+{
     std::vector<int16_t> hits(m_result.begin(), m_result.end());
     const BlockError error = SaveStocksToBlock(hits.data(), static_cast<int>(hits.size()), block + 2, true);
     if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
@@ -138,7 +155,8 @@ void CScreeningDlg::SaveResult(int block) {
 
 // ----- Closing -----
 
-void CScreeningDlg::OnCancel() {
+void CScreeningDlg::OnCancel()
+{
     if (m_running) {
         m_stopAsked = true;
         return;
@@ -152,7 +170,8 @@ void CScreeningDlg::OnClose() { OnCancel(); }
 
 // ----- Scheme files -----
 
-std::string CScreeningDlg::AskSchemeName(const char* caption, const std::string& proposed) {
+std::string CScreeningDlg::AskSchemeName(const char* caption, const std::string& proposed)
+{
     CInputDlg input(this);
     input.m_caption = caption;
     input.m_prompt = "请输入存盘文件名(不写扩展名):";
@@ -161,11 +180,11 @@ std::string CScreeningDlg::AskSchemeName(const char* caption, const std::string&
     return TrimmedText(input.m_text.GetString(), kLineBlanks);
 }
 
-bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, size_t size, const char* errorLead) {
+bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, size_t size, const char* errorLead)
+{
     const std::string path = UserFile(m_session.State(), name);
     ::SetLastError(ERROR_SUCCESS);
-    if (WriteFileReplacing(path.c_str(), data, size))
-        return true;
+    if (WriteFileReplacing(path.c_str(), data, size)) return true;
     char error[512] = {};
     const DWORD code = ::GetLastError();
     if (code == ERROR_SUCCESS || !::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -175,7 +194,8 @@ bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, siz
     return false;
 }
 
-bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes) {
+bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes)
+{
     std::ifstream in(UserFile(m_session.State(), fileName), std::ios::binary);
     if (!in) {
         ShowUnreadable();

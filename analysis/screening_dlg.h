@@ -55,11 +55,11 @@ protected:
 
 // The controls of a dialog that the shared part fills.
 struct ScreeningControls {
-    int rangeText;   // the names of the range
-    int stocks;      // the number of stocks in the range
-    int selected;    // the hits and their share, "12/3.4%"
-    int progress;    // the progress bar
-    int status;      // the status line
+    int rangeText;  // the names of the range
+    int stocks;     // the number of stocks in the range
+    int selected;   // the hits and their share, "12/3.4%"
+    int progress;   // the progress bar
+    int status;     // the status line
 };
 
 class CScreeningDlg : public CDialog {
@@ -113,9 +113,11 @@ protected:
     // Watches work->run, whose workers have started (see CRunWatch): a stop asked (the stop button,
     // AppState::calcStopAsked) is passed on and show() called on every turn of the timer; once the workers
     // have ended, done(stopped) shows the outcome and the controls are freed.
-    template <class Work, class Show, class Done> void Watch(std::unique_ptr<Work> work, Show show, Done done);
+    template <class Work, class Show, class Done>
+    void Watch(std::unique_ptr<Work> work, Show show, Done done);
     // The same, showing the stocks done and the hits so far of total.
-    template <class Work, class Done> void Watch(std::unique_ptr<Work> work, int total, Done done);
+    template <class Work, class Done>
+    void Watch(std::unique_ptr<Work> work, int total, Done done);
     void ShowProgress(int done);
     void ShowSelected(int selected, int total);
     // After a stop: the progress at 0, no hits, no status.
@@ -148,7 +150,9 @@ private:
     ScreeningControls m_controls;
 };
 
-template <class Work, class Show, class Done> void CScreeningDlg::Watch(std::unique_ptr<Work> work, Show show, Done done) {
+template <class Work, class Show, class Done>
+void CScreeningDlg::Watch(std::unique_ptr<Work> work, Show show, Done done)
+{
     m_watch.Watch(m_hWnd, std::move(work), std::move(show), [this, done](bool stopped) {
         done(stopped);
         m_lastRunFinished = !stopped;
@@ -156,10 +160,15 @@ template <class Work, class Show, class Done> void CScreeningDlg::Watch(std::uni
     });
 }
 
-template <class Work, class Done> void CScreeningDlg::Watch(std::unique_ptr<Work> work, int total, Done done) {
+template <class Work, class Done>
+void CScreeningDlg::Watch(std::unique_ptr<Work> work, int total, Done done)
+{
     auto& run = work->run;
-    Watch(std::move(work), [this, &run, total] {
-        ShowProgress(run.Done());
-        ShowSelected(run.SelectedCount(), total);
-    }, std::move(done));
+    Watch(
+        std::move(work),
+        [this, &run, total] {
+            ShowProgress(run.Done());
+            ShowSelected(run.SelectedCount(), total);
+        },
+        std::move(done));
 }

@@ -28,26 +28,30 @@ const char* const kSchemeRoots[] = {"指标选股", "财务选股", "行情选�
 const char* const kSchemeTabs[] = {" 条件组 ", "全部条件 ", "系统条件 ", "用户条件 "};
 const char* const kSchemePrices[] = {"最高价", "开盘价", "最低价", "收盘价"};
 
-std::string SchemeItemText(HWND dialog, int id) {
+std::string SchemeItemText(HWND dialog, int id)
+{
     char text[256] = {};
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
 }
 
-int SchemePickerDate(HWND dialog) {
+int SchemePickerDate(HWND dialog)
+{
     SYSTEMTIME t{};
     if (::SendDlgItemMessageA(dialog, IDC_SCH_DATE, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) != GDT_VALID)
         return 0;
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
-bool SchemeShowsPrices(const tag_INDEXINFO* r) {
+bool SchemeShowsPrices(const tag_INDEXINFO* r)
+{
     const uint32_t flags = r->displayFlags;
     return flags == 1 || flags == 4;
 }
 
 // "(5,10)" of the parameter values, nothing without parameters.
-std::string SchemeParamText(const float* values, int count) {
+std::string SchemeParamText(const float* values, int count)
+{
     if (count <= 0) return std::string();
     std::string out = "(";
     for (int i = 0; i < count; ++i) {
@@ -81,29 +85,34 @@ FW_END_MESSAGE_MAP()
 
 CSelSchemeDlg::CSelSchemeDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
     : CScreeningDlg(IDD_ANL_SEL_SCHEME, host, session, parent,
-                    {IDC_SCH_RANGE_TEXT, IDC_SCH_STOCKS, IDC_SCH_SELECTED, IDC_SCH_PROGRESS, IDC_SCH_STATUS}) {}
+                    {IDC_SCH_RANGE_TEXT, IDC_SCH_STOCKS, IDC_SCH_SELECTED, IDC_SCH_PROGRESS, IDC_SCH_STATUS})
+{}
 
 CSelSchemeDlg::~CSelSchemeDlg() = default;
 
 CalcInterface* CSelSchemeDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-int CSelSchemeDlg::PeriodPosition() const {
+int CSelSchemeDlg::PeriodPosition() const
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_GETCURSEL, 0, 0);
     return sel < 0 ? 5 : static_cast<int>(sel);
 }
 
-int CSelSchemeDlg::Tab() const {
+int CSelSchemeDlg::Tab() const
+{
     const LRESULT t = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_GETCURSEL, 0, 0);
     return t < 0 ? 0 : static_cast<int>(t);
 }
 
-BOOL CSelSchemeDlg::OnInitDialog() {
+BOOL CSelSchemeDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     for (int t = 0; t < 4; ++t) {
         TCITEMA item{};
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<char*>(kSchemeTabs[t]);
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_INSERTITEMA, static_cast<WPARAM>(t), reinterpret_cast<LPARAM>(&item));
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_INSERTITEMA, static_cast<WPARAM>(t),
+                              reinterpret_cast<LPARAM>(&item));
     }
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
@@ -132,7 +141,8 @@ BOOL CSelSchemeDlg::OnInitDialog() {
 
 // ----- The tree -----
 
-HTREEITEM CSelSchemeDlg::Insert(HTREEITEM parent, const std::string& text, LPARAM data) {
+HTREEITEM CSelSchemeDlg::Insert(HTREEITEM parent, const std::string& text, LPARAM data)
+{
     TVINSERTSTRUCTA in{};
     in.hParent = parent;
     in.hInsertAfter = TVI_LAST;
@@ -143,7 +153,8 @@ HTREEITEM CSelSchemeDlg::Insert(HTREEITEM parent, const std::string& text, LPARA
         ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TREE, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
 }
 
-void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab) {
+void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab)
+{
     CalcInterface* calc = Engine();
     if (!calc) return;
     const int count = calc->GetIndexNum(static_cast<uint8_t>(kind));
@@ -170,8 +181,8 @@ void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab) {
         const int parent = node.parent;
         const auto up = placed.find(parent);
         const HTREEITEM at = up != placed.end() ? up->second : root;
-        placed[node.id] = Insert(at, FieldText(node.name, sizeof node.name),
-                                 (static_cast<LPARAM>(node.id) << 16) | (10000 + kind));
+        placed[node.id] =
+            Insert(at, FieldText(node.name, sizeof node.name), (static_cast<LPARAM>(node.id) << 16) | (10000 + kind));
     }
     for (int i = 0; i < count; ++i) {
         const tag_INDEXINFO* r = calc->GetIndexInfo(static_cast<uint8_t>(kind), i);
@@ -181,13 +192,15 @@ void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab) {
     }
 }
 
-void CSelSchemeDlg::BuildTree() {
+void CSelSchemeDlg::BuildTree()
+{
     ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TREE, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     m_kind = m_index = -1;
     const int tab = Tab();
     for (int root = 0; root < 5; ++root) {
         if (tab == 3 && (root == 1 || root == 2 || root == 4)) continue;
-        const HTREEITEM item = Insert(TVI_ROOT, kSchemeRoots[root], (static_cast<LPARAM>(root) << 16) | kSchemeTreeRoot);
+        const HTREEITEM item =
+            Insert(TVI_ROOT, kSchemeRoots[root], (static_cast<LPARAM>(root) << 16) | kSchemeTreeRoot);
         switch (root) {
         case 0: AddFormulaBranch(item, 0, tab); break;
         case 1:
@@ -213,7 +226,8 @@ void CSelSchemeDlg::BuildTree() {
     }
 }
 
-bool CSelSchemeDlg::SelectItem(int kind, int index) {
+bool CSelSchemeDlg::SelectItem(int kind, int index)
+{
     const LPARAM want = (static_cast<LPARAM>(index) << 16) | kind;
     HWND tree = ::GetDlgItem(m_hWnd, IDC_SCH_TREE);
     // Depth-first over the tree.
@@ -239,13 +253,15 @@ bool CSelSchemeDlg::SelectItem(int kind, int index) {
     return false;
 }
 
-void CSelSchemeDlg::OnTabChange(NMHDR*, LRESULT* result) {
+void CSelSchemeDlg::OnTabChange(NMHDR*, LRESULT* result)
+{
     BuildTree();
     ShowBoxes();
     if (result) *result = 0;
 }
 
-void CSelSchemeDlg::OnTreeSelect(NMHDR* header, LRESULT* result) {
+void CSelSchemeDlg::OnTreeSelect(NMHDR* header, LRESULT* result)
+{
     const auto* view = reinterpret_cast<const NMTREEVIEWA*>(header);
     const LPARAM data = view->itemNew.lParam;
     const int kind = static_cast<int>(data & 0xFFFF);
@@ -257,7 +273,8 @@ void CSelSchemeDlg::OnTreeSelect(NMHDR* header, LRESULT* result) {
 
 // ----- The boxes -----
 
-void CSelSchemeDlg::ShowBoxes() {
+void CSelSchemeDlg::ShowBoxes()
+{
     const bool condition = m_kind >= 0;
     const bool formula = m_kind == kSelIndicator || m_kind == kSelConditionFormula || m_kind == kSelColourKLine;
     EnableItem(m_hWnd, IDC_SCH_DATE, condition);
@@ -285,14 +302,16 @@ void CSelSchemeDlg::ShowBoxes() {
             for (const char* p : kSchemePrices)
                 ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
         for (int l = 0; l < r->lineCount && l < CALC_MAX_LINES; ++l)
-            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0,
-                                  reinterpret_cast<LPARAM>(FieldText(r->lines[l].name, sizeof r->lines[l].name).c_str()));
+            ::SendDlgItemMessageA(
+                m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0,
+                reinterpret_cast<LPARAM>(FieldText(r->lines[l].name, sizeof r->lines[l].name).c_str()));
         ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_SETCURSEL, 0, 0);
     }
     FillValueBox();
 }
 
-void CSelSchemeDlg::FillValueBox() {
+void CSelSchemeDlg::FillValueBox()
+{
     const std::string previous = SchemeItemText(m_hWnd, IDC_SCH_VALUE);
     ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_RESETCONTENT, 0, 0);
     if (m_kind == kSelIndicator) {
@@ -301,19 +320,20 @@ void CSelSchemeDlg::FillValueBox() {
         for (int l = 0; l < lines; ++l) {
             if (l == chosen) continue;
             char text[64] = {};
-            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETLBTEXT, static_cast<WPARAM>(l), reinterpret_cast<LPARAM>(text));
+            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETLBTEXT, static_cast<WPARAM>(l),
+                                  reinterpret_cast<LPARAM>(text));
             ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         }
-        const LRESULT again =
-            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                  reinterpret_cast<LPARAM>(previous.c_str()));
+        const LRESULT again = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(previous.c_str()));
         ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_SETCURSEL, again >= 0 ? static_cast<WPARAM>(again) : 0, 0);
     }
 }
 
 void CSelSchemeDlg::OnLineChanged() { FillValueBox(); }
 
-void CSelSchemeDlg::OnOperatorChanged() {
+void CSelSchemeDlg::OnOperatorChanged()
+{
     const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
     if (SelIsRanking(op)) {
         ShowItem(m_hWnd, IDC_SCH_VALUE, true);
@@ -327,7 +347,8 @@ void CSelSchemeDlg::OnOperatorChanged() {
     }
 }
 
-void CSelSchemeDlg::SetOperator(int op) {
+void CSelSchemeDlg::SetOperator(int op)
+{
     ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_SETCURSEL, static_cast<WPARAM>(op), 0);
     OnOperatorChanged();
 }
@@ -338,14 +359,16 @@ void CSelSchemeDlg::OnPeriodChanged() { ShowBoxes(); }
 
 void CSelSchemeDlg::OnRadio() { m_scheme.SetOr(::IsDlgButtonChecked(m_hWnd, IDC_SCH_OR) == BST_CHECKED); }
 
-void CSelSchemeDlg::UpdateRadios() {
+void CSelSchemeDlg::UpdateRadios()
+{
     const bool several = m_scheme.Count() > 1;
     EnableItem(m_hWnd, IDC_SCH_AND, several);
     EnableItem(m_hWnd, IDC_SCH_OR, several);
     ::CheckRadioButton(m_hWnd, IDC_SCH_AND, IDC_SCH_OR, m_scheme.Or() ? IDC_SCH_OR : IDC_SCH_AND);
 }
 
-void CSelSchemeDlg::RefillList() {
+void CSelSchemeDlg::RefillList()
+{
     ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_RESETCONTENT, 0, 0);
     int widest = 0;
     HDC dc = ::GetDC(::GetDlgItem(m_hWnd, IDC_SCH_LIST));
@@ -363,7 +386,8 @@ void CSelSchemeDlg::RefillList() {
 
 // ----- Conditions -----
 
-std::string CSelSchemeDlg::Description(const std::string& value) {
+std::string CSelSchemeDlg::Description(const std::string& value)
+{
     std::string text = SelDatePrefix(SchemePickerDate(m_hWnd));
     CalcInterface* calc = Engine();
     const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
@@ -386,14 +410,15 @@ std::string CSelSchemeDlg::Description(const std::string& value) {
     return text + name + params + ":" + SchemeItemText(m_hWnd, IDC_SCH_LINE) + SelOperatorName(op) + value;
 }
 
-void CSelSchemeDlg::AddCondition() {
+void CSelSchemeDlg::AddCondition()
+{
     if (m_kind < 0) return;
     if (m_scheme.Count() >= kSelMaxConditions) {
         ShowMessageBox(m_hWnd, "条件太多，不能再加入!", MBX_INFORMATION);
         return;
     }
-    const bool valueShown = (m_kind == kSelIndicator || m_kind == kSelFigure) &&
-                            ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_SCH_VALUE));
+    const bool valueShown =
+        (m_kind == kSelIndicator || m_kind == kSelFigure) && ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_SCH_VALUE));
     const std::string value = TrimmedText(SchemeItemText(m_hWnd, IDC_SCH_VALUE), kLineBlanks);
     const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
     constexpr char kBadValue[] = "条件设置有误，请在下面的条件设置中设置正确的值！";
@@ -440,8 +465,9 @@ void CSelSchemeDlg::AddCondition() {
         } else if (!valueShown || value.empty()) {
             c.right.push_back(c.left);
         } else {
-            const LRESULT found = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                        reinterpret_cast<LPARAM>(value.c_str()));
+            const LRESULT found =
+                ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(value.c_str()));
             c.right.push_back(found >= 0 ? operandOf(static_cast<int>(found))
                                          : SelConstantOperand(static_cast<float>(number)));
         }
@@ -458,7 +484,8 @@ void CSelSchemeDlg::AddCondition() {
     UpdateRadios();
 }
 
-void CSelSchemeDlg::DeleteCondition() {
+void CSelSchemeDlg::DeleteCondition()
+{
     const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_GETCURSEL, 0, 0);
     if (sel < 0 || sel >= m_scheme.Count()) return;
     m_scheme.Delete(static_cast<int>(sel));
@@ -469,7 +496,8 @@ void CSelSchemeDlg::DeleteCondition() {
 
 // ----- Files -----
 
-bool CSelSchemeDlg::SaveSchemeAs(const std::string& name) {
+bool CSelSchemeDlg::SaveSchemeAs(const std::string& name)
+{
     char note[8193] = {};
     ::GetDlgItemTextA(m_hWnd, IDC_SCH_NOTE, note, sizeof note);
     m_scheme.SetText(note);
@@ -477,7 +505,8 @@ bool CSelSchemeDlg::SaveSchemeAs(const std::string& name) {
     return WriteUserFile(name + ".Czh", bytes.data(), bytes.size(), "文件创建错误!\n");
 }
 
-void CSelSchemeDlg::SaveScheme() {
+void CSelSchemeDlg::SaveScheme()
+{
     if (m_scheme.Count() == 0) {
         ShowMessageBox(m_hWnd, "选股条件列表中无条件,请先加入条件", MBX_EXCLAMATION);
         return;
@@ -486,10 +515,12 @@ void CSelSchemeDlg::SaveScheme() {
     if (!name.empty()) SaveSchemeAs(name);
 }
 
-bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName) {
+bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName)
+{
     std::string bytes;
     if (!ReadUserFile(fileName, bytes)) return false;
-    if (!ReadSchemeFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), m_session.State().dataDate, m_scheme)) {
+    if (!ReadSchemeFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), m_session.State().dataDate,
+                        m_scheme)) {
         ShowUnreadable();
         return false;
     }
@@ -499,7 +530,8 @@ bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName) {
     return true;
 }
 
-void CSelSchemeDlg::LoadScheme() {
+void CSelSchemeDlg::LoadScheme()
+{
     CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
     chooser.m_type = 2;
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
@@ -507,7 +539,8 @@ void CSelSchemeDlg::LoadScheme() {
 
 // ----- Usage -----
 
-void CSelSchemeDlg::ShowUsage() {
+void CSelSchemeDlg::ShowUsage()
+{
     CalcInterface* calc = Engine();
     if (m_kind != kSelIndicator && m_kind != kSelConditionFormula && m_kind != kSelColourKLine) return;
     const tag_INDEXINFO* r = calc ? calc->GetIndexInfo(static_cast<uint8_t>(m_kind), m_index) : nullptr;
@@ -520,7 +553,8 @@ void CSelSchemeDlg::ShowUsage() {
 
 // ----- The run -----
 
-void CSelSchemeDlg::EnableForRun(bool running) {
+void CSelSchemeDlg::EnableForRun(bool running)
+{
     for (int id : {IDC_SCH_TABS, IDC_SCH_TREE, IDC_SCH_ADD, IDC_SCH_DELETE, IDC_SCH_LOAD, IDC_SCH_SAVE, IDC_SCH_RANGE,
                    IDC_SCH_PERIOD, IDC_SCH_RUN, IDC_SCH_TO_BLOCK, IDC_SCH_USAGE})
         EnableItem(m_hWnd, id, !running);
@@ -532,7 +566,8 @@ void CSelSchemeDlg::EnableForRun(bool running) {
     }
 }
 
-bool CSelSchemeDlg::Run(int block) {
+bool CSelSchemeDlg::Run(int block)
+{
     if (m_running) return false;
     if (m_scheme.Count() == 0) {
         ShowMessageBox(m_hWnd, "请设定选股条件!", MBX_INFORMATION);
@@ -564,8 +599,9 @@ bool CSelSchemeDlg::Run(int block) {
         m_scheme, m_session.StockData(), *data, m_session.State().quoteHostOnline);
     work->market.Prepare(scope);
     CSchemeRun& run = work->run;
-    run.Start(work->spec, PeriodCodeOfPosition(p), scope, work->market,
-              [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
+    run.Start(
+        work->spec, PeriodCodeOfPosition(p), scope, work->market,
+        [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
     // Ranking conditions are resolved at the end only: no hits to show meanwhile.
     auto show = [this, &run, total] {
         ShowProgress(run.Done());

@@ -31,7 +31,11 @@ public:
     CSelSchemeDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CSelSchemeDlg() override;
 
-    void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
+    void SetEngine(CalcInterface* calc)
+    {
+        m_calc = calc;
+        m_panel.SetEngine(calc);
+    }
     void SetThreads(int threads) { m_threads = threads; }
 
     // The commands, as the buttons run them.
@@ -39,7 +43,7 @@ public:
     void DeleteCondition();
     void SaveScheme();
     void LoadScheme();
-    bool SaveSchemeAs(const std::string& name);     // the save without its question
+    bool SaveSchemeAs(const std::string& name);  // the save without its question
     bool LoadSchemeFile(const std::string& fileName);
     void ShowUsage();
     // Runs the scheme into block (-1 TJG, 0-99 a user block); false when refused or stopped.
@@ -78,7 +82,7 @@ protected:
     CalcInterface* m_calc = nullptr;
     CDescFormDlg m_panel;
     CSelScheme m_scheme;
-    int m_kind = -1;      // the selected tree item's kind and index, -1 none
+    int m_kind = -1;  // the selected tree item's kind and index, -1 none
     int m_index = -1;
     int m_threads = 0;
 };

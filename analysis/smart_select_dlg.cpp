@@ -28,14 +28,16 @@ namespace {
 constexpr UINT_PTR kSmartQuoteTimer = 17;
 const char* const kSmartTabNames[6] = {"低进定式", "高进定式", "高出定式", "低出定式", "基本指标", "技术指标"};
 
-std::vector<uint8_t> ReadSmartFile(const std::string& path) {
+std::vector<uint8_t> ReadSmartFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // A whole cache replaces the old one through a file beside it; an extension is appended.
-void WriteSmartCache(const std::string& path, const std::vector<uint8_t>& bytes, bool append) {
+void WriteSmartCache(const std::string& path, const std::vector<uint8_t>& bytes, bool append)
+{
     if (append) {
         std::ofstream out(path, std::ios::binary | std::ios::app);
         if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -53,7 +55,8 @@ void WriteSmartCache(const std::string& path, const std::vector<uint8_t>& bytes,
 
 }  // namespace
 
-std::vector<int> SmartSelectStockList(CStockDataMgr& table) {
+std::vector<int> SmartSelectStockList(CStockDataMgr& table)
+{
     std::vector<int> stocks;
     std::vector<int16_t> list(static_cast<size_t>(std::max(table.GetStockCount(10), 0)) + 1);
     for (int mask : {0x81, 0x02}) {
@@ -65,7 +68,8 @@ std::vector<int> SmartSelectStockList(CStockDataMgr& table) {
 }
 
 bool CalcSmartSelect(CMarketSession& session, CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
-                     CalcInterface& calc, const SmartSelectSetup& setup) {
+                     CalcInterface& calc, const SmartSelectSetup& setup)
+{
     engine.SetStocks(SmartSelectStockList(session.StockData()));
     const int64_t now = setup.now ? setup.now : static_cast<int64_t>(std::time(nullptr));
     const std::vector<uint8_t> cache = ReadSmartFile(setup.cachePath);
@@ -82,14 +86,15 @@ bool CalcSmartSelect(CMarketSession& session, CSmartSelect& engine, CWnd* parent
     market.Prepare(engine.Stocks());
     SmartSelectPlan plan;
     plan.dataDate = setup.dataDate;
-    for (int k = 0; k < kSmartBuyFormulas; ++k) plan.buyFormulas[k] = calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
+    for (int k = 0; k < kSmartBuyFormulas; ++k)
+        plan.buyFormulas[k] = calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
 
     const int known = engine.Known();
     CProgressWnd progress(parent, "正在计算，请稍等...");
     progress.SetRange(0, std::max(engine.Count() - known, 1), 3);
     LiveState().calcBusy = true;
-    engine.Start(plan, market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); },
-                 setup.threads);
+    engine.Start(
+        plan, market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); }, setup.threads);
     int shown = -1;
     bool more = true;
     while (more) {
@@ -128,23 +133,27 @@ FW_BEGIN_MESSAGE_MAP(CSmartSelectDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CSmartSelectDlg::CSmartSelectDlg(CSmartSelect& engine, ISmartSelectHost& host, CMarketSession& session, CWnd* parent)
-    : CDialog(IDD_ANL_SMART_SELECT, parent), m_engine(engine), m_host(host), m_session(session) {
+    : CDialog(IDD_ANL_SMART_SELECT, parent), m_engine(engine), m_host(host), m_session(session)
+{
     m_notesPath = std::string(session.State().homeFolder) + "cleinfo.dat";
 }
 
-CSmartSelectDlg::~CSmartSelectDlg() {
+CSmartSelectDlg::~CSmartSelectDlg()
+{
     if (m_images) ImageList_Destroy(m_images);
     if (m_white) ::DeleteObject(m_white);
 }
 
-bool CSmartSelectDlg::Open(CWnd* parent) {
+bool CSmartSelectDlg::Open(CWnd* parent)
+{
     m_pParentWnd = parent;
     if (!Create(IDD_ANL_SMART_SELECT, parent)) return false;
     ShowWindow(SW_SHOW);
     return true;
 }
 
-std::vector<std::pair<int, std::string>> CSmartSelectDlg::TabRows(int tab) {
+std::vector<std::pair<int, std::string>> CSmartSelectDlg::TabRows(int tab)
+{
     std::vector<std::pair<int, std::string>> rows;
     if (tab >= 0 && tab < kKLinePatternGroups) {
         int count = 0;
@@ -160,7 +169,8 @@ std::vector<std::pair<int, std::string>> CSmartSelectDlg::TabRows(int tab) {
     return rows;
 }
 
-BOOL CSmartSelectDlg::OnInitDialog() {
+BOOL CSmartSelectDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     m_white = ::CreateSolidBrush(RGB(255, 255, 255));
     // The saved place, when it lies on the screen: the top within the screen's height, the left within its width.
@@ -218,7 +228,8 @@ BOOL CSmartSelectDlg::OnInitDialog() {
     return TRUE;
 }
 
-HBRUSH CSmartSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT) {
+HBRUSH CSmartSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT)
+{
     const int id = control ? ::GetDlgCtrlID(control->m_hWnd) : 0;
     if (id == IDC_SMART_COUNT && dc) {
         ::SetTextColor(dc->m_hDC, RGB(0, 0, 255));
@@ -232,7 +243,8 @@ HBRUSH CSmartSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT) {
     return nullptr;
 }
 
-int CSmartSelectDlg::CountOf(int tab, int row, std::vector<int>* stocks) const {
+int CSmartSelectDlg::CountOf(int tab, int row, std::vector<int>* stocks) const
+{
     const std::vector<std::pair<int, std::string>> rows = TabRows(tab);
     std::vector<int> out;
     if (row < 0 || row >= static_cast<int>(rows.size())) {
@@ -245,13 +257,15 @@ int CSmartSelectDlg::CountOf(int tab, int row, std::vector<int>* stocks) const {
     return n;
 }
 
-void CSmartSelectDlg::SelectTab(int tab) {
+void CSmartSelectDlg::SelectTab(int tab)
+{
     m_tab = tab < 0 || tab > 5 ? 0 : tab;
     ::SendDlgItemMessageA(m_hWnd, IDC_SMART_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
     FillConditions();
 }
 
-void CSmartSelectDlg::FillConditions() {
+void CSmartSelectDlg::FillConditions()
+{
     HWND list = ::GetDlgItem(m_hWnd, IDC_SMART_CONDITIONS);
     m_condition = -1;
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -268,7 +282,8 @@ void CSmartSelectDlg::FillConditions() {
     SelectCondition(0);
 }
 
-void CSmartSelectDlg::SelectCondition(int row) {
+void CSmartSelectDlg::SelectCondition(int row)
+{
     m_condition = row;
     LVITEMA state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -278,12 +293,14 @@ void CSmartSelectDlg::SelectCondition(int row) {
     ShowCondition();
 }
 
-void CSmartSelectDlg::OnTabChanged(NMHDR*, LRESULT* result) {
+void CSmartSelectDlg::OnTabChanged(NMHDR*, LRESULT* result)
+{
     SelectTab(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SMART_TABS, TCM_GETCURSEL, 0, 0)));
     *result = 0;
 }
 
-void CSmartSelectDlg::OnConditionChanged(NMHDR* header, LRESULT* result) {
+void CSmartSelectDlg::OnConditionChanged(NMHDR* header, LRESULT* result)
+{
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) && change->iItem != m_condition) {
         m_condition = change->iItem;
@@ -292,7 +309,8 @@ void CSmartSelectDlg::OnConditionChanged(NMHDR* header, LRESULT* result) {
     *result = 0;
 }
 
-void CSmartSelectDlg::ShowCondition() {
+void CSmartSelectDlg::ShowCondition()
+{
     if (!m_notesMode) {
         CountOf(m_tab, m_condition, &m_stocks);
         FillStocks(false);
@@ -311,7 +329,8 @@ void CSmartSelectDlg::ShowCondition() {
     ::SetDlgItemTextA(m_hWnd, IDC_SMART_NOTE, note.c_str());
 }
 
-void CSmartSelectDlg::FillStocks(bool keepRows) {
+void CSmartSelectDlg::FillStocks(bool keepRows)
+{
     HWND list = ::GetDlgItem(m_hWnd, IDC_SMART_STOCKS);
     if (!keepRows) ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     for (size_t i = 0; i < m_stocks.size(); ++i) {
@@ -326,7 +345,8 @@ void CSmartSelectDlg::FillStocks(bool keepRows) {
         std::snprintf(texts[0], sizeof texts[0], "%s", s->code);
         std::snprintf(texts[1], sizeof texts[1], "%s", s->name);
         std::snprintf(texts[2], sizeof texts[2], GetPriceDecimals(s) == 3 ? "%8.3f" : "%8.2f", price);
-        if (previous > 0.0001) std::snprintf(texts[3], sizeof texts[3], "%7.2f", last < 0.0001 ? 0.0 : (last - previous) / previous * 100);
+        if (previous > 0.0001)
+            std::snprintf(texts[3], sizeof texts[3], "%7.2f", last < 0.0001 ? 0.0 : (last - previous) / previous * 100);
         const double ltag = s->LTAG;
         if (!index && ltag * 10000 > 1)
             std::snprintf(texts[4], sizeof texts[4], "%7.2f", static_cast<double>(q.volume) * s->unit / (ltag * 100));
@@ -350,15 +370,18 @@ void CSmartSelectDlg::FillStocks(bool keepRows) {
     }
 }
 
-void CSmartSelectDlg::RefreshQuotes() {
+void CSmartSelectDlg::RefreshQuotes()
+{
     if (!m_notesMode) FillStocks(true);
 }
 
-void CSmartSelectDlg::OnTimer(UINT_PTR id) {
+void CSmartSelectDlg::OnTimer(UINT_PTR id)
+{
     if (id == kSmartQuoteTimer) RefreshQuotes();
 }
 
-void CSmartSelectDlg::ToggleNotes() {
+void CSmartSelectDlg::ToggleNotes()
+{
     m_notesMode = !m_notesMode;
     ShowItem(m_hWnd, IDC_SMART_STOCKS, !m_notesMode);
     ShowItem(m_hWnd, IDC_SMART_NOTE, m_notesMode);
@@ -369,7 +392,8 @@ void CSmartSelectDlg::ToggleNotes() {
     ShowCondition();
 }
 
-void CSmartSelectDlg::Analyse() {
+void CSmartSelectDlg::Analyse()
+{
     HWND list = ::GetDlgItem(m_hWnd, IDC_SMART_STOCKS);
     const int row = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (row < 0 || row >= static_cast<int>(m_stocks.size())) return;
@@ -377,12 +401,14 @@ void CSmartSelectDlg::Analyse() {
     ::SetFocus(list);
 }
 
-void CSmartSelectDlg::OnStockDoubleClick(NMHDR*, LRESULT* result) {
+void CSmartSelectDlg::OnStockDoubleClick(NMHDR*, LRESULT* result)
+{
     Analyse();
     *result = 0;
 }
 
-bool CSmartSelectDlg::WriteBlockFile(const std::string& path) const {
+bool CSmartSelectDlg::WriteBlockFile(const std::string& path) const
+{
     std::vector<std::string> keys;
     for (int stock : m_stocks)
         if (const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock)) keys.push_back(FormatBlockKey(*s));
@@ -390,7 +416,8 @@ bool CSmartSelectDlg::WriteBlockFile(const std::string& path) const {
     return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
 
-void CSmartSelectDlg::SaveToBlock() {
+void CSmartSelectDlg::SaveToBlock()
+{
     const int block = m_host.ChooseBlock(this);
     if (block < -1) return;
     if (!ClearUserBlock(block + 2)) return;
@@ -401,7 +428,8 @@ void CSmartSelectDlg::SaveToBlock() {
     m_host.ShowBlock(block + 2);
 }
 
-void CSmartSelectDlg::OnCancel() {
+void CSmartSelectDlg::OnCancel()
+{
     ::KillTimer(m_hWnd, kSmartQuoteTimer);
     RECT r{};
     ::GetWindowRect(m_hWnd, &r);

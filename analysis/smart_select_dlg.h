@@ -42,11 +42,11 @@ protected:
 
 // Where the engine's cache lives and what the calculation reads.
 struct SmartSelectSetup {
-    std::string cachePath;      // the per-user folder's "CleCache.Tmp"
+    std::string cachePath;  // the per-user folder's "CleCache.Tmp"
     int dataDate = 0;
-    bool recalculate = false;   // asked by the after-hours download
-    int threads = 0;            // 0: one per core
-    int64_t now = 0;            // seconds since 1970; 0: the clock
+    bool recalculate = false;  // asked by the after-hours download
+    int threads = 0;           // 0: one per core
+    int64_t now = 0;           // seconds since 1970; 0: the clock
 };
 
 // Fills the engine for every A share (type masks 0x81, then 0x02): from a fresh cache, else by
@@ -66,7 +66,7 @@ public:
     // The place saved last time (ZNTOP, ZNLEFT); applied when inside the screen.
     int m_savedTop = 0;
     int m_savedLeft = 0;
-    std::string m_notesPath;   // the home folder's "cleinfo.dat"
+    std::string m_notesPath;  // the home folder's "cleinfo.dat"
 
     bool Open(CWnd* parent);
     void SelectTab(int tab);

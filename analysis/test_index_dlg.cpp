@@ -29,15 +29,18 @@ struct CTestIndexDlg::OptimiserWork {
 };
 
 CTestIndexDlg::CTestIndexDlg(IOptimiserHost& host, CMarketSession& session, CWnd* parent)
-    : CDialog(IDD_BT_TEST_INDEX, parent), m_host(host), m_session(session) {}
+    : CDialog(IDD_BT_TEST_INDEX, parent), m_host(host), m_session(session)
+{}
 
-CTestIndexDlg::~CTestIndexDlg() {
+CTestIndexDlg::~CTestIndexDlg()
+{
     if (m_dialogBrush) ::DeleteObject(m_dialogBrush);
 }
 
 bool CTestIndexDlg::Open(CWnd* parent) { return Create(IDD_BT_TEST_INDEX, parent) != FALSE; }
 
-BOOL CTestIndexDlg::OnInitDialog() {
+BOOL CTestIndexDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
     SYSTEMTIME range[2] = {BacktestDayBefore(m_session.State(), 10000), BacktestDayBefore(m_session.State(), 0)};
@@ -92,7 +95,8 @@ BOOL CTestIndexDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTestIndexDlg::UpdateRangeControls() {
+void CTestIndexDlg::UpdateRangeControls()
+{
     const LRESULT position = ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_GETCURSEL, 0, 0);
     const bool dayLike = position == 5 || position == 6 || position == 7 || position == 9;
     if (!dayLike) ::CheckRadioButton(m_hWnd, IDC_BT_IDX_ALL_DATA, IDC_BT_IDX_RANGE, IDC_BT_IDX_ALL_DATA);
@@ -102,7 +106,8 @@ void CTestIndexDlg::UpdateRangeControls() {
     EnableItem(m_hWnd, IDC_BT_DATE_TO, range && !m_running);
 }
 
-BOOL CTestIndexDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL CTestIndexDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
     const int id = LOWORD(wParam);
     if (id == IDC_BT_PERIOD && HIWORD(wParam) == CBN_SELCHANGE) {
         UpdateRangeControls();
@@ -119,7 +124,8 @@ BOOL CTestIndexDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT CTestIndexDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CTestIndexDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_TIMER && m_watch.OnTimer(static_cast<UINT_PTR>(wParam), [this] { return m_stopAsked; })) return 0;
     if (message == WM_DESTROY) OnDestroy();
     if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BT_MESSAGE)) {
@@ -132,13 +138,15 @@ LRESULT CTestIndexDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CTestIndexDlg::SetMessage(const char* text, COLORREF color) {
+void CTestIndexDlg::SetMessage(const char* text, COLORREF color)
+{
     m_messageColor = color;
     ::SetDlgItemTextA(m_hWnd, IDC_BT_MESSAGE, text);
     ::InvalidateRect(::GetDlgItem(m_hWnd, IDC_BT_MESSAGE), nullptr, TRUE);
 }
 
-std::string CTestIndexDlg::ItemText(int id) const {
+std::string CTestIndexDlg::ItemText(int id) const
+{
     char text[160] = {};
     ::GetDlgItemTextA(m_hWnd, id, text, sizeof text);
     return text;
@@ -146,47 +154,57 @@ std::string CTestIndexDlg::ItemText(int id) const {
 
 std::string CTestIndexDlg::Message() const { return ItemText(IDC_BT_MESSAGE); }
 
-int CTestIndexDlg::RowCount() const {
+int CTestIndexDlg::RowCount() const
+{
     return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMCOUNT, 0, 0));
 }
 
-void CTestIndexDlg::SetRowText(int row, int column, const std::string& text) {
+void CTestIndexDlg::SetRowText(int row, int column, const std::string& text)
+{
     LVITEMA sub{};
     sub.iSubItem = column;
     sub.pszText = const_cast<char*>(text.c_str());
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&sub));
 }
 
-std::string CTestIndexDlg::CellText(int row, int column) const {
+std::string CTestIndexDlg::CellText(int row, int column) const
+{
     char text[128] = {};
     LVITEMA sub{};
     sub.iSubItem = column;
     sub.pszText = text;
     sub.cchTextMax = sizeof text;
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&sub));
     return text;
 }
 
-void CTestIndexDlg::SetChecked(int row, bool on) {
+void CTestIndexDlg::SetChecked(int row, bool on)
+{
     LVITEMA state{};
     state.stateMask = LVIS_STATEIMAGEMASK;
     state.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&state));
 }
 
-void CTestIndexDlg::ToggleSelectAll() {
+void CTestIndexDlg::ToggleSelectAll()
+{
     m_selectAll = !m_selectAll;
     for (int r = 0; r < RowCount(); ++r) SetChecked(r, m_selectAll);
     ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_SELECT_ALL, m_selectAll ? "全部取消" : "全部选中");
 }
 
-int CTestIndexDlg::Date(int id) const {
+int CTestIndexDlg::Date(int id) const
+{
     SYSTEMTIME t{};
     ::SendDlgItemMessageA(m_hWnd, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
-void CTestIndexDlg::SetRunning(bool running) {
+void CTestIndexDlg::SetRunning(bool running)
+{
     if (!running && m_running) ReleaseRunPress(m_hWnd);
     m_running = running;
     for (int id : {IDC_BT_PERIOD, IDC_BT_TARGET, IDOK, IDC_BT_IDX_SELECT_ALL}) EnableItem(m_hWnd, id, !running);
@@ -196,7 +214,8 @@ void CTestIndexDlg::SetRunning(bool running) {
     m_session.State().calcBusy = running;
 }
 
-void CTestIndexDlg::OnCancel() {
+void CTestIndexDlg::OnCancel()
+{
     if (m_running) {
         m_stopAsked = true;
         return;
@@ -205,7 +224,8 @@ void CTestIndexDlg::OnCancel() {
     m_host.Closed(this);
 }
 
-bool CTestIndexDlg::Run() {
+bool CTestIndexDlg::Run()
+{
     if (m_running) return false;
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
     COutsideData* data = InstalledOutsideData();
@@ -234,8 +254,8 @@ bool CTestIndexDlg::Run() {
     std::vector<int> refused;
     int64_t total = 0;
     for (int r = 0; r < RowCount(); ++r) {
-        const LRESULT state = ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMSTATE, static_cast<WPARAM>(r),
-                                                    LVIS_STATEIMAGEMASK);
+        const LRESULT state =
+            ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMSTATE, static_cast<WPARAM>(r), LVIS_STATEIMAGEMASK);
         if ((static_cast<UINT>(state) & LVIS_STATEIMAGEMASK) != INDEXTOSTATEIMAGEMASK(2)) continue;
         const tag_INDEXINFO* record = calc->GetIndexInfo(CALC_TRADING, r);
         if (!record) continue;
@@ -277,8 +297,9 @@ bool CTestIndexDlg::Run() {
     COptimiserRun& run = work->run;
     const bool haveBars = !bars.empty();
     if (haveBars)
-        run.Start(bars, capital, formulas, target,
-                  [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
+        run.Start(
+            bars, capital, formulas, target,
+            [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
     HWND progress = ::GetDlgItem(m_hWnd, IDC_BT_PROGRESS);
     ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(run.Total() / 50 + 1));
     if (!haveBars) {
@@ -289,13 +310,13 @@ bool CTestIndexDlg::Run() {
         ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / 50), 0);
         ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_DONE, std::to_string(run.Done()).c_str());
     };
-    m_watch.Watch(m_hWnd, std::move(work), show, [this, &run, rows, tooMany = refused.size()](bool) {
-        EndRun(run, rows, tooMany, true);
-    });
+    m_watch.Watch(m_hWnd, std::move(work), show,
+                  [this, &run, rows, tooMany = refused.size()](bool) { EndRun(run, rows, tooMany, true); });
     return true;
 }
 
-void CTestIndexDlg::EndRun(const COptimiserRun& run, const std::vector<int>& rows, size_t tooMany, bool haveBars) {
+void CTestIndexDlg::EndRun(const COptimiserRun& run, const std::vector<int>& rows, size_t tooMany, bool haveBars)
+{
     char text[96];
     HWND progress = ::GetDlgItem(m_hWnd, IDC_BT_PROGRESS);
     // With no bars every chosen row keeps its text; after a stop so does every system not evaluated whole.
@@ -331,7 +352,8 @@ void CTestIndexDlg::EndRun(const COptimiserRun& run, const std::vector<int>& row
     SetRunning(false);
 }
 
-void CTestIndexDlg::OnDestroy() {
+void CTestIndexDlg::OnDestroy()
+{
     if (!m_watch.Active()) return;
     m_watch.Abandon();
     m_running = false;

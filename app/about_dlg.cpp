@@ -17,8 +17,8 @@ int g_blinkPhase = 1;
 
 constexpr UINT_PTR kBlinkTimer = 16;
 constexpr UINT_PTR kCreditsTimer = 32;
-const int kTitleBlock[] = {IDC_ABOUT_ICON, IDC_ABOUT_NOTICE, IDC_ABOUT_COMPANY, IDC_ABOUT_VERSION,
-                           IDC_ABOUT_RISK, IDC_ABOUT_TITLE};
+const int kTitleBlock[] = {IDC_ABOUT_ICON,    IDC_ABOUT_NOTICE, IDC_ABOUT_COMPANY,
+                           IDC_ABOUT_VERSION, IDC_ABOUT_RISK,   IDC_ABOUT_TITLE};
 
 std::string LoadText(UINT id)
 {
@@ -87,8 +87,7 @@ BOOL CAboutDlg::OnInitDialog()
         m_risk.ShowWindow(SW_HIDE);
     } else {
         std::string risk;
-        if (ReadFileText(riskFile, &risk, kShellFileLimit))
-            m_risk.SetWindowText(risk.c_str());
+        if (ReadFileText(riskFile, &risk, kShellFileLimit)) m_risk.SetWindowText(risk.c_str());
     }
 
     MEMORYSTATUSEX memory = {};
@@ -167,11 +166,9 @@ void CAboutDlg::OnToggleCredits()
         m_credits = nullptr;
         SetDlgItemText(IDC_ABOUT_CREDITS, "协作团队");
         for (int id : kTitleBlock)
-            if (CWnd* w = GetDlgItem(id))
-                w->ShowWindow(SW_SHOW);
+            if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_SHOW);
         if (!riskPost)
-            if (CWnd* w = GetDlgItem(IDC_ABOUT_RISK))
-                w->ShowWindow(SW_HIDE);
+            if (CWnd* w = GetDlgItem(IDC_ABOUT_RISK)) w->ShowWindow(SW_HIDE);
         return;
     }
     m_blink = 0;
@@ -185,6 +182,5 @@ void CAboutDlg::OnToggleCredits()
     m_credits->ShowWindow(SW_SHOW);
     SetDlgItemText(IDC_ABOUT_CREDITS, "版权信息");
     for (int id : kTitleBlock)
-        if (CWnd* w = GetDlgItem(id))
-            w->ShowWindow(SW_HIDE);
+        if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
 }

@@ -56,8 +56,7 @@ BOOL CHostEditDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ::SendDlgItemMessageA(m_hWnd, IDC_HOST_NAME, EM_LIMITTEXT, 100, 0);
     SetWindowText(m_add ? "添加主站" : "修改主站");
-    if (m_add)
-        m_port = m_kind == HOSTLIST_INFO ? 7711 : m_kind == HOSTLIST_TRADE ? 7708 : 7709;
+    if (m_add) m_port = m_kind == HOSTLIST_INFO ? 7711 : m_kind == HOSTLIST_TRADE ? 7708 : 7709;
     ::SetDlgItemTextA(m_hWnd, IDC_HOST_NAME, m_name.c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_HOST_ADDRESS, m_address.c_str());
     ::SetDlgItemInt(m_hWnd, IDC_HOST_PORT, static_cast<UINT>(m_port), FALSE);
@@ -90,8 +89,7 @@ void CHostEditDlg::OnOK()
     }
     m_name = name;
     m_address = address;
-    if (m_kind != HOSTLIST_NONE)
-        m_port = static_cast<int>(port);
+    if (m_kind != HOSTLIST_NONE) m_port = static_cast<int>(port);
     CDialog::OnOK();
 }
 
@@ -114,8 +112,7 @@ FW_END_MESSAGE_MAP()
 
 CConnectCfgDlg::CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, CWnd* parent)
     : CDialog(IDD_CONNECT_CFG, parent), m_user(user), m_userIni(userIni)
-{
-}
+{}
 
 void CConnectCfgDlg::StoreEntry(HostTable& table, int index, const std::string& name, const std::string& address,
                                 int port)
@@ -136,10 +133,7 @@ std::string CConnectCfgDlg::RowText(const HostTable& table, int index)
     return row;
 }
 
-bool CConnectCfgDlg::Checked(int id) const
-{
-    return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED;
-}
+bool CConnectCfgDlg::Checked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
 
 BOOL CConnectCfgDlg::OnInitDialog()
 {
@@ -169,7 +163,9 @@ BOOL CConnectCfgDlg::OnInitDialog()
     const ProxySettings& p = CurrentProxySettings;
     ::CheckDlgButton(m_hWnd, IDC_CFG_USE_PROXY, p.HasProxy ? BST_CHECKED : BST_UNCHECKED);
     ::CheckRadioButton(m_hWnd, IDC_CFG_SOCKS4, IDC_CFG_HTTP,
-                       p.SockType == PROXY_SOCKS4 ? IDC_CFG_SOCKS4 : p.SockType == PROXY_SOCKS5 ? IDC_CFG_SOCKS5 : IDC_CFG_HTTP);
+                       p.SockType == PROXY_SOCKS4   ? IDC_CFG_SOCKS4
+                       : p.SockType == PROXY_SOCKS5 ? IDC_CFG_SOCKS5
+                                                    : IDC_CFG_HTTP);
     for (int id : {IDC_CFG_PROXY_IP, IDC_CFG_PROXY_USER, IDC_CFG_PROXY_PASS})
         ::SendDlgItemMessageA(m_hWnd, id, EM_LIMITTEXT, 99, 0);
     ::SetDlgItemTextA(m_hWnd, IDC_CFG_PROXY_IP, p.ProxyIP);
@@ -253,8 +249,7 @@ void CConnectCfgDlg::OnAdd(int which)
     CHostEditDlg editor(this);
     editor.m_add = true;
     editor.m_kind = kEditorKinds[which];
-    if (RunHostEditor(editor) != IDOK)
-        return;
+    if (RunHostEditor(editor) != IDOK) return;
     StoreEntry(t, t.HostNum, editor.m_name, editor.m_address, editor.m_port);
     t.PrimaryHost = t.HostNum++;
     FillList(which);
@@ -264,16 +259,14 @@ void CConnectCfgDlg::OnModify(int which)
 {
     HostTable& t = m_hosts[which];
     const int selected = Selected(which);
-    if (selected < 0 || selected >= t.HostNum)
-        return;
+    if (selected < 0 || selected >= t.HostNum) return;
     CHostEditDlg editor(this);
     editor.m_add = false;
     editor.m_kind = kEditorKinds[which];
     editor.m_name = t.HostName[selected];
     editor.m_address = t.IPAddress[selected];
     editor.m_port = t.Port[selected];
-    if (RunHostEditor(editor) != IDOK)
-        return;
+    if (RunHostEditor(editor) != IDOK) return;
     StoreEntry(t, selected, editor.m_name, editor.m_address, editor.m_port);
     t.PrimaryHost = selected;
     FillList(which);
@@ -296,8 +289,7 @@ void CConnectCfgDlg::OnTestProxy()
 {
     const HostTable& quote = m_hosts[0];
     int host = Selected(0);
-    if (host < 0 || host >= quote.HostNum)
-        host = quote.PrimaryHost;
+    if (host < 0 || host >= quote.HostNum) host = quote.PrimaryHost;
     if (host < 0 || host >= quote.HostNum) {
         ShowMessageBox(m_hWnd, "没有选中的行情主站", MBX_STOP);
         return;
@@ -322,8 +314,7 @@ void CConnectCfgDlg::OnOK()
 {
     for (int which = 0; which < 3; ++which) {
         const int selected = Selected(which);
-        if (selected >= 0 && selected < m_hosts[which].HostNum)
-            m_hosts[which].PrimaryHost = selected;
+        if (selected >= 0 && selected < m_hosts[which].HostNum) m_hosts[which].PrimaryHost = selected;
     }
     CurrentProxySettings = DialogProxy();
     ConnectConfig& c = ConnectCfg;

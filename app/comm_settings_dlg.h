@@ -42,7 +42,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    HostTable m_hosts[3]{};   // quote, information, trading
+    HostTable m_hosts[3]{};  // quote, information, trading
 
     // The entry stored by an add or a modify: name and address cut to 48 characters, the address
     // without surrounding blanks.

@@ -23,8 +23,7 @@ bool HoldsCondition(float value) { return !IsCalcNoData(value) && std::fabs(valu
 // The slot's values become the formula's parameters 1-6 for the period (the record is the engine's).
 void WriteSlotParams(tag_INDEXINFO& record, int periodCode, const float (&values)[6])
 {
-    if (periodCode < 0 || periodCode >= CALC_PERIOD_COUNT)
-        return;
+    if (periodCode < 0 || periodCode >= CALC_PERIOD_COUNT) return;
     for (int p = 0; p < 6 && p < record.paramCount && p < CALC_MAX_PARAMS; ++p)
         record.params[p].value[periodCode] = values[p];
 }
@@ -46,8 +45,7 @@ public:
 private:
     void Free()
     {
-        if (m_data)
-            m_calc.Freefloat(m_data);
+        if (m_data) m_calc.Freefloat(m_data);
         m_data = nullptr;
     }
     CalcInterface& m_calc;
@@ -71,8 +69,7 @@ void CheckFormulaAlerts(CondAlertMonitor& monitor, CalcInterface& calc, AlertCon
     int barCount = 0;
     for (int i = 0; i < kAlertCondSlots; ++i) {
         CondFormulaSlot slot = NamedCondSlot(slots[i]);
-        if (slot.number < 0 || !slot.enabled)
-            continue;
+        if (slot.number < 0 || !slot.enabled) continue;
         const tag_INDEXINFO* named = calc.GetIndexInfo(1, slot.name);
         if (!named) {
             slot.number = -1;
@@ -83,30 +80,26 @@ void CheckFormulaAlerts(CondAlertMonitor& monitor, CalcInterface& calc, AlertCon
         slot.number = named->number;
         slots[i] = StoredCondSlot(slot);
         const int periodCode = EnginePeriodCode(slot.periodIndex);
-        if (periodCode < 0)
-            continue;
+        if (periodCode < 0) continue;
         const bool newBar = !IsIntradayPeriod(slot.periodIndex) ||
                             NewBarSince(monitor.LastEvaluatedMinute(i, stockIndex), clock, periodCode);
-        if (!monitor.IsCondAlertDue(i, stockIndex, quote, clock.nowMinute, newBar))
-            continue;
+        if (!monitor.IsCondAlertDue(i, stockIndex, quote, clock.nowMinute, newBar)) continue;
         if (periodCode != loadedPeriod) {
             barCount = calc.InputDataInfo(stock.code, stock.market, periodCode, -1, 1, 0);
             loadedPeriod = periodCode;
         }
-        if (barCount <= 0)
-            continue;
+        if (barCount <= 0) continue;
         float* line = output.Renew(barCount);
         tag_INDEXINFO* record = calc.GetIndexInfo(1, slot.number);
-        if (!record || !line)
-            break;
-        float params[6];    // the slot is packed: its values are copied out before use
+        if (!record || !line) break;
+        float params[6];  // the slot is packed: its values are copied out before use
         std::memcpy(params, slot.params, sizeof params);
         WriteSlotParams(*record, periodCode, params);
         float* outputs[CALC_MAX_LINES] = {line};
         if (calc.Calc(1, slot.number, outputs) != -1 && HoldsCondition(line[barCount - 1])) {
-            const int sub = monitor.RaiseCondAlert(stockIndex, quote, COND_FORMULA_BASE + slot.number, alert, clock.now);
-            if (sub >= 0)
-                raised.push_back(sub);
+            const int sub =
+                monitor.RaiseCondAlert(stockIndex, quote, COND_FORMULA_BASE + slot.number, alert, clock.now);
+            if (sub >= 0) raised.push_back(sub);
         }
     }
     monitor.StoreQuote(stockIndex, quote);

@@ -6,13 +6,79 @@
 #include "app/app_res.h"
 #include "core/message_box.h"
 
-const char* const kCreditLines[kCreditLineCount] = {
-    "岚峪晟证券分析交易系统\n", "", "CREDITS_LOGO\b", "", "", "项目统筹\r", "", "产品规划组\f", "需求分析组\f", "", "", "行情与数据\r", "",
-    "行情主站接入\f", "实时行情处理\f", "本地数据维护\f", "扩展市场接入\f", "", "", "图表与分析\r", "", "分时走势图\f", "K线与指标\f", "公式系统\f",
-    "条件选股\f", "画线工具\f", "", "", "资讯与服务\r", "", "资讯中心\f", "个股资料\f", "公告与通告\f", "", "", "交易接口\r", "",
-    "委托程序接入\f", "交易用户验证\f", "", "", "界面与体验\r", "", "主窗口与菜单\f", "版面定制\f", "配色方案\f", "", "", "测试与发布\r", "",
-    "功能测试\f", "兼容性测试\f", "发布与升级\f", "", "", "特别感谢\r", "", "所有参与测试的用户\t", "所有提出建议的朋友\t", "", "", "", "谢谢使用\n",
-    "", "", "", "", "", "", "", "", "", ""};
+const char* const kCreditLines[kCreditLineCount] = {"岚峪晟证券分析交易系统\n",
+                                                    "",
+                                                    "CREDITS_LOGO\b",
+                                                    "",
+                                                    "",
+                                                    "项目统筹\r",
+                                                    "",
+                                                    "产品规划组\f",
+                                                    "需求分析组\f",
+                                                    "",
+                                                    "",
+                                                    "行情与数据\r",
+                                                    "",
+                                                    "行情主站接入\f",
+                                                    "实时行情处理\f",
+                                                    "本地数据维护\f",
+                                                    "扩展市场接入\f",
+                                                    "",
+                                                    "",
+                                                    "图表与分析\r",
+                                                    "",
+                                                    "分时走势图\f",
+                                                    "K线与指标\f",
+                                                    "公式系统\f",
+                                                    "条件选股\f",
+                                                    "画线工具\f",
+                                                    "",
+                                                    "",
+                                                    "资讯与服务\r",
+                                                    "",
+                                                    "资讯中心\f",
+                                                    "个股资料\f",
+                                                    "公告与通告\f",
+                                                    "",
+                                                    "",
+                                                    "交易接口\r",
+                                                    "",
+                                                    "委托程序接入\f",
+                                                    "交易用户验证\f",
+                                                    "",
+                                                    "",
+                                                    "界面与体验\r",
+                                                    "",
+                                                    "主窗口与菜单\f",
+                                                    "版面定制\f",
+                                                    "配色方案\f",
+                                                    "",
+                                                    "",
+                                                    "测试与发布\r",
+                                                    "",
+                                                    "功能测试\f",
+                                                    "兼容性测试\f",
+                                                    "发布与升级\f",
+                                                    "",
+                                                    "",
+                                                    "特别感谢\r",
+                                                    "",
+                                                    "所有参与测试的用户\t",
+                                                    "所有提出建议的朋友\t",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "谢谢使用\n",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    ""};
 
 namespace {
 
@@ -50,8 +116,7 @@ CCreditsDlg::~CCreditsDlg()
         ::SelectObject(m_memory, m_previousBitmap);
         ::DeleteDC(m_memory);
     }
-    if (m_picture)
-        ::DeleteObject(m_picture);
+    if (m_picture) ::DeleteObject(m_picture);
 }
 
 BOOL CCreditsDlg::OnInitDialog()
@@ -95,8 +160,7 @@ void CCreditsDlg::OnTimer(UINT_PTR id)
 
 void CCreditsDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_CREDITS_TEXT)
-        Paint(item->hDC, item->rcItem);
+    if (id == IDC_CREDITS_TEXT) Paint(item->hDC, item->rcItem);
 }
 
 void CCreditsDlg::Paint(HDC dc, const RECT& area)
@@ -105,7 +169,8 @@ void CCreditsDlg::Paint(HDC dc, const RECT& area)
     const char style = m_text.empty() ? 0 : m_text.back();
     if (style == '\b' && !m_inPicture) {
         const std::string name = m_text.substr(0, m_text.size() - 1);
-        m_picture = static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+        m_picture =
+            static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
         if (!m_picture) {
             KillTimer(kScrollTimer);
             char message[256];
@@ -146,8 +211,7 @@ void CCreditsDlg::Paint(HDC dc, const RECT& area)
         }
         return;
     }
-    if (m_text.empty())
-        return;
+    if (m_text.empty()) return;
     COLORREF color;
     HFONT font = StyleFont(style, &color);
     HGDIOBJ old = ::SelectObject(dc, font);
@@ -156,7 +220,8 @@ void CCreditsDlg::Paint(HDC dc, const RECT& area)
     // The line's band is cleared first: when ticks come faster than paints, earlier copies of the line
     // lie a few pixels apart in it.
     ::FillRect(dc, &line, black);
-    ::DrawTextA(dc, m_text.c_str(), static_cast<int>(m_text.size()) - 1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::DrawTextA(dc, m_text.c_str(), static_cast<int>(m_text.size()) - 1, &line,
+                DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, old);
     ::DeleteObject(font);
     m_newLine = false;

@@ -35,8 +35,7 @@ std::vector<HostTestEntry> RankHostResults(const ProbeResult* results, int count
             }
         }
         auto at = ranked.begin();
-        while (at != ranked.end() && at->composite <= e.composite)
-            ++at;
+        while (at != ranked.end() && at->composite <= e.composite) ++at;
         ranked.insert(at, e);
     }
     return ranked;
@@ -56,8 +55,7 @@ CHostTestDlg::CHostTestDlg(CWnd* parent) : CDialog(IDD_HOST_TEST, parent) {}
 
 CHostTestDlg::~CHostTestDlg()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
+    if (m_images) ImageList_Destroy(m_images);
 }
 
 BOOL CHostTestDlg::OnInitDialog()
@@ -67,8 +65,7 @@ BOOL CHostTestDlg::OnInitDialog()
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_images = ImageList_LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_HOST_TEST_ICONS), 16, 0,
                                     kIconMask, IMAGE_BITMAP, LR_CREATEDIBSECTION);
-    if (m_images)
-        ListView_SetImageList(list, m_images, LVSIL_SMALL);
+    if (m_images) ListView_SetImageList(list, m_images, LVSIL_SMALL);
     const char* headings[4] = {"主站名称", "网络延时(ms)", "主站负载(%)", "综合值"};
     const int widths[4] = {160, 85, 85, 65};
     for (int c = 0; c < 4; ++c) {
@@ -99,8 +96,7 @@ BOOL CHostTestDlg::OnInitDialog()
 
 void CHostTestDlg::OnTimer(UINT_PTR id)
 {
-    if (id != kStartTimer)
-        return;
+    if (id != kStartTimer) return;
     KillTimer(kStartTimer);
     RunTest();
 }
@@ -125,8 +121,7 @@ void CHostTestDlg::RunTest()
 LRESULT CHostTestDlg::OnTestDone(WPARAM results, LPARAM ticket)
 {
     const std::unique_ptr<std::vector<ProbeResult>> probes(reinterpret_cast<std::vector<ProbeResult>*>(results));
-    if (ticket != 0 && !m_work.Finish(ticket))
-        return 0;
+    if (ticket != 0 && !m_work.Finish(ticket)) return 0;
     m_results = RankHostResults(probes->data(), static_cast<int>(probes->size()));
     FillRows(*probes);
     ::SetDlgItemTextA(m_hWnd, IDC_TEST_AGAIN, "重新测试");
@@ -163,7 +158,8 @@ void CHostTestDlg::FillRows(const std::vector<ProbeResult>& probes)
             std::snprintf(texts[1], sizeof texts[1], "--");
             std::snprintf(texts[2], sizeof texts[2], "--");
         } else {
-            std::snprintf(texts[0], sizeof texts[0], "%d", static_cast<int>(probes[static_cast<size_t>(e.host)].elapsedMs));
+            std::snprintf(texts[0], sizeof texts[0], "%d",
+                          static_cast<int>(probes[static_cast<size_t>(e.host)].elapsedMs));
             if (e.load == kHostTestFullLoad)
                 std::snprintf(texts[1], sizeof texts[1], "满载");
             else

@@ -70,8 +70,7 @@ CInitPadDlg::CInitPadDlg(CWnd* parent, const std::vector<units::PadRecord>& pads
 
 CInitPadDlg::~CInitPadDlg()
 {
-    if (m_images)
-        ::ImageList_Destroy(m_images);
+    if (m_images) ::ImageList_Destroy(m_images);
 }
 
 BOOL CInitPadDlg::OnInitDialog()
@@ -83,8 +82,7 @@ BOOL CInitPadDlg::OnInitDialog()
     for (int id : {IDI_PAD, IDI_START_PAD}) {
         HICON icon = static_cast<HICON>(::LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
         ::ImageList_AddIcon(m_images, icon);
-        if (icon)
-            ::DestroyIcon(icon);
+        if (icon) ::DestroyIcon(icon);
     }
     ListView_SetImageList(list, m_images, LVSIL_SMALL);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
@@ -134,8 +132,7 @@ void CInitPadDlg::OnListClick(NMHDR*, LRESULT* result)
 {
     *result = 0;
     const int row = SelectedRow();
-    if (row < 0)
-        return;
+    if (row < 0) return;
     std::snprintf(m_startLayout, sizeof m_startLayout, "%s", m_pads[static_cast<size_t>(row)].name.c_str());
     Fill();
 }
@@ -174,8 +171,7 @@ FW_END_MESSAGE_MAP()
 
 CMarkManageDlg::CMarkManageDlg(CWnd* parent, CStockDataMgr& stocks, IMarkHost& host)
     : CDialog(IDD_MARK_MANAGE, parent), m_stocks(stocks), m_host(host)
-{
-}
+{}
 
 void CMarkManageDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -201,12 +197,10 @@ void CMarkManageDlg::Fill()
     rowStock.clear();
     const int count = m_stocks.GetStockCount(10);
     for (int mark = 1; mark <= 6; ++mark) {
-        if (!markFilter[mark - 1])
-            continue;
+        if (!markFilter[mark - 1]) continue;
         for (int j = 0; j < count && static_cast<int>(rowStock.size()) < kMarkRowLimit; ++j) {
             const STOCKRECORD* stock = m_stocks.GetStockByIndex(j);
-            if (!stock || stock->mark != mark)
-                continue;
+            if (!stock || stock->mark != mark) continue;
             char code[10] = {};
             std::memcpy(code, stock->code, sizeof stock->code);
             const int row = AddRow(list, static_cast<int>(rowStock.size()), code, j, -1);
@@ -227,22 +221,19 @@ void CMarkManageDlg::OnFilter(UINT id)
 
 void CMarkManageDlg::OnCheckAll()
 {
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        ListView_SetCheckState(m_list.m_hWnd, row, TRUE);
+    for (int row = 0; row < m_list.GetItemCount(); ++row) ListView_SetCheckState(m_list.m_hWnd, row, TRUE);
 }
 
 void CMarkManageDlg::OnCheckNone()
 {
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        ListView_SetCheckState(m_list.m_hWnd, row, FALSE);
+    for (int row = 0; row < m_list.GetItemCount(); ++row) ListView_SetCheckState(m_list.m_hWnd, row, FALSE);
 }
 
 std::vector<int> CMarkManageDlg::TickedStocks() const
 {
     std::vector<int> ticked;
     for (int row = 0; row < static_cast<int>(rowStock.size()); ++row)
-        if (ListView_GetCheckState(m_list.m_hWnd, row))
-            ticked.push_back(rowStock[static_cast<size_t>(row)]);
+        if (ListView_GetCheckState(m_list.m_hWnd, row)) ticked.push_back(rowStock[static_cast<size_t>(row)]);
     return ticked;
 }
 
@@ -253,8 +244,7 @@ void CMarkManageDlg::OnAddToBlock()
         ShowMessageBox(m_hWnd, "请在左边勾选需要加入板块的证券.", MBX_INFORMATION);
         return;
     }
-    if (m_host.AddToBlock(m_hWnd, ticked))
-        LiveState().blocksChangedFlag = true;
+    if (m_host.AddToBlock(m_hWnd, ticked)) LiveState().blocksChangedFlag = true;
 }
 
 void CMarkManageDlg::OnChangeMenu()
@@ -263,10 +253,12 @@ void CMarkManageDlg::OnChangeMenu()
     ::AppendMenuA(menu, MF_STRING, ID_MARK_CLEAR, "取消标记");
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     for (int k = 0; k < 6; ++k)
-        ::AppendMenuA(menu, MF_STRING, ID_MARK_FIRST + static_cast<UINT>(k), (std::string("标记") + kMarkGlyphs[k]).c_str());
+        ::AppendMenuA(menu, MF_STRING, ID_MARK_FIRST + static_cast<UINT>(k),
+                      (std::string("标记") + kMarkGlyphs[k]).c_str());
     RECT button;
     ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_MARK_CHANGE), &button);
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, button.left, button.bottom, 0, m_hWnd, nullptr);
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, button.left, button.bottom, 0, m_hWnd,
+                     nullptr);
     ::DestroyMenu(menu);
 }
 
@@ -276,13 +268,13 @@ void CMarkManageDlg::ApplyMark(int mark)
 {
     const std::vector<int> ticked = TickedStocks();
     if (ticked.empty()) {
-        ShowMessageBox(m_hWnd, mark == 0 ? "请在左边勾选需要取消标记的证券." : "请在左边勾选需要标记的证券.", MBX_INFORMATION);
+        ShowMessageBox(m_hWnd, mark == 0 ? "请在左边勾选需要取消标记的证券." : "请在左边勾选需要标记的证券.",
+                       MBX_INFORMATION);
         ::SetFocus(m_list.m_hWnd);
         return;
     }
     for (int index : ticked)
-        if (STOCKRECORD* stock = m_stocks.GetStockByIndex(index))
-            SetStockMark(stock, mark);
+        if (STOCKRECORD* stock = m_stocks.GetStockByIndex(index)) SetStockMark(stock, mark);
     Fill();
     m_host.RepaintActiveView();
 }
@@ -291,8 +283,7 @@ void CMarkManageDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
 {
     *result = 0;
     const int row = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_SELECTED);
-    if (row < 0 || row >= static_cast<int>(rowStock.size()))
-        return;
+    if (row < 0 || row >= static_cast<int>(rowStock.size())) return;
     if (const STOCKRECORD* stock = m_stocks.GetStockByIndex(rowStock[static_cast<size_t>(row)])) {
         char code[10] = {};
         std::memcpy(code, stock->code, sizeof stock->code);
@@ -304,11 +295,9 @@ void CMarkManageDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
 
 bool ReplaceStockCode(CStockDataMgr& stocks, const std::string& oldCode, const std::string& newCode)
 {
-    if (oldCode == newCode || newCode.empty() || newCode.size() > 6)
-        return false;
+    if (oldCode == newCode || newCode.empty() || newCode.size() > 6) return false;
     STOCKRECORD* stock = stocks.FindStockRecord(oldCode.c_str());
-    if (!stock || stock->market > 1)
-        return false;
+    if (!stock || stock->market > 1) return false;
     // The table's own lookups search the records, and the base data is read again by code: both follow
     // the new code at once.
     std::memset(stock->code, 0, sizeof stock->code);
@@ -324,8 +313,7 @@ FW_END_MESSAGE_MAP()
 
 CDebugDlg::CDebugDlg(CWnd* parent, CStockDataMgr& stocks, IMarkHost& host)
     : CDialog(IDD_DEBUG, parent), m_stocks(stocks), m_host(host)
-{
-}
+{}
 
 BOOL CDebugDlg::OnInitDialog()
 {
@@ -339,13 +327,11 @@ BOOL CDebugDlg::OnInitDialog()
     for (int i = 0; i < n; ++i) {
         char code[8] = {};
         std::memcpy(code, events[static_cast<size_t>(i)].code, 6);
-        if (std::find(seen.begin(), seen.end(), code) != seen.end())
-            continue;
+        if (std::find(seen.begin(), seen.end(), code) != seen.end()) continue;
         seen.emplace_back(code);
         const uint16_t index = m_stocks.FindStockIndex(code);
         const STOCKRECORD* stock = index == NO_STOCK ? nullptr : m_stocks.GetStockByIndex(index);
-        if (!stock)
-            continue;
+        if (!stock) continue;
         const std::string line = std::string(code) + "-" + stock->name;
         const LRESULT row = ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(row), index);
@@ -367,8 +353,7 @@ void CDebugDlg::OnListDoubleClick()
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_DEBUG_LIST);
     const LRESULT row = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (row == LB_ERR)
-        return;
+    if (row == LB_ERR) return;
     const int index = static_cast<int>(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
     if (const STOCKRECORD* stock = m_stocks.GetStockByIndex(index)) {
         char code[10] = {};

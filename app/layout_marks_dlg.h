@@ -66,7 +66,7 @@ public:
     BOOL OnInitDialog() override;
 
     int markFilter[6] = {};
-    std::vector<int> rowStock;   // the stock index of each row
+    std::vector<int> rowStock;  // the stock index of each row
 
     void Fill();
     // The marks command: 0 removes, 1-6 sets that mark on every ticked row.

@@ -41,15 +41,9 @@ std::vector<int> TriedHosts;
 
 bool ConnectRunning = false;
 
-CHostConnection* QuoteConnection()
-{
-    return HostConnections[kQuoteHost];
-}
+CHostConnection* QuoteConnection() { return HostConnections[kQuoteHost]; }
 
-CHostConnection* ExtConnection()
-{
-    return HostConnections[kExtMarketHost];
-}
+CHostConnection* ExtConnection() { return HostConnections[kExtMarketHost]; }
 
 UINT TimeOutMs()
 {
@@ -57,40 +51,29 @@ UINT TimeOutMs()
     return static_cast<UINT>(seconds) * 1000;
 }
 
-bool IsGuestName(const std::string& name)
-{
-    return _stricmp(name.c_str(), "GUEST") == 0;
-}
+bool IsGuestName(const std::string& name) { return _stricmp(name.c_str(), "GUEST") == 0; }
 
 void WipeText(std::string& text)
 {
-    if (!text.empty())
-        ::SecureZeroMemory(&text[0], text.size());
+    if (!text.empty()) ::SecureZeroMemory(&text[0], text.size());
     text.clear();
 }
 
 }  // namespace
 
-bool CLoginDlg::ConnectSequenceRunning()
-{
-    return ConnectRunning;
-}
+bool CLoginDlg::ConnectSequenceRunning() { return ConnectRunning; }
 
 void CLoginDlg::StopTimer(UINT_PTR id)
 {
-    if (m_hWnd)
-        KillTimer(id);
-    if (id == kReplyTimer)
-        m_quoteReplyArmed = false;
-    if (id == kExtReplyTimer)
-        m_extReplyArmed = false;
+    if (m_hWnd) KillTimer(id);
+    if (id == kReplyTimer) m_quoteReplyArmed = false;
+    if (id == kExtReplyTimer) m_extReplyArmed = false;
 }
 
 void CLoginDlg::DisconnectQuote()
 {
     ConnectRunning = false;
-    if (CHostConnection* c = QuoteConnection())
-        c->Disconnect();
+    if (CHostConnection* c = QuoteConnection()) c->Disconnect();
 }
 
 void CLoginDlg::ResetDownloadState()
@@ -100,8 +83,7 @@ void CLoginDlg::ResetDownloadState()
     options.debugMode = ConnectCfg.debugMode != 0;
     options.noHoist = ConnectCfg.noHoist != 0;
     options.littleFlux = ConnectCfg.littleFluxVersion != 0;
-    if (const char* ahead = std::getenv("ZEXW_MEASURE_AHEAD"))
-        options.requestsAhead = std::atoi(ahead);
+    if (const char* ahead = std::getenv("ZEXW_MEASURE_AHEAD")) options.requestsAhead = std::atoi(ahead);
     m_download.Reset(options, CurrentLogin.hostAddress, CurrentLogin.hostPort, CurrentLogin.userName,
                      m_services.userClient.User().info);
     m_progress.ShowWindow(SW_HIDE);
@@ -136,8 +118,7 @@ void CLoginDlg::StartWork(LoginWork step, CSocketWork::Work work)
 
 void CLoginDlg::StopWork()
 {
-    if (!m_work.Running())
-        return;
+    if (!m_work.Running()) return;
     m_work.Stop();
     // The exchange broke off: its connection goes.
     m_services.userClient.Close();
@@ -145,17 +126,14 @@ void CLoginDlg::StopWork()
 
 LRESULT CLoginDlg::OnWorkDone(WPARAM result, LPARAM ticket)
 {
-    if (m_work.Finish(ticket))
-        WorkEnded(m_workStep, result);
+    if (m_work.Finish(ticket)) WorkEnded(m_workStep, result);
     return 0;
 }
 
 void CLoginDlg::WorkEnded(LoginWork step, WPARAM result)
 {
     switch (step) {
-    case WORK_FASTEST_HOST:
-        FastestHostFound(static_cast<int>(static_cast<INT_PTR>(result)));
-        break;
+    case WORK_FASTEST_HOST: FastestHostFound(static_cast<int>(static_cast<INT_PTR>(result))); break;
     case WORK_STATION_LOGIN:
         if (result == 1) {
             m_stationUser = true;
@@ -164,14 +142,11 @@ void CLoginDlg::WorkEnded(LoginWork step, WPARAM result)
         }
         VerificationEnded(result == 1);
         break;
-    case WORK_VERIFY_ACCOUNT:
-        TradeAccountVerified(static_cast<int>(result));
-        break;
+    case WORK_VERIFY_ACCOUNT: TradeAccountVerified(static_cast<int>(result)); break;
     case WORK_LINKED_LOGIN:
         CurrentLogin.password = m_linkedPassword;
         ::SecureZeroMemory(m_linkedPassword, sizeof m_linkedPassword);
-        if (result != 1)
-            SetStatusText(m_services.userClient.GetLastErrorText().c_str());
+        if (result != 1) SetStatusText(m_services.userClient.GetLastErrorText().c_str());
         VerificationEnded(result == 1);
         break;
     }
@@ -203,8 +178,7 @@ void CLoginDlg::StartVerification()
     }
     m_stationUser = false;
     const int verified = VerifyUser();
-    if (verified >= 0)
-        VerificationEnded(verified != 0);
+    if (verified >= 0) VerificationEnded(verified != 0);
 }
 
 void CLoginDlg::VerificationEnded(bool verified)
@@ -267,8 +241,7 @@ void CLoginDlg::ConnectQuoteHost()
     quote->SetHost(CurrentLogin.hostAddress.c_str(), CurrentLogin.hostPort);
     SetTimer(kConnectTimer, TimeOutMs());
     ConnectRunning = true;
-    if (quote->Connect())
-        return;
+    if (quote->Connect()) return;
     StopTimer(kConnectTimer);
     ConnectRunning = false;
     ConnectFailedAtOnce();
@@ -280,8 +253,7 @@ void CLoginDlg::ConnectFailedAtOnce()
         SetStatusText("行情正在初始化,请稍候再连接!");
     } else {
         SetStatusText("不能连接到行情主站!");
-        if (TryNextHost())
-            return;
+        if (TryNextHost()) return;
     }
     EnableControls(true);
     GetDlgItem(IDOK)->SetFocus();
@@ -293,8 +265,7 @@ int CLoginDlg::VerifyUser()
         CurrentLogin.userName = "GUEST";
         CurrentLogin.password.clear();
     }
-    if (m_mode > 3)
-        return 0;
+    if (m_mode > 3) return 0;
     CUserClient& station = m_services.userClient;
     if (m_mode == 1 && ConnectCfg.hasUserHost && !IsGuestName(CurrentLogin.userName)) {
         if (CurrentLogin.userName.empty()) {
@@ -303,14 +274,14 @@ int CLoginDlg::VerifyUser()
             return 0;
         }
         SetStatusText("开始进行用户验证...");
-        StartWork(WORK_STATION_LOGIN, [&station, user = CurrentLogin.userName,
-                                       password = CurrentLogin.password](HANDLE stop) mutable {
-            StopEventScope<CUserClient> watch(station, stop);
-            int status = 0;
-            const int answered = station.Login(user.c_str(), password.c_str(), &status);
-            WipeText(password);
-            return static_cast<WPARAM>(answered == 1 && status == 1 ? 1 : 0);
-        });
+        StartWork(WORK_STATION_LOGIN,
+                  [&station, user = CurrentLogin.userName, password = CurrentLogin.password](HANDLE stop) mutable {
+                      StopEventScope<CUserClient> watch(station, stop);
+                      int status = 0;
+                      const int answered = station.Login(user.c_str(), password.c_str(), &status);
+                      WipeText(password);
+                      return static_cast<WPARAM>(answered == 1 && status == 1 ? 1 : 0);
+                  });
         return -1;
     }
     if (m_mode == 2) {
@@ -324,16 +295,15 @@ int CLoginDlg::VerifyUser()
     if (m_mode == 2 && ConnectCfg.hasUserHost) {
         CTradeVerifyDlg verify(m_services.accountHost, this);
         verify.m_loginMode = 2;
-        if (verify.DoModal() != IDOK)
-            return 0;
+        if (verify.DoModal() != IDOK) return 0;
         SetStatusText("正在初始化安全代理...");
         m_workStatus = 0;
         StartWork(WORK_VERIFY_ACCOUNT, [this, &station, branch = verify.m_branchId, type = verify.m_accountType,
                                         account = verify.m_account,
                                         password = verify.m_tradePassword](HANDLE stop) mutable {
             StopEventScope<CUserClient> watch(station, stop);
-            const int answered = station.VerifyTradeAccount(branch.c_str(), type, account.c_str(), password.c_str(),
-                                                            &m_workStatus);
+            const int answered =
+                station.VerifyTradeAccount(branch.c_str(), type, account.c_str(), password.c_str(), &m_workStatus);
             WipeText(password);
             return static_cast<WPARAM>(answered);
         });
@@ -362,8 +332,7 @@ void CLoginDlg::TradeAccountVerified(int answered)
         CurrentLogin.userName = station.LinkedUser(0);
     } else {
         CSelectUserDlg select(this);
-        for (int i = 0; i < station.LinkedUserCount(); ++i)
-            select.m_users.push_back(station.LinkedUser(i));
+        for (int i = 0; i < station.LinkedUserCount(); ++i) select.m_users.push_back(station.LinkedUser(i));
         if (select.DoModal() != IDOK) {
             VerificationEnded(false);
             return;
@@ -419,8 +388,7 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
     if (ready && extLink && extLink->StartThreads()) {
         SaveConfig();
         SetStatusText("请求第三方市场服务...");
-        if (m_download.SendExtLogin(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str()))
-            return 0;
+        if (m_download.SendExtLogin(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str())) return 0;
     }
     // The extended host failed: the next one, or the login ends without extended markets.
     if (extLink) {
@@ -428,8 +396,7 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
         extLink->Disconnect();
     }
     ++m_extAttempts;
-    if (ExtHostTable.HostNum > 0)
-        ExtHostTable.PrimaryHost = (ExtHostTable.PrimaryHost + 1) % ExtHostTable.HostNum;
+    if (ExtHostTable.HostNum > 0) ExtHostTable.PrimaryHost = (ExtHostTable.PrimaryHost + 1) % ExtHostTable.HostNum;
     ConnectExtHosts();
     return 0;
 }
@@ -443,8 +410,7 @@ void CLoginDlg::QuoteConnectFailed()
         SetStatusText("行情正在初始化,请稍候再连接!");
     } else {
         SetStatusText(status.empty() ? "不能连接到行情主站!" : status.c_str());
-        if (TryNextHost())
-            return;
+        if (TryNextHost()) return;
     }
     EnableControls(true);
     GetDlgItem(IDOK)->SetFocus();
@@ -469,38 +435,30 @@ int CLoginDlg::TryNextHost()
     }
     // 3-4. Another host.
     const int count = QuoteHostTable.HostNum;
-    if (count < 2)
-        return 0;
+    if (count < 2) return 0;
     const int current = QuoteHostTable.PrimaryHost;
     int next;
     if (ConnectCfg.randSwitch == 1) {
-        if (std::find(TriedHosts.begin(), TriedHosts.end(), current) == TriedHosts.end())
-            TriedHosts.push_back(current);
+        if (std::find(TriedHosts.begin(), TriedHosts.end(), current) == TriedHosts.end()) TriedHosts.push_back(current);
         std::vector<bool> tried(static_cast<size_t>(count), false);
         for (int h : TriedHosts)
-            if (h >= 0 && h < count)
-                tried[static_cast<size_t>(h)] = true;
-        if (std::count(tried.begin(), tried.end(), true) >= count)
-            return 0;
+            if (h >= 0 && h < count) tried[static_cast<size_t>(h)] = true;
+        if (std::count(tried.begin(), tried.end(), true) >= count) return 0;
         std::srand(static_cast<unsigned>(::GetTickCount()));
-        do
-            next = std::rand() % count;
+        do next = std::rand() % count;
         while (tried[static_cast<size_t>(next)]);
         TriedHosts.push_back(next);
     } else {
         next = (current + 1) % count;
-        if (next == m_firstTriedHost)
-            return 0;
+        if (next == m_firstTriedHost) return 0;
     }
     // 5. The user may decline.
     if (ConnectCfg.hintSwitch && !UserSettings.fastestHost) {
         std::string question = std::string("是否尝试连接另一行情主站:\n") + QuoteHostTable.HostName[next];
-        if (ShowMessageBox(m_hWnd, question.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
-            return 0;
+        if (ShowMessageBox(m_hWnd, question.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return 0;
     }
     // 6.
-    if (m_firstTriedHost == -1)
-        m_firstTriedHost = current;
+    if (m_firstTriedHost == -1) m_firstTriedHost = current;
     ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(next), 0);
     QuoteHostTable.PrimaryHost = next;
     OnOK();
@@ -554,14 +512,12 @@ LRESULT CLoginDlg::OnLoginEnable(WPARAM, LPARAM)
 LRESULT CLoginDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
 {
     if (static_cast<int>(kind) == kExtMarketHost) {
-        if (m_extReplyArmed)
-            StopTimer(kExtReplyTimer);
+        if (m_extReplyArmed) StopTimer(kExtReplyTimer);
         ExtHostOnline = true;
     } else if (m_quoteReplyArmed) {
         StopTimer(kReplyTimer);
     }
-    if (const HostAnswer* answer = AnswerFromParam(lParam))
-        m_download.OnAnswer(*answer);
+    if (const HostAnswer* answer = AnswerFromParam(lParam)) m_download.OnAnswer(*answer);
     return 0;
 }
 
@@ -580,8 +536,7 @@ LRESULT CLoginDlg::OnAfterAnswer(WPARAM what, LPARAM)
         EndDialog(IDCANCEL);
         break;
     case AFTER_EXT_REFUSED:
-        if (CHostConnection* ext = ExtConnection())
-            ext->Disconnect();
+        if (CHostConnection* ext = ExtConnection()) ext->Disconnect();
         ExtHostOnline = false;
         EndDialog(IDOK);
         break;
@@ -648,10 +603,8 @@ void CLoginDlg::FinishLogin()
     LiveState().offlineMode = false;
     QuoteLinkState = 1;
     SetStatusText("初始化商业智能平台...");
-    if (const char* calcText = CalcStatusText(CreateCalcInterface()))
-        ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
-    if (SplashWithAutoConnect())
-        HideSplashScreen();
+    if (const char* calcText = CalcStatusText(CreateCalcInterface())) ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
+    if (SplashWithAutoConnect()) HideSplashScreen();
     if (!CurrentLogin.useExtMarkets ||
         (m_services.userClient.User().level < 2 && !ConnectCfg.useLocalData && ConnectCfg.hasUserHost))
         LiveState().extMarketSwitch = false;
@@ -662,13 +615,13 @@ void CLoginDlg::FinishLogin()
 void CLoginDlg::ConnectExtHosts()
 {
     CHostConnection* ext = ExtConnection();
-    while (LiveState().extMarketSwitch && ext && !ExtHostOnline && ExtHostTable.HostNum > 0 && m_extAttempts < ExtHostTable.HostNum) {
+    while (LiveState().extMarketSwitch && ext && !ExtHostOnline && ExtHostTable.HostNum > 0 &&
+           m_extAttempts < ExtHostTable.HostNum) {
         const int primary = ExtHostTable.PrimaryHost < 0 ? 0 : ExtHostTable.PrimaryHost;
         ext->SetHost(ExtHostTable.IPAddress[primary], ExtHostTable.Port[primary]);
         SetStatusText("正在连接到第三方市场行情主站,请稍等...");
         SetTimer(kExtConnectTimer, TimeOutMs());
-        if (ext->Connect())
-            return;
+        if (ext->Connect()) return;
         StopTimer(kExtConnectTimer);
         SetStatusText("不能连接到第三方市场主站!");
         ++m_extAttempts;

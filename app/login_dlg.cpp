@@ -62,8 +62,7 @@ void CLoginButton::DrawItem(LPDRAWITEMSTRUCT drawItem)
     const bool disabled = (drawItem->itemState & ODS_DISABLED) != 0;
     ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     RECT r = drawItem->rcItem;
-    if (drawItem->itemState & ODS_SELECTED)
-        ::OffsetRect(&r, 1, 1);
+    if (drawItem->itemState & ODS_SELECTED) ::OffsetRect(&r, 1, 1);
     ::DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     ::SelectObject(dc, oldFont);
 }
@@ -97,16 +96,14 @@ FW_END_MESSAGE_MAP()
 
 CLoginDlg::CLoginDlg(LoginServices& services, CWnd* parent)
     : CDialog(IDD_LOGIN, parent), m_services(services), m_download(services.codec, *this)
-{
-}
+{}
 
 CLoginDlg::~CLoginDlg()
 {
     // The work writes into the dialog: it ends before any member goes.
     m_work.Stop();
     ::SecureZeroMemory(m_linkedPassword, sizeof m_linkedPassword);
-    if (m_background && m_ownBackground)
-        ::DeleteObject(m_background);
+    if (m_background && m_ownBackground) ::DeleteObject(m_background);
 }
 
 std::string CLoginDlg::ItemText(int id) const
@@ -119,7 +116,7 @@ std::string CLoginDlg::ItemText(int id) const
 BOOL CLoginDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_statusKnown = false;      // a new window: its status line holds the template's text
+    m_statusKnown = false;  // a new window: its status line holds the template's text
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
     m_previousLoginWindow = LoginDialogWindow;
     LoginDialogWindow = m_hWnd;
@@ -142,31 +139,26 @@ BOOL CLoginDlg::OnInitDialog()
     SetUpControls();
 
     // 4. The background: "oem.bmp" of the home folder, else the built-in banner.
-    m_background = static_cast<HBITMAP>(::LoadImageA(nullptr, ConfigPaths.HomeFile("oem.bmp").c_str(), IMAGE_BITMAP,
-                                                     0, 0, LR_LOADFROMFILE));
+    m_background = static_cast<HBITMAP>(
+        ::LoadImageA(nullptr, ConfigPaths.HomeFile("oem.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     m_ownBackground = m_background != nullptr;
-    if (!m_background)
-        m_background = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_LOGIN_BANNER));
+    if (!m_background) m_background = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_LOGIN_BANNER));
 
     // 5. Caption and welcome.
     std::string caption = ConnectCfg.titleName.empty() ? "岚峪晟证券分析交易系统 " : ConnectCfg.titleName;
-    if (ConnectCfg.showVersoin)
-        caption += "V5.57";
+    if (ConnectCfg.showVersoin) caption += "V5.57";
     SetWindowText(caption.c_str());
-    SetStatusText(!ConnectCfg.logoAdvert.empty() ? ConnectCfg.logoAdvert.c_str()
-                                                  : ("欢迎使用" + caption).c_str());
+    SetStatusText(!ConnectCfg.logoAdvert.empty() ? ConnectCfg.logoAdvert.c_str() : ("欢迎使用" + caption).c_str());
 
     // 6. The fastest-host search is pending while it is enabled.
     m_fastestPending = ConnectCfg.enableNlb;
-    if (m_startup && ConnectCfg.everyFirstHost && QuoteHostTable.HostNum > 0)
-        QuoteHostTable.PrimaryHost = 0;
+    if (m_startup && ConnectCfg.everyFirstHost && QuoteHostTable.HostNum > 0) QuoteHostTable.PrimaryHost = 0;
 
     // 7. Style, host list and offline button.
     ::CheckRadioButton(m_hWnd, IDC_LOGIN_STYLE_SIMPLE, IDC_LOGIN_STYLE_FULL,
                        UserSettings.simpleMode ? IDC_LOGIN_STYLE_SIMPLE : IDC_LOGIN_STYLE_FULL);
     EnableItem(m_hWnd, IDC_LOGIN_HOSTS, !UserSettings.fastestHost);
-    if (!m_startup)
-        EnableItem(m_hWnd, IDC_LOGIN_OFFLINE, false);
+    if (!m_startup) EnableItem(m_hWnd, IDC_LOGIN_OFFLINE, false);
 
     // 8. User and saved password.
     ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_USER, ConnectCfg.userName.c_str());
@@ -174,8 +166,7 @@ BOOL CLoginDlg::OnInitDialog()
     if (ConnectCfg.savePass && m_mode != 2) {
         std::string saved = ReadSavedPassword(ConnectCfg.preName);
         ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_PASSWORD, saved.c_str());
-        if (!saved.empty())
-            ::SecureZeroMemory(&saved[0], saved.size());
+        if (!saved.empty()) ::SecureZeroMemory(&saved[0], saved.size());
     }
 
     // 9. The broker's web site may have left the user in the cookie store.
@@ -198,8 +189,7 @@ BOOL CLoginDlg::OnInitDialog()
         EnableItem(m_hWnd, IDC_LOGIN_MODES, false);
         EnableItem(m_hWnd, IDC_LOGIN_HIDDEN_LIST, false);
     }
-    if (!ConnectCfg.hasUserHost || !m_startup)
-        ShowItem(m_hWnd, IDC_LOGIN_REGISTER, false);
+    if (!ConnectCfg.hasUserHost || !m_startup) ShowItem(m_hWnd, IDC_LOGIN_REGISTER, false);
     if (!ConnectCfg.enableUserName) {
         EnableItem(m_hWnd, IDC_LOGIN_USER, false);
         EnableItem(m_hWnd, IDC_LOGIN_PASSWORD, false);
@@ -210,14 +200,12 @@ BOOL CLoginDlg::OnInitDialog()
 
 void CLoginDlg::SetUpControls()
 {
-    for (int i = 0; i < 4; ++i)
-        m_buttons[i].SubclassDlgItem(static_cast<UINT>(kButtonIds[i]), this);
+    for (int i = 0; i < 4; ++i) m_buttons[i].SubclassDlgItem(static_cast<UINT>(kButtonIds[i]), this);
     m_registerLink.SubclassDlgItem(IDC_LOGIN_REGISTER, this);
     m_registerLink.SetClickMessage(this, UM_LINK_REGISTER);
     m_speedLink.SubclassDlgItem(IDC_LOGIN_SPEEDTEST, this);
     m_speedLink.SetClickMessage(this, UM_LINK_SPEEDTEST);
-    if (!m_startup)
-        m_speedLink.ShowWindow(SW_HIDE);
+    if (!m_startup) m_speedLink.ShowWindow(SW_HIDE);
     m_progress.SubclassDlgItem(IDC_LOGIN_PROGRESS, this);
     m_progress.ShowPercent(true);
 
@@ -246,12 +234,10 @@ void CLoginDlg::FillModeList()
     ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
     int selected = -1;
     for (int mode = 0; mode < 4; ++mode) {
-        if (!ModeOffered(mode))
-            continue;
+        if (!ModeOffered(mode)) continue;
         const LRESULT item = ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ModeCaption(mode)));
         ::SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(item), mode);
-        if (mode == m_mode)
-            selected = static_cast<int>(item);
+        if (mode == m_mode) selected = static_cast<int>(item);
     }
     ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
     ApplyMode();
@@ -273,16 +259,12 @@ void CLoginDlg::ApplyMode()
     ShowItem(m_hWnd, IDC_LOGIN_SAVE_PASSWORD, m_mode == 1 && ConnectCfg.enableUserName);
 }
 
-void CLoginDlg::OnModeChange()
-{
-    ApplyMode();
-}
+void CLoginDlg::OnModeChange() { ApplyMode(); }
 
 void CLoginDlg::OnHostChange()
 {
     const LRESULT item = ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_GETCURSEL, 0, 0);
-    if (item >= 0 && item < QuoteHostTable.HostNum)
-        QuoteHostTable.PrimaryHost = static_cast<int32_t>(item);
+    if (item >= 0 && item < QuoteHostTable.HostNum) QuoteHostTable.PrimaryHost = static_cast<int32_t>(item);
 }
 
 void CLoginDlg::OnFastestCheck()
@@ -307,8 +289,7 @@ void CLoginDlg::SetStatusText(const char* text)
 {
     // The download sets its percentage for every answer; the line is drawn again only when it changes.
     const char* shown = text ? text : "";
-    if (m_statusShown == shown && m_statusKnown)
-        return;
+    if (m_statusShown == shown && m_statusKnown) return;
     m_statusShown = shown;
     m_statusKnown = true;
     ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, shown);
@@ -317,31 +298,24 @@ void CLoginDlg::SetStatusText(const char* text)
 void CLoginDlg::EnableControls(bool on)
 {
     EnableItem(m_hWnd, IDOK, on);
-    if (!m_startup)
-        return;
+    if (!m_startup) return;
     EnableItem(m_hWnd, IDC_LOGIN_OFFLINE, on);
     EnableItem(m_hWnd, IDC_LOGIN_REGISTER, on);
     EnableItem(m_hWnd, IDC_LOGIN_SPEEDTEST, on);
     EnableItem(m_hWnd, IDC_LOGIN_FASTEST, on);
-    if (on && SplashWithAutoConnect())
-        HideSplashScreen();
+    if (on && SplashWithAutoConnect()) HideSplashScreen();
 }
 
-bool CLoginDlg::SplashWithAutoConnect() const
-{
-    return m_startup && ConnectCfg.autoLogo && ConnectCfg.autoConnectIn;
-}
+bool CLoginDlg::SplashWithAutoConnect() const { return m_startup && ConnectCfg.autoLogo && ConnectCfg.autoConnectIn; }
 
 void CLoginDlg::OnOK()
 {
     // 1. The splash covers an automatic start-up login.
-    if (SplashWithAutoConnect())
-        ShowSplashScreen(nullptr);
+    if (SplashWithAutoConnect()) ShowSplashScreen(nullptr);
     // 2. A live connection is dropped first where the configuration allows connecting again.
     if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode) {
         DisconnectQuote();
-        if (HostConnections[1])
-            HostConnections[1]->Disconnect();
+        if (HostConnections[1]) HostConnections[1]->Disconnect();
         QuoteLinkState = ExtLinkState = 0;
     }
     ReadControls();
@@ -365,16 +339,14 @@ void CLoginDlg::OnOK()
 
 void CLoginDlg::OnRunOffline()
 {
-    if (m_passThrough)
-        return OnCancel();
+    if (m_passThrough) return OnCancel();
     StopWork();
     ReadControls();
     LiveState().offlineMode = true;
     SaveConfig();
     SaveLoginSettings(m_services.user);
     SetStatusText("初始化商业智能平台...");
-    if (const char* calcText = CalcStatusText(CreateCalcInterface()))
-        ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
+    if (const char* calcText = CalcStatusText(CreateCalcInterface())) ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
     EndDialog(IDOK);
 }
 
@@ -382,8 +354,7 @@ void CLoginDlg::OnCancel()
 {
     // A search or a station exchange in progress ends first; its result never comes.
     StopWork();
-    if (m_passThrough)
-        return CDialog::OnCancel();
+    if (m_passThrough) return CDialog::OnCancel();
     StopTimer(256);
     StopTimer(257);
     if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode && QuoteLinkState == 1) {
@@ -406,8 +377,7 @@ void CLoginDlg::OnSettings()
     }
     SaveHostTable(&QuoteHostTable, nullptr, nullptr, nullptr, true, ConfigPaths.HomeFile("connect.cfg"));
     CConnectCfgDlg dialog(m_services.user, m_services.userIni, this);
-    if (dialog.DoModal() != IDOK)
-        return;
+    if (dialog.DoModal() != IDOK) return;
     FillHostList();
     EnableItem(m_hWnd, IDC_LOGIN_HOSTS, !UserSettings.fastestHost);
     ::CheckDlgButton(m_hWnd, IDC_LOGIN_FASTEST, UserSettings.fastestHost ? BST_CHECKED : BST_UNCHECKED);
@@ -420,8 +390,7 @@ LRESULT CLoginDlg::OnRegisterLink(WPARAM, LPARAM)
         return 0;
     }
     CRegisterDlg dialog(m_services.accountHost, this);
-    if (dialog.DoModal() != IDOK)
-        return 0;
+    if (dialog.DoModal() != IDOK) return 0;
     if (m_mode == 1) {
         ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_USER, dialog.m_userName.c_str());
         ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_PASSWORD, dialog.m_password.c_str());
@@ -438,8 +407,7 @@ LRESULT CLoginDlg::OnRegisterLink(WPARAM, LPARAM)
 LRESULT CLoginDlg::OnSpeedTestLink(WPARAM, LPARAM)
 {
     m_speedTest = std::make_unique<CHostTestDlg>(this);
-    if (m_speedTest->DoModal() != IDOK || m_speedTest->m_chosenHost < 0)
-        return 0;
+    if (m_speedTest->DoModal() != IDOK || m_speedTest->m_chosenHost < 0) return 0;
     QuoteHostTable.PrimaryHost = m_speedTest->m_chosenHost;
     ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(QuoteHostTable.PrimaryHost), 0);
     m_fastestPending = 0;
@@ -449,19 +417,16 @@ LRESULT CLoginDlg::OnSpeedTestLink(WPARAM, LPARAM)
 
 void CLoginDlg::OnShowWindow(BOOL show, UINT)
 {
-    if (!show || !m_firstShow)
-        return;
+    if (!show || !m_firstShow) return;
     // The automatic login starts once the dialog has shown: a timer comes after its first paint.
-    if (ConnectCfg.autoLogo || m_autoConnect || AutoConnectRequest)
-        SetTimer(kAutoConnectTimer, 0, nullptr);
+    if (ConnectCfg.autoLogo || m_autoConnect || AutoConnectRequest) SetTimer(kAutoConnectTimer, 0, nullptr);
     AutoConnectRequest = false;
     m_firstShow = 0;
 }
 
 void CLoginDlg::OpenBrokerPage(int index)
 {
-    if (const char* page = BrokerPage(index))
-        ::ShellExecuteA(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+    if (const char* page = BrokerPage(index)) ::ShellExecuteA(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 LRESULT CLoginDlg::OnBrokerPage0(WPARAM, LPARAM)
@@ -498,10 +463,7 @@ BOOL CLoginDlg::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
-BOOL CLoginDlg::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
+BOOL CLoginDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CLoginDlg::OnPaint()
 {
@@ -534,8 +496,7 @@ void CLoginDlg::OnPaint()
 
 HBRUSH CLoginDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
 {
-    if (type != CTLCOLOR_STATIC || !wnd || wnd->GetDlgCtrlID() != IDC_LOGIN_STATUS)
-        return nullptr;
+    if (type != CTLCOLOR_STATIC || !wnd || wnd->GetDlgCtrlID() != IDC_LOGIN_STATUS) return nullptr;
     dc->SetTextColor(kStatusColor);
     dc->SetBkMode(TRANSPARENT);
     return ::GetSysColorBrush(COLOR_BTNFACE);
@@ -544,12 +505,9 @@ HBRUSH CLoginDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
 void CLoginDlg::OnDestroy()
 {
     StopWork();
-    for (UINT_PTR id : {UINT_PTR{256}, UINT_PTR{257}, UINT_PTR{512}, UINT_PTR{513}, kAutoConnectTimer})
-        StopTimer(id);
-    if (AnswerWindow.load() == m_hWnd)
-        AnswerWindow = m_previousAnswerWindow;
-    if (LoginDialogWindow == m_hWnd)
-        LoginDialogWindow = m_previousLoginWindow;
+    for (UINT_PTR id : {UINT_PTR{256}, UINT_PTR{257}, UINT_PTR{512}, UINT_PTR{513}, kAutoConnectTimer}) StopTimer(id);
+    if (AnswerWindow.load() == m_hWnd) AnswerWindow = m_previousAnswerWindow;
+    if (LoginDialogWindow == m_hWnd) LoginDialogWindow = m_previousLoginWindow;
 }
 
 void CLoginDlg::StartProgress(int upper)
@@ -566,13 +524,9 @@ void CLoginDlg::SetProgress(int position)
     // The download reports every answer and the bar paints at once: it moves in steps of a fiftieth of
     // its range (and to its end), which the eye cannot tell from every answer.
     const int step = std::max(m_progressUpper / 50, 1);
-    if (position != m_progressUpper && position >= m_progressShown && position - m_progressShown < step)
-        return;
+    if (position != m_progressUpper && position >= m_progressShown && position - m_progressShown < step) return;
     m_progressShown = position;
     m_progress.SetPos(position);
 }
 
-int CLoginDlg::Message(const char* text, unsigned flags)
-{
-    return ShowMessageBox(m_hWnd, text, flags);
-}
+int CLoginDlg::Message(const char* text, unsigned flags) { return ShowMessageBox(m_hWnd, text, flags); }

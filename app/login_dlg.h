@@ -45,13 +45,13 @@ constexpr UINT UM_BROKER_PAGE_FIRST = WM_USER + 5457;
 
 // What the login sets for the rest of the client.
 struct LoginState {
-    int mode = 0;                  // 0 guest, 1 registered, 2 trading customer, 3 headquarters
+    int mode = 0;  // 0 guest, 1 registered, 2 trading customer, 3 headquarters
     std::string userName = "GUEST";
     std::string password;
     bool savePassword = false;
-    bool guest = true;             // until a registered non-guest user has logged in
-    bool useExtMarkets = false;    // user.ini [Other] UseDS
-    std::string hostAddress;       // the quote host logged in to
+    bool guest = true;           // until a registered non-guest user has logged in
+    bool useExtMarkets = false;  // user.ini [Other] UseDS
+    std::string hostAddress;     // the quote host logged in to
     int hostPort = 0;
 };
 extern LoginState CurrentLogin;
@@ -76,10 +76,10 @@ struct LoginServices {
     CHostCodec& codec;
     CUserClient& userClient;
     IAccountHost& accountHost;
-    UserIniSettings& user;   // "user.ini": the login mode and the extended-market wish
-    CIniDocument& userIni;   // "user.ini" as read, written back at close with the settings
-    bool& taskbarAtBottom;   // set by a start-up login, for the main frame
-    ITradeVerifier* tradeVerifier = nullptr;   // none: the component styles cannot verify anybody
+    UserIniSettings& user;                    // "user.ini": the login mode and the extended-market wish
+    CIniDocument& userIni;                    // "user.ini" as read, written back at close with the settings
+    bool& taskbarAtBottom;                    // set by a start-up login, for the main frame
+    ITradeVerifier* tradeVerifier = nullptr;  // none: the component styles cannot verify anybody
 };
 
 class CHostTestDlg;
@@ -96,9 +96,9 @@ public:
     explicit CLoginDlg(LoginServices& services, CWnd* parent = nullptr);
     ~CLoginDlg() override;
 
-    int m_passThrough = 0;   // the trading integration's run: Cancel and offline only close
-    int m_startup = 1;       // 0 for the main frame's reconnect
-    int m_autoConnect = 0;   // started again after an upgrade
+    int m_passThrough = 0;  // the trading integration's run: Cancel and offline only close
+    int m_startup = 1;      // 0 for the main frame's reconnect
+    int m_autoConnect = 0;  // started again after an upgrade
 
     // The connect sequence runs (the shell's LoginConnecting answers with this).
     static bool ConnectSequenceRunning();
@@ -190,16 +190,16 @@ private:
     LoginServices& m_services;
     CSocketWork m_work;
     LoginWork m_workStep = WORK_FASTEST_HOST;
-    int m_workStatus = 0;             // the station's status of the last exchange
-    char m_linkedPassword[64] = {};   // the linked user's password, until the quote login takes it
+    int m_workStatus = 0;            // the station's status of the last exchange
+    char m_linkedPassword[64] = {};  // the linked user's password, until the quote login takes it
     CLoginDownload m_download;
     CLoginButton m_buttons[4];
     CHyperLink m_registerLink;
     CHyperLink m_speedLink;
     CGradientProgress m_progress;
-    int m_progressUpper = 1;          // the bar's range and the position it shows
+    int m_progressUpper = 1;  // the bar's range and the position it shows
     int m_progressShown = 0;
-    std::string m_statusShown;        // the status line's text as last set
+    std::string m_statusShown;  // the status line's text as last set
     bool m_statusKnown = false;
     HBITMAP m_background = nullptr;
     bool m_ownBackground = false;
@@ -216,7 +216,7 @@ private:
     bool m_quoteReplyArmed = false;
     bool m_extReplyArmed = false;
     int m_extAttempts = 0;
-    bool m_stationUser = false;   // the station returned the user's information
+    bool m_stationUser = false;  // the station returned the user's information
     HostTable m_savedHosts{};
     std::unique_ptr<CHostTestDlg> m_speedTest;
     HWND m_previousAnswerWindow = nullptr;

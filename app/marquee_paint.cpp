@@ -41,8 +41,7 @@ void VerticalLine(HDC dc, int x, int top, int bottom, COLORREF colour)
 
 bool CurrentQuote(int stockIndex, STOCKRECORD** stock, QUOTERECORD* quote)
 {
-    if (!g_StockData)
-        return false;
+    if (!g_StockData) return false;
     *stock = g_StockData->GetStockByIndex(stockIndex);
     return *stock && g_StockData->GetStockQuote(*stock, quote) != 0;
 }
@@ -72,8 +71,7 @@ void CMovingInfoWnd::OnPaint()
     RECT areaRect{scrollArea.left, scrollArea.top, scrollArea.right, scrollArea.bottom};
     ::FillRect(dc, &areaRect, area);
     ::DeleteObject(area);
-    if (m_multiLine)
-        PaintHeader(dc);
+    if (m_multiLine) PaintHeader(dc);
 
     HRGN clip = ::CreateRectRgn(areaRect.left, areaRect.top, areaRect.right, areaRect.bottom);
     ::SelectClipRgn(dc, clip);
@@ -114,8 +112,7 @@ void CMovingInfoWnd::PaintIndex(HDC dc, const char* code, int market, int labelX
     const int y = 1;
     DrawText(dc, labelX, y, RGB(0, 0, 0), label);
     QUOTERECORD q{};
-    if (!g_StockData || !g_StockData->GetStockQuoteByCode(&q, code, market))
-        return;
+    if (!g_StockData || !g_StockData->GetStockQuoteByCode(&q, code, market)) return;
     const float change = q.last - q.prevClose;
     const COLORREF colour = change > 0.0001f ? RGB(0xC0, 0, 0) : change < -0.0001f ? RGB(0, 0x80, 0) : RGB(0, 0, 0);
     char text[32];
@@ -135,8 +132,7 @@ void CMovingInfoWnd::PaintInfoItems(HDC dc, const MarqueeRect& area, bool vertic
     const int offset = m_scroller.Offset();
     const int extent = vertical ? area.Height() : area.Width();
     for (size_t k = 0; k < spans.size() && k < items.size(); ++k) {
-        if (spans[k].end <= offset || spans[k].start >= offset + extent)
-            continue;
+        if (spans[k].end <= offset || spans[k].start >= offset + extent) continue;
         m_scroller.NotePainted(static_cast<int>(k), vertical);
         const std::string text = vertical ? std::string(items[k].text) : HorizontalItemText(items[k].text);
         const int x = vertical ? area.left + 8 : area.left + spans[k].start - offset;
@@ -154,8 +150,7 @@ void CMovingInfoWnd::PaintQuotes(HDC dc, const MarqueeRect& area, bool vertical)
     const int offset = m_scroller.Offset();
     const int extent = vertical ? area.Height() : area.Width();
     for (size_t k = 0; k < spans.size() && k < m_quoteStocks.size(); ++k) {
-        if (spans[k].end <= offset || spans[k].start >= offset + extent)
-            continue;
+        if (spans[k].end <= offset || spans[k].start >= offset + extent) continue;
         m_scroller.NotePainted(static_cast<int>(k), vertical);
         const int x = vertical ? area.left : area.left + spans[k].start - offset;
         const int y = vertical ? area.top + spans[k].start - offset : area.top + 1;
@@ -168,8 +163,7 @@ void CMovingInfoWnd::PaintQuote(HDC dc, int stockIndex, int x, int y, bool multi
 {
     STOCKRECORD* stock = nullptr;
     QUOTERECORD q{};
-    if (!CurrentQuote(stockIndex, &stock, &q))
-        return;
+    if (!CurrentQuote(stockIndex, &stock, &q)) return;
     // Columns: name, price, change, change %, volume, turnover, volume ratio.
     static const int kSingle[7] = {1, 60, 120, 165, 225, 285, 325};
     static const int kMulti[7] = {1, 110, 170, 215, 275, 335, 385};
@@ -181,10 +175,11 @@ void CMovingInfoWnd::PaintQuote(HDC dc, int stockIndex, int x, int y, bool multi
     else
         std::snprintf(text, sizeof text, "%8s", stock->name);
     DrawText(dc, x + col[0], y, c[kSlotName], text);
-    if (q.last <= 0.0001f)
-        return;
+    if (q.last <= 0.0001f) return;
     const float change = q.prevClose > 0.0001f ? q.last - q.prevClose : 0;
-    const COLORREF priceColour = change > 0.0001f ? c[kSlotRising] : change < -0.0001f ? c[kSlotFalling] : c[kSlotLevel];
+    const COLORREF priceColour = change > 0.0001f    ? c[kSlotRising]
+                                 : change < -0.0001f ? c[kSlotFalling]
+                                                     : c[kSlotLevel];
     std::snprintf(text, sizeof text, "%.2f", q.last);
     DrawText(dc, x + col[1], y, priceColour, text);
     std::snprintf(text, sizeof text, "%.2f", change);
@@ -201,8 +196,7 @@ void CMovingInfoWnd::PaintQuote(HDC dc, int stockIndex, int x, int y, bool multi
         std::snprintf(text, sizeof text, "%u", q.volume);
     ::SetTextColor(dc, c[kSlotVolume]);
     ::DrawTextA(dc, text, -1, &cell, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
-    if (index)
-        return;
+    if (index) return;
     if (stock->LTAG > 1) {
         std::snprintf(text, sizeof text, "%9.2f%%", q.volume * stock->unit / (stock->LTAG * 100.0f));
         DrawText(dc, x + col[5], y, c[kSlotOther], text);

@@ -37,16 +37,13 @@ FW_END_MESSAGE_MAP()
 
 CMovingInfoWnd::CMovingInfoWnd(CIniDocument& settings, bool& hasMovingInfo)
     : m_settings(settings), m_hasMovingInfo(hasMovingInfo)
-{
-}
+{}
 
 CMovingInfoWnd::~CMovingInfoWnd()
 {
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
     for (HBITMAP& picture : m_icons)
-        if (picture)
-            ::DeleteObject(picture);
+        if (picture) ::DeleteObject(picture);
 }
 
 BOOL CMovingInfoWnd::CreateStrip(CWnd* owner) { return Create(IDD_MOVING_INFO, owner); }
@@ -114,8 +111,7 @@ BOOL CMovingInfoWnd::OnInitDialog()
 
 void CMovingInfoWnd::SetLayoutTip()
 {
-    if (!m_tooltip)
-        return;
+    if (!m_tooltip) return;
     TOOLINFOA info{};
     info.cbSize = sizeof info;
     info.hwnd = m_hWnd;
@@ -129,7 +125,8 @@ void CMovingInfoWnd::Layout(bool resizeWindow)
     m_layout = LayoutMarquee(m_multiLine, m_width, m_lineHeight);
     if (resizeWindow) {
         m_sizing = true;
-        SetWindowPos(static_cast<HWND>(nullptr), 0, 0, m_width, m_layout.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(static_cast<HWND>(nullptr), 0, 0, m_width, m_layout.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_sizing = false;
     }
     CButton* buttons[3] = {&m_hideButton, &m_layoutButton, &m_settingsButton};
@@ -148,15 +145,12 @@ void CMovingInfoWnd::ComputePositions()
     m_quoteStocks.clear();
     if (!m_showInfo && g_StockData) {
         for (const std::string& key : LiveState().selfSelectKeys) {
-            if (static_cast<int>(m_quoteStocks.size()) >= kMarqueeMaxStocks)
-                break;
+            if (static_cast<int>(m_quoteStocks.size()) >= kMarqueeMaxStocks) break;
             int market = 0;
             std::string code;
-            if (!ParseBlockLine(key.c_str(), &market, &code))
-                continue;
+            if (!ParseBlockLine(key.c_str(), &market, &code)) continue;
             const uint16_t index = g_StockData->GetStockIndex(code.c_str(), market);
-            if (index != NO_STOCK)
-                m_quoteStocks.push_back(index);
+            if (index != NO_STOCK) m_quoteStocks.push_back(index);
         }
         const int count = static_cast<int>(m_quoteStocks.size());
         spans = vertical ? RowSpans(count, m_lineHeight) : QuoteSlotSpans(count);
@@ -187,12 +181,10 @@ int CMovingInfoWnd::SelfSelectPollKeys(QuoteKey* keys)
 {
     int count = 0;
     for (const std::string& key : LiveState().selfSelectKeys) {
-        if (count >= kMarqueeMaxStocks)
-            break;
+        if (count >= kMarqueeMaxStocks) break;
         int market = 0;
         std::string code;
-        if (!ParseBlockLine(key.c_str(), &market, &code))
-            continue;
+        if (!ParseBlockLine(key.c_str(), &market, &code)) continue;
         keys[count] = QuoteKey{};
         keys[count].market = static_cast<uint8_t>(market);
         std::snprintf(keys[count].code, sizeof keys[count].code, "%.6s", code.c_str());
@@ -203,16 +195,14 @@ int CMovingInfoWnd::SelfSelectPollKeys(QuoteKey* keys)
 
 void CMovingInfoWnd::Reload()
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     ComputePositions();
     Invalidate(FALSE);
 }
 
 void CMovingInfoWnd::OnTimer(UINT_PTR id)
 {
-    if (id != kMarqueeTimer || m_inTimer)
-        return;
+    if (id != kMarqueeTimer || m_inTimer) return;
     m_inTimer = true;
     if (m_scroller.RelayoutDue()) {
         m_scroller.ClearRelayout();
@@ -233,28 +223,23 @@ void CMovingInfoWnd::OnTimer(UINT_PTR id)
 
 int CMovingInfoWnd::ItemAtPoint(CPoint point) const
 {
-    if (m_multiLine)
-        return m_scroller.ItemAt(point.y - (m_lineHeight + 1));
+    if (m_multiLine) return m_scroller.ItemAt(point.y - (m_lineHeight + 1));
     return m_scroller.ItemAt(point.x - m_layout.scroll.left);
 }
 
 void CMovingInfoWnd::OnLButtonDown(UINT, CPoint point)
 {
-    if (point.x < 5)
-        ::SetCursor(::LoadCursorA(nullptr, IDC_SIZEWE));
+    if (point.x < 5) ::SetCursor(::LoadCursorA(nullptr, IDC_SIZEWE));
     ::ReleaseCapture();
     SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-    if (!m_showInfo)
-        return;
+    if (!m_showInfo) return;
     const int k = ItemAtPoint(point);
-    if (k >= 0 && k < static_cast<int>(items.size()))
-        FwOpenWebAddress(nullptr, items[static_cast<size_t>(k)].link);
+    if (k >= 0 && k < static_cast<int>(items.size())) FwOpenWebAddress(nullptr, items[static_cast<size_t>(k)].link);
 }
 
 void CMovingInfoWnd::OnMouseMove(UINT, CPoint point)
 {
-    if (!m_showInfo)
-        return;
+    if (!m_showInfo) return;
     const int k = ItemAtPoint(point);
     if (k >= 0 && k < static_cast<int>(items.size()) && items[static_cast<size_t>(k)].link[0])
         ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
@@ -262,10 +247,8 @@ void CMovingInfoWnd::OnMouseMove(UINT, CPoint point)
 
 void CMovingInfoWnd::OnSize(UINT, int cx, int)
 {
-    if (!m_initialised || m_sizing)
-        return;
-    if (cx > kMarqueeMinWidth)
-        m_width = cx;
+    if (!m_initialised || m_sizing) return;
+    if (cx > kMarqueeMinWidth) m_width = cx;
     Layout(false);
 }
 
@@ -299,8 +282,7 @@ void CMovingInfoWnd::OnSettings()
     dlg.settings = ReadMovingSettings(m_settings, ::GetSystemMetrics(SM_CXSCREEN));
     dlg.settings.stop = ReadDialogStop(m_settings);
     dlg.settings.topMost = m_topMost;
-    if (dlg.DoModal() != IDOK)
-        return;
+    if (dlg.DoModal() != IDOK) return;
     WriteMovingChoices(m_settings, dlg.settings);
     ApplySettings(dlg.settings);
 }
@@ -315,8 +297,7 @@ void CMovingInfoWnd::RememberPlace()
 
 void CMovingInfoWnd::HideStrip()
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     RememberPlace();
     ShowWindow(SW_HIDE);
     m_hasMovingInfo = false;
@@ -326,8 +307,7 @@ void CMovingInfoWnd::OnDestroy()
 {
     KillTimer(kMarqueeTimer);
     RememberPlace();
-    if (m_tooltip)
-        ::DestroyWindow(m_tooltip);
+    if (m_tooltip) ::DestroyWindow(m_tooltip);
     m_tooltip = nullptr;
     Default();
 }

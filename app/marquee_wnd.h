@@ -30,9 +30,9 @@ public:
     ~CMovingInfoWnd() override;
 
     // Set by the owner before it creates the window.
-    std::string sysMark;                    // connect.cfg [Other] SysMark, shown in the header
+    std::string sysMark;  // connect.cfg [Other] SysMark, shown in the header
     ColorScheme colors = DefaultDrawToolsSettings().scheme;
-    std::vector<MovingInfoItem> items;      // emptied and refilled by the owner
+    std::vector<MovingInfoItem> items;  // emptied and refilled by the owner
     int AddInfoItem(const MovingInfoItem& item) { return ::AddInfoItem(items, item); }
 
     // Modeless, from dialog 562, owned by `owner`.
@@ -95,7 +95,7 @@ private:
     CIniDocument& m_settings;
     bool& m_hasMovingInfo;
     CButton m_hideButton, m_settingsButton, m_layoutButton;
-    HBITMAP m_icons[4] = {};    // settings, hide, to multi-line, to single-line
+    HBITMAP m_icons[4] = {};  // settings, hide, to multi-line, to single-line
     HWND m_tooltip = nullptr;
     bool m_multiLine = false;
     bool m_showInfo = true;

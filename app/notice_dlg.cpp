@@ -67,8 +67,7 @@ void CNoticeDlg::OnLink(NMHDR* header, LRESULT* result)
 void CNoticeDlg::OnSysCommand(UINT id, LPARAM)
 {
     if ((id & 0xFFF0) == SC_MAXIMIZE) {
-        if (webMode && FwOpenWebAddress(nullptr, text.c_str()))
-            EndDialog(IDCANCEL);
+        if (webMode && FwOpenWebAddress(nullptr, text.c_str())) EndDialog(IDCANCEL);
         return;
     }
     Default();

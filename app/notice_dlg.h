@@ -15,11 +15,11 @@ public:
     explicit CNoticeDlg(CWnd* parent);
 
     // Set by the opener.
-    std::string text;        // the notice text or a web address
+    std::string text;  // the notice text or a web address
     std::string title;
-    int endDate = 0;         // yyyymmdd
+    int endDate = 0;  // yyyymmdd
 
-    int webMode = 0;         // 1 when the text is shown as a web page
+    int webMode = 0;  // 1 when the text is shown as a web page
 
     BOOL OnInitDialog() override;
     CWebBrowser2& Browser() { return m_browser; }

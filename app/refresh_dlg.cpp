@@ -21,18 +21,15 @@ bool RefreshContextAnswerable(const RefreshListContext* context, bool extMarketO
 {
     // Categories of 100 and above are ranked by no host, and the extended markets' only while their
     // host is online: such a dialog could only be cancelled.
-    if (!context || context->request.valid == 0 || context->request.rowCount <= 0)
-        return false;
+    if (!context || context->request.valid == 0 || context->request.rowCount <= 0) return false;
     const int category = context->request.category;
-    if (category >= 0 && category < 50)
-        return true;
+    if (category >= 0 && category < 50) return true;
     return category >= 50 && category < 100 && extMarketOnline;
 }
 
 int RefreshRowSlot(int rowCount, int firstRow, int i)
 {
-    if (rowCount <= 0)
-        return -1;
+    if (rowCount <= 0) return -1;
     const long long slot = (static_cast<long long>(rowCount) + firstRow + i) % rowCount;
     return static_cast<int>(slot < 0 ? slot + rowCount : slot);
 }
@@ -49,8 +46,7 @@ FW_END_MESSAGE_MAP()
 
 CRefreshDlg::CRefreshDlg(CWnd* parent, IRefreshHost& host, CAnswerSinks& answers)
     : CDialog(IDD_REFRESH, parent), m_host(host), m_requestSeq(RefreshRequestCounter()), m_sinks(answers)
-{
-}
+{}
 
 void CRefreshDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -60,8 +56,7 @@ void CRefreshDlg::DoDataExchange(CDataExchange* dx)
 
 INT_PTR CRefreshDlg::DoModal()
 {
-    if (mode == 1 && !RefreshContextAnswerable(context, m_host.ExtMarketOnline()))
-        return IDCANCEL;
+    if (mode == 1 && !RefreshContextAnswerable(context, m_host.ExtMarketOnline())) return IDCANCEL;
     return CDialog::DoModal();
 }
 
@@ -70,7 +65,7 @@ BOOL CRefreshDlg::OnInitDialog()
     CDialog::OnInitDialog();
     // The extended markets' ranked pages come from their own host.
     m_answers = m_sinks.Add(WID_REFRESH_DIALOG, CAnswerSinks::kAllHosts,
-                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
+                            [this](const HostAnswer& answer) { TakeAnswer(answer); });
     m_message = "正在刷新当前行情...";
     ::SetWindowTextA(m_hWnd, "刷新数据");
     m_total = std::max<int16_t>(0, std::min<int16_t>(count, kRefreshMaxStocks));
@@ -97,8 +92,7 @@ void CRefreshDlg::SendNextRequest()
         QuoteKey keys[80];
         int taken = 0;
         while (m_position < m_total && taken < 80) {
-            if (m_host.StockKey(stocks[m_position], &keys[taken]))
-                ++taken;
+            if (m_host.StockKey(stocks[m_position], &keys[taken])) ++taken;
             ++m_position;
         }
         m_host.RequestPageQuotes(tag, keys, taken);
@@ -116,8 +110,7 @@ void CRefreshDlg::SendNextRequest()
 LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
 {
     const HostAnswer* answer = AnswerFromParam(lParam);
-    if (answer && static_cast<int>(kind) == answer->kind)
-        TakeAnswer(*answer);
+    if (answer && static_cast<int>(kind) == answer->kind) TakeAnswer(*answer);
     return 0;
 }
 
@@ -125,11 +118,9 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answer)
 {
     // The answer comes from the host that was asked: the extended-market host for its markets' pages.
     const int asked = mode == 1 && context ? RefreshHostKind(context->request.category) : 0;
-    if (answer.kind != asked)
-        return;
+    if (answer.kind != asked) return;
     const ReplyHeader& header = answer.header;
-    if (header.requestId != m_lastId)
-        return;
+    if (header.requestId != m_lastId) return;
     if (m_total <= 0) {
         PostMessage(WM_COMMAND, IDCANCEL);
         return;
@@ -138,8 +129,7 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answer)
     std::snprintf(text, sizeof text, "%s[%d%%]", m_message.c_str(), m_position * 100 / m_total);
     ::SetDlgItemTextA(m_hWnd, IDC_REFRESH_TEXT, text);
     m_progress.SetPos(m_position);
-    if (header.answerType != kRefreshAnswerType)
-        return;
+    if (header.answerType != kRefreshAnswerType) return;
     if (mode == 0) {
         m_host.ParsePageQuotes(answer);
         if (m_position >= m_total)
@@ -149,7 +139,8 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answer)
         return;
     }
     uint16_t indexes[80];
-    const int decoded = asked == 1 ? m_host.ParseExtSortedPage(answer, indexes, 80) : m_host.ParseSortedPage(answer, indexes, 80);
+    const int decoded =
+        asked == 1 ? m_host.ParseExtSortedPage(answer, indexes, 80) : m_host.ParseSortedPage(answer, indexes, 80);
     const GridSortRequest r = context->request;
     // Only the entries this answer carried: a short answer leaves the other slots as they were, and so
     // does an instrument the extended table lacks.
@@ -157,10 +148,8 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answer)
     const int rows = std::min({fetchRows, 80, decoded});
     for (int i = 0; i < rows; ++i) {
         const int slot = RefreshRowSlot(r.rowCount, r.firstRow, i);
-        if (asked == 1 && indexes[i] == 0xFFFF)
-            continue;
-        if (slot >= 0 && slot < kRefreshMaxStocks)
-            context->rows[slot] = static_cast<int16_t>(indexes[i]);
+        if (asked == 1 && indexes[i] == 0xFFFF) continue;
+        if (slot >= 0 && slot < kRefreshMaxStocks) context->rows[slot] = static_cast<int16_t>(indexes[i]);
     }
     PostMessage(WM_COMMAND, IDCANCEL);
     if (m_keyPending == 1 && context->owner)
@@ -212,8 +201,7 @@ void CWaitDlg::OnTimer(UINT_PTR id)
         Default();
         return;
     }
-    if (seconds <= 0)
-        return;
+    if (seconds <= 0) return;
     --seconds;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
@@ -227,8 +215,7 @@ void CWaitDlg::OnTimer(UINT_PTR id)
 bool CCodecRefreshHost::StockKey(int stockIndex, QuoteKey* key)
 {
     const STOCKRECORD* stock = m_stocks.GetStockByIndex(stockIndex);
-    if (!stock)
-        return false;
+    if (!stock) return false;
     std::memset(key, 0, sizeof *key);
     key->market = stock->market;
     std::memcpy(key->code, stock->code, 6);

@@ -35,8 +35,7 @@ public:
     // The wire key of a stock index: false when the table has no record for it.
     virtual bool StockKey(int stockIndex, QuoteKey* key) = 0;
     virtual void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) = 0;
-    virtual void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows,
-                                   int order) = 0;
+    virtual void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int order) = 0;
     // The extended-market host ranks the categories 50-99 (the category is its market byte).
     virtual bool ExtMarketOnline() = 0;
     virtual void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
@@ -60,10 +59,10 @@ public:
     CRefreshDlg(CWnd* parent, IRefreshHost& host, CAnswerSinks& answers);
 
     // Set by the opener.
-    int mode = 0;                              // 0 list, 1 sorted page
-    int16_t stocks[kRefreshMaxStocks] = {};    // list mode
-    int16_t count = 0;                         // list entries, or rows wanted
-    RefreshListContext* context = nullptr;     // sorted-page mode
+    int mode = 0;                            // 0 list, 1 sorted page
+    int16_t stocks[kRefreshMaxStocks] = {};  // list mode
+    int16_t count = 0;                       // list entries, or rows wanted
+    RefreshListContext* context = nullptr;   // sorted-page mode
 
     // Runs the dialog; a sorted-page context that no host would answer (not valid, no rows, or a
     // category the quote host does not rank) is refused at once with IDCANCEL.
@@ -142,8 +141,7 @@ public:
     void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) override;
     void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int order) override;
     bool ExtMarketOnline() override;
-    void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
-                              int order) override;
+    void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows, int order) override;
     void ParsePageQuotes(const HostAnswer& answer) override;
     int ParseSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum) override;
     int ParseExtSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum) override;

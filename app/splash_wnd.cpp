@@ -23,16 +23,14 @@ CSplashWnd::CSplashWnd() = default;
 
 CSplashWnd::~CSplashWnd()
 {
-    if (g_splash == this)
-        g_splash = nullptr;
+    if (g_splash == this) g_splash = nullptr;
 }
 
 BOOL CSplashWnd::Create(CWnd* parent)
 {
     std::string path = std::string(LiveState().homeFolder) + "zex.bmp";
     m_loaded = static_cast<HBITMAP>(::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    if (!m_loaded)
-        return FALSE;
+    if (!m_loaded) return FALSE;
     m_bitmap.Attach(m_loaded);
     BITMAP info = {};
     ::GetObjectA(m_loaded, sizeof info, &info);
@@ -43,8 +41,7 @@ BOOL CSplashWnd::Create(CWnd* parent)
 
 int CSplashWnd::OnCreate(LPCREATESTRUCTA cs)
 {
-    if (Default() == -1)
-        return -1;
+    if (Default() == -1) return -1;
     (void)cs;
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetTimer(kSplashTimer, kSplashMilliseconds);
@@ -55,8 +52,7 @@ void CSplashWnd::OnPaint()
 {
     CPaintDC dc(this);
     CDC memory;
-    if (!memory.CreateCompatibleDC(&dc))
-        return;
+    if (!memory.CreateCompatibleDC(&dc)) return;
     BITMAP info = {};
     ::GetObjectA(m_loaded, sizeof info, &info);
     CBitmap* old = memory.SelectObject(&m_bitmap);
@@ -66,16 +62,14 @@ void CSplashWnd::OnPaint()
 
 void CSplashWnd::OnTimer(UINT_PTR id)
 {
-    if (id == kSplashTimer)
-        HideSplashWindow();
+    if (id == kSplashTimer) HideSplashWindow();
 }
 
 BOOL CSplashWnd::HideSplashWindow()
 {
     DestroyWindow();
     CWnd* main = FwGetMainWnd();
-    if (!main || !main->m_hWnd)
-        return FALSE;
+    if (!main || !main->m_hWnd) return FALSE;
     main->UpdateWindow();
     return TRUE;
 }
@@ -83,8 +77,7 @@ BOOL CSplashWnd::HideSplashWindow()
 void CSplashWnd::PostNcDestroy()
 {
     HGDIOBJ bitmap = m_bitmap.Detach();
-    if (bitmap)
-        ::DeleteObject(bitmap);
+    if (bitmap) ::DeleteObject(bitmap);
     delete this;
 }
 
@@ -92,8 +85,7 @@ void EnableSplashScreen(int enable) { g_splashEnabled = enable; }
 
 void ShowSplashScreen(CWnd* parent)
 {
-    if (!g_splashEnabled || g_splash)
-        return;
+    if (!g_splashEnabled || g_splash) return;
     g_splash = new CSplashWnd;
     if (!g_splash->Create(parent)) {
         // A window that was never made leaves the object to us (its destructor clears the pointer);
@@ -105,17 +97,13 @@ void ShowSplashScreen(CWnd* parent)
     g_splash->UpdateWindow();
 }
 
-BOOL HideSplashScreen()
-{
-    return g_splash ? g_splash->HideSplashWindow() : FALSE;
-}
+BOOL HideSplashScreen() { return g_splash ? g_splash->HideSplashWindow() : FALSE; }
 
 CSplashWnd* ShownSplash() { return g_splash; }
 
 BOOL PreTranslateAppMessage(MSG* msg)
 {
-    if (!g_splash || !g_splash->m_hWnd)
-        return FALSE;
+    if (!g_splash || !g_splash->m_hWnd) return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -124,10 +112,7 @@ BOOL PreTranslateAppMessage(MSG* msg)
     case WM_MBUTTONDOWN:
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-        g_splash->HideSplashWindow();
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_NCMBUTTONDOWN: g_splash->HideSplashWindow(); return TRUE;
+    default: return FALSE;
     }
 }

@@ -53,15 +53,9 @@ private:
 
 }  // namespace
 
-bool CStartupShell::LoginConnecting()
-{
-    return CLoginDlg::ConnectSequenceRunning();
-}
+bool CStartupShell::LoginConnecting() { return CLoginDlg::ConnectSequenceRunning(); }
 
-bool CStartupShell::TakesAnswers()
-{
-    return AnswerWindow.load() != nullptr;
-}
+bool CStartupShell::TakesAnswers() { return AnswerWindow.load() != nullptr; }
 
 // Sent, not posted: the answer's body is the receive thread's and valid until the window has read it.
 void CStartupShell::DeliverAnswer(const HostAnswer& answer)
@@ -72,8 +66,7 @@ void CStartupShell::DeliverAnswer(const HostAnswer& answer)
 
 void CStartupShell::DeliverHostError(int, const char* text)
 {
-    if (HWND window = AnswerWindow.load())
-        ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+    if (HWND window = AnswerWindow.load()) ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
 }
 
 std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user)
@@ -106,11 +99,10 @@ bool RunLoginDialog(StartupLoginContext& context, int startup, bool autoConnect)
 {
     CShellAccountHost accountHost(context.userClient, context.user);
     CTradeModulesVerifier verifier(TheApp().Trading());
-    LoginServices services{context.codec, context.userClient, accountHost, context.user, context.userIni,
-                           context.taskbarAtBottom, &verifier};
+    LoginServices services{context.codec,   context.userClient,      accountHost, context.user,
+                           context.userIni, context.taskbarAtBottom, &verifier};
     CLoginDlg dialog(services);
-    if (!startup)
-        dialog.m_startup = 0;
+    if (!startup) dialog.m_startup = 0;
     dialog.m_autoConnect = autoConnect ? 1 : 0;
     return dialog.DoModal() == IDOK;
 }
@@ -120,8 +112,7 @@ bool RunLoginDialog(StartupLoginContext& context, int startup, bool autoConnect)
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
 {
     // Started again after an upgrade: connect at once.
-    if (!RunLoginDialog(context, 1, restart))
-        return false;
+    if (!RunLoginDialog(context, 1, restart)) return false;
     *offline = LiveState().offlineMode;
     return true;
 }

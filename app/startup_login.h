@@ -14,8 +14,8 @@ struct UserIniSettings;
 struct StartupLoginContext {
     CHostCodec& codec;
     CUserClient& userClient;
-    UserIniSettings& user;   // the remembered trading account and the login keys of "user.ini"
-    CIniDocument& userIni;   // the document they are written back into at close
+    UserIniSettings& user;  // the remembered trading account and the login keys of "user.ini"
+    CIniDocument& userIni;  // the document they are written back into at close
     bool& taskbarAtBottom;
 };
 

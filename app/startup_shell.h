@@ -25,8 +25,7 @@ public:
     bool GetGridSortRequest(GridSortRequest* out) override { return Live() && Live()->GetGridSortRequest(out); }
     void OpenComView(const ComViewRequest& request) override
     {
-        if (Live())
-            Live()->OpenComView(request);
+        if (Live()) Live()->OpenComView(request);
     }
     bool ChangeStockInLayoutView(int stock) override { return Live() && Live()->ChangeStockInLayoutView(stock); }
     int RunStockBlocksDialog(const char* code, int market) override
@@ -43,18 +42,15 @@ public:
     }
     void ShowBlockInGrid(int block) override
     {
-        if (Live())
-            Live()->ShowBlockInGrid(block);
+        if (Live()) Live()->ShowBlockInGrid(block);
     }
     void SelfSelectChanged() override
     {
-        if (Live())
-            Live()->SelfSelectChanged();
+        if (Live()) Live()->SelfSelectChanged();
     }
     void NotifyTabsChanged() override
     {
-        if (Live())
-            Live()->NotifyTabsChanged();
+        if (Live()) Live()->NotifyTabsChanged();
     }
     bool UseAutoConnect() override { return useAutoConnect; }
     void SetUseAutoConnect(bool on) override { useAutoConnect = on; }

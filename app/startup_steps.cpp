@@ -37,7 +37,10 @@ void SetFolder(char (&dest)[260], const std::string& path)
     dest[sizeof dest - 1] = 0;
 }
 
-bool CopyOver(const std::string& from, const std::string& to) { return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != 0; }
+bool CopyOver(const std::string& from, const std::string& to)
+{
+    return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+}
 
 std::vector<std::string> BackupFolderNames(const std::string& pattern)
 {
@@ -46,8 +49,7 @@ std::vector<std::string> BackupFolderNames(const std::string& pattern)
     HANDLE find = ::FindFirstFileA(pattern.c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                names.push_back(found.cFileName);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) names.push_back(found.cFileName);
         } while (::FindNextFileA(find, &found));
         ::FindClose(find);
     }
@@ -70,18 +72,17 @@ bool CZexWApp::FindHomeFolder()
     ConfigPaths.home = home;
     // An upgrade that was ended while it replaced files is undone before any of them is read (not while
     // the upgrade program still runs: it is the one replacing them).
-    if (!UpgradeProgramRunning())
-        RecoverInterruptedUpgrade(home);
+    if (!UpgradeProgramRunning()) RecoverInterruptedUpgrade(home);
     return true;
 }
 
 bool CZexWApp::CheckSingleCopy()
 {
-    m_state.switches.onlyOne = ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
+    m_state.switches.onlyOne =
+        ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
     m_mutex = ::CreateMutexA(nullptr, FALSE, MakeMutexName(LiveState().homeFolder).c_str());
     bool second = !m_mutex || ::GetLastError() == ERROR_ALREADY_EXISTS;
-    if (IsExactCommand(m_lpCmdLine, "nodetect") || !second)
-        return true;
+    if (IsExactCommand(m_lpCmdLine, "nodetect") || !second) return true;
     if (m_state.switches.onlyOne) {
         ShowMessageBox(nullptr, "一个目录下只能运行一个本系统!", MBX_STOP);
         return false;
@@ -118,18 +119,14 @@ void CZexWApp::ImportBackupSettings()
     const std::string home = LiveState().homeFolder;
     std::vector<std::string> backups;
     const std::string upgradeBackup = NewestUpgradeBackup(BackupFolderNames(home + "Update\\*_bak"));
-    if (!upgradeBackup.empty())
-        backups.push_back(home + "Update\\" + upgradeBackup + "\\connect.cfg");
+    if (!upgradeBackup.empty()) backups.push_back(home + "Update\\" + upgradeBackup + "\\connect.cfg");
     const int newest = NewestBackupNumber(BackupFolderNames("*_bak"));
-    if (newest > 0)
-        backups.push_back(home + std::to_string(newest) + "_bak\\connect.cfg");
+    if (newest > 0) backups.push_back(home + std::to_string(newest) + "_bak\\connect.cfg");
     bool first = true;
     for (const std::string& backup : backups) {
-        if (!CanOpenFile(backup.c_str()))
-            continue;
+        if (!CanOpenFile(backup.c_str())) continue;
         ImportProxySettings(backup);
-        if (!first)
-            continue;
+        if (!first) continue;
         first = false;
         const std::string homeCfg = home + "connect.cfg";
         CIniDocument cfg = ReadIniFile(homeCfg);
@@ -158,8 +155,7 @@ void CZexWApp::ReadStartupSwitches()
 void CZexWApp::PrepareUserFolder()
 {
     const StartupSwitches& s = m_state.switches;
-    if (s.shareMode == 1)
-        m_state.adapterId = GetAdapterMacText();
+    if (s.shareMode == 1) m_state.adapterId = GetAdapterMacText();
     std::string folder = ChooseUserFolder(s.shareMode, s.habitPath, LiveState().homeFolder, m_state.adapterId);
     ::CreateDirectoryA(folder.c_str(), nullptr);
     folder = WithBackslash(folder);
@@ -180,14 +176,12 @@ void CZexWApp::StartupFileMaintenance()
     if (CanOpenFile((home + "yyy.ini").c_str())) {
         char windows[MAX_PATH] = "";
         ::GetWindowsDirectoryA(windows, sizeof windows);
-        if (CopyOver(home + "yyy.ini", WithBackslash(windows) + "yyy.ini"))
-            ::DeleteFileA((home + "yyy.ini").c_str());
+        if (CopyOver(home + "yyy.ini", WithBackslash(windows) + "yyy.ini")) ::DeleteFileA((home + "yyy.ini").c_str());
     }
     for (const char* name : {"user.ini", "simuser.ini", "Scheme.dat"})
         if (CanOpenFile((home + name).c_str()) && CopyOver(home + name, user + name))
             ::DeleteFileA((home + name).c_str());
-    if (!CanOpenFile((user + "base.dbf").c_str()))
-        CopyOver(home + "base.dbf", user + "base.dbf");
+    if (!CanOpenFile((user + "base.dbf").c_str())) CopyOver(home + "base.dbf", user + "base.dbf");
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((home + "*.sp").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
@@ -235,8 +229,7 @@ void CZexWApp::ApplyScheme()
 {
     DrawToolsSettings settings = DefaultDrawToolsSettings();
     const SchemeColors& colors = m_state.schemes.Current();
-    for (int i = 0; i < SCHEME_COLOR_COUNT; ++i)
-        settings.scheme.colors[i] = colors.colors[i];
+    for (int i = 0; i < SCHEME_COLOR_COUNT; ++i) settings.scheme.colors[i] = colors.colors[i];
     for (int i = 0; i < 4; ++i) {
         const UserFontSlot& f = m_state.user.fonts[i];
         std::snprintf(settings.fonts[i].face, sizeof settings.fonts[i].face, "%s", f.name);
@@ -277,8 +270,7 @@ bool CZexWApp::LoadMarket(bool offline)
 {
     const MarketLoad load = m_session->Load(offline);
     TellUser(nullptr, load.messages);
-    if (!load)
-        return false;
+    if (!load) return false;
     if (m_state.switches.hasDS && !LoadExtStocks(m_session->StockData())) {
         ::DeleteFileA(UserFile(LiveState(), "codelist.inf").c_str());
         ::DeleteFileA(UserFile(LiveState(), "timerset.inf").c_str());
@@ -300,6 +292,7 @@ bool AlertStockKnown(const PriceAlertRecord& alert, void* context)
 void CZexWApp::PrunePriceAlerts()
 {
     ColumnTables& t = m_state.columns;
-    t.priceAlertCount = RemoveUnknownPriceAlerts(t.priceAlerts, t.priceAlertCount, AlertStockKnown, &m_session->StockData());
+    t.priceAlertCount =
+        RemoveUnknownPriceAlerts(t.priceAlerts, t.priceAlertCount, AlertStockKnown, &m_session->StockData());
     LiveState().priceAlertCount = t.priceAlertCount;
 }

@@ -14,12 +14,10 @@ struct TimeScale {
     static TimeScale FromText(const char* text)
     {
         TimeScale scale;
-        if (!text || !*text)
-            return scale;
+        if (!text || !*text) return scale;
         char* end = nullptr;
         const long n = std::strtol(text, &end, 10);
-        if (*end == '\0' && n >= 1 && n <= 50)
-            scale.divisor = static_cast<unsigned>(n);
+        if (*end == '\0' && n >= 1 && n <= 50) scale.divisor = static_cast<unsigned>(n);
         return scale;
     }
 

@@ -25,19 +25,14 @@ std::string ReadTip(FILE* file, int* position)
         bool ended = true;
         while ((c = std::fgetc(file)) != EOF) {
             ended = false;
-            if (c == '\n')
-                break;
+            if (c == '\n') break;
             line += static_cast<char>(c);
         }
-        if (ended)
-            break;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!any)
-            first = line;
+        if (ended) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!any) first = line;
         any = true;
-        if (number == *position)
-            return line;
+        if (number == *position) return line;
         ++number;
     }
     *position = 0;
@@ -62,8 +57,7 @@ CTipDlg::CTipDlg(CWnd* parent, const std::string& tipsPath, bool& startTips, int
 
 CTipDlg::~CTipDlg()
 {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_file) std::fclose(m_file);
 }
 
 BOOL CTipDlg::OnInitDialog()
@@ -83,8 +77,7 @@ BOOL CTipDlg::OnInitDialog()
 
 void CTipDlg::ShowTip()
 {
-    if (m_tipFilePos < 0)
-        m_tipFilePos = 0;
+    if (m_tipFilePos < 0) m_tipFilePos = 0;
     tipText = ReadTip(m_file, &m_tipFilePos);
     ::SetDlgItemTextA(m_hWnd, IDC_TIP_TEXT, ("\n   " + tipText).c_str());
 }
@@ -97,8 +90,7 @@ void CTipDlg::OnNext()
 
 void CTipDlg::OnPrevious()
 {
-    if (m_tipFilePos > 0)
-        --m_tipFilePos;
+    if (m_tipFilePos > 0) --m_tipFilePos;
     ShowTip();
 }
 
@@ -135,14 +127,14 @@ int GetLocalDayDataRange(const std::string& marketFolder, int market, const char
     char path[400];
     std::snprintf(path, sizeof path, "%s%s\\lday\\%s%s.day", marketFolder.c_str(), prefix, prefix, code);
     FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     int last = 0;
     int32_t record[8];
     if (std::fread(record, sizeof record, 1, f) == 1) {
         *first = record[0];
         last = record[0];
-        if (std::fseek(f, -static_cast<long>(sizeof record), SEEK_END) == 0 && std::fread(record, sizeof record, 1, f) == 1)
+        if (std::fseek(f, -static_cast<long>(sizeof record), SEEK_END) == 0 &&
+            std::fread(record, sizeof record, 1, f) == 1)
             last = record[0];
     }
     std::fclose(f);
@@ -154,10 +146,8 @@ int GetLocalDayDataSpan(const std::string& marketFolder)
     int first = 0;
     const int last = GetLocalDayDataRange(marketFolder, 1, "000001", &first);
     std::time_t from = std::time(nullptr), to = from;
-    if (first)
-        DateToTime(first, &from);
-    if (last)
-        DateToTime(last, &to);
+    if (first) DateToTime(first, &from);
+    if (last) DateToTime(last, &to);
     return static_cast<int>(static_cast<long long>(std::difftime(to, from)) / 86400);
 }
 
@@ -167,13 +157,14 @@ FW_BEGIN_MESSAGE_MAP(CConnectInfoDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_CONNECT_INFO_NOTICE, OnNotice)
 FW_END_MESSAGE_MAP()
 
-CConnectInfoDlg::CConnectInfoDlg(CWnd* parent, ConnectInfo info) : CDialog(IDD_CONNECT_INFO, parent), m_info(std::move(info)) {}
+CConnectInfoDlg::CConnectInfoDlg(CWnd* parent, ConnectInfo info)
+    : CDialog(IDD_CONNECT_INFO, parent), m_info(std::move(info))
+{}
 
 BOOL CConnectInfoDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_info.urgentNotice)
-        ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CONNECT_INFO_NOTICE), SW_HIDE);
+    if (!m_info.urgentNotice) ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CONNECT_INFO_NOTICE), SW_HIDE);
     dayLast = GetLocalDayDataRange(m_info.marketFolder, 1, "000001", &dayFirst);
     SetTimer(kRepaintTimer, 5000);
     return TRUE;
@@ -209,8 +200,7 @@ std::vector<std::string> CConnectInfoDlg::Lines() const
     else
         std::snprintf(text, sizeof text, "本地完整日线数据:%d-%d", dayFirst, dayLast);
     lines.push_back(text);
-    if (m_info.relay)
-        lines.push_back("绿色通道代理服务已开启");
+    if (m_info.relay) lines.push_back("绿色通道代理服务已开启");
     return lines;
 }
 
@@ -239,8 +229,7 @@ void CConnectInfoDlg::OnPaint()
 
 void CConnectInfoDlg::OnTimer(UINT_PTR id)
 {
-    if (id == kRepaintTimer)
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    if (id == kRepaintTimer) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 BOOL CConnectInfoDlg::PreTranslateMessage(MSG* msg)

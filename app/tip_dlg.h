@@ -44,18 +44,18 @@ std::string ReadTip(FILE* file, int* position);
 
 // What the status dialog shows, filled by the opener.
 struct ConnectInfo {
-    std::string title;              // the program title, in red at the top
+    std::string title;  // the program title, in red at the top
     bool quoteOnline = false;
     std::string quoteHost;
     int quotePort = 0;
-    bool hasDS = false;             // connect.cfg [Other] HasDS: the extended-market line
+    bool hasDS = false;  // connect.cfg [Other] HasDS: the extended-market line
     bool extOnline = false;
     std::string extHost;
     int extPort = 0;
-    bool relay = false;             // the relay channel is in use
-    bool urgentNotice = false;      // "查看通告" is offered
-    int infoMenuCount = 0;          // information-menu items; the urgent notice is the last
-    std::string marketFolder;       // the market-data folder, ends with "\"
+    bool relay = false;         // the relay channel is in use
+    bool urgentNotice = false;  // "查看通告" is offered
+    int infoMenuCount = 0;      // information-menu items; the urgent notice is the last
+    std::string marketFolder;   // the market-data folder, ends with "\"
 };
 
 class CConnectInfoDlg : public CDialog {

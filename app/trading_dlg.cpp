@@ -13,13 +13,11 @@ FW_END_MESSAGE_MAP()
 
 CSelWtDlg::CSelWtDlg(CWnd* parent, std::vector<std::pair<std::string, std::string>> programs, int choice)
     : CDialog(IDD_SEL_WT, parent), choice(choice), m_programs(std::move(programs))
-{
-}
+{}
 
 CSelWtDlg::~CSelWtDlg()
 {
-    if (m_images)
-        ::ImageList_Destroy(m_images);
+    if (m_images) ::ImageList_Destroy(m_images);
 }
 
 BOOL CSelWtDlg::OnInitDialog()
@@ -37,16 +35,15 @@ BOOL CSelWtDlg::OnInitDialog()
         column.pszText = const_cast<char*>(titles[c]);
         ::SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
     }
-    HICON fallback = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TRADE_PROGRAM),
-                                                     IMAGE_ICON, 16, 16, 0));
+    HICON fallback = static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TRADE_PROGRAM), IMAGE_ICON, 16, 16, 0));
     for (size_t k = 0; k < m_programs.size(); ++k) {
         SHFILEINFOA info = {};
         HICON icon = nullptr;
         if (::SHGetFileInfoA(m_programs[k].first.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON))
             icon = info.hIcon;
         const int image = ::ImageList_AddIcon(m_images, icon ? icon : fallback);
-        if (icon)
-            ::DestroyIcon(icon);
+        if (icon) ::DestroyIcon(icon);
         LVITEMA item = {};
         item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
         item.iItem = static_cast<int>(k);
@@ -61,8 +58,7 @@ BOOL CSelWtDlg::OnInitDialog()
         if (static_cast<int>(k) == choice)
             ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    if (fallback)
-        ::DestroyIcon(fallback);
+    if (fallback) ::DestroyIcon(fallback);
     return TRUE;
 }
 
@@ -88,8 +84,7 @@ void CSelWtDlg::OnDoubleClick(NMHDR*, LRESULT* result)
 
 CProgramPathDlg::CProgramPathDlg(CWnd* parent, std::string prompt, std::string path)
     : CDialog(IDD_PROGRAM_PATH, parent), prompt(std::move(prompt)), path(std::move(path))
-{
-}
+{}
 
 BOOL CProgramPathDlg::OnInitDialog()
 {
@@ -109,8 +104,7 @@ void CProgramPathDlg::OnOK()
 
 bool RunProgram(const std::string& path, HWND window, const char* arguments, bool tradeFlag)
 {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const ProgramStart start =
         ProgramStartFor(path, reinterpret_cast<uintptr_t>(window), arguments ? arguments : "", tradeFlag);
     std::string line = start.commandLine;
@@ -129,8 +123,7 @@ bool CShellTradeHost::RunChooser(HWND owner, const std::vector<std::pair<std::st
                                  int* choice)
 {
     CSelWtDlg dlg(CWnd::FromHandle(owner), programs, *choice);
-    if (dlg.DoModal() != IDOK)
-        return false;
+    if (dlg.DoModal() != IDOK) return false;
     *choice = dlg.choice;
     return true;
 }
@@ -143,8 +136,7 @@ bool CShellTradeHost::RunProgram(const std::string& path, HWND window, const cha
 bool CShellTradeHost::AskProgramPath(HWND owner, std::string* path)
 {
     CProgramPathDlg dlg(CWnd::FromHandle(owner), "请输入交易委托程序的路径:", *path);
-    if (dlg.DoModal() != IDOK)
-        return false;
+    if (dlg.DoModal() != IDOK) return false;
     *path = dlg.path;
     return true;
 }

@@ -20,7 +20,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    int choice;                  // in: the remembered row; out after OK: the chosen row
+    int choice;  // in: the remembered row; out after OK: the chosen row
 
 protected:
     void OnDoubleClick(NMHDR* header, LRESULT* result);

@@ -7,14 +7,22 @@
 #include "app/logic/trading_rules.h"
 #include "core/outside_data.h"
 
-const char* const kDudErEntryNames[8] = {"DUDER_Init",         "DUDER_SetValue",        "DUDER_Scheme",
-                                         "DUDER_ShowFunc",     "DUDER_RegisterCallBack", "DUDER_GetHQACK",
-                                         "DUDER_ProcessMsg",   "DUDER_Exit"};
+const char* const kDudErEntryNames[8] = {
+    "DUDER_Init",     "DUDER_SetValue",   "DUDER_Scheme", "DUDER_ShowFunc", "DUDER_RegisterCallBack",
+    "DUDER_GetHQACK", "DUDER_ProcessMsg", "DUDER_Exit"};
 
 namespace {
 
-enum DudErEntry { DUDER_INIT, DUDER_SET_VALUE, DUDER_SCHEME, DUDER_SHOW_FUNC, DUDER_REGISTER, DUDER_GET_ACK,
-                  DUDER_PROCESS_MSG, DUDER_EXIT };
+enum DudErEntry {
+    DUDER_INIT,
+    DUDER_SET_VALUE,
+    DUDER_SCHEME,
+    DUDER_SHOW_FUNC,
+    DUDER_REGISTER,
+    DUDER_GET_ACK,
+    DUDER_PROCESS_MSG,
+    DUDER_EXIT
+};
 
 using EnumProtocolFn = int (*)(char*, char*, int);
 using CommInitFn = int (*)(const char*, int);
@@ -36,7 +44,8 @@ constexpr const char* kNoTradeModule = "不能发现交易模块!";
 // A module that never ends its protocol list must not hang the client.
 constexpr int kMaxProtocols = 1024;
 
-template <class F> F Entry(HMODULE module, const char* name)
+template <class F>
+F Entry(HMODULE module, const char* name)
 {
     return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
 }
@@ -68,8 +77,7 @@ struct CTradeModules::TradeUserModule {
 
 CTradeModules::CTradeModules(std::string homeFolder, std::string userFolder, ITradeHost& host)
     : m_home(std::move(homeFolder)), m_user(std::move(userFolder)), m_host(host)
-{
-}
+{}
 
 CTradeModules::~CTradeModules() { FreeAll(); }
 
@@ -88,19 +96,16 @@ int CTradeModules::LoadTradeModule(HWND parent, int loginMode)
         TradeModuleSet& s = *m_set;
         s.commdll = LoadFromHome("commdll.dll");
         auto enumProtocols = Entry<EnumProtocolFn>(s.commdll, "ClxEnumCommProtocol");
-        if (!enumProtocols)
-            return 0;
+        if (!enumProtocols) return 0;
         char name[256], description[256];
         for (int i = 0; i < kMaxProtocols; ++i) {
             std::memset(name, 0, sizeof name);
             std::memset(description, 0, sizeof description);
-            if (!enumProtocols(name, description, i == 0 ? 1 : 0))
-                break;
+            if (!enumProtocols(name, description, i == 0 ? 1 : 0)) break;
         }
         s.tcpip = LoadFromHome("tcpip.dll");
         auto commInit = Entry<CommInitFn>(s.tcpip, "ClxCommInit");
-        if (!commInit)
-            return 0;
+        if (!commInit) return 0;
         commInit("yyy.ini", 0);
         s.xiadan = LoadFromHome("dorore.dll");
         if (!s.xiadan) {
@@ -114,10 +119,8 @@ int CTradeModules::LoadTradeModule(HWND parent, int loginMode)
         s.getDorOreDllVersion = ::GetProcAddress(s.xiadan, "GetDorOreDllVersion");
         m_setLoaded = true;
     }
-    if (!m_setLoaded)
-        return 0;
-    if (m_set->createDorOreWnd)
-        m_set->createDorOreWnd(parent, loginMode ? "@yyy.ini" : "yyy.ini");
+    if (!m_setLoaded) return 0;
+    if (m_set->createDorOreWnd) m_set->createDorOreWnd(parent, loginMode ? "@yyy.ini" : "yyy.ini");
     return 1;
 }
 
@@ -128,8 +131,7 @@ bool CTradeModules::FilterMessage(MSG* msg)
 
 void CTradeModules::ProcessIdle()
 {
-    if (m_setLoaded && m_set->processDorOreDllIdle)
-        m_set->processDorOreDllIdle();
+    if (m_setLoaded && m_set->processDorOreDllIdle) m_set->processDorOreDllIdle();
 }
 
 int CTradeModules::CallTradeUserModule(HWND window, int a, int b)
@@ -144,8 +146,7 @@ int CTradeModules::CallTradeUserModule(HWND window, int a, int b)
         }
         t.init = Entry<TradeUserInitFn>(t.module, "Init");
         t.doZexJy = Entry<DoJyFn>(t.module, "DoZEXJy");
-        if (t.init)
-            t.init(m_home.c_str(), (m_home + "connect.cfg").c_str(), (m_user + "newmodem.ini").c_str());
+        if (t.init) t.init(m_home.c_str(), (m_home + "connect.cfg").c_str(), (m_user + "newmodem.ini").c_str());
     }
     return m_tradeUser->doZexJy ? m_tradeUser->doZexJy(window, a, b) : 0;
 }
@@ -170,8 +171,7 @@ std::vector<std::pair<std::string, std::string>> CTradeModules::ReadPrograms(con
             std::snprintf(nameKey, sizeof nameKey, "WTNAME%d", k);
         }
         std::string path = ReadCfg(cfg, "EXTERN", pathKey, k == 0 ? "*****" : "");
-        if (path.empty())
-            break;
+        if (path.empty()) break;
         std::string name = ReadCfg(cfg, "EXTERN", nameKey, "");
         programs.emplace_back(path, name.empty() ? "主委托程序" : name);
     }
@@ -183,15 +183,12 @@ short CTradeModules::ChooseTradeProgram(HWND owner, const std::string& cfgPath, 
 {
     const CIniDocument cfg = CIniDocument::FromFile(cfgPath);
     *path = ReadCfg(cfg, "EXTERN", "WTPATH", defaultPath);
-    if (path->empty() || ReadCfg(cfg, "EXTERN", "WTPATH1", "").empty())
-        return 1;
+    if (path->empty() || ReadCfg(cfg, "EXTERN", "WTPATH1", "").empty()) return 1;
     int choice = m_choice;
-    if (!m_host.RunChooser(owner, ReadPrograms(cfgPath), &choice))
-        return 0;
+    if (!m_host.RunChooser(owner, ReadPrograms(cfgPath), &choice)) return 0;
     m_choice = choice;
     char key[16] = "WTPATH";
-    if (choice > 0)
-        std::snprintf(key, sizeof key, "WTPATH%d", choice);
+    if (choice > 0) std::snprintf(key, sizeof key, "WTPATH%d", choice);
     // Read again: the file may have changed while the chooser was open.
     *path = ReadCfg(CIniDocument::FromFile(cfgPath), "EXTERN", key, defaultPath);
     return static_cast<short>(choice + 1);
@@ -203,8 +200,7 @@ int CTradeModules::FindLatestBackupDir(int limit) const
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((m_home + "*_bak").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
-        do
-            entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        do entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
         while (::FindNextFileA(find, &found));
         ::FindClose(find);
     }
@@ -221,8 +217,7 @@ void CTradeModules::WriteMainProgram(const std::string& path) const
 
 void CTradeModules::OnTradeCommand(HWND frame, const TradeSwitches& switches)
 {
-    if (!switches.externWt)
-        return;
+    if (!switches.externWt) return;
     if (switches.kavioDllWt) {
         LoadTradeModule(frame, 0);
         return;
@@ -231,12 +226,9 @@ void CTradeModules::OnTradeCommand(HWND frame, const TradeSwitches& switches)
     for (;;) {
         std::string path;
         const short r = ChooseTradeProgram(frame, homeCfg, &path, "*****");
-        if (r == 0)
-            return;
-        if (m_host.RunProgram(path, frame, "", true))
-            return;
-        if (r != 1)
-            continue;
+        if (r == 0) return;
+        if (m_host.RunProgram(path, frame, "", true)) return;
+        if (r != 1) continue;
         if (switches.shareMode) {
             m_host.ShowStop(frame, "执行交易委托程序失败!");
             return;
@@ -251,8 +243,7 @@ void CTradeModules::OnTradeCommand(HWND frame, const TradeSwitches& switches)
                 return;
             }
         }
-        if (!m_host.AskProgramPath(frame, &path))
-            return;
+        if (!m_host.AskProgramPath(frame, &path)) return;
         WriteMainProgram(path);
     }
 }
@@ -261,8 +252,7 @@ int CTradeModules::LoadDudEr()
 {
     if (!m_duder.module) {
         m_duder.module = LoadFromHome("Duder.dll");
-        if (!m_duder.module)
-            return 0;
+        if (!m_duder.module) return 0;
         int bound = 0;
         for (int i = 0; i < 8; ++i)
             bound += (m_duder.entries[i] = ::GetProcAddress(m_duder.module, kDudErEntryNames[i])) != nullptr;
@@ -286,8 +276,7 @@ int CTradeModules::LoadZuzuzo()
 
 void CTradeModules::StartAdvancedQuotes(void* frame)
 {
-    if (!m_duder.bound || m_duder.started)
-        return;
+    if (!m_duder.bound || m_duder.started) return;
     reinterpret_cast<DudErRegisterFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_REGISTER]))(
         reinterpret_cast<void*>(&DataIOCallback), reinterpret_cast<void*>(&OutsideCommandCallback));
     reinterpret_cast<DudErInitFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_INIT]))(
@@ -297,38 +286,33 @@ void CTradeModules::StartAdvancedQuotes(void* frame)
 
 void CTradeModules::AcknowledgeAdvancedQuotes()
 {
-    if (m_duder.started)
-        reinterpret_cast<DudErAckFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_GET_ACK]))();
+    if (m_duder.started) reinterpret_cast<DudErAckFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_GET_ACK]))();
 }
 
 int CTradeModules::DudErShowFunc(HWND view, const char* code, int market, int function, int mode)
 {
-    if (!m_duder.bound)
-        return 0;
-    return reinterpret_cast<DudErShowFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_SHOW_FUNC]))(
-        view, code, market, function, mode);
+    if (!m_duder.bound) return 0;
+    return reinterpret_cast<DudErShowFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_SHOW_FUNC]))(view, code, market,
+                                                                                                    function, mode);
 }
 
 int CTradeModules::DudErProcessMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_duder.bound)
-        return 0;
+    if (!m_duder.bound) return 0;
     return reinterpret_cast<DudErProcessFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_PROCESS_MSG]))(
         window, message, wParam, lParam);
 }
 
 void CTradeModules::StopAdvancedQuotes()
 {
-    if (!m_duder.started)
-        return;
+    if (!m_duder.started) return;
     m_duder.started = false;
     reinterpret_cast<DudErExitFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_EXIT]))();
 }
 
 bool CTradeModules::ShowCalculator(HWND frame)
 {
-    if (!m_zuzuzo.showFunc || !m_zuzuzo.registerCallBack)
-        return false;
+    if (!m_zuzuzo.showFunc || !m_zuzuzo.registerCallBack) return false;
     reinterpret_cast<CalcRegisterFn>(reinterpret_cast<void*>(m_zuzuzo.registerCallBack))(
         reinterpret_cast<void*>(&QuoteLookupCallback));
     reinterpret_cast<CalcShowFn>(reinterpret_cast<void*>(m_zuzuzo.showFunc))(frame);
@@ -339,20 +323,16 @@ void CTradeModules::FreeAll()
 {
     if (m_set) {
         for (HMODULE module : {m_set->xiadan, m_set->tcpip, m_set->commdll})
-            if (module)
-                ::FreeLibrary(module);
+            if (module) ::FreeLibrary(module);
         m_set.reset();
         m_setLoaded = false;
     }
     if (m_tradeUser) {
-        if (m_tradeUser->module)
-            ::FreeLibrary(m_tradeUser->module);
+        if (m_tradeUser->module) ::FreeLibrary(m_tradeUser->module);
         m_tradeUser.reset();
     }
-    if (m_zuzuzo.module)
-        ::FreeLibrary(m_zuzuzo.module);
+    if (m_zuzuzo.module) ::FreeLibrary(m_zuzuzo.module);
     m_zuzuzo = Zuzuzo{};
-    if (m_duder.module)
-        ::FreeLibrary(m_duder.module);
+    if (m_duder.module) ::FreeLibrary(m_duder.module);
     m_duder = DudEr{};
 }

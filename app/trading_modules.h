@@ -31,9 +31,9 @@ protected:
 
 // connect.cfg switches of trading.
 struct TradeSwitches {
-    bool externWt = false;      // [WTHOST] EXTERNWT
-    bool kavioDllWt = false;    // [WTHOST] KavioDLLWt: the trading module, not an external program
-    bool shareMode = false;     // [Other] ShareMode
+    bool externWt = false;    // [WTHOST] EXTERNWT
+    bool kavioDllWt = false;  // [WTHOST] KavioDLLWt: the trading module, not an external program
+    bool shareMode = false;   // [Other] ShareMode
 };
 
 class CTradeModules {

@@ -30,8 +30,7 @@ bool WritePendingUpgrade(const std::string& userFolder, const PendingUpgradeReco
     const std::string path = userFolder + kPendingUpgradeFile;
     const std::string temporary = path + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool written = std::fwrite(&record, sizeof record, 1, f) == 1;
     if (std::fclose(f) != 0 || !written) {
         ::DeleteFileA(temporary.c_str());
@@ -71,8 +70,8 @@ bool RunUpgradeCommand(HWND owner, const UpgradeSettings& settings)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     std::string line = command;
-    if (!::CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          settings.homeFolder.c_str(), &startup, &process))
+    if (!::CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, settings.homeFolder.c_str(),
+                          &startup, &process))
         return false;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
@@ -82,9 +81,7 @@ bool RunUpgradeCommand(HWND owner, const UpgradeSettings& settings)
 bool HandleRichEditLink(HWND richEdit, const ENLINK& link, HCURSOR linkCursor)
 {
     switch (link.msg) {
-    case WM_SETCURSOR:
-        ::SetCursor(linkCursor ? linkCursor : ::LoadCursorA(nullptr, IDC_HAND));
-        return true;
+    case WM_SETCURSOR: ::SetCursor(linkCursor ? linkCursor : ::LoadCursorA(nullptr, IDC_HAND)); return true;
     case WM_LBUTTONDOWN: {
         CHARRANGE old = {};
         ::SendMessageA(richEdit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&old));
@@ -96,14 +93,12 @@ bool HandleRichEditLink(HWND richEdit, const ENLINK& link, HCURSOR linkCursor)
         text.resize(std::strlen(text.c_str()));
         ::SendMessageA(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&old));
         HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-        FwOpenWebAddress(nullptr, text.c_str());   // the text is the host's: a file or program link is not opened
+        FwOpenWebAddress(nullptr, text.c_str());  // the text is the host's: a file or program link is not opened
         ::SetCursor(previous);
         return true;
     }
-    case WM_LBUTTONUP:
-        return true;
-    default:
-        return false;
+    case WM_LBUTTONUP: return true;
+    default: return false;
     }
 }
 
@@ -115,8 +110,7 @@ FW_END_MESSAGE_MAP()
 CNewVersionDlg::CNewVersionDlg(CWnd* parent, const PendingUpgradeRecord& record, UpgradeMute& mute,
                                IUpgradeActions& actions, int today)
     : CDialog(IDD_NEW_VERSION, parent), m_record(record), m_mute(mute), m_actions(actions), m_today(today)
-{
-}
+{}
 
 BOOL CNewVersionDlg::OnInitDialog()
 {
@@ -126,8 +120,7 @@ BOOL CNewVersionDlg::OnInitDialog()
     if (m_forced) {
         ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
         ::EnableWindow(::GetDlgItem(m_hWnd, IDC_NEW_VERSION_MUTE), FALSE);
-        if (HMENU menu = ::GetSystemMenu(m_hWnd, FALSE))
-            ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        if (HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     }
     ::CheckDlgButton(m_hWnd, IDC_NEW_VERSION_MUTE, m_mute.aWeekNoHint ? BST_CHECKED : BST_UNCHECKED);
     HWND notes = ::GetDlgItem(m_hWnd, IDC_NEW_VERSION_NOTES);
@@ -146,8 +139,7 @@ void CNewVersionDlg::OnLink(NMHDR* header, LRESULT* result)
 void CNewVersionDlg::SaveMute()
 {
     const bool ticked = ::IsDlgButtonChecked(m_hWnd, IDC_NEW_VERSION_MUTE) == BST_CHECKED;
-    if (ticked)
-        m_mute.noHintStartDate = m_today;
+    if (ticked) m_mute.noHintStartDate = m_today;
     m_mute.aWeekNoHint = ticked;
 }
 
@@ -158,8 +150,7 @@ void CNewVersionDlg::OnUpgrade()
         // A forced upgrade ends the client only once the upgrade program runs; otherwise the client
         // stays and the prompt comes again.
         EndDialog(IDOK);
-        if (started)
-            m_actions.CloseClientQuietly();
+        if (started) m_actions.CloseClientQuietly();
         return;
     }
     SaveMute();
@@ -168,17 +159,15 @@ void CNewVersionDlg::OnUpgrade()
 
 void CNewVersionDlg::OnCancel()
 {
-    if (m_forced)
-        return;
+    if (m_forced) return;
     SaveMute();
     CDialog::OnCancel();
 }
 
-void CheckUpgradePrompt(CWnd* parent, const PendingUpgradeRecord& record, UpgradeMute& mute,
-                        IUpgradeActions& actions, int today, std::time_t now)
+void CheckUpgradePrompt(CWnd* parent, const PendingUpgradeRecord& record, UpgradeMute& mute, IUpgradeActions& actions,
+                        int today, std::time_t now)
 {
-    if (!UpgradePromptDue(static_cast<signed char>(record.flag), mute, now))
-        return;
+    if (!UpgradePromptDue(static_cast<signed char>(record.flag), mute, now)) return;
     CNewVersionDlg dlg(parent, record, mute, actions, today);
     dlg.DoModal();
 }
@@ -199,8 +188,7 @@ void CUpgradeRemindDlg::OnCancel()
 
 void RunUpgradeReminder(CWnd* parent, int today, int* lastTime, IUpgradeActions& actions)
 {
-    if (!UpgradeReminderDue(today, *lastTime))
-        return;
+    if (!UpgradeReminderDue(today, *lastTime)) return;
     CUpgradeRemindDlg dlg(parent);
     if (dlg.DoModal() == IDOK) {
         *lastTime = today;

@@ -18,11 +18,11 @@ bool WritePendingUpgrade(const std::string& userFolder, const PendingUpgradeReco
 
 // What the upgrade command needs.
 struct UpgradeSettings {
-    std::string homeFolder;      // ends with "\"; brisklift.exe lies there
-    std::string userFolder;      // ends with "\"; needhoist.dat lies there
-    std::string clientVersion;   // "mainver.cfg"
-    bool noHoist = false;        // connect.cfg [Other] NoHoist
-    std::string hoistZip;        // connect.cfg [Other] HoistZip
+    std::string homeFolder;     // ends with "\"; brisklift.exe lies there
+    std::string userFolder;     // ends with "\"; needhoist.dat lies there
+    std::string clientVersion;  // "mainver.cfg"
+    bool noHoist = false;       // connect.cfg [Other] NoHoist
+    std::string hoistZip;       // connect.cfg [Other] HoistZip
 };
 
 // The upgrade command: builds the command line and starts the upgrade program without waiting. True
@@ -66,15 +66,15 @@ private:
 };
 
 // The prompt decision at start-up and after a reconnect: shows the dialog when due.
-void CheckUpgradePrompt(CWnd* parent, const PendingUpgradeRecord& record, UpgradeMute& mute,
-                        IUpgradeActions& actions, int today, std::time_t now);
+void CheckUpgradePrompt(CWnd* parent, const PendingUpgradeRecord& record, UpgradeMute& mute, IUpgradeActions& actions,
+                        int today, std::time_t now);
 
 class CUpgradeRemindDlg : public CDialog {
 public:
     explicit CUpgradeRemindDlg(CWnd* parent);
     void OnOK() override;
     void OnCancel() override;
-    bool quiet = false;          // "最近都不要来烦我"
+    bool quiet = false;  // "最近都不要来烦我"
 };
 
 // The reminder of the editions without the host's prompt: shown when due; OK and a quiet Cancel set

@@ -4,23 +4,14 @@
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 
-int GetCurrentStockIndex()
-{
-    return Shell().GetActiveStockIndex();
-}
+int GetCurrentStockIndex() { return Shell().GetActiveStockIndex(); }
 
-int ShowCodeInActiveView(const char* code)
-{
-    return code ? Shell().ShowCodeInActiveView(code) : 0;
-}
+int ShowCodeInActiveView(const char* code) { return code ? Shell().ShowCodeInActiveView(code) : 0; }
 
-bool GetGridSortRequest(GridSortRequest* out)
-{
-    return out && Shell().GetGridSortRequest(out);
-}
+bool GetGridSortRequest(GridSortRequest* out) { return out && Shell().GetGridSortRequest(out); }
 
-void OpenComView(int kind, const char* code, int market, int command, const short* stocks, int stockCount,
-                 int position, const char* caption)
+void OpenComView(int kind, const char* code, int market, int command, const short* stocks, int stockCount, int position,
+                 const char* caption)
 {
     ComViewRequest request;
     request.kind = kind;
@@ -48,8 +39,7 @@ void ShowStockInView(const char* code, int market, bool flag)
     }
     if (g_StockData) {
         int index = g_StockData->GetStockIndex(code, market);
-        if (index != NO_STOCK && Shell().ChangeStockInLayoutView(index))
-            return;
+        if (index != NO_STOCK && Shell().ChangeStockInLayoutView(index)) return;
     }
     OpenComView(0, code, market, 0, nullptr, 0, 0, nullptr);
 }
@@ -63,8 +53,7 @@ namespace {
 
 const STOCKRECORD* TableStock(int stockIndex)
 {
-    if (stockIndex < 0 || !g_StockData)
-        return nullptr;
+    if (stockIndex < 0 || !g_StockData) return nullptr;
     return g_StockData->GetStockByIndex(stockIndex);
 }
 

@@ -7,8 +7,8 @@ int GetCurrentStockIndex();
 int ShowCodeInActiveView(const char* code);
 bool GetGridSortRequest(GridSortRequest* out);
 // Opens or activates the composite chart view and hands it a stock, a command or both.
-void OpenComView(int kind, const char* code, int market, int command, const short* stocks, int stockCount,
-                 int position, const char* caption);
+void OpenComView(int kind, const char* code, int market, int command, const short* stocks, int stockCount, int position,
+                 const char* caption);
 void OpenComViewForward(int kind, const char* code, int market, int command, const short* stocks, int stockCount,
                         int position, const char* caption);
 // flag: the composite chart with command 501; otherwise the active custom layout view when it takes the

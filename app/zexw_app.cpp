@@ -102,8 +102,7 @@ BOOL CZexWApp::InitInstance()
     steptrace::Step("start: OLE");
     m_state.restart = IsExactCommand(m_lpCmdLine, "connect");
     m_clock = TimeScale::FromText(std::getenv("ZEXW_TIME_SCALE"));
-    if (!InitGlobals())
-        return FALSE;
+    if (!InitGlobals()) return FALSE;
     steptrace::Step("start: globals");
 
     m_state.screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
@@ -113,9 +112,9 @@ BOOL CZexWApp::InitInstance()
                             nullptr, MB_OK | MB_ICONWARNING);
     EnableSplashScreen(1);
 
-    if (m_state.restart)
-        ImportBackupSettings();
-    std::string version = ReadIniFile(std::string(LiveState().homeFolder) + "mainver.cfg").GetString("VERSION", "MAINVERSION", "5.57", 9);
+    if (m_state.restart) ImportBackupSettings();
+    std::string version =
+        ReadIniFile(std::string(LiveState().homeFolder) + "mainver.cfg").GetString("VERSION", "MAINVERSION", "5.57", 9);
     m_state.clientVersion = version;
     ReadStartupSwitches();
     PrepareUserFolder();
@@ -136,8 +135,7 @@ BOOL CZexWApp::InitInstance()
     LiveState().priceAlertCount = m_state.columns.priceAlertCount;
     m_state.schemes = LoadSchemeFile(LiveState().userFolder, m_state.switches.nelkStyle);
 
-    if (m_state.user.classXP)
-        EnableFlatLook(nullptr, 1);
+    if (m_state.user.classXP) EnableFlatLook(nullptr, 1);
     LoadBlockCfgFile(LiveState().userFolder, LiveState().blockCfg);
     ApplyScheme();
     LoadDrawnLines();
@@ -174,12 +172,12 @@ BOOL CZexWApp::InitInstance()
         HDC dc = ::GetDC(nullptr);
         HFONT font = ::CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
         HGDIOBJ old = ::SelectObject(dc, font);
-        m_state.adverts = LoadAdvertCfg(ReadIniFile(UserFile(LiveState(), "neednote.dat")), LiveState().userFolder,
-                                        [dc](const std::string& text) {
-                                            SIZE size = {};
-                                            ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-                                            return static_cast<int>(size.cx);
-                                        });
+        m_state.adverts = LoadAdvertCfg(
+            ReadIniFile(UserFile(LiveState(), "neednote.dat")), LiveState().userFolder, [dc](const std::string& text) {
+                SIZE size = {};
+                ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                return static_cast<int>(size.cx);
+            });
         ::SelectObject(dc, old);
         ::DeleteObject(font);
         ::ReleaseDC(nullptr, dc);
@@ -193,12 +191,13 @@ BOOL CZexWApp::InitInstance()
     }
     steptrace::Step("start: market loaded");
     PrunePriceAlerts();
-    LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
+    LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0],
+                 m_state.webLinks[1]);
 
     // The plug-in modules are bound once; their menu items appear when there are any.
-    m_modules = std::make_unique<CModuleHost>(ModuleHostContext{
-        LiveState().homeFolder, LiveState().userFolder, reinterpret_cast<void*>(&DataIOCallback),
-        reinterpret_cast<void*>(&OutsideCommandCallback)});
+    m_modules = std::make_unique<CModuleHost>(ModuleHostContext{LiveState().homeFolder, LiveState().userFolder,
+                                                                reinterpret_cast<void*>(&DataIOCallback),
+                                                                reinterpret_cast<void*>(&OutsideCommandCallback)});
     m_modules->LoadModules();
 
     // The stock grades (the quote panel's marks, the rating window) are read only with connect.cfg GPGrade.
@@ -208,8 +207,7 @@ BOOL CZexWApp::InitInstance()
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
 
     steptrace::Step("start: modules, web links, grid options");
-    if (!CreateMainFrame())
-        return FALSE;
+    if (!CreateMainFrame()) return FALSE;
     steptrace::Step("start: main frame created");
     SetViewServices();
     steptrace::Step("start: view services");
@@ -250,20 +248,16 @@ BOOL CZexWApp::PreTranslateMessage(MSG* msg)
     }
     // The frame paints its non-client area once after the message rather than on every change the
     // message makes (a paint is never held: it is where the held one comes).
-    if (msg->message != WM_PAINT)
-        HoldFramePaints(true);
-    if (PreTranslateAppMessage(msg))
-        return TRUE;
-    if (CWinApp::PreTranslateMessage(msg))
-        return TRUE;
+    if (msg->message != WM_PAINT) HoldFramePaints(true);
+    if (PreTranslateAppMessage(msg)) return TRUE;
+    if (CWinApp::PreTranslateMessage(msg)) return TRUE;
     return m_trading.FilterMessage(msg) ? TRUE : FALSE;
 }
 
 BOOL CZexWApp::OnIdle(LONG count)
 {
     const steptrace::Span span("idle work", kSlowMessageMs);
-    if (CWinApp::OnIdle(count))
-        return TRUE;
+    if (CWinApp::OnIdle(count)) return TRUE;
     m_trading.ProcessIdle();
     return FALSE;
 }
@@ -293,8 +287,7 @@ int CZexWApp::ExitInstance()
     // The templates share the main frame's menu, which the frame destroys.
     for (CDocTemplate* t : m_templates)
         if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
-            if (multi->m_hMenuShared == m_sharedMenu)
-                multi->m_hMenuShared = nullptr;
+            if (multi->m_hMenuShared == m_sharedMenu) multi->m_hMenuShared = nullptr;
     int result = CWinApp::ExitInstance();
     // Every module is exited and freed while the client still runs.
     m_modules.reset();
@@ -325,8 +318,7 @@ int CZexWApp::ExitInstance()
     m_trading.FreeAll();
     // Built first, so it goes last: the host objects and the trading modules read its state to the end.
     m_session.reset();
-    if (m_oleStarted)
-        ::OleUninitialize();
+    if (m_oleStarted) ::OleUninitialize();
     AttachShellHost(m_previousShell);
     return result;
 }
@@ -334,8 +326,7 @@ int CZexWApp::ExitInstance()
 void CZexWApp::OnAppAbout()
 {
     // The configured page is opened only as a web address; anything else shows the about box.
-    if (!ConnectCfg.aboutUrl.empty() && FwOpenWebAddress(nullptr, ConnectCfg.aboutUrl.c_str()))
-        return;
+    if (!ConnectCfg.aboutUrl.empty() && FwOpenWebAddress(nullptr, ConnectCfg.aboutUrl.c_str())) return;
     CAboutDlg dlg(m_pMainWnd);
     EditionFlags flags;
     flags.littleFlux = ConnectCfg.littleFluxVersion != 0;
@@ -343,7 +334,8 @@ void CZexWApp::OnAppAbout()
     flags.nelkStyle = m_state.switches.nelkStyle;
     flags.shareMode = m_state.switches.shareMode;
     flags.useLocalData = ConnectCfg.useLocalData != 0;
-    dlg.title = (ConnectCfg.titleName.empty() ? std::string(kProductTitle) : ConnectCfg.titleName) + EditionSuffix(flags);
+    dlg.title =
+        (ConnectCfg.titleName.empty() ? std::string(kProductTitle) : ConnectCfg.titleName) + EditionSuffix(flags);
     dlg.showVersion = ConnectCfg.showVersoin != 0;
     dlg.clientVersion = m_state.clientVersion;
     dlg.riskPost = ConnectCfg.riskPost != 0;

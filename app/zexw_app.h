@@ -49,12 +49,12 @@ struct ShellState {
     std::string clientVersion = "5.57";
     bool restart = false;
     std::string adapterId;
-    int startTime = 0;                  // hhmmss
+    int startTime = 0;  // hhmmss
     int screenWidth = 0, screenHeight = 0;
     std::string captionText;
-    bool taskbarAtBottom = false;       // recorded by the start-up login, for the main frame
+    bool taskbarAtBottom = false;  // recorded by the start-up login, for the main frame
 
-    CIniDocument userIni;               // "user.ini" as read: written back with the settings in it
+    CIniDocument userIni;  // "user.ini" as read: written back with the settings in it
     UserIniSettings user;
     SystemSettings system;
     ColumnTables columns;
@@ -64,8 +64,8 @@ struct ShellState {
     WebLinkList webLinks[2];
 
     bool customStartLayout = false;
-    bool advancedQuotes = false;        // Duder.dll bound with all its entries
-    bool drawnLinesLoaded = false;      // Line.dat was read: only then is it written at exit
+    bool advancedQuotes = false;    // Duder.dll bound with all its entries
+    bool drawnLinesLoaded = false;  // Line.dat was read: only then is it written at exit
     bool columnsLoaded = false;
     bool settingsLoaded = false;
 };

@@ -32,8 +32,7 @@ void CZexWApp::RunStartPrompts()
         CTipDlg tip(m_pMainWnd, TipsFile(), m_state.user.startTips, m_state.user.tipFilePos);
         tip.DoModal();
     }
-    if (LiveState().offlineMode)
-        return;
+    if (LiveState().offlineMode) return;
     ShowUrgentNotice();
     if (!ConnectCfg.noHoist) {
         UpgradeMute mute{m_state.user.aWeekNoHint, m_state.user.noHintStartDate};
@@ -42,8 +41,7 @@ void CZexWApp::RunStartPrompts()
         m_state.user.noHintStartDate = mute.noHintStartDate;
         return;
     }
-    if (!UpgradeReminderDue(LiveState().todayDate, m_state.user.levelUpLastTime))
-        return;
+    if (!UpgradeReminderDue(LiveState().todayDate, m_state.user.levelUpLastTime)) return;
     RunUpgradeReminder(m_pMainWnd, LiveState().todayDate, &m_state.user.levelUpLastTime, *this);
     m_state.userIni.SetInt("LevelUp", "LastTime", m_state.user.levelUpLastTime);
     CFileWriteReport report;

@@ -11,10 +11,8 @@ std::array<uint8_t, 256> BuildTable()
 {
     std::array<uint8_t, 256> table;
     table.fill(CBase64::kInvalid);
-    for (int i = 0; i < 64; ++i)
-        table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
-    for (char c : {'\t', '\n', '\r', ' '})
-        table[static_cast<uint8_t>(c)] = CBase64::kSkip;
+    for (int i = 0; i < 64; ++i) table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
+    for (char c : {'\t', '\n', '\r', ' '}) table[static_cast<uint8_t>(c)] = CBase64::kSkip;
     return table;
 }
 
@@ -30,8 +28,7 @@ void EncodeTo(const uint8_t* data, size_t length, Sink put)
         put(kAlphabet[v & 63]);
     }
     size_t rest = length - i;
-    if (rest == 0)
-        return;
+    if (rest == 0) return;
     uint32_t v = uint32_t(data[i]) << 16 | (rest == 2 ? uint32_t(data[i + 1]) << 8 : 0);
     put(kAlphabet[v >> 18]);
     put(kAlphabet[(v >> 12) & 63]);
@@ -86,17 +83,13 @@ int CBase64::Decode(const uint8_t* text, size_t length, std::vector<uint8_t>& ou
         uint8_t c = text[i];
         if (c == '=') {
             // A lone character cannot carry a byte; anything else ends the data cleanly.
-            if (filled == 1)
-                break;
-            if (filled >= 2)
-                out.push_back(static_cast<uint8_t>(group >> (6 * filled - 8)));
-            if (filled == 3)
-                out.push_back(static_cast<uint8_t>(group >> 2));
+            if (filled == 1) break;
+            if (filled >= 2) out.push_back(static_cast<uint8_t>(group >> (6 * filled - 8)));
+            if (filled == 3) out.push_back(static_cast<uint8_t>(group >> 2));
             return 1;
         }
         uint8_t v = table[c];
-        if (v == kSkip)
-            continue;
+        if (v == kSkip) continue;
         if (v == kInvalid) {
             out.clear();
             return 0;

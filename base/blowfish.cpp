@@ -11,8 +11,7 @@ namespace {
 template <class BlockFunction>
 int EachBlock(uint8_t* buffer, size_t length, BlockFunction block)
 {
-    if (length % 8 != 0)
-        return 0;
+    if (length % 8 != 0) return 0;
     for (size_t off = 0; off < length; off += 8) {
         uint32_t l = LoadLE32(buffer + off), r = LoadLE32(buffer + off + 4);
         block(l, r);
@@ -30,10 +29,7 @@ CBlowfish::CBlowfish()
     std::memcpy(m_s, kInitialS, sizeof m_s);
 }
 
-CBlowfish::CBlowfish(const uint8_t* key, uint16_t keyLength) : CBlowfish()
-{
-    SetKey(key, keyLength);
-}
+CBlowfish::CBlowfish(const uint8_t* key, uint16_t keyLength) : CBlowfish() { SetKey(key, keyLength); }
 
 uint32_t CBlowfish::F(uint32_t x) const
 {
@@ -82,8 +78,7 @@ void CBlowfish::SetKey(const uint8_t* key, uint16_t keyLength)
 {
     std::memcpy(m_p, kInitialP, sizeof m_p);
     std::memcpy(m_s, kInitialS, sizeof m_s);
-    if (!key || keyLength == 0)
-        return;
+    if (!key || keyLength == 0) return;
     size_t k = 0;
     for (int i = 0; i < 18; ++i) {
         uint32_t word = 0;

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-inline uint16_t LoadLE16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+inline uint16_t LoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 inline uint32_t LoadLE32(const uint8_t* p)
 {

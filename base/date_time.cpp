@@ -5,10 +5,7 @@
 
 namespace {
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month)
 {
@@ -38,45 +35,36 @@ long long DaysFromCivil(int y, int m, int d)
 bool IsValidDate(int date)
 {
     int year = date / 10000, month = date / 100 % 100, day = date % 100;
-    if (year <= 1900 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return false;
+    if (year <= 1900 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
     return day <= DaysInMonth(year, month);
 }
 
 bool DateToTime(int date, std::time_t* out)
 {
-    if (!IsValidDate(date))
-        return false;
+    if (!IsValidDate(date)) return false;
     std::tm tm{};
     tm.tm_year = date / 10000 - 1900;
     tm.tm_mon = date / 100 % 100 - 1;
     tm.tm_mday = date % 100;
     tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1))
-        return false;
-    if (out)
-        *out = t;
+    if (t == static_cast<std::time_t>(-1)) return false;
+    if (out) *out = t;
     return true;
 }
 
 int TimeToDate(std::time_t t)
 {
     std::tm* tm = std::localtime(&t);
-    if (!tm)
-        return 0;
+    if (!tm) return 0;
     return (tm->tm_year + 1900) * 10000 + (tm->tm_mon + 1) * 100 + tm->tm_mday;
 }
 
-std::time_t AddSecondsToTime(std::time_t t, long long seconds)
-{
-    return t + static_cast<std::time_t>(seconds);
-}
+std::time_t AddSecondsToTime(std::time_t t, long long seconds) { return t + static_cast<std::time_t>(seconds); }
 
 int GetDayDiff(int date1, int date2)
 {
-    if (!IsValidDate(date1) || !IsValidDate(date2))
-        return INVALID_DAY_DIFF;
+    if (!IsValidDate(date1) || !IsValidDate(date2)) return INVALID_DAY_DIFF;
     long long a = DaysFromCivil(date1 / 10000, date1 / 100 % 100, date1 % 100);
     long long b = DaysFromCivil(date2 / 10000, date2 / 100 % 100, date2 % 100);
     return static_cast<int>(b - a);
@@ -84,13 +72,10 @@ int GetDayDiff(int date1, int date2)
 
 int GetPrevDate(int date)
 {
-    if (!InCalendarRange(date))
-        return 0;
+    if (!InCalendarRange(date)) return 0;
     int year = date / 10000, month = date / 100 % 100, day = date % 100;
-    if (day > 1)
-        return date - 1;
-    if (month > 1)
-        return year * 10000 + (month - 1) * 100 + DaysInMonth(year, month - 1);
+    if (day > 1) return date - 1;
+    if (month > 1) return year * 10000 + (month - 1) * 100 + DaysInMonth(year, month - 1);
     return (year - 1) * 10000 + 1231;
 }
 
@@ -107,8 +92,7 @@ int GetDateDaysBefore(int date, int days)
 
 int GetWeekday(int date)
 {
-    if (!InCalendarRange(date))
-        return 0;
+    if (!InCalendarRange(date)) return 0;
     long long days = DaysFromCivil(date / 10000, date / 100 % 100, date % 100) - DaysFromCivil(1980, 1, 1);
     // 1980-01-01 was a Tuesday.
     long long weekday = (days + 2) % 7;
@@ -120,38 +104,27 @@ namespace {
 int StepDay(int date, int step)
 {
     int year = date / 10000, month = date / 100 % 100, day = date % 100;
-    if (step < 0)
-        return GetPrevDate(date);
-    if (day < DaysInMonth(year, month))
-        return date + 1;
-    if (month < 12)
-        return year * 10000 + (month + 1) * 100 + 1;
+    if (step < 0) return GetPrevDate(date);
+    if (day < DaysInMonth(year, month)) return date + 1;
+    if (month < 12) return year * 10000 + (month + 1) * 100 + 1;
     return (year + 1) * 10000 + 101;
 }
 
 int StepWeekday(int date, int step)
 {
-    if (!IsValidDate(date))
-        return 0;
+    if (!IsValidDate(date)) return 0;
     do {
         date = StepDay(date, step);
-        if (date == 0)
-            return 0;
+        if (date == 0) return 0;
     } while (GetWeekday(date) == 0 || GetWeekday(date) == 6);
     return date;
 }
 
 }  // namespace
 
-int GetPrevWeekday(int date)
-{
-    return StepWeekday(date, -1);
-}
+int GetPrevWeekday(int date) { return StepWeekday(date, -1); }
 
-int GetNextWeekday(int date)
-{
-    return StepWeekday(date, 1);
-}
+int GetNextWeekday(int date) { return StepWeekday(date, 1); }
 
 const char* FormatHourMinute(int minutes)
 {
@@ -188,7 +161,6 @@ const char* FormatDateWeekday(int date)
 int AdjustDateForMarket(int date, int marketMinute, int endOfDayMinute)
 {
     int minute = marketMinute;
-    if (endOfDayMinute >= minute + 1440)
-        minute += 1440;
+    if (endOfDayMinute >= minute + 1440) minute += 1440;
     return minute >= 1440 ? GetPrevDate(date) : date;
 }

@@ -32,8 +32,8 @@ const char* FormatMonthDay(int date);
 const char* FormatDateWeekday(int date);
 
 // Market-data calendar helpers that these formats and the session clock stand on.
-int GetWeekday(int date);           // 0 Sunday .. 6; 0 for an invalid date
-int GetPrevWeekday(int date);       // previous calendar day that is neither Saturday nor Sunday
+int GetWeekday(int date);      // 0 Sunday .. 6; 0 for an invalid date
+int GetPrevWeekday(int date);  // previous calendar day that is neither Saturday nor Sunday
 int GetNextWeekday(int date);
 
 // The trading day that an extended market's clock minute belongs to: a session that runs past

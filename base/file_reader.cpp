@@ -21,8 +21,7 @@ class LowLevelFile {
 public:
     explicit LowLevelFile(const std::string& path)
     {
-        if (path.empty())
-            return;
+        if (path.empty()) return;
 #ifdef _WIN32
         m_file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -33,11 +32,9 @@ public:
     ~LowLevelFile()
     {
 #ifdef _WIN32
-        if (m_file != INVALID_HANDLE_VALUE)
-            CloseHandle(m_file);
+        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
 #else
-        if (m_fd >= 0)
-            close(m_fd);
+        if (m_fd >= 0) close(m_fd);
 #endif
     }
     LowLevelFile(const LowLevelFile&) = delete;
@@ -77,12 +74,10 @@ public:
             const size_t step = n > 0x40000000 ? 0x40000000 : n;
 #ifdef _WIN32
             DWORD got = 0;
-            if (!ReadFile(m_file, p, static_cast<DWORD>(step), &got, nullptr) || got == 0)
-                return false;
+            if (!ReadFile(m_file, p, static_cast<DWORD>(step), &got, nullptr) || got == 0) return false;
 #else
             const ssize_t got = read(m_fd, p, step);
-            if (got <= 0)
-                return false;
+            if (got <= 0) return false;
 #endif
             p += got;
             n -= static_cast<size_t>(got);
@@ -102,12 +97,10 @@ private:
 bool TailOf(LowLevelFile& file, size_t recordSize, size_t maximum, size_t* count, int64_t* start)
 {
     const int64_t size = file.Size();
-    if (size < 0 || recordSize == 0)
-        return false;
+    if (size < 0 || recordSize == 0) return false;
     const uint64_t whole = static_cast<uint64_t>(size) / recordSize;
     const uint64_t n = whole < maximum ? whole : maximum;
-    if (n > kDefaultFileLimit / recordSize)
-        return false;
+    if (n > kDefaultFileLimit / recordSize) return false;
     *count = static_cast<size_t>(n);
     *start = static_cast<int64_t>((whole - n) * recordSize);
     return true;
@@ -119,12 +112,10 @@ FileReadResult CFileReader::OpenTail(const std::string& path, size_t recordSize,
 {
     m_bytes.clear();
     LowLevelFile file(path);
-    if (!file.IsOpen())
-        return FileReadResult::Missing;
+    if (!file.IsOpen()) return FileReadResult::Missing;
     size_t count = 0;
     int64_t start = 0;
-    if (!TailOf(file, recordSize, maximum, &count, &start))
-        return FileReadResult::Failed;
+    if (!TailOf(file, recordSize, maximum, &count, &start)) return FileReadResult::Failed;
     try {
         m_bytes.resize(count * recordSize);
     } catch (const std::bad_alloc&) {
@@ -142,18 +133,15 @@ size_t CFileReader::ReadTailRecords(const std::string& path, size_t recordSize, 
     LowLevelFile file(path);
     size_t count = 0;
     int64_t start = 0;
-    if (!out || !file.IsOpen() || !TailOf(file, recordSize, maximum, &count, &start))
-        return 0;
-    if (count && (!file.SeekTo(start) || !file.ReadExactly(out, count * recordSize)))
-        return 0;
+    if (!out || !file.IsOpen() || !TailOf(file, recordSize, maximum, &count, &start)) return 0;
+    if (count && (!file.SeekTo(start) || !file.ReadExactly(out, count * recordSize))) return 0;
     return count;
 }
 
 uint64_t CFileReader::CountRecords(const std::string& path, size_t recordSize)
 {
     // The size from the file's attributes: no handle to open and close (screening asks once per stock).
-    if (path.empty() || !recordSize)
-        return 0;
+    if (path.empty() || !recordSize) return 0;
 #ifdef _WIN32
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
@@ -162,8 +150,7 @@ uint64_t CFileReader::CountRecords(const std::string& path, size_t recordSize)
     const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 #else
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
-        return 0;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
     const uint64_t size = static_cast<uint64_t>(info.st_size);
 #endif
     return size / recordSize;
@@ -172,11 +159,9 @@ uint64_t CFileReader::CountRecords(const std::string& path, size_t recordSize)
 FileReadResult CFileReader::Open(const std::string& path, size_t limit)
 {
     m_bytes.clear();
-    if (path.empty())
-        return FileReadResult::Missing;
+    if (path.empty()) return FileReadResult::Missing;
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f)
-        return FileReadResult::Missing;
+    if (!f) return FileReadResult::Missing;
     uint8_t chunk[65536];
     size_t n;
     try {

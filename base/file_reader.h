@@ -15,8 +15,8 @@ constexpr size_t kDefaultFileLimit = size_t(256) << 20;
 
 enum class FileReadResult {
     Ok,
-    Missing,    // the file cannot be opened
-    Failed,     // a read error, or the file is larger than the limit
+    Missing,  // the file cannot be opened
+    Failed,   // a read error, or the file is larger than the limit
 };
 
 class CFileReader {
@@ -46,12 +46,10 @@ public:
     std::vector<Record> Records(size_t maximum = SIZE_MAX) const
     {
         size_t count = m_bytes.size() / sizeof(Record);
-        if (count > maximum)
-            count = maximum;
+        if (count > maximum) count = maximum;
         std::vector<Record> out(count);
         CWireReader reader = Reader();
-        if (count)
-            reader.Bytes(out.data(), count * sizeof(Record));
+        if (count) reader.Bytes(out.data(), count * sizeof(Record));
         return out;
     }
 

@@ -15,15 +15,13 @@ constexpr size_t kNone = std::string::npos;
 size_t CharSize(const std::string& s, size_t i, size_t end)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < end && static_cast<unsigned char>(s[i + 1]) >= 0x40)
-        return 2;
+    if (c >= 0x81 && c <= 0xFE && i + 1 < end && static_cast<unsigned char>(s[i + 1]) >= 0x40) return 2;
     return 1;
 }
 
 bool IsBlankChar(const std::string& s, size_t i, size_t size)
 {
-    if (size == 2)
-        return false;
+    if (size == 2) return false;
     const unsigned char c = static_cast<unsigned char>(s[i]);
     return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20;
 }
@@ -35,8 +33,7 @@ void Trim(const std::string& s, size_t* b, size_t* e)
     for (size_t i = *b; i < *e;) {
         const size_t n = CharSize(s, i, *e);
         if (!IsBlankChar(s, i, n)) {
-            if (first == *e)
-                first = i;
+            if (first == *e) first = i;
             last = i + n;
         }
         i += n;
@@ -68,8 +65,7 @@ std::string TrimmedLeft(const std::string& s)
 uint32_t FoldedChar(const std::string& s, size_t i, size_t size)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (size == 1)
-        return c >= 'a' && c <= 'z' ? c - 32u : c;
+    if (size == 1) return c >= 'a' && c <= 'z' ? c - 32u : c;
     return (uint32_t(c) << 8) | static_cast<unsigned char>(s[i + 1]);
 }
 
@@ -78,8 +74,7 @@ bool SameFolded(const std::string& a, const std::string& b)
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const size_t n = CharSize(a, i, a.size()), m = CharSize(b, j, b.size());
-        if (FoldedChar(a, i, n) != FoldedChar(b, j, m))
-            return false;
+        if (FoldedChar(a, i, n) != FoldedChar(b, j, m)) return false;
         i += n;
         j += m;
     }
@@ -93,15 +88,12 @@ CIniDocument::LineParts CIniDocument::Classify(const std::string& line)
     LineParts parts;
     size_t b = 0, e = line.size();
     Trim(line, &b, &e);
-    if (b == e)
-        return parts;
+    if (b == e) return parts;
     size_t close = kNone, equals = kNone;
     for (size_t i = b; i < e;) {
         const size_t n = CharSize(line, i, e);
-        if (n == 1 && line[i] == ']' && i > b)
-            close = i;
-        if (n == 1 && line[i] == '=' && equals == kNone)
-            equals = i;
+        if (n == 1 && line[i] == ']' && i > b) close = i;
+        if (n == 1 && line[i] == '=' && equals == kNone) equals = i;
         i += n;
     }
     if (line[b] == '[' && close != kNone) {
@@ -132,8 +124,7 @@ const CIniDocument::LineParts& CIniDocument::Parts(size_t line) const
     if (m_parts.size() != m_lines.size()) {
         m_parts.clear();
         m_parts.reserve(m_lines.size());
-        for (const std::string& text : m_lines)
-            m_parts.push_back(Classify(text));
+        for (const std::string& text : m_lines) m_parts.push_back(Classify(text));
     }
     return m_parts[line];
 }
@@ -145,16 +136,12 @@ bool IsQuoted(const std::string& v)
     return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
 }
 
-std::string WithoutQuotes(const std::string& v)
-{
-    return IsQuoted(v) ? v.substr(1, v.size() - 2) : v;
-}
+std::string WithoutQuotes(const std::string& v) { return IsQuoted(v) ? v.substr(1, v.size() - 2) : v; }
 
 size_t CharCount(const std::string& s)
 {
     size_t chars = 0;
-    for (size_t i = 0; i < s.size(); i += CharSize(s, i, s.size()))
-        ++chars;
+    for (size_t i = 0; i < s.size(); i += CharSize(s, i, s.size())) ++chars;
     return chars;
 }
 
@@ -162,8 +149,7 @@ size_t CharCount(const std::string& s)
 std::string FirstChars(const std::string& s, size_t chars)
 {
     size_t i = 0;
-    for (size_t n = 0; i < s.size() && n < chars; ++n)
-        i += CharSize(s, i, s.size());
+    for (size_t n = 0; i < s.size() && n < chars; ++n) i += CharSize(s, i, s.size());
     return s.substr(0, i);
 }
 
@@ -172,16 +158,12 @@ std::string FirstChars(const std::string& s, size_t chars)
 // loses one character more (the system drops the last character it copied instead of the quote).
 std::string CopyEntry(const std::string& raw, size_t size)
 {
-    if (size == 0)
-        return std::string();
-    if (!IsQuoted(raw))
-        return FirstChars(raw, size - 1);
+    if (size == 0) return std::string();
+    if (!IsQuoted(raw)) return FirstChars(raw, size - 1);
     const std::string text = raw.substr(1, raw.size() - 2);
     const size_t afterQuote = CharCount(raw) - 1;
-    if (size < afterQuote)
-        return FirstChars(text, size - 1);
-    if (size == afterQuote)
-        return FirstChars(text, afterQuote > 2 ? afterQuote - 2 : 0);
+    if (size < afterQuote) return FirstChars(text, size - 1);
+    if (size == afterQuote) return FirstChars(text, afterQuote > 2 ? afterQuote - 2 : 0);
     return text;
 }
 
@@ -189,21 +171,18 @@ std::string CopyEntry(const std::string& raw, size_t size)
 std::string DefaultText(const char* defaultValue)
 {
     std::string d = defaultValue ? defaultValue : "";
-    while (d.size() > 1 && d.back() == ' ')
-        d.pop_back();
+    while (d.size() > 1 && d.back() == ' ') d.pop_back();
     return d;
 }
 
 // The text as a narrow buffer of size bytes takes it: as many whole characters as fit in size - 1 bytes.
 std::string CutToBuffer(const std::string& text, size_t size)
 {
-    if (size == 0)
-        return std::string();
+    if (size == 0) return std::string();
     size_t i = 0;
     while (i < text.size()) {
         const size_t n = CharSize(text, i, text.size());
-        if (i + n > size - 1)
-            break;
+        if (i + n > size - 1) break;
         i += n;
     }
     return text.substr(0, i);
@@ -211,26 +190,20 @@ std::string CutToBuffer(const std::string& text, size_t size)
 
 }  // namespace
 
-bool CIniDocument::SameName(const std::string& a, const std::string& b)
-{
-    return SameFolded(a, b);
-}
+bool CIniDocument::SameName(const std::string& a, const std::string& b) { return SameFolded(a, b); }
 
 int CIniDocument::ParseInt(const std::string& text)
 {
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && static_cast<unsigned char>(text[i]) <= ' ')
-        ++i;
+    while (i < n && static_cast<unsigned char>(text[i]) <= ' ') ++i;
     bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     uint32_t base = 10;
     if (n - i >= 2 && text[i] == '0') {
         const char prefix = text[i + 1];
         base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
-        if (base != 10)
-            i += 2;
+        if (base != 10) i += 2;
     }
     uint32_t value = 0;
     for (; i < n; ++i) {
@@ -242,8 +215,7 @@ int CIniDocument::ParseInt(const std::string& text)
             digit = static_cast<uint32_t>(c - 'A' + 10);
         else if (c >= 'a' && c <= 'z')
             digit = static_cast<uint32_t>(c - 'a' + 10);
-        if (digit >= base)
-            break;
+        if (digit >= base) break;
         value = value * base + digit;
     }
     return static_cast<int>(negative ? 0u - value : value);
@@ -261,8 +233,7 @@ void CIniDocument::Parse(const std::string& text)
         const size_t n = CharSize(text, i, text.size());
         if (n == 1 && (text[i] == '\n' || text[i] == '\r')) {
             m_lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             start = ++i;
             continue;
         }
@@ -279,8 +250,7 @@ std::string CIniDocument::Text() const
     std::string out;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i];
-        if (i + 1 < m_lines.size() || m_finalBreak)
-            out += "\r\n";
+        if (i + 1 < m_lines.size() || m_finalBreak) out += "\r\n";
     }
     return out;
 }
@@ -312,12 +282,10 @@ bool CIniDocument::Save(const std::string& path) const
 int CIniDocument::FindSection(const char* section) const
 {
     const std::string wanted = Trimmed(section ? section : "");
-    if (wanted.empty())
-        return -1;
+    if (wanted.empty()) return -1;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const LineParts& parts = Parts(i);
-        if (parts.kind == LineParts::kSection && SameFolded(parts.name, wanted))
-            return static_cast<int>(i);
+        if (parts.kind == LineParts::kSection && SameFolded(parts.name, wanted)) return static_cast<int>(i);
     }
     return -2;
 }
@@ -327,10 +295,8 @@ int CIniDocument::FindKey(int header, const char* key) const
     const std::string wanted = Trimmed(key ? key : "");
     for (size_t i = static_cast<size_t>(header + 1); i < m_lines.size(); ++i) {
         const LineParts& parts = Parts(i);
-        if (parts.kind == LineParts::kSection)
-            return -1;
-        if (parts.kind == LineParts::kKey && SameFolded(parts.name, wanted))
-            return static_cast<int>(i);
+        if (parts.kind == LineParts::kSection) return -1;
+        if (parts.kind == LineParts::kKey && SameFolded(parts.name, wanted)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -340,10 +306,8 @@ int CIniDocument::SectionEnd(int header) const
     size_t last = static_cast<size_t>(header + 1);
     for (size_t i = last; i < m_lines.size(); ++i) {
         const LineParts& parts = Parts(i);
-        if (parts.kind == LineParts::kSection)
-            break;
-        if (parts.kind != LineParts::kBlank)
-            last = i + 1;
+        if (parts.kind == LineParts::kSection) break;
+        if (parts.kind != LineParts::kBlank) last = i + 1;
     }
     return static_cast<int>(last);
 }
@@ -351,14 +315,11 @@ int CIniDocument::SectionEnd(int header) const
 bool CIniDocument::FindValue(const char* section, const char* key, std::string* value) const
 {
     const int header = FindSection(section);
-    if (header == -2)
-        return false;
+    if (header == -2) return false;
     const int line = FindKey(header, key);
-    if (line < 0)
-        return false;
+    if (line < 0) return false;
     const LineParts& parts = Parts(static_cast<size_t>(line));
-    if (!parts.hasValue)
-        return false;
+    if (!parts.hasValue) return false;
     *value = parts.value;
     return true;
 }
@@ -366,8 +327,7 @@ bool CIniDocument::FindValue(const char* section, const char* key, std::string* 
 std::string CIniDocument::RawValue(const char* section, const char* key, const char* defaultValue) const
 {
     std::string value;
-    if (!FindValue(section, key, &value))
-        value = DefaultText(defaultValue);
+    if (!FindValue(section, key, &value)) value = DefaultText(defaultValue);
     return value;
 }
 
@@ -382,8 +342,7 @@ std::string CIniDocument::GetString(const char* section, const char* key, const 
     return WithoutQuotes(RawValue(section, key, defaultValue));
 }
 
-std::string CIniDocument::GetString(const char* section, const char* key, const char* defaultValue,
-                                    size_t size) const
+std::string CIniDocument::GetString(const char* section, const char* key, const char* defaultValue, size_t size) const
 {
     return CutToBuffer(CopyEntry(RawValue(section, key, defaultValue), size), size);
 }
@@ -400,15 +359,12 @@ std::vector<std::pair<std::string, std::string>> CIniDocument::Entries(const cha
     std::vector<std::pair<std::string, std::string>> entries;
     // The system's section read takes the name as it is given, blanks and all.
     const std::string name = section ? section : "";
-    if (name != Trimmed(name))
-        return entries;
+    if (name != Trimmed(name)) return entries;
     const int header = FindSection(section);
-    if (header == -2)
-        return entries;
+    if (header == -2) return entries;
     for (size_t i = static_cast<size_t>(header + 1); i < m_lines.size(); ++i) {
         const LineParts& parts = Parts(i);
-        if (parts.kind == LineParts::kSection)
-            break;
+        if (parts.kind == LineParts::kSection) break;
         // Comment lines (';') are not entries.
         if (parts.kind == LineParts::kKey && parts.hasValue && (parts.name.empty() || parts.name[0] != ';'))
             entries.emplace_back(parts.name, parts.value);
@@ -427,8 +383,7 @@ void CIniDocument::SetString(const char* section, const char* key, const std::st
         bool spaced = false;
         for (size_t i = 1; i < m_lines.size() && !spaced; ++i)
             spaced = Parts(i).kind == LineParts::kSection && Parts(i - 1).kind == LineParts::kBlank;
-        if (spaced && Parts(m_lines.size() - 1).kind != LineParts::kBlank)
-            m_lines.emplace_back();
+        if (spaced && Parts(m_lines.size() - 1).kind != LineParts::kBlank) m_lines.emplace_back();
         m_lines.push_back("[" + Trimmed(section ? section : "") + "]");
         m_lines.push_back(name + "=" + text);
         m_parts.clear();
@@ -440,8 +395,7 @@ void CIniDocument::SetString(const char* section, const char* key, const std::st
         const size_t at = static_cast<size_t>(line);
         const LineParts& parts = Parts(at);
         // An unchanged value leaves its line as it was written.
-        if (parts.hasValue && parts.value == text)
-            return;
+        if (parts.hasValue && parts.value == text) return;
         m_lines[at] = parts.name + "=" + text;
         m_parts[at] = Classify(m_lines[at]);
         return;
@@ -449,8 +403,7 @@ void CIniDocument::SetString(const char* section, const char* key, const std::st
     const int end = SectionEnd(header);
     m_lines.insert(m_lines.begin() + end, name + "=" + text);
     m_parts.clear();
-    if (static_cast<size_t>(end) + 1 == m_lines.size())
-        m_finalBreak = true;
+    if (static_cast<size_t>(end) + 1 == m_lines.size()) m_finalBreak = true;
 }
 
 void CIniDocument::SetInt(const char* section, const char* key, int value)

@@ -85,5 +85,5 @@ private:
 
     std::vector<std::string> m_lines;
     bool m_finalBreak = true;
-    mutable std::vector<LineParts> m_parts;   // empty until asked for after a change
+    mutable std::vector<LineParts> m_parts;  // empty until asked for after a change
 };

@@ -8,10 +8,7 @@ namespace {
 
 const char kDash[] = "----- ";
 
-long long Magnitude(int v)
-{
-    return v < 0 ? -static_cast<long long>(v) : v;
-}
+long long Magnitude(int v) { return v < 0 ? -static_cast<long long>(v) : v; }
 
 }  // namespace
 
@@ -56,8 +53,7 @@ const char* FormatValueUnits(double x)
 {
     static char buffer[64];
     // A value that is no number at all is out of range too.
-    if (!(x >= 0.0) || x > 1e15)
-        return strcpy(buffer, kDash);
+    if (!(x >= 0.0) || x > 1e15) return strcpy(buffer, kDash);
     if (x < 1e4)
         snprintf(buffer, sizeof(buffer), "%7.2f", x);
     else if (x < 1e8)
@@ -76,8 +72,7 @@ const char* FormatValueUnitsOrDash(float x)
 const char* FormatAmount(float v)
 {
     static char buffer[64];
-    if (!(v > 0.0f) || v > 1e16f)
-        return strcpy(buffer, kDash);
+    if (!(v > 0.0f) || v > 1e16f) return strcpy(buffer, kDash);
     if (v < 1e4f)
         snprintf(buffer, sizeof(buffer), "%6.1f", v);
     else if (v < 1e8f)
@@ -95,24 +90,20 @@ const char* FormatWan(float v)
 {
     static char buffer[64];
     buffer[0] = 0;
-    if (!(v >= 0.0f))
-        return buffer;
+    if (!(v >= 0.0f)) return buffer;
     char raw[64];
     snprintf(raw, sizeof(raw), "%9.0f万", v * 0.0001);
     const char* start = raw;
-    while (*start == ' ')
-        ++start;
+    while (*start == ' ') ++start;
     strcpy(buffer, start);
     size_t n = strlen(buffer);
-    while (n > 0 && buffer[n - 1] == ' ')
-        buffer[--n] = 0;
+    while (n > 0 && buffer[n - 1] == ' ') buffer[--n] = 0;
     return buffer;
 }
 
 int CompareFloat(float a, float b)
 {
-    if (std::fabs(a - b) < 0.00001f)
-        return 0;
+    if (std::fabs(a - b) < 0.00001f) return 0;
     return a > b ? 1 : -1;
 }
 
@@ -129,8 +120,7 @@ int CompareFloatThenShort(const void* a, const void* b)
     float x, y;
     memcpy(&x, a, sizeof(x));
     memcpy(&y, b, sizeof(y));
-    if (x != y)
-        return x < y ? -1 : 1;
+    if (x != y) return x < y ? -1 : 1;
     int16_t s, t;
     memcpy(&s, static_cast<const char*>(a) + 4, sizeof(s));
     memcpy(&t, static_cast<const char*>(b) + 4, sizeof(t));
@@ -140,15 +130,11 @@ int CompareFloatThenShort(const void* a, const void* b)
 int CompareTextThenShort(const void* a, const void* b)
 {
     int c = strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
+    if (c != 0) return c < 0 ? -1 : 1;
     int16_t s, t;
     memcpy(&s, static_cast<const char*>(a) + 21, sizeof(s));
     memcpy(&t, static_cast<const char*>(b) + 21, sizeof(t));
     return s < t ? -1 : (s > t ? 1 : 0);
 }
 
-int AlwaysZero()
-{
-    return 0;
-}
+int AlwaysZero() { return 0; }

@@ -17,6 +17,6 @@ int CompareFloat(float a, float b);
 
 // qsort callbacks.
 int CompareIntDescending(const void* a, const void* b);
-int CompareFloatThenShort(const void* a, const void* b);   // float at +0, int16 at +4
-int CompareTextThenShort(const void* a, const void* b);    // text at +0, int16 at +21
+int CompareFloatThenShort(const void* a, const void* b);  // float at +0, int16 at +4
+int CompareTextThenShort(const void* a, const void* b);   // text at +0, int16 at +21
 int AlwaysZero();

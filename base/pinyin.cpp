@@ -24,26 +24,21 @@ char DoubleByteInitial(unsigned code)
     if (code >= 0xD8A1) {
         unsigned row = (code >> 8) - 0xD8;
         unsigned col = (code & 0xFF);
-        if (row < 32 && col >= 0xA1)
-            return kLevel2Initials[row][col - 0xA1];
+        if (row < 32 && col >= 0xA1) return kLevel2Initials[row][col - 0xA1];
         return '?';
     }
     if (code >= 0xB0A1) {
         char letter = '?';
         for (const InitialBoundary& b : kLevel1Boundaries) {
-            if (code < b.code)
-                break;
+            if (code < b.code) break;
             letter = b.letter;
         }
         return letter;
     }
     // Full-width digits and letters of row 0xA3.
-    if (code >= 0xA3B0 && code <= 0xA3B9)
-        return static_cast<char>('0' + (code - 0xA3B0));
-    if (code >= 0xA3C1 && code <= 0xA3DA)
-        return static_cast<char>('a' + (code - 0xA3C1));
-    if (code >= 0xA3E1 && code <= 0xA3FA)
-        return static_cast<char>('a' + (code - 0xA3E1));
+    if (code >= 0xA3B0 && code <= 0xA3B9) return static_cast<char>('0' + (code - 0xA3B0));
+    if (code >= 0xA3C1 && code <= 0xA3DA) return static_cast<char>('a' + (code - 0xA3C1));
+    if (code >= 0xA3E1 && code <= 0xA3FA) return static_cast<char>('a' + (code - 0xA3E1));
     return '?';
 }
 
@@ -53,18 +48,15 @@ char GetGbkPinyinInitial(const char* text, const char** next)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     if (!p || *p == 0) {
-        if (next)
-            *next = nullptr;
+        if (next) *next = nullptr;
         return 0;
     }
     if (*p < 0x80 || p[1] == 0) {
         // A lead byte cut off by the end of the text counts as a single byte.
-        if (next)
-            *next = text + 1;
+        if (next) *next = text + 1;
         return static_cast<char>(*p);
     }
-    if (next)
-        *next = text + 2;
+    if (next) *next = text + 2;
     return DoubleByteInitial((unsigned(p[0]) << 8) | p[1]);
 }
 
@@ -72,22 +64,17 @@ const char* GetPinyinInitials(const char* name, int maxCount)
 {
     static char result[64];
     result[0] = 0;
-    if (!name)
-        return result;
-    if (maxCount > static_cast<int>(sizeof(result)) - 1)
-        maxCount = sizeof(result) - 1;
-    if (strncmp(name, "XR", 2) == 0 || strncmp(name, "XD", 2) == 0 || strncmp(name, "DR", 2) == 0)
-        name += 2;
+    if (!name) return result;
+    if (maxCount > static_cast<int>(sizeof(result)) - 1) maxCount = sizeof(result) - 1;
+    if (strncmp(name, "XR", 2) == 0 || strncmp(name, "XD", 2) == 0 || strncmp(name, "DR", 2) == 0) name += 2;
     int count = 0;
     const char* p = name;
     while (p && count < maxCount) {
         const char* next = nullptr;
         char c = GetGbkPinyinInitial(p, &next);
         // The end of the text stops; an unused cell of the table only gives no initial.
-        if (!next)
-            break;
-        if (c != ' ' && c != 0)
-            result[count++] = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        if (!next) break;
+        if (c != ' ' && c != 0) result[count++] = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         p = next;
     }
     result[count] = 0;

@@ -9,8 +9,8 @@
 
 // The blank sets of the trims. Each reader of a text trims what its format allows, so the set is the
 // caller's to name.
-constexpr char kWhiteSpace[] = " \t\n\v\f\r";   // what isspace() takes in the C locale
-constexpr char kLineBlanks[] = " \t\r\n";        // blanks, tabs and line breaks
+constexpr char kWhiteSpace[] = " \t\n\v\f\r";  // what isspace() takes in the C locale
+constexpr char kLineBlanks[] = " \t\r\n";      // blanks, tabs and line breaks
 constexpr char kBlanksAndTabs[] = " \t";
 constexpr char kSpaces[] = " ";
 

@@ -5,8 +5,7 @@
 #include "base/packed_number.h"
 
 CWireReader::CWireReader(const void* data, size_t length, size_t position)
-    : m_data(static_cast<const uint8_t*>(data)), m_length(data ? length : 0), m_position(position),
-      m_failed(false)
+    : m_data(static_cast<const uint8_t*>(data)), m_length(data ? length : 0), m_position(position), m_failed(false)
 {
     if (m_position > m_length) {
         m_position = m_length;
@@ -25,8 +24,7 @@ bool CWireReader::Take(size_t n)
 
 uint8_t CWireReader::Byte()
 {
-    if (!Take(1))
-        return 0;
+    if (!Take(1)) return 0;
     return m_data[m_position++];
 }
 
@@ -67,16 +65,14 @@ float CWireReader::F32()
 
 bool CWireReader::Bytes(void* out, size_t n)
 {
-    if (!Peek(out, n))
-        return false;
+    if (!Peek(out, n)) return false;
     m_position += n;
     return true;
 }
 
 bool CWireReader::Peek(void* out, size_t n)
 {
-    if (n == 0)
-        return !m_failed;
+    if (n == 0) return !m_failed;
     if (!Take(n)) {
         std::memset(out, 0, n);
         return false;
@@ -87,16 +83,14 @@ bool CWireReader::Peek(void* out, size_t n)
 
 bool CWireReader::Skip(size_t n)
 {
-    if (!Take(n))
-        return false;
+    if (!Take(n)) return false;
     m_position += n;
     return true;
 }
 
 double CWireReader::Packed()
 {
-    if (m_failed)
-        return 0;
+    if (m_failed) return 0;
     double v = 0;
     const size_t used = UnpackNumber(m_data + m_position, m_length - m_position, &v);
     if (used == 0) {
@@ -109,8 +103,7 @@ double CWireReader::Packed()
 
 CWireWriter::CWireWriter(void* out, size_t room)
     : m_out(static_cast<uint8_t*>(out)), m_room(out ? room : 0), m_position(0), m_failed(false)
-{
-}
+{}
 
 bool CWireWriter::Take(size_t n)
 {
@@ -121,40 +114,21 @@ bool CWireWriter::Take(size_t n)
     return true;
 }
 
-void CWireWriter::Byte(uint8_t v)
-{
-    Bytes(&v, 1);
-}
+void CWireWriter::Byte(uint8_t v) { Bytes(&v, 1); }
 
-void CWireWriter::U16(uint16_t v)
-{
-    Bytes(&v, sizeof v);
-}
+void CWireWriter::U16(uint16_t v) { Bytes(&v, sizeof v); }
 
-void CWireWriter::I16(int16_t v)
-{
-    Bytes(&v, sizeof v);
-}
+void CWireWriter::I16(int16_t v) { Bytes(&v, sizeof v); }
 
-void CWireWriter::U32(uint32_t v)
-{
-    Bytes(&v, sizeof v);
-}
+void CWireWriter::U32(uint32_t v) { Bytes(&v, sizeof v); }
 
-void CWireWriter::I32(int32_t v)
-{
-    Bytes(&v, sizeof v);
-}
+void CWireWriter::I32(int32_t v) { Bytes(&v, sizeof v); }
 
-void CWireWriter::F32(float v)
-{
-    Bytes(&v, sizeof v);
-}
+void CWireWriter::F32(float v) { Bytes(&v, sizeof v); }
 
 void CWireWriter::Bytes(const void* data, size_t n)
 {
-    if (n == 0 || !Take(n))
-        return;
+    if (n == 0 || !Take(n)) return;
     std::memcpy(m_out + m_position, data, n);
     m_position += n;
 }

@@ -35,26 +35,20 @@ std::time_t DosToTime(uint32_t dosDateTime)
     return t == static_cast<std::time_t>(-1) ? 0 : t;
 }
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Windows opens these as devices whatever folder or extension stands around them.
 bool IsDeviceName(const std::string& part)
 {
     std::string base = part.substr(0, part.find('.'));
-    while (!base.empty() && base.back() == ' ')
-        base.pop_back();
+    while (!base.empty() && base.back() == ' ') base.pop_back();
     for (char& c : base)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* d : kDevices)
-        if (base == d)
-            return true;
-    if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-        base[3] >= '0' && base[3] <= '9')
+        if (base == d) return true;
+    if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '0' &&
+        base[3] <= '9')
         return true;
     return false;
 }
@@ -77,26 +71,20 @@ struct ZipEntryState {
 
 CZipException::CZipException(int code, const std::string& path)
     : std::runtime_error("zip error " + std::to_string(code) + ": " + path), code(code), path(path)
-{
-}
+{}
 
 CZipFileException::CZipFileException(const std::string& path, unsigned long osError)
     : CZipException(ZIP_ERRNO, path), osError(osError)
-{
-}
+{}
 
 CZipReaderBase::CZipReaderBase() = default;
 
 CZipReaderBase::~CZipReaderBase()
 {
-    for (void* block : m_blocks)
-        std::free(block);
+    for (void* block : m_blocks) std::free(block);
 }
 
-bool CZipReaderBase::IsOpen() const
-{
-    return m_file != nullptr;
-}
+bool CZipReaderBase::IsOpen() const { return m_file != nullptr; }
 
 void* CZipReaderBase::TrackedAlloc(void* opaque, unsigned items, unsigned size)
 {
@@ -117,22 +105,18 @@ void CZipReaderBase::TrackedFree(void* opaque, void* block)
 {
     auto* self = static_cast<CZipReaderBase*>(opaque);
     auto it = std::find(self->m_blocks.begin(), self->m_blocks.end(), block);
-    if (it != self->m_blocks.end())
-        self->m_blocks.erase(it);
+    if (it != self->m_blocks.end()) self->m_blocks.erase(it);
     std::free(block);
 }
 
 CZipMemorySource::CZipMemorySource(const void* data, size_t size)
     : m_data(static_cast<const uint8_t*>(data)), m_size(size)
-{
-}
+{}
 
 void CZipMemorySource::ReadAt(uint64_t offset, void* buffer, size_t length)
 {
-    if (offset > m_size || length > m_size - offset)
-        throw CZipException(ZIP_BADZIPFILE, "memory");
-    if (length > 0)
-        std::memcpy(buffer, m_data + offset, length);
+    if (offset > m_size || length > m_size - offset) throw CZipException(ZIP_BADZIPFILE, "memory");
+    if (length > 0) std::memcpy(buffer, m_data + offset, length);
 }
 
 CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& name, const ZipLimits& limits)
@@ -147,12 +131,10 @@ CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& na
     m_directorySize = LoadLE32(rec + 12);
     m_directoryOffset = LoadLE32(rec + 16);
     m_commentLength = LoadLE16(rec + 20);
-    if (thisDisk != 0 || directoryDisk != 0 || entriesHere != entriesTotal)
-        Fail(ZIP_BADZIPFILE);
+    if (thisDisk != 0 || directoryDisk != 0 || entriesHere != entriesTotal) Fail(ZIP_BADZIPFILE);
     m_entryCount = entriesTotal;
     uint64_t directoryEnd = uint64_t(m_directoryOffset) + m_directorySize;
-    if (end < directoryEnd)
-        Fail(ZIP_BADZIPFILE);
+    if (end < directoryEnd) Fail(ZIP_BADZIPFILE);
     // Bytes in front of the archive (a self-extractor) shift every offset stored in it.
     m_archiveOffset = end - directoryEnd;
     CheckDirectory();
@@ -161,8 +143,7 @@ CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& na
 
 void CZipReader::CheckDirectory()
 {
-    if (m_entryCount > m_limits.maxEntries)
-        Fail(ZIP_LIMITERROR);
+    if (m_entryCount > m_limits.maxEntries) Fail(ZIP_LIMITERROR);
     struct Span {
         uint64_t begin, end;
     };
@@ -172,15 +153,12 @@ void CZipReader::CheckDirectory()
     for (uint16_t i = 0; i < m_entryCount; ++i) {
         uint8_t rec[kCentralRecordSize];
         ReadAt(m_archiveOffset + position, rec, sizeof rec);
-        if (LoadLE32(rec) != kCentralSignature)
-            Fail(ZIP_BADZIPFILE);
+        if (LoadLE32(rec) != kCentralSignature) Fail(ZIP_BADZIPFILE);
         uint64_t compressed = LoadLE32(rec + 20), uncompressed = LoadLE32(rec + 24);
         uint16_t nameLength = LoadLE16(rec + 28);
         total += uncompressed;
-        if (total > m_limits.maxTotalSize)
-            Fail(ZIP_LIMITERROR);
-        if (uncompressed > ZipLimits::kRatioFreeSize &&
-            uncompressed > uint64_t(m_limits.maxRatio) * compressed)
+        if (total > m_limits.maxTotalSize) Fail(ZIP_LIMITERROR);
+        if (uncompressed > ZipLimits::kRatioFreeSize && uncompressed > uint64_t(m_limits.maxRatio) * compressed)
             Fail(ZIP_LIMITERROR);
         // The local header, the name and the data; the local extra field only makes it longer.
         uint64_t local = LoadLE32(rec + 42);
@@ -189,28 +167,19 @@ void CZipReader::CheckDirectory()
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
     for (size_t i = 1; i < spans.size(); ++i) {
-        if (spans[i].begin < spans[i - 1].end)
-            Fail(ZIP_BADZIPFILE);
+        if (spans[i].begin < spans[i - 1].end) Fail(ZIP_BADZIPFILE);
     }
 }
 
-CZipReader::~CZipReader()
-{
-    DiscardEntry();
-}
+CZipReader::~CZipReader() { DiscardEntry(); }
 
-void CZipReader::Fail(int code) const
-{
-    throw CZipException(code, m_path);
-}
+void CZipReader::Fail(int code) const { throw CZipException(code, m_path); }
 
 void CZipReader::ReadAt(uint64_t offset, void* buffer, size_t length) const
 {
-    if (!IsOpen())
-        Fail(ZIP_PARAMERROR);
+    if (!IsOpen()) Fail(ZIP_PARAMERROR);
     const uint64_t size = m_file->Size();
-    if (offset > size || length > size - offset)
-        Fail(ZIP_BADZIPFILE);
+    if (offset > size || length > size - offset) Fail(ZIP_BADZIPFILE);
     m_file->ReadAt(offset, buffer, length);
 }
 
@@ -227,8 +196,7 @@ uint64_t CZipReader::FindEndRecord() const
         ReadAt(readPos, buffer, readSize);
         // Windows overlap by 4 bytes, so a signature across two reads is still seen.
         for (size_t i = readSize - 3; i-- > 0;) {
-            if (LoadLE32(buffer + i) == kEndSignature)
-                return readPos + i;
+            if (LoadLE32(buffer + i) == kEndSignature) return readPos + i;
         }
     }
     Fail(ZIP_BADZIPFILE);
@@ -239,18 +207,16 @@ void CZipReader::GoToFirstFile()
     m_recordPosition = m_directoryOffset;
     m_entryIndex = 0;
     m_positioned = false;
-    if (m_entryCount == 0)
-        return;
+    if (m_entryCount == 0) return;
     ReadCentralRecord(nullptr, nullptr, nullptr);
     m_positioned = true;
 }
 
 bool CZipReader::GoToNextFile()
 {
-    if (!m_positioned || m_entryIndex + 1 >= m_entryCount)
-        return false;
-    uint64_t next = m_recordPosition + kCentralRecordSize + m_info.nameLength + m_info.extraLength +
-                    m_info.commentLength;
+    if (!m_positioned || m_entryIndex + 1 >= m_entryCount) return false;
+    uint64_t next =
+        m_recordPosition + kCentralRecordSize + m_info.nameLength + m_info.extraLength + m_info.commentLength;
     m_positioned = false;
     m_recordPosition = next;
     ++m_entryIndex;
@@ -264,8 +230,7 @@ void CZipReader::ReadCentralRecord(std::string* name, std::vector<uint8_t>* extr
     uint8_t rec[kCentralRecordSize];
     uint64_t at = m_archiveOffset + m_recordPosition;
     ReadAt(at, rec, sizeof rec);
-    if (LoadLE32(rec) != kCentralSignature)
-        Fail(ZIP_BADZIPFILE);
+    if (LoadLE32(rec) != kCentralSignature) Fail(ZIP_BADZIPFILE);
     ZipEntryInfo info;
     info.versionMadeBy = LoadLE16(rec + 4);
     info.versionNeeded = LoadLE16(rec + 6);
@@ -286,37 +251,32 @@ void CZipReader::ReadCentralRecord(std::string* name, std::vector<uint8_t>* extr
     at += kCentralRecordSize;
     if (name) {
         name->assign(info.nameLength, '\0');
-        if (info.nameLength)
-            ReadAt(at, &(*name)[0], info.nameLength);
+        if (info.nameLength) ReadAt(at, &(*name)[0], info.nameLength);
     }
     at += info.nameLength;
     if (extra) {
         extra->assign(info.extraLength, 0);
-        if (info.extraLength)
-            ReadAt(at, extra->data(), info.extraLength);
+        if (info.extraLength) ReadAt(at, extra->data(), info.extraLength);
     }
     at += info.extraLength;
     if (comment) {
         comment->assign(info.commentLength, '\0');
-        if (info.commentLength)
-            ReadAt(at, &(*comment)[0], info.commentLength);
+        if (info.commentLength) ReadAt(at, &(*comment)[0], info.commentLength);
     }
     m_info = info;
     m_localHeaderOffset = localOffset;
 }
 
-void CZipReader::GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameSize, void* extra,
-                                    size_t extraSize, char* comment, size_t commentSize)
+void CZipReader::GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameSize, void* extra, size_t extraSize,
+                                    char* comment, size_t commentSize)
 {
-    if (!m_positioned)
-        Fail(ZIP_PARAMERROR);
+    if (!m_positioned) Fail(ZIP_PARAMERROR);
     std::string nameText, commentText;
     std::vector<uint8_t> extraBytes;
     bool wantName = name && nameSize, wantExtra = extra && extraSize, wantComment = comment && commentSize;
     ReadCentralRecord(wantName ? &nameText : nullptr, wantExtra ? &extraBytes : nullptr,
                       wantComment ? &commentText : nullptr);
-    if (info)
-        *info = m_info;
+    if (info) *info = m_info;
     if (wantName) {
         size_t n = std::min(nameText.size(), nameSize - 1);
         std::memcpy(name, nameText.data(), n);
@@ -325,8 +285,7 @@ void CZipReader::GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameS
     if (wantExtra) {
         // An entry without an extra field leaves the buffer as it was: there is nothing to copy from.
         size_t n = std::min(extraBytes.size(), extraSize);
-        if (n)
-            std::memcpy(extra, extraBytes.data(), n);
+        if (n) std::memcpy(extra, extraBytes.data(), n);
     }
     if (wantComment) {
         size_t n = std::min(commentText.size(), commentSize - 1);
@@ -337,8 +296,7 @@ void CZipReader::GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameS
 
 std::string CZipReader::GetCurrentFileName()
 {
-    if (!m_positioned)
-        Fail(ZIP_PARAMERROR);
+    if (!m_positioned) Fail(ZIP_PARAMERROR);
     std::string name;
     ReadCentralRecord(&name, nullptr, nullptr);
     return name;
@@ -346,10 +304,8 @@ std::string CZipReader::GetCurrentFileName()
 
 void CZipReader::OpenCurrentFile()
 {
-    if (!m_positioned)
-        Fail(ZIP_PARAMERROR);
-    if (m_entry)
-        CloseCurrentFile();
+    if (!m_positioned) Fail(ZIP_PARAMERROR);
+    if (m_entry) CloseCurrentFile();
     uint8_t head[kLocalHeaderSize];
     uint64_t at = m_archiveOffset + m_localHeaderOffset;
     ReadAt(at, head, sizeof head);
@@ -360,8 +316,7 @@ void CZipReader::OpenCurrentFile()
                              LoadLE32(head + 22) != m_info.uncompressedSize))
         Fail(ZIP_BADZIPFILE);
     uint16_t nameLength = LoadLE16(head + 26), extraLength = LoadLE16(head + 28);
-    if (nameLength != m_info.nameLength)
-        Fail(ZIP_BADZIPFILE);
+    if (nameLength != m_info.nameLength) Fail(ZIP_BADZIPFILE);
     if (m_info.uncompressedSize > m_limits.maxTotalSize - std::min(m_openedTotal, m_limits.maxTotalSize))
         Fail(ZIP_LIMITERROR);
     m_openedTotal += m_info.uncompressedSize;
@@ -381,8 +336,7 @@ void CZipReader::OpenCurrentFile()
             entry->stream.opaque = static_cast<CZipReaderBase*>(this);
         }
         int err = inflateInit2_(&entry->stream, -MAX_WBITS, "1.1.3", static_cast<int>(sizeof(z_stream)));
-        if (err != Z_OK)
-            Fail(err);
+        if (err != Z_OK) Fail(err);
         entry->inflateStarted = true;
     }
     m_entry = std::move(entry);
@@ -390,10 +344,8 @@ void CZipReader::OpenCurrentFile()
 
 size_t CZipReader::ReadCurrentFile(void* buffer, size_t length)
 {
-    if (!m_entry)
-        Fail(ZIP_PARAMERROR);
-    if (!buffer || length == 0)
-        return 0;
+    if (!m_entry) Fail(ZIP_PARAMERROR);
+    if (!buffer || length == 0) return 0;
     ZipEntryState& e = *m_entry;
     // zlib counts in 32 bits; a larger request is served in several calls.
     size_t window = static_cast<size_t>(std::min<uint64_t>({length, e.uncompressedLeft, 0x40000000u}));
@@ -410,8 +362,7 @@ size_t CZipReader::ReadCurrentFile(void* buffer, size_t length)
         }
         size_t delivered;
         if (e.method == 8) {
-            if (e.streamEnded)
-                return produced;
+            if (e.streamEnded) return produced;
             e.stream.next_out = out + produced;
             e.stream.avail_out = static_cast<uInt>(window - produced);
             int err = inflate(&e.stream, Z_SYNC_FLUSH);
@@ -423,8 +374,7 @@ size_t CZipReader::ReadCurrentFile(void* buffer, size_t length)
                 e.streamEnded = true;
                 return produced;
             }
-            if (err != Z_OK && !(err == Z_BUF_ERROR && delivered == 0 && e.stream.avail_in == 0))
-                Fail(err);
+            if (err != Z_OK && !(err == Z_BUF_ERROR && delivered == 0 && e.stream.avail_in == 0)) Fail(err);
         } else {
             // A stored entry with no data never filled the buffer: next_in is still null.
             delivered = std::min<size_t>(window - produced, e.stream.avail_in);
@@ -438,38 +388,32 @@ size_t CZipReader::ReadCurrentFile(void* buffer, size_t length)
             }
         }
         // The data ran out before the size the directory promised.
-        if (delivered == 0 && e.stream.avail_in == 0 && e.compressedLeft == 0)
-            Fail(ZIP_BADZIPFILE);
+        if (delivered == 0 && e.stream.avail_in == 0 && e.compressedLeft == 0) Fail(ZIP_BADZIPFILE);
     }
     return produced;
 }
 
 void CZipReader::DiscardEntry() noexcept
 {
-    if (m_entry && m_entry->inflateStarted)
-        inflateEnd(&m_entry->stream);
+    if (m_entry && m_entry->inflateStarted) inflateEnd(&m_entry->stream);
     m_entry.reset();
 }
 
 void CZipReader::CloseCurrentFile()
 {
-    if (!m_entry)
-        return;
+    if (!m_entry) return;
     bool complete = m_entry->uncompressedLeft == 0;
     bool crcDiffers = m_entry->crc != m_entry->expectedCrc;
     bool endedShort = m_entry->streamEnded && !complete;
     DiscardEntry();
-    if (complete && crcDiffers)
-        Fail(ZIP_CRCERROR);
+    if (complete && crcDiffers) Fail(ZIP_CRCERROR);
     // The deflate stream ended before the size the directory gives: the entry is cut short.
-    if (endedShort)
-        Fail(ZIP_BADZIPFILE);
+    if (endedShort) Fail(ZIP_BADZIPFILE);
 }
 
 void CZipReader::Close()
 {
-    if (!IsOpen())
-        return;
+    if (!IsOpen()) return;
     try {
         CloseCurrentFile();
     } catch (...) {
@@ -483,42 +427,33 @@ void CZipReader::Close()
 
 bool CZipReader::IsSafeEntryName(const std::string& name)
 {
-    if (name.empty() || IsSeparator(name[0]))
-        return false;
+    if (name.empty() || IsSeparator(name[0])) return false;
     // A drive ("C:"), an alternate data stream ("a:b") or a device path all need a colon.
     for (char c : name) {
-        if (c == ':' || static_cast<unsigned char>(c) < 0x20)
-            return false;
+        if (c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
     }
     // Every byte that could be a separator is taken as one, so no part hides behind a lead byte.
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end]))
-            ++end;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
         std::string part = name.substr(start, end - start);
         // Windows drops trailing dots and blanks, so ". ." or "..." may still mean "..".
         bool onlyDots = !part.empty() && part.find_first_not_of(". ") == std::string::npos;
-        if (onlyDots || IsDeviceName(part))
-            return false;
-        if (part.empty() && end < name.size())
-            return false;  // "a//b"
+        if (onlyDots || IsDeviceName(part)) return false;
+        if (part.empty() && end < name.size()) return false;  // "a//b"
         start = end + 1;
     }
     return true;
 }
 
-bool CZipReader::MakeSafeTargetPath(const std::string& targetFolder, const std::string& name,
-                                    std::string& target)
+bool CZipReader::MakeSafeTargetPath(const std::string& targetFolder, const std::string& name, std::string& target)
 {
     target.clear();
-    if (targetFolder.empty() || !IsSafeEntryName(name))
-        return false;
+    if (targetFolder.empty() || !IsSafeEntryName(name)) return false;
     std::string path = targetFolder;
-    if (!IsSeparator(path.back()))
-        path += '\\';
-    for (char c : name)
-        path += c == '/' ? '\\' : c;
+    if (!IsSeparator(path.back())) path += '\\';
+    for (char c : name) path += c == '/' ? '\\' : c;
     target.swap(path);
     return true;
 }

@@ -13,11 +13,11 @@
 
 // Error codes of the unzip family, carried by CZipException.
 enum : int {
-    ZIP_ERRNO = -1,        // file-system error (CZipFileException)
-    ZIP_PARAMERROR = -102, // wrong call order: not positioned, no open entry
-    ZIP_BADZIPFILE = -103, // bad or unsupported archive
-    ZIP_CRCERROR = -105,   // the entry's data does not match its CRC-32
-    ZIP_LIMITERROR = -106, // the archive asks for more than the caller's ZipLimits allow
+    ZIP_ERRNO = -1,         // file-system error (CZipFileException)
+    ZIP_PARAMERROR = -102,  // wrong call order: not positioned, no open entry
+    ZIP_BADZIPFILE = -103,  // bad or unsupported archive
+    ZIP_CRCERROR = -105,    // the entry's data does not match its CRC-32
+    ZIP_LIMITERROR = -106,  // the archive asks for more than the caller's ZipLimits allow
 };
 
 // Bounds of one archive, set by the caller for what its packages may hold. The directory is
@@ -118,8 +118,7 @@ public:
     // data overlap (one stream read as many entries) fail with ZIP_BADZIPFILE.
     explicit CZipReader(const std::string& path, const ZipLimits& limits = ZipLimits());
     // The same over any source; name stands for the archive in exceptions.
-    CZipReader(std::unique_ptr<IZipSource> source, const std::string& name,
-               const ZipLimits& limits = ZipLimits());
+    CZipReader(std::unique_ptr<IZipSource> source, const std::string& name, const ZipLimits& limits = ZipLimits());
     ~CZipReader() override;
 
     void GoToFirstFile();
@@ -127,8 +126,8 @@ public:
 
     // Reads the current central record again. The name and the comment are cut to their buffers and
     // always zero-terminated; the extra field is cut to its buffer. A null buffer or size skips it.
-    void GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameSize, void* extra,
-                            size_t extraSize, char* comment, size_t commentSize);
+    void GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameSize, void* extra, size_t extraSize,
+                            char* comment, size_t commentSize);
     std::string GetCurrentFileName();
 
     void OpenCurrentFile();
@@ -147,13 +146,11 @@ public:
     // out of the target folder: no drive, no root, no "..", no stream or device syntax.
     static bool IsSafeEntryName(const std::string& name);
     // The path under targetFolder where the entry goes, with '\' separators; false for unsafe names.
-    static bool MakeSafeTargetPath(const std::string& targetFolder, const std::string& name,
-                                   std::string& target);
+    static bool MakeSafeTargetPath(const std::string& targetFolder, const std::string& name, std::string& target);
 
     // Closes the extracted file (a Win32 handle), gives it the entry's time as its modification
     // time, now as its creation and access times, and the entry's attributes.
-    static void UpdateFileStatus(void* fileHandle, const std::string& filePath,
-                                 const ZipEntryInfo& info);
+    static void UpdateFileStatus(void* fileHandle, const std::string& filePath, const ZipEntryInfo& info);
 
 private:
     [[noreturn]] void Fail(int code) const;

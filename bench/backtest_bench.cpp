@@ -20,15 +20,13 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     BenchBarMarket market;
-    if (!market.Load(argc, argv, "backtestbench"))
-        return 1;
+    if (!market.Load(argc, argv, "backtestbench")) return 1;
     BenchEngine engine(market.table, "backtestbench_engine");
     CalcInterface& calc = engine.calc;
     const int ma = calc.GetIndexNo(CALC_TRADING, "MA交易系统");
 
     std::vector<int> stocks;
-    for (int i = 0; i < market.total; ++i)
-        stocks.push_back(i);
+    for (int i = 0; i < market.total; ++i) stocks.push_back(i);
     BacktestSpec spec;
     spec.kind = CALC_TRADING;
     spec.formula = ma;
@@ -56,8 +54,7 @@ int main(int argc, char** argv)
             const double elapsed = Seconds() - t;
             best = std::min(best, elapsed);
             trades = 0;
-            for (int i = 0; i < static_cast<int>(stocks.size()); ++i)
-                trades += run.Result(i).trade.trades;
+            for (int i = 0; i < static_cast<int>(stocks.size()); ++i) trades += run.Result(i).trade.trades;
             printf("threads %d round %d: %.1f ms, %lld trades\n", usedThreads, round, elapsed * 1000, trades);
         }
         printf("best on %d threads: %.1f ms (goal: under 5000 ms)\n", usedThreads, best * 1000);

@@ -38,13 +38,12 @@ void PeriodReads(CStockDataMgr& table, CCapitalTable& capital, int rounds)
             stock = s;
         }
     }
-    if (!stock)
-        return;
+    if (!stock) return;
     const struct {
         const char* name;
         int period, n;
-    } periods[] = {{"day", PERIOD_DAY, 0},         {"week", PERIOD_WEEK, 0}, {"month", PERIOD_MONTH, 0},
-                   {"quarter", PERIOD_QUARTER, 0}, {"year", PERIOD_YEAR, 0}, {"45 days", PERIOD_DAYN, 45},
+    } periods[] = {{"day", PERIOD_DAY, 0},         {"week", PERIOD_WEEK, 0},   {"month", PERIOD_MONTH, 0},
+                   {"quarter", PERIOD_QUARTER, 0}, {"year", PERIOD_YEAR, 0},   {"45 days", PERIOD_DAYN, 45},
                    {"15 min", PERIOD_MIN15, 0},    {"60 min", PERIOD_MIN60, 0}};
     const size_t kinds = sizeof periods / sizeof periods[0];
     std::vector<BARRECORD> bars;
@@ -69,8 +68,8 @@ void PeriodReads(CStockDataMgr& table, CCapitalTable& capital, int rounds)
         const double day = Median(whole[0]);
         for (size_t k = 0; k < kinds; ++k)
             printf("  %-8s %5d bars: whole %.3f ms (%.2fx the day bars'), newest 130 %.3f ms (%.2fx its whole read)\n",
-                   periods[k].name, counts[k], Median(whole[k]) * 1000, Median(whole[k]) / day,
-                   Median(last[k]) * 1000, Median(last[k]) / Median(whole[k]));
+                   periods[k].name, counts[k], Median(whole[k]) * 1000, Median(whole[k]) / day, Median(last[k]) * 1000,
+                   Median(last[k]) / Median(whole[k]));
     }
 
     // The week series' steps.
@@ -108,8 +107,7 @@ int main(int argc, char** argv)
     AttachShellHost(&shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     BenchBarMarket market;
-    if (!market.Load(argc, argv, "barsbench"))
-        return 1;
+    if (!market.Load(argc, argv, "barsbench")) return 1;
     CStockDataMgr& table = market.table;
     const int total = market.total;
     const std::vector<std::string>& paths = market.paths;
@@ -120,8 +118,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         double t0 = Seconds();
         long long plainBars = 0;
-        for (const std::string& path : paths)
-            plainBars += PlainRead(path, buffer);
+        for (const std::string& path : paths) plainBars += PlainRead(path, buffer);
         const double plain = Seconds() - t0;
 
         t0 = Seconds();
@@ -131,18 +128,18 @@ int main(int argc, char** argv)
             // The bench's market is offline.
             table.StockBars(table.GetStockByIndex(i), BarQuery().Adjusted(BarAdjust::Forward, false), bars);
             adjustedBars += static_cast<long long>(bars.size());
-            if (!bars.empty())
-                checksum += bars[0].close;
+            if (!bars.empty()) checksum += bars[0].close;
         }
         const double adjusted = Seconds() - t0;
         bestPlain = plain < bestPlain ? plain : bestPlain;
         bestAdjusted = adjusted < bestAdjusted ? adjusted : bestAdjusted;
-        printf("round %d: plain read %d files, %lld bars: %.1f ms; StockBars with forward adjustment %lld bars: %.1f ms; "
-               "ratio %.2f (checksum %.1f)\n",
-               round, total, plainBars, plain * 1000, adjustedBars, adjusted * 1000, adjusted / plain, checksum);
+        printf(
+            "round %d: plain read %d files, %lld bars: %.1f ms; StockBars with forward adjustment %lld bars: %.1f ms; "
+            "ratio %.2f (checksum %.1f)\n",
+            round, total, plainBars, plain * 1000, adjustedBars, adjusted * 1000, adjusted / plain, checksum);
     }
-    printf("best: plain %.1f ms, adjusted %.1f ms, ratio %.2f (goal: within 3)\n", bestPlain * 1000, bestAdjusted * 1000,
-           bestAdjusted / bestPlain);
+    printf("best: plain %.1f ms, adjusted %.1f ms, ratio %.2f (goal: within 3)\n", bestPlain * 1000,
+           bestAdjusted * 1000, bestAdjusted / bestPlain);
     PeriodReads(table, market.capital, rounds * 5);
     return 0;
 }

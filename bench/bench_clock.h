@@ -18,8 +18,7 @@ inline double Seconds()
 // The middle value of the timings (0 for none).
 inline double Median(std::vector<double> v)
 {
-    if (v.empty())
-        return 0;
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }

@@ -44,15 +44,13 @@ inline bool EnsureFullMarket(const std::string& home, bool reuse, fixture::Optio
 // The plain read: open, size, read the whole file, close.
 inline long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
     LARGE_INTEGER size{};
     GetFileSizeEx(file, &size);
     const DWORD bytes = static_cast<DWORD>(size.QuadPart / 32 * 32);
-    if (buffer.size() * 32 < bytes)
-        buffer.resize(bytes / 32);
+    if (buffer.size() * 32 < bytes) buffer.resize(bytes / 32);
     DWORD got = 0;
     ReadFile(file, buffer.data(), bytes, &got, nullptr);
     CloseHandle(file);
@@ -75,29 +73,24 @@ public:
     {
         m_reuse = keptHome != nullptr;
         m_home = m_reuse ? keptHome : fixture::MakeTempFolder(tag);
-        if (!m_home.empty() && m_home.back() != '\\')
-            m_home += '\\';
-        if (!EnsureFullMarket(m_home, m_reuse, options))
-            return false;
+        if (!m_home.empty() && m_home.back() != '\\') m_home += '\\';
+        if (!EnsureFullMarket(m_home, m_reuse, options)) return false;
         strncpy(LiveState().homeFolder, m_home.c_str(), sizeof(LiveState().homeFolder) - 1);
         strncpy(LiveState().userFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(LiveState().userFolder) - 1);
         strncpy(LiveState().dataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(LiveState().dataFolder) - 1);
         LiveState().todayDate = options.dataDate;
         LiveState().quoteHostOnline = false;
         table.SetCapitalTable(&capital);
-        if (!table.LoadStockTables(false))
-            return false;
+        if (!table.LoadStockTables(false)) return false;
         capital.LoadGbbq();
         total = table.GetStockCount(10);
         paths.resize(static_cast<size_t>(total));
-        for (int i = 0; i < total; ++i)
-            paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
+        for (int i = 0; i < total; ++i) paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
         return true;
     }
     ~BenchBarMarket()
     {
-        if (!m_reuse && !m_home.empty())
-            fixture::RemoveFolder(m_home);
+        if (!m_reuse && !m_home.empty()) fixture::RemoveFolder(m_home);
     }
 
     ConsoleShell shell;

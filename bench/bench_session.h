@@ -31,10 +31,9 @@ public:
         }
         strncpy(session.State().userFolder, fixture::UserFolderOf(m_home).c_str(),
                 sizeof(session.State().userFolder) - 1);
-        if (!session.Load(false))
-            return false;
+        if (!session.Load(false)) return false;
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-        LiveState().quoteHostOnline = false;   // painted from the stored quotes
+        LiveState().quoteHostOnline = false;  // painted from the stored quotes
         return true;
     }
 

@@ -20,20 +20,16 @@ inline std::vector<Line> Read(const std::string& path)
 {
     std::vector<Line> lines;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return lines;
+    if (!f) return lines;
     char text[1024];
     while (std::fgets(text, sizeof text, f)) {
         char* end = nullptr;
         const double ms = std::strtod(text, &end);
-        if (end == text)
-            continue;
+        if (end == text) continue;
         // The thread's id stays beside the text: a step of another thread than the windows' reads apart.
         std::string rest(end);
-        while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
-            rest.pop_back();
-        while (!rest.empty() && rest.front() == ' ')
-            rest.erase(rest.begin());
+        while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.pop_back();
+        while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
         lines.push_back({ms, "[" + rest.substr(0, rest.find(' ')) + "] " + rest.substr(rest.find(' ') + 1)});
     }
     std::fclose(f);

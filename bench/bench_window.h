@@ -20,7 +20,6 @@ inline HWND MakeBenchWindow(const char* className, const char* title, int width,
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(0, className, title, WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                                   wc.hInstance, nullptr);
-    if (!window)
-        std::fprintf(stderr, "no window (is there a display?)\n");
+    if (!window) std::fprintf(stderr, "no window (is there a display?)\n");
     return window;
 }

@@ -82,8 +82,8 @@ void TimeComputation(const char* name, const std::vector<BARRECORD>& bars, float
         d.Compute();
         fromCheckpoint.push_back((Seconds() - t0) * 1000.0);
     }
-    printf("  %-40s %5zu bars: from bar 0 median %.3f ms, max %.3f ms; again median %.3f ms\n", name, bars.size(), Median(full),
-           *std::max_element(full.begin(), full.end()), Median(fromCheckpoint));
+    printf("  %-40s %5zu bars: from bar 0 median %.3f ms, max %.3f ms; again median %.3f ms\n", name, bars.size(),
+           Median(full), *std::max_element(full.begin(), full.end()), Median(fromCheckpoint));
 }
 
 }  // namespace
@@ -105,7 +105,8 @@ int main(int argc, char** argv)
     for (int m = 0; m < 2; ++m)
         for (const STOCKRECORD& s : data.market[m].stocks) {
             if (s.LTAG <= 0) continue;
-            std::vector<BARRECORD> bars = fixture::StockDayBars(s, days, fixture::StockEvents(s, days, options), options);
+            std::vector<BARRECORD> bars =
+                fixture::StockDayBars(s, days, fixture::StockEvents(s, days, options), options);
             if (bars.size() > longest.size()) {
                 longest = std::move(bars);
                 longestStock = &s;

@@ -87,8 +87,7 @@ LRESULT CALLBACK BenchAnswerWindowProc(HWND window, UINT message, WPARAM wParam,
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
             HostConnections[lParam]->StartThreads();
         return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -119,7 +118,7 @@ public:
     bool Online() override { return true; }
     void SetDownloadRunning(bool on) override { m_shell.running = on; }
     bool DownloadRunning() override { return m_shell.running; }
-    int ServerHhmm() override { return 1600; }   // the host's day is closed: the range ends on the data date
+    int ServerHhmm() override { return 1600; }  // the host's day is closed: the range ends on the data date
     int LastLocalDayDate() override { return 0; }
     int FiveMinuteIncompleteFrom() override { return 0; }
     bool FiveMinuteAllowed() override { return true; }
@@ -171,23 +170,19 @@ const char* PhaseName(DownloadPhase phase)
 bool SameBars(const std::string& path, const std::vector<BARRECORD>& expected)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return expected.empty();
+    if (!f) return expected.empty();
     std::vector<BARRECORD> bars(expected.size() + 1);
     const size_t got = std::fread(bars.data(), sizeof(BARRECORD), bars.size(), f);
     std::fclose(f);
-    if (got != expected.size())
-        return false;
+    if (got != expected.size()) return false;
     return got == 0 || std::memcmp(bars.data(), expected.data(), got * sizeof(BARRECORD)) == 0;
 }
 
 const STOCKRECORD* HostStock(const quotehost::CQuoteHost& host, int market, const char* code)
 {
-    if (market != 0 && market != 1)
-        return nullptr;
+    if (market != 0 && market != 1) return nullptr;
     for (const STOCKRECORD& stock : host.Market().market[market].stocks)
-        if (std::strncmp(stock.code, code, 6) == 0)
-            return &stock;
+        if (std::strncmp(stock.code, code, 6) == 0) return &stock;
     return nullptr;
 }
 
@@ -198,7 +193,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
     // "shown": the dialog on the screen, painting its status and progress as the client's does.
     const bool shown = argc > 2 && std::strcmp(argv[2], "shown") == 0;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX icc{sizeof icc,
+                             ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
@@ -206,8 +202,7 @@ int main(int argc, char** argv)
     fixture::Options options;
     options.full = true;
     std::string home = fixture::MakeTempFolder("downloadbench");
-    if (!home.empty() && home.back() != '\\')
-        home += '\\';
+    if (!home.empty() && home.back() != '\\') home += '\\';
     std::string error;
     double t0 = Seconds();
     if (home.empty() || !fixture::WriteMarketFixture(home, options, &error)) {
@@ -236,14 +231,14 @@ int main(int argc, char** argv)
     // Every answer of the download's requests is timed where the host builds it.
     for (uint16_t code : {4029, 4040}) {
         quotehost::RequestHandler inner = host.HandlerOf(code);
-        host.SetHandler(code, [inner](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                                      std::vector<uint8_t>* body) {
-            const double start = Seconds();
-            const bool answered = inner && inner(h, request, body);
-            g_spent.hostMicros += static_cast<int64_t>((Seconds() - start) * 1e6);
-            ++g_spent.hostAnswers;
-            return answered;
-        });
+        host.SetHandler(
+            code, [inner](quotehost::CQuoteHost& h, const quotehost::Request& request, std::vector<uint8_t>* body) {
+                const double start = Seconds();
+                const bool answered = inner && inner(h, request, body);
+                g_spent.hostMicros += static_cast<int64_t>((Seconds() - start) * 1e6);
+                ++g_spent.hostAnswers;
+                return answered;
+            });
     }
     SetBarFileWriter(&TimedBarFileWrite);
     if (!host.Start(0, &error)) {
@@ -257,7 +252,8 @@ int main(int argc, char** argv)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "ZexDownloadBenchAnswers";
     RegisterClassA(&wc);
-    HWND answers = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    HWND answers =
+        CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     shell.answerWindow = answers;
     AnswerWindow = answers;
     LoginDialogWindow = answers;
@@ -274,8 +270,7 @@ int main(int argc, char** argv)
     MSG msg;
     while (!(connection->IsConnected() && connection->RunningThreads() == 2) && Seconds() < connectBy) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     }
     if (!connection->IsConnected()) {
         fprintf(stderr, "the link did not come up\n");
@@ -295,8 +290,7 @@ int main(int argc, char** argv)
             return 1;
         }
         g_benchDialog = &dialog;
-        if (shown)
-            dialog.ShowWindow(SW_SHOW);
+        if (shown) dialog.ShowWindow(SW_SHOW);
         CheckDlgButton(dialog.m_hWnd, IDC_DL_DAY, BST_CHECKED);
         CheckDlgButton(dialog.m_hWnd, IDC_DL_ALL_STOCKS, BST_CHECKED);
         dialog.SendMessage(WM_COMMAND, IDC_DL_ALL_STOCKS, 0);
@@ -333,16 +327,14 @@ int main(int argc, char** argv)
         for (int index : dialog.List(0)) {
             const STOCKRECORD* local = table.GetStockByIndex(index);
             const STOCKRECORD* served = local ? HostStock(host, local->market, local->code) : nullptr;
-            if (!served)
-                continue;
+            if (!served) continue;
             std::vector<BARRECORD> expected;
-            for (const BARRECORD& bar : fixture::StockDayBars(*served, days, fixture::StockEvents(*served, days, options),
-                                                              options))
+            for (const BARRECORD& bar :
+                 fixture::StockDayBars(*served, days, fixture::StockEvents(*served, days, options), options))
                 if (static_cast<int>(bar.date) >= from && static_cast<int>(bar.date) <= options.dataDate)
                     expected.push_back(bar);
             ++checked;
-            if (!SameBars(GetDayBarPath(local), expected))
-                ++differing;
+            if (!SameBars(GetDayBarPath(local), expected)) ++differing;
         }
         printf("  bar files equal to the host's bars: %d of %d\n", checked - differing, checked);
         allSame = allSame && differing == 0 && dialog.Outcome() == DL_DONE;

@@ -40,11 +40,10 @@ namespace {
 
 const float kNoData = CalcNoData();
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-bool PinToCore(int core) {
+bool PinToCore(int core)
+{
 #ifdef _WIN32
     return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << core) != 0;
 #else
@@ -57,15 +56,20 @@ bool PinToCore(int core) {
 
 // --- The market: random walks with intraday ranges, a one-price day now and then. ---
 
-void MakeSeries(int index, int n, std::vector<CALCBAR>& bars) {
+void MakeSeries(int index, int n, std::vector<CALCBAR>& bars)
+{
     fixture::Random r(static_cast<unsigned long long>(index) * 2654435761ULL + 7);
     double price = 2 + 200 * r.Real(0.0, 1.0);
     bars.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         CALCBAR& b = bars[static_cast<size_t>(i)];
         std::memset(&b, 0, sizeof b);
-        b.time = tag_NTime{static_cast<uint16_t>(2000 + i / 250), static_cast<uint8_t>(1 + i / 21 % 12),
-                           static_cast<uint8_t>(1 + i % 21), 0, 0, 0};
+        b.time = tag_NTime{static_cast<uint16_t>(2000 + i / 250),
+                           static_cast<uint8_t>(1 + i / 21 % 12),
+                           static_cast<uint8_t>(1 + i % 21),
+                           0,
+                           0,
+                           0};
         const double open = price;
         double close = std::max(0.01, std::round(price * (1 + (r.Real(0.0, 1.0) - 0.5) * 0.06) * 100) / 100);
         b.open = static_cast<float>(open);
@@ -105,7 +109,8 @@ struct ArraySource {
 };
 
 template <class S>
-void PlainMa(const S& b, int n, int len, float* const* out) {
+void PlainMa(const S& b, int n, int len, float* const* out)
+{
     double sum = 0;
     for (int i = 0; i < n; ++i) {
         sum += b.C(i);
@@ -115,7 +120,8 @@ void PlainMa(const S& b, int n, int len, float* const* out) {
 }
 
 template <class S>
-void PlainEma(const S& b, int n, int len, float* const* out) {
+void PlainEma(const S& b, int n, int len, float* const* out)
+{
     const double w = 2.0 / (len + 1);
     double y = b.C(0);
     out[0][0] = static_cast<float>(y);
@@ -126,7 +132,8 @@ void PlainEma(const S& b, int n, int len, float* const* out) {
 }
 
 template <class S>
-void PlainMacd(const S& b, int n, float* const* out) {
+void PlainMacd(const S& b, int n, float* const* out)
+{
     const double w12 = 2.0 / 13, w26 = 2.0 / 27, w9 = 2.0 / 10;
     double e12 = b.C(0), e26 = b.C(0), d = 0, a = 0;
     for (int i = 0; i < n; ++i) {
@@ -144,7 +151,8 @@ void PlainMacd(const S& b, int n, float* const* out) {
 }
 
 template <class S>
-void PlainRsi(const S& b, int n, int len, float* const* out) {
+void PlainRsi(const S& b, int n, int len, float* const* out)
+{
     const double w = 1.0 / len;
     double up = 0, all = 0;
     out[0][0] = kNoData;
@@ -163,7 +171,8 @@ void PlainRsi(const S& b, int n, int len, float* const* out) {
 }
 
 template <class S>
-void PlainKdj(const S& b, int n, float* const* out) {
+void PlainKdj(const S& b, int n, float* const* out)
+{
     const int len = 9;
     const double w = 1.0 / 3;
     double kv = 0, dv = 0;
@@ -195,7 +204,8 @@ void PlainKdj(const S& b, int n, float* const* out) {
 
 // Sums shifted by the first close keep the squares small.
 template <class S>
-void PlainBoll(const S& b, int n, float* const* out) {
+void PlainBoll(const S& b, int n, float* const* out)
+{
     const int len = 20;
     const double k = b.C(0);
     double s1 = 0, s2 = 0, sum = 0;
@@ -223,7 +233,8 @@ void PlainBoll(const S& b, int n, float* const* out) {
 }
 
 template <class S>
-void PlainCross(const S& b, int n, float* const* out) {
+void PlainCross(const S& b, int n, float* const* out)
+{
     double s5 = 0, s20 = 0, prev5 = 0, prev20 = 0;
     for (int i = 0; i < n; ++i) {
         double c = b.C(i);
@@ -232,26 +243,29 @@ void PlainCross(const S& b, int n, float* const* out) {
         if (i >= 5) s5 -= b.C(i - 5);
         if (i >= 20) s20 -= b.C(i - 20);
         double m5 = s5 / 5, m20 = s20 / 20;
-        if (i < 19) out[0][i] = kNoData;
-        else out[0][i] = (i > 19 && m5 > m20 && prev5 <= prev20) ? 1.0f : 0.0f;
+        if (i < 19)
+            out[0][i] = kNoData;
+        else
+            out[0][i] = (i > 19 && m5 > m20 && prev5 <= prev20) ? 1.0f : 0.0f;
         prev5 = m5;
         prev20 = m20;
     }
 }
 
 // The bench's own formulas beside the built-in MACD, KDJ and BOLL.
-const char kBenchFormulas[] =
-    "#FORMULA\r\nKIND=0\r\nNAME=BMA5\r\nSOURCE:\r\nM:MA(C,5);\r\n#END\r\n"
-    "#FORMULA\r\nKIND=0\r\nNAME=BMA20\r\nSOURCE:\r\nM:MA(C,20);\r\n#END\r\n"
-    "#FORMULA\r\nKIND=0\r\nNAME=BEMA12\r\nSOURCE:\r\nE:EMA(C,12);\r\n#END\r\n"
-    "#FORMULA\r\nKIND=0\r\nNAME=BRSI14\r\nSOURCE:\r\nLC:=REF(C,1);\r\nR:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100;\r\n#END\r\n"
-    "#FORMULA\r\nKIND=1\r\nNAME=BCROSS\r\nSOURCE:\r\nCROSS(MA(C,5),MA(C,20));\r\n#END\r\n";
+const char kBenchFormulas[] = "#FORMULA\r\nKIND=0\r\nNAME=BMA5\r\nSOURCE:\r\nM:MA(C,5);\r\n#END\r\n"
+                              "#FORMULA\r\nKIND=0\r\nNAME=BMA20\r\nSOURCE:\r\nM:MA(C,20);\r\n#END\r\n"
+                              "#FORMULA\r\nKIND=0\r\nNAME=BEMA12\r\nSOURCE:\r\nE:EMA(C,12);\r\n#END\r\n"
+                              "#FORMULA\r\nKIND=0\r\nNAME=BRSI14\r\nSOURCE:\r\nLC:=REF(C,1);\r\nR:SMA(MAX(C-LC,0),14,1)"
+                              "/SMA(ABS(C-LC),14,1)*100;\r\n#END\r\n"
+                              "#FORMULA\r\nKIND=1\r\nNAME=BCROSS\r\nSOURCE:\r\nCROSS(MA(C,5),MA(C,20));\r\n#END\r\n";
 
 // The engine as the client drives it: the bars handed in (read in place), then a run.
 #ifdef _WIN32
 class Engine {
 public:
-    bool Init() {
+    bool Init()
+    {
         m_folder = fixture::MakeTempFolder("formulabench_engine");
         FILE* f = fopen((m_folder + "UserFormula.txt").c_str(), "wb");
         if (!f) return false;
@@ -259,12 +273,14 @@ public:
         fclose(f);
         return m_calc.Init(m_folder.c_str(), m_folder.c_str(), "", "") == 1;
     }
-    ~Engine() {
+    ~Engine()
+    {
         for (float* p : m_out) m_calc.Freefloat(p);
         if (!m_folder.empty()) fixture::RemoveFolder(m_folder);
     }
     int Find(int kind, const char* name) { return m_calc.GetIndexNo(static_cast<uint8_t>(kind), name); }
-    void Prepare(int bars) {
+    void Prepare(int bars)
+    {
         for (float*& p : m_out) {
             m_calc.Freefloat(p);
             p = m_calc.Allocfloat(static_cast<uint16_t>(bars));
@@ -282,23 +298,27 @@ private:
 #else
 class Engine {
 public:
-    bool Init() {
+    bool Init()
+    {
         m_set.Load(kBenchFormulas);
         return true;
     }
     int Find(int kind, const char* name) { return m_set.Find(kind, name); }
-    void Prepare(int bars) {
+    void Prepare(int bars)
+    {
         for (int k = 0; k < 3; ++k) {
             m_lines[k].assign(zcalc::OutputRoom(bars), 0.0f);
             m_out[k] = m_lines[k].data();
         }
     }
     // What InputData does: the evaluator reads the caller's bars in place.
-    int Input(const CALCBAR* bars, int n) {
+    int Input(const CALCBAR* bars, int n)
+    {
         m_eval.SetInput(bars, n, 0);
         return n;
     }
-    int Calc(int kind, int index) {
+    int Calc(int kind, int index)
+    {
         const zcalc::Program* prog = m_set.ProgramOf(kind, index);
         const tag_INDEXINFO* rec = m_set.Record(kind, index);
         if (!prog || !rec) return -1;
@@ -326,18 +346,35 @@ struct Indicator {
     int index = -1;
     // Each series' best time over the rounds: with the input step, the run alone, the two loops.
     std::vector<double> bestWith{}, bestCalc{}, bestPlain{}, bestArray{};
-    double totalWith = 0, totalCalc = 0, totalPlain = 0, totalArray = 0;   // sums of those
+    double totalWith = 0, totalCalc = 0, totalPlain = 0, totalArray = 0;  // sums of those
     long long checked = 0, differing = 0, arraysDiffering = 0;
     double worst = 0;
 };
 
-template <class S> void Ma5(const S& b, int n, float* const* o) { PlainMa(b, n, 5, o); }
-template <class S> void Ma20(const S& b, int n, float* const* o) { PlainMa(b, n, 20, o); }
-template <class S> void Ema12(const S& b, int n, float* const* o) { PlainEma(b, n, 12, o); }
-template <class S> void Rsi14(const S& b, int n, float* const* o) { PlainRsi(b, n, 14, o); }
+template <class S>
+void Ma5(const S& b, int n, float* const* o)
+{
+    PlainMa(b, n, 5, o);
+}
+template <class S>
+void Ma20(const S& b, int n, float* const* o)
+{
+    PlainMa(b, n, 20, o);
+}
+template <class S>
+void Ema12(const S& b, int n, float* const* o)
+{
+    PlainEma(b, n, 12, o);
+}
+template <class S>
+void Rsi14(const S& b, int n, float* const* o)
+{
+    PlainRsi(b, n, 14, o);
+}
 
 // Engine and loop agree on a value: both no value, or within float rounding of the larger.
-bool Agree(float e, float p, double& worst) {
+bool Agree(float e, float p, double& worst)
+{
     if (IsCalcNoData(e) || IsCalcNoData(p)) return IsCalcNoData(e) == IsCalcNoData(p);
     const double d = std::fabs(static_cast<double>(e) - p) / std::max({1.0, std::fabs(static_cast<double>(p))});
     worst = std::max(worst, d);
@@ -346,7 +383,8 @@ bool Agree(float e, float p, double& worst) {
 
 #ifdef _WIN32
 // The cross condition over the full fixture market, the bars read through the client's bar reader.
-int MarketRun(int argc, char** argv) {
+int MarketRun(int argc, char** argv)
+{
     BenchBarMarket home("formula_bench");
     if (!home.Load(argc, argv, "formulabench")) return 1;
     CStockDataMgr& table = home.table;
@@ -372,7 +410,8 @@ int MarketRun(int argc, char** argv) {
             if (n < 1) continue;
             float* lines[16] = {};
             lines[0] = calc.Allocfloat(static_cast<uint16_t>(n));
-            if (calc.Calc(1, cross, lines) == 0 && !IsCalcNoData(lines[0][n - 1]) && std::fabs(lines[0][n - 1]) > 0.1) ++signals;
+            if (calc.Calc(1, cross, lines) == 0 && !IsCalcNoData(lines[0][n - 1]) && std::fabs(lines[0][n - 1]) > 0.1)
+                ++signals;
             calc.Freefloat(lines[0]);
             engineBars += n;
         }
@@ -391,14 +430,15 @@ int MarketRun(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
 #ifdef _WIN32
     if (argc > 1 && !std::strcmp(argv[1], "--market")) return MarketRun(argc, argv);
 #endif
     const int series = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
     const int barCount = argc > 2 ? std::min(32767, std::max(30, std::atoi(argv[2]))) : 2500;
     const int core = argc > 3 ? std::atoi(argv[3]) : 1;
-    const char* only = argc > 4 ? argv[4] : nullptr;   // one indicator by name, for a profiler
+    const char* only = argc > 4 ? argv[4] : nullptr;  // one indicator by name, for a profiler
     if (!PinToCore(core)) printf("could not pin to core %d\n", core);
     Engine engine;
     if (!engine.Init()) return 1;
@@ -437,12 +477,13 @@ int main(int argc, char** argv) {
     const int kRounds = 5;
     const size_t count = static_cast<size_t>(series);
     for (Indicator& ind : indicators)
-        for (std::vector<double>* v : {&ind.bestWith, &ind.bestCalc, &ind.bestPlain, &ind.bestArray}) v->assign(count, 1e30);
-    std::vector<double> bestInput(count, 1e30);   // per series, the best input step of any run
+        for (std::vector<double>* v : {&ind.bestWith, &ind.bestCalc, &ind.bestPlain, &ind.bestArray})
+            v->assign(count, 1e30);
+    std::vector<double> bestInput(count, 1e30);  // per series, the best input step of any run
     for (int round = 0; round < kRounds; ++round) {
         for (int s = 0; s < series; ++s) {
             const size_t at = static_cast<size_t>(s);
-            MakeSeries(s, barCount, bars);   // the caller's bars, fresh in the cache as after a conversion
+            MakeSeries(s, barCount, bars);  // the caller's bars, fresh in the cache as after a conversion
             const BarSource b{bars.data()};
             closes.resize(bars.size());
             highs.resize(bars.size());
@@ -483,7 +524,7 @@ int main(int argc, char** argv) {
     for (double t : bestInput) input += t < 1e30 ? t : 0;
     for (Indicator& ind : indicators)
         for (size_t at = 0; at < count; ++at) {
-            if (ind.bestWith[at] >= 1e30) continue;   // not run (one indicator asked for)
+            if (ind.bestWith[at] >= 1e30) continue;  // not run (one indicator asked for)
             ind.totalWith += ind.bestWith[at];
             ind.totalCalc += ind.bestCalc[at];
             ind.totalPlain += ind.bestPlain[at];
@@ -496,7 +537,10 @@ int main(int argc, char** argv) {
         printf("%-16s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f %9.2f %12s %10.2g\n", ind.name, ind.totalWith * 1000,
                ind.totalCalc * 1000, ind.totalPlain * 1000, ind.totalArray * 1000, ind.totalWith / ind.totalPlain,
                ind.totalCalc / ind.totalPlain, ind.totalWith / ind.totalArray,
-               ind.differing ? "DIFFER" : ind.arraysDiffering ? "ARRAYS DIFFER" : "agree", ind.worst);
+               ind.differing         ? "DIFFER"
+               : ind.arraysDiffering ? "ARRAYS DIFFER"
+                                     : "agree",
+               ind.worst);
     printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", input * 1000);
     printf("goal: each ratio within 1.5 of the loop over the bars (the input step included); against the loop over\n"
            "arrays of doubles (/array, the limit): MA, EMA, MACD and BOLL within 1.3, the rest within 1.5\n");

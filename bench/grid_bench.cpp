@@ -28,13 +28,11 @@ int main(int argc, char** argv)
     fixture::Options options;
     options.full = true;
     BenchSession bench("grid_bench", "gridbench");
-    if (!bench.Load(options))
-        return 1;
+    if (!bench.Load(options)) return 1;
     CMarketSession& session = bench.session;
 
     HWND host = MakeBenchWindow("ZexGridBench", "grid", 1920, 1080);
-    if (!host)
-        return 1;
+    if (!host) return 1;
     CRequestIdSource requestIds(WID_QUOTE_TABLE);
     auto* grid = new CHqGridUnit(session, requestIds);
     grid->Create(host, 0, 0, 1920, 1080, 0, 0);
@@ -44,7 +42,7 @@ int main(int argc, char** argv)
 
     std::vector<double> paints, sorts;
     for (int round = 0; round < rounds; ++round) {
-        grid->ForgetPicture();   // every cell is drawn, as after a scroll or a resize
+        grid->ForgetPicture();  // every cell is drawn, as after a scroll or a resize
         const double t0 = Seconds();
         grid->Paint(true);
         paints.push_back((Seconds() - t0) * 1000);
@@ -70,8 +68,7 @@ int main(int argc, char** argv)
             const int row = grid->FirstRow() + (round * 7 + k * 9) % grid->DrawnRows();
             STOCKRECORD* s = stocks.GetStockByIndex(grid->Item(row));
             QUOTERECORD q;
-            if (!s || !stocks.GetStockQuote(s, &q))
-                continue;
+            if (!s || !stocks.GetStockQuote(s, &q)) continue;
             q.last += (round & 1) ? -0.01f : 0.01f;
             q.volume += 100;
             const int position = s->index - (s->market == 1 ? stocks.GetMarketStockCount(0) : 0);
@@ -99,8 +96,8 @@ int main(int argc, char** argv)
                 grid->SortRows();
                 sorts.push_back((Seconds() - t0) * 1000);
             }
-            printf("local sort of %d rows (%s) by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), what,
-                   id, Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
+            printf("local sort of %d rows (%s) by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), what, id,
+                   Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
         }
     };
     timeSorts("category 6", {14, 10, 83});

@@ -24,14 +24,12 @@ int main(int argc, char** argv)
     AttachShellHost(&shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     BenchBarMarket market;
-    if (!market.Load(argc, argv, "hisquotebench"))
-        return 1;
+    if (!market.Load(argc, argv, "hisquotebench")) return 1;
     // The report reads the market through a session of its own over the same folders.
     const AppState folders = LiveState();
     CMarketSession session(shell);
     session.State() = folders;
-    if (session.Load(false) != 1)
-        return 1;
+    if (session.Load(false) != 1) return 1;
     LiveState().dataDate = market.options.dataDate;
     CalcInterface calc;
     if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
@@ -45,8 +43,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         double t0 = Seconds();
         long long plainBars = 0;
-        for (const std::string& path : market.paths)
-            plainBars += PlainRead(path, buffer);
+        for (const std::string& path : market.paths) plainBars += PlainRead(path, buffer);
         const double plain = Seconds() - t0;
 
         CHisQuoteReportUnit report(session, &calc);

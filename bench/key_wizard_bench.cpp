@@ -34,15 +34,13 @@ std::vector<std::string> TypedPrefixes(const KeyWizardSources& s)
         const KeyWizardStock& stock = s.stocks[i];
         const std::string code = stock.code;
         const std::string initials = stock.initials;
-        for (size_t len = 1; len <= code.size() && typed.size() < 120; ++len)
-            typed.push_back(code.substr(0, len));
+        for (size_t len = 1; len <= code.size() && typed.size() < 120; ++len) typed.push_back(code.substr(0, len));
         for (size_t len = 1; len <= initials.size() && typed.size() < 180 && typed.size() >= 120; ++len)
             typed.push_back(initials.substr(0, len));
         if (typed.size() >= 180)
-            for (const char* key : {".", ".5", ".50", ".501", "6", "61", "K", "KD", "F", "FS", "FST", "M", "M1",
-                                    "ZX", "ZXG", "HL", "HLJ", "JR", "JRH", "?"})
-                if (typed.size() < 200)
-                    typed.push_back(key);
+            for (const char* key : {".",   ".5", ".50", ".501", "6",   "61", "K",   "KD", "F",   "FS",
+                                    "FST", "M",  "M1",  "ZX",   "ZXG", "HL", "HLJ", "JR", "JRH", "?"})
+                if (typed.size() < 200) typed.push_back(key);
     }
     return typed;
 }
@@ -67,12 +65,13 @@ int main(int argc, char** argv)
     fixture::WriteBlocksFixture(user, data);
 
     CStockDataMgr table;
-    if (!table.LoadStockTables(false))
-        return 1;
+    if (!table.LoadStockTables(false)) return 1;
     LiveState().blockCfg = fixture::FixtureBlockCfg();
     KeyWizardInputs inputs;
-    inputs.indicators = {{"MACD", "平滑异同平均", "", false}, {"KDJ", "随机指标", "", false},
-                         {"RSI", "相对强弱", "", false},      {"BOLL", "布林线", "", false}};
+    inputs.indicators = {{"MACD", "平滑异同平均", "", false},
+                         {"KDJ", "随机指标", "", false},
+                         {"RSI", "相对强弱", "", false},
+                         {"BOLL", "布林线", "", false}};
     double t0 = Seconds();
     KeyWizardSources sources;
     BuildKeyWizardSources(table, inputs, &sources);
@@ -83,8 +82,7 @@ int main(int argc, char** argv)
         sources.formerNames.push_back({i, name, GetPinyinInitials(name, 8)});
     }
     printf("sources: %d stocks, %zu former names, %zu system blocks, %zu user blocks, built in %.2f ms\n", count,
-           sources.formerNames.size(), sources.systemBlocks.size(), sources.userBlocks.size(),
-           (Seconds() - t0) * 1000);
+           sources.formerNames.size(), sources.systemBlocks.size(), sources.userBlocks.size(), (Seconds() - t0) * 1000);
 
     const std::vector<std::string> typed = TypedPrefixes(sources);
     std::vector<int32_t> ids(kKeyWizardCapacity);

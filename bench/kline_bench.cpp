@@ -37,14 +37,16 @@ tag_NTime g_dataDate{};
 class BenchChart : public CMarketChart {
 public:
     BenchChart(UserIniSettings& user, CalcInterface& calc, CStockDataMgr& table)
-        : CMarketChart(user, ChartBatchSize(LiveState().netCondition), calc, table, g_dataDate) {}
+        : CMarketChart(user, ChartBatchSize(LiveState().netCondition), calc, table, g_dataDate)
+    {}
 };
 
 // Repaints of the day chart on a 1920 x 1080 unit, all bars shown and 130: every layer drawn from scratch
 // (the painter without kept layers, as a change of period or stock makes it), then with the layers kept as
 // the unit keeps them: drawn whole, unchanged, after a new quote moved the newest bar (its indicators
 // calculated again, outside the timing) and after the cursor moved by one bar.
-void MeasurePaint(BenchChart& chart, int rounds) {
+void MeasurePaint(BenchChart& chart, int rounds)
+{
     chart.SetChartArea(ChartRect{0, 0, 1920, 1080});
     CMemoryPicture picture(nullptr, 1920, 1080);
     FxtPaintState state;
@@ -166,9 +168,9 @@ void MeasurePaint(BenchChart& chart, int rounds) {
         painter.KeepLayers(nullptr);
         printf("    kept layers: whole %.2f, unchanged %.2f, new quote %.2f, cursor moved %.2f ms median"
                " (best %.2f, %.2f, %.2f, %.2f)\n",
-               Median(whole), Median(still), Median(quoted), Median(moved), *std::min_element(whole.begin(), whole.end()),
-               *std::min_element(still.begin(), still.end()), *std::min_element(quoted.begin(), quoted.end()),
-               *std::min_element(moved.begin(), moved.end()));
+               Median(whole), Median(still), Median(quoted), Median(moved),
+               *std::min_element(whole.begin(), whole.end()), *std::min_element(still.begin(), still.end()),
+               *std::min_element(quoted.begin(), quoted.end()), *std::min_element(moved.begin(), moved.end()));
         printf("    of the whole one, the layers drawn into their pictures %.2f ms median\n", Median(wholeUpdates));
         printf("    a new quote drew %d panes whole, %d partly (%d bars), %d legends, value strip %s; the cursor %d "
                "legends, %d panes\n",
@@ -179,7 +181,8 @@ void MeasurePaint(BenchChart& chart, int rounds) {
 }
 
 // The changes of period of one stock's chart, printed per period.
-bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds, const char* what) {
+bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds, const char* what)
+{
     STOCKRECORD* stock = market.table.GetStockByIndex(index);
     UserIniSettings user;
     BenchChart chart(user, calc, market.table);
@@ -242,14 +245,16 @@ bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds,
         printf("  %-4s %5d bars: recalculation %.2f ms best, %.2f ms median; with the bars' read %.2f ms best, "
                "%.2f ms median\n",
                k == 0 ? "day" : "week", barCounts[k], *std::min_element(chartTimes[k].begin(), chartTimes[k].end()),
-               Median(chartTimes[k]), *std::min_element(bothTimes[k].begin(), bothTimes[k].end()), Median(bothTimes[k]));
+               Median(chartTimes[k]), *std::min_element(bothTimes[k].begin(), bothTimes[k].end()),
+               Median(bothTimes[k]));
     }
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ConsoleShell shell("kline_bench");
     AttachShellHost(&shell);
     const int rounds = std::max(argc > 1 ? atoi(argv[1]) : 20, 1);
@@ -258,7 +263,10 @@ int main(int argc, char** argv) {
     LiveState().dataDate = market.options.dataDate;
     g_dataDate = tag_NTime{static_cast<uint16_t>(market.options.dataDate / 10000),
                            static_cast<uint8_t>(market.options.dataDate / 100 % 100),
-                           static_cast<uint8_t>(market.options.dataDate % 100), 0, 0, 0};
+                           static_cast<uint8_t>(market.options.dataDate % 100),
+                           0,
+                           0,
+                           0};
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
     CalcInterface calc;
     if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
@@ -280,7 +288,8 @@ int main(int argc, char** argv) {
     }
     printf("%d stocks; %d changes to each period\n", market.total, rounds);
     if (!Measure(market, calc, longest, rounds, "the longest day series:")) return 1;
-    if (adjusted >= 0 && adjusted != longest && !Measure(market, calc, adjusted, rounds, "the longest adjusted series:"))
+    if (adjusted >= 0 && adjusted != longest &&
+        !Measure(market, calc, adjusted, rounds, "the longest adjusted series:"))
         return 1;
     return 0;
 }

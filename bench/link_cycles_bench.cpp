@@ -44,7 +44,7 @@ enum class CycleKind { Down, Cut, PastGiveUp };
 
 struct Cycle {
     CycleKind kind;
-    DWORD downMs;   // Cut: the first down time; the second is as long
+    DWORD downMs;  // Cut: the first down time; the second is as long
 };
 
 // The run's cycles: down times of 2 to 12 seconds, every fourth cycle cut half-way, every tenth past the
@@ -53,10 +53,8 @@ Cycle CycleOf(int cycle)
 {
     static const DWORD kDownMs[] = {2000, 5000, 8000, 12000, 3000, 10000};
     const DWORD down = kDownMs[cycle % 6];
-    if (cycle % 10 == 0)
-        return {CycleKind::PastGiveUp, kGiveUpMs + 5000};
-    if (cycle % 4 == 0)
-        return {CycleKind::Cut, down};
+    if (cycle % 10 == 0) return {CycleKind::PastGiveUp, kGiveUpMs + 5000};
+    if (cycle % 4 == 0) return {CycleKind::Cut, down};
     return {CycleKind::Down, down};
 }
 
@@ -161,8 +159,7 @@ int main(int argc, char** argv)
     const unsigned scale = argc > 2 ? static_cast<unsigned>(std::max(1, std::atoi(argv[2]))) : 1;
     auto scaled = [scale](DWORD ms) { return ms / scale; };
     WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return Fail("no sockets");
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return Fail("no sockets");
     const std::string home = fixture::MakeTempFolder("link_cycles");
     std::string error;
     if (home.empty() || !fixture::WriteMarketFixture(home, fixture::Options(), &error))
@@ -178,17 +175,17 @@ int main(int argc, char** argv)
     if (!host.Start(0, &error) || !quotehost::WriteLoginFiles(host, served, "", ""))
         return Fail("the host did not start: " + error);
     const int port = host.Port();
-    WriteFile(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                        std::to_string(port) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
-                                        "LogoTimeOut=30\r\n");
+    WriteFile(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" + std::to_string(port) +
+                  "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+                  "LogoTimeOut=30\r\n");
     WriteFile(fixture::UserFolderOf(home) + "user.ini",
               "[Other]\r\nLastLoginType=0\r\nStatusRefreshTime=5\r\nUseAutoConnect=1\r\nStartTips=0\r\n"
               "bStatusBarShow=1\r\n");
 
     OnlineClient client;
     client.process.timeScale = scale;
-    if (!client.Start(home))
-        return Fail(client.error);
+    if (!client.Start(home)) return Fail(client.error);
     const HANDLE process = client.process.process.hProcess;
     const DWORD pid = client.process.Id();
     auto startHost = [&] { return PumpUntil([&] { return host.Start(port, &error); }, 30000); };
@@ -215,8 +212,7 @@ int main(int argc, char** argv)
                             static_cast<int>(shown.size()), shown.empty() ? "" : DialogMessage(shown[0]).c_str());
             }
         }
-        if (!startHost())
-            return Fail("the host could not listen on its port again: " + error);
+        if (!startHost()) return Fail("the host could not listen on its port again: " + error);
         if (plan.kind == CycleKind::Cut) {
             // The client's new link is ended as soon as it carries a request.
             const int requests = host.RequestCount();
@@ -224,8 +220,7 @@ int main(int argc, char** argv)
                           scaled(2 * kSupervisionMs) + 30000)) {
                 host.Stop();
                 Wait(scaled(plan.downMs));
-                if (!startHost())
-                    return Fail("the host could not listen on its port again: " + error);
+                if (!startHost()) return Fail("the host could not listen on its port again: " + error);
             } else {
                 std::printf("cycle %d: the client did not come back before the cut\n", cycle);
             }
@@ -262,7 +257,7 @@ int main(int argc, char** argv)
                     scaled(plan.downMs) / 1000.0, spent / 1000.0);
         std::fflush(stdout);
         if (cycle == 1) {
-            Wait(2000);   // the views settle after the first reconnect
+            Wait(2000);  // the views settle after the first reconnect
             first = Measure(process, pid);
             Print("after cycle 1", first);
         } else if (cycle % 10 == 0 && cycle < cycles) {
@@ -284,8 +279,7 @@ int main(int argc, char** argv)
     }
 
     const bool flat = last.windows <= first.windows + 3 && last.committedMiB <= first.committedMiB + 8;
-    if (!flat)
-        std::printf("the client's windows or memory grew between the first and the last cycle\n");
+    if (!flat) std::printf("the client's windows or memory grew between the first and the last cycle\n");
     client.Close();
     host.Stop();
     fixture::RemoveFolder(home);

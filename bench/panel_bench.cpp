@@ -44,8 +44,7 @@ void TimeRepaints(units::CUnitBase& unit, int rounds, const char* name,
 {
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
-        if (change)
-            change(r);
+        if (change) change(r);
         const double t0 = Seconds();
         unit.ProcessMsg(WM_PAINT, 0, 0);
         times.push_back((Seconds() - t0) * 1000.0);
@@ -62,17 +61,15 @@ int main(int argc, char** argv)
     fixture::Options options;
     options.full = true;
     BenchSession bench("panel_bench", "panelbench");
-    if (!bench.Load(options))
-        return 1;
+    if (!bench.Load(options)) return 1;
     CMarketSession& session = bench.session;
 
     HWND window = MakeBenchWindow("ZexPanelBench", "panel", 185, 600);
-    if (!window)
-        return 1;
+    if (!window) return 1;
     BenchUnitHost host(window, session);
     units::UnitTable table;
     CStockDataMgr& stocks = session.StockData();
-    const int share = stocks.GetIndexStockCount(0);   // the first Shenzhen share
+    const int share = stocks.GetIndexStockCount(0);  // the first Shenzhen share
     const int index = stocks.GetStockIndex("399106", 0);
 
     struct Case {
@@ -157,8 +154,7 @@ int main(int argc, char** argv)
     // rows) and FJB_BIG with 240 prices.
     const int listWidth = 1940, listHeight = 52 + 18 * 72;
     HWND page = MakeBenchWindow("ZexListBench", "lists", listWidth, listHeight);
-    if (!page)
-        return 1;
+    if (!page) return 1;
     BenchUnitHost listHost(page, session);
     units::panels::SetPanelOptions(units::panels::PanelOptions());
     const STOCKRECORD* shareRecord = stocks.GetStockByIndex(share);
@@ -176,14 +172,13 @@ int main(int argc, char** argv)
         t.raw14 = static_cast<uint16_t>(i % 2);
     }
     std::vector<TickRecord> otherDay(ticks.begin(), ticks.begin() + dayTicks);
-    for (TickRecord& t : otherDay)
-        t.volume += 1;
+    for (TickRecord& t : otherDay) t.volume += 1;
     const int dayPrices = 240;
     auto priceRows = [base](int shift) {
         std::vector<PriceRow> prices(static_cast<size_t>(dayPrices));
         for (int i = 0; i < dayPrices; ++i)
-            prices[static_cast<size_t>(i)] =
-                PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7 + shift, 60 + i * 3, 40 + i * 4 + shift}};
+            prices[static_cast<size_t>(i)] = PriceRow{static_cast<int32_t>(base * 1000) - 120 + i,
+                                                      {100 + i * 7 + shift, 60 + i * 3, 40 + i * 4 + shift}};
         return prices;
     };
     const std::vector<PriceRow> prices = priceRows(0), otherPrices = priceRows(1);
@@ -210,14 +205,11 @@ int main(int argc, char** argv)
         unit->ProcessMsg(WM_PAINT, 1, 0);
         auto* tick = dynamic_cast<units::panels::CTickUnit*>(unit.get());
         auto* fjb = dynamic_cast<units::panels::CFjbUnit*>(unit.get());
-        if (tick != nullptr)
-            tick->ShowRows(ticks.data(), dayTicks);
-        if (fjb != nullptr)
-            fjb->ShowRecords(prices.data(), dayPrices);
+        if (tick != nullptr) tick->ShowRows(ticks.data(), dayTicks);
+        if (fjb != nullptr) fjb->ShowRecords(prices.data(), dayPrices);
         unit->ProcessMsg(WM_PAINT, 0, 0);
         TimeRepaints(*unit, rounds, c.name, [&](int r) {
-            if (tick != nullptr && c.change == kPushedOne)
-                tick->ShowRows(ticks.data(), dayTicks + r + 1);
+            if (tick != nullptr && c.change == kPushedOne) tick->ShowRows(ticks.data(), dayTicks + r + 1);
             if (tick != nullptr && c.change == kAllRows)
                 tick->ShowRows(r % 2 == 0 ? otherDay.data() : ticks.data(), dayTicks);
             if (fjb != nullptr && c.change == kPushedOne) {
@@ -239,7 +231,8 @@ int main(int argc, char** argv)
         ranking.SetGridSize(3);
         ranking.ProcessMsg(WM_SIZE, 0, MAKELPARAM(900, 700));
         ranking.ProcessMsg(WM_PAINT, 1, 0);
-        printf("panel_bench: composite ranking of %d stocks, 900 x 700\n", static_cast<int>(ranking.CategoryStocks().size()));
+        printf("panel_bench: composite ranking of %d stocks, 900 x 700\n",
+               static_cast<int>(ranking.CategoryStocks().size()));
         TimeRepaints(ranking, rounds, "composite ranking, 3 x 3 repaint");
         std::vector<double> times;
         for (int r = 0; r < std::max(rounds / 10, 5); ++r) {

@@ -27,8 +27,7 @@ int main(int argc, char** argv)
     AttachShellHost(&shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     BenchBarMarket market;
-    if (!market.Load(argc, argv, "periodbench"))
-        return 1;
+    if (!market.Load(argc, argv, "periodbench")) return 1;
     CStockDataMgr& table = market.table;
     const int total = market.total;
     const std::vector<std::string>& paths = market.paths;
@@ -41,16 +40,15 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         double t0 = Seconds();
         long long plainBars = 0;
-        for (const std::string& path : paths)
-            plainBars += PlainRead(path, buffer);
+        for (const std::string& path : paths) plainBars += PlainRead(path, buffer);
         const double plain = Seconds() - t0;
 
         t0 = Seconds();
         figures.Clear();
         STOCKRECORD* index = table.GetStockByCode("999999", 1);
         std::vector<BARRECORD> calendar(static_cast<size_t>(table.GetLocalBarCount(index, PERIOD_DAY, 0)));
-        const int calendarCount = table.ReadLocalBars(index, calendar.data(), static_cast<int>(calendar.size()),
-                                                      PERIOD_DAY, 0);
+        const int calendarCount =
+            table.ReadLocalBars(index, calendar.data(), static_cast<int>(calendar.size()), PERIOD_DAY, 0);
         const int expected = BarsFrom(calendar, calendarCount, start);
         const double marketAmount = CPeriodFigures::MarketAmount(calendar.data(), calendarCount, start, end);
         long long reportBars = 0;
@@ -67,8 +65,7 @@ int main(int argc, char** argv)
             facts.marketAmount = marketAmount;
             PeriodEntry* out = figures.Entries(i);
             CPeriodFigures::Compute(bars.data(), n, start, end, facts, out);
-            if (out[PC_RISE].value2 != CPeriodFigures::NoValue)
-                checksum += out[PC_RISE].value2;
+            if (out[PC_RISE].value2 != CPeriodFigures::NoValue) checksum += out[PC_RISE].value2;
         }
         const double report = Seconds() - t0;
         bestPlain = plain < bestPlain ? plain : bestPlain;

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
-constexpr UINT kFirstCategoryCommand = 32845;   // the quote table's categories, one command each
+constexpr UINT kFirstCategoryCommand = 32845;  // the quote table's categories, one command each
 
 HWND TopLevel(DWORD pid, const char* className) { return launcher::VisibleTopLevel(pid, className); }
 
@@ -55,10 +55,8 @@ bool Until(HANDLE client, double seconds, Condition condition)
 {
     const double end = Seconds() + seconds;
     for (;;) {
-        if (condition())
-            return true;
-        if (WaitForSingleObject(client, 5) == WAIT_OBJECT_0 || Seconds() > end)
-            return false;
+        if (condition()) return true;
+        if (WaitForSingleObject(client, 5) == WAIT_OBJECT_0 || Seconds() > end) return false;
     }
 }
 
@@ -69,7 +67,7 @@ public:
     struct Answer {
         double ms;
         std::string step;
-        double sentMs;   // the performance counter's milliseconds when the message was sent
+        double sentMs;  // the performance counter's milliseconds when the message was sent
     };
 
     void Start(HWND frame)
@@ -80,8 +78,7 @@ public:
     void Stop()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     void Step(const std::string& step)
     {
@@ -155,16 +152,14 @@ HWND InnerView(HWND child)
         RECT r;
         GetClientRect(inner, &r);
         const long a = static_cast<long>(r.right) * r.bottom;
-        if (IsWindowVisible(inner) && a > area)
-            area = a, biggest = inner;
+        if (IsWindowVisible(inner) && a > area) area = a, biggest = inner;
     }
     return biggest ? biggest : child;
 }
 
 double Percentile(std::vector<double> v, double p)
 {
-    if (v.empty())
-        return 0;
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
     return v[at];
@@ -200,12 +195,11 @@ void Drive(HANDLE client, HWND frame, int rounds, double loginMs, std::vector<be
     };
     Sleep(1000);
     for (int round = 0; round < rounds && WaitForSingleObject(client, 0) == WAIT_TIMEOUT; ++round) {
-        for (int i = 0; i < 6; ++i)
-            step("page down", [&] { Key(FocusOf(frame), VK_NEXT); });
-        for (int i = 0; i < 6; ++i)
-            step("page up", [&] { Key(FocusOf(frame), VK_PRIOR); });
+        for (int i = 0; i < 6; ++i) step("page down", [&] { Key(FocusOf(frame), VK_NEXT); });
+        for (int i = 0; i < 6; ++i) step("page up", [&] { Key(FocusOf(frame), VK_PRIOR); });
         for (int c = 0; c < 8; ++c)
-            step("category " + std::to_string(c), [&] { PostMessageA(frame, WM_COMMAND, kFirstCategoryCommand + c, 0); });
+            step("category " + std::to_string(c),
+                 [&] { PostMessageA(frame, WM_COMMAND, kFirstCategoryCommand + c, 0); });
         for (int x : {260, 340, 420, 500, 260}) {
             step("sort by the column at x=" + std::to_string(x), [&] {
                 HWND view = InnerView(ActiveView(frame));
@@ -226,8 +220,7 @@ void Drive(HANDLE client, HWND frame, int rounds, double loginMs, std::vector<be
 
     const std::vector<Probe::Answer> answers = probe.Answers();
     std::vector<double> ms;
-    for (const auto& a : answers)
-        ms.push_back(a.ms);
+    for (const auto& a : answers) ms.push_back(a.ms);
     std::printf("responsiveness_bench, full market (5,000 stocks a market), %d drive rounds, %zu probes:\n", rounds,
                 ms.size());
     std::printf("  frame answer median                 %8.2f ms\n", Percentile(ms, 0.5));
@@ -238,7 +231,8 @@ void Drive(HANDLE client, HWND frame, int rounds, double loginMs, std::vector<be
     std::printf("  login to painted frame              %8.0f ms  (goal under 2000 ms)\n", loginMs);
     for (const auto& a : answers)
         if (a.ms >= 50)
-            marks->push_back({a.sentMs, "bench: probe sent, answered in " + std::to_string(static_cast<int>(a.ms)) + " ms"});
+            marks->push_back(
+                {a.sentMs, "bench: probe sent, answered in " + std::to_string(static_cast<int>(a.ms)) + " ms"});
     std::vector<Probe::Answer> slowest = answers;
     std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
     std::printf("  slowest answers and their steps:\n");
@@ -276,16 +270,13 @@ int main(int argc, char** argv)
     const int rounds = !positional.empty() ? std::max(std::atoi(positional[0].c_str()), 1) : 3;
     const bool keep = positional.size() > 1;
     std::string home = keep ? positional[1] : fixture::MakeTempFolder("respbench");
-    if (!home.empty() && home.back() != '\\')
-        home += '\\';
+    if (!home.empty() && home.back() != '\\') home += '\\';
     CreateDirectoryA(home.c_str(), nullptr);
     WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return Fail("no sockets");
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return Fail("no sockets");
 
     std::string error;
-    if (!launcher::CopyPrograms(ProgramFolder(), home, &error))
-        return Fail(error.c_str());
+    if (!launcher::CopyPrograms(ProgramFolder(), home, &error)) return Fail(error.c_str());
     const std::string trace = tracing ? home + "steps.trace" : std::string();
     if (tracing) {
         DeleteFileA(trace.c_str());
@@ -299,26 +290,22 @@ int main(int argc, char** argv)
     bool written = false;
     std::printf("preparing the home %s\n", home.c_str());
     std::fflush(stdout);
-    if (!launcher::PrepareMarket(home, market, &written, &error))
-        return Fail(error.c_str());
+    if (!launcher::PrepareMarket(home, market, &written, &error)) return Fail(error.c_str());
     launcher::StandInHosts hosts;
     hosts.latencyMs = static_cast<DWORD>(latency);
     const std::string served = home + "served\\";
     CreateDirectoryA(served.c_str(), nullptr);
-    if (!hosts.Start(market, served, 1, &error))
-        return Fail(error.c_str());
+    if (!hosts.Start(market, served, 1, &error)) return Fail(error.c_str());
     const launcher::HostPorts ports = {hosts.quote->Port(), hosts.ext->Port(), hosts.info->Port(),
                                        hosts.station->Port()};
-    if (!launcher::WriteConnectConfig(home, ports, &error))
-        return Fail(error.c_str());
+    if (!launcher::WriteConnectConfig(home, ports, &error)) return Fail(error.c_str());
     std::printf("the stand-in hosts are up; starting the client\n");
     std::fflush(stdout);
 
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (job)
-        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     const std::string exe = home + "ZexW.exe";
     std::string command = "\"" + exe + "\"";
     STARTUPINFOA start = {};
@@ -327,8 +314,7 @@ int main(int argc, char** argv)
     if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, home.c_str(),
                         &start, &client))
         return Fail("cannot start the client");
-    if (job)
-        AssignProcessToJobObject(job, client.hProcess);
+    if (job) AssignProcessToJobObject(job, client.hProcess);
     ResumeThread(client.hThread);
     const DWORD pid = client.dwProcessId;
 
@@ -380,33 +366,29 @@ int main(int argc, char** argv)
     }
     auto pageAsked = [&] {
         for (uint16_t code : hosts.quote->SeenCodes())
-            if (code == 1314 || code == 1315 || code == 1341 || code == 1342)
-                return true;
+            if (code == 1314 || code == 1315 || code == 1341 || code == 1342) return true;
         return false;
     };
     Until(client.hProcess, 60, pageAsked);
     const double quotesMs = (Seconds() - pressed) * 1000;
     std::printf("login (answers held %d ms): connect pressed -> main frame painted %.0f ms, -> first page of quotes "
-                "asked %.0f ms\n", latency, loginMs, quotesMs);
+                "asked %.0f ms\n",
+                latency, loginMs, quotesMs);
     std::fflush(stdout);
 
-    if (!loginOnly)
-        Drive(client.hProcess, frame, rounds, loginMs, &marks);
+    if (!loginOnly) Drive(client.hProcess, frame, rounds, loginMs, &marks);
     if (tracing) {
         std::printf("the client's steps and slow messages (ms after 连接主站 was pressed):\n");
         benchtrace::Print(benchtrace::Merge(benchtrace::Read(trace), marks), pressed * 1000, 0, 1e12);
     }
 
     PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
-    if (WaitForSingleObject(client.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(client.hProcess, 9);
+    if (WaitForSingleObject(client.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(client.hProcess, 9);
     CloseHandle(client.hThread);
     CloseHandle(client.hProcess);
-    if (job)
-        CloseHandle(job);
+    if (job) CloseHandle(job);
     hosts.Stop();
     WSACleanup();
-    if (!keep)
-        fixture::RemoveFolder(home);
+    if (!keep) fixture::RemoveFolder(home);
     return 0;
 }

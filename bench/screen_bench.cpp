@@ -56,8 +56,7 @@ bool WriteCloses(const char* path, const std::vector<std::vector<CALCBAR>>& bars
                  const std::vector<uint8_t>& verdicts)
 {
     FILE* f = fopen(path, "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const int32_t head[4] = {0x314C435A, static_cast<int32_t>(bars.size()), static_cast<int32_t>(cross.params[0]),
                              static_cast<int32_t>(cross.params[1])};
     fwrite(head, sizeof head, 1, f);
@@ -65,8 +64,7 @@ bool WriteCloses(const char* path, const std::vector<std::vector<CALCBAR>>& bars
     for (size_t i = 0; i < bars.size(); ++i) {
         const int32_t n = static_cast<int32_t>(bars[i].size());
         closes.resize(bars[i].size());
-        for (size_t k = 0; k < bars[i].size(); ++k)
-            closes[k] = bars[i][k].close;
+        for (size_t k = 0; k < bars[i].size(); ++k) closes[k] = bars[i][k].close;
         fwrite(&n, sizeof n, 1, f);
         fwrite(closes.data(), sizeof(float), closes.size(), f);
         fwrite(&verdicts[i], 1, 1, f);
@@ -81,8 +79,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
     const char* closesFile = argc > 3 ? argv[3] : nullptr;
     BenchBarMarket home("screen_bench");
-    if (!home.Load(argc > 2 && strcmp(argv[2], "-") != 0 ? argv[2] : nullptr, "screenbench"))
-        return 1;
+    if (!home.Load(argc > 2 && strcmp(argv[2], "-") != 0 ? argv[2] : nullptr, "screenbench")) return 1;
     CStockDataMgr& table = home.table;
     BenchEngine bench(table, "screenbench_engine");
     COutsideData& outside = bench.outside;
@@ -97,15 +94,13 @@ int main(int argc, char** argv)
         return 1;
     }
     cross.paramCount = std::min<int>(record->paramCount, CALC_MAX_PARAMS);
-    for (int p = 0; p < cross.paramCount; ++p)
-        cross.params[p] = record->params[p].value[PERIOD_DAY];
+    for (int p = 0; p < cross.paramCount; ++p) cross.params[p] = record->params[p].value[PERIOD_DAY];
     cross.periodCode = PERIOD_DAY;
     spec.conditions.push_back(cross);
 
     const int total = home.total;
     std::vector<int> scope(static_cast<size_t>(total));
-    for (int i = 0; i < total; ++i)
-        scope[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < total; ++i) scope[static_cast<size_t>(i)] = i;
     const std::vector<std::string>& paths = home.paths;
     printf("%d stocks, %d cores\n", total, CScreenRun::DefaultThreads());
 
@@ -118,8 +113,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         double t0 = Seconds();
         long long plainBars = 0;
-        for (const std::string& p : paths)
-            plainBars += PlainRead(p, raw);
+        for (const std::string& p : paths) plainBars += PlainRead(p, raw);
         const double plain = Seconds() - t0;
         bestPlain = std::min(bestPlain, plain);
         printf("round %d: plain read %lld bars %.1f ms", round, plainBars, plain * 1000);
@@ -158,8 +152,7 @@ int main(int argc, char** argv)
                 market.FetchBars(i, PERIOD_DAY, true, false, held[static_cast<size_t>(i)], &capital);
     }
     long long heldBars = 0;
-    for (const std::vector<CALCBAR>& b : held)
-        heldBars += static_cast<long long>(b.size());
+    for (const std::vector<CALCBAR>& b : held) heldBars += static_cast<long long>(b.size());
     std::vector<uint8_t> verdicts(static_cast<size_t>(total), 0);
     double bestOne = 1e9, bestAll = 1e9;
     bool memorySame = true;
@@ -171,8 +164,7 @@ int main(int argc, char** argv)
         std::vector<int> selected;
         for (int i = 0; i < total; ++i) {
             const std::vector<CALCBAR>& b = held[static_cast<size_t>(i)];
-            if (b.empty() || worker.InputData(b.data(), static_cast<int>(b.size()), 0) <= 0)
-                continue;
+            if (b.empty() || worker.InputData(b.data(), static_cast<int>(b.size()), 0) <= 0) continue;
             const float* out = worker.Calc(CALC_CONDITION, cross.formula, cross.params, cross.paramCount);
             if (out && ScreenValueHolds(out[b.size() - 1])) {
                 verdicts[static_cast<size_t>(i)] = 1;
@@ -188,8 +180,9 @@ int main(int argc, char** argv)
         const double all = Seconds() - t0;
         bestAll = std::min(bestAll, all);
         memorySame = memorySame && selected == first && run == first;
-        printf("round %d in memory: %lld bars; one worker %.1f ms (%zu hits); the run on %d threads %.1f ms (%zu hits)\n",
-               round, heldBars, one * 1000, selected.size(), cores, all * 1000, run.size());
+        printf(
+            "round %d in memory: %lld bars; one worker %.1f ms (%zu hits); the run on %d threads %.1f ms (%zu hits)\n",
+            round, heldBars, one * 1000, selected.size(), cores, all * 1000, run.size());
     }
     printf("best in memory: one worker %.1f ms (%.0f bars/us); %d threads %.1f ms; the same stocks as from the files: "
            "%s\n",

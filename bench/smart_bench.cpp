@@ -44,8 +44,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
     BenchBarMarket home("smart_bench");
-    if (!home.Load(argc, argv, "smartbench"))
-        return 1;
+    if (!home.Load(argc, argv, "smartbench")) return 1;
     CStockDataMgr& table = home.table;
     BenchEngine bench(table, "smartbench_engine");
     CalcInterface& calc = bench.calc;
@@ -57,7 +56,8 @@ int main(int argc, char** argv)
     const std::vector<int> stocks = SmartSelectStockList(table);
     const int cores = CScreenRun::DefaultThreads();
     printf("%zu A shares, %d cores, buy formulas found: %d of 6\n", stocks.size(), cores,
-           static_cast<int>(std::count_if(std::begin(plan.buyFormulas), std::end(plan.buyFormulas), [](int f) { return f >= 0; })));
+           static_cast<int>(
+               std::count_if(std::begin(plan.buyFormulas), std::end(plan.buyFormulas), [](int f) { return f >= 0; })));
 
     const int threadCounts[] = {1, 2, 4, 8, 0};
     double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
@@ -74,8 +74,9 @@ int main(int argc, char** argv)
             market.Prepare(stocks);
             CSmartSelect engine;
             engine.SetStocks(stocks);
-            engine.Start(plan, market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); },
-                         threadCounts[k]);
+            engine.Start(
+                plan, market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); },
+                threadCounts[k]);
             const int workers = engine.Threads();
             engine.Join();
             cacheBytes = engine.CacheBytes(static_cast<int64_t>(std::time(nullptr)), plan.dataDate);

@@ -45,25 +45,23 @@ void WriteFile(const std::string& path, const std::string& text)
 }
 
 struct Round {
-    double login = 0;    // process created to the login dialog shown
-    double frame = 0;    // "脱机运行" pressed to the main frame painted
-    double total = 0;    // process created to the main frame painted
-    double shown = 0;    // process created to the main frame shown (not yet painted)
+    double login = 0;  // process created to the login dialog shown
+    double frame = 0;  // "脱机运行" pressed to the main frame painted
+    double total = 0;  // process created to the main frame painted
+    double shown = 0;  // process created to the main frame shown (not yet painted)
 };
 
 // One start of the client; false when a window did not come within a minute. With a trace file the
 // client's steps are printed.
 bool RunOnce(const std::string& exe, const std::string& home, Round* round, const std::string& trace = std::string())
 {
-    if (!trace.empty())
-        DeleteFileA(trace.c_str());
+    if (!trace.empty()) DeleteFileA(trace.c_str());
     std::string command = "\"" + exe + "\"";
     STARTUPINFOA start = {};
     start.cb = sizeof start;
     PROCESS_INFORMATION process = {};
     const double began = Seconds();
-    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
-                        &process))
+    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start, &process))
         return false;
     const DWORD pid = process.dwProcessId;
     bool ok = false;
@@ -73,7 +71,7 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round, cons
         if (!login && (login = VisibleWindow(pid, "#32770")) != nullptr) {
             pressed = Seconds();
             round->login = pressed - began;
-            PostMessageA(login, WM_COMMAND, 7001, 0);   // 脱机运行
+            PostMessageA(login, WM_COMMAND, 7001, 0);  // 脱机运行
         }
         if (login && !frame && (frame = VisibleWindow(pid, "ZexW_MainFrame_Class")) != nullptr)
             round->shown = Seconds() - began;
@@ -93,10 +91,8 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round, cons
                                                {(began + round->total) * 1000, "bench: main frame painted"}};
         benchtrace::Print(benchtrace::Merge(benchtrace::Read(trace), marks), began * 1000, 0, 1e12);
     }
-    if (frame)
-        PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 9);
+    if (frame) PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 9);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return ok;
@@ -120,11 +116,9 @@ int main(int argc, char** argv)
     const int rounds = !positional.empty() ? std::max(atoi(positional[0].c_str()), 1) : 7;
     const bool keep = positional.size() > 1;
     std::string home = keep ? positional[1] : fixture::MakeTempFolder("startbench");
-    if (!home.empty() && home.back() != '\\')
-        home += '\\';
+    if (!home.empty() && home.back() != '\\') home += '\\';
     const std::string trace = tracing ? home + "steps.trace" : std::string();
-    if (tracing)
-        SetEnvironmentVariableA("ZEXW_STEP_TRACE", trace.c_str());
+    if (tracing) SetEnvironmentVariableA("ZEXW_STEP_TRACE", trace.c_str());
     fixture::Options options;
     options.full = true;
     if (GetFileAttributesA((home + "connect.cfg").c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -163,7 +157,8 @@ int main(int argc, char** argv)
         total.push_back(round.total * 1000);
         shown.push_back(round.shown * 1000);
         std::printf("round %d: login dialog %.0f ms, offline to painted frame %.0f ms, start to painted frame "
-                    "%.0f ms\n", i + 1, login.back(), frame.back(), total.back());
+                    "%.0f ms\n",
+                    i + 1, login.back(), frame.back(), total.back());
     }
     std::printf("startup_bench, full market (5,000 stocks a market), offline, %d rounds, medians:\n", rounds);
     std::printf("  process created -> login dialog shown      %7.0f ms\n", Median(login));
@@ -172,7 +167,6 @@ int main(int argc, char** argv)
     std::printf("  process created -> main frame painted      %7.0f ms  (goal under 1000 ms)\n", Median(total));
     std::printf("  fastest / slowest start                    %7.0f / %.0f ms\n",
                 *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()));
-    if (!keep)
-        fixture::RemoveFolder(home);
+    if (!keep) fixture::RemoveFolder(home);
     return 0;
 }

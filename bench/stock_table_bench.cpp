@@ -32,8 +32,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         t0 = Seconds();
         CStockDataMgr table;
-        if (!table.LoadStockTables(false))
-            return 1;
+        if (!table.LoadStockTables(false)) return 1;
         double loaded = Seconds();
         const int total = table.GetStockCount(10);
         long found = 0;
@@ -44,8 +43,7 @@ int main(int argc, char** argv)
         double looked = Seconds();
         std::vector<int16_t> list(total);
         int listed = 0;
-        for (int mask : {0, 153, 0x285, 0x178, 0x2})
-            listed += table.GetStockList(3, mask, list.data());
+        for (int mask : {0, 153, 0x285, 0x178, 0x2}) listed += table.GetStockList(3, mask, list.data());
         double lists = Seconds();
         printf("round %d: load %.1f ms, %d code lookups %.1f ms (%ld found), 5 lists %.2f ms (%d rows)\n", round,
                (loaded - t0) * 1000, total, (looked - loaded) * 1000, found, (lists - looked) * 1000, listed);

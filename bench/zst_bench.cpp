@@ -49,10 +49,9 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 200;
     BenchSession bench("zst_bench", "zstbench");
-    if (!bench.Load(fixture::Options()))
-        return 1;
+    if (!bench.Load(fixture::Options())) return 1;
     CMarketSession& session = bench.session;
-    LiveState().closedDayFlag = true;   // the whole day has passed
+    LiveState().closedDayFlag = true;  // the whole day has passed
 
     CStockDataMgr& table = session.StockData();
     // The chart's stock and its three overlays: the first Shanghai shares of the fixture.
@@ -77,8 +76,7 @@ int main(int argc, char** argv)
     }
 
     HWND window = MakeBenchWindow("ZexZstBench", "zst", 1920, 1080);
-    if (!window)
-        return 1;
+    if (!window) return 1;
     if (stocks.size() < 4) {
         fprintf(stderr, "the fixture has too few Shanghai shares\n");
         return 1;

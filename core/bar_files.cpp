@@ -19,7 +19,6 @@
 #include "core/sessions.h"
 #include "core/stock_table.h"
 
-
 namespace {
 
 BarFileWriter g_writer = &WriteFileReplacing;
@@ -30,28 +29,25 @@ bool IsFileSafeCode(const char* code, size_t size)
     size_t n = 0;
     for (; n < size && code[n]; ++n) {
         const char c = code[n];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
     }
     return n > 0 && n < size;
 }
 
 std::string MarketBarPath(const STOCKRECORD* stock, const char* folder, const char* extension)
 {
-    if (!stock || stock->market > 1 || !IsFileSafeCode(stock->code, sizeof(stock->code)))
-        return "";
+    if (!stock || stock->market > 1 || !IsFileSafeCode(stock->code, sizeof(stock->code))) return "";
     const char* prefix = GetMarketPrefix(stock->market);
     char path[MAX_PATH];
-    int n = snprintf(path, sizeof(path), "%s%s\\%s\\%s%s.%s", LiveState().dataFolder, prefix, folder, prefix, stock->code,
-                     extension);
+    int n = snprintf(path, sizeof(path), "%s%s\\%s\\%s%s.%s", LiveState().dataFolder, prefix, folder, prefix,
+                     stock->code, extension);
     return (n > 0 && n < static_cast<int>(sizeof(path))) ? path : "";
 }
 
 int WholeRecords(HANDLE file)
 {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0)
-        return 0;
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return 0;
     const long long n = size.QuadPart / static_cast<long long>(sizeof(BARRECORD));
     return n > 0x7FFFFFF ? 0x7FFFFFF : static_cast<int>(n);
 }
@@ -82,15 +78,12 @@ const char kWriteFailed[] = "写文件失败,请确定目录是否可写,硬盘�
 
 BarFileError MergeIntoFile(const std::string& path, const BARRECORD* bars, int count, bool monthDayKey)
 {
-    if (!bars || count <= 0)
-        return BarFileError::None;
-    if (path.empty())
-        return BarFileError::NoFile;
+    if (!bars || count <= 0) return BarFileError::None;
+    if (path.empty()) return BarFileError::NoFile;
     // Opening for writing (created when missing) tells a folder that cannot be written before any work.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return BarFileError::OpenFailed;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return BarFileError::OpenFailed;
     std::vector<BARRECORD> old;
     bool readOk = true;
     try {
@@ -102,8 +95,7 @@ BarFileError MergeIntoFile(const std::string& path, const BARRECORD* bars, int c
         readOk = false;
     }
     CloseHandle(file);
-    if (!readOk)
-        return BarFileError::WriteFailed;
+    if (!readOk) return BarFileError::WriteFailed;
 
     std::vector<BARRECORD> merged;
     try {
@@ -111,8 +103,7 @@ BarFileError MergeIntoFile(const std::string& path, const BARRECORD* bars, int c
     } catch (const std::bad_alloc&) {
         return BarFileError::WriteFailed;
     }
-    if (!g_writer(path.c_str(), merged.data(), merged.size() * sizeof(BARRECORD)))
-        return BarFileError::WriteFailed;
+    if (!g_writer(path.c_str(), merged.data(), merged.size() * sizeof(BARRECORD))) return BarFileError::WriteFailed;
     return BarFileError::None;
 }
 
@@ -120,8 +111,7 @@ BarFileError MergeIntoFile(const std::string& path, const BARRECORD* bars, int c
 // shown; alone, the user is told (and asked whether to go on when the file could not be opened).
 int MergeResult(const STOCKRECORD& stock, BarFileError error, BarFileErrors* batch)
 {
-    if (error == BarFileError::None)
-        return 1;
+    if (error == BarFileError::None) return 1;
     if (batch) {
         batch->Add(stock, error);
         return error == BarFileError::OpenFailed ? 1 : 0;
@@ -129,11 +119,8 @@ int MergeResult(const STOCKRECORD& stock, BarFileError error, BarFileErrors* bat
     switch (error) {
     case BarFileError::OpenFailed:
         return ShowMessageBox(nullptr, kOpenFailed, MBX_OKCANCEL | MBX_EXCLAMATION) == 1 ? 1 : 0;
-    case BarFileError::WriteFailed:
-        ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
-        return 0;
-    default:
-        return 0;
+    case BarFileError::WriteFailed: ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION); return 0;
+    default: return 0;
     }
 }
 
@@ -151,8 +138,7 @@ std::string CompositeIndexPath(const char* folder, const char* extension)
 
 int AddDays(int date, int days)
 {
-    if (!YearMonthInRange(date))
-        return 0;
+    if (!YearMonthInRange(date)) return 0;
     return CivilFromDays(DaysFromCivil(date / 10000, date / 100 % 100, date % 100) + days);
 }
 
@@ -161,8 +147,7 @@ int AddDays(int date, int days)
 std::string GetDayBarPath(const STOCKRECORD* stock)
 {
     if (stock && stock->market > 1) {
-        if (!IsFileSafeCode(stock->code, sizeof(stock->code)))
-            return "";
+        if (!IsFileSafeCode(stock->code, sizeof(stock->code))) return "";
         char path[MAX_PATH];
         const int market = stock->market == 32 ? 31 : stock->market;
         int n = snprintf(path, sizeof(path), "%sds\\lday\\%d#%s.day", LiveState().dataFolder, market, stock->code);
@@ -171,15 +156,9 @@ std::string GetDayBarPath(const STOCKRECORD* stock)
     return MarketBarPath(stock, "lday", "day");
 }
 
-std::string GetLc5BarPath(const STOCKRECORD* stock)
-{
-    return MarketBarPath(stock, "fzline", "lc5");
-}
+std::string GetLc5BarPath(const STOCKRECORD* stock) { return MarketBarPath(stock, "fzline", "lc5"); }
 
-std::string GetExdBarPath(const STOCKRECORD* stock)
-{
-    return MarketBarPath(stock, "exday", "exd");
-}
+std::string GetExdBarPath(const STOCKRECORD* stock) { return MarketBarPath(stock, "exday", "exd"); }
 
 int GetBarFileCount(const std::string& path)
 {
@@ -189,40 +168,30 @@ int GetBarFileCount(const std::string& path)
 
 int ReadBarFileTail(const std::string& path, BARRECORD* out, int capacity)
 {
-    if (path.empty() || !out || capacity <= 0)
-        return 0;
+    if (path.empty() || !out || capacity <= 0) return 0;
     return static_cast<int>(CFileReader::ReadTailRecords(path, sizeof(BARRECORD), out, static_cast<size_t>(capacity)));
 }
 
 int GetWeekKey(int date)
 {
     const int year = date / 10000, month = date / 100 % 100, day = date % 100;
-    if (!YearMonthInRange(date) || day < 1 || day > 31)
-        return 0;
+    if (!YearMonthInRange(date) || day < 1 || day > 31) return 0;
     const long long days = DaysFromCivil(year, month, day) - DaysFromCivil(1980, 1, 1);
-    const int weekday = static_cast<int>(((days + 2) % 7 + 7) % 7);   // 1980-01-01 was a Tuesday
-    if (weekday == 0 || weekday == 6)
-        return date;
+    const int weekday = static_cast<int>(((days + 2) % 7 + 7) % 7);  // 1980-01-01 was a Tuesday
+    if (weekday == 0 || weekday == 6) return date;
     return CivilFromDays(DaysFromCivil(year, month, day) + (5 - weekday));
 }
 
-int GetMonthKey(int date)
-{
-    return YearMonthInRange(date) ? date / 100 * 100 + 1 : 0;
-}
+int GetMonthKey(int date) { return YearMonthInRange(date) ? date / 100 * 100 + 1 : 0; }
 
 int GetQuarterKey(int date)
 {
-    if (!YearMonthInRange(date))
-        return 0;
+    if (!YearMonthInRange(date)) return 0;
     const int month = date / 100 % 100;
     return date / 10000 * 10000 + ((month - 1) / 3 * 3 + 1) * 100 + 1;
 }
 
-int GetYearKey(int date)
-{
-    return YearMonthInRange(date) ? date / 10000 * 10000 + 101 : 0;
-}
+int GetYearKey(int date) { return YearMonthInRange(date) ? date / 10000 * 10000 + 101 : 0; }
 
 int GetPeriodKey(int date, int period)
 {
@@ -249,22 +218,19 @@ int DaysPerPeriodBar(int period, int n)
 
 int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch)
 {
-    if (period != PERIOD_DAY || !stock)
-        return 1;
+    if (period != PERIOD_DAY || !stock) return 1;
     return MergeResult(*stock, MergeIntoFile(GetDayBarPath(stock), bars, count, false), batch);
 }
 
 int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count, BarFileErrors* batch)
 {
-    if (!stock)
-        return 1;
+    if (!stock) return 1;
     return MergeResult(*stock, MergeIntoFile(GetExdBarPath(stock), records, count, false), batch);
 }
 
 int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch)
 {
-    if (period != PERIOD_MIN5 || !stock)
-        return 1;
+    if (period != PERIOD_MIN5 || !stock) return 1;
     return MergeResult(*stock, MergeIntoFile(GetLc5BarPath(stock), bars, count, true), batch);
 }
 
@@ -279,35 +245,27 @@ void BarFileErrors::Add(const STOCKRECORD& stock, BarFileError error)
 
 std::string BarFileErrors::Message() const
 {
-    if (m_failures.empty())
-        return "";
+    if (m_failures.empty()) return "";
     bool writeFailed = false;
-    for (const BarFileFailure& f : m_failures)
-        writeFailed = writeFailed || f.error != BarFileError::OpenFailed;
+    for (const BarFileFailure& f : m_failures) writeFailed = writeFailed || f.error != BarFileError::OpenFailed;
     // The statement of the single-stock message, without its question, and the stocks concerned.
     std::string text = writeFailed ? kWriteFailed : kOpenFailedStatement;
     const size_t kListed = 20;
     text += "\n";
     for (size_t i = 0; i < m_failures.size() && i < kListed; ++i) {
-        if (i)
-            text += ' ';
+        if (i) text += ' ';
         text += m_failures[i].stock.code;
     }
-    if (m_failures.size() > kListed)
-        text += " ...";
+    if (m_failures.size() > kListed) text += " ...";
     return text;
 }
 
 void ReportBarFileErrors(const BarFileErrors& batch)
 {
-    if (!batch.Empty())
-        ShowMessageBox(nullptr, batch.Message().c_str(), MBX_EXCLAMATION);
+    if (!batch.Empty()) ShowMessageBox(nullptr, batch.Message().c_str(), MBX_EXCLAMATION);
 }
 
-int GetExdBarCount(const STOCKRECORD* stock)
-{
-    return GetBarFileCount(GetExdBarPath(stock)) + 1;
-}
+int GetExdBarCount(const STOCKRECORD* stock) { return GetBarFileCount(GetExdBarPath(stock)) + 1; }
 
 int GetLastLocalDayDate()
 {
@@ -342,12 +300,10 @@ int GetLastLocalDayDate()
 
 int CheckLocalLc5Data(int* incomplete)
 {
-    if (incomplete)
-        *incomplete = 0;
+    if (incomplete) *incomplete = 0;
     int result = std::max(AddDays(LiveState().todayDate, -25), 20070101);
     BARRECORD bar{};
-    if (ReadBarFileTail(CompositeIndexPath("fzline", "lc5"), &bar, 1) != 1)
-        return result;
+    if (ReadBarFileTail(CompositeIndexPath("fzline", "lc5"), &bar, 1) != 1) return result;
     const int date = LiveState().dataDate / 10000 * 10000 + bar.time.monthDay;
     if (date == LiveState().dataDate && incomplete) {
         SessionTable table;
@@ -358,22 +314,15 @@ int CheckLocalLc5Data(int* incomplete)
     return std::max(result, date);
 }
 
-void SetBarFileWriter(BarFileWriter writer)
-{
-    g_writer = writer ? writer : &WriteFileReplacing;
-}
+void SetBarFileWriter(BarFileWriter writer) { g_writer = writer ? writer : &WriteFileReplacing; }
 
-int CountLocalDays()
-{
-    return GetBarFileCount(CompositeIndexPath("lday", "day"));
-}
+int CountLocalDays() { return GetBarFileCount(CompositeIndexPath("lday", "day")); }
 
 int CheckLocalLc5Complete(int* lastDate)
 {
     int incomplete = 0;
     const int date = CheckLocalLc5Data(&incomplete);
-    if (lastDate)
-        *lastDate = date;
+    if (lastDate) *lastDate = date;
     return incomplete ? 0 : 1;
 }
 
@@ -390,7 +339,6 @@ int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bar
 {
     std::vector<BARRECORD> toDayFile;
     WriteCacheBars(stock, market, bars, count, period, page, &toDayFile);
-    if (toDayFile.empty())
-        return 1;
+    if (toDayFile.empty()) return 1;
     return SaveDayBars(stock, toDayFile.data(), static_cast<int>(toDayFile.size()), kPeriodDay);
 }

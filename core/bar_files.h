@@ -16,15 +16,25 @@
 
 // Period codes of every bar function.
 enum BarPeriod {
-    PERIOD_MIN5 = 0, PERIOD_MIN15 = 1, PERIOD_MIN30 = 2, PERIOD_MIN60 = 3, PERIOD_DAY = 4, PERIOD_WEEK = 5,
-    PERIOD_MONTH = 6, PERIOD_MIN1 = 7, PERIOD_MINN = 8, PERIOD_DAYN = 9, PERIOD_QUARTER = 10, PERIOD_YEAR = 11,
+    PERIOD_MIN5 = 0,
+    PERIOD_MIN15 = 1,
+    PERIOD_MIN30 = 2,
+    PERIOD_MIN60 = 3,
+    PERIOD_DAY = 4,
+    PERIOD_WEEK = 5,
+    PERIOD_MONTH = 6,
+    PERIOD_MIN1 = 7,
+    PERIOD_MINN = 8,
+    PERIOD_DAYN = 9,
+    PERIOD_QUARTER = 10,
+    PERIOD_YEAR = 11,
 };
 
 // Periods whose bars group day bars: week, month, n days, quarter, year.
 inline bool IsPeriodBarPeriod(int period)
 {
-    return period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
-           || period == PERIOD_YEAR;
+    return period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER ||
+           period == PERIOD_YEAR;
 }
 
 // File paths of a stock's bars; "" when the stock has no such file (a code that is not plain letters
@@ -80,11 +90,9 @@ void ReportBarFileErrors(const BarFileErrors& batch);
 // user is told of a failure at once, and a file that cannot be opened asks whether to go on (OK
 // gives 1). With a batch the failure is noted there and nothing is shown: a file that cannot be
 // opened gives 1 (the batch goes on with its next stock), a failed write 0.
-int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period,
-                BarFileErrors* batch = nullptr);
+int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch = nullptr);
 int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count, BarFileErrors* batch = nullptr);
-int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period,
-                BarFileErrors* batch = nullptr);
+int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch = nullptr);
 
 // The records of a bar file (old, ascending) with the new bars (ascending) in place of the old ones of
 // their range, as the merge writers write them (core/logic/bar_merge.cpp). The old records are the file's

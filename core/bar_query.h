@@ -7,8 +7,8 @@
 
 enum class BarAdjust {
     None,
-    Forward,    // the history before an event brought down to today's basis
-    Backward,   // the prices after an event brought up to the earlier basis
+    Forward,   // the history before an event brought down to today's basis
+    Backward,  // the prices after an event brought up to the earlier basis
 };
 
 // Which bars of the series a date window keeps.
@@ -26,7 +26,7 @@ enum class BarDates {
 // online). Defaults: day bars, today's bar included, not adjusted, every bar.
 struct BarQuery {
     int period = PERIOD_DAY;
-    int n = 0;                        // the N of N-day and N-minute bars
+    int n = 0;  // the N of N-day and N-minute bars
     // Today's bar from the live quote merged into the last bar or appended (day and longer periods,
     // unless the trading day is closed).
     bool withToday = true;

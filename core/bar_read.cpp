@@ -18,10 +18,7 @@ namespace {
 
 constexpr int kMaxDayBarsForPeriods = 30000;
 
-bool IsWarrantType(int type)
-{
-    return type == ST_SZ_WARRANT || type == ST_SH_WARRANT;
-}
+bool IsWarrantType(int type) { return type == ST_SZ_WARRANT || type == ST_SH_WARRANT; }
 
 uint32_t Bits(float value)
 {
@@ -43,8 +40,7 @@ void ConvertIntegerPrices(const STOCKRECORD* stock, BARRECORD* bars, int count)
         bar.high = static_cast<float>(Bits(bar.high) * scale);
         bar.low = static_cast<float>(Bits(bar.low) * scale);
         bar.close = static_cast<float>(Bits(bar.close) * scale);
-        if (!index)
-            bar.extra = 0;
+        if (!index) bar.extra = 0;
     }
     // Fund prices were quoted in tenths of today's unit until March 2003.
     if (type == ST_SZ_FUND || type == ST_SH_FUND) {
@@ -62,8 +58,7 @@ void ConvertIntegerPrices(const STOCKRECORD* stock, BARRECORD* bars, int count)
 int ReadDayBars(const STOCKRECORD* stock, BARRECORD* out, int capacity)
 {
     const int n = ReadBarFileTail(GetDayBarPath(stock), out, capacity);
-    if (stock->market <= 1)
-        ConvertIntegerPrices(stock, out, n);
+    if (stock->market <= 1) ConvertIntegerPrices(stock, out, n);
     return n;
 }
 
@@ -83,8 +78,7 @@ int DayBarsForPeriod(int period, long long capacity, int n)
 uint32_t QuoteVolume(const STOCKRECORD* stock, const QUOTERECORD& quote, bool warrantInHundreds)
 {
     const bool index = IsIndexStock(stock) != 0;
-    if (warrantInHundreds && IsWarrantType(GetStockType(stock->market, stock->code)))
-        return quote.volume / 100;
+    if (warrantInHundreds && IsWarrantType(GetStockType(stock->market, stock->code))) return quote.volume / 100;
     if (!index && IsNonBondStock(stock->market, stock->code))
         return CheckedVolume(static_cast<double>(quote.volume) * stock->unit);
     return quote.volume;
@@ -114,10 +108,8 @@ BARRECORD TodayBar(const STOCKRECORD* stock, const QUOTERECORD& quote, bool warr
 void MergeQuoteIntoBar(const STOCKRECORD* stock, const QUOTERECORD& quote, BARRECORD& bar)
 {
     bar.high = std::max(static_cast<float>(bar.high), static_cast<float>(quote.high));
-    if (quote.low > 0.0001f)
-        bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(quote.low));
-    if (quote.last > 0.0001f)
-        bar.close = quote.last;
+    if (quote.low > 0.0001f) bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(quote.low));
+    if (quote.last > 0.0001f) bar.close = quote.last;
     bar.volume = CheckedVolume(static_cast<double>(bar.volume) + QuoteVolume(stock, quote, true));
     bar.amount += stock->amountMultiplier * quote.amount;
     bar.date = LiveState().todayDate;
@@ -138,13 +130,10 @@ int AppendBar(BARRECORD* out, int n, int capacity, const BARRECORD& bar)
 int CopyDateRange(const BARRECORD* bars, int count, BARRECORD* out, int capacity, int startDate, int endDate)
 {
     int from = 0;
-    while (from < count && bars[from].date < startDate)
-        ++from;
-    if (from >= count || !out || capacity <= 0)
-        return 0;
+    while (from < count && bars[from].date < startDate) ++from;
+    if (from >= count || !out || capacity <= 0) return 0;
     int to = from;
-    while (to < count - 1 && bars[to].date < endDate)
-        ++to;
+    while (to < count - 1 && bars[to].date < endDate) ++to;
     const int n = std::min(to - from + 1, capacity);
     memcpy(out, bars + (to + 1 - n), static_cast<size_t>(n) * sizeof(BARRECORD));
     return n;
@@ -152,24 +141,25 @@ int CopyDateRange(const BARRECORD* bars, int count, BARRECORD* out, int capacity
 
 int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
 {
-    return static_cast<int>(std::lower_bound(bars, bars + count, date,
-                                             [](const BARRECORD& bar, int d) { return static_cast<int>(bar.date) < d; }) -
-                            bars);
+    return static_cast<int>(
+        std::lower_bound(bars, bars + count, date,
+                         [](const BARRECORD& bar, int d) { return static_cast<int>(bar.date) < d; }) -
+        bars);
 }
 
 int FirstAfter(const BARRECORD* bars, int count, int date)
 {
-    return static_cast<int>(std::upper_bound(bars, bars + count, date,
-                                             [](int d, const BARRECORD& bar) { return d < static_cast<int>(bar.date); }) -
-                            bars);
+    return static_cast<int>(
+        std::upper_bound(bars, bars + count, date,
+                         [](int d, const BARRECORD& bar) { return d < static_cast<int>(bar.date); }) -
+        bars);
 }
 
 // Room for at least `size` bars; what the vector holds beyond them is kept, so a loop over many stocks
 // clears only the growth.
 void GrowTo(std::vector<BARRECORD>& bars, int size)
 {
-    if (static_cast<int>(bars.size()) < size)
-        bars.resize(static_cast<size_t>(size));
+    if (static_cast<int>(bars.size()) < size) bars.resize(static_cast<size_t>(size));
 }
 
 // Bars of k five-minute bars each, grouped from the first bar given; a last group short of k is left out.
@@ -197,18 +187,13 @@ int GroupFiveMinuteBars(const BARRECORD* five, int got, int k, BARRECORD* out, i
 int WithTodayBar(const STOCKRECORD* stock, const QUOTERECORD& current, BARRECORD* out, int count, int capacity,
                  int period)
 {
-    if (LiveState().closedDayFlag)
-        return count;
-    if (period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
-        return count;
-    if (count > 0 && out[count - 1].date >= LiveState().todayDate)
-        return count;
+    if (LiveState().closedDayFlag) return count;
+    if (period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR) return count;
+    if (count > 0 && out[count - 1].date >= LiveState().todayDate) return count;
     switch (period) {
-    case PERIOD_DAY:
-        return AppendBar(out, count, capacity, TodayBar(stock, current, false));
+    case PERIOD_DAY: return AppendBar(out, count, capacity, TodayBar(stock, current, false));
     case PERIOD_DAYN:
-        if (count > 0)
-            MergeQuoteIntoBar(stock, current, out[count - 1]);
+        if (count > 0) MergeQuoteIntoBar(stock, current, out[count - 1]);
         return count;
     default:
         if (count > 0 && GetPeriodKey(out[count - 1].date, period) == GetPeriodKey(LiveState().todayDate, period)) {
@@ -224,37 +209,27 @@ int KeepWindow(BARRECORD* bars, int count, const BarQuery& query)
 {
     int begin = 0, end = count;
     switch (query.dates) {
-    case BarDates::All:
-        break;
+    case BarDates::All: break;
     case BarDates::WithBarBefore:
-        if (query.endDate < query.startDate)
-            return 0;
+        if (query.endDate < query.startDate) return 0;
         end = FirstAfter(bars, count, query.endDate);
         begin = FirstOnOrAfter(bars, end, query.startDate);
-        if (begin > 0)
-            --begin;
+        if (begin > 0) --begin;
         break;
     case BarDates::ThroughBarAtEnd: {
-        while (begin < count && bars[begin].date < query.startDate)
-            ++begin;
-        if (begin >= count)
-            return 0;
+        while (begin < count && bars[begin].date < query.startDate) ++begin;
+        if (begin >= count) return 0;
         int last = begin;
-        while (last < count - 1 && bars[last].date < query.endDate)
-            ++last;
+        while (last < count - 1 && bars[last].date < query.endDate) ++last;
         end = last + 1;
         break;
     }
     }
-    if (query.skip < 0 || (query.skip > 0 && query.skip >= end - begin))
-        return 0;
+    if (query.skip < 0 || (query.skip > 0 && query.skip >= end - begin)) return 0;
     end -= query.skip;
-    if (query.count > 0)
-        begin = std::max(begin, end - query.count);
-    if (end <= begin)
-        return 0;
-    if (begin > 0)
-        memmove(bars, bars + begin, static_cast<size_t>(end - begin) * sizeof(BARRECORD));
+    if (query.count > 0) begin = std::max(begin, end - query.count);
+    if (end <= begin) return 0;
+    if (begin > 0) memmove(bars, bars + begin, static_cast<size_t>(end - begin) * sizeof(BARRECORD));
     return end - begin;
 }
 
@@ -262,28 +237,24 @@ int KeepWindow(BARRECORD* bars, int count, const BarQuery& query)
 
 int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int period, int n)
 {
-    if (!stock || !out || capacity <= 0)
-        return 0;
+    if (!stock || !out || capacity <= 0) return 0;
     try {
         if (period >= PERIOD_MIN5 && period <= PERIOD_MIN60) {
             const int k = GetBarMinutes(period, n) / 5;
-            if (k == 1)
-                return ReadBarFileTail(GetLc5BarPath(stock), out, capacity);
+            if (k == 1) return ReadBarFileTail(GetLc5BarPath(stock), out, capacity);
             const long long want = std::min<long long>(static_cast<long long>(capacity) * k, 0x7FFFFFF);
-            std::vector<BARRECORD> five(static_cast<size_t>(std::min<long long>(
-                want, GetBarFileCount(GetLc5BarPath(stock)))));
+            std::vector<BARRECORD> five(
+                static_cast<size_t>(std::min<long long>(want, GetBarFileCount(GetLc5BarPath(stock)))));
             const int got = ReadBarFileTail(GetLc5BarPath(stock), five.data(), static_cast<int>(five.size()));
             return GroupFiveMinuteBars(five.data(), got, k, out, capacity);
         }
-        if (period == PERIOD_DAY)
-            return ReadDayBars(stock, out, capacity);
-        if (period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
-            || period == PERIOD_YEAR) {
+        if (period == PERIOD_DAY) return ReadDayBars(stock, out, capacity);
+        if (period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER ||
+            period == PERIOD_YEAR) {
             // Room for the day bars the file holds, not for all the period could group: a week series of a
             // 2,500-day file would ask for 12,505 bars, a month series for 30,000.
             int days = DayBarsForPeriod(period, capacity, n);
-            if (days <= 0)
-                return 0;
+            if (days <= 0) return 0;
             days = std::min(days, GetBarFileCount(GetDayBarPath(stock)));
             std::vector<BARRECORD> day(static_cast<size_t>(std::max(days, 1)));
             const int got = ReadDayBars(stock, day.data(), days);
@@ -295,16 +266,13 @@ int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int c
     return 0;
 }
 
-int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, int capacity, int dayCount,
-                                     int period, const STOCKRECORD* stock, int market, int n)
+int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, int capacity, int dayCount, int period,
+                                     const STOCKRECORD* stock, int market, int n)
 {
-    if (!out || capacity <= 0)
-        return 0;
+    if (!out || capacity <= 0) return 0;
     memset(out, 0, static_cast<size_t>(capacity) * sizeof(BARRECORD));
-    if (!dayBars || dayCount <= 0)
-        return 0;
-    if (period == PERIOD_DAYN && n < 1)
-        return 0;
+    if (!dayBars || dayCount <= 0) return 0;
+    if (period == PERIOD_DAYN && n < 1) return 0;
     const int stockMarket = stock ? stock->market : market;
     const bool index = stock && IsIndexStock(stock);
     const bool warrant = stock && IsWarrantType(GetStockType(stockMarket, stock->code));
@@ -321,8 +289,7 @@ int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, i
         const int dayKey = sameWeek ? key : GetPeriodKey(date, period);
         const bool starts = inGroup == 0 || (period == PERIOD_DAYN ? inGroup >= n : dayKey != key);
         if (starts) {
-            if (groups == capacity)
-                break;
+            if (groups == capacity) break;
             BARRECORD& bar = out[groups++];
             bar = day;
             bar.volume = warrant ? day.volume / 100 : day.volume;
@@ -333,10 +300,8 @@ int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, i
         BARRECORD& bar = out[groups - 1];
         bar.date = day.date;
         bar.close = day.close;
-        if (Bits(day.high) > Bits(bar.high))
-            bar.high = day.high;
-        if (Bits(day.low) < Bits(bar.low))
-            bar.low = day.low;
+        if (Bits(day.high) > Bits(bar.high)) bar.high = day.high;
+        if (Bits(day.low) < Bits(bar.low)) bar.low = day.low;
         bar.amount += day.amount;
         bar.volume += warrant ? day.volume / 100 : day.volume;
         if (index) {
@@ -353,62 +318,49 @@ int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, i
 int CStockDataMgr::ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int period, QUOTERECORD* quote,
                             void** reserved, int n)
 {
-    if (reserved)
-        *reserved = nullptr;
+    if (reserved) *reserved = nullptr;
     QUOTERECORD current{};
-    if (stock)
-        GetStockQuote(stock, &current);
-    if (quote)
-        *quote = current;
+    if (stock) GetStockQuote(stock, &current);
+    if (quote) *quote = current;
     int count = ReadLocalBars(stock, out, capacity, period, n);
-    if (!stock || !out || capacity <= 0)
-        return count;
+    if (!stock || !out || capacity <= 0) return count;
     return WithTodayBar(stock, current, out, count, capacity, period);
 }
 
 int CStockDataMgr::GetLocalBarCount(const STOCKRECORD* stock, int period, int n)
 {
-    if (!stock)
-        return 1;
+    if (!stock) return 1;
     switch (period) {
     case PERIOD_MIN5:
     case PERIOD_MIN15:
     case PERIOD_MIN30:
-    case PERIOD_MIN60:
-        return GetBarFileCount(GetLc5BarPath(stock)) / (GetBarMinutes(period, n) / 5) + 1;
+    case PERIOD_MIN60: return GetBarFileCount(GetLc5BarPath(stock)) / (GetBarMinutes(period, n) / 5) + 1;
     case PERIOD_DAY:
     case PERIOD_WEEK:
     case PERIOD_MONTH:
     case PERIOD_QUARTER:
-    case PERIOD_YEAR:
-        return GetBarFileCount(GetDayBarPath(stock)) + 1;
-    case PERIOD_DAYN:
-        return GetBarFileCount(GetDayBarPath(stock)) / std::max(n, 1) + 1;
+    case PERIOD_YEAR: return GetBarFileCount(GetDayBarPath(stock)) + 1;
+    case PERIOD_DAYN: return GetBarFileCount(GetDayBarPath(stock)) / std::max(n, 1) + 1;
     case PERIOD_MIN1:
-    case PERIOD_MINN:
-        return 0;
-    default:
-        return 1;
+    case PERIOD_MINN: return 0;
+    default: return 1;
     }
 }
 
-int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want,
-                                  std::vector<BARRECORD>& bars, bool* whole, DayBarsLeft* left)
+int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
+                                  bool* whole, DayBarsLeft* left)
 {
     *whole = true;
-    if (left)
-        *left = DayBarsLeft();
+    if (left) *left = DayBarsLeft();
     const int period = query.period;
     QUOTERECORD current{};
-    if (query.withToday)
-        GetStockQuote(stock, &current);
+    if (query.withToday) GetStockQuote(stock, &current);
     want = std::max(want, 1);
     if (period == PERIOD_DAY) {
         GrowTo(bars, want);
         int count = ReadDayBars(stock, bars.data(), want);
         *whole = count < want;
-        if (query.withToday)
-            count = WithTodayBar(stock, current, bars.data(), count, want, period);
+        if (query.withToday) count = WithTodayBar(stock, current, bars.data(), count, want, period);
         return count;
     }
     if (period >= PERIOD_MIN5 && period <= PERIOD_MIN60) {
@@ -445,8 +397,7 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
     int count = 0;
     for (;;) {
         int read = static_cast<int>(std::min<long long>(days, std::max(all, 0)));
-        if (period == PERIOD_DAYN)
-            read = all - (all - read) / perBar * perBar;
+        if (period == PERIOD_DAYN) read = all - (all - read) / perBar * perBar;
         *whole = read >= all;
         // The day bars go behind the room of the period bars, in the caller's vector, whose memory stays
         // from one read to the next (a fresh buffer costs more than the read under the emulation layer).
@@ -454,27 +405,23 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
         GrowTo(bars, 2 * room);
         BARRECORD* day = bars.data() + room;
         const int got = ReadDayBars(stock, day, read);
-        if (left)
-            *left = DayBarsLeft{room, std::max(got, 0), read >= fileDays, fileDays};
+        if (left) *left = DayBarsLeft{room, std::max(got, 0), read >= fileDays, fileDays};
         count = GroupBarsByPeriod(day, bars.data(), room, got, period, stock, stock->market, query.n);
         if (!*whole && period != PERIOD_DAYN && count > 0) {
             memmove(bars.data(), bars.data() + 1, static_cast<size_t>(count - 1) * sizeof(BARRECORD));
             --count;
         }
-        if (*whole || count >= want)
-            break;
+        if (*whole || count >= want) break;
         days *= 2;
     }
-    if (query.withToday)
-        count = WithTodayBar(stock, current, bars.data(), count, count + 1, period);
+    if (query.withToday) count = WithTodayBar(stock, current, bars.data(), count, count + 1, period);
     return count;
 }
 
 int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars,
                               DayBarsLeft* left)
 {
-    if (left)
-        *left = DayBarsLeft();
+    if (left) *left = DayBarsLeft();
     // A window reads from the file's tail: the newest bars it keeps, or, for a date range of a period that
     // counts days, enough bars that the first read lies before the range (or the whole series); the reads
     // grow until they do.
@@ -489,8 +436,7 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
             bool whole = true;
             const int got = ReadSeriesTail(stock, query, static_cast<int>(std::min<long long>(want, 0x7FFFFFF)), bars,
                                            &whole, left);
-            if (whole || got <= 0 || byCount || static_cast<int>(bars[0].date) < query.startDate)
-                return got;
+            if (whole || got <= 0 || byCount || static_cast<int>(bars[0].date) < query.startDate) return got;
             want *= 2;
         }
     }
@@ -501,8 +447,7 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
     }
     const int capacity = std::max(GetLocalBarCount(stock, query.period, query.n), 1);
     GrowTo(bars, capacity);
-    if (query.withToday)
-        return ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n);
+    if (query.withToday) return ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n);
     return ReadLocalBars(stock, bars.data(), capacity, query.period, query.n);
 }
 
@@ -514,8 +459,7 @@ bool CStockDataMgr::ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery&
         IsIndexStock(stock) || !m_capital || m_capital->LoadGbbq() < 0)
         return false;
     const int fileDays = GetBarFileCount(GetDayBarPath(stock));
-    if (fileDays <= 0 || fileDays > kMaxDayBarsForPeriods)
-        return false;
+    if (fileDays <= 0 || fileDays > kMaxDayBarsForPeriods) return false;
     const bool forward = query.adjust == BarAdjust::Forward;
     // The newest bars adjusted forward come from the day file's tail (forward adjustment moves a day the same
     // in a tail as in the whole file), less its first period bar, which may lack the days before the read.
@@ -530,15 +474,13 @@ bool CStockDataMgr::ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery&
         GrowTo(bars, 2 * room);
         days = bars.data() + room;
         const int got = ReadDayBars(stock, days, static_cast<int>(read));
-        if (got <= 0)
-            return false;
+        if (got <= 0) return false;
         // Adjusting moves no date: the adjusted days group into the bars of the plain series, whose window
         // the query counts from the end.
         m_capital->AdjustDayBars(stock, days, 0, got - 1, got, forward ? 1 : 2, PERIOD_DAY);
         groups = GroupBarsByPeriod(days, bars.data(), room, got, period, stock, stock->market, 0);
         first = read < fileDays ? 1 : 0;
-        if (!first || groups - first >= wanted)
-            break;
+        if (!first || groups - first >= wanted) break;
         read *= 2;
     }
     int window = groups - first;
@@ -567,13 +509,11 @@ void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::ve
         return;
     }
     try {
-        if (ReadAdjustedPeriodSeries(stock, query, bars))
-            return;
+        if (ReadAdjustedPeriodSeries(stock, query, bars)) return;
         DayBarsLeft left;
         int n = ReadSeries(stock, query, bars, &left);
         n = KeepWindow(bars.data(), std::clamp(n, 0, static_cast<int>(bars.size())), query);
-        if (n > 0 && query.adjust != BarAdjust::None)
-            n = std::clamp(AdjustBars(stock, bars, n, query, &left), 0, n);
+        if (n > 0 && query.adjust != BarAdjust::None) n = std::clamp(AdjustBars(stock, bars, n, query, &left), 0, n);
         bars.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         bars.clear();
@@ -591,8 +531,7 @@ int CStockDataMgr::ReadExdBars(const STOCKRECORD* stock, BARRECORD* out, int cap
 {
     const std::string path = GetExdBarPath(stock);
     const int total = GetBarFileCount(path);
-    if (total <= 0)
-        return 0;
+    if (total <= 0) return 0;
     try {
         std::vector<BARRECORD> all(static_cast<size_t>(total));
         const int read = ReadBarFileTail(path, all.data(), total);

@@ -22,9 +22,9 @@ const char* const kMsgOpenFailed = "打开base.dbf文件失败!";
 
 // The figures from ZZC to WFPLY are stored in the table ten times larger than the record keeps them.
 const char* const kWholeFigures[] = {"ZGB", "GJG", "FQRFRG", "FRG", "BG", "HG", "ZGG"};
-const char* const kTenthFigures[] = {"ZZC",  "LDZC", "GDZC", "WXZC", "CQTZ", "LDFZ",   "CQFZ",
-                                     "ZBGJJ", "JZC", "ZYSY", "ZYLY", "QTLY", "YYLY",   "TZSY",
-                                     "BTSY", "YYWSZ", "SNSYTZ", "LYZE", "SHLY", "JLY", "WFPLY"};
+const char* const kTenthFigures[] = {"ZZC",   "LDZC",  "GDZC",   "WXZC", "CQTZ", "LDFZ", "CQFZ",
+                                     "ZBGJJ", "JZC",   "ZYSY",   "ZYLY", "QTLY", "YYLY", "TZSY",
+                                     "BTSY",  "YYWSZ", "SNSYTZ", "LYZE", "SHLY", "JLY",  "WFPLY"};
 static_assert(sizeof(kWholeFigures) / sizeof(kWholeFigures[0]) == BF_ZZC, "figures up to ZGG");
 static_assert(BF_ZZC + sizeof(kTenthFigures) / sizeof(kTenthFigures[0]) == BF_TZMGJZ, "figures up to WFPLY");
 
@@ -33,12 +33,9 @@ static_assert(BF_ZZC + sizeof(kTenthFigures) / sizeof(kTenthFigures[0]) == BF_TZ
 float ToFloat(const char* text)
 {
     double v = strtod(text, nullptr);
-    if (!(v == v))
-        return 0.0f;
-    if (v > FLT_MAX)
-        return FLT_MAX;
-    if (v < -FLT_MAX)
-        return -FLT_MAX;
+    if (!(v == v)) return 0.0f;
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(v);
 }
 
@@ -48,15 +45,9 @@ long ToLong(const char* text, long lo, long hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-int32_t ToInt32(const char* text)
-{
-    return static_cast<int32_t>(ToLong(text, INT32_MIN, INT32_MAX));
-}
+int32_t ToInt32(const char* text) { return static_cast<int32_t>(ToLong(text, INT32_MIN, INT32_MAX)); }
 
-int16_t ToInt16(const char* text)
-{
-    return static_cast<int16_t>(ToLong(text, INT16_MIN, INT16_MAX));
-}
+int16_t ToInt16(const char* text) { return static_cast<int16_t>(ToLong(text, INT16_MIN, INT16_MAX)); }
 
 struct Row {
     DBFINFO& db;
@@ -83,10 +74,8 @@ void StoreRow(STOCKRECORD& s, Row& row)
     float months = text ? ToFloat(text) : 0.0f;
     s.ZBNB = months < 0.0001f ? 12.0f : months;
     int f = 0;
-    for (const char* name : kWholeFigures)
-        s.base[f++] = ToFloat(row.Field(name));
-    for (const char* name : kTenthFigures)
-        s.base[f++] = ToFloat(row.Field(name)) * 0.1f;
+    for (const char* name : kWholeFigures) s.base[f++] = ToFloat(row.Field(name));
+    for (const char* name : kTenthFigures) s.base[f++] = ToFloat(row.Field(name)) * 0.1f;
     s.base[BF_TZMGJZ] = ToFloat(row.Field("TZMGJZ"));
 }
 
@@ -94,11 +83,15 @@ void StoreRow(STOCKRECORD& s, Row& row)
 bool HasNoBaseFigures(int type)
 {
     switch (type) {
-    case ST_SZ_BOND_10: case ST_SZ_BOND_11: case ST_SZ_BOND_12: case ST_SZ_REPO:
-    case ST_SH_BOND_0: case ST_SH_BOND_12: case ST_SH_BOND_1: case ST_SH_REPO:
-        return true;
-    default:
-        return false;
+    case ST_SZ_BOND_10:
+    case ST_SZ_BOND_11:
+    case ST_SZ_BOND_12:
+    case ST_SZ_REPO:
+    case ST_SH_BOND_0:
+    case ST_SH_BOND_12:
+    case ST_SH_BOND_1:
+    case ST_SH_REPO: return true;
+    default: return false;
     }
 }
 
@@ -109,8 +102,7 @@ void ResetStockBaseFields(CStockDataMgr& table)
     const int total = table.GetStockCount(10);
     for (int index = 0; index < total; ++index) {
         STOCKRECORD* s = table.GetStockByIndex(index);
-        if (!s)
-            continue;
+        if (!s) continue;
         s->amountMultiplier = 1.0f;
         s->ZBNB = 12.0f;
         s->reserved212[0] = s->reserved212[1] = 0;
@@ -120,8 +112,7 @@ void ResetStockBaseFields(CStockDataMgr& table)
 
 UserMessage BaseDataLoad::Message() const
 {
-    if (opened)
-        return {};
+    if (opened) return {};
     return {kMsgOpenFailed, MBX_EXCLAMATION};
 }
 
@@ -138,16 +129,14 @@ BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
     }
     const int total = table.GetStockCount(10);
     for (int index = 0; index < total; ++index) {
-        if (STOCKRECORD* s = table.GetStockByIndex(index))
-            s->LTAG = 0.0f;
+        if (STOCKRECORD* s = table.GetStockByIndex(index)) s->LTAG = 0.0f;
     }
 
     int stored = 0;
     Row row{db, {}};
     for (int r = ReadDbf(&db, 1); r != -1; r = Skip(1, &db)) {
         // A row marked deleted is no longer part of the table.
-        if (db.Record && db.Record[0] == '*')
-            continue;
+        if (db.Record && db.Record[0] == '*') continue;
         char code[DBF_FIELD_TEXT_SIZE];
         GetFieldStr(&db, "GPDM", code);
         TrimChars(code, kWhiteSpace);
@@ -155,8 +144,7 @@ BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
         const int sc = market ? static_cast<int>(ToLong(market, -1, 255)) : -1;
         STOCKRECORD* s = table.GetStockByCode(code, sc);
         // The first row of a stock wins, unless it left the tradable capital unset.
-        if (!s || s->LTAG >= 0.0001f)
-            continue;
+        if (!s || s->LTAG >= 0.0001f) continue;
         StoreRow(*s, row);
         ++stored;
     }
@@ -166,12 +154,9 @@ BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
     // FRG, and the quote grid shows all four.
     for (int index = 0; index < total; ++index) {
         STOCKRECORD* s = table.GetStockByIndex(index);
-        if (!s)
-            continue;
-        if (s->LTAG < 0.0001f)
-            s->LTAG = 0.0f;
-        if (s->base[BF_ZGB] < 0.0001f)
-            s->base[BF_ZGB] = 0.0f;
+        if (!s) continue;
+        if (s->LTAG < 0.0001f) s->LTAG = 0.0f;
+        if (s->base[BF_ZGB] < 0.0001f) s->base[BF_ZGB] = 0.0f;
         if (HasNoBaseFigures(GetStockType(s->market, s->code)))
             memset(reinterpret_cast<char*>(s) + offsetof(STOCKRECORD, DY), 0,
                    offsetof(STOCKRECORD, reserved212) - offsetof(STOCKRECORD, DY));
@@ -181,7 +166,4 @@ BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
     return loaded;
 }
 
-BaseDataLoad LoadBaseDbf()
-{
-    return g_StockData ? LoadBaseDbf(*g_StockData) : BaseDataLoad{};
-}
+BaseDataLoad LoadBaseDbf() { return g_StockData ? LoadBaseDbf(*g_StockData) : BaseDataLoad{}; }

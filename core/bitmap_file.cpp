@@ -9,11 +9,9 @@
 
 bool SaveBitmapFile(HBITMAP bitmap, const char* path)
 {
-    if (!bitmap || !path)
-        return false;
+    if (!bitmap || !path) return false;
     BITMAP bm;
-    if (!GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
-        return false;
+    if (!GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
     const int bits = bm.bmBitsPixel * bm.bmPlanes;
     const int colours = bits <= 8 ? (1 << bits) : 0;
     const DWORD rowBytes = static_cast<DWORD>((bm.bmWidth * bits + 31) / 32 * 4);
@@ -37,8 +35,7 @@ bool SaveBitmapFile(HBITMAP bitmap, const char* path)
     int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels.data(),
                           reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
-    if (lines != bm.bmHeight)
-        return false;
+    if (lines != bm.bmHeight) return false;
     // GetDIBits may rewrite fields of the header; the file keeps the ones computed above.
     header->biSizeImage = imageSize;
     header->biXPelsPerMeter = 1000;

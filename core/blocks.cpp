@@ -15,7 +15,6 @@
 #include "core/stock_table.h"
 #include "base/text_helpers.h"
 
-
 namespace {
 
 const char* const kMsgSaveFailed = "存盘错误,不能存为板块!可能无写权限或系统资源不足!";
@@ -33,17 +32,14 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadBlockText(const std::string& path, std::string* out)
 {
     out->clear();
-    if (path.empty())
-        return ReadResult::Failed;
-    if (ReadFileText(path, out))
-        return ReadResult::Ok;
+    if (path.empty()) return ReadResult::Failed;
+    if (ReadFileText(path, out)) return ReadResult::Ok;
     return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing : ReadResult::Failed;
 }
 
 bool WriteBlockFile(const std::string& path, const std::string& text)
 {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::string folder = path.substr(0, path.find_last_of('\\') + 1);
     CreateDirectoryA(folder.c_str(), nullptr);
     return WriteFileReplacing(path.c_str(), text.data(), text.size());
@@ -58,8 +54,7 @@ void ForEachLine(const std::string& text, Visit visit)
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
         size_t end = nl == std::string::npos ? text.size() : nl + 1;
-        if (visit(TrimmedText(text.substr(pos, end - pos), kLineBlanks), pos, end))
-            return;
+        if (visit(TrimmedText(text.substr(pos, end - pos), kLineBlanks), pos, end)) return;
         pos = end;
     }
 }
@@ -76,12 +71,10 @@ bool RemoveFirstLine(std::string& text, int market, const char* code)
 {
     bool removed = false;
     ForEachLine(text, [&](const std::string& line, size_t begin, size_t end) {
-        if (!LineNames(line, market, code))
-            return false;
+        if (!LineNames(line, market, code)) return false;
         if (end == text.size() && begin > 0 && text[begin - 1] == '\n') {
             begin -= 1;
-            if (begin > 0 && text[begin - 1] == '\r')
-                begin -= 1;
+            if (begin > 0 && text[begin - 1] == '\r') begin -= 1;
         }
         text.erase(begin, end - begin);
         removed = true;
@@ -93,8 +86,7 @@ bool RemoveFirstLine(std::string& text, int market, const char* code)
 bool BlockHoldsStock(int blockNumber, int market, const char* code)
 {
     std::string text;
-    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
-        return false;
+    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok) return false;
     bool found = false;
     ForEachLine(text, [&](const std::string& line, size_t, size_t) { return found = LineNames(line, market, code); });
     return found;
@@ -102,11 +94,9 @@ bool BlockHoldsStock(int blockNumber, int market, const char* code)
 
 bool IsPlainFileName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    if (name.empty() || name == "." || name == "..") return false;
     for (unsigned char c : name) {
-        if (c < 0x20 || strchr("\\/:*?\"<>|", c))
-            return false;
+        if (c < 0x20 || strchr("\\/:*?\"<>|", c)) return false;
     }
     return true;
 }
@@ -120,8 +110,7 @@ std::string KeyText(int market, const char* code)
 
 void AfterSelfSelectChange(int blockNumber)
 {
-    if (blockNumber == 0)
-        LoadSelfSelectList();
+    if (blockNumber == 0) LoadSelfSelectList();
 }
 
 // Block lines with the stock index each names (NO_STOCK for a stock the table does not hold).
@@ -133,8 +122,7 @@ struct BlockLine {
 bool ReadBlockLines(int blockNumber, std::vector<BlockLine>* lines)
 {
     std::string text;
-    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
-        return false;
+    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok) return false;
     ForEachLine(text, [&](const std::string& line, size_t, size_t) {
         int market;
         std::string code;
@@ -149,11 +137,9 @@ bool ReadBlockLines(int blockNumber, std::vector<BlockLine>* lines)
 
 int FindLine(const std::vector<BlockLine>& lines, int stock)
 {
-    if (stock < 0 || stock == NO_STOCK)
-        return -1;
+    if (stock < 0 || stock == NO_STOCK) return -1;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].stock == static_cast<uint16_t>(stock))
-            return static_cast<int>(i);
+        if (lines[i].stock == static_cast<uint16_t>(stock)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -163,30 +149,24 @@ int FindLine(const std::vector<BlockLine>& lines, int stock)
 void WriteBlockLines(int blockNumber, const std::vector<BlockLine>& lines)
 {
     std::string text;
-    for (const BlockLine& line : lines)
-        text += line.text + "\r\n";
-    if (WriteBlockFile(GetBlockFilePath(blockNumber), text))
-        AfterSelfSelectChange(blockNumber);
+    for (const BlockLine& line : lines) text += line.text + "\r\n";
+    if (WriteBlockFile(GetBlockFilePath(blockNumber), text)) AfterSelfSelectChange(blockNumber);
 }
 
 }  // namespace
 
 std::string GetBlockShortName(int blockNumber)
 {
-    if (blockNumber == 0)
-        return "ZXG";
-    if (blockNumber == 1)
-        return "TJG";
-    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
-        return "";
+    if (blockNumber == 0) return "ZXG";
+    if (blockNumber == 1) return "TJG";
+    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(LiveState().blockCfg.size())) return "";
     const BlockCfgRecord& r = LiveState().blockCfg[static_cast<size_t>(blockNumber - 2)];
     return std::string(r.shortName, strnlen(r.shortName, sizeof(r.shortName)));
 }
 
 std::string GetBlockName(int blockNumber)
 {
-    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
-        return "";
+    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(LiveState().blockCfg.size())) return "";
     const BlockCfgRecord& r = LiveState().blockCfg[static_cast<size_t>(blockNumber - 2)];
     return std::string(r.name, strnlen(r.name, sizeof(r.name)));
 }
@@ -194,8 +174,7 @@ std::string GetBlockName(int blockNumber)
 std::string GetBlockFilePath(int blockNumber)
 {
     std::string shortName = GetBlockShortName(blockNumber);
-    if (!IsPlainFileName(shortName))
-        return "";
+    if (!IsPlainFileName(shortName)) return "";
     return UserFile(LiveState(), "blocknew\\") + shortName + ".blk";
 }
 
@@ -208,30 +187,24 @@ std::string FormatBlockKey(const STOCKRECORD& stock)
 
 bool ParseBlockLine(const char* line, int* market, std::string* code)
 {
-    if (!line)
-        return false;
+    if (!line) return false;
     std::string text(line);
     text = TrimmedText(text, kLineBlanks);
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     size_t hash = text.find('#');
     if (hash == std::string::npos) {
-        if (text[0] < '0' || text[0] > '9' || text.size() < 2)
-            return false;
+        if (text[0] < '0' || text[0] > '9' || text.size() < 2) return false;
         *market = text[0] - '0';
         *code = text.substr(1);
         return true;
     }
-    if (hash == 0 || hash + 1 >= text.size() || hash > 3)
-        return false;
+    if (hash == 0 || hash + 1 >= text.size() || hash > 3) return false;
     int value = 0;
     for (size_t i = 0; i < hash; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
+        if (text[i] < '0' || text[i] > '9') return false;
         value = value * 10 + (text[i] - '0');
     }
-    if (value > 255)
-        return false;
+    if (value > 255) return false;
     *market = value;
     *code = text.substr(hash + 1);
     return true;
@@ -240,14 +213,11 @@ bool ParseBlockLine(const char* line, int* market, std::string* code)
 int ReadUserBlock(int blockNumber, int16_t* out, int capacity)
 {
     std::vector<BlockLine> lines;
-    if (!out || capacity <= 0 || !ReadBlockLines(blockNumber, &lines))
-        return 0;
+    if (!out || capacity <= 0 || !ReadBlockLines(blockNumber, &lines)) return 0;
     int count = 0;
     for (const BlockLine& line : lines) {
-        if (line.stock == NO_STOCK)
-            continue;
-        if (count >= capacity)
-            break;
+        if (line.stock == NO_STOCK) continue;
+        if (count >= capacity) break;
         out[count++] = static_cast<int16_t>(line.stock);
     }
     return count;
@@ -257,17 +227,13 @@ BlockError SaveStocksToBlock(const int16_t* indices, int count, int blockNumber,
 {
     std::string text;
     for (int i = 0; indices && i < count; ++i) {
-        if (indices[i] < 0 || !g_StockData)
-            continue;
+        if (indices[i] < 0 || !g_StockData) continue;
         const STOCKRECORD* stock = g_StockData->GetStockByIndex(indices[i]);
-        if (stock)
-            text += "\r\n" + FormatBlockKey(*stock);
+        if (stock) text += "\r\n" + FormatBlockKey(*stock);
     }
-    if (!WriteBlockFile(GetBlockFilePath(blockNumber), text))
-        return BlockError::SaveFailed;
+    if (!WriteBlockFile(GetBlockFilePath(blockNumber), text)) return BlockError::SaveFailed;
     AfterSelfSelectChange(blockNumber);
-    if (notify)
-        Shell().ShowBlockInGrid(blockNumber - 2);
+    if (notify) Shell().ShowBlockInGrid(blockNumber - 2);
     return BlockError::None;
 }
 
@@ -275,20 +241,16 @@ BlockError AddStocksToBlock(int blockNumber, const std::vector<BlockStock>& stoc
 {
     const std::string path = GetBlockFilePath(blockNumber);
     std::string text;
-    if (ReadBlockText(path, &text) == ReadResult::Failed)
-        return BlockError::AddOpenFailed;
+    if (ReadBlockText(path, &text) == ReadResult::Failed) return BlockError::AddOpenFailed;
     bool added = false;
     for (const BlockStock& stock : stocks) {
-        if (stock.code.empty())
-            continue;
+        if (stock.code.empty()) continue;
         RemoveFirstLine(text, stock.market, stock.code.c_str());
         text += "\r\n" + KeyText(stock.market, stock.code.c_str());
         added = true;
     }
-    if (!added)
-        return BlockError::NothingToAdd;
-    if (!WriteBlockFile(path, text))
-        return BlockError::AddOpenFailed;
+    if (!added) return BlockError::NothingToAdd;
+    if (!WriteBlockFile(path, text)) return BlockError::AddOpenFailed;
     AfterSelfSelectChange(blockNumber);
     return BlockError::None;
 }
@@ -296,12 +258,10 @@ BlockError AddStocksToBlock(int blockNumber, const std::vector<BlockStock>& stoc
 std::vector<BlockOverlap> FindStocksInOtherBlocks(int blockNumber, const std::vector<BlockStock>& stocks)
 {
     std::vector<BlockOverlap> overlaps;
-    if (!LiveState().addBlockPrompt || blockNumber < 2)
-        return overlaps;
+    if (!LiveState().addBlockPrompt || blockNumber < 2) return overlaps;
     const int last = static_cast<int>(LiveState().blockCfg.size()) + 1;
     for (size_t k = 0; k < stocks.size(); ++k) {
-        if (stocks[k].code.empty())
-            continue;
+        if (stocks[k].code.empty()) continue;
         for (int other = 2; other <= last; ++other) {
             if (other != blockNumber && BlockHoldsStock(other, stocks[k].market, stocks[k].code.c_str()))
                 overlaps.push_back({k, other});
@@ -312,8 +272,7 @@ std::vector<BlockOverlap> FindStocksInOtherBlocks(int blockNumber, const std::ve
 
 std::string TakeOutElsewhereQuestion(const std::vector<BlockStock>& stocks, const std::vector<BlockOverlap>& overlaps)
 {
-    if (overlaps.empty())
-        return "";
+    if (overlaps.empty()) return "";
     std::string blocks;
     std::vector<int> named;
     std::vector<size_t> counted;
@@ -322,14 +281,15 @@ std::string TakeOutElsewhereQuestion(const std::vector<BlockStock>& stocks, cons
             named.push_back(o.block);
             blocks += (blocks.empty() ? "'" : ",'") + GetBlockName(o.block) + "'";
         }
-        if (std::find(counted.begin(), counted.end(), o.stock) == counted.end())
-            counted.push_back(o.stock);
+        if (std::find(counted.begin(), counted.end(), o.stock) == counted.end()) counted.push_back(o.stock);
     }
     char question[1024];
     if (counted.size() == 1) {
         const BlockStock& stock = stocks[overlaps[0].stock];
-        const STOCKRECORD* record = g_StockData ? g_StockData->GetStockByCode(stock.code.c_str(), stock.market) : nullptr;
-        const std::string name = record ? std::string(record->name, strnlen(record->name, sizeof(record->name))) : stock.code;
+        const STOCKRECORD* record =
+            g_StockData ? g_StockData->GetStockByCode(stock.code.c_str(), stock.market) : nullptr;
+        const std::string name =
+            record ? std::string(record->name, strnlen(record->name, sizeof(record->name))) : stock.code;
         snprintf(question, sizeof(question), kMsgAskRemoveElsewhere, blocks.c_str(), name.c_str(), blocks.c_str());
     } else {
         snprintf(question, sizeof(question), kMsgAskRemoveManyElsewhere, static_cast<int>(counted.size()),
@@ -342,36 +302,29 @@ void TakeStocksOutOfOtherBlocks(const std::vector<BlockStock>& stocks, const std
 {
     std::vector<int> done;
     for (const BlockOverlap& first : overlaps) {
-        if (std::find(done.begin(), done.end(), first.block) != done.end())
-            continue;
+        if (std::find(done.begin(), done.end(), first.block) != done.end()) continue;
         done.push_back(first.block);
         const std::string path = GetBlockFilePath(first.block);
         std::string text;
-        if (ReadBlockText(path, &text) != ReadResult::Ok)
-            continue;
+        if (ReadBlockText(path, &text) != ReadResult::Ok) continue;
         bool changed = false;
         for (const BlockOverlap& o : overlaps) {
             if (o.block == first.block && o.stock < stocks.size())
                 changed = RemoveFirstLine(text, stocks[o.stock].market, stocks[o.stock].code.c_str()) || changed;
         }
-        if (changed)
-            WriteBlockFile(path, text);
+        if (changed) WriteBlockFile(path, text);
     }
 }
 
 UserMessage BlockErrorMessage(BlockError error)
 {
     switch (error) {
-    case BlockError::AddOpenFailed:
-        return {kMsgAddOpenFailed, MBX_EXCLAMATION};
-    case BlockError::RemoveOpenFailed:
-        return {kMsgRemoveOpenFailed, MBX_EXCLAMATION};
-    case BlockError::SaveFailed:
-        return {kMsgSaveFailed, MBX_EXCLAMATION};
+    case BlockError::AddOpenFailed: return {kMsgAddOpenFailed, MBX_EXCLAMATION};
+    case BlockError::RemoveOpenFailed: return {kMsgRemoveOpenFailed, MBX_EXCLAMATION};
+    case BlockError::SaveFailed: return {kMsgSaveFailed, MBX_EXCLAMATION};
     case BlockError::None:
     case BlockError::NothingToAdd:
-    case BlockError::NotHeld:
-        break;
+    case BlockError::NotHeld: break;
     }
     return {};
 }
@@ -381,24 +334,18 @@ BlockError RemoveStockFromBlock(int kind, int blockNumber, int stockIndex)
     if (kind == 16 || kind == 17 || stockIndex < 0 || stockIndex == NO_STOCK || !g_StockData)
         return BlockError::NotHeld;
     const STOCKRECORD* stock = g_StockData->GetStockByIndex(stockIndex);
-    if (!stock)
-        return BlockError::NotHeld;
+    if (!stock) return BlockError::NotHeld;
     int block = kind == 14 ? 0 : kind == 15 ? 1 : blockNumber + 2;
-    if (kind != 14 && kind != 15 && blockNumber < 0)
-        return BlockError::NotHeld;
+    if (kind != 14 && kind != 15 && blockNumber < 0) return BlockError::NotHeld;
     const std::string path = GetBlockFilePath(block);
     std::string text;
     ReadResult read = ReadBlockText(path, &text);
-    if (read == ReadResult::Missing)
-        return BlockError::NotHeld;
+    if (read == ReadResult::Missing) return BlockError::NotHeld;
     char code[sizeof(stock->code) + 1] = {};
     memcpy(code, stock->code, sizeof(stock->code));
-    if (read == ReadResult::Failed)
-        return BlockError::RemoveOpenFailed;
-    if (!RemoveFirstLine(text, stock->market, code))
-        return BlockError::NotHeld;
-    if (!WriteBlockFile(path, text))
-        return BlockError::RemoveOpenFailed;
+    if (read == ReadResult::Failed) return BlockError::RemoveOpenFailed;
+    if (!RemoveFirstLine(text, stock->market, code)) return BlockError::NotHeld;
+    if (!WriteBlockFile(path, text)) return BlockError::RemoveOpenFailed;
     AfterSelfSelectChange(block);
     return BlockError::None;
 }
@@ -406,11 +353,9 @@ BlockError RemoveStockFromBlock(int kind, int blockNumber, int stockIndex)
 void SwapStocksInBlock(int blockNumber, int stockA, int stockB)
 {
     std::vector<BlockLine> lines;
-    if (!ReadBlockLines(blockNumber, &lines))
-        return;
+    if (!ReadBlockLines(blockNumber, &lines)) return;
     int a = FindLine(lines, stockA), b = FindLine(lines, stockB);
-    if (a < 0 || b < 0 || a == b)
-        return;
+    if (a < 0 || b < 0 || a == b) return;
     std::swap(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)]);
     WriteBlockLines(blockNumber, lines);
 }
@@ -418,15 +363,12 @@ void SwapStocksInBlock(int blockNumber, int stockA, int stockB)
 void MoveStockInBlock(int blockNumber, int stockA, int stockB)
 {
     std::vector<BlockLine> lines;
-    if (!ReadBlockLines(blockNumber, &lines))
-        return;
+    if (!ReadBlockLines(blockNumber, &lines)) return;
     int a = FindLine(lines, stockA), b = FindLine(lines, stockB);
-    if (a < 0 || b < 0 || a == b)
-        return;
+    if (a < 0 || b < 0 || a == b) return;
     BlockLine moved = lines[static_cast<size_t>(a)];
     lines.erase(lines.begin() + a);
-    if (a < b)
-        --b;
+    if (a < b) --b;
     lines.insert(lines.begin() + b, moved);
     WriteBlockLines(blockNumber, lines);
 }
@@ -434,12 +376,10 @@ void MoveStockInBlock(int blockNumber, int stockA, int stockB)
 int ClearUserBlock(int blockNumber)
 {
     std::string text;
-    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
-        return 1;
+    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok) return 1;
     bool holdsLine = false;
     ForEachLine(text, [&](const std::string& line, size_t, size_t) { return holdsLine = !line.empty(); });
-    if (!holdsLine)
-        return 1;
+    if (!holdsLine) return 1;
     return ShowMessageBox(nullptr, kMsgAskClear, MBX_OKCANCEL | MBX_EXCLAMATION) == kButtonCancel ? 0 : 1;
 }
 
@@ -463,12 +403,10 @@ void LoadSelfSelectList()
 
 bool IsSelfSelectStock(const STOCKRECORD* stock)
 {
-    if (!stock)
-        return false;
+    if (!stock) return false;
     std::string key = FormatBlockKey(*stock);
     for (const std::string& k : LiveState().selfSelectKeys) {
-        if (k == key)
-            return true;
+        if (k == key) return true;
     }
     return false;
 }

@@ -21,7 +21,7 @@ constexpr int kPeriodDay = 4;
 constexpr int kPeriodWeek = 5;
 constexpr int kPeriodMonth = 6;
 constexpr int kPeriodMultiDay = 9;
-constexpr int kCacheCompleteHistory = 1000;    // page and header value: the whole history
+constexpr int kCacheCompleteHistory = 1000;  // page and header value: the whole history
 
 const char* GetCacheExt(int period);
 int GetPeriodUnits(int period);
@@ -43,11 +43,11 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
 
 // Indexed day files: 5-byte entries (flag 1 = present, int32 offset) at stock index x 5, then
 // fixed-size blocks.
-constexpr int kMinuteBlockSize = 6240;      // 240 MinutePoints
-constexpr int kTickBlockSize = 2880;        // 180 ticks of 16 bytes
+constexpr int kMinuteBlockSize = 6240;  // 240 MinutePoints
+constexpr int kTickBlockSize = 2880;    // 180 ticks of 16 bytes
 constexpr int kTickRecordSize = 16;
 constexpr int kMaxCachedTicks = 180;
-constexpr int kTbsBlockSize = 2000;         // 20 order-book records of 100 bytes
+constexpr int kTbsBlockSize = 2000;  // 20 order-book records of 100 bytes
 constexpr int kTbsRecordSize = 100;
 constexpr int kMaxCachedTbs = 20;
 enum class DayFile { Minutes, Ticks, OrderBookLog };
@@ -109,7 +109,7 @@ struct DrawnLineRecord {
     uint8_t bytes[kDrawnLineRecordSize];
 };
 struct DrawnLineTable {
-    std::vector<DrawnLineRecord> records;   // room for kDrawnLineRoom
+    std::vector<DrawnLineRecord> records;  // room for kDrawnLineRoom
     int count = 0;
     // Whole records of the file beyond the 3,999 loaded; written back after the table so that the
     // lines the table has no room for survive a save.
@@ -123,11 +123,10 @@ int SaveDrawnLines();
 // News sources of the information views, with "RXXM.CFG" appended at start-up in offline mode.
 constexpr int kMaxNewsSources = 20;
 struct NewsSourceEntry {
-    char name[18];      // 17 characters
+    char name[18];  // 17 characters
     int16_t id;
-    char text[41];      // 40 characters
+    char text[41];  // 40 characters
 };
 extern NewsSourceEntry NewsSourceTable[kMaxNewsSources];
 extern int NewsSourceCount;
 void LoadRxxmConfig();
-

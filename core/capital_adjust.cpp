@@ -20,10 +20,8 @@ struct Affine {
 // file counts as no volume.
 uint32_t SaturateVolume(double volume)
 {
-    if (!(volume > 0))
-        return 0;
-    if (volume >= 4294967295.0)
-        return 4294967295u;
+    if (!(volume > 0)) return 0;
+    if (volume >= 4294967295.0) return 4294967295u;
     return static_cast<uint32_t>(volume);
 }
 
@@ -35,50 +33,42 @@ struct EventMath {
     explicit EventMath(const CAPITALEVENT& e)
         : type(e.type), cash(e.value[CE_CASH]), rightsPrice(e.value[CE_RIGHTS_PRICE]), bonus(e.value[CE_BONUS]),
           rights(e.value[CE_RIGHTS_SHARES]), factor(e.value[2])
-    {
-    }
+    {}
 
     bool ChangesNothing() const { return type == 11 && !(factor > 1.0); }
 
     // Both price formulas are affine: P' = a x P + b.
     Affine ForwardMap() const
     {
-        if (type == 11)
-            return factor > 1.0 ? Affine{1.0 / factor, 0.0} : Affine{};
+        if (type == 11) return factor > 1.0 ? Affine{1.0 / factor, 0.0} : Affine{};
         const double base = 10.0 + bonus + rights;
-        if (base == 0.0)
-            return Affine{};
+        if (base == 0.0) return Affine{};
         return Affine{10.0 / base, (rights * rightsPrice - cash) / base};
     }
 
     Affine BackwardMap() const
     {
-        if (type == 11)
-            return factor > 1.0 ? Affine{factor, 0.0} : Affine{};
+        if (type == 11) return factor > 1.0 ? Affine{factor, 0.0} : Affine{};
         return Affine{(10.0 + bonus + rights) * 0.1, (cash - rights * rightsPrice) * 0.1};
     }
 
     float Forward(float price) const
     {
-        if (type == 11)
-            return factor > 1.0 ? static_cast<float>(price / factor) : price;
+        if (type == 11) return factor > 1.0 ? static_cast<float>(price / factor) : price;
         const double base = 10.0 + bonus + rights;
-        if (base == 0.0)
-            return price;
+        if (base == 0.0) return price;
         return static_cast<float>((10.0 * price - cash + rights * rightsPrice) / base);
     }
 
     float Backward(float price) const
     {
-        if (type == 11)
-            return factor > 1.0 ? static_cast<float>(price * factor) : price;
+        if (type == 11) return factor > 1.0 ? static_cast<float>(price * factor) : price;
         return static_cast<float>(((10.0 + bonus + rights) * price + cash - rights * rightsPrice) * 0.1);
     }
 
     void ForwardVolume(BARRECORD& bar) const
     {
-        if (type != 1)
-            return;
+        if (type != 1) return;
         const double volume = bar.volume;
         bar.amount = static_cast<float>(bar.amount + volume * rightsPrice * rights * 0.1 - volume * cash * 0.1);
         bar.volume = SaturateVolume((10.0 + bonus + rights) * volume * 0.1);
@@ -87,8 +77,7 @@ struct EventMath {
     void BackwardVolume(BARRECORD& bar) const
     {
         const double base = 10.0 + bonus + rights;
-        if (type != 1 || base == 0.0)
-            return;
+        if (type != 1 || base == 0.0) return;
         const uint32_t volume = SaturateVolume(10.0 * bar.volume / base);
         bar.volume = volume;
         bar.amount = static_cast<float>(bar.amount - volume * rightsPrice * rights * 0.1 + volume * cash * 0.1);
@@ -100,8 +89,7 @@ struct EventMath {
         bar.high = Forward(bar.high);
         bar.low = Forward(bar.low);
         bar.close = Forward(bar.close);
-        if (LiveState().capital.adjustVolume)
-            ForwardVolume(bar);
+        if (LiveState().capital.adjustVolume) ForwardVolume(bar);
     }
 
     void BackwardBar(BARRECORD& bar) const
@@ -110,15 +98,11 @@ struct EventMath {
         bar.high = Backward(bar.high);
         bar.low = Backward(bar.low);
         bar.close = Backward(bar.close);
-        if (LiveState().capital.adjustVolume)
-            BackwardVolume(bar);
+        if (LiveState().capital.adjustVolume) BackwardVolume(bar);
     }
 };
 
-float Blend(float previous, float next)
-{
-    return static_cast<float>(0.382 * previous + 0.618 * next);
-}
+float Blend(float previous, float next) { return static_cast<float>(0.382 * previous + 0.618 * next); }
 
 // Forward: the period bar j holding the event lies between an adjusted and an unadjusted neighbour.
 void BlendForward(BARRECORD* bars, int j, int count, const EventMath& math)
@@ -130,18 +114,15 @@ void BlendForward(BARRECORD* bars, int j, int count, const EventMath& math)
         float open = math.Forward(bar.open);
         float high = math.Forward(bar.high);
         const float floor = previous.close * 0.9f;
-        if (floor > high)
-            high = oldHigh;
-        if (high < bar.close)
-            high = 2 * bar.close - high;
+        if (floor > high) high = oldHigh;
+        if (high < bar.close) high = 2 * bar.close - high;
         if (floor > open) {
             open = oldOpen;
             high = oldHigh;
         }
         bar.open = open;
         bar.high = high;
-        if (bar.low > bar.open)
-            bar.low = 2 * bar.open - bar.low;
+        if (bar.low > bar.open) bar.low = 2 * bar.open - bar.low;
         return;
     }
     const BARRECORD& next = bars[j + 1];
@@ -168,17 +149,13 @@ void BlendBackward(BARRECORD* bars, int m, int count, const EventMath& math)
 
 bool ClampRange(int* first, int* last, int count)
 {
-    if (count <= 0)
-        return false;
+    if (count <= 0) return false;
     *first = std::max(*first, 0);
     *last = std::min(*last, count - 1);
     return *first <= *last;
 }
 
-int MonthDay(const BARRECORD& bar)
-{
-    return bar.time.monthDay;
-}
+int MonthDay(const BARRECORD& bar) { return bar.time.monthDay; }
 
 // Where each event starts to act on day bars: the maps of the events with their bar positions, in
 // the order they are applied.
@@ -193,14 +170,12 @@ struct PlacedMap {
 bool ApplyForwardMaps(BARRECORD* bars, const std::vector<PlacedMap>& maps)
 {
     for (size_t i = 1; i < maps.size(); ++i) {
-        if (maps[i].at < maps[i - 1].at)
-            return false;
+        if (maps[i].at < maps[i - 1].at) return false;
     }
     Affine composite;
     size_t next = maps.size();
     for (int i = maps.empty() ? -1 : maps.back().at - 1; i >= 0; --i) {
-        while (next > 0 && maps[next - 1].at > i)
-            composite = composite.After(maps[--next].map);
+        while (next > 0 && maps[next - 1].at > i) composite = composite.After(maps[--next].map);
         BARRECORD& bar = bars[i];
         bar.open = composite(bar.open);
         bar.high = composite(bar.high);
@@ -215,14 +190,12 @@ bool ApplyForwardMaps(BARRECORD* bars, const std::vector<PlacedMap>& maps)
 bool ApplyBackwardMaps(BARRECORD* bars, int count, const std::vector<PlacedMap>& maps)
 {
     for (size_t i = 1; i < maps.size(); ++i) {
-        if (maps[i].at > maps[i - 1].at)
-            return false;
+        if (maps[i].at > maps[i - 1].at) return false;
     }
     Affine composite;
     size_t next = maps.size();
     for (int i = maps.empty() ? count : maps.back().at; i < count; ++i) {
-        while (next > 0 && maps[next - 1].at <= i)
-            composite = composite.After(maps[--next].map);
+        while (next > 0 && maps[next - 1].at <= i) composite = composite.After(maps[--next].map);
         BARRECORD& bar = bars[i];
         bar.open = composite(bar.open);
         bar.high = composite(bar.high);
@@ -237,12 +210,10 @@ bool ApplyBackwardMaps(BARRECORD* bars, int count, const std::vector<PlacedMap>&
 void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode,
                                   int period)
 {
-    if (!bars || !stock || (!IsForwardMode(mode) && !IsBackwardMode(mode)) || !ClampRange(&first, &last, count))
-        return;
+    if (!bars || !stock || (!IsForwardMode(mode) && !IsBackwardMode(mode)) || !ClampRange(&first, &last, count)) return;
     std::vector<const CAPITALEVENT*> events;
     CollectPriceEvents(stock, &events);
-    if (events.empty())
-        return;
+    if (events.empty()) return;
     const bool fixedDate = LiveState().capital.adjustType == 3;
     const bool periodBars = IsPeriodBarPeriod(period);
     const bool composable = !periodBars && !LiveState().capital.adjustVolume;
@@ -252,81 +223,60 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
         if (composable) {
             for (auto it = events.rbegin(); it != events.rend(); ++it) {
                 const CAPITALEVENT& e = **it;
-                if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate))
-                    continue;
+                if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate)) continue;
                 int m = first;
-                while (m <= last && bars[m].date < e.date)
-                    ++m;
-                if (m <= last)
-                    maps.push_back(PlacedMap{m, EventMath(e).BackwardMap()});
+                while (m <= last && bars[m].date < e.date) ++m;
+                if (m <= last) maps.push_back(PlacedMap{m, EventMath(e).BackwardMap()});
             }
-            if (ApplyBackwardMaps(bars, count, maps))
-                return;
+            if (ApplyBackwardMaps(bars, count, maps)) return;
         }
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             const CAPITALEVENT& e = **it;
-            if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate))
-                continue;
+            if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate)) continue;
             const EventMath math(e);
-            if (math.ChangesNothing())
-                continue;
+            if (math.ChangesNothing()) continue;
             int m = first;
-            while (m <= last && bars[m].date < e.date)
-                ++m;
-            if (m > last)
-                continue;
+            while (m <= last && bars[m].date < e.date) ++m;
+            if (m > last) continue;
             const bool apart = periodBars && m > 0;
-            for (int k = apart ? m + 1 : m; k < count; ++k)
-                math.BackwardBar(bars[k]);
-            if (apart)
-                BlendBackward(bars, m, count, math);
+            for (int k = apart ? m + 1 : m; k < count; ++k) math.BackwardBar(bars[k]);
+            if (apart) BlendBackward(bars, m, count, math);
         }
         return;
     }
 
     // The bar j with bar j-1 before the event and bar j at or after it (or bar 0 dated on it).
     auto placeForward = [&](const CAPITALEVENT& e) {
-        if (first == 0 && bars[0].date == e.date)
-            return 0;
+        if (first == 0 && bars[0].date == e.date) return 0;
         for (int k = std::max(first, 1); k <= last; ++k) {
-            if (bars[k - 1].date < e.date && bars[k].date >= e.date)
-                return k;
+            if (bars[k - 1].date < e.date && bars[k].date >= e.date) return k;
         }
         return -1;
     };
     if (composable) {
         for (const CAPITALEVENT* event : events) {
-            if (fixedDate && event->date > LiveState().capital.fixedDate)
-                continue;
+            if (fixedDate && event->date > LiveState().capital.fixedDate) continue;
             const int j = placeForward(*event);
-            if (j > 0)
-                maps.push_back(PlacedMap{j, EventMath(*event).ForwardMap()});
+            if (j > 0) maps.push_back(PlacedMap{j, EventMath(*event).ForwardMap()});
         }
-        if (ApplyForwardMaps(bars, maps))
-            return;
+        if (ApplyForwardMaps(bars, maps)) return;
     }
     for (const CAPITALEVENT* event : events) {
         const CAPITALEVENT& e = *event;
-        if (fixedDate && e.date > LiveState().capital.fixedDate)
-            continue;
+        if (fixedDate && e.date > LiveState().capital.fixedDate) continue;
         const EventMath math(e);
-        if (math.ChangesNothing())
-            continue;
+        if (math.ChangesNothing()) continue;
         const int j = placeForward(e);
-        if (j < 0)
-            continue;
-        for (int k = 0; k < j; ++k)
-            math.ForwardBar(bars[k]);
-        if (periodBars && j > 0)
-            BlendForward(bars, j, count, math);
+        if (j < 0) continue;
+        for (int k = 0; k < j; ++k) math.ForwardBar(bars[k]);
+        if (periodBars && j > 0) BlendForward(bars, j, count, math);
     }
 }
 
 void CCapitalTable::AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count,
                                        int mode, int yearsBack)
 {
-    if (!bars || !stock || (!IsForwardMode(mode) && !IsBackwardMode(mode)) || !ClampRange(&first, &last, count))
-        return;
+    if (!bars || !stock || (!IsForwardMode(mode) && !IsBackwardMode(mode)) || !ClampRange(&first, &last, count)) return;
     std::vector<const CAPITALEVENT*> all;
     CollectPriceEvents(stock, &all);
     const int barYear = LiveState().todayDate / 10000 - yearsBack;
@@ -339,10 +289,8 @@ void CCapitalTable::AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars
     auto findBar = [&](const CAPITALEVENT& e) {
         const int monthDay = e.date % 10000;
         for (int k = first; k <= last; ++k) {
-            if (MonthDay(bars[k]) == monthDay)
-                return k;
-            if (k > first && MonthDay(bars[k - 1]) < monthDay && MonthDay(bars[k]) > monthDay)
-                return k;
+            if (MonthDay(bars[k]) == monthDay) return k;
+            if (k > first && MonthDay(bars[k - 1]) < monthDay && MonthDay(bars[k]) > monthDay) return k;
         }
         return -1;
     };
@@ -350,19 +298,15 @@ void CCapitalTable::AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             const EventMath math(**it);
             const int m = findBar(**it);
-            if (m < 0 || math.ChangesNothing())
-                continue;
-            for (int k = m; k < count; ++k)
-                math.BackwardBar(bars[k]);
+            if (m < 0 || math.ChangesNothing()) continue;
+            for (int k = m; k < count; ++k) math.BackwardBar(bars[k]);
         }
         return;
     }
     for (const CAPITALEVENT* e : events) {
         const EventMath math(*e);
         const int j = findBar(*e);
-        if (j < 0 || math.ChangesNothing())
-            continue;
-        for (int k = 0; k < j; ++k)
-            math.ForwardBar(bars[k]);
+        if (j < 0 || math.ChangesNothing()) continue;
+        for (int k = 0; k < j; ++k) math.ForwardBar(bars[k]);
     }
 }

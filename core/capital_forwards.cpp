@@ -25,8 +25,7 @@ bool IsIntradayPeriod(int period)
 int LastYearBoundary(const BARRECORD* bars, int from, int to)
 {
     for (int i = to; i > from; --i) {
-        if (bars[i].time.monthDay < bars[i - 1].time.monthDay)
-            return i;
+        if (bars[i].time.monthDay < bars[i - 1].time.monthDay) return i;
     }
     return -1;
 }
@@ -48,13 +47,11 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
                               const BarQuery& query, const DayBarsLeft* left)
 {
     BARRECORD* bars = series.data();
-    if (!stock || !bars || count <= 0 || static_cast<int>(series.size()) < count || IsIndexStock(stock))
-        return count;
+    if (!stock || !bars || count <= 0 || static_cast<int>(series.size()) < count || IsIndexStock(stock)) return count;
     const int mode = CapitalMode(query.adjust);
     const int period = query.period;
     const int first = 0, last = count - 1;
-    if ((!IsForwardMode(mode) && !IsBackwardMode(mode)) || !m_capital || m_capital->LoadGbbq() < 0)
-        return count;
+    if ((!IsForwardMode(mode) && !IsBackwardMode(mode)) || !m_capital || m_capital->LoadGbbq() < 0) return count;
 
     if (IsIntradayPeriod(period)) {
         const int boundary = LastYearBoundary(bars, first, last);
@@ -71,8 +68,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
         m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
         return count;
     }
-    if (!IsPeriodBarPeriod(period))
-        return count;
+    if (!IsPeriodBarPeriod(period)) return count;
 
     const int stockType = GetStockType(stock->market, stock->code);
     try {
@@ -86,9 +82,9 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
         // from one stock to the next: a fresh buffer a read costs more than the read under the emulation layer.
         BARRECORD* days = nullptr;
         const auto workFor = [&](int dayRoom, int groupRoom) {
-            const size_t size = static_cast<size_t>(count) + static_cast<size_t>(dayRoom) + static_cast<size_t>(groupRoom);
-            if (series.size() < size)
-                series.resize(size);
+            const size_t size =
+                static_cast<size_t>(count) + static_cast<size_t>(dayRoom) + static_cast<size_t>(groupRoom);
+            if (series.size() < size) series.resize(size);
             bars = series.data();
             days = bars + count;
         };
@@ -99,8 +95,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
                 m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
                 return count;
             }
-            if (!IsForwardMode(mode))
-                want = dayTotal;
+            if (!IsForwardMode(mode)) want = dayTotal;
             for (;;) {
                 const int read = static_cast<int>(std::min<long long>(want, dayTotal));
                 workFor(read, read);
@@ -123,14 +118,14 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
             }
         }
         const bool wholeFile = IsBackwardMode(mode) && LiveState().capital.adjustType == 3;
-        if (wholeFile)
-            want = dayTotal;
+        if (wholeFile) want = dayTotal;
         // Enough day bars reach back to the first bar (before it, backward), or are the whole file.
         const auto enough = [&](const BARRECORD* day, int n, bool whole) {
             return whole || (!wholeFile && n > 0 &&
                              (IsForwardMode(mode) ? day[0].date <= bars[0].date : day[0].date < bars[0].date));
         };
-        if (left && left->at >= count && left->count > 0 && static_cast<size_t>(left->at + left->count) <= series.size() &&
+        if (left && left->at >= count && left->count > 0 &&
+            static_cast<size_t>(left->at + left->count) <= series.size() &&
             enough(series.data() + left->at, left->count, left->wholeFile || left->count >= dayTotal)) {
             // The read of the bars left the newest day bars behind them: taken where they lie, not read again.
             const int at = left->at;
@@ -142,8 +137,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
                 const int read = static_cast<int>(std::min<long long>(want, dayTotal));
                 workFor(std::max(read, 0) + kCachedDayBars + 1, 0);
                 dayCount = ReadLocalBars(stock, days, read, PERIOD_DAY, 0);
-                if (dayCount == 0 || enough(days, dayCount, read >= dayTotal))
-                    break;
+                if (dayCount == 0 || enough(days, dayCount, read >= dayTotal)) break;
                 want *= 2;
             }
         }
@@ -154,35 +148,30 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
         if (IsForwardMode(mode) && !complete && stock) {
             // The host's first page of day bars, kept in the day cache while the local files lag behind.
             BARRECORD cached[kCachedDayBars];
-            const int got = std::min(ReadCacheBars(stock, stock->market, cached, kCachedDayBars, kPeriodDay, 1),
-                                     kCachedDayBars);
+            const int got =
+                std::min(ReadCacheBars(stock, stock->market, cached, kCachedDayBars, kPeriodDay, 1), kCachedDayBars);
             for (int i = 0; i < got; ++i) {
                 if (dayCount == 0 || cached[i].date > days[static_cast<size_t>(dayCount - 1)].date)
                     days[static_cast<size_t>(dayCount++)] = cached[i];
             }
         }
-        if (dayCount == 0)
-            return count;
+        if (dayCount == 0) return count;
         int from = 0;
         if (IsBackwardMode(mode)) {
             const int firstBar = bars[0].date, firstDay = days[0].date;
             const int fixed = LiveState().capital.fixedDate;
-            if (firstDay > firstBar)
+            if (firstDay > firstBar) return count;
+            if (LiveState().capital.adjustType == 3 && fixed >= std::min(firstBar, firstDay) &&
+                fixed <= std::max(firstBar, firstDay) && firstBar != firstDay)
                 return count;
-            if (LiveState().capital.adjustType == 3 && fixed >= std::min(firstBar, firstDay)
-                && fixed <= std::max(firstBar, firstDay) && firstBar != firstDay)
-                return count;
-            while (from < dayCount && days[static_cast<size_t>(from)].date < firstBar)
-                ++from;
+            while (from < dayCount && days[static_cast<size_t>(from)].date < firstBar) ++from;
         }
         BARRECORD* cut = days + from;
         const int cutCount = dayCount - from;
-        if (cutCount <= 0)
-            return count;
+        if (cutCount <= 0) return count;
         m_capital->AdjustDayBars(stock, cut, 0, cutCount - 1, cutCount, mode, PERIOD_DAY);
         BuildPeriodBars(bars, count, cut, cutCount, period, complete, stockType);
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     return count;
 }
 
@@ -190,21 +179,17 @@ void CStockDataMgr::BuildPeriodBars(BARRECORD* periodBars, int count, const BARR
                                     int period, bool complete, int stockType)
 {
     (void)period;
-    if (!periodBars || !dayBars || count <= 1 || dayCount <= 0)
-        return;
+    if (!periodBars || !dayBars || count <= 1 || dayCount <= 0) return;
     const bool warrant = stockType == ST_SZ_WARRANT || stockType == ST_SH_WARRANT;
     // The first period bar's days may reach back before the day bars, so it is never rebuilt: the
     // runs start after it.
     int d = 0;
-    while (d < dayCount && dayBars[d].date <= periodBars[0].date)
-        ++d;
+    while (d < dayCount && dayBars[d].date <= periodBars[0].date) ++d;
     for (int k = 1; k < count && d < dayCount; ++k) {
         const int end = periodBars[k].date;
-        if (dayBars[d].date > end)
-            continue;
+        if (dayBars[d].date > end) continue;
         BARRECORD bar = dayBars[d];
-        if (warrant)
-            bar.volume /= 100;
+        if (warrant) bar.volume /= 100;
         for (++d; d < dayCount && dayBars[d].date <= end; ++d) {
             const BARRECORD& day = dayBars[d];
             bar.date = day.date;
@@ -216,23 +201,19 @@ void CStockDataMgr::BuildPeriodBars(BARRECORD* periodBars, int count, const BARR
             bar.breadth.advancing = static_cast<int16_t>(bar.breadth.advancing + day.breadth.advancing);
             bar.breadth.declining = static_cast<int16_t>(bar.breadth.declining + day.breadth.declining);
         }
-        if (bar.date == end && (k < count - 1 || complete))
-            periodBars[k] = bar;
+        if (bar.date == end && (k < count - 1 || complete)) periodBars[k] = bar;
     }
 }
 
 void CStockDataMgr::AdjustPriceSeries(const STOCKRECORD* stock, const BARRECORD* bars, float* out, int count,
                                       float fallback)
 {
-    if (!stock || !bars || !out || count <= 0 || !m_capital)
-        return;
+    if (!stock || !bars || !out || count <= 0 || !m_capital) return;
     try {
         std::vector<int> dates(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            dates[static_cast<size_t>(i)] = bars[i].date;
+        for (int i = 0; i < count; ++i) dates[static_cast<size_t>(i)] = bars[i].date;
         m_capital->AdjustSeries(stock, dates.data(), out, nullptr, count, fallback, 0.0f);
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 int CStockDataMgr::GetCapitalEvents(const STOCKRECORD* stock, CAPITALEVENT* out, int capacity)
@@ -245,24 +226,21 @@ int CStockDataMgr::GetRecentCapitalEvents(CAPITALEVENT* out, int capacity)
     return m_capital ? m_capital->GetRecentCapitalEvents(out, capacity) : 0;
 }
 
-void CStockDataMgr::GetCapitalAtDate(const STOCKRECORD* stock, int date, float* figure1, float* figure2,
-                                     float default1, float default2)
+void CStockDataMgr::GetCapitalAtDate(const STOCKRECORD* stock, int date, float* figure1, float* figure2, float default1,
+                                     float default2)
 {
     if (stock && m_capital) {
         m_capital->GetCapitalAtDate(stock, date, figure1, figure2, default1, default2);
         return;
     }
-    if (figure1)
-        *figure1 = default1;
-    if (figure2)
-        *figure2 = default2;
+    if (figure1) *figure1 = default1;
+    if (figure2) *figure2 = default2;
 }
 
-void CStockDataMgr::AdjustSeries(const STOCKRECORD* stock, const int* dates, float* figure1, float* figure2,
-                                 int count, float default1, float default2)
+void CStockDataMgr::AdjustSeries(const STOCKRECORD* stock, const int* dates, float* figure1, float* figure2, int count,
+                                 float default1, float default2)
 {
-    if (stock && m_capital)
-        m_capital->AdjustSeries(stock, dates, figure1, figure2, count, default1, default2);
+    if (stock && m_capital) m_capital->AdjustSeries(stock, dates, figure1, figure2, count, default1, default2);
 }
 
 int CStockDataMgr::GetRelatedStocks(const STOCKRECORD* stock, RELATIONRECORD* out, int capacity)

@@ -15,34 +15,34 @@
 // One capital-change event. In "gbbq" the first 24 bytes are enciphered.
 struct CAPITALEVENT {
     uint8_t market;
-    char code[7];           // six characters; byte 7 of the record is set to 0 after loading
-    int32_t date;           // yyyymmdd; 9 or less: the record is ignored
-    uint8_t type;           // 1 distribution, 11 split factor, 2/3/5/7/8/9/10 capital changes
-    float value[4];         // by type, see CapitalEventValue
+    char code[7];    // six characters; byte 7 of the record is set to 0 after loading
+    int32_t date;    // yyyymmdd; 9 or less: the record is ignored
+    uint8_t type;    // 1 distribution, 11 split factor, 2/3/5/7/8/9/10 capital changes
+    float value[4];  // by type, see CapitalEventValue
 };
 static_assert(sizeof(CAPITALEVENT) == 29, "CAPITALEVENT is 29 bytes");
 
 // One member of a relation group (a warrant with its underlying stocks, for instance).
 struct RELATIONRECORD {
     int16_t market;
-    char code[11];          // cleaned at load: letters and digits, NUL-terminated, trimmed
-    uint8_t rest[34];       // the host's, carried unread
+    char code[11];     // cleaned at load: letters and digits, NUL-terminated, trimmed
+    uint8_t rest[34];  // the host's, carried unread
 };
 static_assert(sizeof(RELATIONRECORD) == 47, "RELATIONRECORD is 47 bytes");
 
 struct FORMERNAMERECORD {
     uint8_t market;
-    char code[7];           // cleaned like the relation codes
-    char name[9];           // the former name; byte 16 of the record ends it
-    uint8_t rest[47];       // byte 63 set to 0
+    char code[7];      // cleaned like the relation codes
+    char name[9];      // the former name; byte 16 of the record ends it
+    uint8_t rest[47];  // byte 63 set to 0
 };
 static_assert(sizeof(FORMERNAMERECORD) == 64, "FORMERNAMERECORD is 64 bytes");
 
 struct STOCKGRADERECORD {
-    char code[7];           // byte 6 set to 0
+    char code[7];  // byte 6 set to 0
     uint8_t rest8[8];
-    int32_t date;           // +15
-    uint8_t rest19[33];     // byte 39 (rest19[20]) set to 0
+    int32_t date;        // +15
+    uint8_t rest19[33];  // byte 39 (rest19[20]) set to 0
 };
 static_assert(sizeof(STOCKGRADERECORD) == 52, "STOCKGRADERECORD is 52 bytes");
 
@@ -87,8 +87,7 @@ public:
     void AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode,
                             int yearsBack);
     // Day-stamped bars of the period (4 day; 5, 6, 9, 10, 11 period bars with the containing bar blended).
-    void AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode,
-                       int period);
+    void AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode, int period);
 
     int GetRelatedStocks(const STOCKRECORD* stock, RELATIONRECORD* out, int capacity);
     // *table points at the loaded records; -1 when the file is missing or malformed.
@@ -103,7 +102,7 @@ private:
     struct StockRun {
         uint8_t market;
         char code[8];
-        int begin;          // into m_order
+        int begin;  // into m_order
         int end;
     };
     void IndexEvents();
@@ -129,8 +128,8 @@ private:
     bool m_gbbqFailed = false;
     FileStamp m_gbbqFailedStamp;
     std::vector<CAPITALEVENT> m_events;
-    std::vector<int> m_order;               // event positions grouped by stock, file order within
-    std::vector<StockRun> m_runs;           // sorted by market and code
+    std::vector<int> m_order;      // event positions grouped by stock, file order within
+    std::vector<StockRun> m_runs;  // sorted by market and code
 
     bool m_relationsLoaded = false;
     std::vector<int> m_groupSizes;
@@ -140,5 +139,3 @@ private:
     bool m_gradesLoaded = false;
     std::vector<STOCKGRADERECORD> m_grades;
 };
-
-

@@ -9,7 +9,7 @@
 
 struct NamedCategory {
     const char* name;
-    const char* initials;   // matched by the keyboard wizard
+    const char* initials;  // matched by the keyboard wizard
 };
 constexpr int kRegionCount = 32;
 constexpr int kIndustryCount = 52;

@@ -3,8 +3,8 @@
 #pragma once
 
 enum DataUpdateKind {
-    DATA_UPDATE_REFORM = 0,   // "ggdata.zip", the share-reform data
-    DATA_UPDATE_PAGES = 1,    // the custom-page data
+    DATA_UPDATE_REFORM = 0,  // "ggdata.zip", the share-reform data
+    DATA_UPDATE_PAGES = 1,   // the custom-page data
 };
 
 inline int& DataUpdateKindRequested()

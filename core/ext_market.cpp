@@ -19,8 +19,7 @@ namespace {
 void CopyText(char* out, size_t size, const char* in, size_t inSize)
 {
     size_t n = strnlen(in, inSize);
-    if (n > size - 1)
-        n = size - 1;
+    if (n > size - 1) n = size - 1;
     memcpy(out, in, n);
     memset(out + n, 0, size - n);
 }
@@ -35,14 +34,11 @@ void SetLink(QUOTERECORD& quote, int k)
 
 int RecordNumber(const CStockDataMgr& table, const STOCKRECORD* stock)
 {
-    if (!stock)
-        return -1;
+    if (!stock) return -1;
     int k = stock->index - EXT_STOCK_BASE;
-    if (k < 0 || k >= table.GetExtCount() || static_cast<size_t>(k) >= table.m_extQuotes.size())
-        return -1;
+    if (k < 0 || k >= table.GetExtCount() || static_cast<size_t>(k) >= table.m_extQuotes.size()) return -1;
     return k;
 }
-
 
 }  // namespace
 
@@ -53,19 +49,15 @@ namespace {
 int LoadMarketTableInto(ExtSideTables& side)
 {
     char path[MAX_PATH];
-    if (!UserFilePath(LiveState(), path, sizeof(path), "market.inf"))
-        return 0;
+    if (!UserFilePath(LiveState(), path, sizeof(path), "market.inf")) return 0;
     CFileReader file;
-    if (file.Open(path) != FileReadResult::Ok)
-        return 0;
+    if (file.Open(path) != FileReadResult::Ok) return 0;
     EXTMARKETENTRY rows[kExtMarketSlots];
     memset(rows, 0, sizeof(rows));
     const std::vector<EXTMARKETENTRY> read = file.Records<EXTMARKETENTRY>(kExtMarketSlots);
     const size_t n = read.size();
-    if (n)
-        memcpy(rows, read.data(), n * sizeof(EXTMARKETENTRY));
-    for (size_t i = 0; i < n; ++i)
-        rows[i].name[sizeof(rows[i].name) - 1] = 0;
+    if (n) memcpy(rows, read.data(), n * sizeof(EXTMARKETENTRY));
+    for (size_t i = 0; i < n; ++i) rows[i].name[sizeof(rows[i].name) - 1] = 0;
 
     side.marketCount = 0;
     memset(side.markets, 0, sizeof(side.markets));
@@ -73,14 +65,12 @@ int LoadMarketTableInto(ExtSideTables& side)
     if (listed.count >= 0) {
         const int count = listed.count < kExtMarketSlots ? listed.count : kExtMarketSlots;
         for (int i = 0; i < count && side.marketCount < kExtMarketSlots; ++i) {
-            if (listed.ids[i] <= 11)
-                continue;
+            if (listed.ids[i] <= 11) continue;
             for (size_t r = 0; r < n; ++r) {
-                if (rows[r].name[0] == 0 || rows[r].marketId != listed.ids[i])
-                    continue;
+                if (rows[r].name[0] == 0 || rows[r].marketId != listed.ids[i]) continue;
                 EXTMARKETENTRY& entry = side.markets[side.marketCount++];
                 entry = rows[r];
-                char (&shown)[32] = listed.names[i];
+                char(&shown)[32] = listed.names[i];
                 shown[sizeof(shown) - 1] = 0;
                 if (shown[0])
                     CopyText(entry.name, sizeof(entry.name), shown, sizeof(shown));
@@ -91,8 +81,7 @@ int LoadMarketTableInto(ExtSideTables& side)
         }
     } else {
         for (size_t r = 0; r < n; ++r) {
-            if (rows[r].marketId > 11 && rows[r].name[0])
-                side.markets[side.marketCount++] = rows[r];
+            if (rows[r].marketId > 11 && rows[r].name[0]) side.markets[side.marketCount++] = rows[r];
         }
     }
     return 1;
@@ -102,8 +91,7 @@ int FindMarketSlot(const ExtSideTables& side, int marketId)
 {
     const uint8_t id = static_cast<uint8_t>(marketId);
     for (int slot = 0; slot < side.marketCount && slot < kExtMarketSlots; ++slot) {
-        if (side.markets[slot].marketId == id)
-            return slot;
+        if (side.markets[slot].marketId == id) return slot;
     }
     return -1;
 }
@@ -115,8 +103,7 @@ int LoadMarketTable() { return LoadMarketTableInto(LiveExtSide()); }
 int SaveMarketTable()
 {
     char path[MAX_PATH];
-    if (!UserFilePath(LiveState(), path, sizeof(path), "market.inf"))
-        return 0;
+    if (!UserFilePath(LiveState(), path, sizeof(path), "market.inf")) return 0;
     const ExtSideTables& side = LiveExtSide();
     int count = side.marketCount < 0 ? 0 : (side.marketCount > kExtMarketSlots ? kExtMarketSlots : side.marketCount);
     return WriteFileReplacing(path, side.markets, static_cast<size_t>(count) * sizeof(EXTMARKETENTRY)) ? 1 : 0;
@@ -126,8 +113,7 @@ int FindExtMarket(int marketId) { return FindMarketSlot(LiveExtSide(), marketId)
 
 const char* GetExtMarketEntryName(const STOCKRECORD* stock)
 {
-    if (!stock)
-        return "";
+    if (!stock) return "";
     const ExtSideTables& side = LiveExtSide();
     int slot = FindMarketSlot(side, stock->market);
     return slot < 0 ? "" : side.markets[slot].name;
@@ -135,8 +121,7 @@ const char* GetExtMarketEntryName(const STOCKRECORD* stock)
 
 int IsExtClass3Stock(const STOCKRECORD* stock)
 {
-    if (!stock || stock->klass != 3)
-        return 0;
+    if (!stock || stock->klass != 3) return 0;
     const int market = stock->market;
     return (market == 28 || market == 29 || market == 30 || market == 47) ? 0 : 1;
 }
@@ -150,22 +135,18 @@ int LoadExtStocks(CStockDataMgr& table)
     markets.reloadCodeList = false;
     markets.reloadSessions = false;
     char path[MAX_PATH];
-    if (!UserFilePath(LiveState(), path, sizeof(path), "codelist.inf"))
-        return 0;
+    if (!UserFilePath(LiveState(), path, sizeof(path), "codelist.inf")) return 0;
     CFileReader file;
-    if (file.Open(path) != FileReadResult::Ok)
-        return 0;
+    if (file.Open(path) != FileReadResult::Ok) return 0;
     CWireReader reader = file.Reader();
     CODELISTHEADER header{};
-    if (!reader.Bytes(&header, sizeof(header)))
-        return 0;
+    if (!reader.Bytes(&header, sizeof(header))) return 0;
     markets.codeListHeader = header;
     LoadMarketTableInto(markets);
 
     // A header without stocks or sessions describes nothing to load; the caller deletes the files
     // so that the next login fetches them again.
-    if (header.stockCount <= 0 || header.sessionCount <= 0)
-        return 0;
+    if (header.stockCount <= 0 || header.sessionCount <= 0) return 0;
 
     FreeExtTables(table);
     ExtSideTables& side = table.ExtSide();
@@ -174,8 +155,7 @@ int LoadExtStocks(CStockDataMgr& table)
     // indices bound what is allocated, and a session index can name at most 32768 records.
     const long long rowsInFile = static_cast<long long>(reader.Remaining() / sizeof(CODELISTRECORD));
     long long rows = header.stockCount < rowsInFile ? header.stockCount : rowsInFile;
-    if (rows > kMaxExtStocks)
-        rows = kMaxExtStocks;
+    if (rows > kMaxExtStocks) rows = kMaxExtStocks;
     const int sessionCount = header.sessionCount < 32768 ? header.sessionCount : 32768;
     try {
         table.m_extRecords.reserve(static_cast<size_t>(rows));
@@ -191,11 +171,9 @@ int LoadExtStocks(CStockDataMgr& table)
 
     for (long long i = 0; i < rows; ++i) {
         CODELISTRECORD row;
-        if (!reader.Bytes(&row, sizeof(row)))
-            break;
+        if (!reader.Bytes(&row, sizeof(row))) break;
         int slot = FindMarketSlot(markets, row.marketId);
-        if (slot < 0)
-            continue;
+        if (slot < 0) continue;
         const EXTMARKETENTRY& entry = markets.markets[slot];
         const int k = table.GetExtCount();
         STOCKRECORD r{};
@@ -238,28 +216,24 @@ int LoadExtStocks(CStockDataMgr& table)
 STOCKRECORD* GetExtStockByIndex(CStockDataMgr& table, int index)
 {
     int k = index >= EXT_STOCK_BASE ? index - EXT_STOCK_BASE : index;
-    if (k < 0 || k >= table.GetExtCount())
-        return nullptr;
+    if (k < 0 || k >= table.GetExtCount()) return nullptr;
     return &table.m_extRecords[static_cast<size_t>(k)];
 }
 
 STOCKRECORD* FindExtStock(CStockDataMgr& table, int market, const char* code)
 {
-    if (!code)
-        return nullptr;
+    if (!code) return nullptr;
     STOCKKEY key{};
     key.market = static_cast<uint8_t>(market);
     strncpy(key.code, code, 8);
     auto it = table.m_stockMap.find(key);
-    if (it == table.m_stockMap.end() || it->second < 0 || it->second >= table.GetExtCount())
-        return nullptr;
+    if (it == table.m_stockMap.end() || it->second < 0 || it->second >= table.GetExtCount()) return nullptr;
     return &table.m_extRecords[static_cast<size_t>(it->second)];
 }
 
 int IsExtStock(const CStockDataMgr& table, const STOCKRECORD* stock)
 {
-    if (!LiveState().extMarketSwitch || !stock || stock->market < 2 || stock->market > 63)
-        return 0;
+    if (!LiveState().extMarketSwitch || !stock || stock->market < 2 || stock->market > 63) return 0;
     return stock->index >= EXT_STOCK_BASE && stock->index - EXT_STOCK_BASE < table.GetExtCount() ? 1 : 0;
 }
 
@@ -268,57 +242,44 @@ int IsExtStockCode(CStockDataMgr& table, int market, const char* code)
     return IsExtStock(table, FindExtStock(table, market, code));
 }
 
-int IsExtStockIndex(CStockDataMgr& table, int index)
-{
-    return IsExtStock(table, table.GetStockByIndex(index));
-}
+int IsExtStockIndex(CStockDataMgr& table, int index) { return IsExtStock(table, table.GetStockByIndex(index)); }
 
 int SetExtQuote(CStockDataMgr& table, STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* dsExt)
 {
     const int k = RecordNumber(table, stock);
-    if (k < 0 || !quote)
-        return 0;
+    if (k < 0 || !quote) return 0;
     stock->prevClose = quote->prevClose;
     QUOTERECORD& stored = table.m_extQuotes[static_cast<size_t>(k)];
     stored = *quote;
     SetLink(stored, k);
     if (dsExt) {
         ExtSideTables& side = table.ExtSide();
-        if (static_cast<size_t>(k) < side.quoteExt.size())
-            side.quoteExt[static_cast<size_t>(k)] = *dsExt;
+        if (static_cast<size_t>(k) < side.quoteExt.size()) side.quoteExt[static_cast<size_t>(k)] = *dsExt;
     }
     return 1;
 }
 
 int GetExtQuote(CStockDataMgr& table, const STOCKRECORD* stock, QUOTERECORD* quote, DSQUOTEEXT* dsExt)
 {
-    if (quote)
-        memset(quote, 0, sizeof(*quote));
-    if (dsExt)
-        memset(static_cast<void*>(dsExt), 0, sizeof(*dsExt));
+    if (quote) memset(quote, 0, sizeof(*quote));
+    if (dsExt) memset(static_cast<void*>(dsExt), 0, sizeof(*dsExt));
     const int k = RecordNumber(table, stock);
-    if (k < 0)
-        return 0;
-    if (quote)
-        *quote = table.m_extQuotes[static_cast<size_t>(k)];
+    if (k < 0) return 0;
+    if (quote) *quote = table.m_extQuotes[static_cast<size_t>(k)];
     const ExtSideTables& side = table.ExtSide();
-    if (dsExt && static_cast<size_t>(k) < side.quoteExt.size())
-        *dsExt = side.quoteExt[static_cast<size_t>(k)];
+    if (dsExt && static_cast<size_t>(k) < side.quoteExt.size()) *dsExt = side.quoteExt[static_cast<size_t>(k)];
     return 1;
 }
 
 int GetExtMarketStocks(CStockDataMgr& table, int slot, int16_t* out, int maximum)
 {
     const ExtSideTables& side = table.ExtSide();
-    if (!out || slot < 0 || slot >= side.marketCount || slot >= kExtMarketSlots)
-        return 0;
+    if (!out || slot < 0 || slot >= side.marketCount || slot >= kExtMarketSlots) return 0;
     const uint8_t id = side.markets[slot].marketId;
     int written = 0;
     for (const STOCKRECORD& r : table.m_extRecords) {
-        if (written >= maximum)
-            break;
-        if (r.market == id)
-            out[written++] = r.index;
+        if (written >= maximum) break;
+        if (r.market == id) out[written++] = r.index;
     }
     return written;
 }
@@ -326,29 +287,23 @@ int GetExtMarketStocks(CStockDataMgr& table, int slot, int16_t* out, int maximum
 const SESSIONRECORD* GetMarketSession(const CStockDataMgr& table, int n)
 {
     const ExtSideTables& side = table.ExtSide();
-    if (n < 0 || static_cast<size_t>(n) >= side.sessions.size())
-        return nullptr;
+    if (n < 0 || static_cast<size_t>(n) >= side.sessions.size()) return nullptr;
     return &side.sessions[static_cast<size_t>(n)];
 }
 
-int GetMarketSessionCount(const CStockDataMgr& table)
-{
-    return static_cast<int>(table.ExtSide().sessions.size());
-}
+int GetMarketSessionCount(const CStockDataMgr& table) { return static_cast<int>(table.ExtSide().sessions.size()); }
 
 void SaveDsSnapshot(CStockDataMgr& table)
 {
     const size_t x = table.m_extQuotes.size();
-    if (x == 0 || table.GetExtCount() == 0)
-        return;
+    if (x == 0 || table.GetExtCount() == 0) return;
     char path[MAX_PATH];
-    if (!UserFilePath(LiveState(), path, sizeof(path), "savehq.dat")
-        || !WriteFileReplacing(path, table.m_extQuotes.data(), x * sizeof(QUOTERECORD)))
+    if (!UserFilePath(LiveState(), path, sizeof(path), "savehq.dat") ||
+        !WriteFileReplacing(path, table.m_extQuotes.data(), x * sizeof(QUOTERECORD)))
         return;
     std::vector<DSQUOTEEXT> ext(x, DSQUOTEEXT{});
     const ExtSideTables& side = table.ExtSide();
-    for (size_t k = 0; k < x && k < side.quoteExt.size(); ++k)
-        ext[k] = side.quoteExt[k];
+    for (size_t k = 0; k < x && k < side.quoteExt.size(); ++k) ext[k] = side.quoteExt[k];
     if (UserFilePath(LiveState(), path, sizeof(path), "savehqex.dat"))
         WriteFileReplacing(path, ext.data(), x * sizeof(DSQUOTEEXT));
 }
@@ -364,8 +319,8 @@ void LoadDsSnapshot(CStockDataMgr& table)
         if (file.Open(path) == FileReadResult::Ok) {
             const std::vector<QUOTERECORD> quotes = file.Records<QUOTERECORD>(x);
             std::copy(quotes.begin(), quotes.end(), table.m_extQuotes.begin());
-            if (side.quoteExt.size() == x && UserFilePath(LiveState(), path, sizeof(path), "savehqex.dat")
-                && file.Open(path) == FileReadResult::Ok) {
+            if (side.quoteExt.size() == x && UserFilePath(LiveState(), path, sizeof(path), "savehqex.dat") &&
+                file.Open(path) == FileReadResult::Ok) {
                 const std::vector<DSQUOTEEXT> ext = file.Records<DSQUOTEEXT>(x);
                 std::copy(ext.begin(), ext.end(), side.quoteExt.begin());
             }
@@ -373,8 +328,7 @@ void LoadDsSnapshot(CStockDataMgr& table)
     }
     for (size_t k = 0; k < x; ++k) {
         SetLink(table.m_extQuotes[k], static_cast<int>(k));
-        if (k < table.m_extRecords.size())
-            table.m_extRecords[k].prevClose = table.m_extQuotes[k].prevClose;
+        if (k < table.m_extRecords.size()) table.m_extRecords[k].prevClose = table.m_extQuotes[k].prevClose;
     }
 }
 

@@ -22,57 +22,57 @@
 
 // One extended market, a row of "market.inf" and of the host's market answer.
 struct EXTMARKETENTRY {
-    uint8_t klass;             // +0  class of the market's stocks, copied into each stock record
-    char name[32];             // +1  GBK, NUL-terminated
-    uint8_t marketId;          // +33 2..63; ids of 11 or less are never taken
-    uint8_t hostFields[20];    // +34 of the host's market answer, kept unchanged
-    uint8_t decimals;          // +54 price-decimals override, 0 = none
-    int16_t timeShift;         // +55 minutes the market's clock runs behind the local clock when positive
-    uint8_t kept57[7];         // +57
+    uint8_t klass;           // +0  class of the market's stocks, copied into each stock record
+    char name[32];           // +1  GBK, NUL-terminated
+    uint8_t marketId;        // +33 2..63; ids of 11 or less are never taken
+    uint8_t hostFields[20];  // +34 of the host's market answer, kept unchanged
+    uint8_t decimals;        // +54 price-decimals override, 0 = none
+    int16_t timeShift;       // +55 minutes the market's clock runs behind the local clock when positive
+    uint8_t kept57[7];       // +57
 };
 static_assert(sizeof(EXTMARKETENTRY) == 64, "EXTMARKETENTRY is 64 bytes");
 static_assert(offsetof(EXTMARKETENTRY, timeShift) == 55, "time shift at +55");
 
 // The trading sessions of one extended market, a row of "timerset.inf".
 struct SESSIONRECORD {
-    uint8_t marketId;          // +0
-    uint8_t kept1[5];          // +1
-    int16_t firstOpen;         // +6  minutes since midnight
-    int16_t secondOpen;        // +8  0 = none
-    int16_t firstClose;        // +10
-    int16_t secondClose;       // +12
-    uint8_t kept14[2];         // +14
-    int16_t endMinute;         // +16 end of the trading day; past 1440 when the day runs over midnight
+    uint8_t marketId;     // +0
+    uint8_t kept1[5];     // +1
+    int16_t firstOpen;    // +6  minutes since midnight
+    int16_t secondOpen;   // +8  0 = none
+    int16_t firstClose;   // +10
+    int16_t secondClose;  // +12
+    uint8_t kept14[2];    // +14
+    int16_t endMinute;    // +16 end of the trading day; past 1440 when the day runs over midnight
 };
 static_assert(sizeof(SESSIONRECORD) == 18, "SESSIONRECORD is 18 bytes");
 
 // One extended-market stock, a row of "codelist.inf".
 struct CODELISTRECORD {
-    uint8_t kept0;             // +0
-    uint8_t marketId;          // +1
-    uint8_t decimals;          // +2
-    uint8_t kept3[2];          // +3
-    char code[9];              // +5  NUL-terminated
-    char name[17];             // +14 GBK; empty: the code serves as name
-    char shortName[9];         // +31 short name or initials
-    float lotSize;             // +40
-    float amountMultiplier;    // +44
-    uint8_t kept48[6];         // +48
-    int16_t session;           // +54 index of the stock's SESSIONRECORD
-    uint8_t kept56[8];         // +56
+    uint8_t kept0;           // +0
+    uint8_t marketId;        // +1
+    uint8_t decimals;        // +2
+    uint8_t kept3[2];        // +3
+    char code[9];            // +5  NUL-terminated
+    char name[17];           // +14 GBK; empty: the code serves as name
+    char shortName[9];       // +31 short name or initials
+    float lotSize;           // +40
+    float amountMultiplier;  // +44
+    uint8_t kept48[6];       // +48
+    int16_t session;         // +54 index of the stock's SESSIONRECORD
+    uint8_t kept56[8];       // +56
 };
 static_assert(sizeof(CODELISTRECORD) == 64, "CODELISTRECORD is 64 bytes");
 static_assert(offsetof(CODELISTRECORD, session) == 54, "session index at +54");
 
 // The 31-byte header of "codelist.inf", also sent by the extended-market host at login.
 struct CODELISTHEADER {
-    char text[10];             // +0  identification of the host's data, compared without case
-    uint8_t zero;              // +10
-    int32_t codeListVersion;   // +11
-    int32_t sessionVersion;    // +15
-    int32_t stockCount;        // +19 rows of "codelist.inf"
-    int32_t sessionCount;      // +23 rows of "timerset.inf"
-    uint8_t kept27[4];         // +27
+    char text[10];            // +0  identification of the host's data, compared without case
+    uint8_t zero;             // +10
+    int32_t codeListVersion;  // +11
+    int32_t sessionVersion;   // +15
+    int32_t stockCount;       // +19 rows of "codelist.inf"
+    int32_t sessionCount;     // +23 rows of "timerset.inf"
+    uint8_t kept27[4];        // +27
 };
 static_assert(sizeof(CODELISTHEADER) == 31, "code list header is 31 bytes");
 
@@ -82,17 +82,17 @@ static_assert(sizeof(CODELISTHEADER) == 31, "code list header is 31 bytes");
 constexpr int kDsQuoteExtSize = 140;
 
 struct DSQUOTEEXT {
-    float averagePrice;        // +0
-    float value4;              // +4  futures: previous settlement price; others: price-earnings ratio
-    float yield;               // +8  others
-    union {                    // +12
-        int32_t prevOpenInterest;   // futures
-        float marketValue;          // others
+    float averagePrice;            // +0
+    float value4;                  // +4  futures: previous settlement price; others: price-earnings ratio
+    float yield;                   // +8  others
+    union {                        // +12
+        int32_t prevOpenInterest;  // futures
+        float marketValue;         // others
     } value12;
-    uint8_t raw16[8];          // +16
-    float referencePrice;      // +24
-    float referenceVolume;     // +28
-    union {                    // +32
+    uint8_t raw16[8];               // +16
+    float referencePrice;           // +24
+    float referenceVolume;          // +28
+    union {                         // +32
         int32_t futuresVolumes[4];  // opened long, closed long, opened short, closed short
         float figures[4];           // premium, gearing, strike price, conversion ratio
     } value32;
@@ -117,7 +117,7 @@ constexpr int kMaxExtStocks = 32768 - EXT_STOCK_BASE;
 // They choose and order the slots of the market table; a listed market without a display name takes
 // the name of its "market.inf" row.
 struct ListedExtMarkets {
-    int count = -1;                    // -1: no list is configured
+    int count = -1;  // -1: no list is configured
     uint8_t ids[kExtMarketSlots] = {};
     char names[kExtMarketSlots][32] = {};
 };
@@ -183,8 +183,7 @@ int IsExtStockCode(CStockDataMgr& table, int market, const char* code);
 int IsExtStockIndex(CStockDataMgr& table, int index);
 // Stores the 150-byte quote (and the extension when given) of an extended record. 0 for a record
 // that is not one of the table's extended stocks.
-int SetExtQuote(CStockDataMgr& table, STOCKRECORD* stock, const QUOTERECORD* quote,
-                const DSQUOTEEXT* dsExt = nullptr);
+int SetExtQuote(CStockDataMgr& table, STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* dsExt = nullptr);
 // Copies the stored quote and extension (zero for a record that is not an extended stock). 1 copied.
 int GetExtQuote(CStockDataMgr& table, const STOCKRECORD* stock, QUOTERECORD* quote, DSQUOTEEXT* dsExt = nullptr);
 // Stock indices of the market in slot `slot` of the market table, in record order, at most maximum.
@@ -201,4 +200,3 @@ void SessionRecordToTable(const SESSIONRECORD& record, SessionTable* out);
 void GetStockSessionTable(const STOCKRECORD* stock, SessionTable* out);
 // Trading minutes elapsed now on the market's own clock, or with wholeDay the length of the day.
 int GetStockTradeMinutesNow(const SESSIONRECORD* record, int wholeDay);
-

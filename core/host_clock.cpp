@@ -10,7 +10,7 @@ namespace {
 constexpr int kSecondsPerDay = 86400;
 
 bool g_hostTimeKnown = false;
-int g_hostOffset = 0;       // host time of day minus local time of day, within half a day
+int g_hostOffset = 0;  // host time of day minus local time of day, within half a day
 int g_extOffset = 0;
 LocalClockHook g_localClock = nullptr;
 
@@ -26,11 +26,9 @@ void ReadLocalClock(SYSTEMTIME* out)
 void ShiftedLocalTime(SYSTEMTIME* out, long long seconds)
 {
     ReadLocalClock(out);
-    if (seconds == 0)
-        return;
+    if (seconds == 0) return;
     FILETIME ft;
-    if (!SystemTimeToFileTime(out, &ft))
-        return;
+    if (!SystemTimeToFileTime(out, &ft)) return;
     ULARGE_INTEGER t;
     t.LowPart = ft.dwLowDateTime;
     t.HighPart = ft.dwHighDateTime;
@@ -38,26 +36,20 @@ void ShiftedLocalTime(SYSTEMTIME* out, long long seconds)
     ft.dwLowDateTime = t.LowPart;
     ft.dwHighDateTime = t.HighPart;
     SYSTEMTIME shifted;
-    if (FileTimeToSystemTime(&ft, &shifted))
-        *out = shifted;
+    if (FileTimeToSystemTime(&ft, &shifted)) *out = shifted;
 }
 
 }  // namespace
 
-void SetLocalClockHook(LocalClockHook hook)
-{
-    g_localClock = hook;
-}
+void SetLocalClockHook(LocalClockHook hook) { g_localClock = hook; }
 
 void SetHostTimeOfDay(int hostSecondOfDay, int localSecondOfDay)
 {
     // Only the times of day are known: the shortest way round the clock is the offset, so a host
     // a few minutes past midnight while the local clock is before it is ahead, not a day behind.
     int offset = (hostSecondOfDay - localSecondOfDay) % kSecondsPerDay;
-    if (offset >= kSecondsPerDay / 2)
-        offset -= kSecondsPerDay;
-    if (offset < -kSecondsPerDay / 2)
-        offset += kSecondsPerDay;
+    if (offset >= kSecondsPerDay / 2) offset -= kSecondsPerDay;
+    if (offset < -kSecondsPerDay / 2) offset += kSecondsPerDay;
     g_hostOffset = offset;
     g_hostTimeKnown = true;
 }
@@ -68,22 +60,17 @@ void ClearHostTimeOfDay()
     g_hostOffset = 0;
 }
 
-void SetExtHostOffset(int seconds)
-{
-    g_extOffset = seconds > 3600 ? 0 : seconds;
-}
+void SetExtHostOffset(int seconds) { g_extOffset = seconds > 3600 ? 0 : seconds; }
 
 void GetServerTime(SYSTEMTIME* out)
 {
-    if (!out)
-        return;
+    if (!out) return;
     ShiftedLocalTime(out, (LiveState().quoteHostOnline && g_hostTimeKnown) ? g_hostOffset : 0);
 }
 
 void GetExtServerTime(SYSTEMTIME* out)
 {
-    if (!out)
-        return;
+    if (!out) return;
     ShiftedLocalTime(out, g_extOffset);
 }
 
@@ -107,8 +94,7 @@ int GetTodayDate()
 int GetExtMarketMinute(int timeShiftMinutes)
 {
     int minute = GetMinuteOfDay(1);
-    if (timeShiftMinutes > 0)
-        minute -= timeShiftMinutes;
+    if (timeShiftMinutes > 0) minute -= timeShiftMinutes;
     return minute;
 }
 

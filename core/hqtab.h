@@ -23,9 +23,9 @@ struct QUOTETABRECORD {
 static_assert(sizeof(QUOTETABRECORD) == 38, "QUOTETABRECORD is 38 bytes");
 
 constexpr int kTabMessage = 273;
-constexpr int kFirstBlockTabCommand = 33896;    // + k: user block k
-constexpr int kMissingBlockTabCommand = 33995;  // a block that no longer exists
-constexpr int kFirstExtMarketTabCommand = 9300; // + slot of the market table
+constexpr int kFirstBlockTabCommand = 33896;     // + k: user block k
+constexpr int kMissingBlockTabCommand = 33995;   // a block that no longer exists
+constexpr int kFirstExtMarketTabCommand = 9300;  // + slot of the market table
 constexpr int kPopupTabCommand = 455;
 constexpr int kMessageTabsChanged = 6041;
 

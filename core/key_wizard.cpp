@@ -8,12 +8,9 @@
 
 KeyWizardSources::KeyWizardSources()
 {
-    for (const KeyWizardNamed& c : kSpecialCharts)
-        chartTypes.push_back({c.name, c.text, "", false});
-    for (const NamedCategory& r : kRegions)
-        regions.push_back({r.name, r.initials});
-    for (const NamedCategory& i : kIndustries)
-        industries.push_back({i.name, i.initials});
+    for (const KeyWizardNamed& c : kSpecialCharts) chartTypes.push_back({c.name, c.text, "", false});
+    for (const NamedCategory& r : kRegions) regions.push_back({r.name, r.initials});
+    for (const NamedCategory& i : kIndustries) industries.push_back({i.name, i.initials});
 }
 
 bool MatchInitials(const char* typed, const char* stored, int maxLength)
@@ -21,16 +18,11 @@ bool MatchInitials(const char* typed, const char* stored, int maxLength)
     for (int i = 0; i < maxLength && typed[i]; ++i) {
         const char t = typed[i];
         const char s = stored[i];
-        if (s == 0)
-            return false;
-        if (t == s || t == '?' || s == '?')
-            continue;
-        if ((t == 'Z' && s == 'C') || (t == 'C' && s == 'Z'))
-            continue;
-        if ((t == 'N' && s == 'L') || (t == 'L' && s == 'N'))
-            continue;
-        if ((s == 'X' && t == 'H') || (s == 'A' && t == 'E') || (s == 'D' && t == 'T'))
-            continue;
+        if (s == 0) return false;
+        if (t == s || t == '?' || s == '?') continue;
+        if ((t == 'Z' && s == 'C') || (t == 'C' && s == 'Z')) continue;
+        if ((t == 'N' && s == 'L') || (t == 'L' && s == 'N')) continue;
+        if ((s == 'X' && t == 'H') || (s == 'A' && t == 'E') || (s == 'D' && t == 'T')) continue;
         return false;
     }
     return true;
@@ -38,10 +30,7 @@ bool MatchInitials(const char* typed, const char* stored, int maxLength)
 
 namespace {
 
-bool HasPrefix(const char* entry, const char* text, size_t textLength)
-{
-    return strncmp(entry, text, textLength) == 0;
-}
+bool HasPrefix(const char* entry, const char* text, size_t textLength) { return strncmp(entry, text, textLength) == 0; }
 
 // Appends ids up to the capacity; Full() tells the matcher to stop.
 class IdList {
@@ -50,8 +39,7 @@ public:
     bool Full() const { return m_count >= m_capacity; }
     void Add(int32_t id)
     {
-        if (!Full())
-            m_out[m_count++] = id;
+        if (!Full()) m_out[m_count++] = id;
     }
     int Count() const { return m_count; }
 
@@ -71,13 +59,11 @@ int StockCount(const KeyWizardSources& s)
 void MatchCommands(const KeyWizardSources& s, const char* text, size_t len, IdList& ids)
 {
     for (int j = 0; j < kKLineStyleCount && !ids.Full(); ++j)
-        if (HasPrefix(kKLineStyles[j].name, text, len))
-            ids.Add(KWID_KLINE_STYLE + j);
+        if (HasPrefix(kKLineStyles[j].name, text, len)) ids.Add(KWID_KLINE_STYLE + j);
 
     const KEYWIZARDCOMMAND* rows = GetKeyWizardCommands();
     for (int r = 0; rows[r].key[0] && !ids.Full(); ++r) {
-        if (strncmp(rows[r].key, text, len) != 0 || len > sizeof rows[r].key)
-            continue;
+        if (strncmp(rows[r].key, text, len) != 0 || len > sizeof rows[r].key) continue;
         if (rows[r].viewKind == 2 && rows[r].value >= 301 && rows[r].value <= 322 &&
             rows[r].value - 300 > s.oftenUsedIndicators)
             continue;
@@ -94,12 +80,9 @@ void MatchCommands(const KeyWizardSources& s, const char* text, size_t len, IdLi
             ids.Add(KWID_INDICATOR + static_cast<int32_t>(j));
     }
     for (size_t j = 0; j < s.chartTypes.size() && !ids.Full(); ++j)
-        if (HasPrefix(s.chartTypes[j].name.c_str(), text, len))
-            ids.Add(KWID_CHART_TYPE + static_cast<int32_t>(j));
-    if (HasPrefix("ZXG", text, len))
-        ids.Add(KWID_SELF_BLOCK);
-    if (HasPrefix("TJG", text, len))
-        ids.Add(KWID_CONDITION_BLOCK);
+        if (HasPrefix(s.chartTypes[j].name.c_str(), text, len)) ids.Add(KWID_CHART_TYPE + static_cast<int32_t>(j));
+    if (HasPrefix("ZXG", text, len)) ids.Add(KWID_SELF_BLOCK);
+    if (HasPrefix("TJG", text, len)) ids.Add(KWID_CONDITION_BLOCK);
     const int userBlocks = static_cast<int>(s.userBlocks.size());
     bool numbered[9] = {};
     for (int k = 0; k < 9 && k < userBlocks && !ids.Full(); ++k) {
@@ -113,17 +96,14 @@ void MatchCommands(const KeyWizardSources& s, const char* text, size_t len, IdLi
         if (!(k < 9 && numbered[k]) && MatchInitials(text, s.userBlocks[k].initials.c_str()))
             ids.Add(KWID_USER_BLOCK + k);
     for (size_t k = 0; k < s.extraBlocks.size() && k < 100 && !ids.Full(); ++k)
-        if (MatchInitials(text, s.extraBlocks[k].initials.c_str()))
-            ids.Add(KWID_EXTRA_BLOCK + static_cast<int32_t>(k));
+        if (MatchInitials(text, s.extraBlocks[k].initials.c_str())) ids.Add(KWID_EXTRA_BLOCK + static_cast<int32_t>(k));
     for (size_t k = 0; k < s.systemBlocks.size() && k < 100 && !ids.Full(); ++k)
         if (MatchInitials(text, s.systemBlocks[k].initials.c_str()))
             ids.Add(KWID_SYSTEM_BLOCK + static_cast<int32_t>(k));
     for (size_t k = 0; k < s.regions.size() && k < 100 && !ids.Full(); ++k)
-        if (MatchInitials(text, s.regions[k].initials.c_str()))
-            ids.Add(KWID_REGION + static_cast<int32_t>(k));
+        if (MatchInitials(text, s.regions[k].initials.c_str())) ids.Add(KWID_REGION + static_cast<int32_t>(k));
     for (size_t k = 0; k < s.industries.size() && k < 100 && !ids.Full(); ++k)
-        if (MatchInitials(text, s.industries[k].initials.c_str()))
-            ids.Add(KWID_INDUSTRY + static_cast<int32_t>(k));
+        if (MatchInitials(text, s.industries[k].initials.c_str())) ids.Add(KWID_INDUSTRY + static_cast<int32_t>(k));
 }
 
 // Letters: stocks by initials (with the "*ST" form), then former names of stocks not yet listed.
@@ -133,8 +113,7 @@ void MatchInitialsOfStocks(const KeyWizardSources& s, const char* text, IdList& 
     std::vector<bool> listed(static_cast<size_t>(count), false);
     char starred[16] = "*";
     const bool stPrefix = (text[0] == 'S' || text[0] == 's') && (text[1] == 'T' || text[1] == 't');
-    if (stPrefix)
-        snprintf(starred + 1, sizeof starred - 1, "%s", text);
+    if (stPrefix) snprintf(starred + 1, sizeof starred - 1, "%s", text);
     for (int i = 0; i < count && !ids.Full(); ++i) {
         const char* initials = s.stocks[static_cast<size_t>(i)].initials;
         if ((stPrefix && MatchInitials(starred, initials)) || MatchInitials(text, initials)) {
@@ -166,12 +145,10 @@ void MatchCodes(const KeyWizardSources& s, const char* text, size_t len, IdList&
     const size_t expandedLength = strlen(expanded);
     if (expandedLength)
         for (int i = 0; i < count && !ids.Full(); ++i)
-            if (HasPrefix(s.stocks[static_cast<size_t>(i)].code, expanded, expandedLength))
-                ids.Add(i);
+            if (HasPrefix(s.stocks[static_cast<size_t>(i)].code, expanded, expandedLength)) ids.Add(i);
     for (int i = 0; i < count && !ids.Full(); ++i) {
         const char* code = s.stocks[static_cast<size_t>(i)].code;
-        if (HasPrefix(code, text, len) && !(expandedLength && HasPrefix(code, expanded, expandedLength)))
-            ids.Add(i);
+        if (HasPrefix(code, text, len) && !(expandedLength && HasPrefix(code, expanded, expandedLength))) ids.Add(i);
     }
 }
 
@@ -179,14 +156,11 @@ void MatchCodes(const KeyWizardSources& s, const char* text, size_t len, IdList&
 
 int MatchKeyWizard(const KeyWizardSources& s, const char* text, bool includeCommands, int capacity, int32_t* out)
 {
-    if (!text || !out || capacity <= 0)
-        return 0;
+    if (!text || !out || capacity <= 0) return 0;
     const size_t len = strlen(text);
-    if (len == 0)
-        return 0;
+    if (len == 0) return 0;
     IdList ids(out, capacity);
-    if (includeCommands)
-        MatchCommands(s, text, len, ids);
+    if (includeCommands) MatchCommands(s, text, len, ids);
 
     const int extCount = static_cast<int>(s.extStocks.size());
     std::vector<bool> extListed;
@@ -205,8 +179,7 @@ int MatchKeyWizard(const KeyWizardSources& s, const char* text, bool includeComm
     if (s.extMarketsOn) {
         for (int k = 0; k < extCount && !ids.Full(); ++k) {
             const KeyWizardExtStock& e = s.extStocks[static_cast<size_t>(k)];
-            if (extListed[static_cast<size_t>(k)])
-                continue;
+            if (extListed[static_cast<size_t>(k)]) continue;
             if ((!e.initials.empty() && MatchInitials(text, e.initials.c_str(), 8)) ||
                 (!e.nameInitials.empty() && MatchInitials(text, e.nameInitials.c_str(), 8)))
                 ids.Add(KWID_EXT_STOCK + k);
@@ -225,13 +198,11 @@ void PaddedText(std::string& out, const char* key, const char* text, const char*
     constexpr size_t kMost = 255;
     const size_t keyLength = strlen(key);
     out.assign(key, keyLength);
-    if (keyLength < 7)
-        out.append(7 - keyLength, ' ');
+    if (keyLength < 7) out.append(7 - keyLength, ' ');
     out += ' ';
     out += text;
     out += suffix;
-    if (out.size() > kMost)
-        out.resize(kMost);
+    if (out.size() > kMost) out.resize(kMost);
 }
 
 // The decimal market number and the code, as the caller receives a stock.
@@ -244,15 +215,13 @@ void MarketAndCode(std::string& out, unsigned market, const char* code)
         market /= 10;
     } while (market);
     out.clear();
-    while (n)
-        out += digits[--n];
+    while (n) out += digits[--n];
     out += code;
 }
 
 bool FormatBlockRow(const std::vector<KeyWizardBlock>& table, int k, int32_t id, KeyWizardRow* row)
 {
-    if (k < 0 || k >= static_cast<int>(table.size()))
-        return false;
+    if (k < 0 || k >= static_cast<int>(table.size())) return false;
     row->listText = table[static_cast<size_t>(k)].name + "[板块]";
     row->kind = KWK_CATEGORY;
     row->text = std::to_string(id - KWID_USER_BLOCK);
@@ -260,11 +229,9 @@ bool FormatBlockRow(const std::vector<KeyWizardBlock>& table, int k, int32_t id,
     return true;
 }
 
-bool FormatIndicatorRow(const std::vector<KeyWizardIndicator>& table, int j, int kind, int itemData,
-                        KeyWizardRow* row)
+bool FormatIndicatorRow(const std::vector<KeyWizardIndicator>& table, int j, int kind, int itemData, KeyWizardRow* row)
 {
-    if (j < 0 || j >= static_cast<int>(table.size()) || table[static_cast<size_t>(j)].hidden)
-        return false;
+    if (j < 0 || j >= static_cast<int>(table.size()) || table[static_cast<size_t>(j)].hidden) return false;
     const KeyWizardIndicator& ind = table[static_cast<size_t>(j)];
     PaddedText(row->listText, ind.name.c_str(), ind.description.c_str());
     row->kind = kind;
@@ -279,8 +246,7 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
 {
     const bool letters = typed && typed[0] >= 'A' && typed[0] <= 'Z';
     if (id >= 0 && id < KWID_FORMER_NAME) {
-        if (id >= StockCount(s))
-            return false;
+        if (id >= StockCount(s)) return false;
         const KeyWizardStock& stock = s.stocks[static_cast<size_t>(id)];
         PaddedText(row->listText, letters ? stock.initials : stock.code, stock.name);
         row->kind = KWK_STOCK;
@@ -290,11 +256,9 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
     }
     if (id >= KWID_FORMER_NAME && id < KWID_COMMAND) {
         const int k = id - KWID_FORMER_NAME;
-        if (k >= static_cast<int>(s.formerNames.size()))
-            return false;
+        if (k >= static_cast<int>(s.formerNames.size())) return false;
         const KeyWizardFormerName& former = s.formerNames[static_cast<size_t>(k)];
-        if (former.stockIndex < 0 || former.stockIndex >= StockCount(s))
-            return false;
+        if (former.stockIndex < 0 || former.stockIndex >= StockCount(s)) return false;
         const KeyWizardStock& stock = s.stocks[static_cast<size_t>(former.stockIndex)];
         PaddedText(row->listText, letters ? former.initials.c_str() : stock.code, former.name.c_str(), "(旧名)");
         row->kind = KWK_STOCK;
@@ -320,12 +284,10 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
     }
     if (id > KWID_COMMAND + kKeyWizardCommandCount && id < KWID_INDICATOR) {
         const int j = id - (KWID_COMMAND + kKeyWizardCommandCount + 1);
-        if (j >= static_cast<int>(s.customPages.size()))
-            return false;
+        if (j >= static_cast<int>(s.customPages.size())) return false;
         const LAYOUTPADRECORD& page = s.customPages[static_cast<size_t>(j)];
         row->listText = "  " + std::string(page.name, strnlen(page.name, sizeof page.name));
-        if (j == s.startupPage)
-            row->listText += "(初始)";
+        if (j == s.startupPage) row->listText += "(初始)";
         row->kind = KWK_COMMAND;
         row->text.assign(page.key, strnlen(page.key, sizeof page.key));
         row->itemData = 2;
@@ -348,12 +310,9 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
         row->itemData = 0;
         return true;
     }
-    if (id >= KWID_USER_BLOCK && id < KWID_REGION)
-        return FormatBlockRow(s.userBlocks, id - KWID_USER_BLOCK, id, row);
-    if (id >= KWID_REGION && id < KWID_INDUSTRY)
-        return FormatBlockRow(s.regions, id - KWID_REGION, id, row);
-    if (id >= KWID_INDUSTRY && id < KWID_SYSTEM_BLOCK)
-        return FormatBlockRow(s.industries, id - KWID_INDUSTRY, id, row);
+    if (id >= KWID_USER_BLOCK && id < KWID_REGION) return FormatBlockRow(s.userBlocks, id - KWID_USER_BLOCK, id, row);
+    if (id >= KWID_REGION && id < KWID_INDUSTRY) return FormatBlockRow(s.regions, id - KWID_REGION, id, row);
+    if (id >= KWID_INDUSTRY && id < KWID_SYSTEM_BLOCK) return FormatBlockRow(s.industries, id - KWID_INDUSTRY, id, row);
     if (id >= KWID_SYSTEM_BLOCK && id < KWID_EXTRA_BLOCK)
         return FormatBlockRow(s.systemBlocks, id - KWID_SYSTEM_BLOCK, id, row);
     if (id >= KWID_EXTRA_BLOCK && id < KWID_EXTRA_BLOCK + 100)
@@ -362,8 +321,7 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
         return FormatIndicatorRow(s.chartTypes, id - KWID_CHART_TYPE, KWK_CHART_TYPE, 4, row);
     if (id >= KWID_EXT_STOCK) {
         const int k = id - KWID_EXT_STOCK;
-        if (k >= static_cast<int>(s.extStocks.size()))
-            return false;
+        if (k >= static_cast<int>(s.extStocks.size())) return false;
         const KeyWizardExtStock& e = s.extStocks[static_cast<size_t>(k)];
         const std::string& shown = letters && !e.initials.empty() ? e.initials : e.code;
         PaddedText(row->listText, shown.c_str(), e.name.c_str());
@@ -384,8 +342,7 @@ int FindStockIndex(const KeyWizardSources& s, int market, const char* code)
     const int count = StockCount(s);
     for (int i = 0; i < count; ++i) {
         const KeyWizardStock& stock = s.stocks[static_cast<size_t>(i)];
-        if (stock.market == market && strcmp(stock.code, code) == 0)
-            return i;
+        if (stock.market == market && strcmp(stock.code, code) == 0) return i;
     }
     return -1;
 }
@@ -393,49 +350,41 @@ int FindStockIndex(const KeyWizardSources& s, int market, const char* code)
 int FindExtStock(const KeyWizardSources& s, int market, const char* code)
 {
     for (size_t k = 0; k < s.extStocks.size(); ++k)
-        if (s.extStocks[k].market == market && s.extStocks[k].code == code)
-            return static_cast<int>(k);
+        if (s.extStocks[k].market == market && s.extStocks[k].code == code) return static_cast<int>(k);
     return -1;
 }
 
 int FindVisible(const std::vector<KeyWizardIndicator>& table, const char* name)
 {
     for (size_t j = 0; j < table.size(); ++j)
-        if (!table[j].hidden && table[j].name == name)
-            return static_cast<int>(j);
+        if (!table[j].hidden && table[j].name == name) return static_cast<int>(j);
     return -1;
 }
 
 void OpenStock(IKeyWizardShell& shell, int market, const char* code, int stockIndex)
 {
     shell.CloseFloatingWindow();
-    if (!shell.OfferStockToActiveView(market, code, stockIndex))
-        shell.ShowStock(stockIndex);
+    if (!shell.OfferStockToActiveView(market, code, stockIndex)) shell.ShowStock(stockIndex);
 }
 
 }  // namespace
 
 int OnKeyWizardResult(const KeyWizardSources& s, IKeyWizardShell& shell, int kind, const char* text)
 {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     if (kind >= KWK_EXT_STOCK) {
-        if (strlen(text) < 3)
-            return 0;
+        if (strlen(text) < 3) return 0;
         const int market = kind - KWK_EXT_STOCK;
         const int k = FindExtStock(s, market, text + 2);
-        if (k >= 0)
-            OpenStock(shell, market, text + 2, kKeyWizardExtStockBase + k);
+        if (k >= 0) OpenStock(shell, market, text + 2, kKeyWizardExtStockBase + k);
         return 0;
     }
     switch (kind) {
     case KWK_STOCK: {
-        if (text[0] < '0' || text[0] > '9' || !text[1])
-            return 0;
+        if (text[0] < '0' || text[0] > '9' || !text[1]) return 0;
         const int market = text[0] - '0';
         const int index = FindStockIndex(s, market, text + 1);
-        if (index >= 0)
-            OpenStock(shell, market, text + 1, index);
+        if (index >= 0) OpenStock(shell, market, text + 1, index);
         return 0;
     }
     case KWK_COMMAND: {
@@ -455,20 +404,17 @@ int OnKeyWizardResult(const KeyWizardSources& s, IKeyWizardShell& shell, int kin
     case KWK_CATEGORY: {
         char* end = nullptr;
         const long number = strtol(text, &end, 10);
-        if (end != text && *end == 0)
-            shell.ShowCategory(static_cast<int>(number));
+        if (end != text && *end == 0) shell.ShowCategory(static_cast<int>(number));
         return 0;
     }
     case KWK_KLINE_STYLE: {
         for (int j = 0; j < kKLineStyleCount; ++j) {
-            if (strcmp(kKLineStyles[j].name, text) != 0)
-                continue;
+            if (strcmp(kKLineStyles[j].name, text) != 0) continue;
             if (j <= 1)
                 shell.SetKLineStyle(0, j == 1);
             else
                 shell.SetKLineStyle(j - 1, false);
-            if (!shell.RepaintStockUnitView())
-                shell.OpenComView(1, KWID_KLINE_STYLE + j);
+            if (!shell.RepaintStockUnitView()) shell.OpenComView(1, KWID_KLINE_STYLE + j);
             return 0;
         }
         return 0;
@@ -477,14 +423,11 @@ int OnKeyWizardResult(const KeyWizardSources& s, IKeyWizardShell& shell, int kin
     case KWK_CHART_TYPE: {
         const bool indicator = kind == KWK_INDICATOR;
         const int j = FindVisible(indicator ? s.indicators : s.chartTypes, text);
-        if (j < 0)
-            return 0;
+        if (j < 0) return 0;
         const int id = (indicator ? KWID_INDICATOR : KWID_CHART_TYPE) + j;
-        if (!shell.SendToStockUnitView(id))
-            shell.OpenComView(1, id);
+        if (!shell.SendToStockUnitView(id)) shell.OpenComView(1, id);
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -24,7 +24,7 @@
 #include <vector>
 
 constexpr int kKeyWizardCapacity = 6000;
-constexpr int kKeyWizardExtStockBase = 10000;   // stock index of extended stock 0
+constexpr int kKeyWizardExtStockBase = 10000;  // stock index of extended stock 0
 
 enum KeyWizardIdBase : int32_t {
     KWID_FORMER_NAME = 10000,
@@ -51,26 +51,26 @@ enum KeyWizardKind : int32_t {
     KWK_CATEGORY = 3,
     KWK_CHART_TYPE = 4,
     KWK_KLINE_STYLE = 5,
-    KWK_EXT_STOCK = 20,     // 20 + extended market number
+    KWK_EXT_STOCK = 20,  // 20 + extended market number
 };
 
 #pragma pack(push, 1)
 // One row of the command-shortcut table.
 struct KEYWIZARDCOMMAND {
-    char display[40];       // the key padded to 8 characters, then the description
+    char display[40];  // the key padded to 8 characters, then the description
     char key[8];
-    int32_t viewKind;       // arguments of the main frame's ShowViewByType
+    int32_t viewKind;  // arguments of the main frame's ShowViewByType
     int32_t value;
 };
 
 // A layout pad (custom page): the custom-page table of the wizard and the pad list of the layouts.
 struct LAYOUTPADRECORD {
     uint8_t head[16];
-    char name[80];          // +16
-    char key[8];            // +96 shortcut key
-    int32_t viewKind;       // +104
-    int32_t value;          // +108
-    int32_t number;         // +112 pad number 1..99
+    char name[80];     // +16
+    char key[8];       // +96 shortcut key
+    int32_t viewKind;  // +104
+    int32_t value;     // +108
+    int32_t number;    // +112 pad number 1..99
     uint8_t rest[4];
 };
 #pragma pack(pop)
@@ -100,44 +100,44 @@ struct KeyWizardStock {
     uint8_t market;
 };
 struct KeyWizardFormerName {
-    int stockIndex;         // the stock that carries this former name today
+    int stockIndex;  // the stock that carries this former name today
     std::string name;
     std::string initials;
 };
 struct KeyWizardExtStock {
     int market;
     std::string code;
-    std::string initials;       // the record's stored initials
-    std::string nameInitials;   // pinyin initials of its name
+    std::string initials;      // the record's stored initials
+    std::string nameInitials;  // pinyin initials of its name
     std::string name;
 };
 struct KeyWizardIndicator {
     std::string name;
     std::string description;
-    std::string initials;   // pinyin initials of the name, at most 5
+    std::string initials;  // pinyin initials of the name, at most 5
     bool hidden = false;
 };
 struct KeyWizardBlock {
     std::string name;
-    std::string initials;   // what typed letters are matched against
+    std::string initials;  // what typed letters are matched against
 };
 
 struct KeyWizardSources {
-    std::vector<KeyWizardStock> stocks;             // by stock index
-    std::vector<KeyWizardFormerName> formerNames;   // by former-name entry
-    std::vector<KeyWizardExtStock> extStocks;       // by extended stock number k
+    std::vector<KeyWizardStock> stocks;            // by stock index
+    std::vector<KeyWizardFormerName> formerNames;  // by former-name entry
+    std::vector<KeyWizardExtStock> extStocks;      // by extended stock number k
     bool extMarketsOn = false;
     std::vector<LAYOUTPADRECORD> customPages;
-    int startupPage = -1;                           // the custom page that opens at start-up
-    std::vector<KeyWizardIndicator> indicators;     // formula indicators of kind 0, by number
-    std::vector<KeyWizardIndicator> chartTypes;     // the special chart types (default: kSpecialCharts)
-    int oftenUsedIndicators = 22;                   // user.ini [Other] nOftenUseZb
-    std::vector<KeyWizardBlock> userBlocks;         // initials: the short name
-    std::vector<KeyWizardBlock> extraBlocks;        // initials: the stored short name
-    std::vector<KeyWizardBlock> systemBlocks;       // initials: pinyin initials of the name
-    std::vector<KeyWizardBlock> regions;            // initials: the stored ones ("HLJ")
+    int startupPage = -1;                        // the custom page that opens at start-up
+    std::vector<KeyWizardIndicator> indicators;  // formula indicators of kind 0, by number
+    std::vector<KeyWizardIndicator> chartTypes;  // the special chart types (default: kSpecialCharts)
+    int oftenUsedIndicators = 22;                // user.ini [Other] nOftenUseZb
+    std::vector<KeyWizardBlock> userBlocks;      // initials: the short name
+    std::vector<KeyWizardBlock> extraBlocks;     // initials: the stored short name
+    std::vector<KeyWizardBlock> systemBlocks;    // initials: pinyin initials of the name
+    std::vector<KeyWizardBlock> regions;         // initials: the stored ones ("HLJ")
     std::vector<KeyWizardBlock> industries;
-    std::vector<std::string> newsSources;           // names of news sources 1.. (index 0 is source 1)
+    std::vector<std::string> newsSources;  // names of news sources 1.. (index 0 is source 1)
 
     KeyWizardSources();
 };
@@ -149,16 +149,15 @@ bool MatchInitials(const char* typed, const char* stored, int maxLength = 1 << 3
 
 // Appends the ids matching the text (blanks trimmed by the caller) in the wizard's order, at most
 // capacity of them; returns the count.
-int MatchKeyWizard(const KeyWizardSources& sources, const char* text, bool includeCommands, int capacity,
-                   int32_t* out);
+int MatchKeyWizard(const KeyWizardSources& sources, const char* text, bool includeCommands, int capacity, int32_t* out);
 
 // One row of the popup for a result id.
 struct KeyWizardRow {
     std::string listText;
     int32_t kind = KWK_NONE;
-    std::string text;       // what the caller receives with the kind
-    int itemData = 0;       // colour of the owner-drawn row: 0 category, 1 indicator, 2 command,
-                            // 3 stock, 4 special chart, 5 style or extended stock
+    std::string text;  // what the caller receives with the kind
+    int itemData = 0;  // colour of the owner-drawn row: 0 category, 1 indicator, 2 command,
+                       // 3 stock, 4 special chart, 5 style or extended stock
 };
 // false for an id that gives no row (a hidden indicator, an id out of range).
 bool FormatKeyWizardRow(const KeyWizardSources& sources, const char* typed, int32_t id, KeyWizardRow* row);

@@ -21,10 +21,7 @@ void CopyText(char (&to)[N], const char* from, size_t fromSize)
     to[n] = 0;
 }
 
-std::string Text(const char* from, size_t size)
-{
-    return std::string(from, strnlen(from, size));
-}
+std::string Text(const char* from, size_t size) { return std::string(from, strnlen(from, size)); }
 
 }  // namespace
 
@@ -39,8 +36,7 @@ void BuildKeyWizardSources(CStockDataMgr& table, const KeyWizardInputs& inputs, 
     s.oftenUsedIndicators = inputs.oftenUsedIndicators;
 
     int count = table.GetStockCount(10);
-    if (count > KWID_FORMER_NAME)
-        count = KWID_FORMER_NAME;
+    if (count > KWID_FORMER_NAME) count = KWID_FORMER_NAME;
     std::map<std::pair<int, std::string>, int> byCode;
     s.stocks.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {

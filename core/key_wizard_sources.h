@@ -8,7 +8,7 @@ class CStockDataMgr;
 // What the sources take from outside the market data: the formula engine's indicators, the custom
 // pages, the news sources and two settings.
 struct KeyWizardInputs {
-    std::vector<KeyWizardIndicator> indicators;     // name, description, hidden; initials are filled in
+    std::vector<KeyWizardIndicator> indicators;  // name, description, hidden; initials are filled in
     std::vector<LAYOUTPADRECORD> customPages;
     int startupPage = -1;
     std::vector<std::string> newsSources;

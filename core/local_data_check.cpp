@@ -10,17 +10,11 @@ namespace {
 
 const int kIdCancel = 2;
 
-bool Reaches(int date, int required)
-{
-    return date > 0 && (date >= required || GetPrevWeekday(date) >= required);
-}
+bool Reaches(int date, int required) { return date > 0 && (date >= required || GetPrevWeekday(date) >= required); }
 
 }  // namespace
 
-bool CheckLocalData(HWND owner, int kind)
-{
-    return CheckLocalData(owner, kind, ReadLocalDataFacts());
-}
+bool CheckLocalData(HWND owner, int kind) { return CheckLocalData(owner, kind, ReadLocalDataFacts()); }
 
 bool CheckLocalData(HWND owner, int kind, const LocalDataFacts& facts)
 {
@@ -30,13 +24,13 @@ bool CheckLocalData(HWND owner, int kind, const LocalDataFacts& facts)
     if (kind == 1) {
         if ((facts.lc5Complete && Reaches(facts.lc5LastDate, required)) || LiveState().downloadRanThisSession)
             return true;
-        return ShowMessageBox(owner,
-                              "本地数据不全,请先用[盘后数据下载]功能补充5分钟线数据,\n否则可能会导致结果不准确,\n仍旧继续吗?",
-                              MBX_OKCANCEL | MBX_EXCLAMATION) != kIdCancel;
+        return ShowMessageBox(
+                   owner,
+                   "本地数据不全,请先用[盘后数据下载]功能补充5分钟线数据,\n否则可能会导致结果不准确,\n仍旧继续吗?",
+                   MBX_OKCANCEL | MBX_EXCLAMATION) != kIdCancel;
     }
     if (Reaches(facts.lastDayDate, required) || LiveState().downloadRanThisSession) {
-        if (facts.dayCount < 100)
-            ShowMessageBox(owner, "本地数据太少,可能会导致结果不精确!", MBX_INFORMATION);
+        if (facts.dayCount < 100) ShowMessageBox(owner, "本地数据太少,可能会导致结果不精确!", MBX_INFORMATION);
         return true;
     }
     if (LiveState().quoteHostOnline && shell.AutoDownloadAllowed())

@@ -29,7 +29,7 @@ long long MakeTimeSpan(long long days, int hours, int minutes, int seconds);
 
 // --- Periodic full refresh of the quotes, called from the views' timers. ---
 struct AutoRefreshState {
-    int lastMinute = -1;        // minute of day of the last refresh, -1 before the first
+    int lastMinute = -1;  // minute of day of the last refresh, -1 before the first
     bool refreshedThisRun = false;
     std::vector<int16_t> stocks;  // the refresh list: every stock index of markets 0 and 1
 };
@@ -87,7 +87,7 @@ int FindPadByName(const std::vector<LAYOUTPADRECORD>& pads, const char* name);
 
 // Two tables of 6,000 per-stock cache slots, each holding a buffer of its own.
 struct StockCacheSlot {
-    void* buffer;           // from malloc, or null
+    void* buffer;  // from malloc, or null
     uint8_t extra[6];
 };
 constexpr int kStockCacheSlots = 6000;

@@ -4,10 +4,10 @@
 #include "core/caches.h"
 #include "core/categories.h"
 
-
 CMarketSession::CMarketSession(IShellHost& shell)
-    : m_previousState(AttachLiveState(&m_state)), m_shell(shell), m_previousShell(AttachShellHost(&shell)), m_capital(std::make_unique<CCapitalTable>()),
-      m_stocks(std::make_unique<CStockDataMgr>()), m_previousStockData(g_StockData)
+    : m_previousState(AttachLiveState(&m_state)), m_shell(shell), m_previousShell(AttachShellHost(&shell)),
+      m_capital(std::make_unique<CCapitalTable>()), m_stocks(std::make_unique<CStockDataMgr>()),
+      m_previousStockData(g_StockData)
 {
     m_stocks->SetCapitalTable(m_capital.get());
     g_StockData = m_stocks.get();
@@ -30,18 +30,14 @@ MarketLoad CMarketSession::Load(bool offline)
     CStockDataMgr& stocks = *m_stocks;
     const StockLoadResult tables = stocks.LoadStockTables(offline);
     UserMessage said = tables.Message();
-    if (!said.Empty())
-        load.messages.push_back(said);
-    if (!tables)
-        return load;
+    if (!said.Empty()) load.messages.push_back(said);
+    if (!tables) return load;
     said = LoadBaseDbf(stocks).Message();
-    if (!said.Empty())
-        load.messages.push_back(said);
+    if (!said.Empty()) load.messages.push_back(said);
     LoadSystemBlocks(stocks);
     ClearExtraBlocks();
     m_capital->LoadGbbq();
-    if (offline)
-        LoadRxxmConfig();
+    if (offline) LoadRxxmConfig();
     LoadStockMarks(stocks);
     load.loaded = true;
     return load;

@@ -15,21 +15,16 @@ char g_programTitle[80] = "证券分析交易系统";
 
 void SetProgramTitle(const char* title)
 {
-    if (!title)
-        title = "";
+    if (!title) title = "";
     strncpy(g_programTitle, title, sizeof(g_programTitle) - 1);
     g_programTitle[sizeof(g_programTitle) - 1] = 0;
 }
 
-const char* GetProgramTitle()
-{
-    return g_programTitle;
-}
+const char* GetProgramTitle() { return g_programTitle; }
 
 int ShowMessageBox(HWND owner, const char* text, unsigned flags)
 {
-    if (!text)
-        text = "";
+    if (!text) text = "";
     // The box reads from a private zeroed copy, so a caller's static buffer may change meanwhile.
     size_t length = strlen(text);
     std::vector<char> copy(length * 2 + 2, 0);
@@ -44,8 +39,7 @@ int TellUser(HWND owner, const UserMessage& message)
 
 void TellUser(HWND owner, const std::vector<UserMessage>& messages)
 {
-    for (const UserMessage& message : messages)
-        TellUser(owner, message);
+    for (const UserMessage& message : messages) TellUser(owner, message);
 }
 
 bool ConfirmAutoPageTurn(HWND owner)

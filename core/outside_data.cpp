@@ -30,33 +30,36 @@ COutsideData* g_outside = nullptr;
 bool IsIntraday(int period) { return period <= 3 || period == 7 || period == 8; }
 bool IsWarrantType(int type) { return type == ST_SZ_WARRANT || type == ST_SH_WARRANT; }
 
-void Put16(uint8_t* p, int v) {
+void Put16(uint8_t* p, int v)
+{
     uint16_t x = static_cast<uint16_t>(v);
     std::memcpy(p, &x, 2);
 }
 void Put32(uint8_t* p, const void* src) { std::memcpy(p, src, 4); }
-void PutFloat(uint8_t* p, double v) {
+void PutFloat(uint8_t* p, double v)
+{
     float f = static_cast<float>(v);
     std::memcpy(p, &f, 4);
 }
 
-bool IsSet(const tag_NTime& t) {
-    return t.year || t.month || t.day || t.hour || t.minute || t.second;
-}
+bool IsSet(const tag_NTime& t) { return t.year || t.month || t.day || t.hour || t.minute || t.second; }
 int DateOf(const tag_NTime& t) { return t.year * 10000 + t.month * 100 + t.day; }
 
-void RaiseOldYear(tag_NTime& t) {
+void RaiseOldYear(tag_NTime& t)
+{
     if (t.year >= 1 && t.year <= 1989) t.year = 1990;
 }
 
 // Days from a to b (yyyymmdd), b later is positive; an invalid date limits nothing.
-int DaysBetween(int a, int b) {
+int DaysBetween(int a, int b)
+{
     int d = GetDayDiff(a, b);
     return d == INVALID_DAY_DIFF ? 1000000 : d;
 }
 
 // The length in days of a daily period.
-int PeriodDays(int period) {
+int PeriodDays(int period)
+{
     switch (period) {
     case PERIOD_WEEK: return 5;
     case PERIOD_MONTH: return 24;
@@ -67,7 +70,8 @@ int PeriodDays(int period) {
     }
 }
 
-void ToCalcBar(const BARRECORD& b, CALCBAR& out, int period, bool index, bool warrant) {
+void ToCalcBar(const BARRECORD& b, CALCBAR& out, int period, bool index, bool warrant)
+{
     std::memset(&out, 0, sizeof out);
     if (IsIntraday(period)) {
         out.time.year = 0;
@@ -91,7 +95,8 @@ void ToCalcBar(const BARRECORD& b, CALCBAR& out, int period, bool index, bool wa
     }
 }
 
-void ToTickRecord(const uint8_t* tick, uint8_t* out, const tag_NTime& date) {
+void ToTickRecord(const uint8_t* tick, uint8_t* out, const tag_NTime& date)
+{
     std::memset(out, 0, kOutsideTickSize);
     uint16_t minute;
     std::memcpy(&minute, tick, 2);
@@ -109,7 +114,8 @@ void ToTickRecord(const uint8_t* tick, uint8_t* out, const tag_NTime& date) {
 }
 
 // The size written: 103 bytes for a stock, 83 for an index.
-int ToQuoteRecord(const QUOTERECORD& q, uint8_t* out, bool index) {
+int ToQuoteRecord(const QUOTERECORD& q, uint8_t* out, bool index)
+{
     const uint8_t* Q = reinterpret_cast<const uint8_t*>(&q);
     int size = index ? kOutsideIndexQuoteSize : kOutsideQuoteSize;
     std::memset(out, 0, static_cast<size_t>(size));
@@ -131,7 +137,8 @@ int ToQuoteRecord(const QUOTERECORD& q, uint8_t* out, bool index) {
     return size;
 }
 
-void ToBaseRecord(const STOCKRECORD& s, const QUOTERECORD* quote, uint8_t* out) {
+void ToBaseRecord(const STOCKRECORD& s, const QUOTERECORD* quote, uint8_t* out)
+{
     const uint8_t* S = reinterpret_cast<const uint8_t*>(&s);
     std::memset(out, 0, kOutsideBaseSize);
     for (int i = 0; i < 8 && s.name[i]; ++i) out[i] = static_cast<uint8_t>(s.name[i]);
@@ -171,7 +178,8 @@ void ToBaseRecord(const STOCKRECORD& s, const QUOTERECORD* quote, uint8_t* out) 
     PutFloat(out + 197, zzc > 0.0001f ? jzc / zzc : 0.0);
 }
 
-void PutStockItem(uint8_t* out, const STOCKRECORD& s) {
+void PutStockItem(uint8_t* out, const STOCKRECORD& s)
+{
     CALCSTOCKITEM item;
     item.market = s.market;
     std::memcpy(item.code, s.code, 6);
@@ -180,7 +188,7 @@ void PutStockItem(uint8_t* out, const STOCKRECORD& s) {
 }
 
 const char* const kClassListNames[18] = {
-    "上证A股", "上证B股", "深证A股", "深证B股", "上证债券", "深证债券", "沪深A股", "沪深B股", "沪深债券",
+    "上证A股",  "上证B股",  "深证A股",  "深证B股",  "上证债券", "深证债券", "沪深A股",  "沪深B股",  "沪深债券",
     "沪深基金", "所有股票", "所有指数", "中小企业", "沪深权证", "分类十五", "分类十六", "分类十七", "分类十八",
 };
 
@@ -194,7 +202,8 @@ void InstallOutsideData(COutsideData* data) { g_outside = data; }
 COutsideData* InstalledOutsideData() { return g_outside; }
 
 int COutsideData::ConvertRecords(const char* code, int market, int type, const void* source, void* out, int count,
-                                 tag_NTime date) {
+                                 tag_NTime date)
+{
     if (count < 1 || !source || !out || !code) return 0;
     uint8_t* o = static_cast<uint8_t*>(out);
     if (type >= 0 && type <= 11) {
@@ -219,10 +228,11 @@ int COutsideData::ConvertRecords(const char* code, int market, int type, const v
 }
 
 int ConvertToOutsideRecords(const char* code, int market, int type, const void* source, void* out, int count,
-                            tag_NTime date, int) {
+                            tag_NTime date, int)
+{
     if (count < 1 || !source || !out || !code) return 0;
     if (g_outside) return g_outside->ConvertRecords(code, market, type, source, out, count, date);
-    if (type == 105) {   // no stock table to ask for the quote: warrant figures stay 0
+    if (type == 105) {  // no stock table to ask for the quote: warrant figures stay 0
         ToBaseRecord(*static_cast<const STOCKRECORD*>(source), nullptr, static_cast<uint8_t*>(out));
         return 1;
     }
@@ -233,16 +243,18 @@ int ConvertToOutsideRecords(const char* code, int market, int type, const void* 
             ToCalcBar(static_cast<const BARRECORD*>(source)[i], static_cast<CALCBAR*>(out)[i], type, index, warrant);
     } else if (type == 100) {
         for (int i = 0; i < count; ++i)
-            ToTickRecord(static_cast<const uint8_t*>(source) + 16 * i, static_cast<uint8_t*>(out) + kOutsideTickSize * i, date);
+            ToTickRecord(static_cast<const uint8_t*>(source) + 16 * i,
+                         static_cast<uint8_t*>(out) + kOutsideTickSize * i, date);
     } else if (type == 104) {
-        ToQuoteRecord(*static_cast<const QUOTERECORD*>(source), static_cast<uint8_t*>(out), IsIndexCode(code, market) != 0);
+        ToQuoteRecord(*static_cast<const QUOTERECORD*>(source), static_cast<uint8_t*>(out),
+                      IsIndexCode(code, market) != 0);
     }
     return 1;
 }
 
-
 int COutsideData::BarData(STOCKRECORD* stock, int period, void* buffer, int count, tag_NTime from, tag_NTime to,
-                          uint8_t flag, uint32_t parameter) {
+                          uint8_t flag, uint32_t parameter)
+{
     int units = GetPeriodUnits(period);
     bool daily = !IsIntraday(period);
     if (count == -1) {
@@ -279,12 +291,14 @@ int COutsideData::BarData(STOCKRECORD* stock, int period, void* buffer, int coun
 }
 
 int COutsideData::FetchCalcBars(STOCKRECORD* stock, int period, bool adjust, uint32_t variant, bool online,
-                                std::vector<BARRECORD>& work, std::vector<CALCBAR>& out) {
+                                std::vector<BARRECORD>& work, std::vector<CALCBAR>& out)
+{
     out.clear();
     if (!stock || period < 0 || period > 11) return 0;
     BarQuery query = BarQuery().Period(period, GetPeriodUnits(period));
     if (!IsIntraday(period))
-        query.Dates(BarDates::ThroughBarAtEnd, 0, 99991231).Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, online);
+        query.Dates(BarDates::ThroughBarAtEnd, 0, 99991231)
+            .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, online);
     m_table.StockBars(stock, query, work);
     int n = static_cast<int>(work.size());
     BARRECORD* bars = work.data();
@@ -301,7 +315,8 @@ int COutsideData::FetchCalcBars(STOCKRECORD* stock, int period, bool adjust, uin
     return n;
 }
 
-int COutsideData::CategoryList(int kind, void* buffer, int count) {
+int COutsideData::CategoryList(int kind, void* buffer, int count)
+{
     std::vector<std::string> names;
     std::vector<uint32_t> words;
     auto add = [&](const std::string& name, int k, int n) {
@@ -310,17 +325,24 @@ int COutsideData::CategoryList(int kind, void* buffer, int count) {
         words.push_back(static_cast<uint32_t>(k) | (static_cast<uint32_t>(n) << 16));
     };
     switch (kind) {
-    case 0: for (int i = 0; i < 18; ++i) add(kClassListNames[i], 0, i); break;
-    case 1: for (int i = 0; i < kRegionCount; ++i) add(kRegions[i].name, 1, i); break;
-    case 2: for (int i = 0; i < kIndustryCount; ++i) add(kIndustries[i].name, 2, i); break;
+    case 0:
+        for (int i = 0; i < 18; ++i) add(kClassListNames[i], 0, i);
+        break;
+    case 1:
+        for (int i = 0; i < kRegionCount; ++i) add(kRegions[i].name, 1, i);
+        break;
+    case 2:
+        for (int i = 0; i < kIndustryCount; ++i) add(kIndustries[i].name, 2, i);
+        break;
     case 3:
         for (int i = 0; i < SystemBlockCount && i < kMaxSystemBlocks; ++i)
             add(std::string(SystemBlocks[i].name, strnlen(SystemBlocks[i].name, sizeof SystemBlocks[i].name)), 3, i);
         break;
     case 5:
-        for (size_t i = 0; i < LiveState().blockCfg.size(); ++i) add(GetBlockShortName(static_cast<int>(i) + 2), 5, static_cast<int>(i) + 2);
+        for (size_t i = 0; i < LiveState().blockCfg.size(); ++i)
+            add(GetBlockShortName(static_cast<int>(i) + 2), 5, static_cast<int>(i) + 2);
         break;
-    default: break;   // the second block table is empty
+    default: break;  // the second block table is empty
     }
     std::vector<std::vector<int16_t>> lists;
     size_t total = 0;
@@ -342,8 +364,10 @@ int COutsideData::CategoryList(int kind, void* buffer, int count) {
         Put16(o + 2001 + 2 * i, static_cast<int>(lists[i].size()));
         for (int16_t idx : lists[i]) {
             const STOCKRECORD* s = m_table.GetStockByIndex(idx);
-            if (s) PutStockItem(item, *s);
-            else std::memset(item, 0, 15);
+            if (s)
+                PutStockItem(item, *s);
+            else
+                std::memset(item, 0, 15);
             item += 15;
         }
     }
@@ -351,7 +375,8 @@ int COutsideData::CategoryList(int kind, void* buffer, int count) {
 }
 
 int32_t COutsideData::DataIO(const char* code, int16_t market, int16_t type, void* buffer, int16_t count,
-                             tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter) {
+                             tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter)
+{
     STOCKRECORD* stock = nullptr;
     bool needsStock = !(type >= 106 && type <= 112) && type != 120;
     if (needsStock) {
@@ -369,9 +394,12 @@ int32_t COutsideData::DataIO(const char* code, int16_t market, int16_t type, voi
             GetServerTime(&now);
             int today = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
             bool hasFrom = IsSet(from), hasTo = IsSet(to);
-            if (hasFrom && !hasTo) local = std::min(local, DaysBetween(DateOf(from), today));
-            else if (!hasFrom && hasTo) local = std::max(0, local - DaysBetween(DateOf(to), today));
-            else if (hasFrom && hasTo) local = std::min(local, DaysBetween(DateOf(from), DateOf(to)));
+            if (hasFrom && !hasTo)
+                local = std::min(local, DaysBetween(DateOf(from), today));
+            else if (!hasFrom && hasTo)
+                local = std::max(0, local - DaysBetween(DateOf(to), today));
+            else if (hasFrom && hasTo)
+                local = std::min(local, DaysBetween(DateOf(from), DateOf(to)));
             return std::max(0, local);
         }
         if (count < 0 || !buffer) return 0;
@@ -412,8 +440,10 @@ int32_t COutsideData::DataIO(const char* code, int16_t market, int16_t type, voi
         Put16(o, total);
         for (int i = 0; i < total; ++i) {
             const STOCKRECORD* s = m_table.GetStockByIndex(i);
-            if (s) PutStockItem(o + 2 + 15 * i, *s);
-            else std::memset(o + 2 + 15 * i, 0, 15);
+            if (s)
+                PutStockItem(o + 2 + 15 * i, *s);
+            else
+                std::memset(o + 2 + 15 * i, 0, 15);
         }
         return 1;
     }
@@ -449,13 +479,13 @@ int32_t COutsideData::DataIO(const char* code, int16_t market, int16_t type, voi
         std::memcpy(buffer, &minutes, 4);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 int32_t COutsideData::OutsideCommand(const char* code, int16_t market, const char* data, int32_t length,
-                                     int16_t command, uint32_t lParam) {
+                                     int16_t command, uint32_t lParam)
+{
     std::memset(&m_lastStock, 0, sizeof m_lastStock);
     if (code) std::strncpy(m_lastStock.code, code, sizeof m_lastStock.code - 1);
     m_lastStock.market = static_cast<uint8_t>(market);
@@ -500,8 +530,7 @@ int32_t COutsideData::OutsideCommand(const char* code, int16_t market, const cha
         return IsSelfSelectStock(s) ? 1 : 0;
     }
     case 32:
-        if (code)
-            TellUser(nullptr, BlockErrorMessage(AddStocksToBlock(0, {{code, market}})));
+        if (code) TellUser(nullptr, BlockErrorMessage(AddStocksToBlock(0, {{code, market}})));
         return 1;
     default:
         m_shell.PostToMainFrame(UM_OUTSIDE_COMMAND, static_cast<uint16_t>(command), static_cast<intptr_t>(lParam));
@@ -509,8 +538,8 @@ int32_t COutsideData::OutsideCommand(const char* code, int16_t market, const cha
     }
 }
 
-int32_t COutsideData::QuoteLookup(const char* code, int16_t market, char* nameOut, float* lastOut,
-                                  float* prevCloseOut) {
+int32_t COutsideData::QuoteLookup(const char* code, int16_t market, char* nameOut, float* lastOut, float* prevCloseOut)
+{
     STOCKRECORD* s = code ? m_table.GetStockByCode(code, market) : nullptr;
     // The libraries' name fields hold 8 bytes and a terminator.
     if (nameOut) {
@@ -527,16 +556,19 @@ int32_t COutsideData::QuoteLookup(const char* code, int16_t market, char* nameOu
 }
 
 int32_t __stdcall DataIOCallback(const char* code, int16_t market, int16_t type, void* buffer, int16_t count,
-                                 tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter) {
+                                 tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter)
+{
     return g_outside ? g_outside->DataIO(code, market, type, buffer, count, from, to, flag, parameter) : 0;
 }
 
 int32_t __stdcall OutsideCommandCallback(const char* code, int16_t market, const char* data, int32_t length,
-                                         int16_t command, int16_t, uint32_t lParam) {
+                                         int16_t command, int16_t, uint32_t lParam)
+{
     return g_outside ? g_outside->OutsideCommand(code, market, data, length, command, lParam) : 0;
 }
 
 int32_t __stdcall QuoteLookupCallback(const char* code, int16_t market, char* nameOut, float* lastOut,
-                                      float* prevCloseOut) {
+                                      float* prevCloseOut)
+{
     return g_outside ? g_outside->QuoteLookup(code, market, nameOut, lastOut, prevCloseOut) : 1;
 }

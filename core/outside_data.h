@@ -47,14 +47,14 @@ public:
 };
 
 // Messages to the main frame.
-constexpr unsigned UM_OUTSIDE_COMMAND = 0x0400 + 5410;    // 6434: wParam command (14: count << 16 | 14)
-constexpr unsigned UM_TRADING_BAR = 0x0400 + 5376;        // 6400: wParam 5, lParam -1: show the pending text
+constexpr unsigned UM_OUTSIDE_COMMAND = 0x0400 + 5410;  // 6434: wParam command (14: count << 16 | 14)
+constexpr unsigned UM_TRADING_BAR = 0x0400 + 5376;      // 6400: wParam 5, lParam -1: show the pending text
 constexpr int kMaxOutsideStocks = 6000;
 
 // The list that command 14 posts: the main frame owns it and frees it with FreeOutsideStockList.
 struct OutsideStockList {
     int count;
-    int16_t indices[1];   // count entries
+    int16_t indices[1];  // count entries
 };
 void FreeOutsideStockList(OutsideStockList* list);
 
@@ -108,7 +108,7 @@ private:
     uint16_t m_pendingRequestId = 0;
     uint16_t m_pendingMark = 0;
     STOCKKEY m_lastStock{};
-    std::vector<BARRECORD> m_barWork;   // kept between calls: libraries fetch stock after stock
+    std::vector<BARRECORD> m_barWork;  // kept between calls: libraries fetch stock after stock
 };
 
 // The callbacks are plain functions: they reach the one installed instance (null: none, and every
@@ -129,4 +129,3 @@ int32_t __stdcall QuoteLookupCallback(const char* code, int16_t market, char* na
 // 1 done (other types: nothing written), 0 when the count is below 1 or a pointer is null.
 int ConvertToOutsideRecords(const char* code, int market, int type, const void* source, void* out, int count,
                             tag_NTime date, int reserved);
-

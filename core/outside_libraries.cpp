@@ -21,7 +21,8 @@ CalcInterface* g_calc = nullptr;
 
 }  // namespace
 
-int CreateCalcInterface() {
+int CreateCalcInterface()
+{
     if (g_calc) return 1;
     CClientCalc* calc = new CClientCalc;
     std::string ini = std::string(LiveState().homeFolder) + "Zexw.ini";
@@ -35,7 +36,8 @@ int CreateCalcInterface() {
     return status;
 }
 
-const char* CalcStatusText(int status) {
+const char* CalcStatusText(int status)
+{
     switch (status) {
     case CALC_LOAD_DAMAGED_SET_ASIDE:
         return "用户公式文件 UserFormula.txt 中有损坏的公式定义，其余公式已全部读入。\r\n"
@@ -43,30 +45,32 @@ const char* CalcStatusText(int status) {
     case CALC_LOAD_DAMAGED_KEPT:
         return "用户公式文件 UserFormula.txt 中有损坏的公式定义，其余公式已全部读入。\r\n"
                "原文件无法另存，本次对公式的修改不会写回该文件。";
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
 CalcInterface* GetCalcInterface() { return g_calc; }
 
-void DeleteCalcInterface() {
+void DeleteCalcInterface()
+{
     delete g_calc;
     g_calc = nullptr;
 }
 
 int StartInfoLibrary(HWND mainWindow, int lastTradingDate, const char* userName, int32_t value, uint8_t level,
-                     const char* userInfo, int shellFlag) {
+                     const char* userInfo, int shellFlag)
+{
     INFO_RegisterCallBack(DataIOCallback, OutsideCommandCallback);
     std::string cfg = std::string(LiveState().homeFolder) + "connect.cfg";
-    int result = INFO_Init(mainWindow, lastTradingDate, LiveState().homeFolder, LiveState().userFolder, cfg.c_str(), "", UM_INFO_EVENT,
-                           shellFlag);
+    int result = INFO_Init(mainWindow, lastTradingDate, LiveState().homeFolder, LiveState().userFolder, cfg.c_str(), "",
+                           UM_INFO_EVENT, shellFlag);
     INFO_SetLoginName(userName && *userName ? userName : "GUEST", value, level, userInfo ? userInfo : "");
     return result;
 }
 
 void SetInfoFontScheme(const uint32_t colors[40], int systemSize, int arialSize, int songSize, uint16_t menuFlag1,
-                       uint16_t menuFlag2) {
+                       uint16_t menuFlag2)
+{
     InfoColorBlock c{};
     if (colors) std::memcpy(c.colors, colors, sizeof c.colors);
     InfoFontBlock f{};

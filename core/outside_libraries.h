@@ -28,4 +28,4 @@ int StartInfoLibrary(HWND mainWindow, int lastTradingDate, const char* userName,
 void SetInfoFontScheme(const uint32_t colors[40], int systemSize, int arialSize, int songSize, uint16_t menuFlag1,
                        uint16_t menuFlag2);
 
-constexpr UINT UM_INFO_EVENT = WM_USER + 5395;   // 6419: the information library's events to the main frame
+constexpr UINT UM_INFO_EVENT = WM_USER + 5395;  // 6419: the information library's events to the main frame

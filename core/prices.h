@@ -15,5 +15,5 @@ void ResetLastPrice(const STOCKRECORD* stock);
 
 int GetWarrantSide(const STOCKRECORD* stock);
 const STOCKRECORD* GetWarrantUnderlying(const STOCKRECORD* stock);
-void CalcWarrantIndicators(const STOCKRECORD* warrant, const QUOTERECORD* quote, float* leverage,
-                           float* intrinsic, float* premium);
+void CalcWarrantIndicators(const STOCKRECORD* warrant, const QUOTERECORD* quote, float* leverage, float* intrinsic,
+                           float* premium);

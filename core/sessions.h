@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct SessionTable {
-    uint16_t minutes[8];    // open0, close0, open1, close1, ... ; unused pairs repeat the last close
+    uint16_t minutes[8];  // open0, close0, open1, close1, ... ; unused pairs repeat the last close
     int Open(int pair) const { return minutes[2 * pair]; }
     int Close(int pair) const { return minutes[2 * pair + 1]; }
 };

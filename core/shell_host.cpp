@@ -24,12 +24,6 @@ IShellHost& Shell()
     return *shell;
 }
 
-bool HasShell()
-{
-    return g_shell.load() != nullptr;
-}
+bool HasShell() { return g_shell.load() != nullptr; }
 
-IShellHost* AttachShellHost(IShellHost* host)
-{
-    return g_shell.exchange(host);
-}
+IShellHost* AttachShellHost(IShellHost* host) { return g_shell.exchange(host); }

@@ -65,19 +65,19 @@ public:
     virtual int GetRequiredDate() = 0;
 
     // --- A quote link the host closed ---
-    virtual bool LoginConnecting() = 0;          // the login dialog's connect sequence runs
-    virtual bool PreOpenTime() = 0;              // host time strictly between 08:50 and 09:20 (IsHostPreOpenTime)
-    virtual void InfoDisconnect() = 0;           // clear the information library's online state
+    virtual bool LoginConnecting() = 0;  // the login dialog's connect sequence runs
+    virtual bool PreOpenTime() = 0;      // host time strictly between 08:50 and 09:20 (IsHostPreOpenTime)
+    virtual void InfoDisconnect() = 0;   // clear the information library's online state
     virtual bool MainFrameVisible() = 0;
     virtual void ShowWaitDialog(const char* text, int seconds) = 0;
     virtual bool DownloadRunning() = 0;
     virtual void ClearDownloadRunning() = 0;
-    virtual bool DownloadStoring() = 0;          // the after-hours download is storing an answer
+    virtual bool DownloadStoring() = 0;  // the after-hours download is storing an answer
     virtual bool UseAutoConnect() = 0;
     virtual void SetUseAutoConnect(bool on) = 0;
     // The reconnect prompt: true on OK; *check holds the check box (preset on entry).
     virtual bool AskReconnect(const char* text, const char* checkText, bool* check) = 0;
-    virtual void CancelPopups() = 0;             // the main window's topmost popup and one owned dialog
+    virtual void CancelPopups() = 0;  // the main window's topmost popup and one owned dialog
     virtual void ResetReconnectCounter() = 0;
     virtual void SetReconnectAsked() = 0;
     // Runs the main frame's command that logs in to the quote host again ("连接行情主站").

@@ -15,15 +15,9 @@ InfoTreeLists InfoTree;
 
 namespace {
 
-std::string VadavidPath()
-{
-    return UserFile(LiveState(), "vadavid.ini");
-}
+std::string VadavidPath() { return UserFile(LiveState(), "vadavid.ini"); }
 
-int ClampCount(int n, int maximum)
-{
-    return n < 0 ? 0 : (n > maximum ? maximum : n);
-}
+int ClampCount(int n, int maximum) { return n < 0 ? 0 : (n > maximum ? maximum : n); }
 
 // The value into a text field of size bytes, as a profile read into that buffer leaves it.
 void ReadText(const CIniDocument& ini, const char* section, const char* key, const char* defaultText, char* out,
@@ -61,8 +55,7 @@ void LoadInfoTreeSettings()
 
 int LoadInfoTreeNodes(int tree, InfoTreeNodeTable* out, int userLevel)
 {
-    if (!out)
-        return 0;
+    if (!out) return 0;
     memset(out, 0, sizeof(*out));
     const CIniDocument ini = CIniDocument::FromFile(VadavidPath());
     char section[32], key[32];
@@ -81,10 +74,8 @@ int LoadInfoTreeNodes(int tree, InfoTreeNodeTable* out, int userLevel)
         snprintf(key, sizeof(key), "nodeqx_%02d", i);
         int level = ini.GetInt(section, key, 1);
         node.level = static_cast<int16_t>(level);
-        if (userLevel < level)
-            continue;
-        if (level > 1)
-            strcat(node.text, "*");
+        if (userLevel < level) continue;
+        if (level > 1) strcat(node.text, "*");
         out->nodes[out->count++] = node;
     }
     return out->count;
@@ -92,11 +83,9 @@ int LoadInfoTreeNodes(int tree, InfoTreeNodeTable* out, int userLevel)
 
 int LoadRecentSearches(void* out)
 {
-    if (!out)
-        return 0;
+    if (!out) return 0;
     CFileReader file;
-    if (file.Open(UserFile(LiveState(), "recentsearch.dat")) != FileReadResult::Ok)
-        return 0;
+    if (file.Open(UserFile(LiveState(), "recentsearch.dat")) != FileReadResult::Ok) return 0;
     const size_t n = std::min(file.Size() / kRecentSearchRecordSize, static_cast<size_t>(kMaxRecentSearches));
     file.Reader().Bytes(out, n * kRecentSearchRecordSize);
     return static_cast<int>(n);
@@ -104,10 +93,8 @@ int LoadRecentSearches(void* out)
 
 void LoadSrvWarnFlags(ServerAlertFormula* formulas, int count)
 {
-    if (!formulas || count <= 0)
-        return;
-    if (count > kMaxServerAlertFormulas)
-        count = kMaxServerAlertFormulas;
+    if (!formulas || count <= 0) return;
+    if (count > kMaxServerAlertFormulas) count = kMaxServerAlertFormulas;
     const CIniDocument ini = CIniDocument::FromFile(UserFile(LiveState(), "srvwarn.dat"));
     for (int i = 0; i < count; ++i) {
         ServerAlertFormula& f = formulas[i];

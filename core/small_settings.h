@@ -8,11 +8,11 @@
 
 struct InfoTreeEntry {
     int16_t id;
-    char text[28];          // at most 27 characters
+    char text[28];  // at most 27 characters
 };
 struct InfoTreeLists {
-    std::vector<InfoTreeEntry> companies;   // at most 30
-    std::vector<InfoTreeEntry> branches;    // at most 30
+    std::vector<InfoTreeEntry> companies;  // at most 30
+    std::vector<InfoTreeEntry> branches;   // at most 30
     int expandAllTree = 1;
 };
 extern InfoTreeLists InfoTree;
@@ -25,7 +25,7 @@ struct InfoTreeNode {
     char text[20];
     char address[200];
     char file[20];
-    int16_t level;          // the right level the node needs
+    int16_t level;  // the right level the node needs
 };
 struct InfoTreeNodeTable {
     InfoTreeNode nodes[kMaxInfoTreeNodes];
@@ -44,14 +44,14 @@ int LoadRecentSearches(void* out);
 // One condition of the host's server alerts, kept as the host sent it.
 struct ServerAlertFormula {
     int32_t id;
-    uint8_t enabled;        // +4  the host's default, then the user's choice
-    int32_t pageValue;      // +5  negative: kept off the condition page
-    char shortName[14];     // +9  NUL-terminated
-    char longName[50];      // +23 may be empty
-    float params[6];        // +73 the list ends at the first value below 0.0001 in magnitude
-    uint8_t period;         // +97 index in the period list 0-11
-    uint8_t unused;         // +98
-    uint8_t direction;      // +99 0 rising, 1 falling, other neutral
+    uint8_t enabled;     // +4  the host's default, then the user's choice
+    int32_t pageValue;   // +5  negative: kept off the condition page
+    char shortName[14];  // +9  NUL-terminated
+    char longName[50];   // +23 may be empty
+    float params[6];     // +73 the list ends at the first value below 0.0001 in magnitude
+    uint8_t period;      // +97 index in the period list 0-11
+    uint8_t unused;      // +98
+    uint8_t direction;   // +99 0 rising, 1 falling, other neutral
 };
 #pragma pack(pop)
 static_assert(sizeof(ServerAlertFormula) == 100, "ServerAlertFormula is 100 bytes");

@@ -9,10 +9,26 @@
 
 // Stock types of markets 0 and 1 (an extended-market stock's type is its market number).
 enum StockType : int16_t {
-    ST_SZ_A = 0, ST_SZ_WARRANT = 1, ST_SZ_BOND_10 = 2, ST_SZ_BOND_11 = 3, ST_SZ_BOND_12 = 4,
-    ST_SZ_REPO = 5, ST_SZ_FUND = 6, ST_SZ_B = 7, ST_SZ_SME = 8, ST_SZ_OTHER = 9,
-    ST_SH_A = 10, ST_SH_WARRANT = 11, ST_SH_BOND_0 = 12, ST_SH_BOND_12 = 13, ST_SH_BOND_1 = 14,
-    ST_SH_REPO = 15, ST_SH_FUND = 16, ST_SH_B = 17, ST_SH_OTHER = 18, ST_SZ_ETF = 19,
+    ST_SZ_A = 0,
+    ST_SZ_WARRANT = 1,
+    ST_SZ_BOND_10 = 2,
+    ST_SZ_BOND_11 = 3,
+    ST_SZ_BOND_12 = 4,
+    ST_SZ_REPO = 5,
+    ST_SZ_FUND = 6,
+    ST_SZ_B = 7,
+    ST_SZ_SME = 8,
+    ST_SZ_OTHER = 9,
+    ST_SH_A = 10,
+    ST_SH_WARRANT = 11,
+    ST_SH_BOND_0 = 12,
+    ST_SH_BOND_12 = 13,
+    ST_SH_BOND_1 = 14,
+    ST_SH_REPO = 15,
+    ST_SH_FUND = 16,
+    ST_SH_B = 17,
+    ST_SH_OTHER = 18,
+    ST_SZ_ETF = 19,
     ST_SZ_THIRD_BOARD = 20,
 };
 

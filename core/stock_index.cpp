@@ -7,20 +7,17 @@
 
 void RemoveBlanks(char* text)
 {
-    if (!text)
-        return;
+    if (!text) return;
     char* out = text;
     for (const char* in = text; *in; ++in)
-        if (*in != ' ')
-            *out++ = *in;
+        if (*in != ' ') *out++ = *in;
     *out = 0;
 }
 
 bool CStockIndex::KeyLess::operator()(const Key& a, const Key& b) const
 {
-    if (a.kind != b.kind)
-        return a.kind < b.kind;
-    return strcmp(a.text, b.text) < 0;   // strcmp compares bytes as unsigned
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return strcmp(a.text, b.text) < 0;  // strcmp compares bytes as unsigned
 }
 
 namespace {
@@ -35,17 +32,13 @@ CStockIndex::Key MakeKey(int kind, const char* text, size_t length)
     return key;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 int CStockIndex::AddStock(const STOCKRECORD& stock, int stockIndex, bool withName)
 {
-    if (IsIndexStock(&stock))
-        return 1;
+    if (IsIndexStock(&stock)) return 1;
     const Value value{stockIndex, 0};
     const size_t codeLength = strnlen(stock.code, sizeof stock.code);
     if (codeLength > 0 && codeLength < static_cast<size_t>(kMaxKeyText))
@@ -59,10 +52,8 @@ int CStockIndex::AddStock(const STOCKRECORD& stock, int stockIndex, bool withNam
         if (nameLength > 0 && nameLength < static_cast<size_t>(kMaxKeyText)) {
             m_map[MakeKey(2, name, nameLength)] = value;
             bool known = false;
-            for (uint16_t l : m_nameLengths)
-                known = known || l == nameLength;
-            if (!known)
-                m_nameLengths.push_back(static_cast<uint16_t>(nameLength));
+            for (uint16_t l : m_nameLengths) known = known || l == nameLength;
+            if (!known) m_nameLengths.push_back(static_cast<uint16_t>(nameLength));
         }
     }
     return 0;
@@ -76,11 +67,9 @@ int CStockIndex::AddStock(CStockDataMgr& table, int stockIndex, bool withName)
 
 bool CStockIndex::Lookup(int kind, const char* text, size_t length, int32_t* stockIndex) const
 {
-    if (length == 0 || length >= static_cast<size_t>(kMaxKeyText))
-        return false;
+    if (length == 0 || length >= static_cast<size_t>(kMaxKeyText)) return false;
     auto it = m_map.find(MakeKey(kind, text, length));
-    if (it == m_map.end())
-        return false;
+    if (it == m_map.end()) return false;
     *stockIndex = it->second.stockIndex;
     return true;
 }
@@ -88,41 +77,34 @@ bool CStockIndex::Lookup(int kind, const char* text, size_t length, int32_t* sto
 void CStockIndex::AddResult(int32_t stockIndex)
 {
     for (const Value& v : m_results)
-        if (v.stockIndex == stockIndex)
-            return;
+        if (v.stockIndex == stockIndex) return;
     m_results.push_back({stockIndex, 0});
 }
 
 const char* CStockIndex::Search(int flags, const char* pos, const char* end)
 {
-    if (!pos || !end || pos >= end)
-        return end;
+    if (!pos || !end || pos >= end) return end;
     if ((flags & SEARCH_CODES) && IsDigit(*pos)) {
         const char* run = pos;
-        while (run < end && IsDigit(*run))
-            ++run;
+        while (run < end && IsDigit(*run)) ++run;
         // A run longer than any code is a number, not a code: nothing inside it is looked up.
         int32_t stockIndex;
         const size_t length = static_cast<size_t>(run - pos);
-        if (length <= static_cast<size_t>(kMaxKeyText) && Lookup(1, pos, length, &stockIndex))
-            AddResult(stockIndex);
+        if (length <= static_cast<size_t>(kMaxKeyText) && Lookup(1, pos, length, &stockIndex)) AddResult(stockIndex);
         return run;
     }
     if (flags & SEARCH_NAMES) {
         const size_t remaining = static_cast<size_t>(end - pos);
         for (uint16_t l : m_nameLengths) {
-            if (remaining < l)
-                continue;
+            if (remaining < l) continue;
             // Up to 2L bytes, never past the end, with the blanks taken out.
             char window[2 * kMaxKeyText + 1];
             size_t take = 2u * l < remaining ? 2u * l : remaining;
             size_t n = 0;
             for (size_t k = 0; k < take; ++k)
-                if (pos[k] != ' ')
-                    window[n++] = pos[k];
+                if (pos[k] != ' ') window[n++] = pos[k];
             int32_t stockIndex;
-            if (n >= l && Lookup(2, window, l, &stockIndex))
-                AddResult(stockIndex);
+            if (n >= l && Lookup(2, window, l, &stockIndex)) AddResult(stockIndex);
         }
     }
     return pos + 1;
@@ -132,7 +114,6 @@ const std::vector<CStockIndex::Value>& CStockIndex::ScanText(const char* text, s
 {
     ClearResults();
     const char* end = text + length;
-    for (const char* p = text; p && p < end;)
-        p = Search(SEARCH_CODES | SEARCH_NAMES, p, end);
+    for (const char* p = text; p && p < end;) p = Search(SEARCH_CODES | SEARCH_NAMES, p, end);
     return m_results;
 }

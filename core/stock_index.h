@@ -22,9 +22,9 @@ public:
 
 #pragma pack(push, 1)
     struct Key {
-        uint8_t kind;               // 1 code, 2 name
+        uint8_t kind;  // 1 code, 2 name
         uint16_t length;
-        char text[kMaxKeyText];     // zero-terminated
+        char text[kMaxKeyText];  // zero-terminated
     };
     struct Value {
         int32_t stockIndex;

@@ -33,10 +33,7 @@ const char* const kMsgOldStructure = "数据结构不是深交所V4.0新数据!"
 const char* const kMsgCreateFailed = "文件创建错误!";
 const char* const kMsgMarketBytesRepaired = "股票数据中有%d只股票的市场标记与所在文件不符,已按文件更正。";
 
-char FoldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Codes of the tables are at most 8 characters (the field is 9 bytes and ends with a zero at load).
 bool SameCode(const char* rowCode, const char* code, bool ignoreCase)
@@ -47,10 +44,8 @@ bool SameCode(const char* rowCode, const char* code, bool ignoreCase)
             a = FoldCase(a);
             b = FoldCase(b);
         }
-        if (a != b)
-            return false;
-        if (a == 0)
-            return true;
+        if (a != b) return false;
+        if (a == 0) return true;
     }
     return false;  // the caller's code is longer than any code of the table
 }
@@ -72,8 +67,7 @@ bool FileExistsPlain(const char* path)
 bool ReadUpTo(const char* path, void* data, size_t size)
 {
     CFileReader file;
-    if (file.Open(path) == FileReadResult::Missing)
-        return false;
+    if (file.Open(path) == FileReadResult::Missing) return false;
     CWireReader in = file.Reader();
     in.Bytes(data, std::min(size, in.Remaining()));
     return true;
@@ -82,8 +76,7 @@ bool ReadUpTo(const char* path, void* data, size_t size)
 // A quote or extension table: read from its file, or create the file zero-filled.
 bool LoadOrCreate(const char* path, void* data, size_t size)
 {
-    if (ReadUpTo(path, data, size))
-        return true;
+    if (ReadUpTo(path, data, size)) return true;
     return WriteFileReplacing(path, data, size);
 }
 
@@ -94,17 +87,14 @@ bool MaskSelectsType(int mask, int market, int type)
         int mask;
         int type;
     };
-    static const Bit kMarket0[] = {{0x1, 0},  {0x2, 7},   {0x4, 6},   {0x4, 19}, {0x8, 2},
-                                   {0x10, 3}, {0x20, 1},  {0x80, 8},  {0x100, 20}, {0x200, 22}};
-    static const Bit kMarket1[] = {{0x1, 10}, {0x2, 17},  {0x4, 16},  {0x8, 12},
-                                   {0x10, 13}, {0x20, 11}, {0x200, 23}};
-    if (market == 0 && type == ST_SZ_ETF && !(LiveState().hostCapabilities & HOSTCAP_FUND_LISTS))
-        type = ST_SZ_OTHER;
+    static const Bit kMarket0[] = {{0x1, 0},  {0x2, 7},  {0x4, 6},  {0x4, 19},   {0x8, 2},
+                                   {0x10, 3}, {0x20, 1}, {0x80, 8}, {0x100, 20}, {0x200, 22}};
+    static const Bit kMarket1[] = {{0x1, 10}, {0x2, 17}, {0x4, 16}, {0x8, 12}, {0x10, 13}, {0x20, 11}, {0x200, 23}};
+    if (market == 0 && type == ST_SZ_ETF && !(LiveState().hostCapabilities & HOSTCAP_FUND_LISTS)) type = ST_SZ_OTHER;
     const Bit* bits = market == 0 ? kMarket0 : kMarket1;
     size_t count = market == 0 ? sizeof(kMarket0) / sizeof(Bit) : sizeof(kMarket1) / sizeof(Bit);
     for (size_t i = 0; i < count; ++i) {
-        if (bits[i].type == type)
-            return (mask & bits[i].mask) != 0;
+        if (bits[i].type == type) return (mask & bits[i].mask) != 0;
     }
     return (mask & 0x40) != 0;
 }
@@ -113,8 +103,7 @@ bool MaskSelectsType(int mask, int market, int type)
 
 bool StockKeyLess::operator()(const STOCKKEY& a, const STOCKKEY& b) const
 {
-    if (a.market != b.market)
-        return a.market < b.market;
+    if (a.market != b.market) return a.market < b.market;
     char codeA[9], codeB[9];
     memcpy(codeA, a.code, 8);
     memcpy(codeB, b.code, 8);
@@ -124,25 +113,21 @@ bool StockKeyLess::operator()(const STOCKKEY& a, const STOCKKEY& b) const
 
 const char* GetMarketPrefix(int market)
 {
-    if (market == 0)
-        return "SZ";
-    if (market == 1)
-        return "SH";
+    if (market == 0) return "SZ";
+    if (market == 1) return "SH";
     return "DS";
 }
 
 CStockDataMgr::CStockDataMgr()
     : m_indexCount{0, 0}, m_count{0, 0}, m_loaded{false, false}, m_capital(nullptr),
       m_extSide(std::make_unique<ExtSideTables>())
-{
-}
+{}
 
 CStockDataMgr::~CStockDataMgr()
 {
     WriteBackMarket(0);
     WriteBackMarket(1);
-    if (LiveState().extMarketSwitch)
-        SaveDsSnapshot(*this);
+    if (LiveState().extMarketSwitch) SaveDsSnapshot(*this);
     FreeExtTables(*this);
     m_capital = nullptr;
     m_stockMap.clear();
@@ -161,8 +146,7 @@ ExtSideTables& LiveExtSide()
 void CStockDataMgr::WriteBackMarket(int market)
 {
     // Only a fully loaded market has tables that match its files.
-    if (!m_loaded[market])
-        return;
+    if (!m_loaded[market]) return;
     const size_t n = static_cast<size_t>(m_count[market]);
     char path[MAX_PATH];
     // A file the user deleted stays deleted: the next load creates it again from zero.
@@ -180,8 +164,7 @@ StockLoadError CStockDataMgr::LoadMarket(int market)
     }
     // A file longer than the most rows a market may have is refused before it is read.
     CFileReader file;
-    const FileReadResult read =
-        file.Open(path, STOCK_FILE_HEADER + (MAX_MARKET_STOCKS + 1) * sizeof(STOCKRECORD) - 1);
+    const FileReadResult read = file.Open(path, STOCK_FILE_HEADER + (MAX_MARKET_STOCKS + 1) * sizeof(STOCKRECORD) - 1);
     if (read == FileReadResult::Missing) {
         return StockLoadError::NoStockFile;
     }
@@ -226,8 +209,7 @@ StockLoadError CStockDataMgr::LoadMarket(int market)
     }
     int16_t indexCount = 0;
     for (const STOCKRECORD& r : records) {
-        if (IsIndexCode(r.code, market))
-            ++indexCount;
+        if (IsIndexCode(r.code, market)) ++indexCount;
     }
     m_indexCount[market] = indexCount;
 
@@ -238,12 +220,12 @@ StockLoadError CStockDataMgr::LoadMarket(int market)
     } catch (const std::bad_alloc&) {
         return StockLoadError::NoMemory;
     }
-    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TCU")
-        || !LoadOrCreate(path, m_quotes[market].data(), n * sizeof(QUOTERECORD))) {
+    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TCU") ||
+        !LoadOrCreate(path, m_quotes[market].data(), n * sizeof(QUOTERECORD))) {
         return StockLoadError::CreateFailed;
     }
-    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TH2")
-        || !LoadOrCreate(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT))) {
+    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TH2") ||
+        !LoadOrCreate(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT))) {
         return StockLoadError::CreateFailed;
     }
 
@@ -265,21 +247,14 @@ StockLoadError CStockDataMgr::LoadMarket(int market)
 UserMessage StockLoadResult::Message() const
 {
     switch (error) {
-    case StockLoadError::None:
-        break;
-    case StockLoadError::NoStockFile:
-        return {offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION};
-    case StockLoadError::BadStockFile:
-        return {kMsgBadStockFile, MBX_EXCLAMATION};
-    case StockLoadError::OldStructure:
-        return {kMsgOldStructure, MBX_STOP};
-    case StockLoadError::CreateFailed:
-        return {kMsgCreateFailed, MBX_EXCLAMATION};
-    case StockLoadError::NoMemory:
-        return {};
+    case StockLoadError::None: break;
+    case StockLoadError::NoStockFile: return {offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION};
+    case StockLoadError::BadStockFile: return {kMsgBadStockFile, MBX_EXCLAMATION};
+    case StockLoadError::OldStructure: return {kMsgOldStructure, MBX_STOP};
+    case StockLoadError::CreateFailed: return {kMsgCreateFailed, MBX_EXCLAMATION};
+    case StockLoadError::NoMemory: return {};
     }
-    if (repairedMarketBytes <= 0)
-        return {};
+    if (repairedMarketBytes <= 0) return {};
     char text[160];
     snprintf(text, sizeof(text), kMsgMarketBytesRepaired, repairedMarketBytes);
     return {text, MBX_EXCLAMATION};
@@ -291,8 +266,7 @@ StockLoadResult CStockDataMgr::LoadStockTables(bool offline)
     result.offline = offline;
     m_repairedMarketBytes = 0;
     result.error = LoadMarket(0);
-    if (result.error == StockLoadError::None)
-        result.error = LoadMarket(1);
+    if (result.error == StockLoadError::None) result.error = LoadMarket(1);
     if (result.error != StockLoadError::None) {
         // No rows stay behind that the counts do not name: lists, lookups and indices agree.
         for (int market = 0; market < 2; ++market) {
@@ -321,12 +295,9 @@ StockLoadResult CStockDataMgr::LoadStockTables(bool offline)
 
 STOCKRECORD* CStockDataMgr::GetStockByIndex(int index)
 {
-    if (index < 0 || (index & 0x8000))
-        return nullptr;
-    if (index < m_count[0])
-        return &m_records[0][index];
-    if (index < m_count[0] + m_count[1])
-        return &m_records[1][index - m_count[0]];
+    if (index < 0 || (index & 0x8000)) return nullptr;
+    if (index < m_count[0]) return &m_records[0][index];
+    if (index < m_count[0] + m_count[1]) return &m_records[1][index - m_count[0]];
     if (LiveState().extMarketSwitch && index >= EXT_STOCK_BASE && index - EXT_STOCK_BASE < GetExtCount())
         return &m_extRecords[index - EXT_STOCK_BASE];
     return nullptr;
@@ -340,14 +311,12 @@ const char* CStockDataMgr::GetStockName(int index)
 
 STOCKRECORD* CStockDataMgr::FindExtRecord(int market, const char* code)
 {
-    if (!LiveState().extMarketSwitch || market < 0 || market > 63 || !code)
-        return nullptr;
+    if (!LiveState().extMarketSwitch || market < 0 || market > 63 || !code) return nullptr;
     STOCKKEY key{};
     key.market = static_cast<uint8_t>(market);
     strncpy(key.code, code, 8);
     auto it = m_stockMap.find(key);
-    if (it == m_stockMap.end() || it->second < 0 || it->second >= GetExtCount())
-        return nullptr;
+    if (it == m_stockMap.end() || it->second < 0 || it->second >= GetExtCount()) return nullptr;
     return &m_extRecords[it->second];
 }
 
@@ -355,28 +324,23 @@ STOCKRECORD* CStockDataMgr::FindExtRecord(int market, const char* code)
 // with a stock's code names no stock.
 STOCKRECORD* CStockDataMgr::GetStockByCode(const char* code, int market)
 {
-    if (!code)
-        return nullptr;
+    if (!code) return nullptr;
     if (market == 0 || market == 1) {
         for (STOCKRECORD& r : m_records[market]) {
-            if (SameCode(r.code, code, true))
-                return &r;
+            if (SameCode(r.code, code, true)) return &r;
         }
         return nullptr;
     }
-    if (LiveState().extMarketSwitch && market >= 0 && market <= 63)
-        return FindExtRecord(market, code);
+    if (LiveState().extMarketSwitch && market >= 0 && market <= 63) return FindExtRecord(market, code);
     return FindStockRecord(code);
 }
 
 STOCKRECORD* CStockDataMgr::FindStockRecord(const char* code)
 {
-    if (!code)
-        return nullptr;
+    if (!code) return nullptr;
     for (int market = 0; market < 2; ++market) {
         for (STOCKRECORD& r : m_records[market]) {
-            if (SameCode(r.code, code, true))
-                return &r;
+            if (SameCode(r.code, code, true)) return &r;
         }
     }
     return nullptr;
@@ -384,38 +348,32 @@ STOCKRECORD* CStockDataMgr::FindStockRecord(const char* code)
 
 uint16_t CStockDataMgr::GetStockIndex(const char* code, int market)
 {
-    if (!code)
-        return NO_STOCK;
+    if (!code) return NO_STOCK;
     if (market == 0 || market == 1) {
         const std::vector<STOCKRECORD>& rows = m_records[market];
         for (size_t k = 0; k < rows.size(); ++k) {
-            if (SameCode(rows[k].code, code, false))
-                return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
+            if (SameCode(rows[k].code, code, false)) return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
         }
         return NO_STOCK;
     }
     if (LiveState().extMarketSwitch && market >= 0 && market < 64) {
-        if (STOCKRECORD* r = FindExtRecord(market, code))
-            return static_cast<uint16_t>(r->index);
+        if (STOCKRECORD* r = FindExtRecord(market, code)) return static_cast<uint16_t>(r->index);
     }
     return FindStockIndex(code);
 }
 
 uint16_t CStockDataMgr::FindStockIndex(const char* code)
 {
-    if (!code)
-        return NO_STOCK;
+    if (!code) return NO_STOCK;
     for (int market = 0; market < 2; ++market) {
         const std::vector<STOCKRECORD>& rows = m_records[market];
         for (size_t k = 0; k < rows.size(); ++k) {
-            if (SameCode(rows[k].code, code, false))
-                return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
+            if (SameCode(rows[k].code, code, false)) return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
         }
     }
     if (LiveState().extMarketSwitch) {
         for (int market = 0; market < 64; ++market) {
-            if (STOCKRECORD* r = FindExtRecord(market, code))
-                return static_cast<uint16_t>(r->index);
+            if (STOCKRECORD* r = FindExtRecord(market, code)) return static_cast<uint16_t>(r->index);
         }
     }
     return NO_STOCK;
@@ -435,12 +393,10 @@ int CStockDataMgr::GetStockCount(int kind) const
 
 int CStockDataMgr::GetStockList(int kind, int mask, int16_t* out)
 {
-    if (!out || (kind != 0 && kind != 1 && kind != 3))
-        return 0;
+    if (!out || (kind != 0 && kind != 1 && kind != 3)) return 0;
     int written = 0;
     for (int market = 0; market < 2; ++market) {
-        if ((kind == 0 && market != 0) || (kind == 1 && market != 1))
-            continue;
+        if ((kind == 0 && market != 0) || (kind == 1 && market != 1)) continue;
         const int first = market == 0 ? 0 : m_count[0];
         const std::vector<STOCKRECORD>& rows = m_records[market];
         for (size_t k = 0; k < rows.size(); ++k) {
@@ -452,8 +408,7 @@ int CStockDataMgr::GetStockList(int kind, int mask, int16_t* out)
                 take = index;
             else
                 take = !index && MaskSelectsType(mask, market, GetStockType(market, rows[k].code));
-            if (take)
-                out[written++] = static_cast<int16_t>(first + static_cast<int>(k));
+            if (take) out[written++] = static_cast<int16_t>(first + static_cast<int>(k));
         }
     }
     return written;
@@ -462,41 +417,31 @@ int CStockDataMgr::GetStockList(int kind, int mask, int16_t* out)
 int CStockDataMgr::PositionInMarket(const STOCKRECORD* stock) const
 {
     int market = stock->market;
-    if (market != 0 && market != 1)
-        return -1;
+    if (market != 0 && market != 1) return -1;
     int position = stock->index - (market == 0 ? 0 : m_count[0]);
     return (position >= 0 && position < m_count[market]) ? position : -1;
 }
 
 int CStockDataMgr::GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext, DSQUOTEEXT* dsExt)
 {
-    if (quote)
-        memset(quote, 0, sizeof(*quote));
-    if (ext)
-        memset(ext, 0, sizeof(*ext));
-    if (dsExt)
-        memset(static_cast<void*>(dsExt), 0, kDsQuoteExtSize);
-    if (!stock)
-        return 0;
+    if (quote) memset(quote, 0, sizeof(*quote));
+    if (ext) memset(ext, 0, sizeof(*ext));
+    if (dsExt) memset(static_cast<void*>(dsExt), 0, kDsQuoteExtSize);
+    if (!stock) return 0;
     QUOTERECORD copy{};
     std::lock_guard<std::mutex> hold(g_stockQuoteLock);
     if (stock->index < EXT_STOCK_BASE) {
         int position = PositionInMarket(stock);
-        if (position < 0)
-            return 0;
+        if (position < 0) return 0;
         copy = m_quotes[stock->market][position];
-        if (ext)
-            *ext = m_quoteExt[stock->market][position];
+        if (ext) *ext = m_quoteExt[stock->market][position];
     } else {
         int k = stock->index - EXT_STOCK_BASE;
-        if (k >= GetExtCount())
-            return 0;
+        if (k >= GetExtCount()) return 0;
         GetExtQuote(*this, stock, &copy, dsExt);
     }
-    if (stock->klass == 4 && stock->prevClose < 0.0001f)
-        stock->prevClose = copy.prevClose;
-    if (quote)
-        *quote = copy;
+    if (stock->klass == 4 && stock->prevClose < 0.0001f) stock->prevClose = copy.prevClose;
+    if (quote) *quote = copy;
     return 1;
 }
 
@@ -505,8 +450,7 @@ int CStockDataMgr::GetStockQuoteByCode(QUOTERECORD* quote, const char* code, int
 {
     STOCKRECORD* stock = GetStockByCode(code, market);
     if (!stock) {
-        if (quote)
-            memset(quote, 0, sizeof(*quote));
+        if (quote) memset(quote, 0, sizeof(*quote));
         return 0;
     }
     return GetStockQuote(stock, quote, ext, dsExt);
@@ -514,26 +458,22 @@ int CStockDataMgr::GetStockQuoteByCode(QUOTERECORD* quote, const char* code, int
 
 void CStockDataMgr::SetStockQuote(int market, int index, const QUOTERECORD* quote, const QUOTEEXT* ext)
 {
-    if (!quote)
-        return;
+    if (!quote) return;
     std::lock_guard<std::mutex> hold(g_stockQuoteLock);
     if ((market == 0 || market == 1) && index >= 0 && index < m_count[market]) {
         m_quotes[market][index] = *quote;
-        if (ext)
-            m_quoteExt[market][index] = *ext;
+        if (ext) m_quoteExt[market][index] = *ext;
         return;
     }
     if (LiveState().extMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < m_extSide->marketCount) {
         STOCKRECORD* stock = GetStockByIndex(index);
-        if (stock)
-            SetExtQuote(*this, stock, quote);
+        if (stock) SetExtQuote(*this, stock, quote);
     }
 }
 
 float CStockDataMgr::GetPrevClose(const STOCKRECORD* stock)
 {
-    if (!stock)
-        return 0.0f;
+    if (!stock) return 0.0f;
     if (stock->index >= EXT_STOCK_BASE) {
         size_t k = static_cast<size_t>(stock->index - EXT_STOCK_BASE);
         return k < m_extQuotes.size() ? m_extQuotes[k].prevClose : 0.0f;
@@ -544,20 +484,16 @@ float CStockDataMgr::GetPrevClose(const STOCKRECORD* stock)
 
 int CStockDataMgr::GetStockExtraInt(const STOCKRECORD* stock, int32_t* value)
 {
-    if (!stock || stock->index >= EXT_STOCK_BASE)
-        return 0;
+    if (!stock || stock->index >= EXT_STOCK_BASE) return 0;
     int position = PositionInMarket(stock);
-    if (position < 0)
-        return 0;
-    if (value)
-        *value = m_slotValue[stock->market][position];
+    if (position < 0) return 0;
+    if (value) *value = m_slotValue[stock->market][position];
     return 1;
 }
 
 int CStockDataMgr::GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int capacity)
 {
-    if (!stock || !out || capacity <= 0 || !m_capital)
-        return 0;
+    if (!stock || !out || capacity <= 0 || !m_capital) return 0;
     std::vector<RELATIONRECORD> records(static_cast<size_t>(capacity));
     int n = m_capital->GetRelatedStocks(stock, records.data(), capacity);
     n = n < 0 ? 0 : (n > capacity ? capacity : n);
@@ -571,8 +507,7 @@ int CStockDataMgr::GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int
 
 int CStockDataMgr::GetRelatedStockRecords(const STOCKRECORD* stock, const STOCKRECORD** out, int capacity)
 {
-    if (!out || capacity <= 0)
-        return 0;
+    if (!out || capacity <= 0) return 0;
     std::vector<STOCKKEY> related(static_cast<size_t>(capacity));
     const int n = GetRelatedStocks(stock, related.data(), capacity);
     int found = 0;
@@ -580,21 +515,16 @@ int CStockDataMgr::GetRelatedStockRecords(const STOCKRECORD* stock, const STOCKR
         char code[9];
         memcpy(code, related[i].code, 8);
         code[8] = 0;
-        if (const STOCKRECORD* s = GetStockByCode(code, related[i].market))
-            out[found++] = s;
+        if (const STOCKRECORD* s = GetStockByCode(code, related[i].market)) out[found++] = s;
     }
     return found;
 }
 
-uint8_t GetStockMarket(const STOCKRECORD* stock)
-{
-    return stock ? stock->market : 0;
-}
+uint8_t GetStockMarket(const STOCKRECORD* stock) { return stock ? stock->market : 0; }
 
 float GetLastPrice(const STOCKRECORD* stock)
 {
-    if (!stock || !g_StockData)
-        return 0.0f;
+    if (!stock || !g_StockData) return 0.0f;
     // The table's own record takes the previous-close update of GetStockQuote; a caller's copy does not.
     STOCKRECORD* own = g_StockData->GetStockByIndex(stock->index);
     STOCKRECORD copy = *stock;
@@ -603,7 +533,4 @@ float GetLastPrice(const STOCKRECORD* stock)
     return quote.last;
 }
 
-const char* GetExtMarketName(const STOCKRECORD* stock)
-{
-    return stock ? GetExtMarketEntryName(stock) : "";
-}
+const char* GetExtMarketName(const STOCKRECORD* stock) { return stock ? GetExtMarketEntryName(stock) : ""; }

@@ -23,8 +23,8 @@ struct FORMERNAMERECORD;
 struct STOCKGRADERECORD;
 
 constexpr uint16_t NO_STOCK = 0xFFFF;
-constexpr int EXT_STOCK_BASE = 10000;       // first stock index of the extended markets
-constexpr int MAX_MARKET_STOCKS = 6000;     // rows of one exchange market's stock file
+constexpr int EXT_STOCK_BASE = 10000;    // first stock index of the extended markets
+constexpr int MAX_MARKET_STOCKS = 6000;  // rows of one exchange market's stock file
 constexpr int STOCK_FILE_HEADER = 50;
 
 // Order of the stock map: market byte, then code with the system's locale-aware comparison.
@@ -35,10 +35,10 @@ struct StockKeyLess {
 // Header of the stock file "%s%sex.TNF".
 #pragma pack(push, 1)
 struct STOCKFILEHEADER {
-    char hostAddress[40];   // the quote host that delivered the data, NUL-padded
+    char hostAddress[40];  // the quote host that delivered the data, NUL-padded
     uint16_t hostPort;
-    int32_t dataDate;       // yyyymmdd
-    int32_t hostValue;      // compared by the login download
+    int32_t dataDate;   // yyyymmdd
+    int32_t hostValue;  // compared by the login download
 };
 #pragma pack(pop)
 static_assert(sizeof(STOCKFILEHEADER) == STOCK_FILE_HEADER, "stock file header is 50 bytes");
@@ -92,8 +92,7 @@ public:
     // out must hold N0 + N1 entries.
     int GetStockList(int kind, int mask, int16_t* out);
 
-    int GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext = nullptr,
-                      DSQUOTEEXT* dsExt = nullptr);
+    int GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext = nullptr, DSQUOTEEXT* dsExt = nullptr);
     int GetStockQuoteByCode(QUOTERECORD* quote, const char* code, int market, QUOTEEXT* ext = nullptr,
                             DSQUOTEEXT* dsExt = nullptr);
     // index: the position within market 0 or 1, or an extended stock index.
@@ -114,8 +113,8 @@ public:
     // a whole market); `bars` holds exactly the result.
     void StockBars(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
     // The file's bars with today's bar from the live quote merged or appended; *reserved is set null.
-    int ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int period, QUOTERECORD* quote,
-                 void** reserved, int n);
+    int ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int period, QUOTERECORD* quote, void** reserved,
+                 int n);
     int ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int period, int n);
     int GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, int capacity, int dayCount, int period,
                           const STOCKRECORD* stock, int market, int n);
@@ -166,7 +165,7 @@ private:
         int at = -1;
         int count = 0;
         bool wholeFile = false;
-        int fileDays = -1;   // the day file's bars when they were read
+        int fileDays = -1;  // the day file's bars when they were read
     };
     // `left`, when given, are the day bars ReadSeries left behind the bars (see DayBarsLeft).
     int AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count, const BarQuery& query,
@@ -177,8 +176,8 @@ private:
                    DayBarsLeft* left = nullptr);
     // At least the newest `want` bars of that series, read from the files' tails, at the front of `bars`, or
     // the whole series (*whole set); their number.
-    int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
-                       bool* whole, DayBarsLeft* left = nullptr);
+    int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars, bool* whole,
+                       DayBarsLeft* left = nullptr);
     // Week and longer bars adjusted offline, the whole series or its newest bars, which regroup the adjusted
     // day bars: the day file read once for both. false when the query or the stock takes the general way.
     bool ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
@@ -213,4 +212,4 @@ const char* GetMarketPrefix(int market);
 // Named views of the record fields that warrants reuse.
 // (By value: the record is packed, so no reference may bind to its fields.)
 inline float WarrantExerciseRatio(const STOCKRECORD& s) { return s.base[BF_WXZC]; }
-inline float WarrantStrikePrice(const STOCKRECORD& s) { return s.base[BF_TZMGJZ]; }   // +204
+inline float WarrantStrikePrice(const STOCKRECORD& s) { return s.base[BF_TZMGJZ]; }  // +204

@@ -29,10 +29,7 @@ void DeleteTempMaps()
 
 }  // namespace
 
-CWinApp* FwGetApp()
-{
-    return g_app;
-}
+CWinApp* FwGetApp() { return g_app; }
 
 CWinThread* FwGetThread()
 {
@@ -91,15 +88,9 @@ void CWinThread::Delete()
     if (m_bAutoDelete) delete this;
 }
 
-BOOL CWinThread::InitInstance()
-{
-    return FALSE;
-}
+BOOL CWinThread::InitInstance() { return FALSE; }
 
-int CWinThread::ExitInstance()
-{
-    return static_cast<int>(m_msgCur.wParam);
-}
+int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
 
 namespace {
 
@@ -119,8 +110,7 @@ BOOL CALLBACK CallLibraryWindow(HWND child, LPARAM param)
 {
     const auto* idle = reinterpret_cast<const IdleMessage*>(param);
     const CWnd* wnd = CWnd::FromHandlePermanent(child);
-    if (wnd && wnd->FindMessageEntry(idle->message))
-        FwWindowProc(child, idle->message, idle->wParam, 0);
+    if (wnd && wnd->FindMessageEntry(idle->message)) FwWindowProc(child, idle->message, idle->wParam, 0);
     return TRUE;
 }
 
@@ -176,8 +166,7 @@ BOOL CWinThread::IsIdleMessage(const MSG* msg)
     // (input, posted messages and everything else still refresh them at once).
     if (msg->message == WM_TIMER) {
         const DWORD now = ::GetTickCount();
-        if (now - m_lastTimerIdle < 1000)
-            return FALSE;
+        if (now - m_lastTimerIdle < 1000) return FALSE;
         m_lastTimerIdle = now;
         return TRUE;
     }
@@ -292,15 +281,9 @@ CWinApp::~CWinApp()
     m_hThread = nullptr;
 }
 
-BOOL CWinApp::InitApplication()
-{
-    return TRUE;
-}
+BOOL CWinApp::InitApplication() { return TRUE; }
 
-BOOL CWinApp::OnIdle(LONG count)
-{
-    return CWinThread::OnIdle(count);
-}
+BOOL CWinApp::OnIdle(LONG count) { return CWinThread::OnIdle(count); }
 
 int CWinApp::Run()
 {

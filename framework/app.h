@@ -68,7 +68,7 @@ protected:
 private:
     POINT m_lastMouse = {-1, -1};
     UINT m_lastMouseMessage = 0;
-    DWORD m_lastTimerIdle = 0;   // when a timer message last restarted the idle work
+    DWORD m_lastTimerIdle = 0;  // when a timer message last restarted the idle work
 };
 
 class CWinApp : public CWinThread {

@@ -57,9 +57,9 @@ FwDockRows FwLayoutDockRows(const std::vector<std::vector<FwDockItem>>& rows, in
 
 // ----- rows of toolbar buttons -----
 struct FwToolItem {
-    int width = 0;          // the button's (or separator's) width
+    int width = 0;  // the button's (or separator's) width
     bool separator = false;
-    bool wrapped = false;   // a new row starts after this item
+    bool wrapped = false;  // a new row starts after this item
 };
 
 // Sets the wrap flags so that no row is wider than `maxWidth`: a row breaks before the button that would not

@@ -92,7 +92,8 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
         if (!out) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, DIID_DWebBrowserEvents2)) {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, DIID_DWebBrowserEvents2)) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -114,7 +115,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override
     {
         if (!m_owner || !params) return S_OK;
         // Arguments arrive last first.
@@ -141,8 +143,7 @@ public:
                 *V_BOOLREF(&a[0]) = cancel ? VARIANT_TRUE : VARIANT_FALSE;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return S_OK;
     }
@@ -163,15 +164,9 @@ FW_BEGIN_MESSAGE_MAP(CWebBrowser2, CWnd)
     FW_ON_MESSAGE(kCompleteMsg, OnCompleteMsg)
 FW_END_MESSAGE_MAP()
 
-void CWebBrowser2::SetDefaultBackEnd(BackEnd backEnd)
-{
-    g_defaultBackEnd = backEnd;
-}
+void CWebBrowser2::SetDefaultBackEnd(BackEnd backEnd) { g_defaultBackEnd = backEnd; }
 
-CWebBrowser2::BackEnd CWebBrowser2::GetDefaultBackEnd()
-{
-    return g_defaultBackEnd;
-}
+CWebBrowser2::BackEnd CWebBrowser2::GetDefaultBackEnd() { return g_defaultBackEnd; }
 
 BOOL CWebBrowser2::IsEngineAvailable()
 {
@@ -189,10 +184,7 @@ BOOL CWebBrowser2::IsEngineAvailable()
     return FALSE;
 }
 
-CWebBrowser2::~CWebBrowser2()
-{
-    DestroyControl();
-}
+CWebBrowser2::~CWebBrowser2() { DestroyControl(); }
 
 BOOL CWebBrowser2::Create(const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, BackEnd backEnd)
 {
@@ -209,7 +201,8 @@ BOOL CWebBrowser2::CreateInPlaceOf(CWnd* dialog, UINT id, BackEnd backEnd)
     CRect rect;
     ::GetWindowRect(placeholder, &rect);
     dialog->ScreenToClient(&rect);
-    DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(placeholder, GWL_STYLE)) & (WS_VISIBLE | WS_TABSTOP | WS_BORDER);
+    DWORD style =
+        static_cast<DWORD>(::GetWindowLongPtrA(placeholder, GWL_STYLE)) & (WS_VISIBLE | WS_TABSTOP | WS_BORDER);
     ::DestroyWindow(placeholder);
     return Create(nullptr, style | WS_CHILD, rect, dialog, id, backEnd);
 }
@@ -228,13 +221,15 @@ BOOL CWebBrowser2::CreateControl()
     HMODULE atl = ::LoadLibraryA("atl.dll");
     if (!atl) return FALSE;
     auto init = reinterpret_cast<AtlAxWinInitFn>(reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxWinInit")));
-    auto getControl = reinterpret_cast<AtlAxGetControlFn>(reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxGetControl")));
+    auto getControl =
+        reinterpret_cast<AtlAxGetControlFn>(reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxGetControl")));
     if (!init || !getControl || !init()) return FALSE;
     ::OleInitialize(nullptr);
     CRect client;
     GetClientRect(&client);
-    m_hWndHost = ::CreateWindowExA(0, "AtlAxWin", "{8856F961-340A-11D0-A96B-00C04FD705A2}", WS_CHILD | WS_VISIBLE, 0, 0,
-                                   client.Width(), client.Height(), m_hWnd, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    m_hWndHost =
+        ::CreateWindowExA(0, "AtlAxWin", "{8856F961-340A-11D0-A96B-00C04FD705A2}", WS_CHILD | WS_VISIBLE, 0, 0,
+                          client.Width(), client.Height(), m_hWnd, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!m_hWndHost) return FALSE;
     IUnknown* unknown = nullptr;
     if (FAILED(getControl(m_hWndHost, &unknown)) || !unknown) {
@@ -265,7 +260,8 @@ void CWebBrowser2::DestroyControl()
 {
     if (m_pBrowser && m_dwCookie) {
         IConnectionPointContainer* container = nullptr;
-        if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) {
+        if (SUCCEEDED(
+                m_pBrowser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) {
             IConnectionPoint* point = nullptr;
             if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
                 point->Unadvise(m_dwCookie);
@@ -403,7 +399,8 @@ IDispatch* CWebBrowser2::GetDocument() const
 BOOL CWebBrowser2::ExecWB(int command, int option)
 {
     if (!m_pBrowser) return FALSE;
-    return SUCCEEDED(m_pBrowser->ExecWB(static_cast<OLECMDID>(command), static_cast<OLECMDEXECOPT>(option), nullptr, nullptr));
+    return SUCCEEDED(
+        m_pBrowser->ExecWB(static_cast<OLECMDID>(command), static_cast<OLECMDEXECOPT>(option), nullptr, nullptr));
 }
 
 BOOL CWebBrowser2::TranslateKey(MSG* msg)
@@ -411,7 +408,8 @@ BOOL CWebBrowser2::TranslateKey(MSG* msg)
     if (!m_pBrowser || !msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
     if (!IsSelfOrDescendant(msg->hwnd)) return FALSE;
     IOleInPlaceActiveObject* active = nullptr;
-    if (FAILED(m_pBrowser->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active)))) return FALSE;
+    if (FAILED(m_pBrowser->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))))
+        return FALSE;
     BOOL taken = active->TranslateAccelerator(msg) == S_OK;
     active->Release();
     return taken;
@@ -422,20 +420,23 @@ BOOL CWebBrowser2::TranslateKey(MSG* msg)
 void CWebBrowser2::OnBeforeNavigate2(const char* url, IDispatch* frame, BOOL* cancel)
 {
     FwBrowserNotify n = {{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), FW_BN_BEFORENAVIGATE2}, url, *cancel, frame};
-    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageA(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
+    if (HWND parent = ::GetParent(m_hWnd))
+        ::SendMessageA(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
     *cancel = n.cancel;
 }
 
 void CWebBrowser2::OnDocumentComplete(const char* url, IDispatch* frame)
 {
     FwBrowserNotify n = {{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), FW_BN_DOCUMENTCOMPLETE}, url, FALSE, frame};
-    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageA(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
+    if (HWND parent = ::GetParent(m_hWnd))
+        ::SendMessageA(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
 }
 
 void CWebBrowser2::OnNewWindow2(BOOL* cancel)
 {
     FwBrowserNotify n = {{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), FW_BN_NEWWINDOW2}, "", *cancel, nullptr};
-    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageA(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
+    if (HWND parent = ::GetParent(m_hWnd))
+        ::SendMessageA(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
     *cancel = n.cancel;
 }
 

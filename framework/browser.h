@@ -26,9 +26,9 @@ constexpr UINT FW_BN_NEWWINDOW2 = 0xFFFFF002u;
 
 struct FwBrowserNotify {
     NMHDR hdr;
-    const char* url;       // the address (GBK)
-    BOOL cancel;           // in/out for the events that may be refused
-    IDispatch* frame;      // the control's frame object of the event, null in the fallback pane
+    const char* url;   // the address (GBK)
+    BOOL cancel;       // in/out for the events that may be refused
+    IDispatch* frame;  // the control's frame object of the event, null in the fallback pane
 };
 
 class FwBrowserEventSink;

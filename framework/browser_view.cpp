@@ -37,26 +37,15 @@ void CHtmlView::OnSetFocus(CWnd*)
     if (m_browser.m_hWnd) m_browser.SetFocus();
 }
 
-void CHtmlView::OnDraw(CDC*)
-{
-}
+void CHtmlView::OnDraw(CDC*) {}
 
-BOOL CHtmlView::PreTranslateMessage(MSG* msg)
-{
-    return m_browser.TranslateKey(msg);
-}
+BOOL CHtmlView::PreTranslateMessage(MSG* msg) { return m_browser.TranslateKey(msg); }
 
-void CHtmlView::OnBeforeNavigate2(const char*, BOOL*)
-{
-}
+void CHtmlView::OnBeforeNavigate2(const char*, BOOL*) {}
 
-void CHtmlView::OnDocumentComplete(const char*)
-{
-}
+void CHtmlView::OnDocumentComplete(const char*) {}
 
-void CHtmlView::OnNewWindow2(BOOL*)
-{
-}
+void CHtmlView::OnNewWindow2(BOOL*) {}
 
 void CHtmlView::OnBrowserBeforeNavigate(NMHDR* header, LRESULT*)
 {

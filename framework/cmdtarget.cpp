@@ -12,10 +12,7 @@ const FwMessageMap* CCmdTarget::GetThisMessageMap()
     return &map;
 }
 
-const FwMessageMap* CCmdTarget::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
+const FwMessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
 {
@@ -87,7 +84,8 @@ const FwMsgMapEntry* CCmdTarget::FindReflectEntry(UINT message, UINT code) const
 void CCmdUI::Enable(BOOL on)
 {
     if (m_pMenu && m_pMenu->GetSafeHmenu()) {
-        ::EnableMenuItem(m_pMenu->GetSafeHmenu(), m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+        ::EnableMenuItem(m_pMenu->GetSafeHmenu(), m_nIndex,
+                         MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     } else if (m_pOther && m_pOther->GetSafeHwnd()) {
         // A control that loses the enabled state while it has the focus would trap the keyboard.
         if (!on && ::GetFocus() == m_pOther->GetSafeHwnd()) {

@@ -29,10 +29,10 @@ struct FwMsgCall {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    UINT id;          // command, control or notification sender id
-    int code;         // notification code
-    void* extra;      // CCmdUI* for updates, FwNotifyInfo* for WM_NOTIFY
-    bool declined;    // set by handlers that may refuse (the _EX kinds, reflected ctlcolor returning null)
+    UINT id;        // command, control or notification sender id
+    int code;       // notification code
+    void* extra;    // CCmdUI* for updates, FwNotifyInfo* for WM_NOTIFY
+    bool declined;  // set by handlers that may refuse (the _EX kinds, reflected ctlcolor returning null)
 };
 
 struct FwNotifyInfo {
@@ -43,18 +43,18 @@ struct FwNotifyInfo {
 using FwHandlerThunk = LRESULT (*)(CCmdTarget*, FwMsgCall&);
 
 enum : UINT {
-    FwEntryReflect = 1,      // handled by the control that sent the notification, in its own table
-    FwEntryUpdateUI = 2,     // a command-state update handler
-    FwEntryRegistered = 4,   // message number read through `registered` (RegisterWindowMessage)
+    FwEntryReflect = 1,     // handled by the control that sent the notification, in its own table
+    FwEntryUpdateUI = 2,    // a command-state update handler
+    FwEntryRegistered = 4,  // message number read through `registered` (RegisterWindowMessage)
 };
 
 struct FwMsgMapEntry {
-    UINT message;            // WM_COMMAND for commands and control notifications, WM_NOTIFY, or a window message
-    UINT code;               // notification code
-    UINT idFirst, idLast;    // command or control id range
+    UINT message;          // WM_COMMAND for commands and control notifications, WM_NOTIFY, or a window message
+    UINT code;             // notification code
+    UINT idFirst, idLast;  // command or control id range
     UINT flags;
     const UINT* registered;
-    FwHandlerThunk thunk;    // null ends a table
+    FwHandlerThunk thunk;  // null ends a table
 };
 
 struct FwMessageMap {
@@ -108,10 +108,10 @@ public:
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 
     UINT m_nID = 0;
-    UINT m_nIndex = 0;          // position in the menu or bar
+    UINT m_nIndex = 0;  // position in the menu or bar
     UINT m_nIndexMax = 0;
-    CMenu* m_pMenu = nullptr;   // the menu holding the item, or null
-    CWnd* m_pOther = nullptr;   // the bar or control showing the command, or null
+    CMenu* m_pMenu = nullptr;  // the menu holding the item, or null
+    CWnd* m_pOther = nullptr;  // the bar or control showing the command, or null
     bool m_bEnableChanged = false;
     bool m_bContinueRouting = false;
 };
@@ -122,67 +122,84 @@ void FwUpdateMenuCmdUI(CCmdTarget* target, CMenu* popup, BOOL disableIfNoHandler
 
 // ----- table macros -----
 
-#define FW_DECLARE_MESSAGE_MAP()                        \
-protected:                                              \
-    static const FwMessageMap* GetThisMessageMap();     \
-    const FwMessageMap* GetMessageMap() const override; \
+#define FW_DECLARE_MESSAGE_MAP()                                                                                       \
+protected:                                                                                                             \
+    static const FwMessageMap* GetThisMessageMap();                                                                    \
+    const FwMessageMap* GetMessageMap() const override;                                                                \
+                                                                                                                       \
 public:
 
-#define FW_BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
-    const FwMessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const FwMessageMap* theClass::GetThisMessageMap()                                \
-    {                                                                                \
-        typedef theClass ThisClass __attribute__((unused));                          \
-        typedef baseClass TheBaseClass;                                              \
+#define FW_BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                      \
+    const FwMessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }                                \
+    const FwMessageMap* theClass::GetThisMessageMap()                                                                  \
+    {                                                                                                                  \
+        typedef theClass ThisClass __attribute__((unused));                                                            \
+        typedef baseClass TheBaseClass;                                                                                \
         static const FwMsgMapEntry entries[] = {
 
-#define FW_END_MESSAGE_MAP()                                                 \
-            {0, 0, 0, 0, 0, nullptr, nullptr}};                              \
-        static const FwMessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
-        return &map;                                                         \
+#define FW_END_MESSAGE_MAP()                                                                                           \
+    {                                                                                                                  \
+        0, 0, 0, 0, 0, nullptr, nullptr                                                                                \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const FwMessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                                       \
+    return &map;                                                                                                       \
     }
 
 // ----- handler kinds -----
 
 namespace fwmap {
 
-template <class M> struct Member;
-template <class C, class R, class... A> struct Member<R (C::*)(A...)> {
+template <class M>
+struct Member;
+template <class C, class R, class... A>
+struct Member<R (C::*)(A...)> {
     using Sig = R(A...);
 };
-template <auto F, class Sig> inline constexpr bool Is = std::is_same_v<typename Member<decltype(F)>::Sig, Sig>;
+template <auto F, class Sig>
+inline constexpr bool Is = std::is_same_v<typename Member<decltype(F)>::Sig, Sig>;
 
-template <class T> T* Self(CCmdTarget* t) { return static_cast<T*>(t); }
+template <class T>
+T* Self(CCmdTarget* t)
+{
+    return static_cast<T*>(t);
+}
 
-template <class T, auto F> LRESULT Command(CCmdTarget* t, FwMsgCall&)
+template <class T, auto F>
+LRESULT Command(CCmdTarget* t, FwMsgCall&)
 {
     static_assert(Is<F, void()>, "a command handler is void f()");
     (Self<T>(t)->*F)();
     return 0;
 }
 
-template <class T, auto F> LRESULT CommandEx(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT CommandEx(CCmdTarget* t, FwMsgCall& c)
 {
     static_assert(Is<F, BOOL(UINT)>, "an extended command handler is BOOL f(UINT id)");
     c.declined = !(Self<T>(t)->*F)(c.id);
     return 0;
 }
 
-template <class T, auto F> LRESULT CommandRange(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT CommandRange(CCmdTarget* t, FwMsgCall& c)
 {
     static_assert(Is<F, void(UINT)>, "a command range handler is void f(UINT id)");
     (Self<T>(t)->*F)(c.id);
     return 0;
 }
 
-template <class T, auto F> LRESULT UpdateUI(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT UpdateUI(CCmdTarget* t, FwMsgCall& c)
 {
     static_assert(Is<F, void(CCmdUI*)>, "an update handler is void f(CCmdUI*)");
     (Self<T>(t)->*F)(static_cast<CCmdUI*>(c.extra));
     return 0;
 }
 
-template <class T, auto F> LRESULT Notify(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT Notify(CCmdTarget* t, FwMsgCall& c)
 {
     static_assert(Is<F, void(NMHDR*, LRESULT*)>, "a notification handler is void f(NMHDR*, LRESULT*)");
     auto* info = static_cast<FwNotifyInfo*>(c.extra);
@@ -190,15 +207,18 @@ template <class T, auto F> LRESULT Notify(CCmdTarget* t, FwMsgCall& c)
     return 0;
 }
 
-template <class T, auto F> LRESULT NotifyRange(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT NotifyRange(CCmdTarget* t, FwMsgCall& c)
 {
-    static_assert(Is<F, void(UINT, NMHDR*, LRESULT*)>, "a notification range handler is void f(UINT, NMHDR*, LRESULT*)");
+    static_assert(Is<F, void(UINT, NMHDR*, LRESULT*)>,
+                  "a notification range handler is void f(UINT, NMHDR*, LRESULT*)");
     auto* info = static_cast<FwNotifyInfo*>(c.extra);
     (Self<T>(t)->*F)(c.id, info->header, info->result);
     return 0;
 }
 
-template <class T, auto F> LRESULT NotifyEx(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT NotifyEx(CCmdTarget* t, FwMsgCall& c)
 {
     static_assert(Is<F, BOOL(NMHDR*, LRESULT*)>, "an extended notification handler is BOOL f(NMHDR*, LRESULT*)");
     auto* info = static_cast<FwNotifyInfo*>(c.extra);
@@ -206,7 +226,8 @@ template <class T, auto F> LRESULT NotifyEx(CCmdTarget* t, FwMsgCall& c)
     return 0;
 }
 
-template <class T, auto F> LRESULT Message(CCmdTarget* t, FwMsgCall& c)
+template <class T, auto F>
+LRESULT Message(CCmdTarget* t, FwMsgCall& c)
 {
     static_assert(Is<F, LRESULT(WPARAM, LPARAM)>, "a message handler is LRESULT f(WPARAM, LPARAM)");
     return (Self<T>(t)->*F)(c.wParam, c.lParam);
@@ -214,43 +235,40 @@ template <class T, auto F> LRESULT Message(CCmdTarget* t, FwMsgCall& c)
 
 }  // namespace fwmap
 
-#define FW_ON_COMMAND(id, fn) \
-    {WM_COMMAND, 0, (id), (id), 0, nullptr, &fwmap::Command<ThisClass, &ThisClass::fn>},
-#define FW_ON_COMMAND_EX(id, fn) \
-    {WM_COMMAND, 0, (id), (id), 0, nullptr, &fwmap::CommandEx<ThisClass, &ThisClass::fn>},
-#define FW_ON_COMMAND_RANGE(first, last, fn) \
+#define FW_ON_COMMAND(id, fn) {WM_COMMAND, 0, (id), (id), 0, nullptr, &fwmap::Command<ThisClass, &ThisClass::fn>},
+#define FW_ON_COMMAND_EX(id, fn) {WM_COMMAND, 0, (id), (id), 0, nullptr, &fwmap::CommandEx<ThisClass, &ThisClass::fn>},
+#define FW_ON_COMMAND_RANGE(first, last, fn)                                                                           \
     {WM_COMMAND, 0, (first), (last), 0, nullptr, &fwmap::CommandRange<ThisClass, &ThisClass::fn>},
-#define FW_ON_UPDATE_COMMAND_UI(id, fn) \
+#define FW_ON_UPDATE_COMMAND_UI(id, fn)                                                                                \
     {WM_COMMAND, 0, (id), (id), FwEntryUpdateUI, nullptr, &fwmap::UpdateUI<ThisClass, &ThisClass::fn>},
-#define FW_ON_UPDATE_COMMAND_UI_RANGE(first, last, fn) \
+#define FW_ON_UPDATE_COMMAND_UI_RANGE(first, last, fn)                                                                 \
     {WM_COMMAND, 0, (first), (last), FwEntryUpdateUI, nullptr, &fwmap::UpdateUI<ThisClass, &ThisClass::fn>},
 // A control notification (BN_CLICKED, EN_CHANGE, ...) from the child with this id.
-#define FW_ON_CONTROL(code, id, fn) \
+#define FW_ON_CONTROL(code, id, fn)                                                                                    \
     {WM_COMMAND, (code), (id), (id), 0, nullptr, &fwmap::Command<ThisClass, &ThisClass::fn>},
-#define FW_ON_CONTROL_RANGE(code, first, last, fn) \
+#define FW_ON_CONTROL_RANGE(code, first, last, fn)                                                                     \
     {WM_COMMAND, (code), (first), (last), 0, nullptr, &fwmap::CommandRange<ThisClass, &ThisClass::fn>},
 #define FW_ON_BN_CLICKED(id, fn) FW_ON_CONTROL(BN_CLICKED, id, fn)
 #define FW_ON_EN_CHANGE(id, fn) FW_ON_CONTROL(EN_CHANGE, id, fn)
 #define FW_ON_CBN_SELCHANGE(id, fn) FW_ON_CONTROL(CBN_SELCHANGE, id, fn)
 #define FW_ON_LBN_SELCHANGE(id, fn) FW_ON_CONTROL(LBN_SELCHANGE, id, fn)
 #define FW_ON_LBN_DBLCLK(id, fn) FW_ON_CONTROL(LBN_DBLCLK, id, fn)
-#define FW_ON_NOTIFY(code, id, fn) \
+#define FW_ON_NOTIFY(code, id, fn)                                                                                     \
     {WM_NOTIFY, static_cast<UINT>(code), (id), (id), 0, nullptr, &fwmap::Notify<ThisClass, &ThisClass::fn>},
-#define FW_ON_NOTIFY_RANGE(code, first, last, fn) \
+#define FW_ON_NOTIFY_RANGE(code, first, last, fn)                                                                      \
     {WM_NOTIFY, static_cast<UINT>(code), (first), (last), 0, nullptr, &fwmap::NotifyRange<ThisClass, &ThisClass::fn>},
 // The control's own handling of its notifications; the parent no longer sees them (the _EX kinds pass them
 // on to the parent when the handler returns FALSE).
-#define FW_ON_CONTROL_REFLECT(code, fn) \
+#define FW_ON_CONTROL_REFLECT(code, fn)                                                                                \
     {WM_COMMAND, (code), 0, 0, FwEntryReflect, nullptr, &fwmap::Command<ThisClass, &ThisClass::fn>},
-#define FW_ON_CONTROL_REFLECT_EX(code, fn) \
+#define FW_ON_CONTROL_REFLECT_EX(code, fn)                                                                             \
     {WM_COMMAND, (code), 0, 0, FwEntryReflect, nullptr, &fwmap::CommandEx<ThisClass, &ThisClass::fn>},
-#define FW_ON_NOTIFY_REFLECT(code, fn) \
+#define FW_ON_NOTIFY_REFLECT(code, fn)                                                                                 \
     {WM_NOTIFY, static_cast<UINT>(code), 0, 0, FwEntryReflect, nullptr, &fwmap::Notify<ThisClass, &ThisClass::fn>},
-#define FW_ON_NOTIFY_REFLECT_EX(code, fn) \
+#define FW_ON_NOTIFY_REFLECT_EX(code, fn)                                                                              \
     {WM_NOTIFY, static_cast<UINT>(code), 0, 0, FwEntryReflect, nullptr, &fwmap::NotifyEx<ThisClass, &ThisClass::fn>},
 // Any message with the raw parameters: LRESULT f(WPARAM, LPARAM).
-#define FW_ON_MESSAGE(message, fn) \
-    {(message), 0, 0, 0, 0, nullptr, &fwmap::Message<ThisClass, &ThisClass::fn>},
+#define FW_ON_MESSAGE(message, fn) {(message), 0, 0, 0, 0, nullptr, &fwmap::Message<ThisClass, &ThisClass::fn>},
 // A message registered at run time; `pMessage` points to the variable holding its number.
-#define FW_ON_REGISTERED_MESSAGE(pMessage, fn) \
+#define FW_ON_REGISTERED_MESSAGE(pMessage, fn)                                                                         \
     {0, 0, 0, 0, FwEntryRegistered, (pMessage), &fwmap::Message<ThisClass, &ThisClass::fn>},

@@ -145,10 +145,7 @@ DWORD CControlBar::RecalcDelayShow(FwSizeParentParams* layout)
     return (m_dwStyle & CBRS_ALL) | (visible ? WS_VISIBLE : 0);
 }
 
-CFrameWnd* CControlBar::GetDockingFrame() const
-{
-    return m_pDockSite ? m_pDockSite : FrameAmongParents(m_hWnd);
-}
+CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite ? m_pDockSite : FrameAmongParents(m_hWnd); }
 
 CWnd* CControlBar::GetBarOwner() const
 {
@@ -162,9 +159,7 @@ void CControlBar::EnableDocking(DWORD dockStyle)
     if (m_dwDockStyle && !m_pDockContext) m_pDockContext = std::make_unique<CDockContext>(this);
 }
 
-void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL)
-{
-}
+void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
 // ----- messages -----
 

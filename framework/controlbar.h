@@ -27,10 +27,10 @@ constexpr DWORD CBRS_FLOATING = 0x0001;      // the bar floats in its own tool w
 constexpr DWORD CBRS_SIZE_FIXED = 0x0002;    // the bar keeps its size and layout when floating
 constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0004;  // a floating bar may be resized; it re-lays itself out
 constexpr DWORD CBRS_HIDE_INPLACE = 0x0008;
-constexpr DWORD CBRS_TOOLTIPS = 0x0010;      // buttons show tooltips
-constexpr DWORD CBRS_FLYBY = 0x0020;         // the status bar shows a button's prompt while the mouse is over it
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;  // buttons show tooltips
+constexpr DWORD CBRS_FLYBY = 0x0020;     // the status bar shows a button's prompt while the mouse is over it
 constexpr DWORD CBRS_FLOAT_MULTI = 0x0040;
-constexpr DWORD CBRS_BORDER_3D = 0x0080;     // border lines are two pixels (light and shadow)
+constexpr DWORD CBRS_BORDER_3D = 0x0080;  // border lines are two pixels (light and shadow)
 constexpr DWORD CBRS_BORDER_LEFT = 0x0100;
 constexpr DWORD CBRS_BORDER_TOP = 0x0200;
 constexpr DWORD CBRS_BORDER_RIGHT = 0x0400;
@@ -41,7 +41,7 @@ constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
 constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
 constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
 constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
-constexpr DWORD CBRS_GRIPPER = 0x00400000;   // a grip strip on the bar's leading edge
+constexpr DWORD CBRS_GRIPPER = 0x00400000;  // a grip strip on the bar's leading edge
 constexpr DWORD CBRS_ALL = 0x0040FFFF;
 
 constexpr DWORD CBRS_ORIENT_HORZ = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
@@ -78,9 +78,9 @@ public:
     void ToggleDocking();
 
     CControlBar* m_pBar;
-    UINT m_uMRUDockID = 0;                   // dock bar of the last docked place, 0 when never docked
-    CRect m_rectMRUDockPos;                  // the bar's last docked rectangle, screen coordinates
-    CPoint m_ptMRUFloatPos = CPoint(-1, -1); // top-left of the last floating frame, screen coordinates
+    UINT m_uMRUDockID = 0;                    // dock bar of the last docked place, 0 when never docked
+    CRect m_rectMRUDockPos;                   // the bar's last docked rectangle, screen coordinates
+    CPoint m_ptMRUFloatPos = CPoint(-1, -1);  // top-left of the last floating frame, screen coordinates
     DWORD m_dwMRUFloatStyle = CBRS_ALIGN_TOP;
 };
 
@@ -152,8 +152,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
-    DWORD m_dwStyle = 0;       // CBRS_* bits
-    DWORD m_dwDockStyle = 0;   // edges the bar may dock on (CBRS_ALIGN_*)
+    DWORD m_dwStyle = 0;      // CBRS_* bits
+    DWORD m_dwDockStyle = 0;  // edges the bar may dock on (CBRS_ALIGN_*)
     int m_cxLeftBorder = 6, m_cxRightBorder = 6;
     int m_cyTopBorder = 1, m_cyBottomBorder = 1;
     int m_cxDefaultGap = 2;

@@ -51,15 +51,12 @@ BOOL FwOwnerDrawn::ReflectOwnerDraw(UINT message, LPARAM lParam, LRESULT* result
         MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
         *result = TRUE;
         break;
-    case WM_COMPAREITEM:
-        *result = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        break;
+    case WM_COMPAREITEM: *result = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); break;
     case WM_DELETEITEM:
         DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
         *result = TRUE;
         break;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
     return !m_declined;
 }
@@ -138,7 +135,8 @@ int CListBox::GetText(int index, CString& text) const
         text.Empty();
         return LB_ERR;
     }
-    n = static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1))));
+    n = static_cast<int>(
+        SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1))));
     text.ReleaseBuffer(n < 0 ? 0 : n);
     return n;
 }
@@ -168,7 +166,8 @@ int CComboBox::GetLBText(int index, CString& text) const
         text.Empty();
         return CB_ERR;
     }
-    n = static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1))));
+    n = static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                     reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1))));
     text.ReleaseBuffer(n < 0 ? 0 : n);
     return n;
 }
@@ -200,7 +199,8 @@ int CListCtrl::InsertColumn(int column, const char* heading, int format, int wid
         col.mask |= LVCF_SUBITEM;
         col.iSubItem = subItem;
     }
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col)));
 }
 
 int CListCtrl::InsertItem(int index, const char* text, int image)
@@ -230,7 +230,8 @@ CString CListCtrl::GetItemText(int item, int subItem) const
         lv.iSubItem = subItem;
         lv.cchTextMax = room;
         lv.pszText = text.GetBufferSetLength(room);
-        int n = static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv)));
+        int n =
+            static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv)));
         if (n < room - 2 || room >= 65536) {
             text.ReleaseBuffer(n < 0 ? 0 : (n >= room ? room - 1 : n));
             return text;
@@ -280,8 +281,8 @@ int CListCtrl::HitTest(CPoint p, UINT* flags) const
 
 CImageList* CListCtrl::SetImageList(CImageList* list, int type)
 {
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr))));
+    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
+        LVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr))));
 }
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -409,8 +410,8 @@ HTREEITEM CTreeCtrl::HitTest(CPoint p, UINT* flags) const
 
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int type)
 {
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr))));
+    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
+        TVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr))));
 }
 
 // ----- tab control -----
@@ -520,7 +521,8 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
 {
     FwInitControls();
     BOOL ok = CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | style,
-                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, nullptr);
+                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr,
+                       nullptr);
     if (ok) ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return ok;
 }

@@ -16,23 +16,17 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     m_time = t == -1 ? 0 : t;
 }
 
-CTime::CTime(const SYSTEMTIME& st, int dst)
-    : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, dst)
-{
-}
+CTime::CTime(const SYSTEMTIME& st, int dst) : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, dst)
+{}
 
 CTime::CTime(const FILETIME& ft, int dst)
 {
     FILETIME local;
     SYSTEMTIME st;
-    if (FileTimeToLocalFileTime(&ft, &local) && FileTimeToSystemTime(&local, &st))
-        *this = CTime(st, dst);
+    if (FileTimeToLocalFileTime(&ft, &local) && FileTimeToSystemTime(&local, &st)) *this = CTime(st, dst);
 }
 
-CTime CTime::GetCurrentTime()
-{
-    return CTime(static_cast<int64_t>(_time64(nullptr)));
-}
+CTime CTime::GetCurrentTime() { return CTime(static_cast<int64_t>(_time64(nullptr))); }
 
 std::tm CTime::Local() const
 {

@@ -13,7 +13,8 @@ public:
     CTimeSpan() = default;
     CTimeSpan(int64_t seconds) : m_span(seconds) {}
     CTimeSpan(long days, int hours, int minutes, int seconds)
-        : m_span(((static_cast<int64_t>(days) * 24 + hours) * 60 + minutes) * 60 + seconds) {}
+        : m_span(((static_cast<int64_t>(days) * 24 + hours) * 60 + minutes) * 60 + seconds)
+    {}
 
     int64_t GetDays() const { return m_span / 86400; }
     int64_t GetTotalHours() const { return m_span / 3600; }
@@ -25,8 +26,16 @@ public:
 
     CTimeSpan operator+(CTimeSpan s) const { return CTimeSpan(m_span + s.m_span); }
     CTimeSpan operator-(CTimeSpan s) const { return CTimeSpan(m_span - s.m_span); }
-    CTimeSpan& operator+=(CTimeSpan s) { m_span += s.m_span; return *this; }
-    CTimeSpan& operator-=(CTimeSpan s) { m_span -= s.m_span; return *this; }
+    CTimeSpan& operator+=(CTimeSpan s)
+    {
+        m_span += s.m_span;
+        return *this;
+    }
+    CTimeSpan& operator-=(CTimeSpan s)
+    {
+        m_span -= s.m_span;
+        return *this;
+    }
     bool operator==(CTimeSpan s) const { return m_span == s.m_span; }
     bool operator!=(CTimeSpan s) const { return m_span != s.m_span; }
     bool operator<(CTimeSpan s) const { return m_span < s.m_span; }
@@ -65,8 +74,16 @@ public:
     CTime operator+(CTimeSpan s) const { return CTime(m_time + s.GetTotalSeconds()); }
     CTime operator-(CTimeSpan s) const { return CTime(m_time - s.GetTotalSeconds()); }
     CTimeSpan operator-(CTime t) const { return CTimeSpan(m_time - t.m_time); }
-    CTime& operator+=(CTimeSpan s) { m_time += s.GetTotalSeconds(); return *this; }
-    CTime& operator-=(CTimeSpan s) { m_time -= s.GetTotalSeconds(); return *this; }
+    CTime& operator+=(CTimeSpan s)
+    {
+        m_time += s.GetTotalSeconds();
+        return *this;
+    }
+    CTime& operator-=(CTimeSpan s)
+    {
+        m_time -= s.GetTotalSeconds();
+        return *this;
+    }
     bool operator==(CTime t) const { return m_time == t.m_time; }
     bool operator!=(CTime t) const { return m_time != t.m_time; }
     bool operator<(CTime t) const { return m_time < t.m_time; }

@@ -60,9 +60,7 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate)
     return TRUE;
 }
 
-void CWnd::DoDataExchange(CDataExchange*)
-{
-}
+void CWnd::DoDataExchange(CDataExchange*) {}
 
 // ----- text fields -----
 
@@ -121,7 +119,8 @@ bool ParseDouble(const CString& text, double& out)
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
-template <class T> void TextSigned(CDataExchange* dx, int id, T& value, long long minV, long long maxV)
+template <class T>
+void TextSigned(CDataExchange* dx, int id, T& value, long long minV, long long maxV)
 {
     HWND control = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
@@ -131,11 +130,13 @@ template <class T> void TextSigned(CDataExchange* dx, int id, T& value, long lon
         return;
     }
     long long parsed = 0;
-    if (!ParseLongLong(ControlText(control), parsed) || parsed < minV || parsed > maxV) FailWith(dx, "请输入一个整数。");
+    if (!ParseLongLong(ControlText(control), parsed) || parsed < minV || parsed > maxV)
+        FailWith(dx, "请输入一个整数。");
     dx->Store(value, static_cast<T>(parsed));
 }
 
-template <class T> void TextUnsigned(CDataExchange* dx, int id, T& value, unsigned long long maxV)
+template <class T>
+void TextUnsigned(CDataExchange* dx, int id, T& value, unsigned long long maxV)
 {
     HWND control = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
@@ -251,7 +252,8 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value)
     HWND control = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate) {
         dx->Store(value, ControlText(control));
-    } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR) {
+    } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR) {
         SetControlText(control, value);
     }
 }

@@ -24,7 +24,8 @@ public:
     [[noreturn]] void Fail();
 
     // Writes a member while saving, keeping its old value for a rollback after a failure.
-    template <class T> void Store(T& member, const T& value)
+    template <class T>
+    void Store(T& member, const T& value)
     {
         T old = member;
         T* where = &member;

@@ -23,12 +23,9 @@ INT_PTR CALLBACK FwDialogProc(HWND, UINT message, WPARAM, LPARAM)
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_lpszTemplateName(MAKEINTRESOURCEA(templateId)), m_nIDHelp(templateId), m_pParentWnd(parent)
-{
-}
+{}
 
-CDialog::CDialog(const char* templateName, CWnd* parent) : m_lpszTemplateName(templateName), m_pParentWnd(parent)
-{
-}
+CDialog::CDialog(const char* templateName, CWnd* parent) : m_lpszTemplateName(templateName), m_pParentWnd(parent) {}
 
 BOOL CDialog::CreateFromTemplate(const char* templateName, HWND parent)
 {
@@ -122,7 +119,8 @@ int CDialog::RunModalLoop()
     MSG peek;
     while (!m_bEnding) {
         while (idle && !m_bEnding && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (idleCount == 0 && owner) ::SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
+            if (idleCount == 0 && owner)
+                ::SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
             if (!thread->OnIdle(idleCount++)) idle = false;
         }
         if (m_bEnding) break;
@@ -152,10 +150,7 @@ void CDialog::EndDialog(int result)
     }
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
-{
-    return OnInitDialog();
-}
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
 
 BOOL CDialog::OnInitDialog()
 {
@@ -178,5 +173,6 @@ void CDialog::OnCancel()
 
 void CDialog::GotoDlgCtrl(CWnd* control)
 {
-    if (control && control->m_hWnd) ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
+    if (control && control->m_hWnd)
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
 }

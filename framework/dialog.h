@@ -12,7 +12,10 @@
 #include "framework/wnd.h"
 
 // Shows or hides, enables or disables one control of a dialog.
-inline void ShowItem(HWND dialog, int id, bool show) { ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE); }
+inline void ShowItem(HWND dialog, int id, bool show)
+{
+    ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
+}
 inline void EnableItem(HWND dialog, int id, bool on) { ::EnableWindow(::GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
 class CDialog : public CWnd {

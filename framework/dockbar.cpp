@@ -36,8 +36,8 @@ BOOL CDockBar::Create(CWnd* parent, DWORD style, UINT id)
 {
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = (style & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    const char* cls = FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
-                                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const char* cls =
+        FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return CWnd::CreateEx(0, cls, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id);
 }
 
@@ -154,10 +154,7 @@ void CDockBar::RemoveControlBar(CControlBar* bar, BOOL recalc)
     if (recalc && !m_bFloating && m_pDockSite && m_pDockSite->m_hWnd) m_pDockSite->RecalcLayout();
 }
 
-DWORD CDockBar::BarLayoutMode() const
-{
-    return IsHorizontal() ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
-}
+DWORD CDockBar::BarLayoutMode() const { return IsHorizontal() ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK; }
 
 FwDockRows CDockBar::Arrange(int room, std::vector<CControlBar*>* placed)
 {
@@ -268,33 +265,30 @@ void CDockContext::ToggleDocking()
             frame->GetWindowRect(&r);
             m_ptMRUFloatPos = r.TopLeft();
         }
-        site->DockControlBar(m_pBar, id, id == m_uMRUDockID && !m_rectMRUDockPos.IsRectEmpty() ? &m_rectMRUDockPos : nullptr);
+        site->DockControlBar(m_pBar, id,
+                             id == m_uMRUDockID && !m_rectMRUDockPos.IsRectEmpty() ? &m_rectMRUDockPos : nullptr);
     } else {
         if (m_pBar->m_pDockBar) m_uMRUDockID = static_cast<UINT>(m_pBar->m_pDockBar->GetDlgCtrlID());
         m_rectMRUDockPos = now;
-        CPoint at = m_ptMRUFloatPos.x == -1 && m_ptMRUFloatPos.y == -1 ? CPoint(now.left + 16, now.top + 16) : m_ptMRUFloatPos;
+        CPoint at =
+            m_ptMRUFloatPos.x == -1 && m_ptMRUFloatPos.y == -1 ? CPoint(now.left + 16, now.top + 16) : m_ptMRUFloatPos;
         site->FloatControlBar(m_pBar, at, m_dwMRUFloatStyle);
     }
 }
 
 // ----- CMiniDockFrameWnd -----
 
-CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE)
-{
-}
+CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
 
-BOOL CMiniDockFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
-{
-    return CWnd::PreCreateWindow(cs);
-}
+BOOL CMiniDockFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) { return CWnd::PreCreateWindow(cs); }
 
 BOOL CMiniDockFrameWnd::Create(CFrameWnd* dockSite, DWORD barStyle)
 {
     m_pDockSite = dockSite;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (barStyle & CBRS_SIZE_DYNAMIC) style |= WS_THICKFRAME;
-    const char* cls = FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
-                                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const char* cls =
+        FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     if (!CWnd::CreateEx(WS_EX_TOOLWINDOW, cls, "", style, 0, 0, 0, 0, dockSite ? dockSite->m_hWnd : nullptr, nullptr))
         return FALSE;
     m_wndDockBar.m_pDockSite = dockSite;
@@ -317,7 +311,8 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL)
         CSize size = m_wndDockBar.CalcFixedLayout(FALSE, TRUE);
         CRect outer(0, 0, size.cx, size.cy);
         ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.Width(), outer.Height(),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_wndDockBar.SetWindowPos(static_cast<HWND>(nullptr), 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         m_wndDockBar.PlaceBars();
         SetWindowText(bar->GetWindowText());

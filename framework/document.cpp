@@ -107,9 +107,7 @@ void CDocument::OnCloseDocument()
     if (m_bAutoDelete) delete this;
 }
 
-void CDocument::DeleteContents()
-{
-}
+void CDocument::DeleteContents() {}
 
 void CDocument::OnChangedViewList()
 {
@@ -135,6 +133,4 @@ BOOL CDocument::SaveModified()
     return TRUE;
 }
 
-void CDocument::PreCloseFrame(CFrameWnd*)
-{
-}
+void CDocument::PreCloseFrame(CFrameWnd*) {}

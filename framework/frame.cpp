@@ -121,8 +121,8 @@ const char* CFrameWnd::GetIconWndClass(DWORD, UINT resourceId)
     if (FwFindResource(MAKEINTRESOURCEA(resourceId), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, &module))
         icon = ::LoadIconA(module, MAKEINTRESOURCEA(resourceId));
     if (!icon) return nullptr;
-    return FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
-                              reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
+    return FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+                              icon);
 }
 
 HMENU CFrameWnd::LoadFrameMenu(UINT resourceId)
@@ -176,8 +176,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     // A failed creation has deleted the frame already (its last message ran PostNcDestroy): no member is
     // touched after a failure.
     if (!CreateEx(0, className, caption, style, rectDefault.left, rectDefault.top, RectWidth(rectDefault),
-                  RectHeight(rectDefault),
-                  parent ? parent->m_hWnd : nullptr, menu, context)) {
+                  RectHeight(rectDefault), parent ? parent->m_hWnd : nullptr, menu, context)) {
         ::DestroyMenu(menu);
         return FALSE;
     }
@@ -290,10 +289,7 @@ void CFrameWnd::SetActiveView(CView* view, BOOL notify)
     m_nIdleFlags |= idleTitle;
 }
 
-CFrameWnd* CFrameWnd::GetActiveFrame()
-{
-    return this;
-}
+CFrameWnd* CFrameWnd::GetActiveFrame() { return this; }
 
 CDocument* CFrameWnd::GetActiveDocument()
 {
@@ -424,7 +420,8 @@ void CFrameWnd::OnClose()
 void CFrameWnd::OnDestroy()
 {
     // A frame must not take a menu it only borrowed (a template's shared menu) with it.
-    if (!(GetStyle() & WS_CHILD) && m_hMenuDefault && ::GetMenu(m_hWnd) != m_hMenuDefault) ::SetMenu(m_hWnd, m_hMenuDefault);
+    if (!(GetStyle() & WS_CHILD) && m_hMenuDefault && ::GetMenu(m_hWnd) != m_hMenuDefault)
+        ::SetMenu(m_hWnd, m_hMenuDefault);
     Default();
 }
 
@@ -462,10 +459,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
     return accel && ::TranslateAcceleratorA(m_hWnd, accel, msg);
 }
 
-CCmdTarget* CFrameWnd::GetCommandRouteFirst() const
-{
-    return m_pViewActive;
-}
+CCmdTarget* CFrameWnd::GetCommandRouteFirst() const { return m_pViewActive; }
 
 LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
 {

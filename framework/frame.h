@@ -22,8 +22,8 @@ class CFrameWnd;
 class CView;
 
 // Frame styles, kept in the class-specific low word of the frame's window style.
-constexpr DWORD FWS_ADDTOTITLE = 0x00008000;  // the caption shows the active document's title with the frame's
-constexpr DWORD FWS_PREFIXTITLE = 0x00004000; // the document's title comes first ("文档 - 程序")
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;   // the caption shows the active document's title with the frame's
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;  // the document's title comes first ("文档 - 程序")
 constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
 
 // What a new frame needs to make its view: passed as the creation parameter through LoadFrame/Create to
@@ -33,8 +33,8 @@ struct CCreateContext {
     // A view the caller made, for a class whose constructor takes what CreateObject cannot give; the
     // frame makes its window (it then deletes itself with it). Taken before m_pNewViewClass.
     CWnd* m_pNewView = nullptr;
-    CDocument* m_pCurrentDoc = nullptr;              // the document the view shows
-    CDocTemplate* m_pNewDocTemplate = nullptr;       // the template that made the frame
+    CDocument* m_pCurrentDoc = nullptr;         // the document the view shows
+    CDocTemplate* m_pNewDocTemplate = nullptr;  // the template that made the frame
     CView* m_pLastView = nullptr;
     CFrameWnd* m_pCurrentFrame = nullptr;
 };
@@ -103,8 +103,8 @@ public:
     void UpdateFrameTitleForDocument(const char* docName);
 
     // ----- menus and accelerators -----
-    HMENU m_hMenuDefault = nullptr;   // the menu of the frame itself (LoadFrame's)
-    HACCEL m_hAccelTable = nullptr;   // the accelerators of LoadFrame's id
+    HMENU m_hMenuDefault = nullptr;  // the menu of the frame itself (LoadFrame's)
+    HACCEL m_hAccelTable = nullptr;  // the accelerators of LoadFrame's id
     // The accelerators for keys pressed in this frame: the active document's template's, else the frame's.
     virtual HACCEL GetDefaultAccelerator();
     BOOL LoadAccelTable(const char* name);

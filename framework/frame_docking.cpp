@@ -82,7 +82,8 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style)
         bar->m_pDockContext->m_ptMRUFloatPos = point;
         bar->m_pDockContext->m_dwMRUFloatStyle = style ? style : CBRS_ALIGN_TOP;
     }
-    floating->SetWindowPos(static_cast<HWND>(nullptr), point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    floating->SetWindowPos(static_cast<HWND>(nullptr), point.x, point.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     floating->RecalcLayout();
 }
 

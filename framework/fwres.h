@@ -25,7 +25,7 @@
 // Window ids inside a frame.
 #define FW_IDW_TOOLBAR 0xE800
 #define FW_IDW_STATUS_BAR 0xE801
-#define FW_IDW_PANE_FIRST 0xE900   // the view, or the MDI client: the window that gets the room the bars leave
+#define FW_IDW_PANE_FIRST 0xE900  // the view, or the MDI client: the window that gets the room the bars leave
 #define FW_IDW_PANE_LAST 0xE9FF
 #define FW_IDM_FIRST_MDICHILD 0xFF00  // the window menu's entries of the open MDI children
 

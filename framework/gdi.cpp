@@ -21,15 +21,41 @@ FW_IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
 namespace {
 
-template <class T> FwHandleMap<HGDIOBJ, T>& TempObjects();
-template <> FwHandleMap<HGDIOBJ, CGdiObject>& TempObjects() { return FwGetThreadState().gdiObjects; }
-template <> FwHandleMap<HGDIOBJ, CPen>& TempObjects() { return FwGetThreadState().pens; }
-template <> FwHandleMap<HGDIOBJ, CBrush>& TempObjects() { return FwGetThreadState().brushes; }
-template <> FwHandleMap<HGDIOBJ, CFont>& TempObjects() { return FwGetThreadState().fonts; }
-template <> FwHandleMap<HGDIOBJ, CBitmap>& TempObjects() { return FwGetThreadState().bitmaps; }
-template <> FwHandleMap<HGDIOBJ, CRgn>& TempObjects() { return FwGetThreadState().regions; }
+template <class T>
+FwHandleMap<HGDIOBJ, T>& TempObjects();
+template <>
+FwHandleMap<HGDIOBJ, CGdiObject>& TempObjects()
+{
+    return FwGetThreadState().gdiObjects;
+}
+template <>
+FwHandleMap<HGDIOBJ, CPen>& TempObjects()
+{
+    return FwGetThreadState().pens;
+}
+template <>
+FwHandleMap<HGDIOBJ, CBrush>& TempObjects()
+{
+    return FwGetThreadState().brushes;
+}
+template <>
+FwHandleMap<HGDIOBJ, CFont>& TempObjects()
+{
+    return FwGetThreadState().fonts;
+}
+template <>
+FwHandleMap<HGDIOBJ, CBitmap>& TempObjects()
+{
+    return FwGetThreadState().bitmaps;
+}
+template <>
+FwHandleMap<HGDIOBJ, CRgn>& TempObjects()
+{
+    return FwGetThreadState().regions;
+}
 
-template <class T> T* TempObject(HGDIOBJ h)
+template <class T>
+T* TempObject(HGDIOBJ h)
 {
     return TempObjects<T>().FromHandle(h, [](HGDIOBJ handle) {
         auto w = std::make_unique<T>();
@@ -38,15 +64,13 @@ template <class T> T* TempObject(HGDIOBJ h)
     });
 }
 
-template <class T> void DropTemporary()
+template <class T>
+void DropTemporary()
 {
     TempObjects<T>().DeleteTemporary([](T* w) { w->m_hObject = nullptr; });
 }
 
-FwHandleMap<HDC, CDC>& TempDCs()
-{
-    return FwGetThreadState().dcs;
-}
+FwHandleMap<HDC, CDC>& TempDCs() { return FwGetThreadState().dcs; }
 
 }  // namespace
 
@@ -63,10 +87,7 @@ void FwDeleteTempGdiMaps()
 
 // ----- CGdiObject and kin -----
 
-CGdiObject::~CGdiObject()
-{
-    DeleteObject();
-}
+CGdiObject::~CGdiObject() { DeleteObject(); }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) { return TempObject<CGdiObject>(h); }
 CPen* CPen::FromHandle(HPEN h) { return TempObject<CPen>(h); }
@@ -104,10 +125,7 @@ BOOL CGdiObject::CreateStockObject(int index)
     return Attach(::GetStockObject(index));
 }
 
-BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
-{
-    return bitmap ? Attach(::CreatePatternBrush(*bitmap)) : FALSE;
-}
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) { return bitmap ? Attach(::CreatePatternBrush(*bitmap)) : FALSE; }
 
 BOOL CFont::CreatePointFont(int pointSize, const char* faceName, CDC* dc)
 {
@@ -128,10 +146,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTA* font, CDC* dc)
     return CreateFontIndirect(&lf);
 }
 
-BOOL CBitmap::LoadBitmap(UINT id)
-{
-    return LoadBitmap(MAKEINTRESOURCEA(id));
-}
+BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEA(id)); }
 
 BOOL CBitmap::LoadBitmap(const char* name)
 {
@@ -194,21 +209,45 @@ BOOL CDC::DeleteDC()
     return ok;
 }
 
-CWnd* CDC::GetWindow() const
-{
-    return CWnd::FromHandle(::WindowFromDC(m_hDC));
-}
+CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
 
-CPen* CDC::SelectObject(CPen* pen) { return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, pen->m_hObject))); }
-CBrush* CDC::SelectObject(CBrush* brush) { return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, brush->m_hObject))); }
-CFont* CDC::SelectObject(CFont* font) { return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, font->m_hObject))); }
-CBitmap* CDC::SelectObject(CBitmap* bitmap) { return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap->m_hObject))); }
-CGdiObject* CDC::SelectObject(CGdiObject* object) { return CGdiObject::FromHandle(::SelectObject(m_hDC, object->m_hObject)); }
-CGdiObject* CDC::SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index))); }
-CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
+CPen* CDC::SelectObject(CPen* pen)
+{
+    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, pen->m_hObject)));
+}
+CBrush* CDC::SelectObject(CBrush* brush)
+{
+    return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, brush->m_hObject)));
+}
+CFont* CDC::SelectObject(CFont* font)
+{
+    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, font->m_hObject)));
+}
+CBitmap* CDC::SelectObject(CBitmap* bitmap)
+{
+    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap->m_hObject)));
+}
+CGdiObject* CDC::SelectObject(CGdiObject* object)
+{
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, object->m_hObject));
+}
+CGdiObject* CDC::SelectStockObject(int index)
+{
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index)));
+}
+CFont* CDC::GetCurrentFont() const
+{
+    return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT)));
+}
 CPen* CDC::GetCurrentPen() const { return CPen::FromHandle(static_cast<HPEN>(::GetCurrentObject(m_hDC, OBJ_PEN))); }
-CBrush* CDC::GetCurrentBrush() const { return CBrush::FromHandle(static_cast<HBRUSH>(::GetCurrentObject(m_hDC, OBJ_BRUSH))); }
-CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle(static_cast<HBITMAP>(::GetCurrentObject(m_hDC, OBJ_BITMAP))); }
+CBrush* CDC::GetCurrentBrush() const
+{
+    return CBrush::FromHandle(static_cast<HBRUSH>(::GetCurrentObject(m_hDC, OBJ_BRUSH)));
+}
+CBitmap* CDC::GetCurrentBitmap() const
+{
+    return CBitmap::FromHandle(static_cast<HBITMAP>(::GetCurrentObject(m_hDC, OBJ_BITMAP)));
+}
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
 {
@@ -245,10 +284,7 @@ CSize CDC::GetTextExtent(const char* text, int count) const
 
 // ----- window device contexts -----
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd())
-{
-    m_hDC = ::BeginPaint(m_hWnd, &m_ps);
-}
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
 
 CPaintDC::~CPaintDC()
 {
@@ -256,10 +292,7 @@ CPaintDC::~CPaintDC()
     m_hDC = nullptr;
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr)
-{
-    m_hDC = ::GetDC(m_hWnd);
-}
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr) { m_hDC = ::GetDC(m_hWnd); }
 
 CClientDC::~CClientDC()
 {
@@ -267,10 +300,7 @@ CClientDC::~CClientDC()
     m_hDC = nullptr;
 }
 
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr)
-{
-    m_hDC = ::GetWindowDC(m_hWnd);
-}
+CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr) { m_hDC = ::GetWindowDC(m_hWnd); }
 
 CWindowDC::~CWindowDC()
 {

@@ -70,8 +70,8 @@ public:
                     BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                     BYTE pitchAndFamily, const char* faceName)
     {
-        return Attach(::CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                                    outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
+        return Attach(::CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                                    charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
     }
     // Height in tenths of a point for the given device (the screen when null).
     BOOL CreatePointFont(int pointSize, const char* faceName, class CDC* dc = nullptr);
@@ -106,8 +106,14 @@ public:
     BOOL CreateRectRgnIndirect(LPCRECT rect) { return Attach(::CreateRectRgnIndirect(rect)); }
     BOOL CreateEllipticRgn(int l, int t, int r, int b) { return Attach(::CreateEllipticRgn(l, t, r, b)); }
     BOOL CreateEllipticRgnIndirect(LPCRECT rect) { return Attach(::CreateEllipticRgnIndirect(rect)); }
-    BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) { return Attach(::CreateRoundRectRgn(l, t, r, b, w, h)); }
-    BOOL CreatePolygonRgn(const POINT* points, int count, int mode) { return Attach(::CreatePolygonRgn(points, count, mode)); }
+    BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h)
+    {
+        return Attach(::CreateRoundRectRgn(l, t, r, b, w, h));
+    }
+    BOOL CreatePolygonRgn(const POINT* points, int count, int mode)
+    {
+        return Attach(::CreatePolygonRgn(points, count, mode));
+    }
     BOOL CreateFromData(const XFORM* xform, int count, const RGNDATA* data)
     {
         return Attach(::ExtCreateRegion(xform, static_cast<DWORD>(count), data));
@@ -116,9 +122,13 @@ public:
     void SetRectRgn(LPCRECT rect) { ::SetRectRgn(*this, rect->left, rect->top, rect->right, rect->bottom); }
     int CombineRgn(const CRgn* a, const CRgn* b, int mode)
     {
-        return ::CombineRgn(*this, static_cast<HRGN>(a->m_hObject), b ? static_cast<HRGN>(b->m_hObject) : nullptr, mode);
+        return ::CombineRgn(*this, static_cast<HRGN>(a->m_hObject), b ? static_cast<HRGN>(b->m_hObject) : nullptr,
+                            mode);
     }
-    int CopyRgn(const CRgn* source) { return ::CombineRgn(*this, static_cast<HRGN>(source->m_hObject), nullptr, RGN_COPY); }
+    int CopyRgn(const CRgn* source)
+    {
+        return ::CombineRgn(*this, static_cast<HRGN>(source->m_hObject), nullptr, RGN_COPY);
+    }
     BOOL EqualRgn(const CRgn* other) const { return ::EqualRgn(*this, static_cast<HRGN>(other->m_hObject)); }
     int OffsetRgn(int x, int y) { return ::OffsetRgn(*this, x, y); }
     int GetRgnBox(LPRECT rect) const { return ::GetRgnBox(*this, rect); }
@@ -157,7 +167,10 @@ public:
     CBrush* SelectObject(CBrush* brush);
     CFont* SelectObject(CFont* font);
     CBitmap* SelectObject(CBitmap* bitmap);
-    int SelectObject(CRgn* region) { return static_cast<int>(reinterpret_cast<INT_PTR>(::SelectObject(m_hDC, region->m_hObject))); }
+    int SelectObject(CRgn* region)
+    {
+        return static_cast<int>(reinterpret_cast<INT_PTR>(::SelectObject(m_hDC, region->m_hObject)));
+    }
     CGdiObject* SelectObject(CGdiObject* object);
     HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
     CGdiObject* SelectStockObject(int index);
@@ -178,12 +191,37 @@ public:
     int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
     int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
     int SetPolyFillMode(int mode) { return ::SetPolyFillMode(m_hDC, mode); }
-    CPoint SetViewportOrg(int x, int y) { POINT p = {}; ::SetViewportOrgEx(m_hDC, x, y, &p); return p; }
+    CPoint SetViewportOrg(int x, int y)
+    {
+        POINT p = {};
+        ::SetViewportOrgEx(m_hDC, x, y, &p);
+        return p;
+    }
     CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    CPoint OffsetViewportOrg(int dx, int dy) { POINT p = {}; ::OffsetViewportOrgEx(m_hDC, dx, dy, &p); return p; }
-    CPoint GetViewportOrg() const { POINT p = {}; ::GetViewportOrgEx(m_hDC, &p); return p; }
-    CPoint SetWindowOrg(int x, int y) { POINT p = {}; ::SetWindowOrgEx(m_hDC, x, y, &p); return p; }
-    CPoint GetWindowOrg() const { POINT p = {}; ::GetWindowOrgEx(m_hDC, &p); return p; }
+    CPoint OffsetViewportOrg(int dx, int dy)
+    {
+        POINT p = {};
+        ::OffsetViewportOrgEx(m_hDC, dx, dy, &p);
+        return p;
+    }
+    CPoint GetViewportOrg() const
+    {
+        POINT p = {};
+        ::GetViewportOrgEx(m_hDC, &p);
+        return p;
+    }
+    CPoint SetWindowOrg(int x, int y)
+    {
+        POINT p = {};
+        ::SetWindowOrgEx(m_hDC, x, y, &p);
+        return p;
+    }
+    CPoint GetWindowOrg() const
+    {
+        POINT p = {};
+        ::GetWindowOrgEx(m_hDC, &p);
+        return p;
+    }
     BOOL DPtoLP(LPPOINT points, int count = 1) const { return ::DPtoLP(m_hDC, points, count); }
     BOOL LPtoDP(LPPOINT points, int count = 1) const { return ::LPtoDP(m_hDC, points, count); }
     BOOL DPtoLP(LPRECT rect) const { return ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(rect), 2); }
@@ -192,32 +230,66 @@ public:
     // Clipping.
     int GetClipBox(LPRECT rect) const { return ::GetClipBox(m_hDC, rect); }
     int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-    int IntersectClipRect(LPCRECT rect) { return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
+    int IntersectClipRect(LPCRECT rect)
+    {
+        return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+    }
     int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
-    int ExcludeClipRect(LPCRECT rect) { return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
-    int SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(region->m_hObject) : nullptr); }
-    int SelectClipRgn(CRgn* region, int mode) { return ::ExtSelectClipRgn(m_hDC, region ? static_cast<HRGN>(region->m_hObject) : nullptr, mode); }
+    int ExcludeClipRect(LPCRECT rect)
+    {
+        return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+    }
+    int SelectClipRgn(CRgn* region)
+    {
+        return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(region->m_hObject) : nullptr);
+    }
+    int SelectClipRgn(CRgn* region, int mode)
+    {
+        return ::ExtSelectClipRgn(m_hDC, region ? static_cast<HRGN>(region->m_hObject) : nullptr, mode);
+    }
     BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
     BOOL RectVisible(LPCRECT rect) const { return ::RectVisible(m_hDC, rect); }
 
     // Lines and shapes.
-    CPoint MoveTo(int x, int y) { POINT p = {}; ::MoveToEx(m_hDC, x, y, &p); return p; }
+    CPoint MoveTo(int x, int y)
+    {
+        POINT p = {};
+        ::MoveToEx(m_hDC, x, y, &p);
+        return p;
+    }
     CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT p) { return ::LineTo(m_hDC, p.x, p.y); }
-    CPoint GetCurrentPosition() const { POINT p = {}; ::GetCurrentPositionEx(m_hDC, &p); return p; }
+    CPoint GetCurrentPosition() const
+    {
+        POINT p = {};
+        ::GetCurrentPositionEx(m_hDC, &p);
+        return p;
+    }
     BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
     BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
-    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylines) { return ::PolyPolyline(m_hDC, points, counts, static_cast<DWORD>(polylines)); }
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylines)
+    {
+        return ::PolyPolyline(m_hDC, points, counts, static_cast<DWORD>(polylines));
+    }
     BOOL PolyBezier(const POINT* points, int count) { return ::PolyBezier(m_hDC, points, static_cast<DWORD>(count)); }
     BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
     BOOL Rectangle(LPCRECT rect) { return ::Rectangle(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
     BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
     BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
     BOOL Ellipse(LPCRECT rect) { return ::Ellipse(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
-    BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return ::Arc(m_hDC, l, t, r, b, x1, y1, x2, y2); }
-    BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return ::Pie(m_hDC, l, t, r, b, x1, y1, x2, y2); }
-    BOOL Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return ::Chord(m_hDC, l, t, r, b, x1, y1, x2, y2); }
+    BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+    {
+        return ::Arc(m_hDC, l, t, r, b, x1, y1, x2, y2);
+    }
+    BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+    {
+        return ::Pie(m_hDC, l, t, r, b, x1, y1, x2, y2);
+    }
+    BOOL Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+    {
+        return ::Chord(m_hDC, l, t, r, b, x1, y1, x2, y2);
+    }
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
 

@@ -27,7 +27,8 @@ public:
         if (it != m_permanent.end() && it->second == w) m_permanent.erase(it);
     }
     // `make` builds a wrapper that takes the handle without owning it.
-    template <class Make> Wrapper* FromHandle(Handle h, Make make)
+    template <class Make>
+    Wrapper* FromHandle(Handle h, Make make)
     {
         if (!h) return nullptr;
         if (Wrapper* w = Find(h)) return w;
@@ -37,7 +38,8 @@ public:
         return raw;
     }
     // `release` makes a temporary wrapper let go of its handle before it is deleted.
-    template <class Release> void DeleteTemporary(Release release)
+    template <class Release>
+    void DeleteTemporary(Release release)
     {
         auto temp = std::move(m_temporary);
         m_temporary.clear();

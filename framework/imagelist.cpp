@@ -10,21 +10,15 @@
 FW_IMPLEMENT_DYNAMIC(CImageList, CObject)
 
 namespace {
-FwHandleMap<HIMAGELIST, CImageList>& ImageLists()
-{
-    return FwGetThreadState().imageLists;
-}
-}
+FwHandleMap<HIMAGELIST, CImageList>& ImageLists() { return FwGetThreadState().imageLists; }
+}  // namespace
 
 void FwDeleteTempImageLists()
 {
     ImageLists().DeleteTemporary([](CImageList* list) { list->m_hImageList = nullptr; });
 }
 
-CImageList::~CImageList()
-{
-    DeleteImageList();
-}
+CImageList::~CImageList() { DeleteImageList(); }
 
 CImageList* CImageList::FromHandle(HIMAGELIST h)
 {
@@ -97,10 +91,7 @@ BOOL CImageList::DragEnter(CWnd* lock, CPoint p)
     return ImageList_DragEnter(lock ? lock->m_hWnd : nullptr, p.x, p.y);
 }
 
-BOOL CImageList::DragLeave(CWnd* lock)
-{
-    return ImageList_DragLeave(lock ? lock->m_hWnd : nullptr);
-}
+BOOL CImageList::DragLeave(CWnd* lock) { return ImageList_DragLeave(lock ? lock->m_hWnd : nullptr); }
 
 CImageList* CImageList::GetDragImage(LPPOINT position, LPPOINT hotSpot)
 {

@@ -42,7 +42,10 @@ public:
     COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
     BOOL GetImageInfo(int index, IMAGEINFO* info) const { return ImageList_GetImageInfo(m_hImageList, index, info); }
     BOOL GetIconSize(int& cx, int& cy) const { return ImageList_GetIconSize(m_hImageList, &cx, &cy); }
-    BOOL Draw(CDC* dc, int index, POINT p, UINT style) { return ImageList_Draw(m_hImageList, index, dc->m_hDC, p.x, p.y, style); }
+    BOOL Draw(CDC* dc, int index, POINT p, UINT style)
+    {
+        return ImageList_Draw(m_hImageList, index, dc->m_hDC, p.x, p.y, style);
+    }
     BOOL DrawEx(CDC* dc, int index, POINT p, SIZE s, COLORREF bk, COLORREF fg, UINT style)
     {
         return ImageList_DrawEx(m_hImageList, index, dc->m_hDC, p.x, p.y, s.cx, s.cy, bk, fg, style);
@@ -56,7 +59,10 @@ public:
     static BOOL DragLeave(CWnd* lock);
     static BOOL DragMove(CPoint p) { return ImageList_DragMove(p.x, p.y); }
     static BOOL DragShowNolock(BOOL show) { return ImageList_DragShowNolock(show); }
-    BOOL SetDragCursorImage(int image, CPoint hotSpot) { return ImageList_SetDragCursorImage(m_hImageList, image, hotSpot.x, hotSpot.y); }
+    BOOL SetDragCursorImage(int image, CPoint hotSpot)
+    {
+        return ImageList_SetDragCursorImage(m_hImageList, image, hotSpot.x, hotSpot.y);
+    }
     // The list being dragged (temporary wrapper) and the drag position and hot spot.
     static CImageList* GetDragImage(LPPOINT position, LPPOINT hotSpot);
 

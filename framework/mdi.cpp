@@ -53,7 +53,8 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCTA, HMENU windowMenu)
     CLIENTCREATESTRUCT ccs = {};
     ccs.hWindowMenu = windowMenu;
     ccs.idFirstChild = FW_IDM_FIRST_MDICHILD;
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | MDIS_ALLCHILDSTYLES;
+    DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL | MDIS_ALLCHILDSTYLES;
     m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_hWnd,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(FW_IDW_PANE_FIRST)),
                                         ::GetModuleHandleA(nullptr), &ccs);
@@ -91,15 +92,9 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame()
     return child ? static_cast<CFrameWnd*>(child) : this;
 }
 
-CCmdTarget* CMDIFrameWnd::GetCommandRouteFirst() const
-{
-    return MDIGetActive();
-}
+CCmdTarget* CMDIFrameWnd::GetCommandRouteFirst() const { return MDIGetActive(); }
 
-HACCEL CMDIFrameWnd::GetDefaultAccelerator()
-{
-    return m_hAccelTable;
-}
+HACCEL CMDIFrameWnd::GetDefaultAccelerator() { return m_hAccelTable; }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
@@ -116,8 +111,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 
 HMENU CMDIFrameWnd::MDISetMenu(HMENU frameMenu, HMENU windowMenu)
 {
-    HMENU old = reinterpret_cast<HMENU>(::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(frameMenu),
-                                                       reinterpret_cast<LPARAM>(windowMenu)));
+    HMENU old = reinterpret_cast<HMENU>(::SendMessageA(
+        m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(frameMenu), reinterpret_cast<LPARAM>(windowMenu)));
     ::DrawMenuBar(m_hWnd);
     return old;
 }
@@ -158,10 +153,7 @@ void CMDIFrameWnd::OnWindowCommand(UINT id)
     }
 }
 
-void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* ui)
-{
-    ui->Enable(MDIGetActive() != nullptr);
-}
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }
 
 void CMDIFrameWnd::OnWindowNew()
 {
@@ -192,8 +184,8 @@ BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCTA& cs)
     return CFrameWnd::PreCreateWindow(cs);
 }
 
-BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
-                          CMDIFrameWnd* parent, CCreateContext* context)
+BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
+                          CCreateContext* context)
 {
     if (!parent) parent = dynamic_cast<CMDIFrameWnd*>(FwGetMainWnd());
     if (!parent || !parent->m_hWndMDIClient) {
@@ -338,7 +330,8 @@ void CMDIChildWnd::OnDestroy()
     bool lastChild = true;
     if (frame) {
         for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            if (h != m_hWnd && ::GetWindow(h, GW_OWNER) == nullptr && dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(h)))
+            if (h != m_hWnd && ::GetWindow(h, GW_OWNER) == nullptr &&
+                dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(h)))
                 lastChild = false;
         }
     }

@@ -11,10 +11,7 @@ FW_IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 namespace {
 
-FwHandleMap<HMENU, CMenu>& Menus()
-{
-    return FwGetThreadState().menus;
-}
+FwHandleMap<HMENU, CMenu>& Menus() { return FwGetThreadState().menus; }
 
 }  // namespace
 
@@ -34,10 +31,7 @@ CMenu* CMenu::FromHandle(HMENU h)
     });
 }
 
-CMenu* CMenu::FromHandlePermanent(HMENU h)
-{
-    return h ? Menus().FindPermanent(h) : nullptr;
-}
+CMenu* CMenu::FromHandlePermanent(HMENU h) { return h ? Menus().FindPermanent(h) : nullptr; }
 
 void CMenu::DeleteTempMap()
 {
@@ -95,18 +89,11 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT rect)
     return result;
 }
 
-void CMenu::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}
 
-void CMenu::MeasureItem(LPMEASUREITEMSTRUCT)
-{
-}
+void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
-HMENU CMenu::GetTrackedPopup()
-{
-    return FwGetThreadState().trackedPopup;
-}
+HMENU CMenu::GetTrackedPopup() { return FwGetThreadState().trackedPopup; }
 
 CMenu* CMenu::FindPermanentMenuOf(HMENU menu, UINT id)
 {

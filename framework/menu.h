@@ -33,7 +33,10 @@ public:
     BOOL LoadMenuIndirect(const void* templ) { return Attach(::LoadMenuIndirectA(templ)); }
     virtual BOOL DestroyMenu();
 
-    BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr) { return ::AppendMenuA(m_hMenu, flags, id, text); }
+    BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr)
+    {
+        return ::AppendMenuA(m_hMenu, flags, id, text);
+    }
     BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, const char* text = nullptr)
     {
         return ::InsertMenuA(m_hMenu, position, flags, id, text);

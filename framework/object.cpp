@@ -17,20 +17,11 @@ std::vector<const CRuntimeClass*>& Registry()
 
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr, nullptr};
 
-const CRuntimeClass* CObject::GetRuntimeClass() const
-{
-    return &classCObject;
-}
+const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
-bool CObject::IsKindOf(const CRuntimeClass* cls) const
-{
-    return GetRuntimeClass()->IsDerivedFrom(cls);
-}
+bool CObject::IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
 
-CObject* CRuntimeClass::CreateObject() const
-{
-    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
-}
+CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
 {
@@ -53,10 +44,7 @@ CObject* CRuntimeClass::CreateObject(const char* className)
     return c ? c->CreateObject() : nullptr;
 }
 
-FwRuntimeClassRegistration::FwRuntimeClassRegistration(const CRuntimeClass* cls)
-{
-    Registry().push_back(cls);
-}
+FwRuntimeClassRegistration::FwRuntimeClassRegistration(const CRuntimeClass* cls) { Registry().push_back(cls); }
 
 FW_IMPLEMENT_DYNAMIC(CException, CObject)
 FW_IMPLEMENT_DYNAMIC(CMemoryException, CException)
@@ -122,30 +110,31 @@ int CFileException::OsErrorToCause(LONG osError)
 
 bool CFileException::GetErrorMessage(CString& message) const
 {
-    static const char* const texts[] = {
-        "没有错误。", "访问文件 %s 时出错。", "找不到文件 %s。", "路径 %s 无效。", "打开的文件太多，无法打开 %s。",
-        "拒绝访问文件 %s。", "文件 %s 的句柄无效。", "不能删除当前目录。", "目录已满，不能创建 %s。",
-        "在文件 %s 中定位失败。", "访问文件 %s 时发生硬件错误。", "访问文件 %s 时发生共享冲突。",
-        "访问文件 %s 时发生锁定冲突。", "磁盘已满，不能写入 %s。", "读取 %s 时已到文件尾。"};
+    static const char* const texts[] = {"没有错误。",
+                                        "访问文件 %s 时出错。",
+                                        "找不到文件 %s。",
+                                        "路径 %s 无效。",
+                                        "打开的文件太多，无法打开 %s。",
+                                        "拒绝访问文件 %s。",
+                                        "文件 %s 的句柄无效。",
+                                        "不能删除当前目录。",
+                                        "目录已满，不能创建 %s。",
+                                        "在文件 %s 中定位失败。",
+                                        "访问文件 %s 时发生硬件错误。",
+                                        "访问文件 %s 时发生共享冲突。",
+                                        "访问文件 %s 时发生锁定冲突。",
+                                        "磁盘已满，不能写入 %s。",
+                                        "读取 %s 时已到文件尾。"};
     int cause = m_cause >= none && m_cause <= endOfFile ? m_cause : generic;
     message.Format(texts[cause], m_strFileName.IsEmpty() ? "" : m_strFileName.GetString());
     return true;
 }
 
-void FwThrowMemoryException()
-{
-    throw CMemoryException();
-}
+void FwThrowMemoryException() { throw CMemoryException(); }
 
-void FwThrowResourceException()
-{
-    throw CResourceException();
-}
+void FwThrowResourceException() { throw CResourceException(); }
 
-void FwThrowUserException()
-{
-    throw CUserException();
-}
+void FwThrowUserException() { throw CUserException(); }
 
 void FwThrowFileException(int cause, LONG osError, const char* fileName)
 {

@@ -41,24 +41,24 @@ protected:
 
 #define FW_RUNTIME_CLASS(cls) (&cls::class##cls)
 
-#define FW_DECLARE_DYNAMIC(cls)          \
-public:                                  \
-    static const CRuntimeClass class##cls; \
+#define FW_DECLARE_DYNAMIC(cls)                                                                                        \
+public:                                                                                                                \
+    static const CRuntimeClass class##cls;                                                                             \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define FW_DECLARE_DYNCREATE(cls) \
-    FW_DECLARE_DYNAMIC(cls)       \
+#define FW_DECLARE_DYNCREATE(cls)                                                                                      \
+    FW_DECLARE_DYNAMIC(cls)                                                                                            \
     static CObject* CreateObject();
 
-#define FW_IMPLEMENT_RUNTIMECLASS_(cls, base, factory)                                               \
-    const CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)), factory, FW_RUNTIME_CLASS(base)}; \
+#define FW_IMPLEMENT_RUNTIMECLASS_(cls, base, factory)                                                                 \
+    const CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)), factory, FW_RUNTIME_CLASS(base)};      \
     const CRuntimeClass* cls::GetRuntimeClass() const { return FW_RUNTIME_CLASS(cls); }
 
 #define FW_IMPLEMENT_DYNAMIC(cls, base) FW_IMPLEMENT_RUNTIMECLASS_(cls, base, nullptr)
 
-#define FW_IMPLEMENT_DYNCREATE(cls, base)                             \
-    CObject* cls::CreateObject() { return new cls; }                  \
-    FW_IMPLEMENT_RUNTIMECLASS_(cls, base, cls::CreateObject)           \
+#define FW_IMPLEMENT_DYNCREATE(cls, base)                                                                              \
+    CObject* cls::CreateObject() { return new cls; }                                                                   \
+    FW_IMPLEMENT_RUNTIMECLASS_(cls, base, cls::CreateObject)                                                           \
     static const FwRuntimeClassRegistration fwRegister##cls(FW_RUNTIME_CLASS(cls));
 
 // The exceptions thrown by the framework and the code around files. They are thrown by value and caught by
@@ -92,12 +92,27 @@ class CUserException : public CException {
 class CFileException : public CException {
     FW_DECLARE_DYNAMIC(CFileException)
 public:
-    enum Cause { none, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied, invalidFile,
-                 removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation, lockViolation,
-                 diskFull, endOfFile };
+    enum Cause {
+        none,
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
+    };
 
     CFileException(int cause = none, LONG osError = -1, const char* fileName = nullptr)
-        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+    {}
     static int OsErrorToCause(LONG osError);
     bool GetErrorMessage(CString& message) const override;
 

@@ -138,22 +138,10 @@ FwPrintProvider* g_provider = nullptr;
 
 }  // namespace
 
-FwPrintProvider& FwGetPrintProvider()
-{
-    return g_provider ? *g_provider : g_system;
-}
+FwPrintProvider& FwGetPrintProvider() { return g_provider ? *g_provider : g_system; }
 
-void FwSetPrintProvider(FwPrintProvider* provider)
-{
-    g_provider = provider;
-}
+void FwSetPrintProvider(FwPrintProvider* provider) { g_provider = provider; }
 
-FwPrintDefaults& FwGetPrintDefaults()
-{
-    return g_defaults;
-}
+FwPrintDefaults& FwGetPrintDefaults() { return g_defaults; }
 
-void CWinApp::OnFilePrintSetup()
-{
-    FwGetPrintProvider().PrintSetup(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
-}
+void CWinApp::OnFilePrintSetup() { FwGetPrintProvider().PrintSetup(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr); }

@@ -31,10 +31,10 @@ public:
     UINT m_nFromPage = 0;
     UINT m_nToPage = 0;
     UINT m_nCopies = 1;
-    BOOL m_bLandscape = TRUE;         // the orientation of this job
-    CRect m_rectDraw;                 // the printable page in logical units, set before each OnPrint
-    CSize m_sizePage;                 // the page in device units
-    HDC m_hPrinterDC = nullptr;       // the job's device context (null in the preview)
+    BOOL m_bLandscape = TRUE;    // the orientation of this job
+    CRect m_rectDraw;            // the printable page in logical units, set before each OnPrint
+    CSize m_sizePage;            // the page in device units
+    HDC m_hPrinterDC = nullptr;  // the job's device context (null in the preview)
     void* m_lpUserData = nullptr;
 
 private:
@@ -68,7 +68,7 @@ void FwSetPrintProvider(FwPrintProvider* provider);
 // The application's printer defaults.
 struct FwPrintDefaults {
     BOOL landscape = TRUE;
-    HGLOBAL hDevMode = nullptr;   // the system's printer settings, once a printer was chosen
+    HGLOBAL hDevMode = nullptr;  // the system's printer settings, once a printer was chosen
     HGLOBAL hDevNames = nullptr;
 };
 FwPrintDefaults& FwGetPrintDefaults();

@@ -24,7 +24,7 @@ namespace {
 constexpr int kBarHeight = 36;
 constexpr int kMargin = 16;
 constexpr UINT kMostPages = 999;  // a view that never says its last page stops here
-}
+}  // namespace
 
 CPreviewWnd::~CPreviewWnd()
 {
@@ -34,10 +34,7 @@ CPreviewWnd::~CPreviewWnd()
     if (m_hdcRender) ::DeleteDC(m_hdcRender);
 }
 
-void CPreviewWnd::PostNcDestroy()
-{
-    delete this;
-}
+void CPreviewWnd::PostNcDestroy() { delete this; }
 
 BOOL CPreviewWnd::Open(CView* view)
 {
@@ -86,10 +83,11 @@ BOOL CPreviewWnd::Open(CView* view)
         rect.SetRect(0, 0, 800, 600);
     }
     CString title = "打印预览";
-    if (view->GetDocument() && !view->GetDocument()->GetTitle().IsEmpty()) title += " - " + view->GetDocument()->GetTitle();
+    if (view->GetDocument() && !view->GetDocument()->GetTitle().IsEmpty())
+        title += " - " + view->GetDocument()->GetTitle();
     const char* cls = FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), nullptr);
-    if (!CreateEx(0, cls, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect.left, rect.top, rect.Width(), rect.Height(),
-                  top ? top->m_hWnd : nullptr, nullptr)) {
+    if (!CreateEx(0, cls, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect.left, rect.top, rect.Width(),
+                  rect.Height(), top ? top->m_hWnd : nullptr, nullptr)) {
         // Never attached: the object is still ours to delete.
         if (!m_hWnd) delete this;
         return FALSE;
@@ -261,20 +259,14 @@ BOOL CPreviewWnd::OnMouseWheel(UINT, short delta, CPoint)
     return TRUE;
 }
 
-void CPreviewWnd::OnPreviewNext()
-{
-    SetCurrentPage(m_nCurrent + 1);
-}
+void CPreviewWnd::OnPreviewNext() { SetCurrentPage(m_nCurrent + 1); }
 
 void CPreviewWnd::OnPreviewPrev()
 {
     if (m_nCurrent > 1) SetCurrentPage(m_nCurrent - 1);
 }
 
-void CPreviewWnd::OnPreviewClose()
-{
-    DestroyWindow();
-}
+void CPreviewWnd::OnPreviewClose() { DestroyWindow(); }
 
 void CPreviewWnd::OnPreviewPrint()
 {

@@ -11,7 +11,7 @@ FW_IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 namespace {
 // The sheet whose window is being made: the sheet callback has no parameter of its own.
 thread_local CPropertySheet* t_creatingSheet = nullptr;
-}
+}  // namespace
 
 // ----- CPropertyPage -----
 
@@ -50,10 +50,7 @@ BOOL CPropertyPage::OnSetActive()
     return TRUE;
 }
 
-BOOL CPropertyPage::OnKillActive()
-{
-    return UpdateData(TRUE);
-}
+BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
 
 BOOL CPropertyPage::OnApply()
 {
@@ -61,23 +58,13 @@ BOOL CPropertyPage::OnApply()
     return TRUE;
 }
 
-void CPropertyPage::OnOK()
-{
-}
+void CPropertyPage::OnOK() {}
 
-void CPropertyPage::OnCancel()
-{
-}
+void CPropertyPage::OnCancel() {}
 
-void CPropertyPage::OnReset()
-{
-    OnCancel();
-}
+void CPropertyPage::OnReset() { OnCancel(); }
 
-BOOL CPropertyPage::OnQueryCancel()
-{
-    return TRUE;
-}
+BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
 
 BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
@@ -86,7 +73,10 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     case PSN_SETACTIVE: *result = OnSetActive() ? 0 : -1; break;
     case PSN_KILLACTIVE: *result = OnKillActive() ? FALSE : TRUE; break;
     case PSN_APPLY: *result = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
-    case PSN_RESET: OnReset(); *result = 0; break;
+    case PSN_RESET:
+        OnReset();
+        *result = 0;
+        break;
     case PSN_QUERYCANCEL: *result = OnQueryCancel() ? FALSE : TRUE; break;
     default: return CDialog::OnNotify(wParam, lParam, result);
     }
@@ -114,7 +104,8 @@ CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT startPage
     m_psh.dwFlags = PSH_NOAPPLYNOW;
 }
 
-CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT startPage) : CPropertySheet(nullptr, parent, startPage)
+CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT startPage)
+    : CPropertySheet(nullptr, parent, startPage)
 {
     m_strCaption.LoadString(captionId);
 }
@@ -146,10 +137,7 @@ int CPropertySheet::GetActiveIndex() const
     return tab ? static_cast<int>(::SendMessageA(tab, TCM_GETCURSEL, 0, 0)) : 0;
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const
-{
-    return GetPage(GetActiveIndex());
-}
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(GetActiveIndex()); }
 
 BOOL CPropertySheet::SetActivePage(int index)
 {
@@ -161,9 +149,7 @@ BOOL CPropertySheet::SetActivePage(int index)
     return static_cast<BOOL>(SendMessage(PSM_SETCURSEL, static_cast<WPARAM>(index), 0));
 }
 
-void CPropertySheet::OnSheetInitialized()
-{
-}
+void CPropertySheet::OnSheetInitialized() {}
 
 INT_PTR CPropertySheet::DoModal()
 {

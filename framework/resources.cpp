@@ -4,15 +4,9 @@ namespace {
 HINSTANCE g_resourceModule = nullptr;
 }
 
-HINSTANCE FwGetResourceHandle()
-{
-    return g_resourceModule ? g_resourceModule : GetModuleHandleA(nullptr);
-}
+HINSTANCE FwGetResourceHandle() { return g_resourceModule ? g_resourceModule : GetModuleHandleA(nullptr); }
 
-void FwSetResourceHandle(HINSTANCE module)
-{
-    g_resourceModule = module;
-}
+void FwSetResourceHandle(HINSTANCE module) { g_resourceModule = module; }
 
 HRSRC FwFindResource(LPCSTR name, LPCSTR type, HINSTANCE* foundIn)
 {

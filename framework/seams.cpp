@@ -102,8 +102,7 @@ INT_PTR FwShellOpen(HWND owner, const char* file, const char* params, const char
 
 bool FwOpenWebAddress(HWND owner, const char* address, bool allowMail)
 {
-    if (!(allowMail ? IsWebOrMailAddress(address) : IsWebLink(address)))
-        return false;
+    if (!(allowMail ? IsWebOrMailAddress(address) : IsWebLink(address))) return false;
     return FwShellOpen(owner, address) > 32;
 }
 

@@ -12,21 +12,21 @@
 
 // A file chooser request. Filter: pairs separated by '|' ("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*||").
 struct FwFileChoice {
-    bool open = true;           // false: a save chooser
+    bool open = true;  // false: a save chooser
     HWND owner = nullptr;
     CString title;
     CString filter;
-    int filterIndex = 1;        // 1-based, in and out
+    int filterIndex = 1;  // 1-based, in and out
     CString defaultExt;
     CString initialDir;
-    CString fileName;           // in: proposed name; out: the chosen path
+    CString fileName;  // in: proposed name; out: the chosen path
     DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 };
 
 struct FwFontChoice {
     HWND owner = nullptr;
-    LOGFONTA font = {};         // in and out
-    COLORREF color = 0;         // in and out (with CF_EFFECTS)
+    LOGFONTA font = {};  // in and out
+    COLORREF color = 0;  // in and out (with CF_EFFECTS)
     DWORD flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
 };
 
@@ -37,7 +37,8 @@ struct FwTestHooks {
     std::function<bool(HWND owner, const char* title, CString& folder)> chooseFolder;
     // Returns what ShellExecute would: above 32 on success.
     std::function<INT_PTR(HWND owner, const char* verb, const char* file, const char* params, const char* dir,
-                          int show)> shellOpen;
+                          int show)>
+        shellOpen;
     std::function<int(HWND owner, const char* text, const char* caption, UINT type)> messageBox;
     std::function<BOOL(const char* sound, HMODULE module, DWORD flags)> playSound;
     std::function<BOOL(UINT type)> messageBeep;

@@ -120,10 +120,7 @@ LRESULT FwSocketWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-CAsyncSocket::~CAsyncSocket()
-{
-    Close();
-}
+CAsyncSocket::~CAsyncSocket() { Close(); }
 
 CAsyncSocket* CAsyncSocket::FromHandle(SOCKET s)
 {
@@ -259,10 +256,7 @@ BOOL CAsyncSocket::Bind(UINT port, const char* address)
     return ::bind(m_hSocket, reinterpret_cast<const SOCKADDR*>(&a), sizeof a) != SOCKET_ERROR;
 }
 
-BOOL CAsyncSocket::Listen(int backlog)
-{
-    return ::listen(m_hSocket, backlog) != SOCKET_ERROR;
-}
+BOOL CAsyncSocket::Listen(int backlog) { return ::listen(m_hSocket, backlog) != SOCKET_ERROR; }
 
 BOOL CAsyncSocket::Accept(CAsyncSocket& connected, SOCKADDR* address, int* length)
 {
@@ -294,10 +288,7 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags)
     return ::recv(m_hSocket, static_cast<char*>(buffer), length, flags);
 }
 
-BOOL CAsyncSocket::ShutDown(int how)
-{
-    return ::shutdown(m_hSocket, how) != SOCKET_ERROR;
-}
+BOOL CAsyncSocket::ShutDown(int how) { return ::shutdown(m_hSocket, how) != SOCKET_ERROR; }
 
 BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) const
 {

@@ -22,15 +22,9 @@ constexpr int kPanePadding = 6;
 
 }  // namespace
 
-CStatusBar::CStatusBar()
-{
-    SetBorders(0, 0, 0, 0);
-}
+CStatusBar::CStatusBar() { SetBorders(0, 0, 0, 0); }
 
-BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id)
-{
-    return CreateEx(parent, 0, style, id);
-}
+BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateEx(parent, 0, style, id); }
 
 BOOL CStatusBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id)
 {
@@ -228,9 +222,7 @@ CSize CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horz)
     return size;
 }
 
-void CStatusBar::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+void CStatusBar::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatusBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {

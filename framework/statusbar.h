@@ -13,11 +13,11 @@
 #include "framework/controlbar.h"
 
 constexpr UINT SBPS_NORMAL = 0x0000;
-constexpr UINT SBPS_NOBORDERS = SBT_NOBORDERS;   // no sunken frame around the pane
-constexpr UINT SBPS_POPOUT = SBT_POPOUT;         // a raised frame
-constexpr UINT SBPS_OWNERDRAW = SBT_OWNERDRAW;   // drawn by DrawItem
-constexpr UINT SBPS_DISABLED = 0x04000000;       // the text is not shown
-constexpr UINT SBPS_STRETCH = 0x08000000;        // takes the width the other panes leave (one pane at most)
+constexpr UINT SBPS_NOBORDERS = SBT_NOBORDERS;  // no sunken frame around the pane
+constexpr UINT SBPS_POPOUT = SBT_POPOUT;        // a raised frame
+constexpr UINT SBPS_OWNERDRAW = SBT_OWNERDRAW;  // drawn by DrawItem
+constexpr UINT SBPS_DISABLED = 0x04000000;      // the text is not shown
+constexpr UINT SBPS_STRETCH = 0x08000000;       // takes the width the other panes leave (one pane at most)
 
 class CStatusBar : public CControlBar {
     FW_DECLARE_DYNAMIC(CStatusBar)

@@ -46,7 +46,10 @@ CString::CString(char ch, int repeat)
 
 CString& CString::operator=(const char* text)
 {
-    if (text) m_text = text; else m_text.clear();
+    if (text)
+        m_text = text;
+    else
+        m_text.clear();
     return *this;
 }
 
@@ -66,10 +69,7 @@ void CString::SetAt(int index, char ch)
     if (index >= 0 && index < GetLength()) m_text[static_cast<size_t>(index)] = ch;
 }
 
-int CString::CharLength(size_t pos) const
-{
-    return CharLengthIn(m_text.data(), m_text.size(), pos);
-}
+int CString::CharLength(size_t pos) const { return CharLengthIn(m_text.data(), m_text.size(), pos); }
 
 bool CString::IsTrailByte(int index) const
 {
@@ -79,10 +79,7 @@ bool CString::IsTrailByte(int index) const
     return pos != static_cast<size_t>(index);
 }
 
-int CString::Compare(const char* other) const
-{
-    return std::strcmp(m_text.c_str(), other ? other : "");
-}
+int CString::Compare(const char* other) const { return std::strcmp(m_text.c_str(), other ? other : ""); }
 
 int CString::CompareNoCase(const char* other) const
 {
@@ -105,10 +102,7 @@ int CString::CompareNoCase(const char* other) const
     return 0;
 }
 
-CString CString::Mid(int first) const
-{
-    return Mid(first, GetLength());
-}
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
 
 CString CString::Mid(int first, int count) const
 {
@@ -119,10 +113,7 @@ CString CString::Mid(int first, int count) const
     return CString(m_text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Left(int count) const
-{
-    return Mid(0, count);
-}
+CString CString::Left(int count) const { return Mid(0, count); }
 
 CString CString::Right(int count) const
 {
@@ -153,10 +144,7 @@ CString CString::MidWhole(int first, int count) const
     return CString(m_text.substr(from, to - from));
 }
 
-CString CString::LeftWhole(int count) const
-{
-    return MidWhole(0, count);
-}
+CString CString::LeftWhole(int count) const { return MidWhole(0, count); }
 
 CString CString::RightWhole(int count) const
 {
@@ -289,24 +277,16 @@ int CString::Insert(int index, const char* text)
 
 int CString::Delete(int index, int count)
 {
-    if (index >= 0 && index < GetLength() && count > 0) m_text.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+    if (index >= 0 && index < GetLength() && count > 0)
+        m_text.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     return GetLength();
 }
 
-CString& CString::TrimLeft()
-{
-    return TrimLeft(" \t\r\n\v\f");
-}
+CString& CString::TrimLeft() { return TrimLeft(" \t\r\n\v\f"); }
 
-CString& CString::TrimRight()
-{
-    return TrimRight(" \t\r\n\v\f");
-}
+CString& CString::TrimRight() { return TrimRight(" \t\r\n\v\f"); }
 
-CString& CString::Trim()
-{
-    return TrimRight().TrimLeft();
-}
+CString& CString::Trim() { return TrimRight().TrimLeft(); }
 
 CString& CString::TrimLeft(char ch)
 {
@@ -320,10 +300,7 @@ CString& CString::TrimRight(char ch)
     return TrimRight(set);
 }
 
-CString& CString::Trim(char ch)
-{
-    return TrimRight(ch).TrimLeft(ch);
-}
+CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
 
 CString& CString::TrimLeft(const char* charSet)
 {
@@ -352,10 +329,7 @@ CString& CString::TrimRight(const char* charSet)
     return *this;
 }
 
-CString& CString::Trim(const char* charSet)
-{
-    return TrimRight(charSet).TrimLeft(charSet);
-}
+CString& CString::Trim(const char* charSet) { return TrimRight(charSet).TrimLeft(charSet); }
 
 CString& CString::MakeUpper()
 {

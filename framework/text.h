@@ -35,14 +35,51 @@ public:
     const char* GetString() const { return m_text.c_str(); }
     const std::string& Std() const { return m_text; }
 
-    CString& operator+=(const CString& s) { m_text += s.m_text; return *this; }
-    CString& operator+=(const char* s) { if (s) m_text += s; return *this; }
-    CString& operator+=(char ch) { m_text += ch; return *this; }
-    friend CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
-    friend CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+    CString& operator+=(const CString& s)
+    {
+        m_text += s.m_text;
+        return *this;
+    }
+    CString& operator+=(const char* s)
+    {
+        if (s) m_text += s;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_text += ch;
+        return *this;
+    }
+    friend CString operator+(const CString& a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, const char* b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const char* a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, char b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(char a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     int Compare(const char* other) const;
     int CompareNoCase(const char* other) const;  // ASCII letters fold; double-byte characters compare as bytes

@@ -42,10 +42,10 @@ struct FwThreadState {
     FwHandleMap<HGDIOBJ, CBitmap> bitmaps;
     FwHandleMap<HGDIOBJ, CRgn> regions;
 
-    CWnd* creating = nullptr;    // the object that the next created window is attached to
+    CWnd* creating = nullptr;  // the object that the next created window is attached to
     HHOOK createHook = nullptr;
     int createDepth = 0;
-    MSG current = {};            // the message being handled by the framework's window procedure
+    MSG current = {};  // the message being handled by the framework's window procedure
     CWinThread* thread = nullptr;
     HMENU trackedPopup = nullptr;
     CWnd* socketWindow = nullptr;  // made by the first asynchronous socket of the thread

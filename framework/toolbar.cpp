@@ -18,8 +18,8 @@ namespace {
 bool GetButton(const CToolBar* bar, int index, TBBUTTON& button)
 {
     button = TBBUTTON();
-    return bar->GetSafeHwnd() &&
-           ::SendMessageA(bar->GetSafeHwnd(), TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+    return bar->GetSafeHwnd() && ::SendMessageA(bar->GetSafeHwnd(), TB_GETBUTTON, static_cast<WPARAM>(index),
+                                                reinterpret_cast<LPARAM>(&button));
 }
 
 void SetButtonState(CToolBar* bar, int index, BYTE state)
@@ -141,8 +141,7 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count)
         }
     }
     m_wraps.assign(static_cast<size_t>(count), false);
-    if (count > 0 &&
-        !SendMessage(TB_ADDBUTTONSA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())))
+    if (count > 0 && !SendMessage(TB_ADDBUTTONSA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())))
         return FALSE;
     return TRUE;
 }
@@ -189,10 +188,7 @@ BOOL CToolBar::SetButtons(const ButtonInfo* buttons, int count)
     return ok;
 }
 
-int CToolBar::GetCount() const
-{
-    return m_hWnd ? static_cast<int>(SendMessage(TB_BUTTONCOUNT)) : 0;
-}
+int CToolBar::GetCount() const { return m_hWnd ? static_cast<int>(SendMessage(TB_BUTTONCOUNT)) : 0; }
 
 int CToolBar::CommandToIndex(UINT id) const
 {
@@ -342,8 +338,7 @@ CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horz)
 CSize CToolBar::CalcDynamicLayout(int length, DWORD mode)
 {
     if (mode & (LM_HORZDOCK | LM_VERTDOCK)) return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZDOCK) != 0);
-    bool resize = (m_dwStyle & CBRS_SIZE_DYNAMIC) &&
-                  (length != -1 || ((mode & LM_MRUWIDTH) && m_nMRUWidth != 32767));
+    bool resize = (m_dwStyle & CBRS_SIZE_DYNAMIC) && (length != -1 || ((mode & LM_MRUWIDTH) && m_nMRUWidth != 32767));
     if (!resize) return CalcFixedLayout(FALSE, (mode & LM_HORZ) != 0);
 
     CRect inside(0, 0, 0, 0);
@@ -477,10 +472,7 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CControlBar::WindowProc(message, wParam, lParam);
 }
 
-BOOL CToolBar::OnEraseBkgnd(CDC*)
-{
-    return static_cast<BOOL>(Default());
-}
+BOOL CToolBar::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 
 void CToolBar::OnLButtonDblClk(UINT flags, CPoint point)
 {

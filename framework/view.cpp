@@ -66,10 +66,7 @@ CFrameWnd* CView::GetParentFrame() const
     return nullptr;
 }
 
-CCmdTarget* CView::GetCommandRouteLast() const
-{
-    return m_pDocument;
-}
+CCmdTarget* CView::GetCommandRouteLast() const { return m_pDocument; }
 
 void CView::OnPaint()
 {
@@ -89,15 +86,9 @@ LRESULT CView::OnInitialUpdateMsg(WPARAM, LPARAM)
     return 0;
 }
 
-void CView::OnInitialUpdate()
-{
-    OnUpdate(nullptr, 0, nullptr);
-}
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
-void CView::OnUpdate(CView*, LPARAM, CObject*)
-{
-    Invalidate(TRUE);
-}
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL activate, CView*, CView*)
 {
@@ -113,9 +104,7 @@ void CView::OnActivateView(BOOL activate, CView*, CView*)
     }
 }
 
-void CView::OnActivateFrame(UINT, CFrameWnd*)
-{
-}
+void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 
 int CView::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message)
 {

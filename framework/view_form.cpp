@@ -14,13 +14,9 @@ FW_BEGIN_MESSAGE_MAP(CFormView, CView)
     FW_ON_WM_PAINT()
 FW_END_MESSAGE_MAP()
 
-CFormView::CFormView(UINT templateId) : m_lpszTemplateName(MAKEINTRESOURCEA(templateId))
-{
-}
+CFormView::CFormView(UINT templateId) : m_lpszTemplateName(MAKEINTRESOURCEA(templateId)) {}
 
-CFormView::CFormView(const char* templateName) : m_lpszTemplateName(templateName)
-{
-}
+CFormView::CFormView(const char* templateName) : m_lpszTemplateName(templateName) {}
 
 BOOL CFormView::Create(const char*, const char*, DWORD style, const RECT& rect, CWnd* parent, UINT id, void* context)
 {
@@ -65,14 +61,9 @@ void CFormView::OnPaint()
     Default();
 }
 
-void CFormView::OnDraw(CDC*)
-{
-}
+void CFormView::OnDraw(CDC*) {}
 
-void CFormView::OnInitialUpdate()
-{
-    UpdateData(FALSE);
-}
+void CFormView::OnInitialUpdate() { UpdateData(FALSE); }
 
 BOOL CFormView::PreTranslateMessage(MSG* msg)
 {

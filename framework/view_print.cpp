@@ -6,28 +6,15 @@
 #include "framework/printpreview.h"
 #include "framework/seams.h"
 
-BOOL CView::OnPreparePrinting(CPrintInfo* info)
-{
-    return DoPreparePrinting(info);
-}
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
-void CView::OnBeginPrinting(CDC*, CPrintInfo*)
-{
-}
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-void CView::OnPrint(CDC* dc, CPrintInfo*)
-{
-    OnDraw(dc);
-}
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 
-void CView::OnEndPrinting(CDC*, CPrintInfo*)
-{
-}
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
-void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CPreviewWnd*)
-{
-    OnEndPrinting(dc, info);
-}
+void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CPreviewWnd*) { OnEndPrinting(dc, info); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info)
 {

@@ -84,10 +84,7 @@ CWnd* CWnd::FromHandle(HWND h)
     return FwGetThreadState().windows.FromHandle(h, [](HWND handle) { return std::make_unique<CWnd>(handle); });
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND h)
-{
-    return h ? FwGetThreadState().windows.FindPermanent(h) : nullptr;
-}
+CWnd* CWnd::FromHandlePermanent(HWND h) { return h ? FwGetThreadState().windows.FindPermanent(h) : nullptr; }
 
 void CWnd::DeleteTempMap()
 {
@@ -115,8 +112,8 @@ void CWnd::InstallProc()
     WNDPROC old = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
     if (old == FwWindowProc) return;
     ::SetPropA(m_hWnd, kSuperProp, reinterpret_cast<HANDLE>(old));
-    m_pfnSuper = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FwWindowProc)));
+    m_pfnSuper =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FwWindowProc)));
 }
 
 BOOL CWnd::SubclassWindow(HWND h)
@@ -229,12 +226,10 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCTA& cs)
     return cs.lpszClass != nullptr;
 }
 
-void CWnd::PreSubclassWindow()
-{
-}
+void CWnd::PreSubclassWindow() {}
 
-BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU idOrMenu, void* param)
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, void* param)
 {
     if (m_hWnd) return FALSE;
     CREATESTRUCTA cs = {};
@@ -277,8 +272,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
 }
 
-BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id, void* context)
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  void* context)
 {
     return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
 }
@@ -289,21 +284,13 @@ BOOL CWnd::DestroyWindow()
     return ::DestroyWindow(m_hWnd);
 }
 
-void CWnd::PostNcDestroy()
-{
-}
+void CWnd::PostNcDestroy() {}
 
-void CWnd::OnNcDestroy()
-{
-    Default();
-}
+void CWnd::OnNcDestroy() { Default(); }
 
 // ----- the window procedure -----
 
-const MSG* CWnd::GetCurrentMessage()
-{
-    return &FwGetThreadState().current;
-}
+const MSG* CWnd::GetCurrentMessage() { return &FwGetThreadState().current; }
 
 LRESULT CWnd::Default()
 {
@@ -330,7 +317,8 @@ LRESULT CALLBACK FwWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam
     if (!wnd) {
         WNDPROC super = reinterpret_cast<WNDPROC>(::GetPropA(h, kSuperProp));
         if (message == WM_NCDESTROY) ::RemovePropA(h, kSuperProp);
-        return super ? ::CallWindowProcA(super, h, message, wParam, lParam) : ::DefWindowProcA(h, message, wParam, lParam);
+        return super ? ::CallWindowProcA(super, h, message, wParam, lParam)
+                     : ::DefWindowProcA(h, message, wParam, lParam);
     }
 
     FwThreadState& state = FwGetThreadState();

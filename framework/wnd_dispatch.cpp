@@ -27,10 +27,7 @@ public:
     bool m_enabled = true;
 };
 
-bool IsCtlColor(UINT message)
-{
-    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
-}
+bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
 // The child control that a parent-notification message is about, or null.
 HWND NotifyingChild(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
@@ -55,8 +52,7 @@ HWND NotifyingChild(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-        return reinterpret_cast<HWND>(lParam);
+    case WM_CHARTOITEM: return reinterpret_cast<HWND>(lParam);
     default:
         if (IsCtlColor(message)) return reinterpret_cast<HWND>(lParam);
         (void)wParam;
@@ -184,10 +180,7 @@ BOOL CWnd::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInf
     return FALSE;
 }
 
-CCmdTarget* CWnd::GetCommandRouteFirst() const
-{
-    return nullptr;
-}
+CCmdTarget* CWnd::GetCommandRouteFirst() const { return nullptr; }
 
 CCmdTarget* CWnd::GetCommandRouteLast() const
 {
@@ -224,10 +217,7 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT measureItem)
     Default();
 }
 
-LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*)
-{
-    return Default();
-}
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
 
 // ----- operations -----
 
@@ -332,7 +322,4 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type)
     return FwMessageBox(m_hWnd, text, caption, type);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*)
-{
-    return FALSE;
-}
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }

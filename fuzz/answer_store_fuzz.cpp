@@ -19,8 +19,7 @@ namespace {
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-        std::abort();
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
     std::fclose(f);
 }
 
@@ -48,15 +47,13 @@ std::vector<CAPITALEVENT> EventsOf(const std::vector<CAPITALEVENT>& all, uint8_t
 {
     std::vector<CAPITALEVENT> out;
     for (const CAPITALEVENT& e : all)
-        if (e.market == market && std::memcmp(e.code, code, 6) == 0)
-            out.push_back(e);
+        if (e.market == market && std::memcmp(e.code, code, 6) == 0) out.push_back(e);
     return out;
 }
 
 bool SameEvents(const std::vector<CAPITALEVENT>& a, const std::vector<CAPITALEVENT>& b)
 {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CAPITALEVENT)) == 0);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CAPITALEVENT)) == 0);
 }
 
 }  // namespace
@@ -68,32 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static fuzzing::QuietShell shell;
     static CHostCodec* codec = new CHostCodec(link, shell);
     static std::vector<uint8_t> home;
-    if (home.empty() && !EncodeGbbqImage(FixtureEvents(), &home))
-        std::abort();
+    if (home.empty() && !EncodeGbbqImage(FixtureEvents(), &home)) std::abort();
     const std::string path = std::string(LiveState().userFolder) + "gbbq";
     WriteBytes(path, home);
     link.SetBody(data, size);
 
     int stocks = 0;
     if (!codec->MergeCapitalChanges(link.Answer(), &stocks)) {
-        if (fuzzing::FileBytes(path) != home)
-            __builtin_trap();
+        if (fuzzing::FileBytes(path) != home) __builtin_trap();
         return 0;
     }
     const std::vector<uint8_t> stored = fuzzing::FileBytes(path);
     std::vector<CAPITALEVENT> loaded;
-    if (ReadGbbqFile(path.c_str(), &loaded) != GbbqRead::Ok)
-        __builtin_trap();
+    if (ReadGbbqFile(path.c_str(), &loaded) != GbbqRead::Ok) __builtin_trap();
     // Only the stocks the answer names may change.
     const uint8_t* end = data + std::min(size, static_cast<size_t>(kAnswerBodyRoom));
     for (const fixture::FixtureStock& s : fixture::kStocks) {
-        if (SameEvents(EventsOf(loaded, s.market, s.code), EventsOf(FixtureEvents(), s.market, s.code)))
-            continue;
-        if (std::search(data, end, s.code, s.code + 6) == end)
-            __builtin_trap();
+        if (SameEvents(EventsOf(loaded, s.market, s.code), EventsOf(FixtureEvents(), s.market, s.code))) continue;
+        if (std::search(data, end, s.code, s.code + 6) == end) __builtin_trap();
     }
     // The same answer again leaves the stored file as it is.
-    if (!codec->MergeCapitalChanges(link.Answer(), &stocks) || fuzzing::FileBytes(path) != stored)
-        __builtin_trap();
+    if (!codec->MergeCapitalChanges(link.Answer(), &stocks) || fuzzing::FileBytes(path) != stored) __builtin_trap();
     return 0;
 }

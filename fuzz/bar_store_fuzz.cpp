@@ -14,12 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const bool integerPrices = data[1] & 1;
     std::vector<BARRECORD> bars((size - 2) / sizeof(BARRECORD));
-    if (!bars.empty())
-        std::memcpy(bars.data(), data + 2, bars.size() * sizeof(BARRECORD));
+    if (!bars.empty()) std::memcpy(bars.data(), data + 2, bars.size() * sizeof(BARRECORD));
     const int total = static_cast<int>(bars.size());
     const int fileCount = std::min<int>(data[0], total);
 
@@ -27,21 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<BARRECORD> file(bars.begin(), bars.begin() + readable);
     const BARRECORD* batch = bars.data() + fileCount;
     const int run = StorableBarRun(batch, total - fileCount, PERIOD_DAY, integerPrices);
-    if (run < 0 || run > total - fileCount)
-        __builtin_trap();
+    if (run < 0 || run > total - fileCount) __builtin_trap();
     const std::vector<BARRECORD> merged = MergeBarRecords(file, batch, run, false);
 
     if (StorableBarRun(merged.data(), static_cast<int>(merged.size()), PERIOD_DAY, integerPrices) !=
         static_cast<int>(merged.size()))
         __builtin_trap();
     for (const BARRECORD& old : file) {
-        if (run > 0 && old.date >= batch[0].date && old.date <= batch[run - 1].date)
-            continue;
+        if (run > 0 && old.date >= batch[0].date && old.date <= batch[run - 1].date) continue;
         bool kept = false;
-        for (const BARRECORD& bar : merged)
-            kept = kept || std::memcmp(&bar, &old, sizeof bar) == 0;
-        if (!kept)
-            __builtin_trap();
+        for (const BARRECORD& bar : merged) kept = kept || std::memcmp(&bar, &old, sizeof bar) == 0;
+        if (!kept) __builtin_trap();
     }
     return 0;
 }

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     codec.Encode(data, size, text);
     codec.Encode(data, size, plain);
     std::vector<uint8_t> back;
-    if (!codec.Decode(text, back) || back != std::vector<uint8_t>(data, data + size))
-        __builtin_trap();
+    if (!codec.Decode(text, back) || back != std::vector<uint8_t>(data, data + size)) __builtin_trap();
     if (!codec.Decode(plain.data(), plain.size(), back) || back != std::vector<uint8_t>(data, data + size))
         __builtin_trap();
     return 0;

@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (EncodeCbSettings(again) != image) std::abort();
     MendCbSettings(&s);
     if (!std::isfinite(s.decay) || !CbDecayAccepted(s.decay)) std::abort();
-    if (s.agoCount < 0 || s.agoCount > kCbLayerCount || s.withinCount < 0 || s.withinCount > kCbLayerCount) std::abort();
+    if (s.agoCount < 0 || s.agoCount > kCbLayerCount || s.withinCount < 0 || s.withinCount > kCbLayerCount)
+        std::abort();
     for (int i = 0; i < kCbLayerCount; ++i)
         for (int d : {s.agoDays[i], s.withinDays[i]})
             if (d != 0 && (d < kCbMinDays || d > kCbMaxDays)) std::abort();
     if (MendCbSettings(&s)) std::abort();
     // A short walk under the record's algorithm and days.
-    static CbDistribution dist;   // made once: its tables are large
+    static CbDistribution dist;  // made once: its tables are large
     dist.SetSettings(s);
     BARRECORD bars[3] = {};
     for (int i = 0; i < 3; ++i) {

@@ -36,8 +36,7 @@ public:
         std::memset(&m_answer->header, 0, sizeof m_answer->header);
         m_answer->header.unpackedLength = static_cast<uint16_t>(length);
         m_answer->bodyLength = static_cast<uint32_t>(length);
-        if (length)
-            std::memcpy(m_answer->body, body, length);
+        if (length) std::memcpy(m_answer->body, body, length);
         m_answer->body[length] = 0;
         ASAN_POISON_MEMORY_REGION(m_answer->body + length + 1, kAnswerBodyRoom - length);
     }
@@ -68,8 +67,7 @@ inline std::vector<uint8_t> FileBytes(const std::string& path)
 inline void PrepareUserFolder(const char* tag, std::initializer_list<const char*> files)
 {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     static AppState state;
     AttachLiveState(&state);
@@ -79,8 +77,7 @@ inline void PrepareUserFolder(const char* tag, std::initializer_list<const char*
     std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());
     LiveState().todayDate = 20261212;
     std::atexit([] {
-        for (const std::string& name : names)
-            std::remove((folder + name).c_str());
+        for (const std::string& name : names) std::remove((folder + name).c_str());
         rmdir(folder.c_str());
     });
 }

@@ -14,29 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     table.logic = 3;
     const bool ok = DecodeConditionFile(data, size, &table);
     if (!ok) {
-        if (table.logic != 3 || !table.entries.empty())
-            std::abort();
+        if (table.logic != 3 || !table.entries.empty()) std::abort();
         return 0;
     }
-    if (table.logic != 0 && table.logic != 1)
-        std::abort();
-    if (table.entries.size() > static_cast<size_t>(kMaxConditions))
-        std::abort();
+    if (table.logic != 0 && table.logic != 1) std::abort();
+    if (table.entries.size() > static_cast<size_t>(kMaxConditions)) std::abort();
     const std::string bytes = EncodeConditionFile(table);
-    if (bytes.size() != 8 + 46 * table.entries.size() || size < bytes.size())
-        std::abort();
-    if (std::memcmp(bytes.data() + 8, data + 8, bytes.size() - 8) != 0)
-        std::abort();
+    if (bytes.size() != 8 + 46 * table.entries.size() || size < bytes.size()) std::abort();
+    if (std::memcmp(bytes.data() + 8, data + 8, bytes.size() - 8) != 0) std::abort();
     ConditionTable again;
-    if (!DecodeConditionFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &again))
-        std::abort();
-    if (EncodeConditionFile(again) != bytes)
-        std::abort();
+    if (!DecodeConditionFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &again)) std::abort();
+    if (EncodeConditionFile(again) != bytes) std::abort();
     size_t total = 0;
     for (const ConditionEntry& e : table.entries) {
         total += ConditionListLine(e).size();
-        if (ConditionName(e).size() > 14)
-            std::abort();
+        if (ConditionName(e).size() > 14) std::abort();
     }
     total += ProposedSchemeName(table.entries).size();
     return total > 0 ? 0 : 0;

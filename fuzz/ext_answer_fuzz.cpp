@@ -12,16 +12,14 @@ namespace {
 // A decoder may never claim more records than its room.
 void CheckCount(int read, int room)
 {
-    if (read < 0 || read > room)
-        __builtin_trap();
+    if (read < 0 || read > room) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const int room = data[1];
     const uint8_t* body = data + 2;
     const size_t length = size - 2;
@@ -35,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1: {
         ExtServerInfo info;
-        if (DecodeExtServerInfo(body, length, &info))
-            ExtServerInfoToHeader(info);
+        if (DecodeExtServerInfo(body, length, &info)) ExtServerInfoToHeader(info);
         break;
     }
     case 2: CheckCount(DecodeExtMarkets(body, length, Room<EXTMARKETENTRY>(room), room), room); break;
@@ -50,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6: {
         size_t visited = 0;
         const int n = DecodeExtQuoteList(body, length, [&](const ExtQuoteItem&) { ++visited; });
-        if (n < 0 || static_cast<size_t>(n) != visited)
-            __builtin_trap();
+        if (n < 0 || static_cast<size_t>(n) != visited) __builtin_trap();
         break;
     }
     case 7: CheckCount(DecodeExtTicks(body, length, &key, Room<TickRecord>(room), room), room); break;

@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4)
-        return 0;
+    if (size < 4) return 0;
     uint32_t expected = data[0] | data[1] << 8;
     expected *= data[2] % 4;  // 0: no size given
     const uint32_t limit = expected > 0 ? expected : 100000;
@@ -21,16 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* piece = nullptr;
         uint32_t length = 0;
         const ChunkVerdict v = TakeFileChunk(data + at, available, received, expected, limit, &piece, &length);
-        if (v == ChunkVerdict::Failed)
-            break;
-        if (piece < data + at || length > available || piece + length > data + at + available)
-            __builtin_trap();
+        if (v == ChunkVerdict::Failed) break;
+        if (piece < data + at || length > available || piece + length > data + at + available) __builtin_trap();
         received += length;
-        if (received > limit || (expected > 0 && received > expected))
-            __builtin_trap();
+        if (received > limit || (expected > 0 && received > expected)) __builtin_trap();
         if (v == ChunkVerdict::Last) {
-            if (expected > 0 && received != expected)
-                __builtin_trap();
+            if (expected > 0 && received != expected) __builtin_trap();
             break;
         }
         at += available;
@@ -40,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string path;
     if (ParseFileRequestBody(data, size, &offset, &chunk, &path)) {
         std::string relative;
-        if (HostUpdatePathAllowed(path, &relative) && (relative.compare(0, 3, "../") == 0 || relative.compare(0, 3, "..\\") == 0 ||
+        if (HostUpdatePathAllowed(path, &relative) &&
+            (relative.compare(0, 3, "../") == 0 || relative.compare(0, 3, "..\\") == 0 ||
              relative.find(':') != std::string::npos))
             __builtin_trap();
         uint8_t frame[kFileRequestBytes];

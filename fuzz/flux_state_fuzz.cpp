@@ -10,19 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FluxState state;
     if (!ParseFluxState(data, size, &state)) {
-        if (size >= kFluxStateBytes)
-            __builtin_trap();
+        if (size >= kFluxStateBytes) __builtin_trap();
         return 0;
     }
     uint8_t written[kFluxStateBytes];
     SerializeFluxState(state, written);
-    if (std::memcmp(written, data, kFluxStateBytes) != 0)
-        __builtin_trap();
+    if (std::memcmp(written, data, kFluxStateBytes) != 0) __builtin_trap();
     const int date = FluxDate(state.start);
-    if (FluxStartPlausible(state.start, 20261213) != (date > 18999999 && date <= 20261213))
-        __builtin_trap();
-    if (IsNewFluxMonth(state.start, state.start))
-        __builtin_trap();
+    if (FluxStartPlausible(state.start, 20261213) != (date > 18999999 && date <= 20261213)) __builtin_trap();
+    if (IsNewFluxMonth(state.start, state.start)) __builtin_trap();
     // The sum never wraps: both counts at their top pass any allowance below 8 GiB - 2.
     const int64_t allowance = static_cast<int64_t>(state.received) + state.sent;
     if (FluxLimitReached(state.received, state.sent, allowance) ||

@@ -38,8 +38,7 @@ void CompileAndRun(const std::string& source, int barCount, int blockSize)
     zcalc::Program program;
     zcalc::CompileError error;
     if (!zcalc::CompileFormula(source, kParams, program, error)) {
-        if (error.message.empty())
-            __builtin_trap();  // a refusal always says why
+        if (error.message.empty()) __builtin_trap();  // a refusal always says why
         return;
     }
     static zcalc::Evaluator evaluator;
@@ -55,12 +54,10 @@ void CompileAndRun(const std::string& source, int barCount, int blockSize)
         // Each output in a block of exactly its room, so a write past it is seen.
         lines[plan].assign(program.outputs.size(), std::vector<float>(zcalc::OutputRoom(barCount)));
         std::vector<float*> out;
-        for (std::vector<float>& o : lines[plan])
-            out.push_back(o.data());
+        for (std::vector<float>& o : lines[plan]) out.push_back(o.data());
         const double params[6] = {5, 12, 3, 0, 0, 0};
         const int rc = evaluator.Run(program, params, out.data(), static_cast<int>(out.size()));
-        if (rc != 0 && evaluator.Error().empty())
-            __builtin_trap();  // a refused run says why
+        if (rc != 0 && evaluator.Error().empty()) __builtin_trap();  // a refused run says why
     }
     for (size_t k = 0; k < lines[0].size(); ++k)
         if (std::memcmp(lines[0][k].data(), lines[1][k].data(), lines[0][k].size() * sizeof(float)) != 0)
@@ -77,16 +74,14 @@ void ReadFormulaText(const std::string& text)
     if (!zcalc::ParseFormulaText(zcalc::FormatFormulaText(defs), again, &errorLine) || again.size() != defs.size())
         __builtin_trap();
     for (size_t i = 0; i < defs.size(); ++i)
-        if (again[i].name != defs[i].name || again[i].kind != defs[i].kind)
-            __builtin_trap();
+        if (again[i].name != defs[i].name || again[i].kind != defs[i].kind) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
     if (data[0] & 1)
         ReadFormulaText(text);

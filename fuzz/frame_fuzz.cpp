@@ -13,8 +13,7 @@ class UnpackingSink : public IFrameSink {
 public:
     void OnFrame(const ReplyHeader& header, const uint8_t* body, size_t length) override
     {
-        if (length > kMaxPackedBody)
-            __builtin_trap();  // the reassembler promises no larger frame
+        if (length > kMaxPackedBody) __builtin_trap();  // the reassembler promises no larger frame
         if (UnpackAnswerFrame(header, body, length, m_answer) == AnswerOutcome::HostError)
             m_textLength += std::strlen(HostErrorText(*m_answer));
     }
@@ -35,8 +34,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     uint32_t state = data[0] * 2654435761u + 1;
     const uint8_t* stream = data + 1;
     const size_t length = size - 1;
@@ -47,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t at = 0; at < length;) {
         state = state * 1103515245u + 12345u;
         size_t read = 1 + (state >> 16) % (state & 0x100 ? 4096 : 17);
-        if (read > length - at)
-            read = length - at;
+        if (read > length - at) read = length - at;
         // Each read in a buffer of its own size, so a read past it is seen.
         std::unique_ptr<uint8_t[]> copy(new uint8_t[read]);
         std::memcpy(copy.get(), stream + at, read);
@@ -60,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RequestHeader header;
         const uint8_t* body = nullptr;
         size_t frameLength = 0;
-        if (SplitRequestFrame(stream + at, length - at, &header, &body, &frameLength) !=
-                RequestFrameStatus::Complete ||
+        if (SplitRequestFrame(stream + at, length - at, &header, &body, &frameLength) != RequestFrameStatus::Complete ||
             frameLength == 0)
             break;
         at += frameLength;

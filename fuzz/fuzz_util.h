@@ -22,10 +22,7 @@ inline StockFacts& CurrentFacts()
     return facts;
 }
 
-inline StockFacts LookupCurrent(uint8_t, const char*)
-{
-    return CurrentFacts();
-}
+inline StockFacts LookupCurrent(uint8_t, const char*) { return CurrentFacts(); }
 
 inline void InstallCurrentFacts()
 {
@@ -40,8 +37,7 @@ inline const std::string& TempFolder()
     static std::string folder;
     if (folder.empty()) {
         const char* chosen = std::getenv("ZEXW_FUZZ_TMP");
-        if (!chosen || !*chosen)
-            chosen = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        if (!chosen || !*chosen) chosen = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         folder = std::string(chosen) + "/";
     }
     return folder;
@@ -57,10 +53,8 @@ inline const std::string& WriteInputFile(const uint8_t* data, size_t size, const
         std::atexit([] { std::remove(path.c_str()); });
     }
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size)
-        std::abort();
+    if (!f) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
     return path;
 }
@@ -74,8 +68,7 @@ Record* Room(int count)
     alignas(16) static uint8_t block[1 << 20];
     static_assert(sizeof(Record) % alignof(Record) == 0 && alignof(Record) <= 16, "aligned end");
     const size_t bytes = static_cast<size_t>(count < 0 ? 0 : count) * sizeof(Record);
-    if (bytes > sizeof block)
-        std::abort();
+    if (bytes > sizeof block) std::abort();
     uint8_t* start = block + sizeof block - bytes;
     std::memset(start, 0, bytes);
     return reinterpret_cast<Record*>(start);

@@ -15,8 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<CAPITALEVENT> events;
-    if (DecodeGbbqImage(data, size, &events) == GbbqRead::NoMemory || events.empty())
-        return 0;
+    if (DecodeGbbqImage(data, size, &events) == GbbqRead::NoMemory || events.empty()) return 0;
     std::vector<StockEvents> batch;
     for (size_t i = 0; i < events.size(); i += 7) {
         StockEvents s;
@@ -58,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string key(reinterpret_cast<const char*>(&events[i]), 1 + strnlen(events[i].code, 6));
         const bool runGoesOn = i + 1 < events.size() && events[i + 1].market == events[i].market &&
                                strncmp(events[i + 1].code, events[i].code, 6) == 0;
-        if (!runGoesOn)
-            together = ended.insert(key).second;
+        if (!runGoesOn) together = ended.insert(key).second;
     }
     if (together && (oneByOne.size() != onePass.size() ||
-        (!onePass.empty() && std::memcmp(oneByOne.data(), onePass.data(), onePass.size() * sizeof(CAPITALEVENT)) != 0)))
+                     (!onePass.empty() &&
+                      std::memcmp(oneByOne.data(), onePass.data(), onePass.size() * sizeof(CAPITALEVENT)) != 0)))
         __builtin_trap();
 
     const CAPITALEVENT first = events.front();
@@ -77,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     for (size_t i = 0; i < back.size(); ++i) {
         events[i].code[6] = 0;
-        if (std::memcmp(&back[i], &events[i], sizeof(CAPITALEVENT)) != 0)
-            __builtin_trap();
+        if (std::memcmp(&back[i], &events[i], sizeof(CAPITALEVENT)) != 0) __builtin_trap();
     }
     return 0;
 }

@@ -35,8 +35,7 @@ void ResetGbbq()
     }
     const std::string path = std::string(LiveState().userFolder) + "gbbq";
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
-        std::abort();
+    if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size()) std::abort();
     std::fclose(f);
 }
 
@@ -56,8 +55,7 @@ STOCKRECORD* Records(int market)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     fuzzing::PrepareUserFolder("zexw_codec_", {"RXXM.CFG", "urgent.dat", "gbbq"});
     static fuzzing::AnswerLink link;
     static fuzzing::QuietShell shell;
@@ -77,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int flag;
         char digest[33];
         codec->ParseFileInfo(link.Answer(), &flag, digest);
-        if (std::memchr(digest, 0, sizeof digest) == nullptr)
-            __builtin_trap();  // the digest is always terminated
+        if (std::memchr(digest, 0, sizeof digest) == nullptr) __builtin_trap();  // the digest is always terminated
         break;
     }
     case 5:
@@ -86,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Texts of up to 64 KiB: the room byte counts 256-byte steps.
         const size_t bytes = static_cast<size_t>(room) * 256 + data[0] % 7;
         uint8_t* out = Room<uint8_t>(static_cast<int>(bytes));
-        const int n = data[0] % 15 == 5 ? codec->GetAnswerText2(link.Answer(), out, bytes) : codec->GetAnswerText4(link.Answer(), out, bytes);
-        if (n > static_cast<int>(bytes))
-            __builtin_trap();
+        const int n = data[0] % 15 == 5 ? codec->GetAnswerText2(link.Answer(), out, bytes)
+                                        : codec->GetAnswerText4(link.Answer(), out, bytes);
+        if (n > static_cast<int>(bytes)) __builtin_trap();
         break;
     }
     case 7: codec->ParseBaseData(link.Answer(), 3, 3, Records(0), Records(1)); break;
@@ -100,14 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 9: {
         const int n = codec->ParseServerAlertFormulas(link.Answer(), Room<ServerAlertFormula>(room), room);
-        if (n < 0 || n > room)
-            __builtin_trap();
+        if (n < 0 || n > room) __builtin_trap();
         break;
     }
     case 10: {
         const int n = codec->ParseServerAlerts(link.Answer(), Room<ServerAlertRecord>(room), room);
-        if (n < 0 || n > room)
-            __builtin_trap();
+        if (n < 0 || n > room) __builtin_trap();
         break;
     }
     case 11: codec->ParseStockInfoTitles(link.Answer()); break;
@@ -115,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 13: {
         const size_t bytes = static_cast<size_t>(room) * 128 + data[0] % 5;
         const int n = codec->ParseInfoText(link.Answer(), Room<char>(static_cast<int>(bytes)), bytes);
-        if (n < 0 || static_cast<size_t>(n) >= (bytes ? bytes : 1))
-            __builtin_trap();
+        if (n < 0 || static_cast<size_t>(n) >= (bytes ? bytes : 1)) __builtin_trap();
         break;
     }
     case 14: {

@@ -17,35 +17,29 @@ void DecodeBoth(const uint8_t* body, size_t length)
     if (DecodeInfoTitles(body, length, &titles) && titles.size() > length / sizeof(InfoTitleRecord))
         __builtin_trap();  // more titles than the body holds
     std::string text;
-    if (DecodeInfoText(body, length, &text) && text.size() > length)
-        __builtin_trap();
+    if (DecodeInfoText(body, length, &text) && text.size() > length) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const uint8_t* rest = data + 1;
     const size_t length = size - 1;
     switch (data[0] % 4) {
     case 0: {
         ReplyHeader header;
-        if (length < sizeof header)
-            return 0;
+        if (length < sizeof header) return 0;
         std::memcpy(&header, rest, sizeof header);
         const size_t packed = CheckInfoAnswerHeader(header);
         // The client reads exactly the announced bytes; an answer cut short never reaches the unpacking.
-        if (packed == 0 || packed > length - sizeof header)
-            return 0;
+        if (packed == 0 || packed > length - sizeof header) return 0;
         std::vector<uint8_t> wire(rest + sizeof header, rest + sizeof header + packed);
         std::vector<uint8_t> body;
         size_t bodyLength = 0;
-        if (!UnpackInfoAnswer(header, wire, &body, &bodyLength))
-            return 0;
-        if (bodyLength > body.size())
-            __builtin_trap();
+        if (!UnpackInfoAnswer(header, wire, &body, &bodyLength)) return 0;
+        if (bodyLength > body.size()) __builtin_trap();
         // In a block of the body's own length, so a read past it is seen.
         std::vector<uint8_t> exact(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(bodyLength));
         DecodeBoth(exact.data(), exact.size());
@@ -63,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 3: {
         std::vector<uint8_t> wire(rest, rest + length);
-        if (UndoMarkerEscaping(wire.data(), wire.size()) > length)
-            __builtin_trap();
+        if (UndoMarkerEscaping(wire.data(), wire.size()) > length) __builtin_trap();
         break;
     }
     }

@@ -14,19 +14,16 @@ namespace {
 
 void CheckTitles(const std::vector<info::ListedTitle>& titles, size_t room, size_t length)
 {
-    if (titles.size() > room)
-        __builtin_trap();
+    if (titles.size() > room) __builtin_trap();
     for (const info::ListedTitle& title : titles)
-        if (title.title.size() > length || title.item.size() > length)
-            __builtin_trap();
+        if (title.title.size() > length || title.item.size() > length) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     // In a block of the file's own length, so a read past it is seen.
     const std::vector<uint8_t> file(data + 1, data + size);
     const uint8_t* bytes = file.empty() ? nullptr : file.data();
@@ -35,16 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
         CheckTitles(info::ReadHostTitleList(bytes, length, info::kMaxHostTitles), info::kMaxHostTitles, length);
         break;
-    case 1:
-        CheckTitles(info::ReadDayList(bytes, length, info::kMaxLocalTitles), info::kMaxLocalTitles, length);
-        break;
-    case 2:
-        CheckTitles(info::ReadNewsList(bytes, length, info::kMaxLocalTitles), info::kMaxLocalTitles, length);
-        break;
+    case 1: CheckTitles(info::ReadDayList(bytes, length, info::kMaxLocalTitles), info::kMaxLocalTitles, length); break;
+    case 2: CheckTitles(info::ReadNewsList(bytes, length, info::kMaxLocalTitles), info::kMaxLocalTitles, length); break;
     case 3: {
         const info::UrgentNotice notice = info::ReadUrgentNotice(bytes, length);
-        if (info::UrgentNoticeText(notice, 20261211).size() > info::kUrgentRecordBytes + 32)
-            __builtin_trap();
+        if (info::UrgentNoticeText(notice, 20261211).size() > info::kUrgentRecordBytes + 32) __builtin_trap();
         break;
     }
     case 4:
@@ -55,14 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             found.searchText.size() > info::kFindHeaderBytes)
             __builtin_trap();
         for (const info::FindRecord& one : found.records)
-            if (one.path.size() > info::kFindPathBytes || one.source < -128 || one.source > 127)
-                __builtin_trap();
+            if (one.path.size() > info::kFindPathBytes || one.source < -128 || one.source > 127) __builtin_trap();
         break;
     }
     case 6: {
         const std::vector<std::string> searches = info::ReadRecentSearches(bytes, length);
-        if (searches.size() > static_cast<size_t>(info::kMaxRecentSearches))
-            __builtin_trap();
+        if (searches.size() > static_cast<size_t>(info::kMaxRecentSearches)) __builtin_trap();
         break;
     }
     case 7: {
@@ -71,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const info::KeywordHits hits =
             info::FindKeywords(text, info::SplitKeywords(text.substr(0, std::min<size_t>(half, 40))));
         for (const auto& range : hits.ranges)
-            if (range.first + range.second > text.size())
-                __builtin_trap();
+            if (range.first + range.second > text.size()) __builtin_trap();
         break;
     }
     }

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CIniDocument doc(bytes);
     const std::string text = doc.Text();
-    if (CIniDocument(text).Text() != text)
-        __builtin_trap();
+    if (CIniDocument(text).Text() != text) __builtin_trap();
 
     const std::string firstLine = bytes.substr(0, bytes.find('\n'));
     const std::string section = NameFrom(firstLine);
@@ -49,20 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char* const kSections[] = {"s", "MARK", "Other", "", " ", "\xD0\xD0\xC7\xE9", "\x81\x61"};
     static const char* const kKeys[] = {"k", "K", "01600000", "", "=", "\xC3\xFB"};
     for (const char* s : kSections)
-        for (const char* k : kKeys)
-            ExpectSameReads(doc, reread, s, k);
+        for (const char* k : kKeys) ExpectSameReads(doc, reread, s, k);
     ExpectSameReads(doc, reread, firstLine.c_str(), firstLine.c_str());
     ExpectSameReads(doc, reread, section.c_str(), key.c_str());
     for (const auto& entry : doc.Entries(section.c_str()))
-        if (entry.first.size() + entry.second.size() > bytes.size())
-            __builtin_trap();
+        if (entry.first.size() + entry.second.size() > bytes.size()) __builtin_trap();
     CIniDocument::ParseInt(bytes);
 
-    if (key.empty())
-        return 0;
+    if (key.empty()) return 0;
     const std::string value = "v" + std::to_string(size);
     doc.SetString(section.c_str(), key.c_str(), value);
-    doc.SetInt(section.c_str(), "n-", static_cast<int>(size));   // no name of NameFrom has '-'
+    doc.SetInt(section.c_str(), "n-", static_cast<int>(size));  // no name of NameFrom has '-'
     const CIniDocument written(doc.Text());
     if (doc.GetString(section.c_str(), key.c_str(), "") != value ||
         written.GetString(section.c_str(), key.c_str(), "") != value ||

@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4)
-        return 0;
+    if (size < 4) return 0;
     fuzzing::InstallCurrentFacts();
     fuzzing::CurrentFacts() = StockFacts{true, static_cast<uint8_t>(data[2] % 8), false};
     const int held = data[0] % 64, batch = 1 + data[1] % 64;
@@ -30,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const int count = announced < 0 ? 0 : (announced < room ? announced : room);
             return extra ? UnpackBarsEx(in, 1, "600000", out, count) : UnpackBars(in, 1, "600000", out, count);
         });
-    if (m.added < 0 || m.added > batch || m.held != held + m.added)
-        __builtin_trap();
+    if (m.added < 0 || m.added > batch || m.held != held + m.added) __builtin_trap();
     for (int i = 0; i < held; ++i)
-        if (bars[static_cast<size_t>(m.added + i)].date != 1000 + i || copy[static_cast<size_t>(m.added + i)].date != 5000 + i)
-            __builtin_trap();   // a held bar was written over
+        if (bars[static_cast<size_t>(m.added + i)].date != 1000 + i ||
+            copy[static_cast<size_t>(m.added + i)].date != 5000 + i)
+            __builtin_trap();  // a held bar was written over
     return 0;
 }

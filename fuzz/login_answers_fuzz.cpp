@@ -48,8 +48,7 @@ const std::vector<uint8_t>& HomeGbbq()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     fuzzing::PrepareUserFolder("zexw_login_", {"gbbq"});
     static fuzzing::AnswerLink link;
     static fuzzing::QuietShell shell;
@@ -58,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<uint8_t>& image = HomeGbbq();
         FILE* f = std::fopen(gbbq.c_str(), "wb");
-        if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
-            std::abort();
+        if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size()) std::abort();
         std::fclose(f);
     }
 
@@ -81,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         counts[market] = static_cast<int>(records[market].size());
     }
     CStockCodeIndex index;
-    for (int market = 0; market < 2; ++market)
-        index.Build(market, records[market].data(), counts[market]);
+    for (int market = 0; market < 2; ++market) index.Build(market, records[market].data(), counts[market]);
 
     CFileTransfer transfer;
     bool stopped = false;
@@ -91,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t step = data[at] % 4;
         size_t length = static_cast<size_t>(data[at + 1]) | static_cast<size_t>(data[at + 2]) << 8;
         at += 3;
-        if (length > size - at)
-            length = size - at;
+        if (length > size - at) length = size - at;
         link.SetBody(data + at, length);
         at += length;
         switch (step) {
@@ -100,24 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int flag = 0;
             char digest[33];
             const int32_t announced = codec->ParseFileInfo(link.Answer(), &flag, digest);
-            if (announced <= 0)
-                break;   // nothing to fetch: the download goes on with the next file
+            if (announced <= 0) break;  // nothing to fetch: the download goes on with the next file
             const bool begun = transfer.Begin(announced);
-            if (begun != (announced <= CFileTransfer::kMaxLength) || begun != transfer.Active())
-                __builtin_trap();
+            if (begun != (announced <= CFileTransfer::kMaxLength) || begun != transfer.Active()) __builtin_trap();
             stopped = !begun;
             break;
         }
         case 1: {
-            if (!transfer.Active())
-                break;   // a piece nobody asked for is ignored
+            if (!transfer.Active()) break;  // a piece nobody asked for is ignored
             const CFileTransfer::Step got = transfer.TakePiece(*codec, link.Answer());
-            if (transfer.Received() < 0 || transfer.Received() > transfer.Length())
-                __builtin_trap();
-            if (got == CFileTransfer::Step::Done && transfer.Received() != transfer.Length())
-                __builtin_trap();
-            if (got != CFileTransfer::Step::More)
-                transfer.Clear();
+            if (transfer.Received() < 0 || transfer.Received() > transfer.Length()) __builtin_trap();
+            if (got == CFileTransfer::Step::Done && transfer.Received() != transfer.Length()) __builtin_trap();
+            if (got != CFileTransfer::Step::More) transfer.Clear();
             stopped = got == CFileTransfer::Step::Bad;
             break;
         }
@@ -125,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // The download finds the stocks through its index of the code tables: it must store what a
             // walk through the tables stores.
             std::vector<STOCKRECORD> walked[2] = {records[0], records[1]};
-            const int found = codec->ParseBaseData(link.Answer(), counts[0], counts[1], walked[0].data(), walked[1].data());
-            const int n = codec->ParseBaseData(link.Answer(), counts[0], counts[1], records[0].data(), records[1].data(),
-                                               &index);
-            if (n != found)
-                __builtin_trap();
+            const int found =
+                codec->ParseBaseData(link.Answer(), counts[0], counts[1], walked[0].data(), walked[1].data());
+            const int n =
+                codec->ParseBaseData(link.Answer(), counts[0], counts[1], records[0].data(), records[1].data(), &index);
+            if (n != found) __builtin_trap();
             for (int market = 0; market < 2; ++market)
-                if (!records[market].empty() &&
-                    std::memcmp(walked[market].data(), records[market].data(), records[market].size() * sizeof(STOCKRECORD)) != 0)
+                if (!records[market].empty() && std::memcmp(walked[market].data(), records[market].data(),
+                                                            records[market].size() * sizeof(STOCKRECORD)) != 0)
                     __builtin_trap();
             stopped = n < 0;
             break;
@@ -143,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 before = fuzzing::FileBytes(gbbq);
             } else {
                 // The whole answer is checked before the file is touched.
-                if (fuzzing::FileBytes(gbbq) != before)
-                    __builtin_trap();
+                if (fuzzing::FileBytes(gbbq) != before) __builtin_trap();
                 stopped = true;
             }
             break;
@@ -155,7 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The next start reads what the login stored.
     std::vector<CAPITALEVENT> events;
     const GbbqRead read = ReadGbbqFile(gbbq.c_str(), &events);
-    if (read != GbbqRead::Ok)
-        __builtin_trap();
+    if (read != GbbqRead::Ok) __builtin_trap();
     return 0;
 }

@@ -8,8 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4)
-        return 0;
+    if (size < 4) return 0;
     fuzzing::InstallCurrentFacts();
     fuzzing::CurrentFacts() = StockFacts{true, static_cast<uint8_t>(data[2] % 8), (data[3] & 1) != 0};
     const bool fiveLevels = data[1] & 1, trailer = data[1] & 2;
@@ -50,16 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 6: {
             CodeTableEntry entry;
-            if (!in.Bytes(&entry, sizeof entry))
-                break;
+            if (!in.Bytes(&entry, sizeof entry)) break;
             STOCKRECORD stock;
             std::memset(&stock, 0, sizeof stock);
             ConvertCodeTableEntry(entry, &stock);
             break;
         }
         }
-        if (in.Position() == before)
-            break;  // a decoder that consumed nothing would read the same bytes again
+        if (in.Position() == before) break;  // a decoder that consumed nothing would read the same bytes again
     }
     return 0;
 }

@@ -9,8 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const size_t rest = size - 1;
     const size_t split = rest * data[0] / 256;
     std::vector<uint8_t> records(data + 1, data + 1 + split);
@@ -27,18 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stock.tradableShares = 1000;
     int rows = 0;
     for (const info::ReformRecord& r : store.records) {
-        if (r.code.size() > 7)
-            __builtin_trap();
-        if (info::ReformRowCells(r, stock).size() != static_cast<size_t>(info::kReformColumnCount))
-            __builtin_trap();
+        if (r.code.size() > 7) __builtin_trap();
+        if (info::ReformRowCells(r, stock).size() != static_cast<size_t>(info::kReformColumnCount)) __builtin_trap();
         const std::string scheme = info::ReformSchemeText(store.schemeText, r.market, r.code);
-        if (scheme.size() > store.schemeText.size())
-            __builtin_trap();
+        if (scheme.size() > store.schemeText.size()) __builtin_trap();
         info::ReformDetailText(r, scheme);
         info::ReformReport(r, stock.name, scheme, stock.lastPrice, stock.tradableShares);
         rows += info::ReformFilterAccepts(r.state + 1, r.state) ? 1 : 0;
     }
-    if (rows != static_cast<int>(store.records.size()))
-        __builtin_trap();
+    if (rows != static_cast<int>(store.records.size())) __builtin_trap();
     return 0;
 }

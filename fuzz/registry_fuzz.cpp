@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& path = fuzzing::WriteInputFile(data, size, ".dat");
     CRegistryFile registry(kRegistrySignature);
-    if (registry.Open(path.c_str(), false) != 0)
-        return 0;
+    if (registry.Open(path.c_str(), false) != 0) return 0;
     static const char* const kPaths[] = {"Block\\", "Block\\Val", "Block\\Count", "Root\\", "\\", "", "A\\B\\C"};
     std::vector<uint8_t> buffer(256);
     for (const char* p : kPaths) {

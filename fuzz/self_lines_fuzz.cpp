@@ -23,24 +23,27 @@ namespace {
 
 constexpr size_t kHeadBytes = 8;
 constexpr int kMaxEntries = 12;
-constexpr size_t kMaxStrokes = 4096;   // a cycle of one bar across the widest chart is fewer
+constexpr size_t kMaxStrokes = 4096;  // a cycle of one bar across the widest chart is fewer
 
 int16_t Int16At(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 struct World {
     UserIniSettings user = DefaultUser();
-    CoreFormulas formulas;   // the built-in formulas, read once
-    World() {
+    CoreFormulas formulas;  // the built-in formulas, read once
+    World()
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
 };
 
-void CheckPart(int part) {
+void CheckPart(int part)
+{
     if (part < -1 || part > 3) __builtin_trap();
 }
 
-void CheckShape(const SelfLineShape& shape) {
+void CheckShape(const SelfLineShape& shape)
+{
     if (shape.strokes.size() > kMaxStrokes || shape.handles.size() > kMaxStrokes || shape.labels.size() > 64)
         __builtin_trap();
     for (const SelfLineStroke& s : shape.strokes)
@@ -50,7 +53,8 @@ void CheckShape(const SelfLineShape& shape) {
 
 // A click where a stroke lies (its ends and middle), when that place is a pixel of some screen.
 void HitAlongStrokes(TestChart& chart, const SelfLinePane& pane, const SelfLineRecord& record,
-                     const SelfLineShape& shape) {
+                     const SelfLineShape& shape)
+{
     size_t n = 0;
     for (const SelfLineStroke& s : shape.strokes) {
         if (++n > 16) break;
@@ -63,7 +67,8 @@ void HitAlongStrokes(TestChart& chart, const SelfLinePane& pane, const SelfLineR
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size < kHeadBytes) return 0;
     static World world;
     const int barCount = 1 + data[0] % 200;
@@ -94,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             b.date = static_cast<int32_t>(seed ^ 0x5A5A5A5Au);
         }
     }
-    const int paneIndex = (flags & 0x20) ? static_cast<int>(flags >> 6) - 1 : 0;   // -1 to 2 beside the main pane
+    const int paneIndex = (flags & 0x20) ? static_cast<int>(flags >> 6) - 1 : 0;  // -1 to 2 beside the main pane
     const SelfLinePane pane{paneIndex, paneBars.data(), barCount};
 
     // The table as Line.dat's loader leaves it; one for every run (a fresh one would spend the run in the
@@ -174,8 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const ChartPoint& click : clicks) {
         int part = -2;
-        const int found =
-            FindSelfLineAt(chart, pane, table, "000001", 0, kMainBarsObject, click.x, click.y, &part);
+        const int found = FindSelfLineAt(chart, pane, table, "000001", 0, kMainBarsObject, click.x, click.y, &part);
         if (found >= table.count || found < -1) __builtin_trap();
         if (found >= 0) CheckPart(part);
     }

@@ -43,10 +43,8 @@ std::string WithoutTipNumber(const std::string& text)
         const size_t eq = line.find('=');
         std::string key;
         for (char c : line.substr(0, eq == std::string::npos ? 0 : eq))
-            if (c != ' ' && c != '\t')
-                key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (key != "tipfilepos")
-            out += line;
+            if (c != ' ' && c != '\t') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key != "tipfilepos") out += line;
         at = end;
     }
     return out;
@@ -79,8 +77,7 @@ void CheckUserIni(const std::string& text)
         next.state.bigOrderAmount > 100000)
         __builtin_trap();
     // What the next close writes is what the first one wrote, but for the next tip.
-    if (WithoutTipNumber(next.saved) != WithoutTipNumber(first.saved))
-        __builtin_trap();
+    if (WithoutTipNumber(next.saved) != WithoutTipNumber(first.saved)) __builtin_trap();
 }
 
 void CheckSystemIni(const std::string& text)
@@ -107,11 +104,9 @@ void CheckGroupCfg(const std::string& text)
         first.records.size() != next.records.size())
         __builtin_trap();
     for (const GroupRecord& r : first.records)
-        if (r.itemNames.size() > static_cast<size_t>(kMaxCloudGroupItems))
-            __builtin_trap();
+        if (r.itemNames.size() > static_cast<size_t>(kMaxCloudGroupItems)) __builtin_trap();
     for (const GroupEntry& e : first.entries)
-        if (e.groupIndex < 0 || e.groupIndex >= static_cast<int>(first.records.size()))
-            __builtin_trap();
+        if (e.groupIndex < 0 || e.groupIndex >= static_cast<int>(first.records.size())) __builtin_trap();
 }
 
 // The close writes every definition the start could read; the next start reads them all, undamaged.
@@ -125,7 +120,8 @@ void CheckFormulaFile(const std::string& text)
         zcalc::CountFormulaDefinitions(saved) != read.read)
         __builtin_trap();
     for (size_t i = 0; i < first.size(); ++i)
-        if (next[i].name != first[i].name || next[i].kind != first[i].kind || next[i].params.size() != first[i].params.size())
+        if (next[i].name != first[i].name || next[i].kind != first[i].kind ||
+            next[i].params.size() != first[i].params.size())
             __builtin_trap();
 }
 

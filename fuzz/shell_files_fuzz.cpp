@@ -14,8 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 6) {
     case 0: {
@@ -28,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SaveUserIni(ini, user, state);
         SystemSettings system;
         LoadSystemIni(CIniDocument(bytes), "C:\\h\\", "C:\\h\\T0002\\", 20240105, bytes, system);
-        if (system.infoMenu.size() > kMaxInfoMenuItems + 1)
-            __builtin_trap();
+        if (system.infoMenu.size() > kMaxInfoMenuItems + 1) __builtin_trap();
         break;
     }
     case 1: {
@@ -40,24 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CIniDocument out;
         SaveColorSchemes(out, t);
         SchemeTable back = LoadColorSchemes(out, false);
-        if (back.schemes.size() != t.schemes.size() && t.schemes.size() >= 3)
-            __builtin_trap();
+        if (back.schemes.size() != t.schemes.size() && t.schemes.size() >= 3) __builtin_trap();
         break;
     }
     case 2: {
         GroupTables g = LoadGroupCfg(CIniDocument(bytes));
         for (const GroupEntry& e : g.entries)
-            if (e.groupIndex < 0 || e.groupIndex >= static_cast<int>(g.records.size()))
-                __builtin_trap();
-        AdvertTables a = LoadAdvertCfg(CIniDocument(bytes), "C:\\h\\", [](const std::string& s) {
-            return static_cast<int>(s.size());
-        });
-        if (a.buttonCount < 0 || a.buttonCount > kMaxAdvertButtons)
-            __builtin_trap();
+            if (e.groupIndex < 0 || e.groupIndex >= static_cast<int>(g.records.size())) __builtin_trap();
+        AdvertTables a = LoadAdvertCfg(CIniDocument(bytes), "C:\\h\\",
+                                       [](const std::string& s) { return static_cast<int>(s.size()); });
+        if (a.buttonCount < 0 || a.buttonCount > kMaxAdvertButtons) __builtin_trap();
         WebLinkList first, second;
         LoadWebLinks(CIniDocument(bytes), first, second);
-        if (first.links.size() > kMaxWebLinks || second.links.size() > kMaxWebLinks)
-            __builtin_trap();
+        if (first.links.size() > kMaxWebLinks || second.links.size() > kMaxWebLinks) __builtin_trap();
         break;
     }
     case 3: {
@@ -70,22 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ParseColWarn2(bytes, t);
         ParseColWarnSelf(bytes, t);
         ParseUserFx(bytes, t);
-        if (t.priceAlertCount < 0 || t.priceAlertCount > kMaxPriceAlerts)
-            __builtin_trap();
+        if (t.priceAlertCount < 0 || t.priceAlertCount > kMaxPriceAlerts) __builtin_trap();
         ColumnTables back;
         SetBuiltinColumns(back);
         ParseColWarn3(BuildColWarn3(t), true, back);
         ParseColDat(BuildColDat(t), back);
-        if (BuildColDat(back) != BuildColDat(t))
-            __builtin_trap();
+        if (BuildColDat(back) != BuildColDat(t)) __builtin_trap();
         break;
     }
     case 4: {
         std::vector<BlockCfgRecord> blocks = ParseBlockCfg(bytes);
-        if (blocks.size() > kMaxUserBlocks)
-            __builtin_trap();
+        if (blocks.size() > kMaxUserBlocks) __builtin_trap();
         for (const BlockCfgRecord& b : blocks)
-            if (strnlen(b.name, sizeof b.name) == sizeof b.name || strnlen(b.shortName, sizeof b.shortName) == sizeof b.shortName)
+            if (strnlen(b.name, sizeof b.name) == sizeof b.name ||
+                strnlen(b.shortName, sizeof b.shortName) == sizeof b.shortName)
                 __builtin_trap();
         break;
     }

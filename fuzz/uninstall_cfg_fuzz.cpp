@@ -45,20 +45,16 @@ bool StartsWithoutCase(const std::string& text, const std::string& prefix)
 void CheckItems(const std::vector<UninstallItem>& items, const std::string& folder, bool folderItself)
 {
     for (const UninstallItem& item : items) {
-        if (item.refused != item.path.empty())
-            __builtin_trap();
-        if (item.refused)
-            continue;
+        if (item.refused != item.path.empty()) __builtin_trap();
+        if (item.refused) continue;
         const bool itself = SameUninstallPath(item.path + "\\", folder);
-        if (itself ? !folderItself : !StartsWithoutCase(item.path, folder))
-            __builtin_trap();
+        if (itself ? !folderItself : !StartsWithoutCase(item.path, folder)) __builtin_trap();
         // A resolved path resolves to itself, and none of its parts is empty, "." or "..".
         std::string again;
         if (!ResolveUninstallEntry(folder, item.path, item.path.size(), folderItself, &again) || again != item.path)
             __builtin_trap();
         for (const std::string& part : GbkParts(item.path.substr(3)))
-            if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos)
-                __builtin_trap();
+            if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos) __builtin_trap();
     }
 }
 
@@ -89,17 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckItems(work.files, folder, false);
     CheckItems(work.folders, folder, true);
     for (const UninstallItem& item : work.files)
-        if (SameUninstallPath(item.path, folder + kUninstallConfigName))
-            __builtin_trap();
+        if (SameUninstallPath(item.path, folder + kUninstallConfigName)) __builtin_trap();
     for (const UninstallItem& item : work.folders)
         for (const std::string& step : UninstallPathSteps(folder, item.path))
-            if (!StartsWithoutCase(step, folder))
-                __builtin_trap();
-    if (IsToolKeyDeletable(config.toolKey) && config.toolKey.size() > kUninstallToolKeyField)
-        __builtin_trap();
+            if (!StartsWithoutCase(step, folder)) __builtin_trap();
+    if (IsToolKeyDeletable(config.toolKey) && config.toolKey.size() > kUninstallToolKeyField) __builtin_trap();
     const std::string listKey = UninstallListKeyOf(config.title);
-    if (!listKey.empty() && listKey.compare(0, sizeof kUninstallListKey - 1, kUninstallListKey) != 0)
-        __builtin_trap();
+    if (!listKey.empty() && listKey.compare(0, sizeof kUninstallListKey - 1, kUninstallListKey) != 0) __builtin_trap();
     UninstallProgress(static_cast<unsigned>(size), work.total);
     return 0;
 }

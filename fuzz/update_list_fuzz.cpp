@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const UpgradeLaunch launch = ParseUpgradeLaunch(text);
-    if (launch.error.empty() && launch.infoAddress.find('/') == std::string::npos)
-        __builtin_trap();
+    if (launch.error.empty() && launch.infoAddress.find('/') == std::string::npos) __builtin_trap();
 
     UpdateListContext context;
     context.infoAddress = launch.error.empty() ? launch.infoAddress : "http://h/zexw.txt";
@@ -25,14 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (list.result == UpdateListResult::Upgrade) {
         uint64_t total = 0;
         for (const UpdateFileRecord& r : list.records) {
-            if (!IsSafeUpdateName(r.name) || r.localPath.compare(0, 8, "C:\\zexw\\") != 0)
-                __builtin_trap();
-            if (list.listMode == 1 && !IsDigestText(r.md5))
-                __builtin_trap();
+            if (!IsSafeUpdateName(r.name) || r.localPath.compare(0, 8, "C:\\zexw\\") != 0) __builtin_trap();
+            if (list.listMode == 1 && !IsDigestText(r.md5)) __builtin_trap();
             total += r.size;
         }
-        if (list.listMode == 1 && total != list.totalBytes)
-            __builtin_trap();
+        if (list.listMode == 1 && total != list.totalBytes) __builtin_trap();
     } else if (!list.records.empty()) {
         __builtin_trap();
     }
@@ -40,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReplaceJournal journal;
     if (ParseJournal(text, &journal)) {
         for (const JournalFile& f : journal.files)
-            if (!IsSafeUpdateName(f.name))
-                __builtin_trap();
+            if (!IsSafeUpdateName(f.name)) __builtin_trap();
         ReplaceJournal again;
         if (!ParseJournal(FormatJournal(journal), &again) || FormatJournal(again) != FormatJournal(journal))
             __builtin_trap();

@@ -14,13 +14,10 @@ namespace {
 bool StartsWithoutCase(const std::string& text, const char* prefix)
 {
     for (size_t i = 0; prefix[i]; ++i) {
-        if (i >= text.size())
-            return false;
+        if (i >= text.size()) return false;
         char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
     }
     return true;
 }
@@ -28,8 +25,7 @@ bool StartsWithoutCase(const std::string& text, const char* prefix)
 bool HoldsAnyOf(const std::string& text, const char* bytes)
 {
     for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7F || std::strchr(bytes, c))
-            return true;
+        if (c <= 0x20 || c == 0x7F || std::strchr(bytes, c)) return true;
     return false;
 }
 

@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const size_t scriptLength = data[0] % 16 < size ? data[0] % 16 : size - 1;
     const uint8_t* script = data + 1;
     CWireReader in(data + 1 + scriptLength, size - 1 - scriptLength);
@@ -30,14 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 uint8_t packed[kMaxPackedBytes];
                 double back = 0;
                 size_t n = PackNumber(static_cast<int64_t>(v), packed);
-                if (UnpackNumber(packed, n, &back) != n || back != v)
-                    __builtin_trap();
+                if (UnpackNumber(packed, n, &back) != n || back != v) __builtin_trap();
             }
             break;
         }
         }
-        if (in.Failed() && in.Byte() != 0)
-            __builtin_trap();  // a failed reader yields 0 for good
+        if (in.Failed() && in.Byte() != 0) __builtin_trap();  // a failed reader yields 0 for good
     }
     return 0;
 }

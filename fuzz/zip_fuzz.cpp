@@ -22,17 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 size_t total = 0;
                 while (size_t n = zip.ReadCurrentFile(buffer, sizeof buffer)) {
                     total += n;
-                    if (total > info.uncompressedSize)
-                        __builtin_trap();  // never more than the entry says
+                    if (total > info.uncompressedSize) __builtin_trap();  // never more than the entry says
                 }
                 zip.CloseCurrentFile();
-            } catch (const CZipException&) {
-            }
-            if (!zip.GoToNextFile())
-                break;
+            } catch (const CZipException&) {}
+            if (!zip.GoToNextFile()) break;
         }
         zip.Close();
-    } catch (const CZipException&) {
-    }
+    } catch (const CZipException&) {}
     return 0;
 }

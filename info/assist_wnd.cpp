@@ -51,16 +51,13 @@ int CAssisWnd::Kind() const
 
 int CAssisWnd::OnCreate(LPCREATESTRUCTA)
 {
-    if (Default() == -1)
-        return -1;
+    if (Default() == -1) return -1;
     m_created = true;
     m_page = g_nextAssistPage++;
     if (AssistPageConfig* page = m_host.AssistPage(m_page))
-        page->address = ExpandAssistAddress(page->address, [this](const std::string& address) {
-            return m_host.FillPlaceholders(address);
-        });
-    if (m_host.ShownAtStart())
-        PostMessage(UM_ASSIST_SHOW, 0, 0);
+        page->address = ExpandAssistAddress(
+            page->address, [this](const std::string& address) { return m_host.FillPlaceholders(address); });
+    if (m_host.ShownAtStart()) PostMessage(UM_ASSIST_SHOW, 0, 0);
     return 0;
 }
 
@@ -71,8 +68,7 @@ void CAssisWnd::MakeBrowser()
     GetClientRect(&client);
     client.InflateRect(2, 2);
     auto browser = std::make_unique<CWebBrowser2>();
-    if (!browser->Create("", WS_CHILD | WS_VISIBLE, client, this, kAssistBrowserId))
-        return;
+    if (!browser->Create("", WS_CHILD | WS_VISIBLE, client, this, kAssistBrowserId)) return;
     m_browser = std::move(browser);
     m_browserCreated = true;
 }
@@ -80,17 +76,15 @@ void CAssisWnd::MakeBrowser()
 std::string CAssisWnd::QueryAddress()
 {
     const AssistPageConfig* page = m_host.AssistPage(m_page);
-    if (!page)
-        return std::string();
-    const uint32_t colors[6] = {m_host.SchemeColor(9), m_host.SchemeColor(0), m_host.SchemeColor(1),
+    if (!page) return std::string();
+    const uint32_t colors[6] = {m_host.SchemeColor(9),  m_host.SchemeColor(0), m_host.SchemeColor(1),
                                 m_host.SchemeColor(18), m_host.SchemeColor(3), m_host.SchemeColor(18)};
     return AssistQueryAddress(page->address, colors, EncodeAsDigits(m_host.CheckText().c_str()));
 }
 
 void CAssisWnd::ShowLocalMessage(const char* message)
 {
-    if (!m_browser)
-        return;
+    if (!m_browser) return;
     const std::string folder = m_host.UserFolder();
     const std::string path = LocalMessagePath(folder, m_page);
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -105,14 +99,12 @@ void CAssisWnd::ShowLocalMessage(const char* message)
 LRESULT CAssisWnd::OnShow(WPARAM, LPARAM)
 {
     const AssistPageConfig* page = m_host.AssistPage(m_page);
-    if (!page || page->kind == 9 || m_shown)
-        return 0;
+    if (!page || page->kind == 9 || m_shown) return 0;
     const int kind = page->kind;
     if (IsQueryKind(kind)) {
         m_shown = true;
         MakeBrowser();
-        if (!m_browser)
-            return 0;
+        if (!m_browser) return 0;
         const std::string address = QueryAddress();
         if (kind == 8 && m_host.DialogRegister() && m_host.GuestLogin())
             ShowLocalMessage(kGuestAssistText);
@@ -134,8 +126,7 @@ LRESULT CAssisWnd::OnShow(WPARAM, LPARAM)
 
 LRESULT CAssisWnd::OnReload(WPARAM, LPARAM)
 {
-    if (!IsQueryKind(Kind()) || !m_browser)
-        return 0;
+    if (!IsQueryKind(Kind()) || !m_browser) return 0;
     const std::string address = QueryAddress();
     if (address.empty() || m_host.Offline() || (Kind() == 8 && m_host.DialogRegister() && m_host.GuestLogin()))
         return 0;
@@ -147,24 +138,20 @@ LRESULT CAssisWnd::OnReload(WPARAM, LPARAM)
 LRESULT CAssisWnd::OnActivated(WPARAM, LPARAM)
 {
     AssistPageConfig* page = m_host.AssistPage(m_page);
-    if (!page || (m_shown && !page->refreshOnSelect))
-        return 0;
-    if (!m_created || (page->kind != 0 && page->kind != 1))
-        return 0;
+    if (!page || (m_shown && !page->refreshOnSelect)) return 0;
+    if (!m_created || (page->kind != 0 && page->kind != 1)) return 0;
     m_shown = true;
     if (m_browser) {
         m_browser->Refresh();
         return 0;
     }
     MakeBrowser();
-    if (!m_browser)
-        return 0;
+    if (!m_browser) return 0;
     if (page->kind == 1 && !m_host.GuestLogin()) {
         SeedAssistForm(page->fields, m_host.UserName(), m_host.TypedPassword());
         m_fillPending = true;
     }
-    if (page->address.empty())
-        return 0;
+    if (page->address.empty()) return 0;
     m_browser->SetSilent(TRUE);
     m_browser->Navigate(page->address.c_str());
     return 0;
@@ -174,8 +161,7 @@ void CAssisWnd::OnDocumentComplete(NMHDR*, LRESULT* result)
 {
     *result = 0;
     AssistPageConfig* page = m_host.AssistPage(m_page);
-    if (!m_fillPending || !m_browser || m_host.GuestLogin() || !page || page->kind != 1)
-        return;
+    if (!m_fillPending || !m_browser || m_host.GuestLogin() || !page || page->kind != 1) return;
     m_fillPending = false;
     FillAssistForm(PageDocument(), page->fields);
 }
@@ -184,8 +170,7 @@ void CAssisWnd::OnBeforeNavigate(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     auto* event = reinterpret_cast<FwBrowserNotify*>(header);
-    if (!IsQueryKind(Kind()) || !event->url)
-        return;
+    if (!IsQueryKind(Kind()) || !event->url) return;
     const AssistCommand command = ClassifyAssistAddress(event->url);
     switch (command.kind) {
     case AssistCommand::kNavigate: return;
@@ -203,15 +188,13 @@ void CAssisWnd::OnBeforeNavigate(NMHDR* header, LRESULT* result)
 
 LRESULT CAssisWnd::OnBack(WPARAM, LPARAM)
 {
-    if (m_browser)
-        m_browser->GoBack();
+    if (m_browser) m_browser->GoBack();
     return 0;
 }
 
 LRESULT CAssisWnd::OnForward(WPARAM, LPARAM)
 {
-    if (m_browser)
-        m_browser->GoForward();
+    if (m_browser) m_browser->GoForward();
     return 0;
 }
 
@@ -228,13 +211,11 @@ LRESULT CAssisWnd::OnHome(WPARAM, LPARAM)
 
 LRESULT CAssisWnd::OnOrder(WPARAM, LPARAM lParam)
 {
-    if (Kind() != 9)
-        return 0;
+    if (Kind() != 9) return 0;
     const bool buy = GetCurrentMessage()->message == UM_ASSIST_BUY;
     const int index = static_cast<int>(lParam);
     // A flash order for an index is refused; no trading component takes any other order.
-    if (index < 0 && m_host.IsIndexStock(-index))
-        m_host.ShowError(FlashIndexRefusal(buy));
+    if (index < 0 && m_host.IsIndexStock(-index)) m_host.ShowError(FlashIndexRefusal(buy));
     return 0;
 }
 
@@ -253,10 +234,8 @@ BOOL CAssisWnd::PreTranslateMessage(MSG* msg)
 
 void CAssisWnd::OnSize(UINT type, int cx, int cy)
 {
-    if (m_browser && m_browser->m_hWnd)
-        m_browser->MoveWindow(-2, -2, cx + 4, cy + 4);
-    if (IsLibraryKind(Kind()))
-        INFO_ProcessMsg(Kind() - 3, m_hWnd, WM_SIZE, type, MAKELPARAM(cx, cy));
+    if (m_browser && m_browser->m_hWnd) m_browser->MoveWindow(-2, -2, cx + 4, cy + 4);
+    if (IsLibraryKind(Kind())) INFO_ProcessMsg(Kind() - 3, m_hWnd, WM_SIZE, type, MAKELPARAM(cx, cy));
 }
 
 uint32_t CAssisWnd::Background() { return m_host.SchemeColor(0); }
@@ -268,8 +247,7 @@ BOOL CAssisWnd::OnEraseBkgnd(CDC* dc)
         GetClientRect(&client);
         HBRUSH brush = Kind() == 9 ? ::GetSysColorBrush(COLOR_BTNFACE) : ::CreateSolidBrush(Background());
         ::FillRect(dc->m_hDC, &client, brush);
-        if (Kind() != 9)
-            ::DeleteObject(brush);
+        if (Kind() != 9) ::DeleteObject(brush);
     }
     return TRUE;
 }
@@ -295,8 +273,7 @@ void CAssisWnd::OnDestroy()
 
 void CAssisWnd::PostNcDestroy()
 {
-    if (m_autoDelete)
-        delete this;
+    if (m_autoDelete) delete this;
 }
 
 }  // namespace info

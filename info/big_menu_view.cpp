@@ -28,10 +28,7 @@ bool OpensWizardFromMenu(WPARAM c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '?';
 }
 
-POINT PointOf(LPARAM lParam)
-{
-    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
 // The colour of a block name by its group.
 int PickerColorIndex(int code)
@@ -52,8 +49,7 @@ public:
     explicit CDrawPanel(CBigMenuView& view) : m_view(view) {}
     virtual ~CDrawPanel()
     {
-        if (m_cache)
-            ::DeleteObject(m_cache);
+        if (m_cache) ::DeleteObject(m_cache);
     }
     virtual LRESULT WindowProc(UINT, WPARAM, LPARAM) { return -1; }
     // Whether the point lies on something to choose (the hand cursor).
@@ -77,8 +73,7 @@ protected:
     void Dirty()
     {
         m_dirty = true;
-        if (Window())
-            ::InvalidateRect(Window(), nullptr, FALSE);
+        if (Window()) ::InvalidateRect(Window(), nullptr, FALSE);
     }
     void TakeClientRect()
     {
@@ -92,8 +87,7 @@ protected:
         const int w = std::max<int>(1, m_rect.right - m_rect.left), h = std::max<int>(1, m_rect.bottom - m_rect.top);
         HDC memory = ::CreateCompatibleDC(dc);
         if (!m_cache || w != m_cacheSize.cx || h != m_cacheSize.cy) {
-            if (m_cache)
-                ::DeleteObject(m_cache);
+            if (m_cache) ::DeleteObject(m_cache);
             m_cache = ::CreateCompatibleBitmap(dc, w, h);
             m_cacheSize = {w, h};
             m_dirty = true;
@@ -140,8 +134,7 @@ public:
     using CDrawPanel::CDrawPanel;
     ~CBigMenuPanel() override
     {
-        if (m_mark)
-            ::DestroyIcon(m_mark);
+        if (m_mark) ::DestroyIcon(m_mark);
     }
     bool MarkLoaded() const { return m_mark != nullptr; }
 
@@ -149,8 +142,7 @@ public:
     {
         m_page = page;
         m_items = content.items;
-        if (m_items.size() > static_cast<size_t>(kBigMenuMaxItems))
-            m_items.resize(kBigMenuMaxItems);
+        if (m_items.size() > static_cast<size_t>(kBigMenuMaxItems)) m_items.resize(kBigMenuMaxItems);
         m_title = content.title;
         m_count = static_cast<int>(m_items.size());
         m_selected = m_count ? std::clamp(selected, 0, m_count - 1) : 0;
@@ -177,8 +169,7 @@ public:
             return 0;
         case WM_LBUTTONDOWN: {
             const int hit = HitItem(PointOf(lParam));
-            if (hit < 0)
-                return 0;
+            if (hit < 0) return 0;
             if (hit == m_selected)
                 Choose();
             else
@@ -223,27 +214,23 @@ private:
     }
     void Choose()
     {
-        if (m_selected < 0 || m_selected >= m_count)
-            return;
+        if (m_selected < 0 || m_selected >= m_count) return;
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         const BigMenuItem& item = m_items[static_cast<size_t>(m_selected)];
-        if (item.type != kMenuRunCode)
-            m_view.Host().BackStack().Push(m_page, m_selected);
+        if (item.type != kMenuRunCode) m_view.Host().BackStack().Push(m_page, m_selected);
         ::SendMessageA(Window(), kUmMenuChosen, static_cast<WPARAM>(item.type), static_cast<LPARAM>(item.code));
     }
     int HitItem(POINT p) const
     {
         for (size_t i = 0; i < m_rects.size(); ++i)
-            if (::PtInRect(&m_rects[i], p))
-                return static_cast<int>(i);
+            if (::PtInRect(&m_rects[i], p)) return static_cast<int>(i);
         return -1;
     }
     // The items' places and rectangles (their text extents) over the panel's width.
     void Measure()
     {
         m_rects.clear();
-        if (!Window())
-            return;
+        if (!Window()) return;
         HDC dc = ::GetDC(Window());
         HFONT font = MakeFont(kMenuFace, 32, true);
         HGDIOBJ old = ::SelectObject(dc, font);
@@ -291,11 +278,11 @@ private:
         if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_rects.size()) {
             // The selection mark (icon 132), 40 pixels left of the chosen item.
             if (!m_mark)
-                m_mark = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_BIG_MENU_MARK),
-                                                         IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+                m_mark =
+                    static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_BIG_MENU_MARK),
+                                                    IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
             const RECT& r = m_rects[static_cast<size_t>(m_selected)];
-            if (m_mark)
-                ::DrawIconEx(dc, r.left - kMarkOffset, r.top, m_mark, 32, 32, 0, nullptr, DI_NORMAL);
+            if (m_mark) ::DrawIconEx(dc, r.left - kMarkOffset, r.top, m_mark, 32, 32, 0, nullptr, DI_NORMAL);
         }
     }
 
@@ -314,8 +301,7 @@ public:
     using CDrawPanel::CDrawPanel;
     ~CBlockPickPanel() override
     {
-        if (m_scroll.m_hWnd && ::IsWindow(m_scroll.m_hWnd))
-            m_scroll.DestroyWindow();
+        if (m_scroll.m_hWnd && ::IsWindow(m_scroll.m_hWnd)) m_scroll.DestroyWindow();
     }
 
     void Start(int mode, std::vector<BigMenuBlock> blocks)
@@ -333,15 +319,13 @@ public:
         case WM_SIZE: Layout(); return 0;
         case kUmPanelRedraw: Dirty(); return 0;
         case kUmPanelLeave:
-            if (m_scroll.m_hWnd)
-                m_scroll.ShowWindow(SW_HIDE);
+            if (m_scroll.m_hWnd) m_scroll.ShowWindow(SW_HIDE);
             m_scrollShown = false;
             return 0;
         case WM_KEYDOWN: return OnKey(wParam);
         case WM_VSCROLL: OnScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
         case UM_SKIN_VSCROLL:
-            if (m_scrollShown)
-                Select(PickerScrollTo(m_layout, Total(), static_cast<int>(wParam)));
+            if (m_scrollShown) Select(PickerScrollTo(m_layout, Total(), static_cast<int>(wParam)));
             return 0;
         case WM_MOUSEMOVE:
             ::SetCursor(::LoadCursor(nullptr, HitCell(PointOf(lParam)) >= 0 ? IDC_HAND : IDC_ARROW));
@@ -391,7 +375,8 @@ private:
         if (m_scroll.m_hWnd) {
             if (m_layout.scrollBar) {
                 m_scroll.SetColors(Colors()[1], 1, Colors()[0], Colors()[1]);
-                m_scroll.MoveWindow(w - kPickerScrollWidth, kMenuTop, kPickerScrollWidth, std::max(0, h - kMenuTop), TRUE);
+                m_scroll.MoveWindow(w - kPickerScrollWidth, kMenuTop, kPickerScrollWidth, std::max(0, h - kMenuTop),
+                                    TRUE);
                 m_scroll.SetRange(0, m_layout.pages - 1, FALSE);
                 m_scroll.SetPos(0, TRUE);
                 m_scroll.ShowWindow(SW_SHOW);
@@ -406,14 +391,12 @@ private:
     void Select(PickerPosition at)
     {
         m_at = at;
-        if (m_scroll.m_hWnd && m_scrollShown)
-            m_scroll.SetPos(m_at.page, TRUE);
+        if (m_scroll.m_hWnd && m_scrollShown) m_scroll.SetPos(m_at.page, TRUE);
         Dirty();
     }
     void Choose()
     {
-        if (Total() == 0)
-            return;
+        if (Total() == 0) return;
         ::SendMessageA(Window(), kUmBlockChosen, static_cast<WPARAM>(m_mode),
                        static_cast<LPARAM>(m_blocks[static_cast<size_t>(m_at.selected)].code));
     }
@@ -459,8 +442,7 @@ private:
         const int first = PickerPageFirst(m_layout, m_at.page), last = PickerPageLast(m_layout, m_at.page, Total());
         for (int e = first; e <= last; ++e) {
             const RECT r = CellRect(e);
-            if (::PtInRect(&r, p))
-                return e;
+            if (::PtInRect(&r, p)) return e;
         }
         return -1;
     }
@@ -515,8 +497,7 @@ void CBigMenuView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, "大字菜单");
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("大字菜单");
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("大字菜单");
     m_initialised = true;
     FillEngineItems();
     ShowPage(m_menu->Page(), m_menu->Selected());
@@ -573,35 +554,28 @@ void CBigMenuView::ReloadPanel()
         if (m_currentKind == 0 && m_menu->Page() == kBigMenuIndicatorPage)
             m_menu->Show(kBigMenuIndicatorPage, m_menu->Selected(), m_pages[kBigMenuIndicatorPage]);
     }
-    if (m_current && m_hWnd)
-        m_current->WindowProc(kUmPanelRedraw, 0, 0);
+    if (m_current && m_hWnd) m_current->WindowProc(kUmPanelRedraw, 0, 0);
 }
 
 void CBigMenuView::ShowPage(int page, int selected)
 {
-    if (page < 0 || page >= static_cast<int>(m_pages.size()))
-        return;
-    if (page == kBigMenuInfoPage && m_initialised)
-        FillEngineItems();
+    if (page < 0 || page >= static_cast<int>(m_pages.size())) return;
+    if (page == kBigMenuInfoPage && m_initialised) FillEngineItems();
     m_menu->Show(page, selected, m_pages[static_cast<size_t>(page)]);
     m_previous = m_current;
     m_previousKind = m_currentKind;
     m_current = m_menu.get();
     m_currentKind = 0;
-    if (!m_hWnd)
-        return;
-    if (m_previous && m_previous != m_current)
-        m_previous->WindowProc(kUmPanelLeave, 0, 0);
+    if (!m_hWnd) return;
+    if (m_previous && m_previous != m_current) m_previous->WindowProc(kUmPanelLeave, 0, 0);
     m_current->WindowProc(kUmPanelLayout, 1, 0);
 }
 
 void CBigMenuView::OnChosen(int type, int code)
 {
     if (type >= 0 && type <= 16) {
-        if (type == 5)
-            m_host.SetAnalysisPeriod(code);
-        if (type == 13)
-            m_ranking = code + 201;
+        if (type == 5) m_host.SetAnalysisPeriod(code);
+        if (type == 13) m_ranking = code + 201;
         ShowPage(type, 0);
     } else if (type == kMenuRunCode) {
         RunCode(code);
@@ -611,8 +585,7 @@ void CBigMenuView::OnChosen(int type, int code)
         m_previousKind = m_currentKind;
         m_current = m_picker.get();
         m_currentKind = 1;
-        if (m_previous != m_current)
-            m_previous->WindowProc(kUmPanelLeave, 0, 0);
+        if (m_previous != m_current) m_previous->WindowProc(kUmPanelLeave, 0, 0);
         m_current->WindowProc(kUmPanelLayout, 1, 0);
     }
 }
@@ -673,9 +646,7 @@ LRESULT CBigMenuView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        ::SetFocus(m_hWnd);
-        [[fallthrough]];
+    case WM_LBUTTONDBLCLK: ::SetFocus(m_hWnd); [[fallthrough]];
     case WM_PAINT:
     case WM_SIZE:
     case WM_MOUSEMOVE:
@@ -687,14 +658,12 @@ LRESULT CBigMenuView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             CDrawPanel* panel = m_current;
             const LRESULT used = panel->WindowProc(message, wParam, lParam);
             if (used != -1) {
-                if (message == WM_SIZE)
-                    break;
+                if (message == WM_SIZE) break;
                 return used;
             }
             if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
                 int page = 0, item = 0;
-                if (m_host.BackStack().Pop(&page, &item))
-                    ShowPage(page, item);
+                if (m_host.BackStack().Pop(&page, &item)) ShowPage(page, item);
                 return 0;
             }
         }

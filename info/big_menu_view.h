@@ -19,12 +19,12 @@ class CSkinScrollBar;
 namespace info {
 
 // Messages between the view and its panels (wParam, lParam as below).
-constexpr UINT kUmPanelLayout = WM_USER + 5010;   // view to panel: lay out from the client area, redraw
-constexpr UINT kUmPanelLeave = WM_USER + 5011;    // view to panel: the panel is being left
-constexpr UINT kUmMenuChosen = WM_USER + 5012;    // panel to view: item chosen (type, code)
-constexpr UINT kUmPanelRedraw = WM_USER + 5013;   // view to panel: redraw from scratch
-constexpr UINT kUmBlockChosen = WM_USER + 5014;   // picker to view: block chosen (mode, block code)
-constexpr UINT kUmMenuHome = WM_USER + 5015;      // to the view: the root page, empty back stack
+constexpr UINT kUmPanelLayout = WM_USER + 5010;  // view to panel: lay out from the client area, redraw
+constexpr UINT kUmPanelLeave = WM_USER + 5011;   // view to panel: the panel is being left
+constexpr UINT kUmMenuChosen = WM_USER + 5012;   // panel to view: item chosen (type, code)
+constexpr UINT kUmPanelRedraw = WM_USER + 5013;  // view to panel: redraw from scratch
+constexpr UINT kUmBlockChosen = WM_USER + 5014;  // picker to view: block chosen (mode, block code)
+constexpr UINT kUmMenuHome = WM_USER + 5015;     // to the view: the root page, empty back stack
 
 // A block of the picker: 100 + k user block, 200 + k region, 300 + k industry, 400 + k concept, 500 + k
 // combination.

@@ -42,8 +42,7 @@ void CCjzxView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, "财经资讯");
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("财经资讯");
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("财经资讯");
     INFO_ShowFunc(m_hWnd, 0, 0, 1, 0, nullptr, 0, nullptr, nullptr, 0);
 }
 
@@ -70,17 +69,12 @@ LRESULT CCjzxView::OnPageMessage(WPARAM wParam, LPARAM)
 {
     const CjzxRoute route = RouteCjzxPage(static_cast<long>(wParam));
     switch (route.target) {
-    case CjzxTarget::NewsView:
-        m_host.ShowNewsView(static_cast<int>(route.value));
-        break;
+    case CjzxTarget::NewsView: m_host.ShowNewsView(static_cast<int>(route.value)); break;
     case CjzxTarget::Page:
         INFO_ShowFunc(m_hWnd, 0, 0, static_cast<int>(route.value), 0, nullptr, 0, nullptr, nullptr, 0);
         break;
-    case CjzxTarget::TitleSlot:
-        INFO_ShowCjzx2Content(m_hWnd, CjzxTitleTable() + route.value);
-        break;
-    case CjzxTarget::Nothing:
-        break;
+    case CjzxTarget::TitleSlot: INFO_ShowCjzx2Content(m_hWnd, CjzxTitleTable() + route.value); break;
+    case CjzxTarget::Nothing: break;
     }
     return 0;
 }

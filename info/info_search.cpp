@@ -16,11 +16,9 @@ std::string ScannedBytes(const std::string& path, size_t limit)
 {
     std::string bytes;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
+    if (!file) return bytes;
     char chunk[16384];
-    for (size_t n; bytes.size() < limit && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, n);
+    for (size_t n; bytes.size() < limit && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
     std::fclose(file);
     return bytes;
 }
@@ -31,11 +29,9 @@ constexpr size_t kScannedBytesLimit = 16 * 1024 * 1024;
 
 bool HoldsEveryKeyword(const std::string& bytes, const std::vector<std::string>& keywords)
 {
-    if (keywords.empty())
-        return false;
+    if (keywords.empty()) return false;
     for (const std::string& word : keywords)
-        if (word.empty() || bytes.find(word) == std::string::npos)
-            return false;
+        if (word.empty() || bytes.find(word) == std::string::npos) return false;
     return true;
 }
 
@@ -44,8 +40,7 @@ CKeywordScan::CKeywordScan(std::vector<ScanFolder> folders, std::vector<std::str
     : m_folders(std::move(folders)), m_keywords(std::move(keywords)), m_recordBytes(recordBytes)
 {
     m_out = std::fopen(resultPath.c_str(), "wb");
-    if (!m_out)
-        return;
+    if (!m_out) return;
     const std::string header = FindFileHeader(searchText);
     std::fwrite(header.data(), 1, header.size(), m_out);
     std::fflush(m_out);
@@ -55,19 +50,16 @@ CKeywordScan::~CKeywordScan() { Close(); }
 
 void CKeywordScan::Close()
 {
-    if (m_find != nullptr)
-        ::FindClose(m_find);
+    if (m_find != nullptr) ::FindClose(m_find);
     m_find = nullptr;
-    if (m_out)
-        std::fclose(m_out);
+    if (m_out) std::fclose(m_out);
     m_out = nullptr;
     m_folder = m_folders.size();
 }
 
 bool CKeywordScan::NextFile()
 {
-    if (!m_out)
-        return false;
+    if (!m_out) return false;
     for (;;) {
         if (m_find != nullptr) {
             while (m_haveEntry) {
@@ -80,8 +72,7 @@ bool CKeywordScan::NextFile()
                     m_entryIsFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
                     m_entrySize = (static_cast<unsigned long long>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
                 }
-                if (skipped)
-                    continue;
+                if (skipped) continue;
                 const ScanFolder& folder = m_folders[m_folder];
                 m_source = folder.source;
                 m_sourceName = folder.sourceName;
@@ -93,8 +84,7 @@ bool CKeywordScan::NextFile()
             m_find = nullptr;
             ++m_folder;
         }
-        if (m_folder >= m_folders.size())
-            return false;
+        if (m_folder >= m_folders.size()) return false;
         const ScanFolder& folder = m_folders[m_folder];
         if (folder.pattern.empty()) {
             // The folder names one file.
@@ -122,11 +112,9 @@ bool CKeywordScan::NextFile()
 
 void CKeywordScan::TestFile()
 {
-    if (!m_out)
-        return;
+    if (!m_out) return;
     const std::string path = m_fileFolder + m_fileName;
-    if (!HoldsEveryKeyword(ScannedBytes(path, kScannedBytesLimit), m_keywords))
-        return;
+    if (!HoldsEveryKeyword(ScannedBytes(path, kScannedBytesLimit), m_keywords)) return;
     const std::string record = FindFileRecord(m_source, path, m_recordBytes);
     std::fwrite(record.data(), 1, record.size(), m_out);
     std::fflush(m_out);
@@ -138,11 +126,9 @@ int ScanForKeywords(const std::vector<ScanFolder>& folders, const std::vector<st
                     IScanProgress& progress)
 {
     CKeywordScan scan(folders, keywords, searchText, resultPath, recordBytes);
-    if (!scan.Opened())
-        return -1;
+    if (!scan.Opened()) return -1;
     while (scan.NextFile()) {
-        if (!progress.Looking(scan.SourceName(), scan.FileName(), scan.Found()))
-            break;
+        if (!progress.Looking(scan.SourceName(), scan.FileName(), scan.Found())) break;
         scan.TestFile();
     }
     return scan.Found();

@@ -11,10 +11,10 @@
 namespace info {
 
 struct ScanFolder {
-    int source = 0;         // the record's source index
+    int source = 0;  // the record's source index
     std::string sourceName;
-    std::string folder;     // ends with a backslash
-    std::string pattern;    // "*.txt", "*.*", "0904*.*"; empty: the folder names one file to test
+    std::string folder;   // ends with a backslash
+    std::string pattern;  // "*.txt", "*.*", "0904*.*"; empty: the folder names one file to test
 };
 
 class IScanProgress {
@@ -54,9 +54,9 @@ private:
     std::vector<std::string> m_keywords;
     size_t m_recordBytes;
     std::FILE* m_out = nullptr;
-    size_t m_folder = 0;           // the folder being listed (or next to list)
-    void* m_find = nullptr;        // its listing's handle; null: none open
-    bool m_haveEntry = false;      // the listing's next entry is in m_entry
+    size_t m_folder = 0;       // the folder being listed (or next to list)
+    void* m_find = nullptr;    // its listing's handle; null: none open
+    bool m_haveEntry = false;  // the listing's next entry is in m_entry
     std::string m_entryName;
     unsigned long long m_entrySize = 0;
     bool m_entryIsFolder = false;

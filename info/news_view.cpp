@@ -23,7 +23,7 @@ constexpr UINT kNewsCmdResults = 33229;
 constexpr int kNewsListsHeight = 138;
 constexpr int kNewsSourceWidth = 150;
 constexpr int kNewsTextTop = 145;
-constexpr int kNewsNewsMenu = 6;   // sub-menu 6 of the text panes' menu
+constexpr int kNewsNewsMenu = 6;  // sub-menu 6 of the text panes' menu
 
 bool OpensWizardFromNews(WPARAM c)
 {
@@ -37,13 +37,10 @@ std::string NewsRowName(const std::string& name)
     if (cut.size() == 18) {
         // Do not end on the lead byte of a double-byte character.
         size_t i = 0;
-        while (i < cut.size())
-            i += static_cast<unsigned char>(cut[i]) >= 0x81 && i + 1 < cut.size() ? 2 : 1;
-        if (i > cut.size())
-            cut.pop_back();
+        while (i < cut.size()) i += static_cast<unsigned char>(cut[i]) >= 0x81 && i + 1 < cut.size() ? 2 : 1;
+        if (i > cut.size()) cut.pop_back();
     }
-    while (!cut.empty() && cut.back() == ' ')
-        cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
     return cut;
 }
 
@@ -103,15 +100,13 @@ CNewsView::CNewsView(INewsViewHost& host) : m_host(host) {}
 
 CNewsView::~CNewsView()
 {
-    if (m_cache)
-        std::fclose(m_cache);
+    if (m_cache) std::fclose(m_cache);
     m_host.ViewClosing(*this);
 }
 
 int CNewsView::OnCreate(LPCREATESTRUCTA create)
 {
-    if (CView::OnCreate(create) == -1)
-        return -1;
+    if (CView::OnCreate(create) == -1) return -1;
     const DrawToolsSettings& look = m_host.Look();
     m_text.Create(0x50210844, CRect(0, 0, 10, 10), this, kNewsTextId);
     m_text.SetMenuIndex(kNewsNewsMenu);
@@ -125,8 +120,8 @@ int CNewsView::OnCreate(LPCREATESTRUCTA create)
         m_images.Add(icon);
         ::DestroyIcon(icon);
     }
-    const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                            LVS_SHOWSELALWAYS;
+    const DWORD listStyle =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     m_sourceList.Create(listStyle, CRect(0, 0, 10, 10), this, kNewsSourceListId);
     m_titleList.Create(listStyle, CRect(0, 0, 10, 10), this, kNewsTitleListId);
     m_titleList.SetExtendedStyle(LVS_EX_FULLROWSELECT);
@@ -147,15 +142,13 @@ void CNewsView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, kNewsViewCaption);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText(kNewsViewCaption);
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText(kNewsViewCaption);
     m_sources = m_host.Sources();
     m_configured = std::clamp(m_host.ConfiguredCount(), 0, static_cast<int>(m_sources.size()));
     ++m_selecting;
     m_sourceList.DeleteAllItems();
     int row = 0;
-    for (const NewsSource& source : m_sources)
-        m_sourceList.InsertItem(row++, NewsRowName(source.name).c_str(), 0);
+    for (const NewsSource& source : m_sources) m_sourceList.InsertItem(row++, NewsRowName(source.name).c_str(), 0);
     m_sourceList.InsertItem(row++, m_host.FileServiceName().c_str(), 1);
     m_sourceList.InsertItem(row, kNewsResultsRow, 1);
     --m_selecting;
@@ -181,32 +174,28 @@ int CNewsView::SourceRows() const { return m_sourceList.m_hWnd ? m_sourceList.Ge
 std::vector<std::string> CNewsView::Titles() const
 {
     std::vector<std::string> titles;
-    for (const ListedTitle& title : m_titles)
-        titles.push_back(title.title);
+    for (const ListedTitle& title : m_titles) titles.push_back(title.title);
     return titles;
 }
 
 std::string CNewsView::Text() const
 {
-    if (!m_text.m_hWnd)
-        return std::string();
+    if (!m_text.m_hWnd) return std::string();
     // In the text's own code page, line ends as the control keeps them.
     GETTEXTLENGTHEX size{GTL_NUMBYTES | GTL_PRECISE, 936};
     const LRESULT bytes = ::SendMessageA(m_text.m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&size), 0);
-    if (bytes <= 0)
-        return std::string();
+    if (bytes <= 0) return std::string();
     std::string text(static_cast<size_t>(bytes) + 1, '\0');
     GETTEXTEX get{static_cast<DWORD>(text.size()), GT_DEFAULT, 936, nullptr, nullptr};
-    const LRESULT copied = ::SendMessageA(m_text.m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                                          reinterpret_cast<LPARAM>(&text[0]));
+    const LRESULT copied =
+        ::SendMessageA(m_text.m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(std::max<LRESULT>(0, copied)));
     return text;
 }
 
 void CNewsView::Relayout()
 {
-    if (!m_text.m_hWnd)
-        return;
+    if (!m_text.m_hWnd) return;
     CRect client;
     GetClientRect(&client);
     if (m_fullWindow) {
@@ -218,7 +207,8 @@ void CNewsView::Relayout()
     m_sourceList.ShowWindow(SW_SHOW);
     m_titleList.ShowWindow(SW_SHOW);
     m_sourceList.MoveWindow(0, 0, kNewsSourceWidth, kNewsListsHeight);
-    m_titleList.MoveWindow(kNewsSourceWidth + 2, 0, std::max(0, client.Width() - kNewsSourceWidth - 2), kNewsListsHeight);
+    m_titleList.MoveWindow(kNewsSourceWidth + 2, 0, std::max(0, client.Width() - kNewsSourceWidth - 2),
+                           kNewsListsHeight);
     m_titleList.SetColumnWidth(0, std::max(40, client.Width() - 180));
     m_text.MoveWindow(16, kNewsTextTop, std::max(0, client.Width() - 16), std::max(0, client.Height() - kNewsTextTop));
 }
@@ -235,8 +225,7 @@ BOOL CNewsView::OnEraseBkgnd(CDC* dc)
 
 void CNewsView::OnDraw(CDC* dc)
 {
-    if (m_fullWindow)
-        return;
+    if (m_fullWindow) return;
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(CRect(kNewsSourceWidth + 1, 0, kNewsSourceWidth + 3, kNewsListsHeight), RGB(192, 192, 192));
@@ -246,8 +235,7 @@ void CNewsView::OnDraw(CDC* dc)
 void CNewsView::ShowText(const std::string& text)
 {
     m_shown = text;
-    if (!m_text.m_hWnd)
-        return;
+    if (!m_text.m_hWnd) return;
     m_text.SetRedraw(FALSE);
     m_text.SetWindowText(text.c_str());
     CHARFORMATA plain{};
@@ -284,8 +272,7 @@ void CNewsView::ClearTitles()
 
 void CNewsView::AddTitle(const std::string& title, const std::string& item, int image)
 {
-    if (static_cast<int>(m_titles.size()) >= kMaxLocalTitles)
-        return;
+    if (static_cast<int>(m_titles.size()) >= kMaxLocalTitles) return;
     ++m_selecting;
     m_titleList.InsertItem(static_cast<int>(m_titles.size()), title.c_str(), image);
     --m_selecting;
@@ -295,15 +282,13 @@ void CNewsView::AddTitle(const std::string& title, const std::string& item, int 
 LRESULT CNewsView::OnViewCommand(WPARAM wParam, LPARAM)
 {
     const int code = static_cast<int>(wParam);
-    if (code < 701)
-        return 0;
+    if (code < 701) return 0;
     const int row = code - 701;
     m_sourceList.SetFocus();
     ++m_selecting;
     m_sourceList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     --m_selecting;
-    if (row <= static_cast<int>(m_sources.size()) && row != m_source)
-        ShowSource(row);
+    if (row <= static_cast<int>(m_sources.size()) && row != m_source) ShowSource(row);
     return 0;
 }
 
@@ -336,8 +321,7 @@ BOOL CNewsView::PreTranslateMessage(MSG* msg)
         m_wizardOpen = false;
         return TRUE;
     }
-    if (msg->message != WM_KEYDOWN)
-        return CView::PreTranslateMessage(msg);
+    if (msg->message != WM_KEYDOWN) return CView::PreTranslateMessage(msg);
     if (ctrl && msg->wParam == 'A') {
         OnSelectAll();
         return TRUE;
@@ -362,8 +346,7 @@ BOOL CNewsView::PreTranslateMessage(MSG* msg)
         }
         next->SetFocus();
         const int row = next == &m_sourceList ? m_source : m_title;
-        if (row >= 0)
-            next->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (row >= 0) next->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         return TRUE;
     }
     return CView::PreTranslateMessage(msg);
@@ -383,17 +366,16 @@ void CNewsView::OnUpdateSelection(CCmdUI* ui)
 void CNewsView::OnMemo()
 {
     const CString selected = m_text.GetSelText();
-    if (selected.IsEmpty())
-        return;
-    AppendToMemo(m_host.UserFolder(), std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
+    if (selected.IsEmpty()) return;
+    AppendToMemo(m_host.UserFolder(),
+                 std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
 }
 
 void CNewsView::OnFullWindow()
 {
     m_fullWindow = !m_fullWindow;
     Relayout();
-    if (m_fullWindow)
-        m_text.SetFocus();
+    if (m_fullWindow) m_text.SetFocus();
     Invalidate();
 }
 
@@ -405,8 +387,7 @@ void CNewsView::OnSearch()
     int scope = lastScope;
     std::string text;
     std::vector<std::string> keywords;
-    if (!m_host.AskSearch(*this, "当前文本消息", "所有类型的本地消息", &scope, &text, &keywords))
-        return;
+    if (!m_host.AskSearch(*this, "当前文本消息", "所有类型的本地消息", &scope, &text, &keywords)) return;
     lastScope = scope;
     // A scan still running gives way (its result file is the one written again).
     m_scanRun.reset();
@@ -423,8 +404,7 @@ void CNewsView::OnSearch()
                 break;
             }
             const NewsSource& source = m_sources[static_cast<size_t>(i)];
-            if (source.kind == kNewsUrgent)
-                continue;
+            if (source.kind == kNewsUrgent) continue;
             if (source.kind == kNewsOneFile)
                 folders.push_back({i, source.name, source.path, ""});
             else if (source.kind == kNewsTitleRow || source.kind == kNewsWeekdays || source.kind == 129)
@@ -442,21 +422,17 @@ void CNewsView::OnSearch()
 
 void CNewsView::SearchEnded(int found)
 {
-    if (m_destroying)
-        return;
+    if (m_destroying) return;
     ShowText(m_shown);
     m_resultRow = -1;
-    if (found > 0)
-        OnSearchResults();
+    if (found > 0) OnSearchResults();
 }
 
 void CNewsView::OnSearchResults()
 {
     std::vector<std::string> names;
-    for (int i = 0; i < m_configured; ++i)
-        names.push_back(m_sources[static_cast<size_t>(i)].name);
-    if (m_host.ChooseResult(*this, &m_resultRow, names))
-        ShowResult(m_resultRow);
+    for (int i = 0; i < m_configured; ++i) names.push_back(m_sources[static_cast<size_t>(i)].name);
+    if (m_host.ChooseResult(*this, &m_resultRow, names)) ShowResult(m_resultRow);
 }
 
 }  // namespace info

@@ -45,7 +45,7 @@ struct NewsSource {
     std::string name;
     int kind = 0;
     int titleRow = 0;
-    std::string path;   // folder, file or pattern; for a host source the login day "MMDD"
+    std::string path;  // folder, file or pattern; for a host source the login day "MMDD"
 };
 
 class INewsViewHost {
@@ -63,7 +63,7 @@ public:
     virtual std::vector<NewsSource> Sources() = 0;
     virtual int ConfiguredCount() = 0;
     virtual std::string FileServiceName() = 0;
-    virtual int Today() = 0;   // yyyymmdd
+    virtual int Today() = 0;  // yyyymmdd
     virtual std::vector<std::string> Keywords() = 0;
     virtual void ShowWarning(const char* text) = 0;
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
@@ -158,13 +158,13 @@ private:
     bool m_fullWindow = false;
     bool m_wizardOpen = false;
     bool m_destroying = false;
-    int m_selecting = 0;    // a selection the view makes itself shows nothing
+    int m_selecting = 0;  // a selection the view makes itself shows nothing
 
     uint16_t m_requestCounter = 0;
     uint16_t m_lastRequestId = 0;
     int m_source = -1;
     int m_title = -1;
-    std::vector<ListedTitle> m_titles;     // what the title list shows, with the item each reads from
+    std::vector<ListedTitle> m_titles;  // what the title list shows, with the item each reads from
     std::vector<FindRecord> m_results;
 
     CHostTitleList m_hostTitles;
@@ -177,7 +177,7 @@ private:
     std::map<std::string, std::string> m_harbourTexts;
     std::string m_shown;
     int m_resultRow = -1;
-    std::unique_ptr<IScanRun> m_scanRun;   // the search's scan while the shell runs it
+    std::unique_ptr<IScanRun> m_scanRun;  // the search's scan while the shell runs it
 };
 
 }  // namespace info

@@ -23,12 +23,10 @@ constexpr int kHarbourLines = 100;
 bool NewsFileBytes(const std::string& path, std::string* bytes)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bytes->clear();
     char chunk[8192];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes->append(chunk, n);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
     std::fclose(file);
     return true;
 }
@@ -43,8 +41,7 @@ RequestTag CNewsView::NextTag(uint16_t answerType)
 
 void CNewsView::TakeAnswer(const HostAnswer& answer)
 {
-    if (!m_hWnd || answer.header.requestId != m_lastRequestId || !m_host.Codec())
-        return;
+    if (!m_hWnd || answer.header.requestId != m_lastRequestId || !m_host.Codec()) return;
     switch (answer.header.answerType) {
     case kNewsAnswerTitles: AnswerTitles(answer); break;
     case kNewsAnswerLength: AnswerLength(answer); break;
@@ -66,14 +63,12 @@ void CNewsView::AnswerTitles(const HostAnswer& answer)
 {
     const bool more = m_hostTitles.TakeChunk(answer.body, answer.length);
     const std::vector<std::string> titles = m_hostTitles.Titles();
-    for (size_t i = m_titles.size(); i < titles.size(); ++i)
-        AddTitle(titles[i], std::string(), 1);
+    for (size_t i = m_titles.size(); i < titles.size(); ++i) AddTitle(titles[i], std::string(), 1);
     if (more) {
         m_host.Codec()->RequestBulletinList(NextTag(kNewsAnswerTitles), m_hostSource, m_hostTitles.NextOffset());
         return;
     }
-    if (!m_titles.empty())
-        m_titleList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!m_titles.empty()) m_titleList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     // The day's list replaces what an earlier fetch of the day wrote.
     const NewsSource& source = m_sources[static_cast<size_t>(m_configured + m_hostSource)];
     const int today = m_host.Today();
@@ -118,8 +113,7 @@ void CNewsView::RequestHostText(int k, int title)
 void CNewsView::AnswerLength(const HostAnswer& answer)
 {
     const int32_t length = m_host.Codec()->ParseFileInfo(answer, nullptr, nullptr);
-    if (!AnnouncedLengthValid(length))
-        return;
+    if (!AnnouncedLengthValid(length)) return;
     std::string cached;
     if (NewsFileBytes(m_cachePath, &cached) && CacheMatchesAnnounced(static_cast<int64_t>(cached.size()), length)) {
         BlankNuls(cached);
@@ -138,8 +132,7 @@ void CNewsView::AnswerLength(const HostAnswer& answer)
 
 void CNewsView::AnswerPiece(const HostAnswer& answer)
 {
-    if (!m_download.Active())
-        return;
+    if (!m_download.Active()) return;
     std::vector<uint8_t> piece(kAnswerBodyRoom + 1, 0);
     const int length = std::max(0, m_host.Codec()->GetAnswerText2(answer, piece.data(), piece.size()));
     const size_t before = m_download.Cache().size();
@@ -164,36 +157,31 @@ void CNewsView::AnswerHarbourList(const HostAnswer& answer)
 {
     std::vector<uint8_t> text(kAnswerBodyRoom + 1, 0);
     const int announced = m_host.Codec()->GetAnswerText4(answer, text.data(), text.size());
-    if (announced < 1)
-        return;
-    const size_t length = std::min({static_cast<size_t>(announced), kHarbourTextRoom, answer.length >= 4 ? answer.length - 4 : 0});
+    if (announced < 1) return;
+    const size_t length =
+        std::min({static_cast<size_t>(announced), kHarbourTextRoom, answer.length >= 4 ? answer.length - 4 : 0});
     const std::string whole(reinterpret_cast<const char*>(text.data()), length);
     m_harbourLines.clear();
     ClearTitles();
     size_t start = 0;
     while (start <= whole.size() && static_cast<int>(m_harbourLines.size()) < kHarbourLines) {
         size_t end = whole.find('\r', start);
-        if (end == std::string::npos)
-            end = whole.size();
+        if (end == std::string::npos) end = whole.size();
         const std::string line = TrimmedText(whole.substr(start, end - start), " \t\n").substr(0, 255);
         start = end + 1;
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         m_harbourLines.push_back(line);
         const size_t bar = line.find('|');
-        if (bar != std::string::npos)
-            AddTitle(line.substr(0, bar), std::to_string(m_harbourLines.size() - 1), 1);
+        if (bar != std::string::npos) AddTitle(line.substr(0, bar), std::to_string(m_harbourLines.size() - 1), 1);
     }
-    if (!m_titles.empty())
-        m_titleList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!m_titles.empty()) m_titleList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CNewsView::AnswerHarbourFile(const HostAnswer& answer)
 {
     std::vector<uint8_t> text(kAnswerBodyRoom + 1, 0);
     const int announced = m_host.Codec()->GetAnswerText4(answer, text.data(), text.size());
-    if (announced < 0)
-        return;
+    if (announced < 0) return;
     const size_t length = std::min(static_cast<size_t>(announced), answer.length >= 4 ? answer.length - 4 : 0);
     std::string shown(reinterpret_cast<const char*>(text.data()), length);
     BlankNuls(shown);

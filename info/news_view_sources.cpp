@@ -21,12 +21,10 @@ constexpr const char* kNewsTitleOnly = "该报道仅为标题新闻!";
 bool ReadNewsFile(const std::string& path, std::string* bytes)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bytes->clear();
     char chunk[8192];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes->append(chunk, n);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
     std::fclose(file);
     return true;
 }
@@ -37,11 +35,9 @@ std::vector<std::string> MatchingNewsFiles(const std::string& pattern)
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA(pattern.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
+    if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     } while (::FindNextFileA(find, &found));
     ::FindClose(find);
     return names;
@@ -52,11 +48,9 @@ std::vector<std::string> FirstNewsLines(const std::string& path, size_t count)
 {
     std::string bytes;
     std::vector<std::string> lines;
-    if (!ReadNewsFile(path, &bytes))
-        return lines;
+    if (!ReadNewsFile(path, &bytes)) return lines;
     for (const std::string& line : ListLines(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-        if (lines.size() >= count)
-            break;
+        if (lines.size() >= count) break;
         lines.push_back(line);
     }
     return lines;
@@ -70,8 +64,7 @@ std::vector<std::string> HarbourFields(const std::string& line)
     while (fields.size() < 10) {
         const size_t bar = line.find('|', start);
         fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos)
-            break;
+        if (bar == std::string::npos) break;
         start = bar + 1;
     }
     return fields;
@@ -101,9 +94,7 @@ void CNewsView::ShowSource(int row)
         ShowText(UrgentNoticeText(notice, m_host.Today()));
         return;
     }
-    case NewsRow::Results:
-        ListResults();
-        return;
+    case NewsRow::Results: ListResults(); return;
     case NewsRow::FileService:
         if (m_host.Online() && m_host.Codec())
             m_host.Codec()->RequestInfoHarbourList(NextTag(kNewsAnswerHarbourList), "infoharbor.lst", 0);
@@ -121,8 +112,7 @@ void CNewsView::ShowSource(int row)
             ListHostCache(k);
         return;
     }
-    case NewsRow::None:
-        return;
+    case NewsRow::None: return;
     }
 }
 
@@ -145,7 +135,8 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
             std::FILE* probe = std::fopen(path.c_str(), "rb");
             if (probe) {
                 std::fclose(probe);
-                AddTitle(lines.empty() ? std::string() : lines[0], path.substr(path.size() - std::min<size_t>(12, path.size())), 0);
+                AddTitle(lines.empty() ? std::string() : lines[0],
+                         path.substr(path.size() - std::min<size_t>(12, path.size())), 0);
                 break;
             }
             date = GetPrevWeekday(date);
@@ -162,8 +153,8 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
         }
         std::string list;
         if (ReadNewsFile(source.path + "xwlist.lst", &list))
-            for (const ListedTitle& title : ReadNewsList(reinterpret_cast<const uint8_t*>(list.data()), list.size(),
-                                                         kMaxLocalTitles))
+            for (const ListedTitle& title :
+                 ReadNewsList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), kMaxLocalTitles))
                 AddTitle(title.title, title.item, 0);
         return;
     }
@@ -172,8 +163,8 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
         const int n = m_source + 1;
         std::string list;
         if (ReadNewsFile(DayListPath(source.path, today, n), &list))
-            for (const ListedTitle& title : ReadDayList(reinterpret_cast<const uint8_t*>(list.data()), list.size(),
-                                                        kMaxLocalTitles))
+            for (const ListedTitle& title :
+                 ReadDayList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), kMaxLocalTitles))
                 AddTitle(title.title, title.item, 0);
         return;
     }
@@ -183,11 +174,11 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
         for (const std::string& name : MatchingNewsFiles(pattern)) {
             std::string title = name;
             if (source.titleRow > 0) {
-                const std::vector<std::string> lines = FirstNewsLines(folder + name, static_cast<size_t>(source.titleRow));
+                const std::vector<std::string> lines =
+                    FirstNewsLines(folder + name, static_cast<size_t>(source.titleRow));
                 if (static_cast<int>(lines.size()) == source.titleRow) {
                     const std::string line = TrimmedText(lines.back(), " \t");
-                    if (!line.empty())
-                        title = line;
+                    if (!line.empty()) title = line;
                 }
             }
             AddTitle(title, name, 0);
@@ -196,11 +187,9 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
     }
     case kNewsWeekdays:
         for (const std::string& pattern : WeekdayPatterns(source.path, today))
-            for (const std::string& name : MatchingNewsFiles(pattern))
-                AddTitle(name, name, 0);
+            for (const std::string& name : MatchingNewsFiles(pattern)) AddTitle(name, name, 0);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -219,12 +208,11 @@ void CNewsView::ListResults()
 {
     m_results.clear();
     std::string bytes;
-    if (!ReadNewsFile(m_host.UserFolder() + "NewsFind.dat", &bytes))
-        return;
-    const FindFile file = ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kNewsFindRecordBytes);
+    if (!ReadNewsFile(m_host.UserFolder() + "NewsFind.dat", &bytes)) return;
+    const FindFile file =
+        ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kNewsFindRecordBytes);
     for (FindRecord record : file.records) {
-        if (static_cast<int>(m_results.size()) >= kMaxFindRecords)
-            break;
+        if (static_cast<int>(m_results.size()) >= kMaxFindRecords) break;
         std::string title;
         if (record.source >= 0 && record.source < m_configured) {
             title = m_sources[static_cast<size_t>(record.source)].name + ": " + record.path;
@@ -242,27 +230,23 @@ void CNewsView::ListHostCache(int k)
     const NewsSource& source = m_sources[static_cast<size_t>(m_configured + k)];
     std::string bytes;
     const std::string path = HostListCachePath(m_host.UserFolder(), m_host.Today() / 10000, source.path, k + 1);
-    if (!ReadNewsFile(path, &bytes))
-        return;
-    for (const ListedTitle& title : ReadHostTitleList(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                                      kMaxHostTitles))
+    if (!ReadNewsFile(path, &bytes)) return;
+    for (const ListedTitle& title :
+         ReadHostTitleList(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kMaxHostTitles))
         AddTitle(title.title, title.item, 1);
-    if (!m_titles.empty())
-        m_titleList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!m_titles.empty()) m_titleList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CNewsView::ShowTitle(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_titles.size()))
-        return;
+    if (row < 0 || row >= static_cast<int>(m_titles.size())) return;
     m_title = row;
     m_lastRequestId = MakeRequestId(&m_requestCounter, kNewsRequestWindow);
     const int count = static_cast<int>(m_sources.size());
     switch (ClassifyNewsRow(m_source, m_configured, count)) {
     case NewsRow::Configured: {
         const NewsSource& source = m_sources[static_cast<size_t>(m_source)];
-        if (source.kind == 129 || source.kind == 131 || source.kind == 132)
-            return;
+        if (source.kind == 129 || source.kind == 131 || source.kind == 132) return;
         const bool pattern = source.kind == kNewsTitleRow || source.kind == kNewsWeekdays;
         const std::string item = m_titles[static_cast<size_t>(row)].item;
         // A kind-118 exchange bulletin names its whole path's last 12 characters: read it from the folder.
@@ -276,12 +260,10 @@ void CNewsView::ShowTitle(int row)
     }
     case NewsRow::FileService: {
         const int line = std::atoi(m_titles[static_cast<size_t>(row)].item.c_str());
-        if (line < 0 || line >= static_cast<int>(m_harbourLines.size()))
-            return;
+        if (line < 0 || line >= static_cast<int>(m_harbourLines.size())) return;
         const std::string& text = m_harbourLines[static_cast<size_t>(line)];
         const std::vector<std::string> fields = HarbourFields(text);
-        if (fields.size() < 2)
-            return;
+        if (fields.size() < 2) return;
         const auto cached = m_harbourTexts.find(text);
         if (cached != m_harbourTexts.end()) {
             ShowText(cached->second);
@@ -297,8 +279,7 @@ void CNewsView::ShowTitle(int row)
         RequestHostText(k, row);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -309,8 +290,7 @@ void CNewsView::ShowResult(int record)
     m_sourceList.SetItemState(resultsRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     --m_selecting;
     ShowSource(resultsRow);
-    if (record < 0 || record >= static_cast<int>(m_titles.size()))
-        return;
+    if (record < 0 || record >= static_cast<int>(m_titles.size())) return;
     ++m_selecting;
     m_titleList.SetItemState(record, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_titleList.EnsureVisible(record, FALSE);

@@ -15,20 +15,20 @@ constexpr COLORREF kJbfxFrameColor = 0x8C8C8C;
 constexpr COLORREF kJbfxColumnTop = 0xFCFDFD;
 constexpr COLORREF kJbfxColumnBottom = 0xD6DCDF;
 
-const UINT kJbfxSkins[CTabBar::kSkinCount] = {
-    IDB_JBFX_TAB_NORMAL_L, IDB_JBFX_TAB_NORMAL_R, IDB_JBFX_TAB_NORMAL_M, IDB_JBFX_TAB_PRESSED_L,
-    IDB_JBFX_TAB_PRESSED_R, IDB_JBFX_TAB_PRESSED_M, IDB_JBFX_TAB_HOT_L,   IDB_JBFX_TAB_HOT_R,
-    IDB_JBFX_TAB_HOT_M,    IDB_JBFX_BAR_L,         IDB_JBFX_BAR_R,       IDB_JBFX_BAR_M};
+const UINT kJbfxSkins[CTabBar::kSkinCount] = {IDB_JBFX_TAB_NORMAL_L,  IDB_JBFX_TAB_NORMAL_R,  IDB_JBFX_TAB_NORMAL_M,
+                                              IDB_JBFX_TAB_PRESSED_L, IDB_JBFX_TAB_PRESSED_R, IDB_JBFX_TAB_PRESSED_M,
+                                              IDB_JBFX_TAB_HOT_L,     IDB_JBFX_TAB_HOT_R,     IDB_JBFX_TAB_HOT_M,
+                                              IDB_JBFX_BAR_L,         IDB_JBFX_BAR_R,         IDB_JBFX_BAR_M};
 
 struct JbfxTopic {
     UINT id;
     const char* text;
-    COLORREF color;   // CLR_INVALID: the strip's own
+    COLORREF color;  // CLR_INVALID: the strip's own
 };
-const JbfxTopic kJbfxTopics[] = {
-    {9700, "上市公司", CLR_INVALID}, {9701, "基金", CLR_INVALID},     {9702, "债券", CLR_INVALID},
-    {9703, "行业分析", CLR_INVALID}, {9704, "宏观分析", CLR_INVALID}, {9705, "机构评级", 255},
-    {9706, "盈利预测", CLR_INVALID}, {9707, "研究报告", 0x64FF}};
+const JbfxTopic kJbfxTopics[] = {{9700, "上市公司", CLR_INVALID}, {9701, "基金", CLR_INVALID},
+                                 {9702, "债券", CLR_INVALID},     {9703, "行业分析", CLR_INVALID},
+                                 {9704, "宏观分析", CLR_INVALID}, {9705, "机构评级", 255},
+                                 {9706, "盈利预测", CLR_INVALID}, {9707, "研究报告", 0x64FF}};
 
 bool OpensWizardFromModuleView(WPARAM c)
 {
@@ -49,8 +49,7 @@ void CDudErView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, "高级行情功能");
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("高级行情功能");
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("高级行情功能");
 }
 
 void CDudErView::OnDraw(CDC*) {}
@@ -87,8 +86,7 @@ BOOL CDudErView::PreTranslateMessage(MSG* msg)
         m_wizardOpen = false;
         return TRUE;
     }
-    if (msg->hwnd != m_hWnd)
-        m_host.ProcessMsg(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (msg->hwnd != m_hWnd) m_host.ProcessMsg(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     return CView::PreTranslateMessage(msg);
 }
 
@@ -158,8 +156,7 @@ void CJbfxView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, "基本分析");
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("基本分析");
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("基本分析");
     m_topics.EnableUpdate(FALSE);
     m_topics.RemoveAllTabs();
     for (int i = 0; i < static_cast<int>(sizeof kJbfxTopics / sizeof kJbfxTopics[0]); ++i) {
@@ -177,8 +174,7 @@ void CJbfxView::OnInitialUpdate()
 
 void CJbfxView::ChooseTopic(int topic)
 {
-    if (topic < 0 || topic >= m_topics.GetTabCount())
-        return;
+    if (topic < 0 || topic >= m_topics.GetTabCount()) return;
     FillSubTopics(SubTopicsOf(topic));
     m_topics.SelectTab(topic, 0);
 }
@@ -257,8 +253,7 @@ LRESULT CJbfxView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case UM_TABBAR_SWITCH: {
         const TabSwitchInfo* info = reinterpret_cast<const TabSwitchInfo*>(lParam);
-        if (info && info->ownerId == static_cast<int32_t>(kTopicStripId))
-            ChooseTopic(info->newIndex);
+        if (info && info->ownerId == static_cast<int32_t>(kTopicStripId)) ChooseTopic(info->newIndex);
         return 0;
     }
     case WM_DESTROY: m_destroying = true; break;

@@ -13,9 +13,9 @@ struct RatingColumnSpec {
     const char* title;
     int width;
 };
-const RatingColumnSpec kRatingColumns[kRatingColumnCount] = {
-    {"证券名", 70}, {"评级日期", 60}, {"评级", 60}, {"本年EPS", 55},
-    {"下年EPS", 55}, {"后年EPS", 55}, {"目标价", 80}, {"机构代码", 60}};
+const RatingColumnSpec kRatingColumns[kRatingColumnCount] = {{"证券名", 70},  {"评级日期", 60}, {"评级", 60},
+                                                             {"本年EPS", 55}, {"下年EPS", 55},  {"后年EPS", 55},
+                                                             {"目标价", 80},  {"机构代码", 60}};
 
 // The rating images of ratings 1 卖出 .. 5 买入: the program's icons.
 const int kRatingImageIcons[5] = {IDI_RATING_SELL, IDI_RATING_REDUCE, IDI_RATING_HOLD, IDI_RATING_ADD, IDI_RATING_BUY};
@@ -137,11 +137,9 @@ void CInstRatingDlg::Fill()
     m_rows.clear();
     const int today = m_host.Today();
     for (const RatingRecord& r : m_table) {
-        if (!RatingTabLists(m_tab, r, m_hasStock, m_stock.code, today))
-            continue;
+        if (!RatingTabLists(m_tab, r, m_hasStock, m_stock.code, today)) continue;
         RatingStock stock;
-        if (!m_host.FindStockByCode(r.code, &stock))
-            continue;
+        if (!m_host.FindStockByCode(r.code, &stock)) continue;
         m_rows.push_back(MakeRatingRow(r, stock.name, stock.index, today));
     }
     ShowRows();
@@ -210,11 +208,9 @@ void CInstRatingDlg::OnOK()
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_RATING_LIST);
     const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return;
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
     RatingStock stock;
-    if (m_host.StockByIndex(m_rows[static_cast<size_t>(row)].stock, &stock))
-        m_host.ShowStock(stock);
+    if (m_host.StockByIndex(m_rows[static_cast<size_t>(row)].stock, &stock)) m_host.ShowStock(stock);
 }
 
 void CInstRatingDlg::OnCancel() { m_host.RatingClosed(*this); }
@@ -223,16 +219,15 @@ void CInstRatingDlg::OnCancel() { m_host.RatingClosed(*this); }
 
 CRelatedStockDlg::CRelatedStockDlg(IRatingHost& host, int stockIndex, CWnd* parent)
     : CDialog(IDD_RELATED_STOCK, parent), m_host(host), m_stockIndex(stockIndex)
-{
-}
+{}
 
 BOOL CRelatedStockDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     HWND list = ::GetDlgItem(m_hWnd, IDC_RATING_LIST);
     m_images.Attach(ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0));
-    if (HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(325), IMAGE_ICON,
-                                                     16, 16, 0)))
+    if (HICON icon =
+            static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(325), IMAGE_ICON, 16, 16, 0)))
         ImageList_AddIcon(m_images.GetSafeHandle(), icon);
     ListView_SetImageList(list, m_images.GetSafeHandle(), LVSIL_SMALL);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
@@ -240,8 +235,7 @@ BOOL CRelatedStockDlg::OnInitDialog()
     AddListColumn(list, 1, "证券名称", 110);
     AddListColumn(list, 2, "类型", 60);
     for (const RelatedEntry& entry : m_host.RelatedStocks(m_stockIndex)) {
-        if (entry.code.empty())
-            continue;
+        if (entry.code.empty()) continue;
         Row row;
         row.code = entry.code;
         row.type = entry.type;
@@ -267,8 +261,7 @@ BOOL CRelatedStockDlg::OnInitDialog()
 void CRelatedStockDlg::OnOK()
 {
     const int row = ListView_GetNextItem(::GetDlgItem(m_hWnd, IDC_RATING_LIST), -1, LVNI_SELECTED);
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || !m_rows[static_cast<size_t>(row)].found)
-        return;
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || !m_rows[static_cast<size_t>(row)].found) return;
     m_host.ShowStock(m_rows[static_cast<size_t>(row)].stock);
 }
 

@@ -11,9 +11,9 @@ namespace info {
 
 namespace {
 
-constexpr int kReformTitleStrip = 24;       // the title strip's height in pixels
+constexpr int kReformTitleStrip = 24;  // the title strip's height in pixels
 constexpr int kReformMoreWidth = 50;
-constexpr int kReformListShare = 56;        // per cent of the client height below the strip
+constexpr int kReformListShare = 56;  // per cent of the client height below the strip
 constexpr int kReformRefreshMinutes = 10;
 constexpr DWORD kReformListStyle = 0x541EA;
 constexpr UINT_PTR kReformInfoTimer = 0;
@@ -27,16 +27,11 @@ bool IsReformListKey(WPARAM key)
 // The character a key press types for the keyboard wizard (0 none): digits, letters, "." and "?".
 char ReformTypedChar(WPARAM key)
 {
-    if (key == VK_NUMPAD0)
-        return '0';
-    if (key >= VK_NUMPAD1 && key <= VK_NUMPAD9)
-        return static_cast<char>('1' + (key - VK_NUMPAD1));
-    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-        return static_cast<char>(key);
-    if (key == VK_DECIMAL || key == VK_OEM_PERIOD)
-        return '.';
-    if (key == VK_OEM_2 && (::GetKeyState(VK_SHIFT) & 0x8000))
-        return '?';
+    if (key == VK_NUMPAD0) return '0';
+    if (key >= VK_NUMPAD1 && key <= VK_NUMPAD9) return static_cast<char>('1' + (key - VK_NUMPAD1));
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return static_cast<char>(key);
+    if (key == VK_DECIMAL || key == VK_OEM_PERIOD) return '.';
+    if (key == VK_OEM_2 && (::GetKeyState(VK_SHIFT) & 0x8000)) return '?';
     return 0;
 }
 
@@ -55,8 +50,7 @@ FW_END_MESSAGE_MAP()
 
 CReformAnalyseDlg::CReformAnalyseDlg(IReformHost& host, const ReformStore& store, CWnd* parent)
     : CDialog(IDD_REFORM_ANALYSE, parent), m_host(host), m_store(store)
-{
-}
+{}
 
 CReformAnalyseDlg::~CReformAnalyseDlg() { DeleteListCtrlEx(&m_list); }
 
@@ -65,8 +59,7 @@ BOOL CReformAnalyseDlg::CreateModeless() { return Create(IDD_REFORM_ANALYSE, m_p
 BOOL CReformAnalyseDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_store.Loaded())
-        return TRUE;
+    if (!m_store.Loaded()) return TRUE;
     m_host.RefreshQuotesIfDue(kReformRefreshMinutes);
     if (HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_REFORM))) {
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -77,8 +70,8 @@ BOOL CReformAnalyseDlg::OnInitDialog()
     m_title.SetTextColor(scheme.colors[3]);
     m_title.SetBkColor(::GetSysColor(COLOR_BTNFACE));
     const RECT none = {0, 0, 0, 0};
-    m_detail.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                    none, this, IDC_REFORM_DETAIL);
+    m_detail.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, none,
+                    this, IDC_REFORM_DETAIL);
     m_detail.SetMenuIndex(-1);
     m_detail.ResetFont(m_host.Look());
     m_list = CreateNewListCtrlEx(0, m_hWnd, &none, IDC_REFORM_LIST, nullptr);
@@ -125,18 +118,15 @@ void CReformAnalyseDlg::SetUpList()
 
 void CReformAnalyseDlg::Layout()
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     CRect client;
     GetClientRect(&client);
     const int width = client.Width(), height = client.Height();
     if (CWnd* more = GetDlgItem(IDC_REFORM_MORE))
         more->MoveWindow(width - kReformMoreWidth + 3, 1, kReformMoreWidth - 6, kReformTitleStrip - 2);
-    if (m_title.m_hWnd)
-        m_title.MoveWindow(3, 5, std::max(0, width - kReformMoreWidth - 6), kReformTitleStrip - 5);
+    if (m_title.m_hWnd) m_title.MoveWindow(3, 5, std::max(0, width - kReformMoreWidth - 6), kReformTitleStrip - 5);
     const int listHeight = (height - kReformTitleStrip) * kReformListShare / 100;
-    if (m_list)
-        ::MoveWindow(m_list->GetWindow(), 0, kReformTitleStrip, width, listHeight, TRUE);
+    if (m_list) ::MoveWindow(m_list->GetWindow(), 0, kReformTitleStrip, width, listHeight, TRUE);
     if (m_detail.m_hWnd)
         m_detail.MoveWindow(0, kReformTitleStrip + listHeight, width,
                             std::max(0, height - kReformTitleStrip - listHeight));
@@ -150,15 +140,13 @@ void CReformAnalyseDlg::OnSize(UINT, int, int)
 
 void CReformAnalyseDlg::Fill(int filter)
 {
-    if (!m_list)
-        return;
+    if (!m_list) return;
     m_filter = std::clamp(filter, 0, kReformFilterCount - 1);
     int selected = m_list->GetSelectedRow();
     m_list->DeleteAllRows();
     std::vector<int> listed;
     for (size_t i = 0; i < m_store.records.size(); ++i)
-        if (ReformFilterAccepts(m_filter, m_store.records[i].state))
-            listed.push_back(static_cast<int>(i));
+        if (ReformFilterAccepts(m_filter, m_store.records[i].state)) listed.push_back(static_cast<int>(i));
     for (size_t n = 0; n < listed.size(); ++n) {
         const ReformRecord& r = m_store.records[static_cast<size_t>(listed[n])];
         int stock = -1;
@@ -179,8 +167,7 @@ void CReformAnalyseDlg::Fill(int filter)
         const int added = m_list->AddRow(row, n + 1 == listed.size());
         m_list->SetRowData(added, listed[n]);
     }
-    if (selected < 0 || selected >= m_list->GetRowCount())
-        selected = 0;
+    if (selected < 0 || selected >= m_list->GetRowCount()) selected = 0;
     m_list->SetSelectedRow(selected);
     m_title.SetText(TitleText().c_str());
 }
@@ -192,8 +179,7 @@ std::string CReformAnalyseDlg::TitleText() const
 
 std::string CReformAnalyseDlg::DetailText() const
 {
-    if (!m_detail.m_hWnd)
-        return std::string();
+    if (!m_detail.m_hWnd) return std::string();
     // The control counts characters; a character of the text may take two bytes.
     const int room = ::GetWindowTextLengthA(m_detail.m_hWnd) * 2 + 2;
     std::string text(static_cast<size_t>(room), '\0');
@@ -204,8 +190,7 @@ std::string CReformAnalyseDlg::DetailText() const
 
 int CReformAnalyseDlg::RecordOfRow(int row)
 {
-    if (!m_list || row < 0 || row >= m_list->GetRowCount())
-        return -1;
+    if (!m_list || row < 0 || row >= m_list->GetRowCount()) return -1;
     const LPARAM record = m_list->GetRowData(row);
     return record >= 0 && static_cast<size_t>(record) < m_store.records.size() ? static_cast<int>(record) : -1;
 }
@@ -217,8 +202,7 @@ void CReformAnalyseDlg::OnMore()
     for (int f = 0; f < kReformFilterCount; ++f)
         menu.AppendMenu(MF_STRING | (f == m_filter ? MF_CHECKED : 0), ID_REFORM_FILTER_FIRST + f, ReformFilterName(f));
     CRect button;
-    if (CWnd* more = GetDlgItem(IDC_REFORM_MORE))
-        more->GetWindowRect(&button);
+    if (CWnd* more = GetDlgItem(IDC_REFORM_MORE)) more->GetWindowRect(&button);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, button.left, button.bottom, this);
 }
 
@@ -226,8 +210,7 @@ void CReformAnalyseDlg::OnFilter(UINT id) { Fill(static_cast<int>(id) - ID_REFOR
 
 LRESULT CReformAnalyseDlg::OnListSelect(WPARAM, LPARAM)
 {
-    if (!m_detail.m_hWnd)
-        return 0;
+    if (!m_detail.m_hWnd) return 0;
     std::string text;
     const int record = RecordOfRow(m_list ? m_list->GetSelectedRow() : -1);
     if (record >= 0) {
@@ -243,12 +226,10 @@ LRESULT CReformAnalyseDlg::OnListClick(WPARAM, LPARAM) { return 0; }
 LRESULT CReformAnalyseDlg::OnListOpen(WPARAM, LPARAM)
 {
     const int record = RecordOfRow(m_list ? m_list->GetSelectedRow() : -1);
-    if (record < 0)
-        return 0;
+    if (record < 0) return 0;
     const ReformRecord& r = m_store.records[static_cast<size_t>(record)];
     int stock = -1;
-    if (m_host.StockQuote(r.code, r.market, &stock).found && stock >= 0)
-        m_host.ShowStock(stock);
+    if (m_host.StockQuote(r.code, r.market, &stock).found && stock >= 0) m_host.ShowStock(stock);
     return 0;
 }
 
@@ -285,8 +266,7 @@ FW_END_MESSAGE_MAP()
 
 CReformInfoDlg::CReformInfoDlg(IReformHost& host, const ReformStore& store, int record, CWnd* parent)
     : CDialog(IDD_REFORM_INFO, parent), m_host(host), m_store(store), m_index(static_cast<int16_t>(record))
-{
-}
+{}
 
 BOOL CReformInfoDlg::OnInitDialog()
 {
@@ -305,14 +285,12 @@ BOOL CReformInfoDlg::OnInitDialog()
 void CReformInfoDlg::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (m_report.m_hWnd)
-        m_report.MoveWindow(0, 0, cx, cy);
+    if (m_report.m_hWnd) m_report.MoveWindow(0, 0, cx, cy);
 }
 
 void CReformInfoDlg::OnTimer(UINT_PTR id)
 {
-    if (id != kReformInfoTimer || m_index < 0 || static_cast<size_t>(m_index) >= m_store.records.size())
-        return;
+    if (id != kReformInfoTimer || m_index < 0 || static_cast<size_t>(m_index) >= m_store.records.size()) return;
     m_record = &m_store.records[static_cast<size_t>(m_index)];
     KillTimer(kReformInfoTimer);
     ShowReport();
@@ -339,8 +317,7 @@ void CReformInfoDlg::ShowReport()
     m_segments = ReformReport(r, quote.name, ReformSchemeText(m_store.schemeText, r.market, r.code), price,
                               quote.tradableShares);
     std::string all;
-    for (const ReformSegment& s : m_segments)
-        all += s.text;
+    for (const ReformSegment& s : m_segments) all += s.text;
     m_report.SetRedraw(FALSE);
     m_report.SetWindowText(all.c_str());
     // Positions count characters, and a line break "\r\n" is one character of the control.
@@ -371,8 +348,7 @@ void CReformInfoDlg::ShowReport()
 
 std::string CReformInfoDlg::ReportText() const
 {
-    if (!m_report.m_hWnd)
-        return std::string();
+    if (!m_report.m_hWnd) return std::string();
     const int room = ::GetWindowTextLengthA(m_report.m_hWnd) * 2 + 2;
     std::string text(static_cast<size_t>(room), '\0');
     ::GetWindowTextA(m_report.m_hWnd, text.data(), room);

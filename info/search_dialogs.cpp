@@ -17,11 +17,9 @@ std::string SearchFileBytes(const std::string& path)
 {
     std::string bytes;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
+    if (!file) return bytes;
     char chunk[16384];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, n);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
     std::fclose(file);
     return bytes;
 }
@@ -40,15 +38,12 @@ BOOL CTxtFindDlg::OnInitDialog()
         ::SetDlgItemTextA(m_hWnd, IDC_TXTFIND_SCOPE1 + i, captions[i].c_str());
         EnableItem(m_hWnd, IDC_TXTFIND_SCOPE1 + i, enabled[i]);
     }
-    if (!enabled[0])
-        scope = 1;
-    if (!enabled[1])
-        scope = 0;
+    if (!enabled[0]) scope = 1;
+    if (!enabled[1]) scope = 0;
     ::CheckRadioButton(m_hWnd, IDC_TXTFIND_SCOPE1, IDC_TXTFIND_SCOPE2, IDC_TXTFIND_SCOPE1 + (scope == 1 ? 1 : 0));
     for (const std::string& entry : history)
         ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-    if (!history.empty())
-        ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    if (!history.empty()) ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
     return TRUE;
 }
 
@@ -57,8 +52,7 @@ void CTxtFindDlg::OnOK()
     char typed[256] = {};
     ::GetDlgItemTextA(m_hWnd, IDC_TXTFIND_TEXT, typed, sizeof typed);
     const std::string trimmed = TrimmedText(typed, " ");
-    if (trimmed.empty())
-        return;
+    if (trimmed.empty()) return;
     text = trimmed;
     keywords = SplitKeywords(trimmed);
     scope = ::IsDlgButtonChecked(m_hWnd, IDC_TXTFIND_SCOPE2) == BST_CHECKED ? 1 : 0;
@@ -82,8 +76,7 @@ BOOL CSearchResultDlg::OnInitDialog()
     const std::string bytes = SearchFileBytes(fileName);
     file = ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                         mode == 1 ? kNewsFindRecordBytes : kTxtFindRecordBytes);
-    if (file.hasHeader)
-        ::SetDlgItemTextA(m_hWnd, IDC_RESULT_TITLE, ("\"" + file.searchText + "\" 检索结果").c_str());
+    if (file.hasHeader) ::SetDlgItemTextA(m_hWnd, IDC_RESULT_TITLE, ("\"" + file.searchText + "\" 检索结果").c_str());
     for (int row = 0; row < Rows(); ++row) {
         FindRecord& record = file.records[static_cast<size_t>(row)];
         std::string source = "本地缓存";
@@ -95,8 +88,7 @@ BOOL CSearchResultDlg::OnInitDialog()
         m_list.SetItemText(row, 1, record.path.c_str());
     }
     if (Rows() > 0) {
-        if (chosen < 0 || chosen >= Rows())
-            chosen = 0;
+        if (chosen < 0 || chosen >= Rows()) chosen = 0;
         m_list.SetItemState(chosen, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_list.EnsureVisible(chosen, FALSE);
     }
@@ -106,8 +98,7 @@ BOOL CSearchResultDlg::OnInitDialog()
 void CSearchResultDlg::OnOK()
 {
     const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0)
-        return;
+    if (row < 0) return;
     chosen = row;
     EndDialog(IDOK);
 }
@@ -139,8 +130,7 @@ void CRecentSearchDlg::OnOK()
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_RECENT_LIST);
     const LRESULT row = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (row == LB_ERR)
-        return;
+    if (row == LB_ERR) return;
     resultCode = static_cast<int>(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
     EndDialog(IDOK);
 }
@@ -172,18 +162,15 @@ BOOL CInfoTextDlg::OnInitDialog()
         m_edit.Create(0x50210844, client, this, IDC_INFO_TEXT_EDIT);
         m_edit.SetMenuIndex(-1);
         m_edit.m_colorVariant = 1;
-        if (look)
-            m_edit.ResetFont(*look);
-        if (!text.empty())
-            m_edit.SetWindowText(text.c_str());
+        if (look) m_edit.ResetFont(*look);
+        if (!text.empty()) m_edit.SetWindowText(text.c_str());
     }
     return TRUE;
 }
 
 void CInfoTextDlg::FitText()
 {
-    if (!m_edit.m_hWnd)
-        return;
+    if (!m_edit.m_hWnd) return;
     CRect client;
     GetClientRect(&client);
     m_edit.MoveWindow(client.left, client.top, client.Width(), client.Height());
@@ -198,8 +185,7 @@ void CInfoTextDlg::OnSize(UINT, int, int)
 void CInfoTextDlg::SetText(const char* newText)
 {
     text = newText ? newText : "";
-    if (!m_edit.m_hWnd)
-        return;
+    if (!m_edit.m_hWnd) return;
     m_edit.SetRedraw(FALSE);
     m_edit.SetWindowText(text.c_str());
     m_edit.SetRedraw(TRUE);
@@ -210,8 +196,7 @@ void CInfoTextDlg::OnClose()
 {
     Default();
     // The owner destroys and deletes the window: nothing of it is touched afterwards.
-    if (IInfoTextOwner* owner = m_owner)
-        owner->CloseTextDlg();
+    if (IInfoTextOwner* owner = m_owner) owner->CloseTextDlg();
 }
 
 }  // namespace info

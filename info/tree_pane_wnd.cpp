@@ -55,19 +55,17 @@ FW_END_MESSAGE_MAP()
 
 CTreePane::CTreePane(ITreePaneHost& host, const TreePaneLook& look)
     : CTreeBaseWnd(host), m_paneHost(host), m_look(look), m_tree(false)
-{
-}
+{}
 
 BOOL CTreePane::CreatePane(CWnd* parent, UINT id, const RECT& rect)
 {
-    return Create(FwRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "", WS_CHILD | WS_VISIBLE |
-                  WS_CLIPCHILDREN, rect, parent, id);
+    return Create(FwRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "",
+                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id);
 }
 
 int CTreePane::OnCreate(LPCREATESTRUCTA)
 {
-    if (Default() == -1)
-        return -1;
+    if (Default() == -1) return -1;
     const CRect none(0, 0, 0, 0);
     if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS | TVS_HASBUTTONS | TVS_LINESATROOT, none, this,
                        m_look.treeId) ||
@@ -100,10 +98,8 @@ void CTreePane::ShowItems(const PaneItems& items, bool expandFirst)
         m_tree.SetItemData(m_items[i], static_cast<DWORD_PTR>(static_cast<uint32_t>(item.data)));
     }
     const int first = FirstParentItem(items);
-    if (expandFirst && first >= 0)
-        m_tree.Expand(m_items[first], TVE_EXPAND);
-    if (!m_items.empty())
-        m_tree.EnsureVisible(m_items[0]);
+    if (expandFirst && first >= 0) m_tree.Expand(m_items[first], TVE_EXPAND);
+    if (!m_items.empty()) m_tree.EnsureVisible(m_items[0]);
     m_tree.SetRedraw(TRUE);
     m_tree.Invalidate();
     m_scroll.SetPos(0, TRUE);
@@ -111,8 +107,7 @@ void CTreePane::ShowItems(const PaneItems& items, bool expandFirst)
 
 void CTreePane::OnSize(UINT, int cx, int cy)
 {
-    if (!m_tree.m_hWnd)
-        return;
+    if (!m_tree.m_hWnd) return;
     m_tree.MoveWindow(0, 0, std::max(cx - kPaneScrollWidth, 0), cy);
     m_scroll.MoveWindow(std::max(cx - kPaneScrollWidth, 0), 0, kPaneScrollWidth, cy);
 }
@@ -143,7 +138,8 @@ void CTreePane::OnTreeClick(UINT, NMHDR*, LRESULT* result)
     ::GetCursorPos(&at);
     m_tree.ScreenToClient(&at);
     UINT flags = 0;
-    if (m_tree.HitTest(CPoint(at.x, at.y), &flags) && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | TVHT_ONITEMSTATEICON)))
+    if (m_tree.HitTest(CPoint(at.x, at.y), &flags) &&
+        (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | TVHT_ONITEMSTATEICON)))
         m_tree.SelectItem(nullptr);
 }
 
@@ -152,8 +148,7 @@ void CTreePane::OnTreeSelChanged(UINT, NMHDR* header, LRESULT* result)
     *result = 0;
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(header);
     HTREEITEM item = change->itemNew.hItem;
-    if (!item || (m_tree.ItemHasChildren(item) && !m_nodesChosen))
-        return;
+    if (!item || (m_tree.ItemHasChildren(item) && !m_nodesChosen)) return;
     OnLeafChosen(item, static_cast<int32_t>(m_tree.GetItemData(item)));
 }
 
@@ -161,8 +156,7 @@ void CTreePane::OnLeafChosen(HTREEITEM, int32_t data) { m_paneHost.SendTreeChoic
 
 void CTreePane::PostNcDestroy()
 {
-    if (m_autoDelete)
-        delete this;
+    if (m_autoDelete) delete this;
 }
 
 // ----- web links -----
@@ -185,12 +179,10 @@ void CWebTree::OnLeafChosen(HTREEITEM, int32_t data)
         m_paneHost.SendTreeChoice(5, data);
         return;
     }
-    if (data < 0 || static_cast<size_t>(data) >= m_links.links.size() || m_links.links[data].empty())
-        return;
+    if (data < 0 || static_cast<size_t>(data) >= m_links.links.size() || m_links.links[data].empty()) return;
     int market = 0;
     const std::string active = m_web.ActiveStockCode(&market);
-    if (!active.empty())
-        m_web.SetWebStock(active, market);
+    if (!active.empty()) m_web.SetWebStock(active, market);
     m_code = m_web.WebStockCode();
     m_web.SetWebAddress(FillStockCode(m_links.links[data], m_code));
     m_paneHost.SendTreeChoice(5, data);
@@ -201,8 +193,7 @@ LRESULT CWebTree::OnWebStockChanged(WPARAM, LPARAM)
     m_code = m_web.WebStockCode();
     HTREEITEM selected = m_tree.GetSelectedItem();
     const int link = LinkForNewStock(m_links.links, selected ? static_cast<int>(m_tree.GetItemData(selected)) : -1);
-    if (link < 0)
-        return 0;
+    if (link < 0) return 0;
     m_web.SetWebAddress(FillStockCode(m_links.links[link], m_code));
     m_paneHost.SendTreeChoice(5, 0);
     return 0;
@@ -223,8 +214,7 @@ CZx2Tree::CZx2Tree(ITreePaneHost& host, IInfoTreeHost& info, bool offline)
 
 void CZx2Tree::Fill()
 {
-    if (m_offline)
-        OnRefill(0, 0);
+    if (m_offline) OnRefill(0, 0);
 }
 
 LRESULT CZx2Tree::OnRefill(WPARAM, LPARAM)
@@ -241,10 +231,8 @@ LRESULT CZx2Tree::OnRefill(WPARAM, LPARAM)
     }
     ShowItems(m_built.items, false);
     for (size_t i = 0; i < m_built.items.size(); ++i)
-        if (m_built.items[i].parent < 0 && m_tree.ItemHasChildren(ItemAt(i)))
-            m_tree.Expand(ItemAt(i), TVE_EXPAND);
-    if (!m_built.columnCodes.empty() && INFO_IsConnect())
-        AskColumn();
+        if (m_built.items[i].parent < 0 && m_tree.ItemHasChildren(ItemAt(i))) m_tree.Expand(ItemAt(i), TVE_EXPAND);
+    if (!m_built.columnCodes.empty() && INFO_IsConnect()) AskColumn();
     return 0;
 }
 
@@ -253,8 +241,7 @@ void CZx2Tree::AskColumn() { INFO_AskCjzxTitle(m_built.columnCodes[m_position]);
 LRESULT CZx2Tree::OnTitlesReady(WPARAM, LPARAM)
 {
     const int count = static_cast<int>(m_built.columnCodes.size());
-    if (m_position >= count)
-        return 0;
+    if (m_position >= count) return 0;
     const int ready = INFO_GetCjzxNum();
     const int column = m_built.columnItems[m_position];
     if (ready > 0 && column >= 0) {
@@ -266,8 +253,9 @@ LRESULT CZx2Tree::OnTitlesReady(WPARAM, LPARAM)
             const ext_info_title& title = table[m_stored + i];
             const int32_t date = title.date;
             const int image = date < marketDay ? 1 : 2;
-            HTREEITEM item = m_tree.InsertItem(ShownTitle(std::string(title.title, strnlen(title.title, sizeof title.title))).c_str(),
-                                               image, image, ItemAt(column));
+            HTREEITEM item = m_tree.InsertItem(
+                ShownTitle(std::string(title.title, strnlen(title.title, sizeof title.title))).c_str(), image, image,
+                ItemAt(column));
             m_tree.SetItemData(item, static_cast<DWORD_PTR>(kTitleDataBase + m_stored + i));
         }
         m_stored += std::max(copied, 0);
@@ -282,8 +270,7 @@ LRESULT CZx2Tree::OnTitlesReady(WPARAM, LPARAM)
     }
     if (AskNextColumn(m_position, count, m_stored)) {
         ++m_position;
-        if (INFO_IsConnect())
-            AskColumn();
+        if (INFO_IsConnect()) AskColumn();
     }
     return 0;
 }
@@ -295,8 +282,7 @@ void CZx2Tree::OnLeafChosen(HTREEITEM, int32_t data)
         return;
     }
     const auto found = m_built.addresses.find(data);
-    if (found == m_built.addresses.end() || found->second.empty())
-        return;
+    if (found == m_built.addresses.end() || found->second.empty()) return;
     m_info.SetWebAddress(found->second);
     m_paneHost.SendTreeChoice(5, -1);
 }

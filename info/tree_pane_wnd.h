@@ -40,7 +40,7 @@ protected:
 struct TreePaneLook {
     UINT treeId;
     UINT scrollId;
-    int source;           // the UM_TREE_CHOICE source of a leaf
+    int source;  // the UM_TREE_CHOICE source of a leaf
     int imageCount;
 };
 

@@ -28,7 +28,7 @@ constexpr UINT kTxtCmdRemoveFromBlock = 32796;
 constexpr UINT kTxtCmdUnmark = 33670;
 constexpr UINT kTxtCmdLastMark = 33680;
 constexpr UINT kTxtUmStockBlocks = WM_USER + 5016;
-constexpr int kTxtStripLine = 7;   // the strip's line lies this far above the text control
+constexpr int kTxtStripLine = 7;  // the strip's line lies this far above the text control
 
 bool OpensWizardFromTxt(WPARAM c)
 {
@@ -85,15 +85,13 @@ CTxtView::CTxtView(ITxtViewHost& host) : m_host(host)
 
 CTxtView::~CTxtView()
 {
-    if (m_cache)
-        std::fclose(m_cache);
+    if (m_cache) std::fclose(m_cache);
     m_host.ViewClosing(*this);
 }
 
 int CTxtView::OnCreate(LPCREATESTRUCTA create)
 {
-    if (CView::OnCreate(create) == -1)
-        return -1;
+    if (CView::OnCreate(create) == -1) return -1;
     // Child, visible, vertical scroll bar, tab stop, read-only, multi-line, automatic vertical scroll.
     m_text.Create(0x50210844, CRect(0, 0, 10, 10), this, kTxtTextControlId);
     m_text.SetMenuIndex(kTextPaneSubMenu);
@@ -109,8 +107,7 @@ int CTxtView::OnCreate(LPCREATESTRUCTA create)
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, font.face);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         CHoverButton& button = m_buttons[i];
-        button.Create("", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 0, 0), this,
-                      kTxtFirstButtonId + static_cast<UINT>(i));
+        button.Create("", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 0, 0), this, kTxtFirstButtonId + static_cast<UINT>(i));
         button.SetFont(&m_buttonFont);
         button.SetBkColor(look.scheme.colors[33]);
     }
@@ -123,14 +120,12 @@ int CTxtView::OnCreate(LPCREATESTRUCTA create)
 void CTxtView::CreateWebPane()
 {
     CHostCodec* codec = m_host.Codec();
-    if (!codec)
-        return;
+    if (!codec) return;
     const CHostCodec::PassInfo& pass = codec->GetPassInfo();
     const std::string address(pass.infoPageAddress, strnlen(pass.infoPageAddress, sizeof pass.infoPageAddress));
     const TxtWebPanePlan plan =
         PlanTxtWebPane(std::string(pass.message, strnlen(pass.message, sizeof pass.message)), address);
-    if (!plan.create)
-        return;
+    if (!plan.create) return;
     m_webPane = std::make_unique<CWebBrowser2>();
     if (!m_webPane->Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, kTxtWebPaneId)) {
         m_webPane.reset();
@@ -146,23 +141,20 @@ void CTxtView::CreateWebPane()
 
 void CTxtView::OnWebPaneComplete(NMHDR*, LRESULT*)
 {
-    if (m_text.m_hWnd && ::IsWindow(m_text.m_hWnd))
-        m_text.SetFocus();
+    if (m_text.m_hWnd && ::IsWindow(m_text.m_hWnd)) m_text.SetFocus();
 }
 
 void CTxtView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, kTxtViewCaption);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText(kTxtViewCaption);
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText(kTxtViewCaption);
 }
 
 void CTxtView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
     m_host.ViewActivated(*this, activate, m_destroying);
-    if (activate && m_text.m_hWnd)
-        m_text.SetFocus();
+    if (activate && m_text.m_hWnd) m_text.SetFocus();
     CView::OnActivateView(activate, activateView, deactiveView);
 }
 
@@ -178,8 +170,7 @@ void CTxtView::ClearButtons()
 {
     const COLORREF text = m_host.Look().scheme.colors[m_mode >= 1 ? 18 : 3];
     for (CHoverButton& button : m_buttons) {
-        if (!button.m_hWnd)
-            continue;
+        if (!button.m_hWnd) continue;
         button.SetTextColor(text);
         button.SetChecked(false);
     }
@@ -189,23 +180,20 @@ int CTxtView::ButtonCount() const
 {
     int shown = 0;
     for (const CHoverButton& button : m_buttons)
-        if (button.m_hWnd && ::IsWindowVisible(button.m_hWnd))
-            ++shown;
+        if (button.m_hWnd && ::IsWindowVisible(button.m_hWnd)) ++shown;
     return shown;
 }
 
 int CTxtView::CheckedButton() const
 {
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].m_hWnd && m_buttons[i].GetChecked())
-            return static_cast<int>(i);
+        if (m_buttons[i].m_hWnd && m_buttons[i].GetChecked()) return static_cast<int>(i);
     return -1;
 }
 
 void CTxtView::Relayout()
 {
-    if (!m_text.m_hWnd)
-        return;
+    if (!m_text.m_hWnd) return;
     CRect client;
     GetClientRect(&client);
     const bool withButtons = m_facts.online && m_facts.titlesFlag && m_mode >= 0;
@@ -216,15 +204,14 @@ void CTxtView::Relayout()
     const std::vector<ButtonBox> boxes = LayoutInfoButtons(count, client.Width());
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         CHoverButton& button = m_buttons[i];
-        if (!button.m_hWnd)
-            continue;
+        if (!button.m_hWnd) continue;
         if (static_cast<int>(i) >= count) {
             button.ShowWindow(SW_HIDE);
             continue;
         }
         const ButtonBox& box = boxes[i];
-        const std::string caption = categories ? TxtTableCaption(InfoCategoryTable[i].bytes, 64)
-                                               : TxtTableCaption(InfoTitleTable[i].bytes, 16);
+        const std::string caption =
+            categories ? TxtTableCaption(InfoCategoryTable[i].bytes, 64) : TxtTableCaption(InfoTitleTable[i].bytes, 16);
         button.SetWindowText(caption.c_str());
         button.MoveWindow(box.left, box.top, box.right - box.left, box.bottom - box.top);
         button.ShowWindow(box.Empty() ? SW_HIDE : SW_SHOW);
@@ -233,8 +220,7 @@ void CTxtView::Relayout()
     const bool withPane = m_webPane && m_webPane->m_hWnd;
     const int above = TxtHeightAbovePane(client.Height(), withPane);
     m_text.MoveWindow(kTextLeft, top, std::max(0, client.Width() - kTextLeft), std::max(0, above - top));
-    if (withPane)
-        m_webPane->MoveWindow(0, above, client.Width(), client.Height() - above);
+    if (withPane) m_webPane->MoveWindow(0, above, client.Width(), client.Height() - above);
 }
 
 void CTxtView::OnSize(UINT, int, int) { Relayout(); }
@@ -252,8 +238,7 @@ LRESULT CTxtView::OnShowStock(WPARAM, LPARAM)
 {
     m_facts = m_host.HostFacts();
     const int shared = ClampInfoMode(m_host.SharedMode(), m_facts.sourceCount);
-    if (shared != m_mode)
-        m_mode = shared;
+    if (shared != m_mode) m_mode = shared;
     m_mode = ClampInfoMode(m_mode, m_facts.sourceCount);
     m_categoriesReceived = false;
     Relayout();
@@ -266,14 +251,12 @@ LRESULT CTxtView::OnShowStock(WPARAM, LPARAM)
     if (code.empty()) {
         m_code.clear();
         ShowText(kTxtChooseStockHint);
-        if (frame)
-            frame->SetWindowText(kTxtViewCaption);
+        if (frame) frame->SetWindowText(kTxtViewCaption);
         m_host.SetViewTitle(*this, "");
         return 0;
     }
     TxtStock stock;
-    if (!m_host.FindStock(code, market, &stock))
-        return 0;
+    if (!m_host.FindStock(code, market, &stock)) return 0;
     m_code = stock.code;
     m_market = stock.market;
     m_lastRequestId = MakeRequestId(&m_requestCounter, kTxtRequestWindow);
@@ -283,8 +266,7 @@ LRESULT CTxtView::OnShowStock(WPARAM, LPARAM)
         ShowLocalReport(stock.index);
     else
         RequestHostText();
-    if (frame)
-        frame->SetWindowText((std::string(kTxtViewCaption) + "-" + stock.name).c_str());
+    if (frame) frame->SetWindowText((std::string(kTxtViewCaption) + "-" + stock.name).c_str());
     m_host.SetViewTitle(*this, stock.name.c_str());
     m_text.SetFocus();
     FindNeighbours();
@@ -300,17 +282,15 @@ void CTxtView::ShowLocalReport(int stockIndex)
 
 std::string CTxtView::Text() const
 {
-    if (!m_text.m_hWnd)
-        return std::string();
+    if (!m_text.m_hWnd) return std::string();
     // In the text's own code page, line ends as the control keeps them.
     GETTEXTLENGTHEX size{GTL_NUMBYTES | GTL_PRECISE, 936};
     const LRESULT bytes = ::SendMessageA(m_text.m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&size), 0);
-    if (bytes <= 0)
-        return std::string();
+    if (bytes <= 0) return std::string();
     std::string text(static_cast<size_t>(bytes) + 1, '\0');
     GETTEXTEX get{static_cast<DWORD>(text.size()), GT_DEFAULT, 936, nullptr, nullptr};
-    const LRESULT copied = ::SendMessageA(m_text.m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                                          reinterpret_cast<LPARAM>(&text[0]));
+    const LRESULT copied =
+        ::SendMessageA(m_text.m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(std::max<LRESULT>(0, copied)));
     return text;
 }
@@ -318,8 +298,7 @@ std::string CTxtView::Text() const
 void CTxtView::ShowText(const std::string& text)
 {
     m_shown = text;
-    if (!m_text.m_hWnd)
-        return;
+    if (!m_text.m_hWnd) return;
     m_text.SetRedraw(FALSE);
     m_text.SetWindowText(text.c_str());
     // Every character back to the control's own colour: a keyword coloured in an earlier text stays red otherwise.
@@ -338,8 +317,7 @@ void CTxtView::ShowText(const std::string& text)
 void CTxtView::HighlightKeywords(const std::string& text)
 {
     const std::vector<std::string> keywords = m_host.Keywords();
-    if (keywords.empty())
-        return;
+    if (keywords.empty()) return;
     const KeywordHits hits = FindKeywords(text, keywords);
     CHARFORMATA red{};
     red.cbSize = sizeof red;
@@ -357,8 +335,8 @@ void CTxtView::HighlightKeywords(const std::string& text)
 
 bool IsListCategory(const TxtPageRecord& record)
 {
-    return record.listFlag != 0 && ((record.category >= 0 && record.category <= 13) ||
-                                    (record.category >= 50 && record.category <= 99));
+    return record.listFlag != 0 &&
+           ((record.category >= 0 && record.category <= 13) || (record.category >= 50 && record.category <= 99));
 }
 
 void CTxtView::SetStockList(const short* stocks, int count, int current, const TxtPageRecord* backward,
@@ -390,16 +368,14 @@ void CTxtView::SetStockList(const short* stocks, int count, int current)
     const auto found = std::find(m_list.begin(), m_list.end(), static_cast<short>(current));
     m_position = static_cast<int>(found - m_list.begin());
     TxtStock stock;
-    if (m_host.StockByIndex(current, &stock))
-        m_host.SetCurrentStock(stock.code, stock.market);
+    if (m_host.StockByIndex(current, &stock)) m_host.SetCurrentStock(stock.code, stock.market);
     SendMessage(kUmTxtShowStock, 0, 0);
 }
 
 int CTxtView::GetCurStock()
 {
     TxtStock stock;
-    if (m_code.empty() || !m_host.FindStock(m_code, m_market, &stock))
-        return -1;
+    if (m_code.empty() || !m_host.FindStock(m_code, m_market, &stock)) return -1;
     return stock.index;
 }
 
@@ -440,13 +416,12 @@ bool CTxtView::StepAcrossPage(bool forward)
 {
     TxtPageRecord* record = m_pages[forward ? 1 : 0].get();
     const int count = static_cast<int>(m_list.size());
-    if (!record || !record->inUse || m_listCount <= 0 || count <= 0)
-        return false;
+    if (!record || !record->inUse || m_listCount <= 0 || count <= 0) return false;
     const Neighbours around = NeighbourPositions(m_position, count);
-    const int first = forward ? ForwardPageFirst(around.next, record->firstRow, record->pageRows, record->totalRows, count)
-                              : BackwardPageFirst(around.previous, record->firstRow, record->pageSize, count);
-    if (first < 0)
-        return false;
+    const int first = forward
+                          ? ForwardPageFirst(around.next, record->firstRow, record->pageRows, record->totalRows, count)
+                          : BackwardPageFirst(around.previous, record->firstRow, record->pageSize, count);
+    if (first < 0) return false;
     record->firstRow = first;
     record->count = std::min(count, kTxtPageListSize);
     std::copy(m_list.begin(), m_list.begin() + record->count, record->stocks);
@@ -455,13 +430,11 @@ bool CTxtView::StepAcrossPage(bool forward)
     const int loaded = std::clamp(static_cast<int>(record->count), 0, kTxtPageListSize);
     m_list.assign(record->stocks, record->stocks + loaded);
     m_listCount = loaded;
-    if (loaded <= 0)
-        return false;
+    if (loaded <= 0) return false;
     int target = forward ? record->firstRow : (m_position == 0 ? loaded - 1 : around.previous);
     target = std::clamp(target, 0, loaded - 1);
     TxtStock stock;
-    if (!m_host.StockByIndex(m_list[static_cast<size_t>(target)], &stock))
-        return false;
+    if (!m_host.StockByIndex(m_list[static_cast<size_t>(target)], &stock)) return false;
     m_position = target;
     m_host.SetCurrentStock(stock.code, stock.market);
     SendMessage(kUmTxtShowStock, 0, 0);
@@ -471,12 +444,10 @@ bool CTxtView::StepAcrossPage(bool forward)
 
 void CTxtView::StepStock(bool forward)
 {
-    if (StepAcrossPage(forward))
-        return;
+    if (StepAcrossPage(forward)) return;
     const int target = forward ? m_next : m_previous;
     TxtStock stock;
-    if (target < 0 || !m_host.StockByIndex(target, &stock))
-        return;
+    if (target < 0 || !m_host.StockByIndex(target, &stock)) return;
     m_host.SetCurrentStock(stock.code, stock.market);
     SendMessage(kUmTxtShowStock, 0, 0);
 }
@@ -484,8 +455,7 @@ void CTxtView::StepStock(bool forward)
 void CTxtView::StepCategory(int step)
 {
     const int count = std::clamp(m_facts.categoryService ? InfoCategoryCount : InfoTitleCount, 0, kInfoButtonCount);
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     const int k = ((m_category + step) % count + count) % count;
     SendMessage(WM_COMMAND, kTxtFirstButtonId + static_cast<UINT>(k), 0);
 }
@@ -501,8 +471,7 @@ BOOL CTxtView::PreTranslateMessage(MSG* msg)
         m_wizardOpen = false;
         return TRUE;
     }
-    if (msg->message != WM_KEYDOWN)
-        return CView::PreTranslateMessage(msg);
+    if (msg->message != WM_KEYDOWN) return CView::PreTranslateMessage(msg);
     switch (msg->wParam) {
     case VK_BACK:
     case VK_SPACE:
@@ -549,8 +518,7 @@ void CTxtView::OnDraw(CDC* dc)
         dc->TextOut(100, 100, kTxtNoContentHint);
         return;
     }
-    if (m_created && m_facts.online && m_facts.titlesFlag && m_mode >= 0)
-        DrawStrip(*dc);
+    if (m_created && m_facts.online && m_facts.titlesFlag && m_mode >= 0) DrawStrip(*dc);
 }
 
 void CTxtView::DrawStrip(CDC& dc)
@@ -620,8 +588,7 @@ void CTxtView::OnLButtonDown(UINT flags, CPoint point)
 {
     Default();
     (void)flags;
-    if (!(m_created && m_facts.online && m_facts.titlesFlag && m_mode >= 0))
-        return;
+    if (!(m_created && m_facts.online && m_facts.titlesFlag && m_mode >= 0)) return;
     if (TxtPointIn(m_previousBox, point)) {
         StepStock(false);
     } else if (TxtPointIn(m_nextBox, point)) {
@@ -639,8 +606,7 @@ void CTxtView::OnLButtonDown(UINT flags, CPoint point)
             CPoint at(m_sourceBox1.left, m_sourceBox1.bottom);
             ClientToScreen(&at);
             const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, this);
-            if (chosen)
-                m_host.SendToFrame(WM_COMMAND, chosen, 0);
+            if (chosen) m_host.SendToFrame(WM_COMMAND, chosen, 0);
         } else {
             m_host.SendToFrame(WM_COMMAND, kTxtFirstModeCommand + 1, 0);
         }
@@ -679,9 +645,9 @@ void CTxtView::OnUpdateSelection(CCmdUI* ui)
 void CTxtView::OnMemo()
 {
     const CString selected = m_text.GetSelText();
-    if (selected.IsEmpty())
-        return;
-    AppendToMemo(m_host.UserFolder(), std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
+    if (selected.IsEmpty()) return;
+    AppendToMemo(m_host.UserFolder(),
+                 std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
 }
 
 void CTxtView::OnSearch()
@@ -690,8 +656,7 @@ void CTxtView::OnSearch()
     int scope = lastScope;
     std::string text;
     std::vector<std::string> keywords;
-    if (!m_host.AskSearch(*this, "当前文本资料", "所有下载的个股资料", &scope, &text, &keywords))
-        return;
+    if (!m_host.AskSearch(*this, "当前文本资料", "所有下载的个股资料", &scope, &text, &keywords)) return;
     lastScope = scope;
     // A scan still running gives way (its result file is the one written again).
     m_scanRun.reset();
@@ -717,19 +682,16 @@ void CTxtView::OnSearch()
 
 void CTxtView::SearchEnded(int found)
 {
-    if (m_destroying)
-        return;
+    if (m_destroying) return;
     ShowText(m_shown);
     m_resultRow = -1;
-    if (found > 0)
-        OnSearchResults();
+    if (found > 0) OnSearchResults();
 }
 
 void CTxtView::OnSearchResults()
 {
     FindRecord record;
-    if (!m_host.ChooseResult(*this, &m_resultRow, &record))
-        return;
+    if (!m_host.ChooseResult(*this, &m_resultRow, &record)) return;
     const int mode = record.source >= 0 && record.source < m_facts.sourceCount ? record.source : 0;
     m_host.SetSharedMode(mode);
     m_host.SetCurrentStock(CodeFromResultPath(record.path), -1);
@@ -738,36 +700,31 @@ void CTxtView::OnSearchResults()
 
 void CTxtView::OnOneSource()
 {
-    if (m_facts.sourceCount == 1)
-        OnModeCommand(kTxtFirstModeCommand + 1);
+    if (m_facts.sourceCount == 1) OnModeCommand(kTxtFirstModeCommand + 1);
 }
 
 void CTxtView::OnStockBlocks()
 {
     const int stock = GetCurStock();
-    if (stock >= 0)
-        m_host.SendToFrame(kTxtUmStockBlocks, static_cast<WPARAM>(stock), 0);
+    if (stock >= 0) m_host.SendToFrame(kTxtUmStockBlocks, static_cast<WPARAM>(stock), 0);
 }
 
 void CTxtView::OnAddToBlock()
 {
     const int stock = GetCurStock();
-    if (stock >= 0)
-        m_host.AddStockToBlock(stock);
+    if (stock >= 0) m_host.AddStockToBlock(stock);
 }
 
 void CTxtView::OnRemoveFromBlock()
 {
     const int stock = GetCurStock();
-    if (stock >= 0)
-        m_host.ShowStockBlocks(stock);
+    if (stock >= 0) m_host.ShowStockBlocks(stock);
 }
 
 void CTxtView::OnMarkCommand(UINT id)
 {
     const int stock = GetCurStock();
-    if (stock < 0)
-        return;
+    if (stock < 0) return;
     m_host.SetStockMark(stock, static_cast<int>(id - kTxtCmdUnmark));
     Invalidate();
 }

@@ -36,9 +36,9 @@ constexpr UINT kUmTxtShowStock = WM_USER + 1202;
 
 constexpr UINT kTxtTextControlId = 211;
 constexpr UINT kTxtFirstButtonId = 711;
-constexpr UINT kTxtFirstModeCommand = 33687;   // 33687 权息资料 (-1), 33688 + i source i
+constexpr UINT kTxtFirstModeCommand = 33687;  // 33687 权息资料 (-1), 33688 + i source i
 constexpr UINT kTxtLastModeCommand = 33695;
-constexpr int kTxtRequestWindow = 4;           // window id of the view's request ids
+constexpr int kTxtRequestWindow = 4;  // window id of the view's request ids
 
 // Answer types of the view's requests.
 enum TxtAnswerType : uint16_t {
@@ -52,10 +52,10 @@ enum TxtAnswerType : uint16_t {
 // What the view knows of the quote host after the login.
 struct TxtHostFacts {
     bool online = false;
-    bool titlesFlag = false;         // the host answers title and category requests
-    bool bigPieces = false;          // 10,240-byte pieces (715) instead of 2,048 (707)
-    bool categoryService = false;    // F10Segment on and the host's capability bit 0x8
-    int sourceCount = 1;             // 1..3
+    bool titlesFlag = false;       // the host answers title and category requests
+    bool bigPieces = false;        // 10,240-byte pieces (715) instead of 2,048 (707)
+    bool categoryService = false;  // F10Segment on and the host's capability bit 0x8
+    int sourceCount = 1;           // 1..3
     std::vector<std::string> sourceNames;
 };
 
@@ -131,16 +131,16 @@ public:
 constexpr UINT kUmLoadGridPage = WM_USER + 3034;
 constexpr int kTxtPageListSize = 6000;
 struct TxtPageRecord {
-    int32_t inUse = 0;        // paging in use
-    int32_t category = 0;     // grid category: class lists 0-13, extended markets 50-99
-    int32_t firstRow = 0;     // first row of the loaded page
+    int32_t inUse = 0;     // paging in use
+    int32_t category = 0;  // grid category: class lists 0-13, extended markets 50-99
+    int32_t firstRow = 0;  // first row of the loaded page
     int32_t totalRows = 0;
-    int32_t pageSize = 0;     // the backward step's page
-    int32_t pageRows = 0;     // rows of the loaded page (the forward step)
-    int32_t listFlag = 0;     // set for a list category
-    int32_t sortColumn = 0;   // what the host ranks the list by: the grid's sort column id
-    int32_t sortOrder = 0;    // and order (1 descending, 2 ascending)
-    void* owner = nullptr;    // the view that sends it
+    int32_t pageSize = 0;    // the backward step's page
+    int32_t pageRows = 0;    // rows of the loaded page (the forward step)
+    int32_t listFlag = 0;    // set for a list category
+    int32_t sortColumn = 0;  // what the host ranks the list by: the grid's sort column id
+    int32_t sortOrder = 0;   // and order (1 descending, 2 ascending)
+    void* owner = nullptr;   // the view that sends it
     int32_t count = 0;
     int16_t stocks[kTxtPageListSize] = {};
 };
@@ -261,15 +261,15 @@ private:
     // A step beyond the loaded page moves the record to the adjacent page first: true when it did.
     bool StepAcrossPage(bool forward);
 
-    std::vector<short> m_list;   // the stock list, empty with m_listCount -1
-    std::unique_ptr<TxtPageRecord> m_pages[2];   // backward, forward
+    std::vector<short> m_list;                  // the stock list, empty with m_listCount -1
+    std::unique_ptr<TxtPageRecord> m_pages[2];  // backward, forward
     int m_listCount = -1;
     int m_position = 0;
     int m_previous = -1;
     int m_next = -1;
     RECT m_previousBox{}, m_nextBox{}, m_sourceBox1{}, m_sourceBox2{};
     int m_resultRow = -1;
-    std::unique_ptr<IScanRun> m_scanRun;   // the search's scan while the shell runs it
+    std::unique_ptr<IScanRun> m_scanRun;  // the search's scan while the shell runs it
 };
 
 }  // namespace info

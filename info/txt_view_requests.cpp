@@ -17,19 +17,16 @@ namespace {
 constexpr const char* kTxtNoTextHint = "该股票无相应的个股资料.";
 constexpr const char* kTxtNoCategoryText = "尚未有相关资料!";
 constexpr const char* kTxtCannotSave = "不能将个股资料存盘!";
-constexpr const char* kTxtCategoryKeysHint =
-    "提示:空格键到下一分类,退格键到上一分类,Ctrl+PageUp/PageDown到上/下股票";
+constexpr const char* kTxtCategoryKeysHint = "提示:空格键到下一分类,退格键到上一分类,Ctrl+PageUp/PageDown到上/下股票";
 
 // The whole file, or false when it does not open.
 bool ReadWholeTxtFile(const std::string& path, std::string* bytes)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bytes->clear();
     char chunk[8192];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes->append(chunk, n);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
     std::fclose(file);
     return true;
 }
@@ -38,14 +35,12 @@ bool ReadWholeTxtFile(const std::string& path, std::string* bytes)
 bool TxtFileTime(const std::string& path, std::time_t* modified)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     ULARGE_INTEGER ticks;
     ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
     ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
     constexpr unsigned long long kEpochDifference = 116444736000000000ULL;  // 1601 to 1970 in 100 ns
-    if (ticks.QuadPart < kEpochDifference)
-        return false;
+    if (ticks.QuadPart < kEpochDifference) return false;
     *modified = static_cast<std::time_t>((ticks.QuadPart - kEpochDifference) / 10000000ULL);
     return true;
 }
@@ -79,8 +74,7 @@ void CTxtView::RequestHostText()
     CHostCodec* codec = m_host.Codec();
     m_categoriesReceived = false;
     if (m_facts.categoryService && m_facts.titlesFlag && m_facts.online) {
-        if (codec)
-            codec->RequestInfoCategories(NextTag(kTxtAnswerCategories), m_code.c_str(), m_market, m_mode);
+        if (codec) codec->RequestInfoCategories(NextTag(kTxtAnswerCategories), m_code.c_str(), m_market, m_mode);
         return;
     }
     if (m_cache) {
@@ -98,18 +92,15 @@ void CTxtView::RequestHostText()
 void CTxtView::ShowCachedText()
 {
     std::string bytes;
-    if (!ReadWholeTxtFile(CachePath(), &bytes))
-        return;
+    if (!ReadWholeTxtFile(CachePath(), &bytes)) return;
     BlankNuls(bytes);
-    if (bytes.size() >= static_cast<size_t>(kInfoTextBufferBytes))
-        bytes.resize(kInfoTextBufferBytes - 1);
+    if (bytes.size() >= static_cast<size_t>(kInfoTextBufferBytes)) bytes.resize(kInfoTextBufferBytes - 1);
     ShowText(bytes);
 }
 
 void CTxtView::TakeAnswer(const HostAnswer& answer)
 {
-    if (!m_hWnd || answer.header.requestId != m_lastRequestId || !m_host.Codec())
-        return;
+    if (!m_hWnd || answer.header.requestId != m_lastRequestId || !m_host.Codec()) return;
     switch (answer.header.answerType) {
     case kTxtAnswerLength: AnswerLength(answer); break;
     case kTxtAnswerPiece: AnswerPiece(answer); break;
@@ -168,8 +159,7 @@ void CTxtView::RequestTitles()
 
 void CTxtView::AnswerPiece(const HostAnswer& answer)
 {
-    if (!m_download.Active())
-        return;
+    if (!m_download.Active()) return;
     std::vector<uint8_t> piece(kAnswerBodyRoom + 1, 0);
     int length = m_host.Codec()->GetAnswerText2(answer, piece.data(), piece.size());
     length = std::max(0, length);
@@ -210,8 +200,7 @@ void CTxtView::AnswerCategories(const HostAnswer& answer)
     m_categoriesReceived = true;
     Relayout();
     Invalidate();
-    if (InfoCategoryCount > 0)
-        PostMessage(WM_COMMAND, kTxtFirstButtonId + static_cast<UINT>(m_category), 0);
+    if (InfoCategoryCount > 0) PostMessage(WM_COMMAND, kTxtFirstButtonId + static_cast<UINT>(m_category), 0);
 }
 
 void CTxtView::AnswerCategoryText(const HostAnswer& answer)
@@ -227,11 +216,9 @@ void CTxtView::AnswerCategoryText(const HostAnswer& answer)
     const std::string note1 = m_host.Note(1), note2 = m_host.Note(2);
     if (!note1.empty()) {
         shown += "\r\n";
-        for (int i = 0; i < 37; ++i)
-            shown += "─";
+        for (int i = 0; i < 37; ++i) shown += "─";
         shown += "\r\n" + note1;
-        if (!note2.empty())
-            shown += "\r\n" + note2;
+        if (!note2.empty()) shown += "\r\n" + note2;
     }
     shown += "\r\n\r\n";
     shown += kTxtCategoryKeysHint;
@@ -242,15 +229,12 @@ void CTxtView::OnButton(UINT id)
 {
     const bool categories = m_facts.categoryService && m_facts.titlesFlag;
     const int count = categories ? InfoCategoryCount : InfoTitleCount;
-    if (!m_categoriesReceived || count <= 0)
-        return;
+    if (!m_categoriesReceived || count <= 0) return;
     int k = static_cast<int>(id) - static_cast<int>(kTxtFirstButtonId);
-    if (k < 0 || k >= std::min(count, kInfoButtonCount))
-        k = 0;
+    if (k < 0 || k >= std::min(count, kInfoButtonCount)) k = 0;
     m_category = k;
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].m_hWnd)
-            m_buttons[i].SetChecked(static_cast<int>(i) == k);
+        if (m_buttons[i].m_hWnd) m_buttons[i].SetChecked(static_cast<int>(i) == k);
     if (categories) {
         const uint8_t* entry = InfoCategoryTable[k].bytes;
         const std::string key = TxtFieldText(entry + 64, 78);

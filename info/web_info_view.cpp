@@ -17,14 +17,10 @@ WebInput WebInputOf(UINT message)
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        return WebInput::kRightOrMiddleButton;
-    case WM_CHAR:
-        return WebInput::kChar;
-    case WM_KEYDOWN:
-        return WebInput::kKeyDown;
-    default:
-        return WebInput::kOther;
+    case WM_MBUTTONUP: return WebInput::kRightOrMiddleButton;
+    case WM_CHAR: return WebInput::kChar;
+    case WM_KEYDOWN: return WebInput::kKeyDown;
+    default: return WebInput::kOther;
     }
 }
 
@@ -52,8 +48,7 @@ void CIEBrowserView::OnInitialUpdate()
     m_host.ViewOpened(*this, "网站资讯");
     SetToolBar(1);
     SetStatusBar(TRUE);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("网站资讯");
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("网站资讯");
 }
 
 void CIEBrowserView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
@@ -70,33 +65,19 @@ BOOL CIEBrowserView::PreTranslateMessage(MSG* msg)
         WebViewKeyAction(WebInputOf(msg->message), static_cast<unsigned>(msg->wParam), ctrl, shift, m_host.WebKeyGuy(),
                          m_wizardOpen, [this] { return FocusIsTextInput(PageDocument()); });
     switch (action) {
-    case WebKeyAction::kDefault:
-        return CHtmlView::PreTranslateMessage(msg);
-    case WebKeyAction::kSwallow:
-        return TRUE;
+    case WebKeyAction::kDefault: return CHtmlView::PreTranslateMessage(msg);
+    case WebKeyAction::kSwallow: return TRUE;
     case WebKeyAction::kWizard:
         m_wizardOpen = true;
         m_host.RunKeyWizard(*this, static_cast<char>(msg->wParam));
         m_wizardOpen = false;
         return TRUE;
-    case WebKeyAction::kBack:
-        GoBack();
-        return TRUE;
-    case WebKeyAction::kForward:
-        GoForward();
-        return TRUE;
-    case WebKeyAction::kSelectAll:
-        ExecWB(kWebSelectAll, kWebNoPrompt);
-        return TRUE;
-    case WebKeyAction::kCopy:
-        ExecWB(kWebCopy, kWebNoPrompt);
-        return TRUE;
-    case WebKeyAction::kPaste:
-        ExecWB(kWebPaste, kWebNoPrompt);
-        return TRUE;
-    case WebKeyAction::kCut:
-        ExecWB(kWebCut, kWebNoPrompt);
-        return TRUE;
+    case WebKeyAction::kBack: GoBack(); return TRUE;
+    case WebKeyAction::kForward: GoForward(); return TRUE;
+    case WebKeyAction::kSelectAll: ExecWB(kWebSelectAll, kWebNoPrompt); return TRUE;
+    case WebKeyAction::kCopy: ExecWB(kWebCopy, kWebNoPrompt); return TRUE;
+    case WebKeyAction::kPaste: ExecWB(kWebPaste, kWebNoPrompt); return TRUE;
+    case WebKeyAction::kCut: ExecWB(kWebCut, kWebNoPrompt); return TRUE;
     }
     return CHtmlView::PreTranslateMessage(msg);
 }

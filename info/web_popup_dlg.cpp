@@ -27,8 +27,8 @@ BOOL CWebPopupDlg::OnInitDialog()
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
     }
     SetWindowText(m_page.title.c_str());
-    const RECT place = WebPopupPlace(m_page.width, m_page.height, ::GetSystemMetrics(SM_CXSCREEN),
-                                     ::GetSystemMetrics(SM_CYSCREEN));
+    const RECT place =
+        WebPopupPlace(m_page.width, m_page.height, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
     MoveWindow(place.left, place.top, m_page.width, m_page.height);
     ShowWindow(SW_SHOW);
     if (m_browser.CreateInPlaceOf(this, IDC_WEB_POPUP_BROWSER)) {

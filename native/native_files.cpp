@@ -5,7 +5,4 @@
 
 #include "base/file_replace.h"
 
-bool ReplaceFileWith(const char* from, const char* to)
-{
-    return std::rename(from, to) == 0;
-}
+bool ReplaceFileWith(const char* from, const char* to) { return std::rename(from, to) == 0; }

@@ -15,7 +15,4 @@ namespace {
 
 }  // namespace
 
-StockFacts StockTableFacts(uint8_t, const char*)
-{
-    WindowsOnly("the stock-table lookup (SetStockFactsLookup)");
-}
+StockFacts StockTableFacts(uint8_t, const char*) { WindowsOnly("the stock-table lookup (SetStockFactsLookup)"); }

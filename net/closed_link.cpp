@@ -33,8 +33,7 @@ namespace {
 // Only a frame reconnects: before it exists and after its close the login dialog owns the link.
 void Reconnect(IShellHost& shell, HWND frame)
 {
-    if (!frame)
-        return;
+    if (!frame) return;
     shell.ClearDownloadRunning();
     shell.CancelPopups();
     if (shell.UseAutoConnect()) {
@@ -52,33 +51,27 @@ void Reconnect(IShellHost& shell, HWND frame)
 void HandleQuoteLinkClosed(IShellHost& shell, HWND frame)
 {
     if (shell.LoginConnecting()) {
-        if (LoginDialogWindow)
-            SendMessageA(LoginDialogWindow, UM_CONNECT_FAILED, 0, 0);
+        if (LoginDialogWindow) SendMessageA(LoginDialogWindow, UM_CONNECT_FAILED, 0, 0);
         ShowMessageBox(LoginDialogWindow, kTextConnectFailed, MBX_EXCLAMATION);
-        if (LoginDialogWindow)
-            PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
+        if (LoginDialogWindow) PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
         return;
     }
     if (LiveState().closedDayFlag && shell.PreOpenTime()) {
         shell.InfoDisconnect();
-        if (frame)
-            PostMessageA(frame, UM_START_RECONNECT_TIMER, 0, 0);
-        if (shell.MainFrameVisible())
-            shell.ShowWaitDialog(kTextHostInitialising, kInitialisingWaitSeconds);
+        if (frame) PostMessageA(frame, UM_START_RECONNECT_TIMER, 0, 0);
+        if (shell.MainFrameVisible()) shell.ShowWaitDialog(kTextHostInitialising, kInitialisingWaitSeconds);
         return;
     }
     if (!shell.DownloadRunning() && shell.UseAutoConnect()) {
         Reconnect(shell, frame);
         return;
     }
-    if (!shell.MainFrameVisible())
-        return;
+    if (!shell.MainFrameVisible()) return;
     if (frame && TickerShown) {
         ShowMessageBox(frame, kTextOffline, MBX_EXCLAMATION);
         return;
     }
-    if (shell.DownloadStoring())
-        return;
+    if (shell.DownloadStoring()) return;
     if (shell.DownloadRunning()) {
         ShowMessageBox(frame, kTextDownloadBroken, MBX_EXCLAMATION);
         Reconnect(shell, frame);
@@ -87,6 +80,5 @@ void HandleQuoteLinkClosed(IShellHost& shell, HWND frame)
     bool autoConnect = shell.UseAutoConnect();
     const bool ok = shell.AskReconnect(kTextAskReconnect, kTextAutoReconnectCheck, &autoConnect);
     shell.SetUseAutoConnect(autoConnect);
-    if (ok)
-        Reconnect(shell, frame);
+    if (ok) Reconnect(shell, frame);
 }

@@ -58,8 +58,7 @@ public:
     {
         return m_ini.GetString(section, key, defaultValue, size);
     }
-    std::string Text(const char* section, const std::string& key, const char* defaultValue,
-                     size_t size) const
+    std::string Text(const char* section, const std::string& key, const char* defaultValue, size_t size) const
     {
         return Text(section, key.c_str(), defaultValue, size);
     }
@@ -70,8 +69,7 @@ private:
 
 std::string Truncate(std::string text, size_t bufferSize)
 {
-    if (text.size() > bufferSize - 1)
-        text.resize(bufferSize - 1);
+    if (text.size() > bufferSize - 1) text.resize(bufferSize - 1);
     return text;
 }
 
@@ -108,8 +106,7 @@ void LoadExtMarketList(const Reader& dat, ExtMarketList& list)
         list.count = -1;
     } else if (count == 0) {
         static const uint8_t kDefaultIds[] = {12, 33, 31, 32, 27, 28, 29, 30, 47};
-        for (uint8_t id : kDefaultIds)
-            list.markets.push_back({id, std::string()});
+        for (uint8_t id : kDefaultIds) list.markets.push_back({id, std::string()});
         list.count = static_cast<int>(list.markets.size());
     } else {
         list.count = count > kMaxExtMarkets - 1 ? kMaxExtMarkets : count;
@@ -123,8 +120,7 @@ void LoadExtMarketList(const Reader& dat, ExtMarketList& list)
 
     auto known = [&list](int id) {
         for (const ExtMarket& m : list.markets)
-            if (m.id == id)
-                return true;
+            if (m.id == id) return true;
         return false;
     };
 
@@ -133,16 +129,14 @@ void LoadExtMarketList(const Reader& dat, ExtMarketList& list)
         list.groups.push_back({"期货", {28, 29, 30, 47}});
         MarketGroup others{"其它品种", {}};
         for (int id = 12; id <= 63; ++id)
-            if ((id < 27 || id > 33) && id != 47)
-                others.ids.push_back(static_cast<uint8_t>(id));
+            if ((id < 27 || id > 33) && id != 47) others.ids.push_back(static_cast<uint8_t>(id));
         list.groups.push_back(others);
         return;
     }
     for (int g = 1; g <= kMaxMarketGroups; ++g) {
         MarketGroup group;
         group.name = dat.Text("GUISet", NumberedKey("GUIMarket", g), "", 31);
-        if (group.name.empty())
-            break;
+        if (group.name.empty()) break;
         std::string set = dat.Text("GUISet", NumberedKey("GUIMarketSet", g), "", 31);
         size_t start = 0;
         while (start < set.size() && group.ids.size() < static_cast<size_t>(kMaxGroupMarkets)) {
@@ -151,8 +145,7 @@ void LoadExtMarketList(const Reader& dat, ExtMarketList& list)
             int id = std::atoi(item.c_str());
             // An unknown id keeps its position, so the menu's layout stays as the broker wrote it.
             group.ids.push_back(known(id) && id >= 0 && id <= 255 ? static_cast<uint8_t>(id) : 0);
-            if (comma == std::string::npos)
-                break;
+            if (comma == std::string::npos) break;
             start = comma + 1;
         }
         list.groups.push_back(group);
@@ -164,8 +157,7 @@ void LoadInfoAreas(const Reader& cfg, ConnectConfig& c)
     c.infoAreas.clear();
     c.hasAreaType3 = c.hasAreaType8 = c.hasAreaType9 = false;
     int count = cfg.Int("Integrity", "ChatAreaNum", 1);
-    if (count < 0 || count > kMaxInfoAreas)
-        count = 0;
+    if (count < 0 || count > kMaxInfoAreas) count = 0;
     for (int i = 1; i <= count; ++i) {
         InfoArea area;
         area.name = cfg.Text("Integrity", NumberedKey("ChatAreaStr", i), "", 48);
@@ -173,16 +165,14 @@ void LoadInfoAreas(const Reader& cfg, ConnectConfig& c)
         c.hasAreaType3 = c.hasAreaType3 || area.type == 3;
         c.hasAreaType8 = c.hasAreaType8 || area.type == 8;
         c.hasAreaType9 = c.hasAreaType9 || area.type == 9;
-        if (area.type == 2)
-            continue;
+        if (area.type == 2) continue;
         area.switchRefresh = cfg.Byte("Integrity", NumberedKey("SwitchRefresh", i));
         if (area.type == 0 || area.type == 1 || area.type == 3 || area.type == 8)
             area.url = cfg.Text("Integrity", NumberedKey("ChatURL", i), "", 198);
         if (area.type == 1) {
             int items = cfg.Int("Integrity", NumberedKey("URLDataNum", i), 0);
             // An area has room for ten items; any beyond are not read.
-            if (items > kMaxUrlDataItems)
-                items = kMaxUrlDataItems;
+            if (items > kMaxUrlDataItems) items = kMaxUrlDataItems;
             for (int k = 1; k <= items; ++k) {
                 UrlDataItem item;
                 item.type = cfg.Byte("Integrity", KeyPair("URLDataType_", i, k));
@@ -198,8 +188,7 @@ void LoadVitalButtons(const Reader& cfg, ConnectConfig& c)
 {
     c.vitalButtons.clear();
     int count = cfg.Int("VitalBtn", "BtnNum", 0);
-    if (count < 0 || count > kMaxVitalButtons)
-        count = 0;
+    if (count < 0 || count > kMaxVitalButtons) count = 0;
     for (int i = 1; i <= count; ++i) {
         VitalButton b;
         b.caption = cfg.Text("VitalBtn", NumberedKey("BtnStr", i), "", 48);
@@ -227,7 +216,6 @@ void LoadProxySettings(const Reader& cfg, ConnectConfig& c, ProxySettings& p)
 
 }  // namespace
 
-
 int VitalButtonCommand(int type)
 {
     switch (type) {
@@ -252,8 +240,7 @@ void LoadConfig()
     c.savePass = cfg.Int("USER", "SavePass", 0);
 
     LoadHostTable(&QuoteHostTable, nullptr, nullptr, &ExtHostTable, true, ConfigPaths.HomeFile("connect.cfg"));
-    if (QuoteHostTable.HostNum == 0)
-        ShowConfigWarning(kNoQuoteHosts);
+    if (QuoteHostTable.HostNum == 0) ShowConfigWarning(kNoQuoteHosts);
 
     c.externWt = cfg.Int("WTHOST", "EXTERNWT", 0);
     c.kavioDllWt = cfg.Int("WTHOST", "KavioDLLWt", 0);
@@ -269,10 +256,8 @@ void LoadConfig()
     c.webPages.clear();
     for (int d = 0; d < kMaxWebPages; ++d) {
         std::string n = std::to_string(d);
-        WebPageLink link{cfg.Text("EXTERN", "WebPageURL" + n, "", 260),
-                         cfg.Text("EXTERN", "WebPageName" + n, "", 64)};
-        if (link.url.empty() || link.name.empty())
-            break;
+        WebPageLink link{cfg.Text("EXTERN", "WebPageURL" + n, "", 260), cfg.Text("EXTERN", "WebPageName" + n, "", 64)};
+        if (link.url.empty() || link.name.empty()) break;
         c.webPages.push_back(link);
     }
 
@@ -283,8 +268,7 @@ void LoadConfig()
     c.corp = cfg.Text(other, "Corp", "访问网站", 48);
     c.corpWeb = cfg.Text(other, "CorpWeb", kDefaultCorpWeb, 255);
     c.forumUrl = cfg.Text(other, "ForumURL", "", 255);
-    if (c.forumUrl.empty())
-        c.forumUrl = kDefaultForumUrl;
+    if (c.forumUrl.empty()) c.forumUrl = kDefaultForumUrl;
     c.hoistZip = cfg.Text(other, "HoistZip", "zexw3_tcpip", 254);
     c.preName = cfg.Text(other, "PreName", kDefaultPreName, 60);
     std::string title = Truncate(c.preName + "证券分析交易系统", 78);
@@ -325,8 +309,7 @@ void LoadConfig()
     LoadVitalButtons(cfg, c);
 
     c.enableNlb = cfg.Int(other, "EnableNLB", 0);
-    if (!c.enableNlb)
-        UserSettings.fastestHost = 0;
+    if (!c.enableNlb) UserSettings.fastestHost = 0;
     c.nlbOnLogo = cfg.Int(other, "NLBOnLogo", 0);
     c.hintSwitch = cfg.Int(other, "HintSwitch", 1);
     c.hasExDay = cfg.Int(other, "HasExDay", 0);
@@ -339,14 +322,12 @@ void LoadConfig()
     c.webKeyGuy = cfg.Int(other, "WebKeyGuy", 0);
     c.reConnectNum = cfg.Int(other, "ReConnectNum", 0);
     c.logoTimeOut = cfg.Int(other, "LogoTimeOut", 8);
-    if (c.logoTimeOut < 1)
-        c.logoTimeOut = 8;
+    if (c.logoTimeOut < 1) c.logoTimeOut = 8;
     c.useLocalData = cfg.Int(other, "UseLocalData", 0);
     c.dataPath.clear();
     if (c.useLocalData) {
         c.dataPath = cfg.Text(other, "docpath", "vipdoc\\", 256);
-        if (c.dataPath.empty() || (c.dataPath.back() != '\\' && c.dataPath.back() != '/'))
-            c.dataPath += '\\';
+        if (c.dataPath.empty() || (c.dataPath.back() != '\\' && c.dataPath.back() != '/')) c.dataPath += '\\';
         c.atOnceDown = 0;
     }
     c.alwaysMovingInfo = cfg.Int(other, "AlwaysMovingInfo", 0);
@@ -358,15 +339,13 @@ void LoadConfig()
     c.whichHoistInfo = cfg.Int(other, "WhichHoistInfo", 2);
     c.debugMode = cfg.Int(other, "DebugMode", 0);
     c.versionTitle = cfg.Text(other, "Version_Title", "", 38);
-    if (c.versionTitle.empty())
-        c.versionTitle = "ZexW";
+    if (c.versionTitle.empty()) c.versionTitle = "ZexW";
     c.otherFileName = cfg.Text(other, "OtherFileName", "", 38);
     c.alongPathFile = cfg.Text("EXTERN", "AlongPathFile", "", 78);
     c.shortRefreshHq = cfg.Int(other, "ShortRefreshHQ", 0);
     c.gpGrade = cfg.Int(other, "GPGrade", 0);
     // A shared or local-data installation, or the little-traffic edition, never upgrades itself.
-    if (cfg.Int(other, "ShareMode", 0) || c.useLocalData || c.littleFluxVersion)
-        c.noHoist = 1;
+    if (cfg.Int(other, "ShareMode", 0) || c.useLocalData || c.littleFluxVersion) c.noHoist = 1;
     c.hasPwmc = cfg.Int(other, "HasPWMC", 0);
     c.autoConnectPwmc = cfg.Int(other, "AutoConnectPWMC", 0);
 }

@@ -31,7 +31,7 @@ struct InfoArea {
     std::string name;  // ChatAreaStr%02d
     uint8_t type = 0;  // AreaType%02d
     uint8_t switchRefresh = 0;
-    std::string url;   // ChatURL%02d, for types 0, 1, 3 and 8
+    std::string url;                 // ChatURL%02d, for types 0, 1, 3 and 8
     std::vector<UrlDataItem> items;  // type 1 only, at most 10
 };
 
@@ -177,7 +177,6 @@ extern ConnectConfig ConnectCfg;
 extern ExtMarketList ExtMarkets;
 extern BranchTable BranchList;
 extern UserSwitches UserSettings;
-
 
 // The product-name default of [Other] PreName and the address defaults of CorpWeb and ForumURL.
 extern const char* const kDefaultPreName;

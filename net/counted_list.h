@@ -16,9 +16,9 @@
 
 // How the count at the head of a list is written.
 enum class ListCountField {
-    U16,        // 0 to 65535
-    Signed16,   // a signed 16-bit value; a negative count is an empty list
-    Signed8,    // a signed byte; a negative count is an empty list
+    U16,       // 0 to 65535
+    Signed16,  // a signed 16-bit value; a negative count is an empty list
+    Signed8,   // a signed byte; a negative count is an empty list
 };
 
 struct CountedList {
@@ -35,15 +35,9 @@ inline CountedList ReadListCount(CWireReader& in, int room, ListCountField field
 {
     CountedList list;
     switch (field) {
-    case ListCountField::U16:
-        list.announced = in.U16();
-        break;
-    case ListCountField::Signed16:
-        list.announced = std::max<int>(static_cast<int16_t>(in.U16()), 0);
-        break;
-    case ListCountField::Signed8:
-        list.announced = std::max<int>(static_cast<int8_t>(in.Byte()), 0);
-        break;
+    case ListCountField::U16: list.announced = in.U16(); break;
+    case ListCountField::Signed16: list.announced = std::max<int>(static_cast<int16_t>(in.U16()), 0); break;
+    case ListCountField::Signed8: list.announced = std::max<int>(static_cast<int8_t>(in.Byte()), 0); break;
     }
     list.count = std::min(list.announced, std::max(room, 0));
     return list;
@@ -54,8 +48,7 @@ inline CountedList ReadListCount(CWireReader& in, int room, ListCountField field
 template <typename Record>
 CountedList ReadZeroedList(CWireReader& in, Record* out, int room, ListCountField field)
 {
-    if (room > 0)
-        std::memset(static_cast<void*>(out), 0, sizeof(Record) * static_cast<size_t>(room));
+    if (room > 0) std::memset(static_cast<void*>(out), 0, sizeof(Record) * static_cast<size_t>(room));
     return ReadListCount(in, room, field);
 }
 
@@ -65,8 +58,7 @@ template <typename ReadOne>
 int ReadEach(CountedList& list, ReadOne readOne)
 {
     int n = 0;
-    while (n < list.count && readOne(n))
-        ++n;
+    while (n < list.count && readOne(n)) ++n;
     list.taken = n;
     return n;
 }

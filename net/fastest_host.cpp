@@ -56,8 +56,7 @@ struct Search {
 
     ~Search()
     {
-        if (stopEvent)
-            CloseHandle(stopEvent);
+        if (stopEvent) CloseHandle(stopEvent);
     }
 };
 
@@ -69,8 +68,7 @@ struct ProbeJob {
 int ProbeWithProxy(const char* address, int port, ProbeResult* result, int index, HANDLE stopEvent,
                    const ProxySettings& proxy)
 {
-    if (index < 0 || index >= kMaxHosts)
-        return 0;
+    if (index < 0 || index >= kMaxHosts) return 0;
     const DWORD start = GetTickCount();
     SOCKET s;
     std::string status;
@@ -107,8 +105,8 @@ DWORD WINAPI ProbeThread(void* parameter)
     std::unique_ptr<ProbeJob> job(static_cast<ProbeJob*>(parameter));
     Search& search = *job->search;
     const int i = job->index;
-    return static_cast<DWORD>(ProbeWithProxy(search.addresses[i].c_str(), search.ports[i], &search.results[i],
-                                             i, search.stopEvent, search.proxy));
+    return static_cast<DWORD>(ProbeWithProxy(search.addresses[i].c_str(), search.ports[i], &search.results[i], i,
+                                             search.stopEvent, search.proxy));
 }
 
 }  // namespace
@@ -126,15 +124,11 @@ std::string ProbeStatusText()
 
 int ProbeLoad(const ProbeResult& result)
 {
-    if (result.capacity <= 0)
-        return kBusiest;
+    if (result.capacity <= 0) return kBusiest;
     return static_cast<int>(static_cast<int64_t>(result.loadCount) * 1000 / result.capacity);
 }
 
-bool IsValidProbe(const ProbeResult& result)
-{
-    return result.loadCount >= 0 && result.loadCount <= 8000;
-}
+bool IsValidProbe(const ProbeResult& result) { return result.loadCount >= 0 && result.loadCount <= 8000; }
 
 int ChooseFastestHost(const ProbeResult* results, const bool* finished, int count)
 {
@@ -142,8 +136,7 @@ int ChooseFastestHost(const ProbeResult* results, const bool* finished, int coun
     int64_t bestTime = kBusiest;
     int64_t bestLoad = kBusiest;
     for (int i = 0; i < count; ++i) {
-        if (!finished[i] || !IsValidProbe(results[i]))
-            continue;
+        if (!finished[i] || !IsValidProbe(results[i])) continue;
         const int64_t time = results[i].elapsedMs;
         const int64_t load = ProbeLoad(results[i]);
         const int64_t gap = time > bestTime ? time - bestTime : bestTime - time;
@@ -160,12 +153,10 @@ std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySetti
 {
     const int count = std::max(0, std::min(hosts.HostNum, kMaxHosts));
     std::vector<ProbeResult> results(static_cast<size_t>(count), ProbeResult{-1, 0, 2147483647});
-    if (count == 0)
-        return results;
+    if (count == 0) return results;
     auto search = std::make_shared<Search>();
     search->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!search->stopEvent)
-        return results;
+    if (!search->stopEvent) return results;
     search->proxy = proxy;
     std::vector<HANDLE> threads;
     for (int i = 0; i < count; ++i) {
@@ -185,13 +176,11 @@ std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySetti
     std::vector<HANDLE> waiting = threads;
     for (int round = 0; round < count && !waiting.empty(); ++round) {
         const DWORD n = static_cast<DWORD>(waiting.size());
-        if (stopEvent)
-            waiting.push_back(stopEvent);
-        const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(waiting.size()), waiting.data(), FALSE, kWaitStepMs);
-        if (stopEvent)
-            waiting.pop_back();
-        if (woke >= WAIT_OBJECT_0 + n)
-            break;
+        if (stopEvent) waiting.push_back(stopEvent);
+        const DWORD woke =
+            WaitForMultipleObjects(static_cast<DWORD>(waiting.size()), waiting.data(), FALSE, kWaitStepMs);
+        if (stopEvent) waiting.pop_back();
+        if (woke >= WAIT_OBJECT_0 + n) break;
         waiting.erase(waiting.begin() + (woke - WAIT_OBJECT_0));
     }
     // A late probe is told to stop (it closes its socket) rather than killed, and is waited for: it
@@ -203,8 +192,7 @@ std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySetti
     }
     for (int i = 0; i < count; ++i) {
         results[static_cast<size_t>(i)] = search->results[i];
-        if (results[static_cast<size_t>(i)].loadCount < 0)
-            results[static_cast<size_t>(i)].elapsedMs = 2147483647;
+        if (results[static_cast<size_t>(i)].loadCount < 0) results[static_cast<size_t>(i)].elapsedMs = 2147483647;
     }
     return results;
 }
@@ -212,14 +200,11 @@ std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySetti
 int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent)
 {
     int count = hosts.HostNum;
-    if (count > kMaxHosts)
-        count = kMaxHosts;
-    if (count <= 0)
-        return -1;
+    if (count > kMaxHosts) count = kMaxHosts;
+    if (count <= 0) return -1;
     auto search = std::make_shared<Search>();
     search->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!search->stopEvent)
-        return -1;
+    if (!search->stopEvent) return -1;
     search->proxy = proxy;
 
     HANDLE threads[kMaxHosts] = {};
@@ -260,8 +245,7 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE s
                 slotOf[n++] = k;
             }
         const DWORD handles = static_cast<DWORD>(n) + (stopEvent ? 1 : 0);
-        if (stopEvent)
-            waiting[n] = stopEvent;
+        if (stopEvent) waiting[n] = stopEvent;
         const DWORD woke = WaitForMultipleObjects(handles, waiting, FALSE, kWaitStepMs);
         if (woke >= WAIT_OBJECT_0 + static_cast<DWORD>(n)) {
             stopped = stopEvent && woke == WAIT_OBJECT_0 + static_cast<DWORD>(n);
@@ -279,11 +263,9 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE s
     for (int k = 0; k < started; ++k) {
         const DWORD spent = GetTickCount() - graceStart;
         const DWORD left = !stopped && spent < kGraceMs ? kGraceMs - spent : 0;
-        if (!ended[k] && WaitForSingleObject(threads[k], left) != WAIT_OBJECT_0)
-            continue;
+        if (!ended[k] && WaitForSingleObject(threads[k], left) != WAIT_OBJECT_0) continue;
         DWORD code = 0;
-        if (GetExitCodeThread(threads[k], &code) && code == 1)
-            finished[indexOf[k]] = true;
+        if (GetExitCodeThread(threads[k], &code) && code == 1) finished[indexOf[k]] = true;
     }
     // Only probes judged finished report their results.
     ProbeResult results[kMaxHosts] = {};
@@ -291,14 +273,9 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE s
         results[i] = finished[i] ? search->results[i] : ProbeResult{-1, 0, 0};
         ProbeResults[i] = results[i];
     }
-    for (int k = 0; k < started; ++k)
-        CloseHandle(threads[k]);
-    if (stopped)
-        return -1;
+    for (int k = 0; k < started; ++k) CloseHandle(threads[k]);
+    if (stopped) return -1;
     return ChooseFastestHost(results, finished, count);
 }
 
-int FindFastestHost()
-{
-    return FindFastestHost(QuoteHostTable, CurrentProxySettings);
-}
+int FindFastestHost() { return FindFastestHost(QuoteHostTable, CurrentProxySettings); }

@@ -14,7 +14,7 @@
 
 #pragma pack(push, 1)
 struct ProbeResult {
-    int32_t loadCount;   // -1 until a probe has finished
+    int32_t loadCount;  // -1 until a probe has finished
     int32_t capacity;
     int32_t elapsedMs;
 };

@@ -10,8 +10,8 @@
 #include "net/logic/framing.h"
 
 struct HostAnswer {
-    int kind = kQuoteHost;     // kQuoteHost or kExtMarketHost
-    ReplyHeader header = {};   // its unpackedLength is the body's length as delivered
+    int kind = kQuoteHost;    // kQuoteHost or kExtMarketHost
+    ReplyHeader header = {};  // its unpackedLength is the body's length as delivered
     const uint8_t* body = nullptr;
     size_t length = 0;
 

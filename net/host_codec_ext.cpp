@@ -36,8 +36,7 @@ int TodayForStock(const STOCKRECORD& stock)
         if (const SESSIONRECORD* session = GetMarketSession(*g_StockData, stock.session))
             endMinute = session->endMinute;
     const int slot = FindExtMarket(stock.market);
-    if (slot >= 0)
-        timeShift = LiveExtSide().markets[slot].timeShift;
+    if (slot >= 0) timeShift = LiveExtSide().markets[slot].timeShift;
     return endMinute > 0 ? GetTodayDateForMarket(endMinute, timeShift) : GetTodayDate();
 }
 
@@ -45,8 +44,7 @@ int TodayForStock(const STOCKRECORD& stock)
 
 int CHostCodec::SendExt(const RequestTag& tag, const uint8_t* body, size_t length)
 {
-    if (length < 2)
-        return Fail("请求无效");
+    if (length < 2) return Fail("请求无效");
     uint16_t code;
     std::memcpy(&code, body, 2);
     CWireWriter out = StartRequest(code);
@@ -60,7 +58,8 @@ const uint8_t* CHostCodec::ExtAnswerBody(const HostAnswer& answer, size_t* lengt
     return answer.body;
 }
 
-int CHostCodec::LoginExtMarket(const RequestTag& tag, const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c)
+int CHostCodec::LoginExtMarket(const RequestTag& tag, const char* user, const char* password, uint8_t a, uint8_t b,
+                               uint8_t c)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = BuildExtLoginRequest(body, sizeof body, user, password, a, b, c);
@@ -107,7 +106,8 @@ int CHostCodec::RequestExtQuoteList(const RequestTag& tag, const STOCKKEY* keys,
     return n ? SendExt(tag, body, n) : Fail("代码过多");
 }
 
-int CHostCodec::RequestExtSortedPage(const RequestTag& tag, uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order)
+int CHostCodec::RequestExtSortedPage(const RequestTag& tag, uint8_t market, uint16_t column, uint16_t first,
+                                     uint16_t rows, uint16_t order)
 {
     uint8_t body[16];
     return SendExt(tag, body, BuildExtSortedPageRequest(body, sizeof body, market, column, first, rows, order));
@@ -127,12 +127,13 @@ int CHostCodec::RequestExtMinuteTrend(const RequestTag& tag, const STOCKRECORD* 
     return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
-int CHostCodec::RequestExtBars(const RequestTag& tag, const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
-                               uint16_t count)
+int CHostCodec::RequestExtBars(const RequestTag& tag, const STOCKRECORD* stock, uint16_t period, uint16_t multiplier,
+                               int32_t start, uint16_t count)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n =
-        stock ? BuildExtBarsRequest(body, sizeof body, stock->market, stock->code, period, multiplier, start, count) : 0;
+        stock ? BuildExtBarsRequest(body, sizeof body, stock->market, stock->code, period, multiplier, start, count)
+              : 0;
     if (!n) {
         Fail("代码无效");
         return -1;
@@ -150,8 +151,7 @@ int CHostCodec::RequestExtPriceTable(const RequestTag& tag, const STOCKRECORD* s
 int CHostCodec::RequestExtBrokerQueue(const RequestTag& tag, const STOCKRECORD* stock, uint8_t side, uint8_t value)
 {
     uint8_t body[kExtBodyRoom];
-    const size_t n =
-        stock ? BuildExtBrokerQueueRequest(body, sizeof body, side, value, stock->market, stock->code) : 0;
+    const size_t n = stock ? BuildExtBrokerQueueRequest(body, sizeof body, side, value, stock->market, stock->code) : 0;
     return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
@@ -160,10 +160,8 @@ int CHostCodec::ParseExtMarketLogin(const HostAnswer& answer, char* text, size_t
     size_t length;
     const uint8_t* body = ExtAnswerBody(answer, &length);
     ExtLoginAnswer login;
-    if (text && room)
-        text[0] = 0;
-    if (!DecodeExtLoginAnswer(body, length, &login))
-        return Fail("扩展行情登录应答不完整");
+    if (text && room) text[0] = 0;
+    if (!DecodeExtLoginAnswer(body, length, &login)) return Fail("扩展行情登录应答不完整");
     m_extHostEdition = login.edition;
     if (!login.accepted) {
         if (text && room) {
@@ -185,8 +183,7 @@ int CHostCodec::GetExtServerInfo(const HostAnswer& answer, ExtServerInfo* out)
     const uint8_t* body = ExtAnswerBody(answer, &length);
     ExtServerInfo info;
     const int ok = DecodeExtServerInfo(body, length, &info);
-    if (out)
-        *out = info;
+    if (out) *out = info;
     return ok ? 1 : Fail("扩展行情主站信息不完整");
 }
 
@@ -196,12 +193,10 @@ int CHostCodec::SaveExtMarkets(const HostAnswer& answer)
     const uint8_t* body = ExtAnswerBody(answer, &length);
     EXTMARKETENTRY markets[kExtMarketSlots];
     const int n = DecodeExtMarkets(body, length, markets, kExtMarketSlots);
-    if (n <= 0)
-        return Fail("没有扩展市场");
+    if (n <= 0) return Fail("没有扩展市场");
     std::memcpy(LiveExtSide().markets, markets, static_cast<size_t>(n) * sizeof(EXTMARKETENTRY));
     LiveExtSide().marketCount = static_cast<int16_t>(n);
-    if (!SaveMarketTable())
-        return Fail("不能写入market.inf");
+    if (!SaveMarketTable()) return Fail("不能写入market.inf");
     ClearError();
     return 1;
 }
@@ -224,11 +219,9 @@ namespace {
 
 void StoreExtQuote(const ExtQuoteItem& item)
 {
-    if (!g_StockData)
-        return;
+    if (!g_StockData) return;
     STOCKRECORD* stock = FindExtStock(*g_StockData, item.key.market, item.key.code);
-    if (stock)
-        SetExtQuote(*g_StockData, stock, &item.quote, item.hasExt ? &item.ext : nullptr);
+    if (stock) SetExtQuote(*g_StockData, stock, &item.quote, item.hasExt ? &item.ext : nullptr);
 }
 
 }  // namespace
@@ -238,14 +231,10 @@ int CHostCodec::ParseExtQuote(const HostAnswer& answer, QUOTERECORD* quote, DSQU
     size_t length;
     const uint8_t* body = ExtAnswerBody(answer, &length);
     ExtQuoteItem item;
-    if (!DecodeExtQuote(body, length, &item))
-        return Fail("扩展行情应答不完整");
-    if (quote)
-        *quote = item.quote;
-    if (ext)
-        *ext = item.ext;
-    if (key)
-        *key = item.key;
+    if (!DecodeExtQuote(body, length, &item)) return Fail("扩展行情应答不完整");
+    if (quote) *quote = item.quote;
+    if (ext) *ext = item.ext;
+    if (key) *key = item.key;
     ClearError();
     return 1;
 }
@@ -256,8 +245,7 @@ int CHostCodec::ParseExtQuoteList(const HostAnswer& answer, STOCKKEY* keys, int 
     const uint8_t* body = ExtAnswerBody(answer, &length);
     int copied = 0;
     DecodeExtQuoteList(body, length, [&](const ExtQuoteItem& item) {
-        if (keys && copied < maximum)
-            keys[copied++] = item.key;
+        if (keys && copied < maximum) keys[copied++] = item.key;
     });
     return copied;
 }
@@ -283,8 +271,7 @@ int CHostCodec::StoreExtQuotes(const HostAnswer& answer)
             ++stored;
         });
         break;
-    default:
-        break;
+    default: break;
     }
     return stored;
 }
@@ -317,17 +304,16 @@ int CHostCodec::ParseExtBrokerQueue(const HostAnswer& answer, ExtBrokerEntry* ou
     return DecodeExtBrokerQueue(body, length, key, out, maximum);
 }
 
-int CHostCodec::ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags, STOCKKEY* key)
+int CHostCodec::ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int room, int period,
+                             int flags, STOCKKEY* key)
 {
     size_t length;
     const uint8_t* body = ExtAnswerBody(answer, &length);
     int count = DecodeExtBars(body, length, key, out, room);
     ClearError();
-    if (!stock || count <= 0 || period != PERIOD_DAY)
-        return count;
+    if (!stock || count <= 0 || period != PERIOD_DAY) return count;
     count = StorableBarRun(out, count, PERIOD_DAY, false);
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     if (!(flags & kNoCacheFlag))
         WriteCacheBars(stock, stock->market, out, count, period, static_cast<int16_t>(flags) / GetBarPageSize() + 1);
     if (LiveState().dayWriteDisk) {
@@ -335,8 +321,7 @@ int CHostCodec::ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock,
         const int today = TodayForStock(*stock);
         const int last = out[count - 1].date;
         const int complete = last == today ? count - 1 : (last < today ? count : 0);
-        if (complete > 0 && !SaveDayBars(stock, out, complete, period))
-            Fail("不能写入日线文件");
+        if (complete > 0 && !SaveDayBars(stock, out, complete, period)) Fail("不能写入日线文件");
     }
     return count;
 }

@@ -36,29 +36,23 @@ void PutStockPage(CWireWriter& out, const STOCKRECORD& stock, int start, int cou
     out.U16(static_cast<uint16_t>(count));
 }
 
-int SessionMinute(int i)
-{
-    return i < kMorningMinutes ? kMorningOpen + i : kAfternoonOpen + (i - kMorningMinutes);
-}
+int SessionMinute(int i) { return i < kMorningMinutes ? kMorningOpen + i : kAfternoonOpen + (i - kMorningMinutes); }
 
 // Appends the day to the stock's past-day file unless a record of that date is there already.
 bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const MinutePoint* points)
 {
     const std::string path = GetZstCachePath(stock);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     int32_t existing;
     std::vector<uint8_t> record(kZstRecordSize, 0);
-    if (ReadMinuteCache(&stock, record.data(), date, &existing))
-        return true;
+    if (ReadMinuteCache(&stock, record.data(), date, &existing)) return true;
     CreateDirectoryA(UserFile(LiveState(), "zst_cache").c_str(), nullptr);
     std::fill(record.begin(), record.end(), 0);
     std::memcpy(record.data(), &date, 4);
     std::memcpy(record.data() + 4, &value, 4);
     std::memcpy(record.data() + 8, points, kMinuteBlockSize);
     FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = std::fwrite(record.data(), 1, record.size(), f) == record.size();
     ok = std::fclose(f) == 0 && ok;
     return ok;
@@ -69,8 +63,7 @@ bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const 
 int CHostCodec::RequestMinuteTrend(const RequestTag& tag, const STOCKRECORD* stock, int* minutes, MinutePoint* out,
                                    const SessionTable* sessions, bool flag)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     if (out && minutes && sessions && *minutes >= 1 && *minutes <= kSessionMinutes) {
         std::vector<MinutePoint> cached(kSessionMinutes);
         if (ReadMinuteCache(stock, cached.data(), 0, nullptr)) {
@@ -84,8 +77,7 @@ int CHostCodec::RequestMinuteTrend(const RequestTag& tag, const STOCKRECORD* sto
             }
         }
     }
-    if (minutes)
-        *minutes = -1;
+    if (minutes) *minutes = -1;
     CWireWriter out2 = StartRequest(IsLowPricedFund(stock) ? 1326 : 1309);
     out2.U16(stock->market);
     out2.Bytes(stock->code, 6);
@@ -96,8 +88,7 @@ int CHostCodec::RequestMinuteTrend(const RequestTag& tag, const STOCKRECORD* sto
 
 int CHostCodec::RequestHistoryTrend(const RequestTag& tag, const STOCKRECORD* stock, int32_t date)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(IsLowPricedFund(stock) ? 4036 : 4020);
     out.I32(date);
     out.Byte(stock->market);
@@ -122,8 +113,7 @@ int CHostCodec::RequestPriceTable(const RequestTag& tag, const STOCKRECORD* stoc
 
 int CHostCodec::RequestHistoryPriceTable(const RequestTag& tag, const STOCKRECORD* stock, int32_t date)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(4024);
     out.I32(date);
     out.U16(stock->market);
@@ -133,8 +123,7 @@ int CHostCodec::RequestHistoryPriceTable(const RequestTag& tag, const STOCKRECOR
 
 int CHostCodec::RequestTicks(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, bool flag)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(flag ? 4037 : 1327);
     PutStockPage(out, *stock, start, count);
     return Send(kQuoteHost, tag, out);
@@ -142,8 +131,7 @@ int CHostCodec::RequestTicks(const RequestTag& tag, const STOCKRECORD* stock, in
 
 int CHostCodec::RequestHistoryTicks(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start, int count)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(IsLowPricedFund(stock) ? 4038 : 4021);
     out.I32(date);
     PutStockPage(out, *stock, start, count);
@@ -152,17 +140,16 @@ int CHostCodec::RequestHistoryTicks(const RequestTag& tag, const STOCKRECORD* st
 
 int CHostCodec::RequestOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int start, int count)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(4013);
     PutStockPage(out, *stock, start, count);
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestHistoryOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start, int count)
+int CHostCodec::RequestHistoryOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start,
+                                           int count)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(4023);
     out.I32(date);
     PutStockPage(out, *stock, start, count);
@@ -171,10 +158,8 @@ int CHostCodec::RequestHistoryOrderBookLog(const RequestTag& tag, const STOCKREC
 
 int CHostCodec::RequestTickDetailCheck(const RequestTag& tag, const STOCKRECORD* stock, int32_t value)
 {
-    if (!stock)
-        return Fail("没有股票");
-    if (!HasAnyMarketFlag())
-        return Fail("没有深度行情权限");
+    if (!stock) return Fail("没有股票");
+    if (!HasAnyMarketFlag()) return Fail("没有深度行情权限");
     CWireWriter out = StartRequest(1360);
     out.U16(stock->market);
     out.Bytes(stock->code, 6);
@@ -185,10 +170,8 @@ int CHostCodec::RequestTickDetailCheck(const RequestTag& tag, const STOCKRECORD*
 
 int CHostCodec::RequestTickDetail(const RequestTag& tag, const STOCKRECORD* stock, int32_t start, int count, bool flag)
 {
-    if (!stock)
-        return Fail("没有股票");
-    if (!HasAnyMarketFlag())
-        return Fail("没有深度行情权限");
+    if (!stock) return Fail("没有股票");
+    if (!HasAnyMarketFlag()) return Fail("没有深度行情权限");
     CWireWriter out = StartRequest(flag ? 1361 : 1362);
     out.U16(stock->market);
     out.Bytes(stock->code, 6);
@@ -197,17 +180,13 @@ int CHostCodec::RequestTickDetail(const RequestTag& tag, const STOCKRECORD* stoc
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, int period, int multiplier,
-                            BARRECORD* out, int* served)
+int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, int period,
+                            int multiplier, BARRECORD* out, int* served)
 {
-    if (served)
-        *served = -1;
-    if (!stock)
-        return Fail("没有股票");
-    if (m_barRequestsBlocked)
-        return Fail("维护模式不请求K线");
-    if (start < 0 || count <= 0 || count > 0xFFFF || start > 0xFFFF)
-        return Fail("K线数目超出范围");
+    if (served) *served = -1;
+    if (!stock) return Fail("没有股票");
+    if (m_barRequestsBlocked) return Fail("维护模式不请求K线");
+    if (start < 0 || count <= 0 || count > 0xFFFF || start > 0xFFFF) return Fail("K线数目超出范围");
     // A host without quarter and year bars is not asked for them: the local day files hold their days.
     const bool localOnly = (period == PERIOD_QUARTER || period == PERIOD_YEAR) && !HasCapability(HOSTCAP_QUOTE_TRAILER);
     if (out && served) {
@@ -235,8 +214,7 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
                     last.amount = quote.amount;
                     const bool index = IsIndexStock(stock) != 0;
                     double volume = quote.volume;
-                    if (!index && IsNonBondStock(stock->market, stock->code))
-                        volume *= stock->unit;
+                    if (!index && IsNonBondStock(stock->market, stock->code)) volume *= stock->unit;
                     last.volume = CheckedVolume(volume);
                     if (index) {
                         last.breadth.advancing = static_cast<int16_t>(quote.bidVolume[0]);
@@ -251,8 +229,7 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
             }
         }
     }
-    if (localOnly)
-        return Fail("主站不提供季线和年线");
+    if (localOnly) return Fail("主站不提供季线和年线");
     CWireWriter request = StartRequest(IsFundStock(stock) ? 1325 : 1324);
     request.U16(stock->market);
     request.Bytes(stock->code, 6);
@@ -265,8 +242,7 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
 
 int CHostCodec::RequestBarHistory(const RequestTag& tag, const STOCKRECORD* stock, int32_t from, int32_t to, int period)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireWriter out = StartRequest(4040);
     out.U16(stock->market);
     out.Bytes(stock->code, 6);
@@ -276,18 +252,16 @@ int CHostCodec::RequestBarHistory(const RequestTag& tag, const STOCKRECORD* stoc
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote)
+int CHostCodec::ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum,
+                                 QUOTERECORD* quote)
 {
-    if (!stock || !out)
-        return Fail("没有股票");
+    if (!stock || !out) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadListCount(in, std::min(maximum, kSessionMinutes));
     in = AnswerReader(answer, 4);
     QUOTERECORD decoded = {};
-    if (!UnpackQuote(in, &decoded, false, false))
-        return Fail("分时应答不完整");
-    if (quote)
-        *quote = decoded;
+    if (!UnpackQuote(in, &decoded, false, false)) return Fail("分时应答不完整");
+    if (quote) *quote = decoded;
     StoreQuote(stock->market, stock->code, decoded, nullptr);
     std::vector<MinutePoint> points(kSessionMinutes);
     const int n = list.taken =
@@ -295,34 +269,28 @@ int CHostCodec::ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* st
     for (int i = 0; i < kSessionMinutes; ++i)
         points[static_cast<size_t>(i)].minute = static_cast<uint16_t>(SessionMinute(i));
     std::memcpy(out, points.data(), sizeof(MinutePoint) * static_cast<size_t>(std::min(maximum, kSessionMinutes)));
-    if (!list.Whole())
-        return Partial("分时应答不完整", n);
-    if (n == kSessionMinutes && !SaveMinuteCache(stock, points.data(), n))
-        return Fail("分时缓存写入失败");
+    if (!list.Whole()) return Partial("分时应答不完整", n);
+    if (n == kSessionMinutes && !SaveMinuteCache(stock, points.data(), n)) return Fail("分时缓存写入失败");
     ClearError();
     return n;
 }
 
-int CHostCodec::ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value,
-                                  int32_t date)
+int CHostCodec::ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum,
+                                  int32_t* value, int32_t date)
 {
-    if (!stock || !out)
-        return Fail("没有股票");
+    if (!stock || !out) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadListCount(in, std::min(maximum, kSessionMinutes));
     const int32_t previous = in.I32();
-    if (in.Failed())
-        return Fail("分时应答不完整");
-    if (value)
-        *value = previous;
+    if (in.Failed()) return Fail("分时应答不完整");
+    if (value) *value = previous;
     std::vector<MinutePoint> points(kSessionMinutes);
     const int n = list.taken =
         UnpackMinuteTrend(in, stock->market, stock->code, points.data(), list.count, IsLowPricedFund(stock) != 0);
     for (int i = 0; i < kSessionMinutes; ++i)
         points[static_cast<size_t>(i)].minute = static_cast<uint16_t>(SessionMinute(i));
     std::memcpy(out, points.data(), sizeof(MinutePoint) * static_cast<size_t>(std::min(maximum, kSessionMinutes)));
-    if (!list.Whole())
-        return Partial("分时应答不完整", n);
+    if (!list.Whole()) return Partial("分时应答不完整", n);
     // Only a whole day goes to the past-day file: a short day there would never be asked for again.
     if (date > 0 && n == kSessionMinutes && !AppendPastDay(*stock, date, previous, points.data()))
         return Fail("历史分时缓存写入失败");
@@ -340,8 +308,7 @@ int CHostCodec::ParseTrendPairs(const HostAnswer& answer, MinutePoint* out, int 
 
 int CHostCodec::ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* stock, float* out, int maximum)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadListCount(in, out ? maximum : 0);
     list.taken = UnpackSeries(in, stock->market, stock->code, out, list.count);
@@ -350,8 +317,7 @@ int CHostCodec::ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* st
 
 int CHostCodec::ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadListCount(in, out ? maximum : 0);
     if (list.count <= 0) {
@@ -359,31 +325,27 @@ int CHostCodec::ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* sto
         return 0;
     }
     QUOTERECORD discarded = {};
-    if (!UnpackQuote(in, &discarded, true, false))
-        return Fail("应答不完整");
+    if (!UnpackQuote(in, &discarded, true, false)) return Fail("应答不完整");
     list.taken = UnpackPriceTable(in, stock->market, stock->code, out, list.count);
     return Taken(list, "应答不完整");
 }
 
-int CHostCodec::ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value)
+int CHostCodec::ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum,
+                                       int32_t* value)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadListCount(in, out ? maximum : 0);
     const int32_t v = in.I32();
-    if (in.Failed())
-        return Fail("应答不完整");
-    if (value)
-        *value = v;
+    if (in.Failed()) return Fail("应答不完整");
+    if (value) *value = v;
     list.taken = UnpackPriceTable(in, stock->market, stock->code, out, list.count);
     return Taken(list, "应答不完整");
 }
 
 int CHostCodec::ParseTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache)
 {
-    if (!stock || !out || maximum < 0)
-        return Fail("没有股票");
+    if (!stock || !out || maximum < 0) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     list.taken = UnpackTicks(in, stock->market, stock->code, out, list.count, true);
@@ -391,25 +353,23 @@ int CHostCodec::ParseTicks(const HostAnswer& answer, const STOCKRECORD* stock, T
                           [&](int n) { return SaveTickCache(stock, out, std::min(n, kMaxCachedTicks)); });
 }
 
-int CHostCodec::ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value)
+int CHostCodec::ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum,
+                                  int32_t* value)
 {
-    if (!stock || !out || maximum < 0)
-        return Fail("没有股票");
+    if (!stock || !out || maximum < 0) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     const int32_t v = in.I32();
-    if (in.Failed())
-        return Fail("分笔应答不完整");
-    if (value)
-        *value = v;
+    if (in.Failed()) return Fail("分笔应答不完整");
+    if (value) *value = v;
     list.taken = UnpackTicks(in, stock->market, stock->code, out, list.count, IsLowPricedFund(stock) != 0);
     return Taken(list, "分笔应答不完整");
 }
 
-int CHostCodec::ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache)
+int CHostCodec::ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out,
+                                  int maximum, bool cache)
 {
-    if (!stock || !out || maximum < 0)
-        return Fail("没有股票");
+    if (!stock || !out || maximum < 0) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     list.taken = UnpackOrderBookLog(in, stock->market, stock->code, out, list.count);
@@ -417,26 +377,23 @@ int CHostCodec::ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* s
                           [&](int n) { return SaveTbsCache(stock, out, std::min(n, kMaxCachedTbs)); });
 }
 
-int CHostCodec::ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value)
+int CHostCodec::ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out,
+                                         int maximum, int* value)
 {
-    if (!stock || !out || maximum < 0)
-        return Fail("没有股票");
+    if (!stock || !out || maximum < 0) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     const int v = in.U16();
     in = AnswerReader(answer, 6);
-    if (in.Failed() || answer.length < 6)
-        return Fail("买卖盘应答不完整");
-    if (value)
-        *value = v;
+    if (in.Failed() || answer.length < 6) return Fail("买卖盘应答不完整");
+    if (value) *value = v;
     list.taken = UnpackOrderBookLog(in, stock->market, stock->code, out, list.count);
     return Taken(list, "买卖盘应答不完整");
 }
 
 int CHostCodec::ParseTickDetailCheck(const HostAnswer& answer, const STOCKRECORD* stock, int32_t* value)
 {
-    if (!stock)
-        return Fail("没有股票");
+    if (!stock) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     const uint16_t market = in.U16();
     char code[6];
@@ -444,32 +401,29 @@ int CHostCodec::ParseTickDetailCheck(const HostAnswer& answer, const STOCKRECORD
     const int32_t v = in.I32();
     if (in.Failed() || market != stock->market || std::memcmp(code, stock->code, 6) != 0)
         return Fail("逐笔应答不是这只股票的");
-    if (value)
-        *value = v;
+    if (value) *value = v;
     ClearError();
     return 1;
 }
 
-int CHostCodec::ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value)
+int CHostCodec::ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* stock, TradeRecord* out, int maximum,
+                                int32_t* value)
 {
-    if (!stock || !out || maximum < 0)
-        return Fail("没有股票");
+    if (!stock || !out || maximum < 0) return Fail("没有股票");
     const std::vector<uint8_t> body = XoredAnswer(answer, kTickDetailKey);
     CWireReader in(body.data(), body.size());
     CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     const int32_t v = in.I32();
-    if (in.Failed())
-        return Fail("逐笔应答不完整");
-    if (value)
-        *value = v;
+    if (in.Failed()) return Fail("逐笔应答不完整");
+    if (value) *value = v;
     list.taken = UnpackTickDetail(in, out, list.count);
     return Taken(list, "逐笔应答不完整");
 }
 
-int CHostCodec::ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start)
+int CHostCodec::ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period,
+                          int start)
 {
-    if (!stock || !out)
-        return Fail("没有股票");
+    if (!stock || !out) return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
     CountedList list = ReadListCount(in, maximum, ListCountField::Signed16);
     if (list.announced <= 0) {
@@ -478,8 +432,7 @@ int CHostCodec::ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BA
     }
     const int n = list.taken = IsFundStock(stock) ? UnpackBarsEx(in, stock->market, stock->code, out, list.count)
                                                   : UnpackBars(in, stock->market, stock->code, out, list.count);
-    if (!list.Whole())
-        return Partial("K线应答不完整", n);
+    if (!list.Whole()) return Partial("K线应答不完整", n);
     if (start >= 0 && (period == PERIOD_DAY || period == PERIOD_WEEK || period == PERIOD_MONTH))
         WriteCacheBars(stock, stock->market, out, n, period, start / GetBarPageSize() + 1);
     ClearError();
@@ -491,8 +444,7 @@ int CHostCodec::SaveBarHistory(const HostAnswer& answer, const STOCKRECORD* stoc
     CWireReader in = AnswerReader(answer);
     const int period = in.U16();
     const uint32_t length = in.U32();
-    if (in.Failed())
-        return Fail("K线应答不完整");
+    if (in.Failed()) return Fail("K线应答不完整");
     if (!stock || (period != PERIOD_DAY && period != kExtendedDayPeriod && period != PERIOD_MIN5) ||
         length < sizeof(BARRECORD)) {
         ClearError();
@@ -500,8 +452,7 @@ int CHostCodec::SaveBarHistory(const HostAnswer& answer, const STOCKRECORD* stoc
     }
     // A length past the body means a cut answer: nothing of it is merged. A tail shorter than a
     // bar is left out.
-    if (length > in.Remaining())
-        return Fail("K线应答的长度超出应答");
+    if (length > in.Remaining()) return Fail("K线应答的长度超出应答");
     const size_t count = length / sizeof(BARRECORD);
     const bool integerPrices = period == PERIOD_DAY && stock->market <= 1;
     std::vector<BARRECORD> bars;
@@ -524,8 +475,7 @@ int CHostCodec::SaveBarHistory(const HostAnswer& answer, const STOCKRECORD* stoc
         ok = SaveExdBars(stock, bars.data(), n, batch);
     else
         ok = SaveLc5Bars(stock, bars.data(), n, PERIOD_MIN5, batch);
-    if (!ok)
-        return Fail("K线文件合并失败");
+    if (!ok) return Fail("K线文件合并失败");
     ClearError();
     return 1;
 }

@@ -35,8 +35,7 @@ const int kReadsWithoutNotice = 8;
 // stop. True when the thread ended within the time (or never ran).
 bool WaitForThreadEnd(HANDLE thread, DWORD ms)
 {
-    if (!thread)
-        return true;
+    if (!thread) return true;
     const DWORD start = GetTickCount();
     for (;;) {
         DWORD left = INFINITE;
@@ -45,10 +44,8 @@ bool WaitForThreadEnd(HANDLE thread, DWORD ms)
             left = spent < ms ? ms - spent : 0;
         }
         const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0)
-            return true;
-        if (woke != WAIT_OBJECT_0 + 1)
-            return false;
+        if (woke == WAIT_OBJECT_0) return true;
+        if (woke != WAIT_OBJECT_0 + 1) return false;
         // Handles the messages other threads are sending to this one, and nothing else.
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -60,8 +57,7 @@ bool WaitForThreadEnd(HANDLE thread, DWORD ms)
 // is the usual time; the second only guards against deleting an object that is still in use.
 void WaitStopped(CWinThread* thread)
 {
-    if (!WaitForThreadEnd(thread->m_hThread, kThreadStopMs))
-        WaitForThreadEnd(thread->m_hThread, INFINITE);
+    if (!WaitForThreadEnd(thread->m_hThread, kThreadStopMs)) WaitForThreadEnd(thread->m_hThread, INFINITE);
 }
 
 // A non-blocking connect of the socket to an address in network order: true when it connected or
@@ -83,10 +79,8 @@ CReceiveThread::~CReceiveThread()
 {
     // Owners wait before they delete; this is the last guard against freeing a running object.
     WaitForThreadEnd(m_hThread, INFINITE);
-    if (m_wake)
-        CloseHandle(m_wake);
-    if (m_stop)
-        CloseHandle(m_stop);
+    if (m_wake) CloseHandle(m_wake);
+    if (m_stop) CloseHandle(m_stop);
 }
 
 int CReceiveThread::Init(CHostSocket* socket, CHostConnection* connection, int kind)
@@ -125,8 +119,7 @@ int CReceiveThread::Run()
         // behind the user's input in that queue, lets the GUI thread take its input in between.
         for (int reads = 0; reads < kReadsWithoutNotice && !Stopping(); ++reads) {
             const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
-            if (got <= 0)
-                break;
+            if (got <= 0) break;
             m_receiver->ProcessRead(m_readBuffer, static_cast<size_t>(got));
         }
     }
@@ -135,25 +128,16 @@ int CReceiveThread::Run()
     return 0;
 }
 
-bool CReceiveThread::HasAnswerWindow()
-{
-    return m_connection->Shell().TakesAnswers();
-}
+bool CReceiveThread::HasAnswerWindow() { return m_connection->Shell().TakesAnswers(); }
 
-void CReceiveThread::DeliverAnswer(const HostAnswer& answer)
-{
-    m_connection->Shell().DeliverAnswer(answer);
-}
+void CReceiveThread::DeliverAnswer(const HostAnswer& answer) { m_connection->Shell().DeliverAnswer(answer); }
 
 void CReceiveThread::DeliverHostError(int kind, const char* text)
 {
     m_connection->Shell().DeliverHostError(kind, text);
 }
 
-void CReceiveThread::WakeRequestThread()
-{
-    m_connection->WakeRequestThread();
-}
+void CReceiveThread::WakeRequestThread() { m_connection->WakeRequestThread(); }
 
 void CReceiveThread::LinkBroken()
 {
@@ -168,12 +152,9 @@ CReqThread::~CReqThread()
 {
     // Owners wait before they delete; this is the last guard against freeing a running object.
     WaitForThreadEnd(m_hThread, INFINITE);
-    if (m_work)
-        CloseHandle(m_work);
-    if (m_outputWaits)
-        CloseHandle(m_outputWaits);
-    if (m_stop)
-        CloseHandle(m_stop);
+    if (m_work) CloseHandle(m_work);
+    if (m_outputWaits) CloseHandle(m_outputWaits);
+    if (m_stop) CloseHandle(m_stop);
 }
 
 BOOL CReqThread::InitInstance()
@@ -192,8 +173,7 @@ BOOL CReqThread::InitInstance()
 
 bool CReqThread::Start()
 {
-    if (!CreateThread())
-        return false;
+    if (!CreateThread()) return false;
     std::unique_lock<std::mutex> lock(m_startLock);
     m_startDone.wait(lock, [this] { return m_startState != 0; });
     return m_startState == 1;
@@ -215,16 +195,14 @@ int CReqThread::Run()
         const HANDLE events[2] = {m_work, m_outputWaits};
         WaitForMultipleObjects(2, events, FALSE, waiting ? kOutputCheckMs : INFINITE);
         ResetEvent(m_outputWaits);
-        if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0)
-            break;
+        if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0) break;
         if (!m_connection->FlushOutput()) {
             // The link is lost: both threads end now, so the close handler on the GUI thread finds
             // them gone instead of waiting for them.
             m_connection->StopReceiving();
             break;
         }
-        if (WaitForSingleObject(m_work, 0) != WAIT_OBJECT_0)
-            continue;
+        if (WaitForSingleObject(m_work, 0) != WAIT_OBJECT_0) continue;
         ResetEvent(m_work);
         m_connection->SendNext();
     }
@@ -240,8 +218,7 @@ int CHostSocket::StartReceiveThread()
 {
     StopReceiveThread();
     auto* thread = new (std::nothrow) CReceiveThread;
-    if (!thread)
-        return 0;
+    if (!thread) return 0;
     if (!thread->Init(this, m_owner, m_kind) || !thread->CreateThread()) {
         delete thread;
         return 0;
@@ -252,8 +229,7 @@ int CHostSocket::StartReceiveThread()
 
 void CHostSocket::StopReceiveThread()
 {
-    if (!m_receiveThread)
-        return;
+    if (!m_receiveThread) return;
     m_receiveThread->Stop();
     WaitStopped(m_receiveThread);
     delete m_receiveThread;
@@ -262,14 +238,10 @@ void CHostSocket::StopReceiveThread()
 
 void CHostSocket::OnReceive(int)
 {
-    if (m_linkReady && m_receiveThread)
-        m_receiveThread->Wake();
+    if (m_linkReady && m_receiveThread) m_receiveThread->Wake();
 }
 
-void CHostSocket::OnSend(int)
-{
-    m_owner->WatchOutput();
-}
+void CHostSocket::OnSend(int) { m_owner->WatchOutput(); }
 
 void CHostSocket::OnConnect(int error)
 {
@@ -294,13 +266,13 @@ void CHostSocket::OnConnect(int error)
         // The proxy is reached: the handshake (and the relay CONNECT behind it) runs on the
         // connection's connect thread, which then posts UM_CONNECTED.
         const uint8_t type = CurrentProxySettings.SockType;
-        result = type == PROXY_SOCKS4 ? CONNECT_SOCKS4_DUE : type == PROXY_SOCKS5 ? CONNECT_SOCKS5_DUE
-                                                                                : CONNECT_HTTP_DUE;
+        result = type == PROXY_SOCKS4   ? CONNECT_SOCKS4_DUE
+                 : type == PROXY_SOCKS5 ? CONNECT_SOCKS5_DUE
+                                        : CONNECT_HTTP_DUE;
         m_owner->StartTunnel(target, result, true, relay);
         return;
     }
-    if (target)
-        PostMessageA(target, UM_CONNECTED, result, static_cast<LPARAM>(m_kind));
+    if (target) PostMessageA(target, UM_CONNECTED, result, static_cast<LPARAM>(m_kind));
 }
 
 void CHostSocket::OnClose(int)
@@ -308,13 +280,11 @@ void CHostSocket::OnClose(int)
     HWND answerWindow = AnswerWindow.load();
     if (m_kind == kExtMarketHost) {
         ExtHostOnline = false;
-        if (answerWindow)
-            PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
+        if (answerWindow) PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
         return;
     }
     m_owner->Disconnect();
-    if (answerWindow)
-        PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
+    if (answerWindow) PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
     QuoteLinkState = 0;
     HandleQuoteLinkClosed(m_owner->LinkShell(), m_owner->FrameWindow());
 }
@@ -332,33 +302,23 @@ CHostConnection::CHostConnection(int kind, IShellHost& shell)
 
 CHostConnection::~CHostConnection()
 {
-    if (m_connected || m_reqThread || m_socket.m_receiveThread)
-        Disconnect();
+    if (m_connected || m_reqThread || m_socket.m_receiveThread) Disconnect();
     CloseSocket();
     delete m_queue;
-    if (m_connectStop)
-        CloseHandle(m_connectStop);
-    if (m_winsockStarted)
-        WSACleanup();
+    if (m_connectStop) CloseHandle(m_connectStop);
+    if (m_winsockStarted) WSACleanup();
 }
 
 void CHostConnection::SetHost(const char* host, int port)
 {
-    if (!host)
-        return;
+    if (!host) return;
     m_host = host;
     m_port = port;
 }
 
-std::string CHostConnection::GetHost()
-{
-    return m_host;
-}
+std::string CHostConnection::GetHost() { return m_host; }
 
-int CHostConnection::GetPort()
-{
-    return m_port;
-}
+int CHostConnection::GetPort() { return m_port; }
 
 std::string CHostConnection::GetStatusText()
 {
@@ -374,12 +334,10 @@ void CHostConnection::SetStatusText(const std::string& text)
 
 int CHostConnection::Connect()
 {
-    if (m_connected)
-        return 1;
+    if (m_connected) return 1;
     m_queue->ResetForConnect();
     // A connect still pending is given up for the new one.
-    if (m_socket.IsOpen())
-        CloseSocket();
+    if (m_socket.IsOpen()) CloseSocket();
     if (!m_socket.Create()) {
         SetStatusText(kTextNoSocket);
         return 0;
@@ -412,8 +370,7 @@ int CHostConnection::Connect()
     }
     uint32_t address;
     if (ParseDottedAddress(host.c_str(), &address)) {
-        if (ConnectToAddress(m_socket.m_hSocket, address, port))
-            return 1;
+        if (ConnectToAddress(m_socket.m_hSocket, address, port)) return 1;
         CloseSocket();
         return 0;
     }
@@ -426,14 +383,10 @@ int CHostConnection::Connect()
     StartConnectWork([this, host, port] {
         uint32_t resolved = 0;
         int error = 0;
-        if (!ResolveAddressUntil(host.c_str(), &resolved, m_connectStop))
-            error = WSAHOST_NOT_FOUND;
-        if (WaitForSingleObject(m_connectStop, 0) == WAIT_OBJECT_0)
-            return;
-        if (!error && !ConnectToAddress(m_socket.m_hSocket, resolved, port))
-            error = WSAGetLastError();
-        if (error)
-            m_socket.PostEvent(FD_CONNECT, error);
+        if (!ResolveAddressUntil(host.c_str(), &resolved, m_connectStop)) error = WSAHOST_NOT_FOUND;
+        if (WaitForSingleObject(m_connectStop, 0) == WAIT_OBJECT_0) return;
+        if (!error && !ConnectToAddress(m_socket.m_hSocket, resolved, port)) error = WSAGetLastError();
+        if (error) m_socket.PostEvent(FD_CONNECT, error);
     });
     return 1;
 }
@@ -446,8 +399,7 @@ void CHostConnection::StartConnectWork(std::function<void()> work)
 
 void CHostConnection::StopConnectWork()
 {
-    if (!m_connectThread.joinable())
-        return;
+    if (!m_connectThread.joinable()) return;
     // Every wait of the work ends at the stop event within a few milliseconds.
     SetEvent(m_connectStop);
     m_connectThread.join();
@@ -466,8 +418,7 @@ void CHostConnection::StartTunnel(HWND target, WPARAM result, bool proxyHandshak
     const int port = m_port;
     StartConnectWork([this, target, result, proxyHandshake, relayConnect, proxy, host, port] {
         TunnelOutcome outcome;
-        if (proxyHandshake)
-            outcome.proxy = ExchangeProxyHandshake(proxy, host, port, &outcome.failure) ? 1 : 0;
+        if (proxyHandshake) outcome.proxy = ExchangeProxyHandshake(proxy, host, port, &outcome.failure) ? 1 : 0;
         if (relayConnect && outcome.proxy != 0)
             outcome.relay = ExchangeRelayConnect(host, port, &outcome.failure) ? 1 : 0;
         {
@@ -483,8 +434,7 @@ int CHostConnection::StartThreads()
 {
     StopRequestThread();
     auto* thread = new (std::nothrow) CReqThread;
-    if (!thread)
-        return 0;
+    if (!thread) return 0;
     thread->SetConnection(this);
     if (!thread->Start()) {
         WaitStopped(thread);
@@ -513,8 +463,7 @@ void CHostConnection::StopRequestThread()
         thread = m_reqThread;
         m_reqThread = nullptr;
     }
-    if (!thread)
-        return;
+    if (!thread) return;
     thread->Stop();
     WaitStopped(thread);
     delete thread;
@@ -528,19 +477,15 @@ int CHostConnection::Disconnect()
     // once neither thread can touch it any more.
     {
         std::lock_guard<std::mutex> lock(m_threadLock);
-        if (m_reqThread)
-            m_reqThread->Stop();
+        if (m_reqThread) m_reqThread->Stop();
     }
-    if (m_socket.m_receiveThread)
-        m_socket.m_receiveThread->Stop();
-    if (m_socket.IsOpen())
-        m_socket.ShutDown(SD_BOTH);
+    if (m_socket.m_receiveThread) m_socket.m_receiveThread->Stop();
+    if (m_socket.IsOpen()) m_socket.ShutDown(SD_BOTH);
     StopRequestThread();
     CloseSocket();
     m_socket.StopReceiveThread();
     m_connected = false;
-    if (m_kind == kQuoteHost && m_frameWindow)
-        SendMessageA(m_frameWindow, UM_CONN_CLOSED, 0, 0);
+    if (m_kind == kQuoteHost && m_frameWindow) SendMessageA(m_frameWindow, UM_CONN_CLOSED, 0, 0);
     return 1;
 }
 
@@ -552,8 +497,7 @@ void CHostConnection::AttachFrame(HWND frame, IShellHost& frameShell)
 
 void CHostConnection::DetachFrame(HWND frame)
 {
-    if (m_frameWindow != frame)
-        return;
+    if (m_frameWindow != frame) return;
     m_frameWindow = nullptr;
     m_frameShell = nullptr;
 }
@@ -565,8 +509,7 @@ void CHostConnection::CloseSocket()
     // The receive thread reads the socket: it must be gone before the handle is released.
     if (m_socket.m_receiveThread) {
         m_socket.m_receiveThread->Stop();
-        if (m_socket.IsOpen())
-            m_socket.ShutDown(SD_BOTH);
+        if (m_socket.IsOpen()) m_socket.ShutDown(SD_BOTH);
         m_socket.StopReceiveThread();
     }
     // A send of the request thread still uses the handle: the handle goes once that send is back.
@@ -587,24 +530,21 @@ int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
     bool startedWaiting;
     {
         std::lock_guard<std::mutex> lock(m_outLock);
-        if (!m_socket.IsOpen() || m_linkLostPosted)
-            return -1;
+        if (!m_socket.IsOpen() || m_linkLostPosted) return -1;
         const size_t waiting = m_output.size() - m_outputSent;
         if (length > kOutputRoom - waiting) {
             ReportStalledLinkLocked(WSAENOBUFS);
             return -1;
         }
         startedWaiting = waiting == 0;
-        if (startedWaiting)
-            m_outputMoved = GetTickCount();
+        if (startedWaiting) m_outputMoved = GetTickCount();
         m_output.insert(m_output.end(), frame, frame + length);
     }
     // Only the request thread sends: it is woken when the buffer stops being empty, and it goes on
     // by itself while bytes remain.
     if (startedWaiting) {
         std::lock_guard<std::mutex> lock(m_threadLock);
-        if (m_reqThread)
-            m_reqThread->WatchOutput();
+        if (m_reqThread) m_reqThread->WatchOutput();
     }
     return 0;
 }
@@ -612,8 +552,7 @@ int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
 void CHostConnection::ReportStalledLinkLocked(int error)
 {
     // Once per link: the close handler on the GUI thread disconnects and reports the link lost.
-    if (m_linkLostPosted)
-        return;
+    if (m_linkLostPosted) return;
     m_linkLostPosted = true;
     m_output.clear();
     m_outputSent = 0;
@@ -627,10 +566,8 @@ bool CHostConnection::FlushOutput()
         size_t step;
         {
             std::lock_guard<std::mutex> lock(m_outLock);
-            if (m_linkLostPosted)
-                return false;
-            if (!m_socket.IsOpen() || m_outputSent >= m_output.size())
-                return true;
+            if (m_linkLostPosted) return false;
+            if (!m_socket.IsOpen() || m_outputSent >= m_output.size()) return true;
             // The bytes leave the buffer's lock before they meet the socket, so a thread that adds to
             // the buffer meanwhile never waits for a send; they stay counted as waiting until sent.
             step = std::min(m_output.size() - m_outputSent, kSendStep);
@@ -643,10 +580,8 @@ bool CHostConnection::FlushOutput()
         std::lock_guard<std::mutex> lock(m_outLock);
         m_sending = false;
         m_sendDone.notify_all();
-        if (m_linkLostPosted)
-            return false;
-        if (m_outputSent >= m_output.size())
-            return true;   // the buffer was emptied by a close meanwhile
+        if (m_linkLostPosted) return false;
+        if (m_outputSent >= m_output.size()) return true;  // the buffer was emptied by a close meanwhile
         if (sent == SOCKET_ERROR) {
             if (error != WSAEWOULDBLOCK) {
                 ReportStalledLinkLocked(WSAECONNRESET);
@@ -657,8 +592,7 @@ bool CHostConnection::FlushOutput()
                 m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(m_outputSent));
                 m_outputSent = 0;
             }
-            if (GetTickCount() - m_outputMoved < m_stallLimitMs.load())
-                return true;
+            if (GetTickCount() - m_outputMoved < m_stallLimitMs.load()) return true;
             ReportStalledLinkLocked(WSAETIMEDOUT);
             return false;
         }
@@ -678,36 +612,29 @@ size_t CHostConnection::PendingOutput()
     return m_output.size() - m_outputSent;
 }
 
-int CHostConnection::SendNext()
-{
-    return m_queue->SendNext();
-}
+int CHostConnection::SendNext() { return m_queue->SendNext(); }
 
 void CHostConnection::OnIdleTick()
 {
-    if (m_queue->IsIdle())
-        WakeRequestThread();
+    if (m_queue->IsIdle()) WakeRequestThread();
 }
 
 void CHostConnection::StopReceiving()
 {
     // The receive thread is replaced or deleted only after the request thread has ended.
-    if (m_socket.m_receiveThread)
-        m_socket.m_receiveThread->Stop();
+    if (m_socket.m_receiveThread) m_socket.m_receiveThread->Stop();
 }
 
 void CHostConnection::WatchOutput()
 {
     std::lock_guard<std::mutex> lock(m_threadLock);
-    if (m_reqThread)
-        m_reqThread->WatchOutput();
+    if (m_reqThread) m_reqThread->WatchOutput();
 }
 
 void CHostConnection::WakeRequestThread()
 {
     std::lock_guard<std::mutex> lock(m_threadLock);
-    if (m_reqThread)
-        m_reqThread->Wake();
+    if (m_reqThread) m_reqThread->Wake();
 }
 
 int CHostConnection::RunningThreads()
@@ -715,11 +642,9 @@ int CHostConnection::RunningThreads()
     int n = 0;
     {
         std::lock_guard<std::mutex> lock(m_threadLock);
-        if (m_reqThread && WaitForSingleObject(m_reqThread->m_hThread, 0) == WAIT_TIMEOUT)
-            ++n;
+        if (m_reqThread && WaitForSingleObject(m_reqThread->m_hThread, 0) == WAIT_TIMEOUT) ++n;
     }
-    if (m_socket.m_receiveThread && WaitForSingleObject(m_socket.m_receiveThread->m_hThread, 0) == WAIT_TIMEOUT)
-        ++n;
+    if (m_socket.m_receiveThread && WaitForSingleObject(m_socket.m_receiveThread->m_hThread, 0) == WAIT_TIMEOUT) ++n;
     return n;
 }
 
@@ -736,28 +661,20 @@ int CHostConnection::TunnelStepPassed(int TunnelOutcome::*step, const char* time
         std::lock_guard<std::mutex> lock(m_tunnelLock);
         outcome = m_tunnel;
     }
-    if (outcome.*step == 1)
-        return 1;
+    if (outcome.*step == 1) return 1;
     Fail(outcome.failure ? outcome.failure : timeoutText);
     return 0;
 }
 
-int CHostConnection::ProxyHandshake()
-{
-    return TunnelStepPassed(&TunnelOutcome::proxy, kTextProxyTimeout);
-}
+int CHostConnection::ProxyHandshake() { return TunnelStepPassed(&TunnelOutcome::proxy, kTextProxyTimeout); }
 
-int CHostConnection::RelayConnect()
-{
-    return TunnelStepPassed(&TunnelOutcome::relay, kTextRelayTimeout);
-}
+int CHostConnection::RelayConnect() { return TunnelStepPassed(&TunnelOutcome::relay, kTextRelayTimeout); }
 
 bool CHostConnection::ExchangeProxyHandshake(const ProxySettings& proxy, const std::string& host, int hostPort,
                                              const char** failure)
 {
     const bool relay = proxy.RelayMode != 0;
-    const std::string target = relay ? std::string(proxy.RelayIP, strnlen(proxy.RelayIP, sizeof proxy.RelayIP))
-                                     : host;
+    const std::string target = relay ? std::string(proxy.RelayIP, strnlen(proxy.RelayIP, sizeof proxy.RelayIP)) : host;
     const int port = relay ? proxy.RelayPort : hostPort;
     const SOCKET s = m_socket.m_hSocket;
     uint8_t reply[500];
@@ -860,16 +777,13 @@ bool CHostConnection::ExchangeRelayConnect(const std::string& host, int port, co
 int CompleteHostConnect(int extFlag, int connectResult)
 {
     CHostConnection* connection = HostConnections[extFlag ? 1 : 0];
-    if (!connection)
-        return 0;
+    if (!connection) return 0;
     if (connectResult >= static_cast<int>(CONNECT_SOCKS4_DUE)) {
-        if (!connection->ProxyHandshake())
-            return 0;
+        if (!connection->ProxyHandshake()) return 0;
     } else if (connectResult != static_cast<int>(CONNECT_DONE)) {
         connection->SetStatusText(CurrentProxySettings.RelayMode ? kTextNoRelay : kTextNoHost);
         return 0;
     }
-    if (CurrentProxySettings.RelayMode)
-        return connection->RelayConnect();
+    if (CurrentProxySettings.RelayMode) return connection->RelayConnect();
     return 1;
 }

@@ -71,9 +71,9 @@ enum ConnectResult : WPARAM {
 
 // Process-wide state of the links that the application shell sets and the connections read.
 // AnswerWindow is read by the receive threads, so it is atomic.
-extern std::atomic<HWND> AnswerWindow;   // login dialog while it runs, the main frame afterwards
+extern std::atomic<HWND> AnswerWindow;  // login dialog while it runs, the main frame afterwards
 extern HWND LoginDialogWindow;
-extern int QuoteLinkState;               // 0 offline, 1 logged in, 2 after a failed reconnect
+extern int QuoteLinkState;  // 0 offline, 1 logged in, 2 after a failed reconnect
 extern int ExtLinkState;
 extern bool ExtHostOnline;
 extern bool TickerShown;
@@ -100,7 +100,7 @@ public:
     CReceiveThread* m_receiveThread = nullptr;
     CHostConnection* const m_owner;
     const int m_kind;
-    std::atomic<int> m_linkReady{0};   // the socket carries the host protocol
+    std::atomic<int> m_linkReady{0};  // the socket carries the host protocol
 
 protected:
     void OnReceive(int error) override;
@@ -162,7 +162,7 @@ private:
     // Set by InitInstance once the events exist (or could not be made); Start waits for it.
     std::mutex m_startLock;
     std::condition_variable m_startDone;
-    int m_startState = 0;   // 0 starting, 1 ready, -1 failed
+    int m_startState = 0;  // 0 starting, 1 ready, -1 failed
     HANDLE m_work = nullptr;
     HANDLE m_outputWaits = nullptr;
     HANDLE m_stop = nullptr;
@@ -260,20 +260,20 @@ private:
     bool ExchangeProxyHandshake(const ProxySettings& proxy, const std::string& host, int port, const char** failure);
     bool ExchangeRelayConnect(const std::string& host, int port, const char** failure);
     struct TunnelOutcome {
-        int proxy = -1;                  // -1 not run, 0 failed, 1 passed
+        int proxy = -1;  // -1 not run, 0 failed, 1 passed
         int relay = -1;
-        const char* failure = nullptr;   // the status text of the failure
+        const char* failure = nullptr;  // the status text of the failure
     };
     // The outcome of one step on the GUI thread: 1 passed; 0 with the status text set and the
     // socket closed (timeoutText when the step never ran).
     int TunnelStepPassed(int TunnelOutcome::*step, const char* timeoutText);
     std::thread m_connectThread;
-    HANDLE m_connectStop = nullptr;      // manual-reset: ends every wait of the connect thread
+    HANDLE m_connectStop = nullptr;  // manual-reset: ends every wait of the connect thread
     std::mutex m_tunnelLock;
     TunnelOutcome m_tunnel;
 
     CReqThread* m_reqThread = nullptr;
-    std::mutex m_threadLock;       // guards m_reqThread against the receive thread's wake
+    std::mutex m_threadLock;  // guards m_reqThread against the receive thread's wake
     const int m_kind;
     IShellHost& m_shell;
     HWND m_frameWindow = nullptr;
@@ -284,13 +284,13 @@ private:
     std::string m_host;
     std::atomic<bool> m_connected{false};
     CHostSocket m_socket;
-    CSendQueue* m_queue;           // large; lives on the heap with the connection
+    CSendQueue* m_queue;  // large; lives on the heap with the connection
     // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock, which
     // is taken inside the queue's locks and never the other way round.
     std::mutex m_outLock;
     std::vector<uint8_t> m_output;
-    size_t m_outputSent = 0;       // bytes at the front of m_output that are gone
-    DWORD m_outputMoved = 0;       // tick of the last progress while output waits
+    size_t m_outputSent = 0;  // bytes at the front of m_output that are gone
+    DWORD m_outputMoved = 0;  // tick of the last progress while output waits
     bool m_linkLostPosted = false;
     std::atomic<DWORD> m_stallLimitMs{kDefaultSendStallMs};
     // The request thread's send in progress (the handle is in use outside the lock) and its copy of

@@ -11,10 +11,7 @@ CHostConnection* ConnectionOf(int kind)
 
 }  // namespace
 
-bool CHostConnectionLink::HasConnection(int kind)
-{
-    return ConnectionOf(kind) != nullptr;
-}
+bool CHostConnectionLink::HasConnection(int kind) { return ConnectionOf(kind) != nullptr; }
 
 int CHostConnectionLink::SendRequest(int kind, const RequestTag& tag, const void* body, size_t length)
 {

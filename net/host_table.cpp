@@ -38,10 +38,8 @@ void LoadOne(HostTable& table, const HostSection& section, bool withPrimary, con
     table.HostNum = count < 0 ? 0 : count > kMaxHosts ? kMaxHosts : count;
     if (withPrimary) {
         int primary = file.GetInt(section.name, "PrimaryHost", 0);
-        if (primary < 0)
-            primary = 0;
-        if (primary > table.HostNum - 1)
-            primary = table.HostNum - 1;
+        if (primary < 0) primary = 0;
+        if (primary > table.HostNum - 1) primary = table.HostNum - 1;
         table.PrimaryHost = primary;
     }
     for (int i = 0; i < table.HostNum; ++i) {
@@ -58,12 +56,10 @@ void LoadOne(HostTable& table, const HostSection& section, bool withPrimary, con
 
 void SaveOne(const HostTable& table, const HostSection& section, bool withPrimary, CIniDocument& file)
 {
-    if (table.HostNum < 1)
-        return;
+    if (table.HostNum < 1) return;
     int count = table.HostNum > kMaxHosts ? kMaxHosts : table.HostNum;
     file.SetInt(section.name, "HostNum", count);
-    if (withPrimary)
-        file.SetInt(section.name, "PrimaryHost", table.PrimaryHost);
+    if (withPrimary) file.SetInt(section.name, "PrimaryHost", table.PrimaryHost);
     for (int i = 0; i < count; ++i) {
         int number = i + 1;
         // The fields are zero-terminated within their 50 bytes unless the table was damaged.
@@ -77,32 +73,24 @@ void SaveOne(const HostTable& table, const HostSection& section, bool withPrimar
 
 }  // namespace
 
-void LoadHostTable(HostTable* quote, HostTable* info, HostTable* trade, HostTable* ext,
-                   bool withPrimary, const std::string& file)
+void LoadHostTable(HostTable* quote, HostTable* info, HostTable* trade, HostTable* ext, bool withPrimary,
+                   const std::string& file)
 {
     const CIniDocument ini = CIniDocument::FromFile(file);
-    if (quote)
-        LoadOne(*quote, kQuoteSection, withPrimary, ini);
-    if (info)
-        LoadOne(*info, kInfoSection, withPrimary, ini);
-    if (trade)
-        LoadOne(*trade, kTradeSection, withPrimary, ini);
-    if (ext)
-        LoadOne(*ext, kExtSection, withPrimary, ini);
+    if (quote) LoadOne(*quote, kQuoteSection, withPrimary, ini);
+    if (info) LoadOne(*info, kInfoSection, withPrimary, ini);
+    if (trade) LoadOne(*trade, kTradeSection, withPrimary, ini);
+    if (ext) LoadOne(*ext, kExtSection, withPrimary, ini);
 }
 
-void SaveHostTable(const HostTable* quote, const HostTable* info, const HostTable* trade,
-                   const HostTable* ext, bool withPrimary, const std::string& file)
+void SaveHostTable(const HostTable* quote, const HostTable* info, const HostTable* trade, const HostTable* ext,
+                   bool withPrimary, const std::string& file)
 {
     CIniDocument ini = CIniDocument::FromFile(file);
-    if (quote)
-        SaveOne(*quote, kQuoteSection, withPrimary, ini);
-    if (info)
-        SaveOne(*info, kInfoSection, withPrimary, ini);
-    if (trade)
-        SaveOne(*trade, kTradeSection, withPrimary, ini);
-    if (ext)
-        SaveOne(*ext, kExtSection, withPrimary, ini);
+    if (quote) SaveOne(*quote, kQuoteSection, withPrimary, ini);
+    if (info) SaveOne(*info, kInfoSection, withPrimary, ini);
+    if (trade) SaveOne(*trade, kTradeSection, withPrimary, ini);
+    if (ext) SaveOne(*ext, kExtSection, withPrimary, ini);
     // Nothing to write leaves the file as it was.
     if ((quote && quote->HostNum >= 1) || (info && info->HostNum >= 1) || (trade && trade->HostNum >= 1) ||
         (ext && ext->HostNum >= 1))
@@ -112,19 +100,21 @@ void SaveHostTable(const HostTable* quote, const HostTable* info, const HostTabl
 int ImportProxySettings(const std::string& otherFile)
 {
     const std::string home = ConfigPaths.HomeFile("Connect.cfg");
-    if (ReadProfileInt(home, "PROXY", "HasProxy", 0) != 0)
-        return 0;
+    if (ReadProfileInt(home, "PROXY", "HasProxy", 0) != 0) return 0;
     struct IntKey {
         const char* section;
         const char* key;
         int defaultValue;
     };
     static const IntKey kInts[] = {
-        {"PROXY", "HasProxy", 0},        {"PROXY", "SockType", 2},  {"PROXY", "ProxyPort", 80},
-        {"VUVIVEDU", "HasVuvIvedu", 0}, {"VUVIVEDU", "buse", 0},    {"VUVIVEDU", "Port", 443},
+        {"PROXY", "HasProxy", 0},       {"PROXY", "SockType", 2}, {"PROXY", "ProxyPort", 80},
+        {"VUVIVEDU", "HasVuvIvedu", 0}, {"VUVIVEDU", "buse", 0},  {"VUVIVEDU", "Port", 443},
     };
     static const IntKey kTexts[] = {
-        {"PROXY", "ProxyIP", 0}, {"PROXY", "ProxyUser", 0}, {"PROXY", "ProxyPass", 0}, {"VUVIVEDU", "IP", 0},
+        {"PROXY", "ProxyIP", 0},
+        {"PROXY", "ProxyUser", 0},
+        {"PROXY", "ProxyPass", 0},
+        {"VUVIVEDU", "IP", 0},
     };
     for (const IntKey& k : kInts)
         WriteProfileInt(home, k.section, k.key, ReadProfileInt(otherFile, k.section, k.key, k.defaultValue));

@@ -23,10 +23,10 @@ extern HostTable ExtHostTable;
 
 // Reads (or writes) every table given; any may be null. Without withPrimary, PrimaryHost is
 // neither read nor written. A table without hosts leaves its section of the file unchanged.
-void LoadHostTable(HostTable* quote, HostTable* info, HostTable* trade, HostTable* ext,
+void LoadHostTable(HostTable* quote, HostTable* info, HostTable* trade, HostTable* ext, bool withPrimary,
+                   const std::string& file);
+void SaveHostTable(const HostTable* quote, const HostTable* info, const HostTable* trade, const HostTable* ext,
                    bool withPrimary, const std::string& file);
-void SaveHostTable(const HostTable* quote, const HostTable* info, const HostTable* trade,
-                   const HostTable* ext, bool withPrimary, const std::string& file);
 
 // After a restart by the upgrade program: the proxy settings of an older connect.cfg go into the
 // home connect.cfg, unless that one already has a proxy. 1 when imported, 0 otherwise.

@@ -39,22 +39,16 @@ const char kTextBadCodeTable[] = "代码表数据有问题!";
 const char kTextBadPiece[] = "下载文件出错:主站发来的数据与其所报的长度不符!";
 const char kTextBadPackage[] = "信息包不能解开,已放弃:";
 const char kTextSendFailed[] = "请求发送失败!";
-const char kTextStoreFailed[] =
-    "数据存盘失败!\n请确认运行目录有没有读写权限或磁盘空间是否足够,\n可能病毒将磁盘文件损坏,\n必要时请用数据维护工具清除缓存。";
+const char kTextStoreFailed[] = "数据存盘失败!\n请确认运行目录有没有读写权限或磁盘空间是否足够,"
+                                "\n可能病毒将磁盘文件损坏,\n必要时请用数据维护工具清除缓存。";
 
-bool NameIs(const std::string& a, const char* b)
-{
-    return _stricmp(a.c_str(), b) == 0;
-}
+bool NameIs(const std::string& a, const char* b) { return _stricmp(a.c_str(), b) == 0; }
 
 }  // namespace
 
 CLoginDownload::CLoginDownload(CHostCodec& codec, ILoginDownloadSite& site) : m_codec(codec), m_site(site) {}
 
-CLoginDownload::~CLoginDownload()
-{
-    WaitBaseSave();
-}
+CLoginDownload::~CLoginDownload() { WaitBaseSave(); }
 
 void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::string& hostAddress, int hostPort,
                            const std::string& userName, const std::string& userInfo)
@@ -70,8 +64,7 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_stopped = false;
     m_tablesStored = false;
     m_incomplete = false;
-    for (MarketDownload& m : m_market)
-        m = MarketDownload();
+    for (MarketDownload& m : m_market) m = MarketDownload();
     m_codes.Clear();
     m_file = FileDownload();
     m_baseCursor = Cursor();
@@ -83,15 +76,9 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_extCodeCount = m_extSessionCount = 0;
 }
 
-uint16_t CLoginDownload::NextRequestId()
-{
-    return MakeRequestId(&m_requestCounter, WID_LOGIN_DIALOG);
-}
+uint16_t CLoginDownload::NextRequestId() { return MakeRequestId(&m_requestCounter, WID_LOGIN_DIALOG); }
 
-RequestTag CLoginDownload::Tag(uint16_t answerType)
-{
-    return RequestTag{NextRequestId(), answerType, 1};
-}
+RequestTag CLoginDownload::Tag(uint16_t answerType) { return RequestTag{NextRequestId(), answerType, 1}; }
 
 int CLoginDownload::Send(int kind, int built)
 {
@@ -107,10 +94,8 @@ void CLoginDownload::Finish()
 {
     // The stock files were written without the host's stamp: only now that every download of the
     // login is through do they count as current, so a login cut short is done again next time.
-    if (!WaitBaseSave())
-        m_incomplete = true;
-    if (m_tablesStored && !m_incomplete && !StampMarketFiles())
-        m_site.Message(kTextStoreFailed, MBX_INFORMATION);
+    if (!WaitBaseSave()) m_incomplete = true;
+    if (m_tablesStored && !m_incomplete && !StampMarketFiles()) m_site.Message(kTextStoreFailed, MBX_INFORMATION);
     m_finished = true;
     m_site.QuoteLoginDone();
 }
@@ -119,8 +104,7 @@ void CLoginDownload::Stop(const char* status)
 {
     m_stopped = true;
     m_file.transfer.Clear();
-    if (status)
-        m_site.SetStatusText(status);
+    if (status) m_site.SetStatusText(status);
     m_site.StopLogin();
 }
 
@@ -132,8 +116,7 @@ void CLoginDownload::Cancel()
 
 void CLoginDownload::OnAnswer(const HostAnswer& answer)
 {
-    if (m_stopped)
-        return;
+    if (m_stopped) return;
     const uint16_t answerType = answer.header.answerType;
     if (answer.kind == kExtMarketHost) {
         OnExtAnswer(answer, answerType);
@@ -142,8 +125,7 @@ void CLoginDownload::OnAnswer(const HostAnswer& answer)
     // While base.dbf is written from the records, only capital changes are asked for: an answer of
     // an earlier step that comes now (a host that answers twice) would change the records under the
     // writer, or free them, and is not taken.
-    if (m_baseSave.valid() && answerType != LAT_CAPITAL)
-        return AnswersStillDue();
+    if (m_baseSave.valid() && answerType != LAT_CAPITAL) return AnswersStillDue();
     switch (answerType) {
     case LAT_GUEST_LOGIN:
     case LAT_PASSWORD_LOGIN: OnLoginAnswer(answer, answerType); break;
@@ -197,8 +179,7 @@ void CLoginDownload::AnswersStillDue()
 void CLoginDownload::OnLoginAnswer(const HostAnswer& answer, uint16_t answerType)
 {
     if (answerType == LAT_GUEST_LOGIN) {
-        if (!m_codec.IsLoginAccepted(answer))
-            return Stop(kTextRefused);
+        if (!m_codec.IsLoginAccepted(answer)) return Stop(kTextRefused);
     } else {
         int status = 0;
         char text[49] = {};
@@ -220,8 +201,7 @@ void CLoginDownload::OnServerInfo(const HostAnswer& answer)
         m_site.Message(kTextServiceRefused, MBX_INFORMATION);
         return Stop(nullptr);
     }
-    if (!ok)
-        return Stop(kTextConnectFailed);
+    if (!ok) return Stop(kTextConnectFailed);
     if (m_codec.GetServerInfo().hostListBackup) {
         m_site.SetStatusText("提取备份信息...");
         Send(kQuoteHost, m_codec.RequestFileChunk(Tag(LAT_BACKUP_LIST), "hostbak.ini", 0));
@@ -281,10 +261,7 @@ void CLoginDownload::OnAlertFormulas(const HostAnswer& answer)
     RequestNotice();
 }
 
-void CLoginDownload::RequestNotice()
-{
-    Send(kQuoteHost, m_codec.RequestNotice(Tag(LAT_NOTICE), m_userName.c_str()));
-}
+void CLoginDownload::RequestNotice() { Send(kQuoteHost, m_codec.RequestNotice(Tag(LAT_NOTICE), m_userName.c_str())); }
 
 void CLoginDownload::OnNotice(const HostAnswer& answer)
 {
@@ -337,25 +314,21 @@ void CLoginDownload::FillCodeChunks(int market)
 void CLoginDownload::OnCodeChunk(const HostAnswer& answer, int market)
 {
     MarketDownload& m = m_market[market];
-    if (m.count == 0 || m.starts.empty())
-        return;
+    if (m.count == 0 || m.starts.empty()) return;
     // Chunks asked ahead start where the host's chunks of the size it chose would: one that does not
     // start where the table stands (the host changed its size) is dropped, and the table is asked
     // again from there once those asked before are in.
     const int start = m.starts.front();
     m.starts.pop_front();
     if (start != m.received) {
-        if (m.starts.empty())
-            FillCodeChunks(market);
+        if (m.starts.empty()) FillCodeChunks(market);
         return;
     }
     const int room = m.count - m.received;
     // A chunk that announces more entries than are left is a host out of step with its own count.
-    if (m_codec.GetAnswerCount(answer) > room)
-        return Stop(kTextBadCodeTable);
+    if (m_codec.GetAnswerCount(answer) > room) return Stop(kTextBadCodeTable);
     const int n = m_codec.GetCodeTableChunk(answer, m.raw.data() + m.received, room);
-    if (n < 0)
-        return Stop(kTextBadCodeTable);
+    if (n < 0) return Stop(kTextBadCodeTable);
     m.received += n;
     // The first answer tells the host's chunk size; a chunk of another size short of the end leaves
     // the chunks asked after it out of step, and the next ones are asked one at a time again.
@@ -401,8 +374,7 @@ void CLoginDownload::CodeTablesComplete()
             m_baseTotal += r.codeTable25 > 0;
             m_capitalTotal += r.codeTable27 > 0;
         }
-    if (m_options.debugMode)
-        return Finish();
+    if (m_options.debugMode) return Finish();
     RequestFile("block.dat", LAT_BLOCK_INFO, "更新概念板块股...");
 }
 
@@ -426,10 +398,8 @@ void CLoginDownload::OnFileInfo(const HostAnswer& answer, uint16_t answerType)
         return AfterFile(pieceType);
     }
     const std::string path = std::string(LiveState().userFolder) + m_file.name;
-    if (LocalCopyIsCurrent(path, length, digestFlag, digest))
-        return AfterFile(pieceType);
-    if (!m_file.transfer.Begin(length))
-        return Stop(kTextBadPiece);
+    if (LocalCopyIsCurrent(path, length, digestFlag, digest)) return AfterFile(pieceType);
+    if (!m_file.transfer.Begin(length)) return Stop(kTextBadPiece);
     m_file.pieceType = pieceType;
     m_file.progressFormat = answerType == LAT_BLOCK_INFO     ? "更新概念板块股%3d%%"
                             : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
@@ -451,14 +421,12 @@ void CLoginDownload::FillPieces()
 void CLoginDownload::OnFilePiece(const HostAnswer& answer, uint16_t answerType)
 {
     CFileTransfer& transfer = m_file.transfer;
-    if (!transfer.Active() || answerType != m_file.pieceType)
-        return;
+    if (!transfer.Active() || answerType != m_file.pieceType) return;
     // The pieces come in the order they were asked: each whole piece is the one the next offset names.
     ++m_file.piecesTaken;
     const CFileTransfer::Step step = transfer.TakePiece(m_codec, answer);
     // A bad piece, or a last one that leaves the file short of its announced length.
-    if (step == CFileTransfer::Step::Bad)
-        return Stop(kTextBadPiece);
+    if (step == CFileTransfer::Step::Bad) return Stop(kTextBadPiece);
     if (step == CFileTransfer::Step::More) {
         char status[64];
         std::snprintf(status, sizeof status, m_file.progressFormat,
@@ -474,15 +442,14 @@ void CLoginDownload::OnFilePiece(const HostAnswer& answer, uint16_t answerType)
         m_incomplete = true;
         m_site.Message("写盘错误!", MBX_EXCLAMATION);
     }
-    if (answerType == LAT_BROKER_PIECE && written)
-        BrokerFileWritten();
-    if (m_stopped)
-        return;
+    if (answerType == LAT_BROKER_PIECE && written) BrokerFileWritten();
+    if (m_stopped) return;
     if (answerType == LAT_PACKAGE_PIECE && written) {
         m_site.SetStatusText("正在处理信息文件...");
         PackageContents contents;
         std::string error;
-        if (!ExtractZipPackage(std::string(LiveState().userFolder) + m_file.name, LiveState().userFolder, &contents, &error)) {
+        if (!ExtractZipPackage(std::string(LiveState().userFolder) + m_file.name, LiveState().userFolder, &contents,
+                               &error)) {
             DeleteFileA((std::string(LiveState().userFolder) + m_file.name).c_str());
             return Stop((kTextBadPackage + error).c_str());
         }
@@ -502,17 +469,14 @@ void CLoginDownload::AfterFile(uint16_t pieceType)
 
 void CLoginDownload::AfterBlockFile()
 {
-    if (m_options.littleFlux)
-        return DataBatches();
+    if (m_options.littleFlux) return DataBatches();
     RequestFile("zhb.zip", LAT_PACKAGE_INFO, "更新信息文件...");
 }
 
 void CLoginDownload::DataBatches()
 {
-    if (FillBatches(true))
-        return;
-    if (FillBatches(false))
-        return;
+    if (FillBatches(true)) return;
+    if (FillBatches(false)) return;
     Finish();
 }
 
@@ -527,8 +491,7 @@ int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* 
             continue;
         }
         const STOCKRECORD& r = m.records[static_cast<size_t>(cursor.index++)];
-        if ((base ? r.codeTable25 : r.codeTable27) <= 0)
-            continue;
+        if ((base ? r.codeTable25 : r.codeTable27) <= 0) continue;
         keys[n].market = r.market;
         std::memcpy(keys[n].code, r.code, 6);
         keys[n].code[6] = 0;
@@ -540,8 +503,7 @@ int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* 
 int CLoginDownload::FillBatches(bool base)
 {
     int& inFlight = base ? m_baseInFlight : m_capitalInFlight;
-    while (!m_stopped && MayAskAhead(inFlight) && RequestBatch(base))
-        ++inFlight;
+    while (!m_stopped && MayAskAhead(inFlight) && RequestBatch(base)) ++inFlight;
     return inFlight > 0 ? 1 : 0;
 }
 
@@ -559,8 +521,7 @@ int CLoginDownload::RequestBatch(bool base)
 {
     QuoteKey keys[kBaseBatch];
     const int n = CollectKeys(base ? m_baseCursor : m_capitalCursor, base, base ? kBaseBatch : kCapitalBatch, keys);
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     // The status line tells what has come: it is set before the first batch and after each answer that
     // leaves batches to come, as when each batch was asked after the answer before.
     bool& started = base ? m_baseStarted : m_capitalStarted;
@@ -578,17 +539,14 @@ void CLoginDownload::OnBaseData(const HostAnswer& answer)
 {
     // The next batches are asked before this answer is read, so the host works on them meanwhile; a bad
     // answer stops the login and what comes after it is not read.
-    if (m_baseInFlight > 0)
-        --m_baseInFlight;
+    if (m_baseInFlight > 0) --m_baseInFlight;
     const bool more = FillBatches(true) != 0;
     const int n = m_codec.ParseBaseData(answer, m_market[0].count, m_market[1].count, m_market[0].records.data(),
                                         m_market[1].records.data(), &m_codes);
-    if (n < 0)
-        return Stop("基本资料数据有问题!");
+    if (n < 0) return Stop("基本资料数据有问题!");
     m_baseReceived += n;
     m_site.SetProgress(m_baseReceived);
-    if (more)
-        return BatchStatus(true);
+    if (more) return BatchStatus(true);
     m_site.SetStatusText("正在将更新结果存盘...");
     StartBaseSave();
     AfterBaseData();
@@ -612,42 +570,34 @@ void CLoginDownload::StartBaseSave()
 
 bool CLoginDownload::WaitBaseSave()
 {
-    if (!m_baseSave.valid())
-        return true;
+    if (!m_baseSave.valid()) return true;
     return m_baseSave.get();
 }
 
 void CLoginDownload::AfterBaseData()
 {
-    if (FillBatches(false))
-        return;
+    if (FillBatches(false)) return;
     Finish();
 }
 
 void CLoginDownload::OnCapitalChanges(const HostAnswer& answer)
 {
     // As with the base data, the next batches are asked before this answer is read.
-    if (m_capitalInFlight > 0)
-        --m_capitalInFlight;
+    if (m_capitalInFlight > 0) --m_capitalInFlight;
     const bool more = FillBatches(false) != 0;
     int stocks = 0;
-    if (!m_codec.ParseCapitalChanges(answer, &m_capitalChanges, &stocks))
-        return Stop("权息资料库不能存盘!");
+    if (!m_codec.ParseCapitalChanges(answer, &m_capitalChanges, &stocks)) return Stop("权息资料库不能存盘!");
     m_capitalReceived += stocks;
     m_site.SetProgress(m_capitalReceived);
-    if (more)
-        return BatchStatus(false);
+    if (more) return BatchStatus(false);
     // Every batch has come: the stocks are current once gbbq holds them.
     const bool stored = m_codec.StoreCapitalChanges(m_capitalChanges) != 0;
     m_capitalChanges.clear();
-    if (!stored)
-        return Stop("权息资料库不能存盘!");
+    if (!stored) return Stop("权息资料库不能存盘!");
     for (MarketDownload& m : m_market)
         for (STOCKRECORD& r : m.records)
-            if (r.codeTable27 > 0)
-                r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
-    if (!SaveVersionMap(false, UserFile(LiveState(), "Gbbq.map")))
-        m_incomplete = true;
+            if (r.codeTable27 > 0) r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
+    if (!SaveVersionMap(false, UserFile(LiveState(), "Gbbq.map"))) m_incomplete = true;
     Finish();
 }
 
@@ -657,16 +607,14 @@ int CLoginDownload::SendExtLogin(const char* user, const char* password)
 {
     m_extOffset = 0;
     const int built = m_codec.LoginExtMarket(Tag(LAT_EXT_LOGIN), user, password, 1, 0, 0);
-    if (built)
-        m_site.AnswerDue(kExtMarketHost);
+    if (built) m_site.AnswerDue(kExtMarketHost);
     return built;
 }
 
 void CLoginDownload::OnExtAnswer(const HostAnswer& answer, uint16_t answerType)
 {
     auto sendExt = [this](int built) {
-        if (!built)
-            return m_site.ExtLoginDone(false);
+        if (!built) return m_site.ExtLoginDone(false);
         m_site.AnswerDue(kExtMarketHost);
     };
     auto requestSessions = [&] {
@@ -686,14 +634,12 @@ void CLoginDownload::OnExtAnswer(const HostAnswer& answer, uint16_t answerType)
         break;
     }
     case LAT_EXT_MARKETS:
-        if (!m_codec.SaveExtMarkets(answer))
-            return m_site.ExtLoginDone(true);
+        if (!m_codec.SaveExtMarkets(answer)) return m_site.ExtLoginDone(true);
         sendExt(m_codec.RequestExtServerInfo(Tag(LAT_EXT_SERVER_INFO)));
         break;
     case LAT_EXT_SERVER_INFO: {
         ExtServerInfo info;
-        if (!m_codec.GetExtServerInfo(answer, &info))
-            return m_site.ExtLoginDone(true);
+        if (!m_codec.GetExtServerInfo(answer, &info)) return m_site.ExtLoginDone(true);
         LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
         m_extCodeCount = LiveExtSide().codeListHeader.stockCount;
@@ -713,10 +659,8 @@ void CLoginDownload::OnExtAnswer(const HostAnswer& answer, uint16_t answerType)
     case LAT_EXT_CODE_LIST: {
         std::vector<CODELISTRECORD> rows(kExtPage);
         const int n = m_codec.GetExtTable64(answer, rows.data(), kExtPage);
-        if (m_extOffset == 0)
-            WriteCodeListHeader();
-        if (n > 0)
-            AppendCodeList(n, rows.data());
+        if (m_extOffset == 0) WriteCodeListHeader();
+        if (n > 0) AppendCodeList(n, rows.data());
         m_site.SetProgress(m_extOffset);
         if (n >= kExtPage) {
             m_extOffset += n;
@@ -731,8 +675,7 @@ void CLoginDownload::OnExtAnswer(const HostAnswer& answer, uint16_t answerType)
     case LAT_EXT_SESSIONS: {
         std::vector<SESSIONRECORD> rows(kExtPage);
         const int n = m_codec.GetExtTable18(answer, rows.data(), kExtPage);
-        if (n > 0)
-            AppendSessionRecords(n, rows.data());
+        if (n > 0) AppendSessionRecords(n, rows.data());
         if (n == kExtPage) {
             m_extOffset += kExtPage;
             m_site.SetProgress(m_extOffset);

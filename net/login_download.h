@@ -94,10 +94,10 @@ constexpr int kLoginRequestsAhead = 8;
 
 // The settings of one login (from connect.cfg) that choose which states run.
 struct LoginDownloadOptions {
-    std::string otherFileName;   // the broker file; "" none
+    std::string otherFileName;  // the broker file; "" none
     bool debugMode = false;
     bool noHoist = false;
-    bool littleFlux = false;     // the information package is skipped
+    bool littleFlux = false;  // the information package is skipped
     float clientVersion = 5.57f;
     // The runs of requests (the code-table chunks, a file's pieces, the base-data and capital-change
     // batches) keep this many asked ahead of their answers (at most the connection's 8), so a link's

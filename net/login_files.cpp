@@ -32,10 +32,10 @@ bool WriteZeros(const std::string& path, size_t n)
 }
 
 // The field names of the 29 base figures, in record order.
-const char* const kBaseFieldNames[29] = {
-    "ZGB",  "GJG",  "FQRFRG", "FRG",  "BG",   "HG",   "ZGG",  "ZZC",   "LDZC",  "GDZC",
-    "WXZC", "CQTZ", "LDFZ",   "CQFZ", "ZBGJJ", "JZC", "ZYSY", "ZYLY",  "QTLY",  "YYLY",
-    "TZSY", "BTSY", "YYWSZ",  "SNSYTZ", "LYZE", "SHLY", "JLY", "WFPLY", "TZMGJZ"};
+const char* const kBaseFieldNames[29] = {"ZGB",  "GJG",  "FQRFRG", "FRG",   "BG",    "HG",   "ZGG",   "ZZC",
+                                         "LDZC", "GDZC", "WXZC",   "CQTZ",  "LDFZ",  "CQFZ", "ZBGJJ", "JZC",
+                                         "ZYSY", "ZYLY", "QTLY",   "YYLY",  "TZSY",  "BTSY", "YYWSZ", "SNSYTZ",
+                                         "LYZE", "SHLY", "JLY",    "WFPLY", "TZMGJZ"};
 
 void SetField(DBFINFO* db, const char* name, const char* format, double value)
 {
@@ -80,8 +80,7 @@ void FillRow(DBFINFO* db, const STOCKRECORD& r)
     SetIntField(db, "DY", r.DY);
     SetIntField(db, "HY", r.HY);
     SetField(db, "ZBNB", "%2.0f", r.ZBNB);
-    for (int f = 0; f < 29; ++f)
-        SetFixedField(db, kBaseFieldNames[f], r.base[f]);
+    for (int f = 0; f < 29; ++f) SetFixedField(db, kBaseFieldNames[f], r.base[f]);
 }
 
 DBFFIELD Field(const char* name, char type, int length, int decimals)
@@ -97,11 +96,10 @@ DBFFIELD Field(const char* name, char type, int length, int decimals)
 // An empty "base.dbf" with every field the download writes.
 bool CreateBaseTable(DBFINFO* db, const std::string& path)
 {
-    std::vector<DBFFIELD> fields = {Field("GPDM", 'C', 6, 0),   Field("SC", 'N', 1, 0),  Field("LTAG", 'N', 16, 2),
-                                    Field("GXRQ", 'N', 8, 0),   Field("SSDATE", 'N', 8, 0), Field("DY", 'N', 4, 0),
-                                    Field("HY", 'N', 4, 0),     Field("ZBNB", 'N', 4, 0)};
-    for (const char* name : kBaseFieldNames)
-        fields.push_back(Field(name, 'N', 16, 2));
+    std::vector<DBFFIELD> fields = {Field("GPDM", 'C', 6, 0), Field("SC", 'N', 1, 0),     Field("LTAG", 'N', 16, 2),
+                                    Field("GXRQ", 'N', 8, 0), Field("SSDATE", 'N', 8, 0), Field("DY", 'N', 4, 0),
+                                    Field("HY", 'N', 4, 0),   Field("ZBNB", 'N', 4, 0)};
+    for (const char* name : kBaseFieldNames) fields.push_back(Field(name, 'N', 16, 2));
     return CreateBase(db, path.c_str(), fields.data(), static_cast<int>(fields.size())) == DBF_OK;
 }
 
@@ -113,8 +111,7 @@ bool WriteOverReadOnly(const std::string& target, const std::vector<uint8_t>& da
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    if (!SetFileAttributesA(target.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)))
-        return false;
+    if (!SetFileAttributesA(target.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) return false;
     return WriteFileReplacing(target.c_str(), data.data(), data.size());
 }
 
@@ -128,11 +125,9 @@ bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag,
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || info.nFileSizeHigh != 0 ||
         info.nFileSizeLow != static_cast<DWORD>(length))
         return false;
-    if (!digestFlag || !digest || !digest[0])
-        return true;
+    if (!digestFlag || !digest || !digest[0]) return true;
     std::vector<uint8_t> local;
-    if (!ReadFileBytes(path, &local) || local.size() != static_cast<size_t>(length))
-        return false;
+    if (!ReadFileBytes(path, &local) || local.size() != static_cast<size_t>(length)) return false;
     char text[33] = {};
     MD5_Buffer(local.data(), static_cast<unsigned>(local.size()), text);
     // The host's digest may come in either letter case; the digest itself must match.
@@ -147,8 +142,7 @@ bool CLoginDownload::WriteDownloadedFile()
 
 void CLoginDownload::BrokerFileWritten()
 {
-    if (!IsZipFileName(m_file.name.c_str()))
-        return;
+    if (!IsZipFileName(m_file.name.c_str())) return;
     m_site.SetStatusText("正在处理券商信息文件...");
     PackageContents contents;
     std::string error;
@@ -169,16 +163,14 @@ void CLoginDownload::BrokerFileWritten()
         LoadHostTable(&quote, &info, &trade, &ext, false, UserFile(LiveState(), "newhost.lst"));
         SaveHostTable(&quote, &info, &trade, &ext, false, ConfigPaths.HomeFile("connect.cfg"));
     }
-    if (!contents.cloudCfg)
-        DeleteFileA(UserFile(LiveState(), "cloud.cfg").c_str());
+    if (!contents.cloudCfg) DeleteFileA(UserFile(LiveState(), "cloud.cfg").c_str());
 }
 
 void CLoginDownload::OnBackupList(const HostAnswer& answer)
 {
     uint8_t piece[2048 + 1];
     const int n = m_codec.GetAnswerText2(answer, piece, sizeof piece);
-    if (n > 0)
-        WriteFileReplacing(UserFile(LiveState(), m_hostAddress + ".ini").c_str(), piece, static_cast<size_t>(n));
+    if (n > 0) WriteFileReplacing(UserFile(LiveState(), m_hostAddress + ".ini").c_str(), piece, static_cast<size_t>(n));
     RequestLoginRecord();
 }
 
@@ -193,8 +185,8 @@ int CLoginDownload::IsMarketFileCurrent(int market) const
     char address[sizeof header.hostAddress + 1] = {};
     std::memcpy(address, header.hostAddress, sizeof header.hostAddress);
     const MarketDownload& m = m_market[market & 1];
-    if (_stricmp(address, m_hostAddress.c_str()) != 0 || header.hostPort != m_hostPort ||
-        header.dataDate != m.date || header.hostValue / 100 != m.value / 100)
+    if (_stricmp(address, m_hostAddress.c_str()) != 0 || header.hostPort != m_hostPort || header.dataDate != m.date ||
+        header.hostValue / 100 != m.value / 100)
         return 1;
     return 0;
 }
@@ -224,8 +216,7 @@ bool CLoginDownload::SaveMarketFiles(int market)
     }
     const size_t companion = m.records.size() * 5;
     for (const char* suffix : {".TFZ", ".TIK", ".TBS"})
-        if (!WriteZeros(UserFile(LiveState(), prefix + suffix), companion))
-            return false;
+        if (!WriteZeros(UserFile(LiveState(), prefix + suffix), companion)) return false;
     return true;
 }
 
@@ -235,35 +226,30 @@ bool CLoginDownload::StampMarketFiles()
         const std::string path = UserFile(LiveState(), std::string(GetMarketPrefix(market)) + "ex.TNF");
         std::vector<uint8_t> file;
         STOCKFILEHEADER header{};
-        if (!ReadFileBytes(path, &file) || file.size() < sizeof header)
-            return false;
+        if (!ReadFileBytes(path, &file) || file.size() < sizeof header) return false;
         std::memcpy(&header, file.data(), sizeof header);
         std::memset(header.hostAddress, 0, sizeof header.hostAddress);
         std::snprintf(header.hostAddress, sizeof header.hostAddress, "%s", m_hostAddress.c_str());
         header.hostPort = static_cast<uint16_t>(m_hostPort);
         std::memcpy(file.data(), &header, sizeof header);
-        if (!WriteFileReplacing(path.c_str(), file.data(), file.size()))
-            return false;
+        if (!WriteFileReplacing(path.c_str(), file.data(), file.size())) return false;
     }
     return true;
 }
 
 STOCKRECORD* CLoginDownload::FindRecord(const std::string& code)
 {
-    if (code.empty() || code.size() > 6)
-        return nullptr;
+    if (code.empty() || code.size() > 6) return nullptr;
     for (int market = 0; market < 2; ++market) {
         const int at = m_codes.First(market, code.c_str(), code.size());
-        if (at >= 0 && at < m_market[market].count)
-            return &m_market[market].records[static_cast<size_t>(at)];
+        if (at >= 0 && at < m_market[market].count) return &m_market[market].records[static_cast<size_t>(at)];
     }
     return nullptr;
 }
 
 STOCKRECORD* CLoginDownload::FindBaseDataDue(const std::string& code)
 {
-    if (code.size() > 6)
-        return nullptr;
+    if (code.size() > 6) return nullptr;
     for (int market = 0; market < 2; ++market) {
         MarketDownload& m = m_market[market];
         const int* first;
@@ -281,32 +267,25 @@ void CLoginDownload::LoadDataMaps()
     for (int which = 0; which < 2; ++which) {
         const bool base = which == 0;
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(UserFile(LiveState(), base ? "base.map" : "gbbq.map"), &bytes))
-            continue;
+        if (!ReadFileBytes(UserFile(LiveState(), base ? "base.map" : "gbbq.map"), &bytes)) continue;
         std::string text(bytes.begin(), bytes.end());
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
+            if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
             start = end + 1;
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-                line.pop_back();
-            if (line.size() <= 6)
-                continue;
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (line.size() <= 6) continue;
             // The code is left-aligned in 6 characters: a blank ends a shorter code.
             std::string code = line.substr(0, 6);
             const size_t blank = code.find(' ');
-            if (blank != std::string::npos)
-                code.resize(blank);
+            if (blank != std::string::npos) code.resize(blank);
             const int version = std::atoi(line.c_str() + 6);
             STOCKRECORD* r = FindRecord(code);
-            if (!r)
-                continue;
+            if (!r) continue;
             int16_t& field = base ? r->codeTable25 : r->codeTable27;
-            if (field == version)
-                field = static_cast<int16_t>(-field);
+            if (field == version) field = static_cast<int16_t>(-field);
         }
     }
 }
@@ -317,8 +296,7 @@ bool CLoginDownload::SaveVersionMap(bool base, const std::string& path)
     for (const MarketDownload& m : m_market)
         for (const STOCKRECORD& r : m.records) {
             const int v = base ? r.codeTable25 : r.codeTable27;
-            if (v == 0)
-                continue;
+            if (v == 0) continue;
             char code[7] = {};
             std::memcpy(code, r.code, 6);
             char line[32];
@@ -334,14 +312,12 @@ int CLoginDownload::SaveBaseDbf(const std::string& path)
     std::memset(&db, 0, sizeof db);
     // A user folder without "base.dbf" gets a new one, so the downloaded base data are not lost.
     const bool created = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && CreateBaseTable(&db, path);
-    if (!created && OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE) != DBF_OK)
-        return 0;
+    if (!created && OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE) != DBF_OK) return 0;
     for (int row = ReadDbf(&db, 1); row != -1; row = Skip(1, &db)) {
         char code[DBF_FIELD_TEXT_SIZE];
         GetFieldStr(&db, "GPDM", code);
         STOCKRECORD* found = FindBaseDataDue(TrimmedText(code, " "));
-        if (!found)
-            continue;
+        if (!found) continue;
         const int current = db.RecordNo;
         FillRow(&db, *found);
         WriteDbf(&db, current);
@@ -349,8 +325,7 @@ int CLoginDownload::SaveBaseDbf(const std::string& path)
     }
     for (MarketDownload& m : m_market)
         for (STOCKRECORD& r : m.records) {
-            if (r.codeTable25 <= 0)
-                continue;
+            if (r.codeTable25 <= 0) continue;
             std::memset(db.Record, ' ', static_cast<size_t>(db.RecordLength));
             FillRow(&db, r);
             WriteDbf(&db, -1);
@@ -362,8 +337,7 @@ int CLoginDownload::SaveBaseDbf(const std::string& path)
 int IsZipFileName(const char* name)
 {
     const size_t n = name ? std::strlen(name) : 0;
-    if (n < 4)
-        return 0;
+    if (n < 4) return 0;
     const char* tail = name + n - 4;
     return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'p' ? 1 : 0;
 }
@@ -401,18 +375,15 @@ bool ExtractZipPackage(const std::string& package, const std::string& folder, Pa
                 uint8_t chunk[16384];
                 zip.OpenCurrentFile();
                 size_t n;
-                while ((n = zip.ReadCurrentFile(chunk, sizeof chunk)) > 0)
-                    data.insert(data.end(), chunk, chunk + n);
+                while ((n = zip.ReadCurrentFile(chunk, sizeof chunk)) > 0) data.insert(data.end(), chunk, chunk + n);
                 zip.CloseCurrentFile();
-                if (!WriteFileReplacing(target.c_str(), data.data(), data.size()) &&
-                    !WriteOverReadOnly(target, data)) {
+                if (!WriteFileReplacing(target.c_str(), data.data(), data.size()) && !WriteOverReadOnly(target, data)) {
                     *error = name;
                     return false;
                 }
                 ++contents->files;
-                const std::string base = name.substr(name.find_last_of("/\\") == std::string::npos
-                                                         ? 0
-                                                         : name.find_last_of("/\\") + 1);
+                const std::string base =
+                    name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
                 contents->embwtCfg |= _stricmp(base.c_str(), "embwt.cfg") == 0;
                 contents->newHostList |= _stricmp(base.c_str(), "newhost.lst") == 0;
                 contents->cloudCfg |= _stricmp(base.c_str(), "cloud.cfg") == 0;

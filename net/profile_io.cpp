@@ -9,8 +9,8 @@ int ReadProfileInt(const std::string& file, const char* section, const char* key
     return CIniDocument::FromFile(file).GetInt(section, key, defaultValue);
 }
 
-std::string ReadProfileText(const std::string& file, const char* section, const char* key,
-                            const char* defaultValue, size_t bufferSize)
+std::string ReadProfileText(const std::string& file, const char* section, const char* key, const char* defaultValue,
+                            size_t bufferSize)
 {
     return CIniDocument::FromFile(file).GetString(section, key, defaultValue, bufferSize);
 }
@@ -22,8 +22,7 @@ bool WriteProfileInt(const std::string& file, const char* section, const char* k
     return WriteProfileText(file, section, key, text);
 }
 
-bool WriteProfileText(const std::string& file, const char* section, const char* key,
-                      const std::string& value)
+bool WriteProfileText(const std::string& file, const char* section, const char* key, const std::string& value)
 {
     CIniDocument ini = CIniDocument::FromFile(file);
     ini.SetString(section, key, value);

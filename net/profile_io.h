@@ -5,11 +5,10 @@
 #include <string>
 
 int ReadProfileInt(const std::string& file, const char* section, const char* key, int defaultValue);
-std::string ReadProfileText(const std::string& file, const char* section, const char* key,
-                            const char* defaultValue, size_t bufferSize);
+std::string ReadProfileText(const std::string& file, const char* section, const char* key, const char* defaultValue,
+                            size_t bufferSize);
 bool WriteProfileInt(const std::string& file, const char* section, const char* key, int value);
-bool WriteProfileText(const std::string& file, const char* section, const char* key,
-                      const std::string& value);
+bool WriteProfileText(const std::string& file, const char* section, const char* key, const std::string& value);
 
 // "%s%02d" style key names.
 std::string NumberedKey(const char* stem, int number);

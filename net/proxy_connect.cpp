@@ -63,10 +63,8 @@ bool ConnectWithin(SOCKET s, const char* name, int port, HANDLE stopEvent)
 {
     uint32_t address;
     const bool resolved = stopEvent ? ResolveAddressUntil(name, &address, stopEvent) : ResolveAddress(name, &address);
-    if (!resolved || !SetBlocking(s, false))
-        return false;
-    if (!ConnectTo(s, address, port) && WSAGetLastError() != WSAEWOULDBLOCK)
-        return false;
+    if (!resolved || !SetBlocking(s, false)) return false;
+    if (!ConnectTo(s, address, port) && WSAGetLastError() != WSAEWOULDBLOCK) return false;
     return WaitConnected(s, kConnectWaitMs, stopEvent) && SetBlocking(s, true);
 }
 
@@ -87,8 +85,8 @@ bool BlockingRelayConnect(SOCKET s, const char* host, int port, std::string* sta
     return true;
 }
 
-bool BlockingProxyHandshake(SOCKET s, const ProxySettings& proxy, const char* target, int port,
-                            std::string* status, HANDLE stopEvent)
+bool BlockingProxyHandshake(SOCKET s, const ProxySettings& proxy, const char* target, int port, std::string* status,
+                            HANDLE stopEvent)
 {
     const bool relay = proxy.RelayMode != 0;
     char reply[600];
@@ -195,17 +193,13 @@ std::vector<uint8_t> Socks4Request(uint32_t address, uint16_t port)
     return out;
 }
 
-std::vector<uint8_t> Socks5Greeting()
-{
-    return {5, 2, 0, 2};
-}
+std::vector<uint8_t> Socks5Greeting() { return {5, 2, 0, 2}; }
 
 bool Socks5Credentials(const char* user, const char* password, std::vector<uint8_t>* out)
 {
     const size_t userLength = std::strlen(user);
     const size_t passwordLength = std::strlen(password);
-    if (userLength > 255 || passwordLength > 255)
-        return false;
+    if (userLength > 255 || passwordLength > 255) return false;
     out->assign(1, 1);
     out->push_back(static_cast<uint8_t>(userLength));
     out->insert(out->end(), user, user + userLength);
@@ -223,8 +217,7 @@ bool Socks5ConnectRequest(const char* host, uint16_t port, bool addressOnly, std
         PutAddress(out, address);
     } else {
         const size_t length = std::strlen(host);
-        if (addressOnly || length == 0 || length > 255)
-            return false;
+        if (addressOnly || length == 0 || length > 255) return false;
         out->push_back(3);
         out->push_back(static_cast<uint8_t>(length));
         out->insert(out->end(), host, host + length);
@@ -278,8 +271,7 @@ bool SaysEstablished(const void* data, size_t length)
     const size_t n = sizeof kEstablished - 1;
     const char* p = static_cast<const char*>(data);
     for (size_t i = 0; i + n <= length; ++i)
-        if (std::memcmp(p + i, kEstablished, n) == 0)
-            return true;
+        if (std::memcmp(p + i, kEstablished, n) == 0) return true;
     return false;
 }
 
@@ -287,8 +279,7 @@ int ProxyConnect(SOCKET* out, ProxySettings proxy, const char* host, int port, D
                  std::string* statusText, HANDLE stopEvent)
 {
     *out = INVALID_SOCKET;
-    if (startTime)
-        *startTime = GetTickCount();
+    if (startTime) *startTime = GetTickCount();
     proxy.ProxyIP[sizeof proxy.ProxyIP - 1] = 0;
     proxy.ProxyUser[sizeof proxy.ProxyUser - 1] = 0;
     proxy.ProxyPass[sizeof proxy.ProxyPass - 1] = 0;
@@ -318,18 +309,15 @@ int ProxyConnect(SOCKET* out, ProxySettings proxy, const char* host, int port, D
             const char* target = relay ? proxy.RelayIP : host;
             const int targetPort = relay ? proxy.RelayPort : port;
             ok = BlockingProxyHandshake(s, proxy, target, targetPort, &status, stopEvent);
-            if (ok && relay)
-                ok = BlockingRelayConnect(s, host, port, &status, stopEvent);
+            if (ok && relay) ok = BlockingRelayConnect(s, host, port, &status, stopEvent);
         }
     }
     if (ok) {
         *out = s;
         return 1;
     }
-    if (statusText)
-        *statusText = status;
-    if (s != INVALID_SOCKET)
-        closesocket(s);
+    if (statusText) *statusText = status;
+    if (s != INVALID_SOCKET) closesocket(s);
     if (stopEvent)
         WaitForSingleObject(stopEvent, kFailurePauseMs);
     else

@@ -39,8 +39,8 @@ bool Socks5Credentials(const char* user, const char* password, std::vector<uint8
 bool Socks5ConnectRequest(const char* host, uint16_t port, bool addressOnly, std::vector<uint8_t>* out);
 
 enum class HttpConnectStyle {
-    Handshake,     // the connection's handshake: HTTP/1.0 with the browser's or the relay's agent
-    Blocking,      // the blocking connect: HTTP/1.1
+    Handshake,  // the connection's handshake: HTTP/1.0 with the browser's or the relay's agent
+    Blocking,   // the blocking connect: HTTP/1.1
 };
 // The CONNECT text for an HTTP proxy. With a user name it carries the Basic authorisation of
 // "user:password". False when the credentials cannot be encoded.

@@ -7,26 +7,22 @@ CSocketWork::CSocketWork() : m_stop(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 CSocketWork::~CSocketWork()
 {
     Stop();
-    if (m_stop)
-        CloseHandle(m_stop);
+    if (m_stop) CloseHandle(m_stop);
 }
 
 LPARAM CSocketWork::Start(HWND window, UINT message, Work work)
 {
     Stop();
-    if (!m_stop)
-        return 0;
+    if (!m_stop) return 0;
     // Tickets count up and skip 0, so a stale message never matches the work that follows it.
     LPARAM ticket = m_lastTicket + 1;
-    if (ticket <= 0)
-        ticket = 1;
+    if (ticket <= 0) ticket = 1;
     m_lastTicket = ticket;
     HANDLE stop = m_stop;
     try {
         m_thread = std::thread([window, message, ticket, stop, work = std::move(work)] {
             const WPARAM result = work(stop);
-            if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0)
-                PostMessageA(window, message, result, ticket);
+            if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) PostMessageA(window, message, result, ticket);
         });
     } catch (const std::system_error&) {
         return 0;
@@ -37,10 +33,8 @@ LPARAM CSocketWork::Start(HWND window, UINT message, Work work)
 
 bool CSocketWork::Finish(LPARAM ticket)
 {
-    if (ticket == 0 || ticket != m_ticket)
-        return false;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (ticket == 0 || ticket != m_ticket) return false;
+    if (m_thread.joinable()) m_thread.join();
     m_ticket = 0;
     return true;
 }
@@ -48,8 +42,7 @@ bool CSocketWork::Finish(LPARAM ticket)
 void CSocketWork::Stop()
 {
     m_ticket = 0;
-    if (!m_thread.joinable())
-        return;
+    if (!m_thread.joinable()) return;
     SetEvent(m_stop);
     m_thread.join();
     ResetEvent(m_stop);

@@ -37,8 +37,8 @@ public:
 
 private:
     std::thread m_thread;
-    HANDLE m_stop = nullptr;   // manual-reset
-    LPARAM m_ticket = 0;       // of the running work; 0 for none
+    HANDLE m_stop = nullptr;  // manual-reset
+    LPARAM m_ticket = 0;      // of the running work; 0 for none
     LPARAM m_lastTicket = 0;
 };
 

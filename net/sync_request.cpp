@@ -46,8 +46,7 @@ DWORD Remaining(DWORD deadline)
 int WaitReady(SOCKET s, bool forWriting, DWORD deadline)
 {
     const DWORD left = Remaining(deadline);
-    if (left == 0)
-        return 0;
+    if (left == 0) return 0;
     fd_set set;
     FD_ZERO(&set);
     FD_SET(s, &set);
@@ -63,25 +62,20 @@ CSyncRequest::CSyncRequest(IInfoRequestContext& context, DWORD timeoutMs)
     Connect();
 }
 
-CSyncRequest::~CSyncRequest()
-{
-    Close();
-}
+CSyncRequest::~CSyncRequest() { Close(); }
 
 int CSyncRequest::Connect()
 {
     Close();
     HostTable info = {};
     LoadHostTable(nullptr, &info, nullptr, nullptr, true, m_context.HomeFolder() + "connect.cfg");
-    if (info.HostNum <= 0 || info.HostNum > kMaxHosts)
-        return 0;
+    if (info.HostNum <= 0 || info.HostNum > kMaxHosts) return 0;
     const int index = info.PrimaryHost >= 0 && info.PrimaryHost < info.HostNum ? info.PrimaryHost : 0;
     info.IPAddress[index][sizeof info.IPAddress[index] - 1] = 0;
     SOCKET s = INVALID_SOCKET;
     DWORD started = 0;
     std::string status;
-    if (!ProxyConnect(&s, m_context.Proxy(), info.IPAddress[index], info.Port[index], &started, &status))
-        return 0;
+    if (!ProxyConnect(&s, m_context.Proxy(), info.IPAddress[index], info.Port[index], &started, &status)) return 0;
     m_socket = s;
     m_connected.exchange(1);
     return 1;
@@ -100,19 +94,16 @@ int CSyncRequest::SyncSend(SOCKET s, const void* bytes, size_t n, DWORD deadline
 {
     const char* p = static_cast<const char*>(bytes);
     while (n > 0) {
-        if (WaitReady(s, true, deadline) <= 0)
-            return 0;
+        if (WaitReady(s, true, deadline) <= 0) return 0;
         int sent;
         int error = 0;
         {
             LockScope lock;
             sent = send(s, p, static_cast<int>(std::min<size_t>(n, 0x7FFFFFFF)), 0);
-            if (sent < 0)
-                error = WSAGetLastError();
+            if (sent < 0) error = WSAGetLastError();
         }
         if (sent < 0) {
-            if (error == WSAEWOULDBLOCK)
-                continue;
+            if (error == WSAEWOULDBLOCK) continue;
             return 0;
         }
         p += sent;
@@ -127,24 +118,20 @@ int CSyncRequest::SyncRecv(SOCKET s, void* buffer, size_t n, DWORD deadline)
     size_t got = 0;
     int empty = 0;
     while (got < n) {
-        if (WaitReady(s, false, deadline) <= 0)
-            return 0;
+        if (WaitReady(s, false, deadline) <= 0) return 0;
         int received;
         int error = 0;
         {
             LockScope lock;
             received = recv(s, p + got, static_cast<int>(std::min<size_t>(n - got, 0x7FFFFFFF)), 0);
-            if (received < 0)
-                error = WSAGetLastError();
+            if (received < 0) error = WSAGetLastError();
         }
         if (received < 0) {
-            if (error == WSAEWOULDBLOCK)
-                continue;
+            if (error == WSAEWOULDBLOCK) continue;
             return 0;
         }
         if (received == 0) {
-            if (++empty >= kMaxEmptyReceives)
-                return 0;
+            if (++empty >= kMaxEmptyReceives) return 0;
             continue;
         }
         empty = 0;
@@ -160,8 +147,7 @@ int CSyncRequest::SendFrame(const uint8_t* frame, size_t length)
 
 int CSyncRequest::Send(const void* body, size_t length)
 {
-    if (length > m_request.size())
-        return 0;
+    if (length > m_request.size()) return 0;
     std::vector<uint8_t> frame(kRequestHeaderBytes + length);
     RequestHeader header = {};
     header.kind = kExtHostKindNibble;
@@ -171,8 +157,7 @@ int CSyncRequest::Send(const void* body, size_t length)
     std::memcpy(frame.data() + sizeof header, body, length);
 
     m_deadline = GetTickCount() + m_timeoutMs;
-    if (!IsConnected() && !Connect())
-        return 0;
+    if (!IsConnected() && !Connect()) return 0;
     int ok = SendFrame(frame.data(), frame.size());
     if (!ok && Connect()) {
         m_deadline = GetTickCount() + m_timeoutMs;
@@ -191,16 +176,14 @@ size_t CSyncRequest::RecvHeader(ReplyHeader* header)
         return 0;
     }
     const size_t packed = CheckInfoAnswerHeader(*header);
-    if (packed == 0)
-        Close();
+    if (packed == 0) Close();
     return packed;
 }
 
 bool CSyncRequest::RecvBody(const ReplyHeader& header, std::vector<uint8_t>* body, size_t* length)
 {
     const size_t packed = CheckInfoAnswerHeader(header);
-    if (packed == 0 || m_socket == INVALID_SOCKET)
-        return false;
+    if (packed == 0 || m_socket == INVALID_SOCKET) return false;
     std::vector<uint8_t> wire(packed);
     if (!SyncRecv(m_socket, wire.data(), packed, Deadline())) {
         Close();
@@ -213,10 +196,8 @@ int CSyncRequest::RecvTitles(const ReplyHeader& header, std::vector<InfoTitleRec
 {
     std::vector<uint8_t> body;
     size_t length;
-    if (!RecvBody(header, &body, &length))
-        return 0;
-    if (header.requestCode != kInfoTitlesCode)
-        return 1;
+    if (!RecvBody(header, &body, &length)) return 0;
+    if (header.requestCode != kInfoTitlesCode) return 1;
     return DecodeInfoTitles(body.data(), length, out) ? 1 : 0;
 }
 
@@ -224,15 +205,12 @@ int CSyncRequest::RecvText(const ReplyHeader& header, std::string* out)
 {
     std::vector<uint8_t> body;
     size_t length;
-    if (!RecvBody(header, &body, &length))
-        return 0;
-    if (header.requestCode != kInfoTextCode)
-        return 1;
+    if (!RecvBody(header, &body, &length)) return 0;
+    if (header.requestCode != kInfoTextCode) return 1;
     return DecodeInfoText(body.data(), length, out) ? 1 : 0;
 }
 
-int CSyncRequest::RequestInfoTitles(uint8_t market, const char* code, uint16_t mode,
-                                    std::vector<InfoTitleRecord>* out)
+int CSyncRequest::RequestInfoTitles(uint8_t market, const char* code, uint16_t mode, std::vector<InfoTitleRecord>* out)
 {
     InfoTitlesQuery query;
     query.userLevel = m_context.UserLevel();

@@ -80,5 +80,5 @@ private:
     DWORD m_deadline = 0;
     SOCKET m_socket = INVALID_SOCKET;
     std::atomic<long> m_connected{0};
-    std::vector<uint8_t> m_request;   // the request area
+    std::vector<uint8_t> m_request;  // the request area
 };

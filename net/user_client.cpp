@@ -47,8 +47,7 @@ public:
     void Text(const char* text, size_t width, size_t maxChars)
     {
         const size_t n = text ? strnlen(text, maxChars) : 0;
-        if (m_at + width <= m_size)
-            std::memcpy(m_body + m_at, text ? text : "", n);
+        if (m_at + width <= m_size) std::memcpy(m_body + m_at, text ? text : "", n);
         m_at += width;
     }
     void Zeros(size_t n) { m_at += n; }
@@ -57,8 +56,7 @@ public:
 private:
     void Put(const void* data, size_t n)
     {
-        if (m_at + n <= m_size)
-            std::memcpy(m_body + m_at, data, n);
+        if (m_at + n <= m_size) std::memcpy(m_body + m_at, data, n);
         m_at += n;
     }
     uint8_t* m_body;
@@ -82,8 +80,7 @@ struct WipedBuffer {
 
 std::string MapConnectText(const std::string& text)
 {
-    if (text == kTextNoHost)
-        return kTextNoUserStation;
+    if (text == kTextNoHost) return kTextNoUserStation;
     if (text == kTextProxyRefused || text == kTextProxyRefusedBlocking || text == kTextRelayRefused)
         return kTextUserProxyRefused;
     return text;
@@ -95,18 +92,13 @@ std::string MapConnectText(const std::string& text)
 
 CSecureSession::CSecureSession() = default;
 
-CSecureSession::~CSecureSession()
-{
-    SecureWipe(m_sessionKey, sizeof m_sessionKey);
-}
+CSecureSession::~CSecureSession() { SecureWipe(m_sessionKey, sizeof m_sessionKey); }
 
 void CSecureSession::SetConfig(SessionConfig* config)
 {
     m_config = config;
-    if (!config)
-        return;
-    if (config->digestSwitch == 1)
-        m_hash.SelectAlgo(config->digestAlgorithm);
+    if (!config) return;
+    if (config->digestSwitch == 1) m_hash.SelectAlgo(config->digestAlgorithm);
     m_rsa.SetBits(kRsaKeySizes[std::min<int>(config->keySizeIndex, 4)]);
 }
 
@@ -117,10 +109,8 @@ bool CSecureSession::GenerateKeys()
 
 int CSecureSession::RsaPrivate(uint8_t* buffer, int length)
 {
-    if (!m_config)
-        return -1;
-    if (!m_rsa.SetBits(static_cast<int>(m_config->privateKey.bits)))
-        return -1;
+    if (!m_config) return -1;
+    if (!m_rsa.SetBits(static_cast<int>(m_config->privateKey.bits))) return -1;
     const int out = m_rsa.RSAPrivateBuf(buffer, length, &m_config->privateKey);
     m_rsa.SetBits(kRsaKeySizes[std::min<int>(m_config->keySizeIndex, 4)]);
     return out;
@@ -130,12 +120,10 @@ bool CSecureSession::SetSessionKey(const uint8_t* blob, int length)
 {
     SecureWipe(m_sessionKey, sizeof m_sessionKey);
     m_sessionKeyLength = 0;
-    if (!m_config || !blob || length <= 0 || length > static_cast<int>(sizeof m_sessionKey))
-        return false;
+    if (!m_config || !blob || length <= 0 || length > static_cast<int>(sizeof m_sessionKey)) return false;
     std::memcpy(m_sessionKey, blob, static_cast<size_t>(length));
     const int keyLength = RsaPrivate(m_sessionKey, length);
-    if (keyLength <= 0)
-        return false;
+    if (keyLength <= 0) return false;
     const int algorithm = m_config->sessionAlgorithm == 1 ? 0 : m_config->sessionAlgorithm;
     if (m_session.SelectAlgo(algorithm, m_sessionKey, keyLength) != 1) {
         SecureWipe(m_sessionKey, sizeof m_sessionKey);
@@ -148,8 +136,7 @@ bool CSecureSession::SetSessionKey(const uint8_t* blob, int length)
 int CSecureSession::Encrypt(uint8_t* buffer, int length, bool digest)
 {
     int n = m_session.EncryptBuf(buffer, length, buffer);
-    if (n < 0 || !DigestOn(digest))
-        return n;
+    if (n < 0 || !DigestOn(digest)) return n;
     m_hash.Update(buffer, n);
     const int size = m_hash.Final(buffer + n);
     return size > 0 ? n + size : -1;
@@ -159,8 +146,7 @@ int CSecureSession::Decrypt(uint8_t* buffer, int length, bool digest)
 {
     if (DigestOn(digest)) {
         const int size = m_hash.DigestSize();
-        if (size <= 0 || length < size)
-            return -1;
+        if (size <= 0 || length < size) return -1;
         length -= size;
         m_hash.Update(buffer, length);
         if (m_hash.Final(m_digest) != size || std::memcmp(m_digest, buffer + length, static_cast<size_t>(size)) != 0)
@@ -179,16 +165,14 @@ CUserClient::CUserClient() : m_lastError(kTextUserReady)
 
 CUserClient::~CUserClient()
 {
-    if (m_connected)
-        Close();
+    if (m_connected) Close();
     SecureWipe(&m_config.privateKey, sizeof m_config.privateKey);
     WSACleanup();
 }
 
 void CUserClient::SetHosts(const char* mainHost, int mainPort, const char* backupHost, int backupPort)
 {
-    if (!mainHost)
-        return;
+    if (!mainHost) return;
     m_mainHost = mainHost;
     m_mainPort = mainPort;
     m_backupHost = backupHost ? backupHost : "";
@@ -203,11 +187,9 @@ void CUserClient::SetProxy(const ProxySettings& proxy)
 
 int CUserClient::Connect()
 {
-    if (m_connected)
-        return 1;
+    if (m_connected) return 1;
     if (!m_mainHost.empty()) {
-        if (ConnectHost(m_mainHost.c_str(), m_mainPort))
-            return 1;
+        if (ConnectHost(m_mainHost.c_str(), m_mainPort)) return 1;
         if (m_backupHost.empty() || (m_stopEvent && WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0))
             return 0;  // the main host's failure stays the message
     }
@@ -216,8 +198,7 @@ int CUserClient::Connect()
 
 int CUserClient::ConnectHost(const char* host, int port)
 {
-    if (m_connected)
-        return 1;
+    if (m_connected) return 1;
     if (!host || !*host) {
         // An empty name would resolve to this machine.
         m_lastError = kTextNoUserStation;
@@ -236,8 +217,7 @@ int CUserClient::ConnectHost(const char* host, int port)
 
 void CUserClient::Close()
 {
-    if (m_socket != INVALID_SOCKET)
-        closesocket(m_socket);
+    if (m_socket != INVALID_SOCKET) closesocket(m_socket);
     m_socket = INVALID_SOCKET;
     m_connected = 0;
 }
@@ -264,11 +244,9 @@ bool CUserClient::Receive(void* buffer, size_t length, const char* failureText)
     size_t got = 0;
     while (got < length && m_socket != INVALID_SOCKET) {
         const DWORD spent = GetTickCount() - start;
-        if (spent >= m_receiveTimeoutMs)
-            break;
+        if (spent >= m_receiveTimeoutMs) break;
         const int n = RecvOnce(m_socket, at + got, length - got, m_receiveTimeoutMs - spent, m_stopEvent);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     if (got < length) {
@@ -294,21 +272,18 @@ int CUserClient::ReadAnswerAs(size_t blockLength, uint8_t* body, size_t room, bo
     std::vector<uint8_t> wire;
     if (blockLength) {
         std::vector<uint8_t> block(blockLength);
-        if (!Receive(block.data(), blockLength, failureText))
-            return -1;
+        if (!Receive(block.data(), blockLength, failureText)) return -1;
         std::memcpy(&header, block.data(), sizeof header);
         wire.assign(block.begin() + kReplyHeaderBytes, block.end());
         SecureWipe(block.data(), static_cast<unsigned>(block.size()));
     } else {
-        if (!Receive(&header, sizeof header, failureText))
-            return -1;
+        if (!Receive(&header, sizeof header, failureText)) return -1;
         if (header.packedLength > wireRoom) {
             Fail(failureText);
             return -1;
         }
         wire.resize(header.packedLength);
-        if (!wire.empty() && !Receive(wire.data(), wire.size(), failureText))
-            return -1;
+        if (!wire.empty() && !Receive(wire.data(), wire.size(), failureText)) return -1;
     }
     const uint8_t flags = header.kindFlags;
 
@@ -350,8 +325,7 @@ int CUserClient::ReadAnswerAs(size_t blockLength, uint8_t* body, size_t room, bo
 bool CUserClient::SendPlain(const uint8_t* body, size_t length)
 {
     WipedBuffer<kRequestHeaderBytes + 2 + sizeof(RsaPublicKey)> frame;  // the largest plain request
-    if (length > sizeof frame.bytes - kRequestHeaderBytes)
-        return false;
+    if (length > sizeof frame.bytes - kRequestHeaderBytes) return false;
     StationRequestHeader header = {};
     header.sentLength = header.plainLength = static_cast<uint16_t>(length);
     std::memcpy(frame.bytes, &header, sizeof header);
@@ -387,8 +361,7 @@ int CUserClient::KeyExchange()
         return 0;
     }
     uint8_t stationKey[sizeof(RsaPublicKey)];
-    if (ReadAnswerAs(kKeyOfferBlock, stationKey, sizeof stationKey, false, kTextSecurityFailed) < 0)
-        return 0;
+    if (ReadAnswerAs(kKeyOfferBlock, stationKey, sizeof stationKey, false, kTextSecurityFailed) < 0) return 0;
     std::memcpy(&m_secure.StationKey(), stationKey, sizeof stationKey);
 
     uint8_t ask[2];
@@ -400,8 +373,7 @@ int CUserClient::KeyExchange()
     }
     WipedBuffer<kKeyBlobRoom> blob;
     const int length = ReadAnswerAs(0, blob.bytes, sizeof blob.bytes, false, kTextSecurityFailed);
-    if (length < 0)
-        return 0;
+    if (length < 0) return 0;
     if (!m_secure.SetSessionKey(blob.bytes, length)) {
         Fail(kTextSecurityFailed);
         return 0;
@@ -412,12 +384,9 @@ int CUserClient::KeyExchange()
 int CUserClient::AccountExchange(uint16_t code, const char* branchId, int accountType, const char* account,
                                  const char* tradePassword, uint8_t* body, size_t room)
 {
-    if (!Connect())
-        return -1;
-    if (!m_keysReady)
-        InitSecurity();
-    if (!KeyExchange())
-        return -1;
+    if (!Connect()) return -1;
+    if (!m_keysReady) InitSecurity();
+    if (!KeyExchange()) return -1;
     WipedBuffer<kRequestHeaderBytes + kAccountRequestBody + TSession::kGrowth + THash::kMaxDigestSize> frame;
     uint8_t* cipher = frame.bytes + kRequestHeaderBytes;
     BodyWriter w(cipher, kAccountRequestBody);
@@ -437,19 +406,15 @@ int CUserClient::AccountExchange(uint16_t code, const char* branchId, int accoun
     header.sentLength = static_cast<uint16_t>(sent);
     header.plainLength = static_cast<uint16_t>(kAccountRequestBody);
     std::memcpy(frame.bytes, &header, sizeof header);
-    if (!Send(frame.bytes, kRequestHeaderBytes + static_cast<size_t>(sent), kTextUserSendFailed))
-        return -1;
+    if (!Send(frame.bytes, kRequestHeaderBytes + static_cast<size_t>(sent), kTextUserSendFailed)) return -1;
     return ReadAnswer(0, body, room, true);
 }
 
 bool CUserClient::PlainExchange(const uint8_t* request, size_t length, size_t block, uint8_t* body, int* status)
 {
-    if (!Connect() || !SendPlain(request, length))
-        return false;
-    if (ReadAnswer(block, body, block - kReplyHeaderBytes, false) < 0)
-        return false;
-    if (status)
-        *status = static_cast<int8_t>(body[0]);
+    if (!Connect() || !SendPlain(request, length)) return false;
+    if (ReadAnswer(block, body, block - kReplyHeaderBytes, false) < 0) return false;
+    if (status) *status = static_cast<int8_t>(body[0]);
     return true;
 }
 
@@ -471,10 +436,8 @@ int CUserClient::Login(const char* userName, const char* password, int* status)
     w.Zeros(10);
     uint8_t body[kLoginBlock - kReplyHeaderBytes];
     int result = 0;
-    if (!PlainExchange(request.bytes, w.Length(), kLoginBlock, body, &result))
-        return 0;
-    if (status)
-        *status = result;
+    if (!PlainExchange(request.bytes, w.Length(), kLoginBlock, body, &result)) return 0;
+    if (status) *status = result;
     if (result >= 1)
         StoreUser(body + 1, body[12], body[13]);
     else
@@ -489,13 +452,10 @@ int CUserClient::CheckRegistrationAccount(const char* branchId, int accountType,
     if (AccountExchange(kCodeCheckRegistration, branchId, accountType, account, tradePassword, body, sizeof body) < 0)
         return 0;
     const int result = static_cast<int8_t>(body[0]);
-    if (status)
-        *status = result;
-    if (registeredName)
-        registeredName->clear();
+    if (status) *status = result;
+    if (registeredName) registeredName->clear();
     if (result == 1) {
-        if (registeredName)
-            *registeredName = FieldText(body, 1, 19);
+        if (registeredName) *registeredName = FieldText(body, 1, 19);
     } else {
         m_lastError = FieldText(body, 21, 57);
     }
@@ -512,14 +472,12 @@ int CUserClient::VerifyTradeAccount(const char* branchId, int accountType, const
     if (AccountExchange(kCodeVerifyTradeAccount, branchId, accountType, account, tradePassword, body, sizeof body) < 0)
         return 0;
     const int result = static_cast<int8_t>(body[0]);
-    if (status)
-        *status = result;
+    if (status) *status = result;
     if (result == 0) {
         m_lastError = FieldText(body, 272, 57);
         return 1;
     }
-    if (result == 2)
-        return 1;
+    if (result == 2) return 1;
     m_accountText = FieldText(body, 252, kAccountTextChars);
     if (m_accountText.empty())
         m_accountText.assign(account ? account : "", account ? strnlen(account, kAccountTextChars) : 0);
@@ -533,8 +491,7 @@ int CUserClient::VerifyTradeAccount(const char* branchId, int accountType, const
 
 std::string CUserClient::LinkedUser(int index) const
 {
-    if (index < 0 || index >= m_linkedCount)
-        return std::string();
+    if (index < 0 || index >= m_linkedCount) return std::string();
     return m_linkedUsers[index];
 }
 
@@ -553,19 +510,15 @@ int CUserClient::RegisterUser(int way, const char* branchId, const char* account
     w.Zeros(9);
     uint8_t body[kRegisterBlock - kReplyHeaderBytes];
     int result = 0;
-    if (!PlainExchange(request.bytes, w.Length(), kRegisterBlock, body, &result))
-        return 0;
-    if (status)
-        *status = result;
-    if (result != 1)
-        m_lastError = FieldText(body, 1, 57);
+    if (!PlainExchange(request.bytes, w.Length(), kRegisterBlock, body, &result)) return 0;
+    if (status) *status = result;
+    if (result != 1) m_lastError = FieldText(body, 1, 57);
     return 1;
 }
 
 int CUserClient::LoginLinkedUser(const char* userName, char* password, size_t room, int* status)
 {
-    if (password && room)
-        password[0] = 0;
+    if (password && room) password[0] = 0;
     // Code, the name and zeros to the request's 95 bytes.
     uint8_t request[95];
     BodyWriter w(request, sizeof request);
@@ -574,10 +527,8 @@ int CUserClient::LoginLinkedUser(const char* userName, char* password, size_t ro
     w.Zeros(sizeof request - w.Length());
     WipedBuffer<kLinkedLoginBlock - kReplyHeaderBytes> body;
     int result = 0;
-    if (!PlainExchange(request, w.Length(), kLinkedLoginBlock, body.bytes, &result))
-        return 0;
-    if (status)
-        *status = result;
+    if (!PlainExchange(request, w.Length(), kLinkedLoginBlock, body.bytes, &result)) return 0;
+    if (status) *status = result;
     if (result == 1) {
         // The password field runs from byte 12 to the level at byte 32.
         const char* text = reinterpret_cast<const char*>(body.bytes + 12);
@@ -594,8 +545,8 @@ int CUserClient::LoginLinkedUser(const char* userName, char* password, size_t ro
     return 1;
 }
 
-int CUserClient::ChangePassword(int deleteUser, const char* userName, const char* oldPassword,
-                                const char* newPassword, int* status)
+int CUserClient::ChangePassword(int deleteUser, const char* userName, const char* oldPassword, const char* newPassword,
+                                int* status)
 {
     WipedBuffer<180> request;
     BodyWriter w(request.bytes, sizeof request.bytes);
@@ -608,11 +559,8 @@ int CUserClient::ChangePassword(int deleteUser, const char* userName, const char
     w.Zeros(80);
     uint8_t body[kChangePasswordBlock - kReplyHeaderBytes];
     int result = 0;
-    if (!PlainExchange(request.bytes, w.Length(), kChangePasswordBlock, body, &result))
-        return 0;
-    if (status)
-        *status = result;
-    if (result != 1)
-        m_lastError = FieldText(body, 1, 57);
+    if (!PlainExchange(request.bytes, w.Length(), kChangePasswordBlock, body, &result)) return 0;
+    if (status) *status = result;
+    if (result != 1) m_lastError = FieldText(body, 1, 57);
     return 1;
 }

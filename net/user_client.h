@@ -28,8 +28,8 @@ const int kUserInfoChars = 11;
 
 // Request codes of the station.
 enum UserStationCode : uint16_t {
-    kCodeKeyOffer = 8,        // the client's public key; answered with the station's
-    kCodeSessionKey = 9,      // answered with the session key enciphered for the client
+    kCodeKeyOffer = 8,    // the client's public key; answered with the station's
+    kCodeSessionKey = 9,  // answered with the session key enciphered for the client
     kCodeLogin = 9000,
     kCodeCheckRegistration = 9009,
     kCodeLoginLinkedUser = 9011,
@@ -43,12 +43,12 @@ const uint8_t kStationEnciphered = 0x20;
 const uint8_t kStationCompressed = 0x10;
 
 // Texts of the failures, shown by the dialogs.
-extern const char* const kTextUserReady;           // "就绪"
-extern const char* const kTextNoUserStation;       // "不能连接到用户管理主站!"
-extern const char* const kTextUserProxyRefused;    // "通过代理连接用户管理主站不成功!"
-extern const char* const kTextUserSendFailed;      // "发送用户验证数据失败!"
-extern const char* const kTextUserReceiveFailed;   // "接收用户验证数据失败!"
-extern const char* const kTextSecurityFailed;      // "安全代理初始化失败!"
+extern const char* const kTextUserReady;          // "就绪"
+extern const char* const kTextNoUserStation;      // "不能连接到用户管理主站!"
+extern const char* const kTextUserProxyRefused;   // "通过代理连接用户管理主站不成功!"
+extern const char* const kTextUserSendFailed;     // "发送用户验证数据失败!"
+extern const char* const kTextUserReceiveFailed;  // "接收用户验证数据失败!"
+extern const char* const kTextSecurityFailed;     // "安全代理初始化失败!"
 
 #pragma pack(push, 1)
 // The 10-byte header of every request.
@@ -66,8 +66,8 @@ static_assert(sizeof(StationRequestHeader) == 10, "the request header is 10 byte
 struct SessionConfig {
     RsaPublicKey publicKey;
     RsaPrivateKey privateKey;
-    uint8_t keySizeIndex;      // into kRsaKeySizes
-    uint8_t digestSwitch;      // 1: append and check a digest of the enciphered bytes
+    uint8_t keySizeIndex;  // into kRsaKeySizes
+    uint8_t digestSwitch;  // 1: append and check a digest of the enciphered bytes
     uint8_t reserved;
     uint8_t sessionAlgorithm;  // for TSession, 1 taken as 0
     uint8_t digestAlgorithm;   // for THash
@@ -159,12 +159,12 @@ public:
 
     // Each returns 1 when the station answered (its status in *status), 0 on a network failure.
     int Login(const char* userName, const char* password, int* status);
-    int CheckRegistrationAccount(const char* branchId, int accountType, const char* account,
-                                 const char* tradePassword, int* status, std::string* registeredName);
+    int CheckRegistrationAccount(const char* branchId, int accountType, const char* account, const char* tradePassword,
+                                 int* status, std::string* registeredName);
     int VerifyTradeAccount(const char* branchId, int accountType, const char* account, const char* tradePassword,
                            int* status);
-    int RegisterUser(int way, const char* branchId, const char* accountText, const char* userName,
-                     const char* password, int reRegister, int* status);
+    int RegisterUser(int way, const char* branchId, const char* accountText, const char* userName, const char* password,
+                     int reRegister, int* status);
     // The user's password for the quote login goes to password (room bytes, NUL-terminated).
     int LoginLinkedUser(const char* userName, char* password, size_t room, int* status);
     int ChangePassword(int deleteUser, const char* userName, const char* oldPassword, const char* newPassword,

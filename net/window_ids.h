@@ -8,7 +8,7 @@
 enum RequestWindowId : uint16_t {
     WID_MAIN_FRAME = 0,
     WID_QUOTE_TABLE = 1,
-    WID_COMPOSITE_VIEW = 2,    // also the default of every unit-host view
+    WID_COMPOSITE_VIEW = 2,  // also the default of every unit-host view
     WID_INFO_TEXT_VIEW = 4,
     WID_NEWS_VIEW = 5,
     WID_LOGIN_DIALOG = 6,

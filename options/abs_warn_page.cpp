@@ -36,7 +36,8 @@ void SetRowChecked(HWND list, int row, bool on)
 
 bool RowChecked(HWND list, int row)
 {
-    const UINT state = static_cast<UINT>(::SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    const UINT state =
+        static_cast<UINT>(::SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
     return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
 }
 
@@ -54,14 +55,12 @@ FW_END_MESSAGE_MAP()
 CAbsWarnPage::CAbsWarnPage(IAlertPagesHost& host, Mode mode, const char* title)
     : CPropertyPage(IDD_APAGE_ABSWARN, title), m_host(host), m_mode(mode)
 {
-    for (int& c : m_pendingChecks)
-        c = -1;
+    for (int& c : m_pendingChecks) c = -1;
 }
 
 CAbsWarnPage::~CAbsWarnPage()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
+    if (m_images) ImageList_Destroy(m_images);
 }
 
 BOOL CAbsWarnPage::OnInitDialog()
@@ -90,8 +89,7 @@ BOOL CAbsWarnPage::OnInitDialog()
     }
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     Refill();
-    if (m_mode == STOCK_MODE && ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0)
-        SelectAndFocusRow(list, 0);
+    if (m_mode == STOCK_MODE && ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0) SelectAndFocusRow(list, 0);
     return TRUE;
 }
 
@@ -134,8 +132,7 @@ void CAbsWarnPage::RememberCheckStates()
     const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
         const int slot = SlotOfRow(row);
-        if (slot >= 0 && slot < kAlertCondSlots)
-            m_pendingChecks[slot] = RowChecked(list, row) ? 1 : 0;
+        if (slot >= 0 && slot < kAlertCondSlots) m_pendingChecks[slot] = RowChecked(list, row) ? 1 : 0;
     }
 }
 
@@ -145,8 +142,7 @@ void CAbsWarnPage::FillConditions()
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     CalcInterface* calc = m_host.Calc();
     // Without the engine no formula can be looked up: the slots stay as they are rather than being freed.
-    if (!calc)
-        return;
+    if (!calc) return;
     ColumnTables& columns = m_host.Columns();
     const std::vector<int> slots =
         ListedCondSlots(columns.condSlots, [calc](const char* name) { return calc->GetIndexNo(1, name); });
@@ -154,14 +150,13 @@ void CAbsWarnPage::FillConditions()
         const int i = slots[k];
         const CondFormulaSlot slot = NamedCondSlot(columns.condSlots[i]);
         const tag_INDEXINFO* record = calc->GetIndexInfo(1, slot.number);
-        if (!record)
-            continue;
+        if (!record) continue;
         char text[80];
         std::snprintf(text, sizeof text, "%s %s", FieldText(record->name, sizeof record->name).c_str(),
                       FieldText(record->description, sizeof record->description).c_str());
         const int row = InsertListRow(list, static_cast<int>(k), text, IMAGE_CONDITION, i);
         float params[6];
-        std::memcpy(params, slot.params, sizeof params);   // out of the packed record before use by pointer
+        std::memcpy(params, slot.params, sizeof params);  // out of the packed record before use by pointer
         SetListCell(list, row, 1, CondParamsText(params, record->paramCount).c_str());
         SetRowChecked(list, row, m_pendingChecks[i] >= 0 ? m_pendingChecks[i] != 0 : slot.enabled != 0);
     }
@@ -181,11 +176,9 @@ void CAbsWarnPage::AddItems()
             return;
         }
         std::vector<AlertStockInfo> chosen;
-        if (!m_host.PickStocks(this, chosen))
-            return;
+        if (!m_host.PickStocks(this, chosen)) return;
         std::vector<AlertPick> picks;
-        for (const AlertStockInfo& s : chosen)
-            picks.push_back(AlertPick{s.code, s.market});
+        for (const AlertStockInfo& s : chosen) picks.push_back(AlertPick{s.code, s.market});
         const PickResult result = AddPickedStocks(columns.priceAlerts, columns.priceAlertCount, picks);
         if (result.stoppedAtLimit) {
             char text[64];
@@ -194,8 +187,7 @@ void CAbsWarnPage::AddItems()
         }
         FillStocks();
         const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        if (rows > 0)
-            SelectAndFocusRow(list, rows - 1);
+        if (rows > 0) SelectAndFocusRow(list, rows - 1);
         return;
     }
     const int free = HighestFreeCondSlot(columns.condSlots);
@@ -206,8 +198,7 @@ void CAbsWarnPage::AddItems()
     CTjWarnSetDlg dialog(m_host, this);
     FreeCondSlot(dialog.m_slot);
     dialog.m_modify = false;
-    if (m_host.RunDialog(dialog) != IDOK)
-        return;
+    if (m_host.RunDialog(dialog) != IDOK) return;
     CondFormulaSlot slot = NamedCondSlot(dialog.m_slot);
     slot.enabled = 1;
     columns.condSlots[free] = StoredCondSlot(slot);
@@ -216,26 +207,22 @@ void CAbsWarnPage::AddItems()
     FillConditions();
     const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row)
-        if (SlotOfRow(row) == free)
-            SelectAndFocusRow(list, row);
+        if (SlotOfRow(row) == free) SelectAndFocusRow(list, row);
 }
 
 void CAbsWarnPage::ModifySelected()
 {
     HWND list = List();
     const int row = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (row < 0)
-        return;
+    if (row < 0) return;
     ColumnTables& columns = m_host.Columns();
     if (m_mode == STOCK_MODE) {
-        if (row >= columns.priceAlertCount)
-            return;
+        if (row >= columns.priceAlertCount) return;
         PriceAlertRecord& stored = columns.priceAlerts[static_cast<size_t>(row)];
         PriceAlert alert = NamedPriceAlert(stored);
         AlertStockInfo stock;
         const bool known = m_host.FindStock(alert.code, alert.market, stock);
-        if (known)
-            m_host.ShowStockInView(alert.code, alert.market);
+        if (known) m_host.ShowStockInView(alert.code, alert.market);
         CPriceWarnDlg dialog(this, &m_host);
         dialog.m_up = alert.upBreak;
         dialog.m_down = alert.downBreak;
@@ -256,13 +243,11 @@ void CAbsWarnPage::ModifySelected()
         return;
     }
     const int slotIndex = SlotOfRow(row);
-    if (slotIndex < 0 || slotIndex >= kAlertCondSlots)
-        return;
+    if (slotIndex < 0 || slotIndex >= kAlertCondSlots) return;
     CTjWarnSetDlg dialog(m_host, this);
     dialog.m_slot = columns.condSlots[slotIndex];
     dialog.m_modify = true;
-    if (m_host.RunDialog(dialog) != IDOK)
-        return;
+    if (m_host.RunDialog(dialog) != IDOK) return;
     columns.condSlots[slotIndex] = dialog.m_slot;
     RememberCheckStates();
     FillConditions();
@@ -272,8 +257,7 @@ void CAbsWarnPage::DeleteSelected()
 {
     HWND list = List();
     const std::vector<int> rows = SelectedListRows(list);
-    if (rows.empty())
-        return;
+    if (rows.empty()) return;
     ColumnTables& columns = m_host.Columns();
     if (m_mode == STOCK_MODE) {
         RemovePriceAlerts(columns.priceAlerts, columns.priceAlertCount, rows);
@@ -295,24 +279,19 @@ void CAbsWarnPage::ClearList()
 {
     HWND list = List();
     ColumnTables& columns = m_host.Columns();
-    const bool empty = m_mode == STOCK_MODE ? columns.priceAlertCount <= 0
-                                            : ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 0;
-    if (empty)
-        return;
-    if (m_host.Message(this, kClearQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
+    const bool empty =
+        m_mode == STOCK_MODE ? columns.priceAlertCount <= 0 : ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 0;
+    if (empty) return;
+    if (m_host.Message(this, kClearQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     if (m_mode == STOCK_MODE) {
         const int count = std::min(columns.priceAlertCount, PriceAlertCapacity(columns.priceAlerts));
-        for (int i = 0; i < count; ++i)
-            columns.priceAlerts[static_cast<size_t>(i)] = PriceAlertRecord{};
+        for (int i = 0; i < count; ++i) columns.priceAlerts[static_cast<size_t>(i)] = PriceAlertRecord{};
         columns.priceAlertCount = 0;
         return;
     }
-    for (AlertCondSlot& slot : columns.condSlots)
-        FreeCondSlot(slot);
-    for (int& c : m_pendingChecks)
-        c = -1;
+    for (AlertCondSlot& slot : columns.condSlots) FreeCondSlot(slot);
+    for (int& c : m_pendingChecks) c = -1;
 }
 
 void CAbsWarnPage::OnListDoubleClick(NMHDR*, LRESULT* result)
@@ -323,8 +302,7 @@ void CAbsWarnPage::OnListDoubleClick(NMHDR*, LRESULT* result)
 
 void CAbsWarnPage::OnListKey(NMHDR* header, LRESULT* result)
 {
-    if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE)
-        DeleteSelected();
+    if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) DeleteSelected();
     *result = 0;
 }
 
@@ -336,8 +314,7 @@ void CAbsWarnPage::OnOK()
         const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
         for (int row = 0; row < rows; ++row) {
             const int slotIndex = SlotOfRow(row);
-            if (slotIndex < 0 || slotIndex >= kAlertCondSlots)
-                continue;
+            if (slotIndex < 0 || slotIndex >= kAlertCondSlots) continue;
             CondFormulaSlot slot = NamedCondSlot(columns.condSlots[slotIndex]);
             slot.enabled = RowChecked(list, row) ? 1 : 0;
             columns.condSlots[slotIndex] = StoredCondSlot(slot);

@@ -20,8 +20,7 @@ void SetSoundControls(HWND page, int mode, const char* path)
 
 int SoundModeOf(HWND page)
 {
-    if (::IsDlgButtonChecked(page, IDC_APAGE_SOUND_FILE) == BST_CHECKED)
-        return 2;
+    if (::IsDlgButtonChecked(page, IDC_APAGE_SOUND_FILE) == BST_CHECKED) return 2;
     return ::IsDlgButtonChecked(page, IDC_APAGE_SOUND_BEEP) == BST_CHECKED ? 1 : 0;
 }
 
@@ -37,8 +36,7 @@ void EnableSoundFileControls(HWND page)
 void BrowseSoundFile(IAlertPagesHost& host, CWnd* page)
 {
     std::string path;
-    if (host.ChooseSoundFile(page, path))
-        ::SetDlgItemTextA(page->m_hWnd, IDC_APAGE_SOUND_PATH, path.c_str());
+    if (host.ChooseSoundFile(page, path)) ::SetDlgItemTextA(page->m_hWnd, IDC_APAGE_SOUND_PATH, path.c_str());
 }
 
 void TestSoundFile(IAlertPagesHost& host, CWnd* page)
@@ -50,7 +48,6 @@ void TestSoundFile(IAlertPagesHost& host, CWnd* page)
     }
     host.PlaySoundFile(path.c_str());
 }
-
 
 std::string WindowTextOf(HWND window)
 {
@@ -74,13 +71,10 @@ void SetEditNumber(HWND page, int id, double value)
     // Trailing zeros and a bare point go: 5.0000 shows as 5, 1.2000 as 1.2.
     std::string shown = text;
     if (shown.find('.') != std::string::npos) {
-        while (!shown.empty() && shown.back() == '0')
-            shown.pop_back();
-        if (!shown.empty() && shown.back() == '.')
-            shown.pop_back();
+        while (!shown.empty() && shown.back() == '0') shown.pop_back();
+        if (!shown.empty() && shown.back() == '.') shown.pop_back();
     }
-    if (shown == "-0")
-        shown = "0";
+    if (shown == "-0") shown = "0";
     ::SetDlgItemTextA(page, id, shown.c_str());
 }
 

@@ -17,8 +17,7 @@ namespace {
 
 bool Describe(const STOCKRECORD* record, int index, AlertStockInfo& out)
 {
-    if (!record)
-        return false;
+    if (!record) return false;
     out.index = index;
     out.code.assign(record->code, strnlen(record->code, sizeof record->code));
     out.market = record->market;
@@ -31,12 +30,10 @@ bool Describe(const STOCKRECORD* record, int index, AlertStockInfo& out)
 
 bool CClientAlertPagesHost::FindStock(const char* code, int market, AlertStockInfo& out)
 {
-    if (!code || !*code)
-        return false;
+    if (!code || !*code) return false;
     CStockDataMgr& stocks = m_services.session.StockData();
     const uint16_t index = stocks.GetStockIndex(code, market);
-    if (index == NO_STOCK)
-        return false;
+    if (index == NO_STOCK) return false;
     return Describe(stocks.GetStockByIndex(index), index, out);
 }
 
@@ -49,13 +46,11 @@ bool CClientAlertPagesHost::PickStocks(CWnd* parent, std::vector<AlertStockInfo>
 {
     CSelectGPDlg picker(m_services.session.StockData(), m_services.wizardSources, parent);
     picker.m_singleSelection = 0;
-    if (picker.DoModal() != IDOK)
-        return false;
+    if (picker.DoModal() != IDOK) return false;
     const int count = std::min(picker.m_resultCount, static_cast<int>(picker.m_results.size()));
     for (int i = 0; i < count; ++i) {
         AlertStockInfo info;
-        if (StockAt(picker.m_results[static_cast<size_t>(i)], info))
-            picked.push_back(info);
+        if (StockAt(picker.m_results[static_cast<size_t>(i)], info)) picked.push_back(info);
     }
     return true;
 }
@@ -75,8 +70,7 @@ bool CClientAlertPagesHost::ChooseSoundFile(CWnd* parent, std::string& path)
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    if (!::GetOpenFileNameA(&ofn))
-        return false;
+    if (!::GetOpenFileNameA(&ofn)) return false;
     path = file;
     return true;
 }

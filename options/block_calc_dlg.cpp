@@ -25,10 +25,7 @@ std::vector<int16_t> RangeStocks(const RangeEntry& entry)
     return stocks;
 }
 
-std::string StockField(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
+std::string StockField(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
 
@@ -72,8 +69,7 @@ void CBlockCalcDlg::ChooseGroup(int which)
 {
     CChangeRangeDlg ranges(this);
     ranges.m_singleChoice = true;
-    if (ranges.DoModal() == IDOK && !ranges.m_entries.empty())
-        SetGroup(which, ranges.m_entries.front());
+    if (ranges.DoModal() == IDOK && !ranges.m_entries.empty()) SetGroup(which, ranges.m_entries.front());
 }
 
 void CBlockCalcDlg::Calculate()
@@ -99,8 +95,7 @@ void CBlockCalcDlg::FillResult()
     int row = 0;
     for (int16_t stock : m_result) {
         const STOCKRECORD* record = m_host.Stocks().GetStockByIndex(stock);
-        if (!record)
-            continue;
+        if (!record) continue;
         char text[64];
         std::snprintf(text, sizeof text, "%6s  %s", StockField(record->code, sizeof record->code).c_str(),
                       StockField(record->name, sizeof record->name).c_str());
@@ -119,30 +114,22 @@ void CBlockCalcDlg::OnDoubleClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
-    if (row < 0 || row >= m_resultList.GetItemCount())
-        return;
+    if (row < 0 || row >= m_resultList.GetItemCount()) return;
     const STOCKRECORD* record = m_host.Stocks().GetStockByIndex(static_cast<int>(m_resultList.GetItemData(row)));
-    if (record)
-        m_host.ShowStock(StockField(record->code, sizeof record->code).c_str(), record->market);
+    if (record) m_host.ShowStock(StockField(record->code, sizeof record->code).c_str(), record->market);
 }
 
-void CBlockCalcDlg::OnOK()
-{
-    SaveResult();
-}
+void CBlockCalcDlg::OnOK() { SaveResult(); }
 
 bool CBlockCalcDlg::SaveResult()
 {
-    if (m_result.empty())
-        return false;
+    if (m_result.empty()) return false;
     CSelectBlockDlg chooser(m_host, this);
     chooser.m_mode = CSelectBlockDlg::kChoose;
     // Without a chosen block (-3) there is nothing to write.
-    if (chooser.DoModal() != IDOK || chooser.m_result < -2)
-        return false;
+    if (chooser.DoModal() != IDOK || chooser.m_result < -2) return false;
     const int block = chooser.m_result + 2;
-    if (!ClearUserBlock(block))
-        return false;
+    if (!ClearUserBlock(block)) return false;
     const BlockError saved = SaveStocksToBlock(m_result.data(), static_cast<int>(m_result.size()), block, false);
     TellUser(nullptr, BlockErrorMessage(saved));
     return saved == BlockError::None;

@@ -17,31 +17,22 @@
 
 namespace {
 
-HWND OwnerWindow(CWnd* owner)
-{
-    return owner ? owner->m_hWnd : nullptr;
-}
+HWND OwnerWindow(CWnd* owner) { return owner ? owner->m_hWnd : nullptr; }
 
-void Warn(CWnd* owner, const char* text)
-{
-    ShowMessageBox(OwnerWindow(owner), text, MBX_EXCLAMATION);
-}
+void Warn(CWnd* owner, const char* text) { ShowMessageBox(OwnerWindow(owner), text, MBX_EXCLAMATION); }
 
 bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if (x >= 0x81 && i + 1 < a.size()) {
             // A double-byte character is compared as it stands.
-            if (x != y || a[i + 1] != b[i + 1])
-                return false;
+            if (x != y || a[i + 1] != b[i + 1]) return false;
             ++i;
             continue;
         }
-        if (std::tolower(x) != std::tolower(y))
-            return false;
+        if (std::tolower(x) != std::tolower(y)) return false;
     }
     return true;
 }
@@ -52,15 +43,13 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 bool ShortNameTaken(const std::string& shortName, int exceptListNumber)
 {
     for (int n = 0; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n)
-        if (n != exceptListNumber && SameTextIgnoringCase(GetBlockShortName(n), shortName))
-            return true;
+        if (n != exceptListNumber && SameTextIgnoringCase(GetBlockShortName(n), shortName)) return true;
     return false;
 }
 
 bool NameTaken(const std::string& name, int exceptListNumber, BlockEditor editor)
 {
-    if (BlockNameTaken(BlockListNames(), name, exceptListNumber))
-        return true;
+    if (BlockNameTaken(BlockListNames(), name, exceptListNumber)) return true;
     return editor == BlockEditor::Page && BlockNameTaken(ReservedRangeNames(), name);
 }
 
@@ -76,8 +65,7 @@ BlockCfgRecord MakeRecord(const std::string& name, const std::string& shortName)
 // was, when it cannot be made.
 bool CreateEmptyBlockFile(const std::string& path)
 {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     ::CreateDirectoryA(path.substr(0, path.find_last_of('\\') + 1).c_str(), nullptr);
     return WriteFileReplacing(path.c_str(), nullptr, 0);
 }
@@ -87,18 +75,15 @@ bool CreateEmptyBlockFile(const std::string& path)
 std::vector<std::string> BlockListNames()
 {
     std::vector<std::string> names = {"自选股", "条件股"};
-    for (int n = 2; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n)
-        names.push_back(GetBlockName(n));
+    for (int n = 2; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n) names.push_back(GetBlockName(n));
     return names;
 }
 
 std::vector<std::string> ReservedRangeNames()
 {
     std::vector<std::string> names;
-    for (const NamedCategory& region : kRegions)
-        names.push_back(region.name);
-    for (const NamedCategory& industry : kIndustries)
-        names.push_back(industry.name);
+    for (const NamedCategory& region : kRegions) names.push_back(region.name);
+    for (const NamedCategory& industry : kIndustries) names.push_back(industry.name);
     for (int b = 0; b < SystemBlockCount && b < kMaxSystemBlocks; ++b)
         names.emplace_back(SystemBlocks[b].name, strnlen(SystemBlocks[b].name, sizeof SystemBlocks[b].name));
     return names;
@@ -112,8 +97,7 @@ int CreateUserBlock(CWnd* owner, BlockEditor editor)
     }
     CBlockNameDlg dialog(owner);
     dialog.m_mode = CBlockNameDlg::kCreate;
-    if (dialog.DoModal() != IDOK)
-        return -1;
+    if (dialog.DoModal() != IDOK) return -1;
     const std::string name = TrimBlockText(dialog.m_name), shortName = TrimBlockText(dialog.m_shortName);
     if (NameTaken(name, -1, editor)) {
         Warn(owner, "存在同名的板块,不能新建！");
@@ -138,11 +122,9 @@ int CreateUserBlock(CWnd* owner, BlockEditor editor)
 
 bool DeleteUserBlock(CWnd* owner, int listNumber)
 {
-    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
-        return false;
+    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(LiveState().blockCfg.size())) return false;
     const std::string question = "你确定删除板块\"" + GetBlockShortName(listNumber) + "\"吗？";
-    if (ShowMessageBox(OwnerWindow(owner), question.c_str(), MBX_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return false;
+    if (ShowMessageBox(OwnerWindow(owner), question.c_str(), MBX_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
     const std::string path = GetBlockFilePath(listNumber);
     if (!path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
         !::DeleteFileA(path.c_str())) {
@@ -156,14 +138,12 @@ bool DeleteUserBlock(CWnd* owner, int listNumber)
 
 bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor)
 {
-    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
-        return false;
+    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(LiveState().blockCfg.size())) return false;
     CBlockNameDlg dialog(owner);
     dialog.m_mode = CBlockNameDlg::kRename;
     dialog.m_name = GetBlockName(listNumber);
     dialog.m_shortName = GetBlockShortName(listNumber);
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     const std::string name = TrimBlockText(dialog.m_name), shortName = TrimBlockText(dialog.m_shortName);
     if (NameTaken(name, listNumber, editor)) {
         Warn(owner, "存在同名的板块,不能改名！");
@@ -180,8 +160,7 @@ bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor)
     const std::string newPath = GetBlockFilePath(listNumber);
     // A new short name that differs only in letter case names the same file: nothing to move.
     const bool sameFile = !oldPath.empty() && SameTextIgnoringCase(oldPath, newPath);
-    if (oldPath.empty() || newPath.empty() ||
-        (!sameFile && !::MoveFileA(oldPath.c_str(), newPath.c_str())) ||
+    if (oldPath.empty() || newPath.empty() || (!sameFile && !::MoveFileA(oldPath.c_str(), newPath.c_str())) ||
         (sameFile && oldPath != newPath && !::MoveFileA(oldPath.c_str(), newPath.c_str()))) {
         record = before;
         Warn(owner, "板块改名错误!");

@@ -14,16 +14,12 @@ void FillBlockListCtrl(CListCtrl& list, std::vector<std::string>& names)
     }
 }
 
-int SelectedRow(const CListCtrl& list)
-{
-    return list.m_hWnd ? list.GetNextItem(-1, LVNI_SELECTED) : -1;
-}
+int SelectedRow(const CListCtrl& list) { return list.m_hWnd ? list.GetNextItem(-1, LVNI_SELECTED) : -1; }
 
 void SelectOnlyRow(CListCtrl& list, int row)
 {
     list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    if (row < 0 || row >= list.GetItemCount())
-        return;
+    if (row < 0 || row >= list.GetItemCount()) return;
     list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list.EnsureVisible(row, FALSE);
 }

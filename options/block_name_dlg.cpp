@@ -16,8 +16,7 @@ std::string CutGbkText(const std::string& text, size_t limit)
     size_t kept = 0;
     while (kept < text.size()) {
         const size_t width = static_cast<unsigned char>(text[kept]) >= 0x81 && kept + 1 < text.size() ? 2 : 1;
-        if (kept + width > limit)
-            break;
+        if (kept + width > limit) break;
         kept += width;
     }
     return text.substr(0, kept);
@@ -48,8 +47,7 @@ BOOL CBlockNameDlg::OnInitDialog()
 
 void CBlockNameDlg::OnNameChanged()
 {
-    if (!m_ready)
-        return;
+    if (!m_ready) return;
     const std::string name = ItemText(IDC_BLK_NAME_EDIT);
     const char* initials = GetPinyinInitials(name.c_str(), static_cast<int>(kBlockShortNameBytes));
     ::SetDlgItemTextA(m_hWnd, IDC_BLK_SHORT_EDIT, initials ? initials : "");
@@ -73,8 +71,7 @@ void CBlockNameDlg::OnOK()
         ShowMessageBox(m_hWnd, "存在相同的板块简称,请重新输入!", MBX_EXCLAMATION);
         ::SetFocus(::GetDlgItem(m_hWnd, IDC_BLK_SHORT_EDIT));
         return;
-    case BlockNameFault::None:
-        break;
+    case BlockNameFault::None: break;
     }
     m_name = name;
     m_shortName = shortName;

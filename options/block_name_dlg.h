@@ -17,8 +17,8 @@ public:
 
     enum Mode { kRename = 0, kCreate = 1 };
     int m_mode = kCreate;
-    std::string m_name;        // at most 8 bytes
-    std::string m_shortName;   // at most 4 bytes
+    std::string m_name;       // at most 8 bytes
+    std::string m_shortName;  // at most 4 bytes
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -28,7 +28,7 @@ protected:
     std::string ItemText(int id) const;
 
     CFilterEdit m_shortEdit;
-    bool m_ready = false;   // the name's own setting at start proposes nothing
+    bool m_ready = false;  // the name's own setting at start proposes nothing
 };
 
 // The text cut to `limit` bytes without splitting a double-byte character.

@@ -18,8 +18,7 @@
 
 namespace {
 
-const UINT kStockCommands[] = {IDC_BLK_ADD_STOCK, IDC_BLK_REMOVE_STOCK, IDC_BLK_CLEAR, IDC_BLK_EXPORT,
-                               IDC_BLK_IMPORT};
+const UINT kStockCommands[] = {IDC_BLK_ADD_STOCK, IDC_BLK_REMOVE_STOCK, IDC_BLK_CLEAR, IDC_BLK_EXPORT, IDC_BLK_IMPORT};
 
 bool OpensWizard(WPARAM ch)
 {
@@ -35,8 +34,7 @@ LRESULT CALLBACK PageCharProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         ::PostMessageA(reinterpret_cast<HWND>(page), kBlockPageOpenWizard, wParam, 0);
         return 0;
     }
-    if (message == WM_NCDESTROY)
-        ::RemoveWindowSubclass(window, PageCharProc, id);
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, PageCharProc, id);
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -45,7 +43,6 @@ BOOL CALLBACK SubclassForChars(HWND child, LPARAM page)
     ::SetWindowSubclass(child, PageCharProc, 1, static_cast<DWORD_PTR>(page));
     return TRUE;
 }
-
 
 }  // namespace
 
@@ -95,37 +92,29 @@ LRESULT CBlockPage::OnOpenWizard(WPARAM ch, LPARAM)
     return 0;
 }
 
-void CBlockPage::FillBlocks()
-{
-    FillBlockListCtrl(m_blockList, m_names);
-}
+void CBlockPage::FillBlocks() { FillBlockListCtrl(m_blockList, m_names); }
 
 void CBlockPage::EnableStockCommands(bool on)
 {
-    for (UINT id : kStockCommands)
-        ::EnableWindow(::GetDlgItem(m_hWnd, static_cast<int>(id)), on);
+    for (UINT id : kStockCommands) ::EnableWindow(::GetDlgItem(m_hWnd, static_cast<int>(id)), on);
 }
 
 void CBlockPage::OnBlockChanged(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) ||
-        (change->uOldState & LVIS_SELECTED))
+    if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) || (change->uOldState & LVIS_SELECTED))
         return;
     ChooseBlock(change->iItem);
 }
 
 void CBlockPage::ChooseBlock(int listNumber)
 {
-    if (listNumber < 0 || listNumber >= static_cast<int>(m_names.size()))
-        return;
+    if (listNumber < 0 || listNumber >= static_cast<int>(m_names.size())) return;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BLK_DELETE), listNumber >= 2);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BLK_RENAME), listNumber >= 2);
-    if (listNumber == m_current)
-        return;
-    if (m_current >= 0)
-        WriteChangedStocks();
+    if (listNumber == m_current) return;
+    if (m_current >= 0) WriteChangedStocks();
     m_stocksChanged = false;
     m_current = listNumber;
     ReadCurrentBlock();
@@ -152,8 +141,7 @@ void CBlockPage::SetStockRow(int row)
     const int stock = m_stocks[static_cast<size_t>(row)];
     const STOCKRECORD* record = m_host.Stocks().GetStockByIndex(stock);
     std::string name = record ? std::string(record->name, strnlen(record->name, sizeof record->name)) : "";
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
     m_stockList.SetItemText(row, 0, name.c_str());
     m_stockList.SetItemData(row, static_cast<DWORD_PTR>(stock));
 }
@@ -173,12 +161,10 @@ void CBlockPage::UpdateLabel()
 void CBlockPage::CreateBlock()
 {
     const int created = CreateUserBlock(this, BlockEditor::Page);
-    if (created < 0)
-        return;
+    if (created < 0) return;
     m_blocksChanged = true;
     // The new block becomes current with an empty list; edits of the old one are written first.
-    if (m_current >= 0)
-        WriteChangedStocks();
+    if (m_current >= 0) WriteChangedStocks();
     m_current = -1;
     FillBlocks();
     SelectOnlyRow(m_blockList, created);
@@ -189,8 +175,7 @@ void CBlockPage::CreateBlock()
 void CBlockPage::DeleteBlock()
 {
     const int selected = SelectedRow(m_blockList);
-    if (selected < 2 || !DeleteUserBlock(this, selected))
-        return;
+    if (selected < 2 || !DeleteUserBlock(this, selected)) return;
     m_blocksChanged = true;
     // The deleted block's unsaved edits go with it; the current block is forgotten.
     m_current = -1;
@@ -207,8 +192,7 @@ void CBlockPage::DeleteBlock()
 void CBlockPage::RenameBlock()
 {
     const int selected = SelectedRow(m_blockList);
-    if (selected < 2 || !RenameUserBlock(this, selected, BlockEditor::Page))
-        return;
+    if (selected < 2 || !RenameUserBlock(this, selected, BlockEditor::Page)) return;
     m_blocksChanged = true;
     m_names[static_cast<size_t>(selected)] = GetBlockName(selected);
     m_blockList.SetItemText(selected, 0, m_names[static_cast<size_t>(selected)].c_str());
@@ -217,24 +201,20 @@ void CBlockPage::RenameBlock()
 
 void CBlockPage::AddStockWithWizard(char first)
 {
-    if (m_wizardOpen || m_current < 0)
-        return;
+    if (m_wizardOpen || m_current < 0) return;
     m_wizardOpen = true;
     CKeyWizardDlg wizard(m_host.WizardSources(), this);
     RECT page;
     ::GetWindowRect(m_hWnd, &page);
     wizard.m_anchor = CPoint(page.right, page.bottom);
-    if (first)
-        wizard.m_initialText = std::string(1, first);
-    if (wizard.DoModal() == IDOK)
-        AddWizardChoice(wizard.m_resultKind, wizard.m_resultText);
+    if (first) wizard.m_initialText = std::string(1, first);
+    if (wizard.DoModal() == IDOK) AddWizardChoice(wizard.m_resultKind, wizard.m_resultText);
     m_wizardOpen = false;
 }
 
 void CBlockPage::AddWizardChoice(int kind, const std::string& text)
 {
-    if (m_current < 0)
-        return;
+    if (m_current < 0) return;
     int market = 0;
     std::string code;
     if (kind == KWK_STOCK && text.size() >= 2 && text[0] >= '0' && text[0] <= '9') {
@@ -247,32 +227,27 @@ void CBlockPage::AddWizardChoice(int kind, const std::string& text)
         return;
     }
     const uint16_t stock = m_host.Stocks().GetStockIndex(code.c_str(), market);
-    if (stock == NO_STOCK || !AppendNewStock(m_stocks, stock))
-        return;
+    if (stock == NO_STOCK || !AppendNewStock(m_stocks, stock)) return;
     FillStocks();
     m_stocksChanged = true;
 }
 
 void CBlockPage::RemoveSelectedStocks()
 {
-    if (m_current < 0)
-        return;
+    if (m_current < 0) return;
     std::vector<bool> flagged(m_stocks.size(), false);
     for (int row = m_stockList.GetNextItem(-1, LVNI_SELECTED); row >= 0 && row < static_cast<int>(flagged.size());
          row = m_stockList.GetNextItem(row, LVNI_SELECTED))
         flagged[static_cast<size_t>(row)] = true;
-    if (RemoveFlaggedStocks(m_stocks, flagged) == 0)
-        return;
+    if (RemoveFlaggedStocks(m_stocks, flagged) == 0) return;
     FillStocks();
     m_stocksChanged = true;
 }
 
 void CBlockPage::ClearStocks()
 {
-    if (m_current < 0)
-        return;
-    if (ShowMessageBox(m_hWnd, "你确定删除该板块中的全部股票吗?", MBX_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
+    if (m_current < 0) return;
+    if (ShowMessageBox(m_hWnd, "你确定删除该板块中的全部股票吗?", MBX_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     m_stocks.clear();
     FillStocks();
     m_stocksChanged = true;
@@ -281,8 +256,7 @@ void CBlockPage::ClearStocks()
 void CBlockPage::MoveSelectedStock(bool up)
 {
     const int row = SelectedRow(m_stockList);
-    if (m_current < 0 || row < 0 || !MoveStockEntry(m_stocks, row, up))
-        return;
+    if (m_current < 0 || row < 0 || !MoveStockEntry(m_stocks, row, up)) return;
     const int other = up ? row - 1 : row + 1;
     SetStockRow(row);
     SetStockRow(other);
@@ -291,7 +265,4 @@ void CBlockPage::MoveSelectedStock(bool up)
     m_stocksChanged = true;
 }
 
-std::string CBlockPage::CurrentShortName() const
-{
-    return GetBlockShortName(m_current);
-}
+std::string CBlockPage::CurrentShortName() const { return GetBlockShortName(m_current); }

@@ -21,14 +21,11 @@ constexpr int kImageChosen = 1;
 std::vector<RangeEntry> CurrentRangeChoices()
 {
     std::vector<std::string> regions, industries, system, user;
-    for (const NamedCategory& region : kRegions)
-        regions.push_back(region.name);
-    for (const NamedCategory& industry : kIndustries)
-        industries.push_back(industry.name);
+    for (const NamedCategory& region : kRegions) regions.push_back(region.name);
+    for (const NamedCategory& industry : kIndustries) industries.push_back(industry.name);
     for (int b = 0; b < SystemBlockCount && b < kMaxSystemBlocks; ++b)
         system.emplace_back(SystemBlocks[b].name, strnlen(SystemBlocks[b].name, sizeof SystemBlocks[b].name));
-    for (int n = 2; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n)
-        user.push_back(GetBlockName(n));
+    for (int n = 2; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n) user.push_back(GetBlockName(n));
     return BuildRangeChoices(regions, industries, system, {}, user);
 }
 
@@ -44,8 +41,7 @@ CChangeRangeDlg::CChangeRangeDlg(CWnd* parent) : CDialog(IDD_BLK_RANGE, parent) 
 BOOL CChangeRangeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (m_singleChoice)
-        ::SetWindowTextA(m_hWnd, "选择分类或板块");
+    if (m_singleChoice) ::SetWindowTextA(m_hWnd, "选择分类或板块");
     m_list.SubclassDlgItem(IDC_BLK_RANGE_LIST, this);
     MakeIconImages(m_images, {265, 266});
     m_list.SetImageList(&m_images, LVSIL_SMALL);
@@ -89,8 +85,7 @@ void CChangeRangeDlg::SetChosen(int position, bool chosen)
 void CChangeRangeDlg::ToggleSelected()
 {
     const int row = SelectedRow(m_list);
-    if (m_singleChoice || row < 0 || row >= static_cast<int>(m_chosen.size()))
-        return;
+    if (m_singleChoice || row < 0 || row >= static_cast<int>(m_chosen.size())) return;
     SetChosen(row, !m_chosen[static_cast<size_t>(row)]);
 }
 
@@ -106,15 +101,13 @@ void CChangeRangeDlg::OnClick(NMHDR* header, LRESULT* result)
 void CChangeRangeDlg::OnDoubleClick(NMHDR*, LRESULT* result)
 {
     *result = 0;
-    if (m_singleChoice)
-        OnOK();
+    if (m_singleChoice) OnOK();
 }
 
 void CChangeRangeDlg::OnKeyDown(NMHDR* header, LRESULT* result)
 {
     *result = 0;
-    if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_SPACE)
-        ToggleSelected();
+    if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_SPACE) ToggleSelected();
 }
 
 void CChangeRangeDlg::OnOK()
@@ -122,13 +115,11 @@ void CChangeRangeDlg::OnOK()
     std::vector<RangeEntry> entries;
     if (m_singleChoice) {
         const int row = SelectedRow(m_list);
-        if (row < 0 || row >= static_cast<int>(m_choices.size()))
-            return;
+        if (row < 0 || row >= static_cast<int>(m_choices.size())) return;
         entries.push_back(m_choices[static_cast<size_t>(row)]);
     } else {
         for (size_t p = 0; p < m_choices.size(); ++p)
-            if (m_chosen[p])
-                entries.push_back(m_choices[p]);
+            if (m_chosen[p]) entries.push_back(m_choices[p]);
     }
     m_entries = entries;
     EndDialog(IDOK);

@@ -17,7 +17,7 @@ class CChangeRangeDlg : public CDialog {
 public:
     explicit CChangeRangeDlg(CWnd* parent = nullptr);
 
-    std::vector<RangeEntry> m_entries;   // in and out, at most 320
+    std::vector<RangeEntry> m_entries;  // in and out, at most 320
     bool m_singleChoice = false;
 
     BOOL OnInitDialog() override;

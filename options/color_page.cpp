@@ -91,8 +91,7 @@ BOOL CColorPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     const SchemeTable& table = m_context.schemes;
     m_chosen = table.current >= 0 && table.current < static_cast<int>(table.schemes.size()) ? table.current : 0;
-    if (!table.schemes.empty())
-        m_colors = table.schemes[static_cast<size_t>(m_chosen)].colors;
+    if (!table.schemes.empty()) m_colors = table.schemes[static_cast<size_t>(m_chosen)].colors;
     FillSchemes();
     HWND entries = ::GetDlgItem(m_hWnd, IDC_COLOR_ENTRIES);
     for (const ColorEntry& entry : kColorEntries)
@@ -123,10 +122,8 @@ void CColorPage::ApplyButtonRules()
 void CColorPage::ChooseScheme(int n)
 {
     SchemeTable& table = m_context.schemes;
-    if (n < 0 || n >= static_cast<int>(table.schemes.size()))
-        return;
-    if (m_chosen == 0 && !table.schemes.empty())
-        table.schemes[0].colors = m_colors;
+    if (n < 0 || n >= static_cast<int>(table.schemes.size())) return;
+    if (m_chosen == 0 && !table.schemes.empty()) table.schemes[0].colors = m_colors;
     m_chosen = n;
     ::SendMessageA(::GetDlgItem(m_hWnd, IDC_COLOR_SCHEME), CB_SETCURSEL, static_cast<WPARAM>(n), 0);
     ApplyButtonRules();
@@ -153,8 +150,7 @@ void CColorPage::OnEntryChange()
 
 void CColorPage::SetColor(uint32_t color)
 {
-    if (m_entry < 0)
-        return;
+    if (m_entry < 0) return;
     if (m_chosen != 0) {
         // The custom scheme starts from the colours on show.
         m_chosen = 0;
@@ -175,8 +171,7 @@ RECT CColorPage::PaletteCell(int cell) const
 
 void CColorPage::ClickPalette(int cell)
 {
-    if (cell < 0 || cell >= kPaletteCount)
-        return;
+    if (cell < 0 || cell >= kPaletteCount) return;
     m_clickedCell = cell;
     SetColor(kPaletteColors[cell]);
 }
@@ -194,12 +189,10 @@ void CColorPage::OnLButtonDown(UINT, CPoint point)
 
 void CColorPage::OnOtherColor()
 {
-    if (m_entry < 0)
-        return;
+    if (m_entry < 0) return;
     const ColorEntry& entry = kColorEntries[m_entry];
     COLORREF color = m_colors.colors[entry.colors[0]];
-    if (FwChooseColor(m_hWnd, color))
-        SetColor(color);
+    if (FwChooseColor(m_hWnd, color)) SetColor(color);
 }
 
 bool CColorPage::SaveAs()
@@ -210,11 +203,9 @@ bool CColorPage::SaveAs()
         return false;
     }
     std::string name;
-    if (!m_context.host.AskText(m_hWnd, "保存方案", "将此配色方案另存为:", name))
-        return false;
+    if (!m_context.host.AskText(m_hWnd, "保存方案", "将此配色方案另存为:", name)) return false;
     const SaveSchemeResult result = SaveSchemeAs(table, name, m_colors, nullptr);
-    if (result == SaveSchemeResult::Added)
-        FillSchemes();
+    if (result == SaveSchemeResult::Added) FillSchemes();
     return result == SaveSchemeResult::Added || result == SaveSchemeResult::Replaced;
 }
 
@@ -225,11 +216,9 @@ bool CColorPage::DeleteChosen()
         MessageBox("不能删除当前正在使用的方案!", nullptr, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!CanDeleteScheme(m_chosen) || MessageBox("你确定删除此方案吗?", nullptr, MB_OKCANCEL) != IDOK)
-        return false;
+    if (!CanDeleteScheme(m_chosen) || MessageBox("你确定删除此方案吗?", nullptr, MB_OKCANCEL) != IDOK) return false;
     int chosen = m_chosen;
-    if (DeleteScheme(table, m_chosen, &chosen) != DeleteSchemeResult::Deleted)
-        return false;
+    if (DeleteScheme(table, m_chosen, &chosen) != DeleteSchemeResult::Deleted) return false;
     m_chosen = chosen;
     m_colors = table.schemes[static_cast<size_t>(m_chosen)].colors;
     FillSchemes();
@@ -240,8 +229,7 @@ bool CColorPage::DeleteChosen()
 
 void CColorPage::ChooseFont(int slot)
 {
-    if (slot < 0 || slot >= kUserFontCount)
-        return;
+    if (slot < 0 || slot >= kUserFontCount) return;
     UserFontSlot& font = m_context.user.fonts[slot];
     FwFontChoice choice;
     choice.owner = m_hWnd;
@@ -249,14 +237,11 @@ void CColorPage::ChooseFont(int slot)
     std::strncpy(choice.font.lfFaceName, font.name, LF_FACESIZE - 1);
     choice.font.lfHeight = font.size;
     choice.font.lfWeight = font.weight;
-    if (!FwChooseFont(choice))
-        return;
+    if (!FwChooseFont(choice)) return;
     std::memset(font.name, 0, sizeof font.name);
     std::strncpy(font.name, choice.font.lfFaceName, sizeof font.name - 1);
-    if (choice.font.lfHeight != 0)
-        font.size = std::abs(static_cast<int>(choice.font.lfHeight));
-    if (choice.font.lfWeight != 0)
-        font.weight = static_cast<int>(choice.font.lfWeight);
+    if (choice.font.lfHeight != 0) font.size = std::abs(static_cast<int>(choice.font.lfHeight));
+    if (choice.font.lfWeight != 0) font.weight = static_cast<int>(choice.font.lfWeight);
     m_changed = true;
     Invalidate(FALSE);
 }
@@ -268,10 +253,8 @@ void CColorPage::RestoreFonts()
     if (MessageBox("你确定将报表字、信息字、图表字、资讯字等都恢复到系统缺省设置吗?", nullptr,
                    MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
         return;
-    for (int i = 0; i < kUserFontCount; ++i)
-        m_context.user.fonts[i] = kDefaultFonts[i];
-    if (!m_context.user.platformIsNT)
-        m_context.user.fonts[1].weight = 700;
+    for (int i = 0; i < kUserFontCount; ++i) m_context.user.fonts[i] = kDefaultFonts[i];
+    if (!m_context.user.platformIsNT) m_context.user.fonts[1].weight = 700;
     m_changed = true;
     Invalidate(FALSE);
 }
@@ -298,8 +281,7 @@ void CColorPage::PaintPalette(HDC dc)
 void CColorPage::PaintPreview(HDC target)
 {
     const int width = m_preview.right - m_preview.left, height = m_preview.bottom - m_preview.top;
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     // Drawn off-screen, then copied.
     HDC dc = ::CreateCompatibleDC(target);
     HBITMAP bitmap = ::CreateCompatibleBitmap(target, width, height);
@@ -350,9 +332,8 @@ void CColorPage::PaintPreview(HDC target)
     const int rowHeight = 15, tableTop = chartBottom + 4;
     const int columns[] = {4, 22, 70, 110, width - 4};
     const char* const headings[] = {"", "名称", "现价", "总量"};
-    for (int i = 1; i < 4; ++i)
-        Text(dc, columns[i], tableTop, headings[i], c[24]);
-    Text(dc, columns[3] + 26, tableTop, "\xA1\xFD", c[25]);     // the sort arrow
+    for (int i = 1; i < 4; ++i) Text(dc, columns[i], tableTop, headings[i], c[24]);
+    Text(dc, columns[3] + 26, tableTop, "\xA1\xFD", c[25]);  // the sort arrow
     const char* const names[] = {"证券一", "证券二", "证券三"};
     const char* const prices[] = {"12.35", "8.02", "5.50"};
     const char* const volumes[] = {"3562", "1208", "640"};
@@ -360,8 +341,7 @@ void CColorPage::PaintPreview(HDC target)
     for (int r = 0; r < 3; ++r) {
         const int y = tableTop + (r + 1) * rowHeight;
         Line(dc, 2, y - 1, width - 3, y - 1, c[22]);
-        if (r == 0)
-            Line(dc, 2, y + rowHeight - 2, width - 3, y + rowHeight - 2, c[23]);
+        if (r == 0) Line(dc, 2, y + rowHeight - 2, width - 3, y + rowHeight - 2, c[23]);
         char number[4];
         std::snprintf(number, sizeof number, "%d", r + 1);
         Text(dc, columns[0], y, number, c[24]);

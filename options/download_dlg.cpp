@@ -53,8 +53,7 @@ FW_END_MESSAGE_MAP()
 CDownloadDlg::CDownloadDlg(CWnd* parent, CMarketSession& session, CHostCodec& codec, IDownloadHost& host,
                            CAnswerSinks& answers)
     : CDialog(IDD_DOWNLOAD, parent), m_session(session), m_codec(codec), m_host(host), m_sinks(answers)
-{
-}
+{}
 
 CDownloadDlg::~CDownloadDlg() { CloseInfoFile(); }
 
@@ -70,7 +69,7 @@ BOOL CDownloadDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_answers = m_sinks.Add(WID_DOWNLOAD_DIALOG, CAnswerSinks::kQuoteHostOnly,
-                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
+                            [this](const HostAnswer& answer) { TakeAnswer(answer); });
     SetDateRangeToday(::GetDlgItem(m_hWnd, IDC_DL_FROM));
     SetDateRangeToday(::GetDlgItem(m_hWnd, IDC_DL_TO));
     const int today = m_session.State().todayDate;
@@ -79,8 +78,7 @@ BOOL CDownloadDlg::OnInitDialog()
     from = std::min(from > 0 ? from : today, today);
     m_dayRange = {from, today};
     m_dayRangeSet = true;
-    for (int i = 0; i < kDownloadTabCount; ++i)
-        m_tabs.InsertItem(i, kDownloadTabs[i]);
+    for (int i = 0; i < kDownloadTabCount; ++i) m_tabs.InsertItem(i, kDownloadTabs[i]);
     m_tabs.SetCurSel(0);
     m_list.InsertColumn(0, "股票代码", LVCFMT_LEFT, 60);
     m_list.InsertColumn(1, "股票名称", LVCFMT_LEFT, 65);
@@ -111,8 +109,7 @@ void CDownloadDlg::FillAllStocks()
     const int count = table.GetStockCount(10);
     for (int i = 0; i < count && static_cast<int>(m_lists[0].size()) < kListRoom; ++i) {
         const STOCKRECORD* s = table.GetStockByIndex(i);
-        if (!s || ExcludedFromAll(*s))
-            continue;
+        if (!s || ExcludedFromAll(*s)) continue;
         m_lists[0].push_back(i);
     }
     m_lists[1] = m_lists[0];
@@ -121,10 +118,8 @@ void CDownloadDlg::FillAllStocks()
 void CDownloadDlg::SetList(int tab, const std::vector<int>& stocks)
 {
     m_lists[tab] = stocks;
-    if (m_lists[tab].size() > static_cast<size_t>(kListRoom))
-        m_lists[tab].resize(kListRoom);
-    if (tab == m_tab)
-        FillList();
+    if (m_lists[tab].size() > static_cast<size_t>(kListRoom)) m_lists[tab].resize(kListRoom);
+    if (tab == m_tab) FillList();
 }
 
 void CDownloadDlg::FillList()
@@ -152,8 +147,7 @@ bool CDownloadDlg::Ticked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id
 int CDownloadDlg::DateOf(int id) const
 {
     SYSTEMTIME st{};
-    if (DateTime_GetSystemtime(::GetDlgItem(m_hWnd, id), &st) != GDT_VALID)
-        return 0;
+    if (DateTime_GetSystemtime(::GetDlgItem(m_hWnd, id), &st) != GDT_VALID) return 0;
     return st.wYear * 10000 + st.wMonth * 100 + st.wDay;
 }
 
@@ -186,10 +180,8 @@ void CDownloadDlg::StoreDates()
 void CDownloadDlg::ShowTab(int tab)
 {
     m_tab = tab;
-    if (m_tabs.GetCurSel() != tab)
-        m_tabs.SetCurSel(tab);
-    if (tab == 0 && m_dayRangeSet)
-        SetDates(m_dayRange.from, m_dayRange.to);
+    if (m_tabs.GetCurSel() != tab) m_tabs.SetCurSel(tab);
+    if (tab == 0 && m_dayRangeSet) SetDates(m_dayRange.from, m_dayRange.to);
     if (tab == 1) {
         if (!m_fiveRangeSet) {
             const int today = m_session.State().todayDate;
@@ -211,10 +203,8 @@ void CDownloadDlg::UpdateTabControls()
     ShowItem(m_hWnd, IDC_DL_FIVE_MINUTE, m_tab == 1);
     ShowItem(m_hWnd, IDC_DL_INTRADAY, m_tab == 2);
     ShowItem(m_hWnd, IDC_DL_INFO, m_tab == 3);
-    for (int id : {IDC_DL_FROM, IDC_DL_TO, IDC_DL_TILDE, IDC_DL_ALL_STOCKS})
-        ShowItem(m_hWnd, id, dates);
-    if (m_running)
-        return;
+    for (int id : {IDC_DL_FROM, IDC_DL_TO, IDC_DL_TILDE, IDC_DL_ALL_STOCKS}) ShowItem(m_hWnd, id, dates);
+    if (m_running) return;
     const bool datesOn = m_tab == 0 ? Ticked(IDC_DL_DAY) || Ticked(IDC_DL_EXT_DAY) : Ticked(IDC_DL_FIVE_MINUTE);
     EnableItem(m_hWnd, IDC_DL_FROM, datesOn);
     EnableItem(m_hWnd, IDC_DL_TO, datesOn);
@@ -228,8 +218,7 @@ void CDownloadDlg::OnTabChange(NMHDR*, LRESULT* result)
 {
     const int tab = m_tabs.GetCurSel();
     StoreDates();
-    if (tab >= 0 && tab < kDownloadTabCount)
-        ShowTab(tab);
+    if (tab >= 0 && tab < kDownloadTabCount) ShowTab(tab);
     *result = 0;
 }
 
@@ -266,8 +255,7 @@ void CDownloadDlg::OnAddStocks()
     std::vector<int>& list = m_lists[m_tab];
     for (int index : m_host.PickStocks(this)) {
         const STOCKRECORD* s = m_session.StockData().GetStockByIndex(index);
-        if (!s || s->market > 1 || index >= 10000)
-            continue;
+        if (!s || s->market > 1 || index >= 10000) continue;
         if (std::find(list.begin(), list.end(), index) == list.end() && static_cast<int>(list.size()) < kListRoom)
             list.push_back(index);
     }
@@ -312,8 +300,7 @@ void CDownloadDlg::OnOK()
 
 void CDownloadDlg::OnCancel()
 {
-    if (m_running && m_host.Online())
-        return;
+    if (m_running && m_host.Online()) return;
     CDialog::OnCancel();
 }
 
@@ -321,29 +308,24 @@ void CDownloadDlg::Start()
 {
     const DownloadChoice choice = Choice();
     const DownloadChoiceFault fault = CheckDownloadChoice(choice);
-    if (fault != DownloadChoiceFault::None)
-        return SetStatus(DownloadChoiceFaultText(fault));
+    if (fault != DownloadChoiceFault::None) return SetStatus(DownloadChoiceFaultText(fault));
     StoreDates();
     const int dataDate = m_session.State().dataDate, today = m_session.State().todayDate;
     if (choice.day || choice.extDay) {
         const DownloadDateFault f = CheckDayRange(m_dayRange.from, m_dayRange.to, dataDate);
-        if (f != DownloadDateFault::None)
-            return SetStatus(DownloadDateFaultText(f));
+        if (f != DownloadDateFault::None) return SetStatus(DownloadDateFaultText(f));
     }
     if (choice.fiveMinute) {
-        if (!m_fiveRangeSet)
-            m_fiveRange = {today, today};
+        if (!m_fiveRangeSet) m_fiveRange = {today, today};
         const DownloadDateFault f = CheckFiveMinuteRange(m_fiveRange.from, m_fiveRange.to, dataDate);
-        if (f != DownloadDateFault::None)
-            return SetStatus(DownloadDateFaultText(f));
+        if (f != DownloadDateFault::None) return SetStatus(DownloadDateFaultText(f));
     }
     m_infoSource = 0;
     if (choice.info) {
         const std::vector<std::string> sources = m_host.InfoSources();
         if (sources.size() > 1) {
             const int chosen = m_host.ChooseInfoSource(this, sources);
-            if (chosen < 0)
-                return;
+            if (chosen < 0) return;
             m_infoSource = chosen;
         }
     }
@@ -388,11 +370,9 @@ void CDownloadDlg::EnableForRun(bool running)
 
 void CDownloadDlg::AskCancel()
 {
-    if (ShowMessageBox(m_hWnd, "你确定取消下载吗？", MBX_OKCANCEL | MBX_QUESTION) != IDOK || !m_running)
-        return;
+    if (ShowMessageBox(m_hWnd, "你确定取消下载吗？", MBX_OKCANCEL | MBX_QUESTION) != IDOK || !m_running) return;
     Stop(DL_CANCELLED, "下载被取消.");
-    if (automatic)
-        EndDialog(IDCANCEL);
+    if (automatic) EndDialog(IDCANCEL);
 }
 
 void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
@@ -414,8 +394,7 @@ void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
 
 void CDownloadDlg::ReportBarErrors()
 {
-    if (m_barErrors.Empty())
-        return;
+    if (m_barErrors.Empty()) return;
     const std::string text = m_barErrors.Message();
     m_barErrors = BarFileErrors();
     ShowMessageBox(m_hWnd, text.c_str(), MBX_EXCLAMATION);
@@ -424,7 +403,6 @@ void CDownloadDlg::ReportBarErrors()
 LRESULT CDownloadDlg::OnServerAnswer(WPARAM hostKind, LPARAM lParam)
 {
     const HostAnswer* answer = AnswerFromParam(lParam);
-    if (answer && static_cast<int>(hostKind) == answer->kind)
-        TakeAnswer(*answer);
+    if (answer && static_cast<int>(hostKind) == answer->kind) TakeAnswer(*answer);
     return 0;
 }

@@ -41,8 +41,8 @@ enum DownloadAnswerType : uint16_t {
 
 // Flags of the download that other parts of the client read.
 struct DownloadFlags {
-    bool dayBarsFetched = false;   // a day-bar pass started: smart selection recalculates (and clears it)
-    bool converting = false;       // today's bars are being built from the live quotes
+    bool dayBarsFetched = false;  // a day-bar pass started: smart selection recalculates (and clears it)
+    bool converting = false;      // today's bars are being built from the live quotes
 };
 DownloadFlags& TheDownloadFlags();
 
@@ -96,7 +96,7 @@ public:
     CDownloadDlg(CWnd* parent, CMarketSession& session, CHostCodec& codec, IDownloadHost& host, CAnswerSinks& answers);
     ~CDownloadDlg() override;
 
-    int automatic = 0;          // set by AskDownloadData: tick day bars and start at once
+    int automatic = 0;  // set by AskDownloadData: tick day bars and start at once
     unsigned answerDeadlineMs = kDownloadAnswerDeadlineMs;
     // How long one slice of today's conversion writes bars before the dialog's messages have their turn
     // (at least one bar a slice).
@@ -198,15 +198,15 @@ private:
     uint16_t m_lastId = 0;
     int m_position = 0;
     int64_t m_infoOffset = 0;
-    std::vector<int32_t> m_infoAnnouncedSizes;   // plain mode: the host's size of each text of list 3
+    std::vector<int32_t> m_infoAnnouncedSizes;  // plain mode: the host's size of each text of list 3
     int m_tab = 0;
     FILE* m_infoFile = nullptr;
     bool m_categoryMode = false;
     int m_categoryIndex = 0;
     int m_categoryCount = 0;
-    bool m_infoSearching = true;   // plain mode: sizes first; category mode: search before fetch
+    bool m_infoSearching = true;  // plain mode: sizes first; category mode: search before fetch
     bool m_indexPending = false;
-    bool m_indexSkipped = false;   // the index of the list was passed over in this window: it comes last
+    bool m_indexSkipped = false;  // the index of the list was passed over in this window: it comes last
     // What the status shows: its step's text, window and when it was drawn (ShowProgress).
     const char* m_shownFormat = nullptr;
     DateWindow m_shownWindow;
@@ -226,4 +226,3 @@ private:
     CAnswerSinks& m_sinks;
     CAnswerSinks::Registration m_answers;
 };
-

@@ -62,11 +62,9 @@ void CDownloadDlg::OnTimer(UINT_PTR id)
             KillTimer(kConvertTimer);
         return;
     }
-    if (id != kAnswerDeadlineTimer)
-        return;
+    if (id != kAnswerDeadlineTimer) return;
     KillTimer(kAnswerDeadlineTimer);
-    if (!m_running || !m_asked)
-        return;
+    if (!m_running || !m_asked) return;
     if (m_askedAgain) {
         Stop(DL_FAILED, kDownloadNoAnswer);
         return;
@@ -79,8 +77,7 @@ void CDownloadDlg::OnTimer(UINT_PTR id)
 STOCKRECORD* CDownloadDlg::StockAt(int list, int position) const
 {
     const std::vector<int>& stocks = m_lists[list];
-    if (position < 0 || position >= static_cast<int>(stocks.size()))
-        return nullptr;
+    if (position < 0 || position >= static_cast<int>(stocks.size())) return nullptr;
     return m_session.StockData().GetStockByIndex(stocks[static_cast<size_t>(position)]);
 }
 
@@ -88,8 +85,7 @@ int CDownloadDlg::IndexStock() const
 {
     CStockDataMgr& table = m_session.StockData();
     uint16_t index = table.GetStockIndex("999999", 1);
-    if (index == NO_STOCK)
-        index = table.GetStockIndex("000001", 1);
+    if (index == NO_STOCK) index = table.GetStockIndex("000001", 1);
     return index == NO_STOCK ? -1 : index;
 }
 
@@ -113,8 +109,7 @@ void CDownloadDlg::ShowProgress(const char* format)
     const uint64_t now = ::GetTickCount64();
     const bool sameStage = m_shownFormat && std::strcmp(format, m_shownFormat) == 0 &&
                            window.from == m_shownWindow.from && window.to == m_shownWindow.to;
-    if (sameStage && m_position + 1 < count && now - m_shownAt < kDlProgressRefreshMs)
-        return;
+    if (sameStage && m_position + 1 < count && now - m_shownAt < kDlProgressRefreshMs) return;
     m_shownFormat = format;
     m_shownWindow = window;
     m_shownAt = now;
@@ -143,12 +138,10 @@ void CDownloadDlg::BeginPhase(DownloadPhase phase)
         TheDownloadFlags().dayBarsFetched = true;
         m_dayPassRan = true;
         m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
-        if (IsTodayOnlyWindow(m_dayWindow, m_session.State().todayDate))
-            return ConvertToday();
+        if (IsTodayOnlyWindow(m_dayWindow, m_session.State().todayDate)) return ConvertToday();
         return RequestBarsAt();
     case PHASE_EXT_DAY_BARS:
-        if (!m_dayPassRan)
-            m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
+        if (!m_dayPassRan) m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
         return RequestBarsAt();
     case PHASE_FIVE_MINUTE:
         // The five-minute tab with its own controls and list: the strip alone would show the tab the user
@@ -172,8 +165,7 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
     // Copies: the header is packed.
     const uint16_t requestId = answer.header.requestId;
     const uint16_t type = answer.header.answerType;
-    if (!m_running || answer.kind != kQuoteHost || requestId != m_lastId)
-        return;
+    if (!m_running || answer.kind != kQuoteHost || requestId != m_lastId) return;
     KillTimer(kAnswerDeadlineTimer);
     m_asked = nullptr;
     if (!m_host.DownloadRunning()) {
@@ -182,18 +174,16 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
     }
     switch (type) {
     case kDlDayQuotesAnswer:
-        if (m_phase != PHASE_DAY_QUOTES)
-            return;
+        if (m_phase != PHASE_DAY_QUOTES) return;
         m_codec.ParseDayQuotes(answer, nullptr, 0);
-        if (m_position < static_cast<int>(m_lists[0].size()))
-            return RequestDayQuotes();
+        if (m_position < static_cast<int>(m_lists[0].size())) return RequestDayQuotes();
         return NextPhase();
     case kDlDayBarsAnswer:
     case kDlExtDayBarsAnswer:
     case kDlFiveMinuteAnswer: {
         const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
-        STOCKRECORD* stock = m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock())
-                                              : StockAt(list, m_position);
+        STOCKRECORD* stock =
+            m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_position);
         if (!m_codec.SaveBarHistory(answer, stock, &m_barErrors)) {
             Stop(DL_FAILED, "下载失败.");
             return;
@@ -212,8 +202,7 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
     case kDlInfoSizeAnswer:
     case kDlInfoTextAnswer:
     case kDlInfoCategoriesAnswer:
-    case kDlCategoryTextAnswer:
-        return OnInfoAnswer(answer, type);
+    case kDlCategoryTextAnswer: return OnInfoAnswer(answer, type);
     default: return;
     }
 }
@@ -232,8 +221,7 @@ void CDownloadDlg::RequestDayQuotes()
         }
         ++m_position;
     }
-    if (count == 0)
-        return NextPhase();
+    if (count == 0) return NextPhase();
     std::vector<QuoteKey> batch(keys, keys + count);
     Ask(kDlDayQuotesAnswer, [this, batch](const RequestTag& tag) {
         m_codec.RequestDayQuotes(tag, batch.data(), static_cast<int>(batch.size()));
@@ -245,18 +233,17 @@ void CDownloadDlg::RequestBarsAt()
     const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
     const int size = static_cast<int>(m_lists[list].size());
     // Stocks without a record are passed over; an index that leads the list waits for its end as well.
-    while (!m_indexPending && m_position < size && !StockAt(list, m_position))
-        ++m_position;
+    while (!m_indexPending && m_position < size && !StockAt(list, m_position)) ++m_position;
     if (!m_indexPending && m_position == 0 && m_phase != PHASE_EXT_DAY_BARS && size > 1 &&
         IsCompositeIndex(StockAt(list, 0))) {
         m_position = 1;
         m_indexSkipped = true;
         return RequestBarsAt();
     }
-    if (!m_indexPending && m_position >= size)
-        return AfterBarAnswer();
-    STOCKRECORD* stock = m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_position);
-    const char* format = m_phase == PHASE_DAY_BARS      ? "正在下载日线数据..[%ld-%ld] %ld/%ld"
+    if (!m_indexPending && m_position >= size) return AfterBarAnswer();
+    STOCKRECORD* stock =
+        m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_position);
+    const char* format = m_phase == PHASE_DAY_BARS       ? "正在下载日线数据..[%ld-%ld] %ld/%ld"
                          : m_phase == PHASE_EXT_DAY_BARS ? "正在下载扩展日线数据..[%ld-%ld] %ld/%ld"
                                                          : "正在下载5分钟数据..[%ld-%ld] %ld/%ld";
     ShowProgress(format);
@@ -291,8 +278,7 @@ void CDownloadDlg::AfterBarAnswer()
             ++m_position;
             m_indexSkipped = true;
         }
-        if (m_position < size)
-            return RequestBarsAt();
+        if (m_position < size) return RequestBarsAt();
     }
     // With "all stocks" the index comes at the end of every window; a picked list's index that waited
     // comes there too.
@@ -329,8 +315,7 @@ void CDownloadDlg::ConvertSlice()
     const uint64_t sliceEnd = ::GetTickCount64() + convertSliceMs;
     for (; m_position < size; ++m_position) {
         if (STOCKRECORD* stock = StockAt(0, m_position))
-            if (!WriteTodayBar(*stock))
-                break;
+            if (!WriteTodayBar(*stock)) break;
         m_progress.SetPos(m_position);
         if (m_position + 1 < size && ::GetTickCount64() >= sliceEnd) {
             ++m_position;
@@ -348,8 +333,7 @@ void CDownloadDlg::ConvertSlice()
 bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
 {
     QUOTERECORD quote{};
-    if (!m_session.StockData().GetStockQuote(const_cast<STOCKRECORD*>(&stock), &quote))
-        return true;
+    if (!m_session.StockData().GetStockQuote(const_cast<STOCKRECORD*>(&stock), &quote)) return true;
     TodayBarStock facts;
     facts.market = stock.market;
     facts.code = StockCode(stock);
@@ -361,8 +345,7 @@ bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
     facts.inEtfTable = IsEtfStock(&stock) != 0;
     const int today = m_session.State().todayDate;
     DayFileBar bar{};
-    if (!BuildTodayBar(facts, quote, today, &bar))
-        return true;
+    if (!BuildTodayBar(facts, quote, today, &bar)) return true;
     const std::string path = GetDayBarPath(&stock);
     HANDLE file = path.empty() ? INVALID_HANDLE_VALUE
                                : ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -378,8 +361,7 @@ bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
         at.QuadPart = size.QuadPart / 32 * 32 - 32;
         DWORD read = 0;
         ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-        if (!::ReadFile(file, &lastDate, sizeof lastDate, &read, nullptr) || read != sizeof lastDate)
-            lastDate = 0;
+        if (!::ReadFile(file, &lastDate, sizeof lastDate, &read, nullptr) || read != sizeof lastDate) lastDate = 0;
     }
     LARGE_INTEGER offset;
     offset.QuadPart = TodayBarOffset(size.QuadPart, lastDate, today);
@@ -395,10 +377,8 @@ bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
 void CDownloadDlg::RequestTrend()
 {
     const int size = static_cast<int>(m_lists[2].size());
-    while (m_position < size && !StockAt(2, m_position))
-        ++m_position;
-    if (m_position >= size)
-        return NextPhase();
+    while (m_position < size && !StockAt(2, m_position)) ++m_position;
+    if (m_position >= size) return NextPhase();
     ShowProgress("正在下载分时图数据.. %d/%d");
     STOCKRECORD* stock = StockAt(2, m_position);
     Ask(kDlMinuteTrendAnswer, [this, stock](const RequestTag& tag) {
@@ -420,8 +400,7 @@ bool CDownloadDlg::OpenInfoFile(const STOCKRECORD& stock, bool append)
 
 void CDownloadDlg::CloseInfoFile()
 {
-    if (m_infoFile)
-        std::fclose(m_infoFile);
+    if (m_infoFile) std::fclose(m_infoFile);
     m_infoFile = nullptr;
 }
 
@@ -429,10 +408,8 @@ void CDownloadDlg::RequestInfo()
 {
     const int size = static_cast<int>(m_lists[3].size());
     if (m_categoryMode) {
-        while (m_position < size && !StockAt(3, m_position))
-            ++m_position;
-        if (m_position >= size)
-            return NextPhase();
+        while (m_position < size && !StockAt(3, m_position)) ++m_position;
+        if (m_position >= size) return NextPhase();
         const STOCKRECORD* stock = StockAt(3, m_position);
         if (m_infoSearching) {
             ShowProgress("正在搜索个股资料.. %d/%d");
@@ -458,8 +435,7 @@ void CDownloadDlg::RequestInfo()
         return;
     }
     if (m_infoSearching) {
-        while (m_position < size && !StockAt(3, m_position))
-            ++m_position;
+        while (m_position < size && !StockAt(3, m_position)) ++m_position;
         if (m_position < size) {
             ShowProgress("正在搜索个股资料.. %d/%d");
             const std::string code = StockCode(*StockAt(3, m_position));
@@ -474,8 +450,7 @@ void CDownloadDlg::RequestInfo()
     }
     while (m_position < size && (!m_infoWanted[static_cast<size_t>(m_position)] || !StockAt(3, m_position)))
         ++m_position;
-    if (m_position >= size)
-        return NextPhase();
+    if (m_position >= size) return NextPhase();
     ShowProgress("正在下载个股资料.. %d/%d");
     const int lengthCode = m_host.InfoLengthCode();
     const std::string code = StockCode(*StockAt(3, m_position));
@@ -487,11 +462,9 @@ void CDownloadDlg::RequestInfo()
 
 void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
 {
-    if (m_phase != PHASE_INFO)
-        return;
+    if (m_phase != PHASE_INFO) return;
     const STOCKRECORD* stock = StockAt(3, m_position);
-    if (!stock)
-        return;
+    if (!stock) return;
     switch (type) {
     case kDlInfoCategoriesAnswer:
         m_categoryCount = std::max(0, std::min(m_codec.ParseInfoCategories(answer), kMaxInfoTitles));
@@ -537,16 +510,13 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
         const int pieceSize = InfoPieceSize(m_host.InfoLengthCode());
         std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(pieceSize) + 16]);
         const int n = m_codec.GetAnswerText2(answer, piece.get(), static_cast<size_t>(pieceSize) + 16);
-        if (m_infoOffset == 0)
-            OpenInfoFile(*stock, false);
-        if (n > 0 && m_infoFile)
-            std::fwrite(piece.get(), 1, static_cast<size_t>(n), m_infoFile);
+        if (m_infoOffset == 0) OpenInfoFile(*stock, false);
+        if (n > 0 && m_infoFile) std::fwrite(piece.get(), 1, static_cast<size_t>(n), m_infoFile);
         m_infoOffset += std::max(n, 0);
         const int32_t announced = m_infoAnnouncedSizes.size() == m_lists[3].size()
                                       ? m_infoAnnouncedSizes[static_cast<size_t>(m_position)]
                                       : 0;
-        if (n > 0 && InfoChainContinues(n, pieceSize, m_infoOffset, announced))
-            return RequestInfo();
+        if (n > 0 && InfoChainContinues(n, pieceSize, m_infoOffset, announced)) return RequestInfo();
         CloseInfoFile();
         m_infoOffset = 0;
         ++m_position;
@@ -570,6 +540,5 @@ void CDownloadDlg::Finish()
     ReportBarErrors();
     ::MessageBeep(0xFFFFFFFF);
     ::MessageBeep(MB_ICONASTERISK);
-    if (automatic)
-        EndDialog(IDOK);
+    if (automatic) EndDialog(IDOK);
 }

@@ -20,8 +20,7 @@ bool ChooseProgram(HWND owner, const char* filter, CString& path)
     choice.owner = owner;
     choice.filter = filter;
     choice.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (!FwChooseFile(choice))
-        return false;
+    if (!FwChooseFile(choice)) return false;
     path = choice.fileName;
     return true;
 }
@@ -32,8 +31,7 @@ bool TakeFields(CWnd& dialog, CString& name, CString& path, const char* emptyMes
     const std::string trimmedName = TrimmedText(name.GetString()), trimmedPath = TrimmedText(path.GetString());
     name = trimmedName.c_str();
     path = trimmedPath.c_str();
-    if (!trimmedName.empty() && !trimmedPath.empty())
-        return true;
+    if (!trimmedName.empty() && !trimmedPath.empty()) return true;
     dialog.MessageBox(emptyMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
@@ -51,8 +49,7 @@ CTradeProgramDlg::CTradeProgramDlg(CWnd* parent) : CDialog(IDD_OPT_TRADE_PROGRAM
 BOOL CTradeProgramDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_caption.IsEmpty())
-        SetWindowText(m_caption);
+    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
     return TRUE;
 }
 
@@ -67,16 +64,13 @@ void CTradeProgramDlg::DoDataExchange(CDataExchange* dx)
 void CTradeProgramDlg::OnBrowse()
 {
     UpdateData(TRUE);
-    if (ChooseProgram(m_hWnd, kTradeFilter, m_path))
-        UpdateData(FALSE);
+    if (ChooseProgram(m_hWnd, kTradeFilter, m_path)) UpdateData(FALSE);
 }
 
 void CTradeProgramDlg::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
-    if (!TakeFields(*this, m_name, m_path, "描述和路径不能为空!"))
-        return;
+    if (!UpdateData(TRUE)) return;
+    if (!TakeFields(*this, m_name, m_path, "描述和路径不能为空!")) return;
     EndDialog(IDOK);
 }
 
@@ -87,8 +81,7 @@ CLinkEditDlg::CLinkEditDlg(CWnd* parent) : CDialog(IDD_OPT_LINK_EDIT, parent) {}
 BOOL CLinkEditDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_caption.IsEmpty())
-        SetWindowText(m_caption);
+    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
     return TRUE;
 }
 
@@ -103,10 +96,8 @@ void CLinkEditDlg::DoDataExchange(CDataExchange* dx)
 
 void CLinkEditDlg::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
-    if (!TakeFields(*this, m_name, m_address, "请填写完整!"))
-        return;
+    if (!UpdateData(TRUE)) return;
+    if (!TakeFields(*this, m_name, m_address, "请填写完整!")) return;
     EndDialog(IDOK);
 }
 
@@ -134,8 +125,7 @@ BOOL CExternPage::OnInitDialog()
     m_settings = LoadExternSettings(connect, m_context.host.UserIni(), m_context.user.externInfo,
                                     m_context.user.externZedozo, m_context.host.StockLinks());
     CPropertyPage::OnInitDialog();
-    if (m_settings.shareMode)
-        GetDlgItem(IDC_EXT_USE_INFO)->EnableWindow(FALSE);
+    if (m_settings.shareMode) GetDlgItem(IDC_EXT_USE_INFO)->EnableWindow(FALSE);
     if (m_settings.tradeAllowed)
         for (int id : {IDC_EXT_TRADE_PATH, IDC_EXT_TRADE_BROWSE, IDC_EXT_TRADE_LIST, IDC_EXT_TRADE_ADD,
                        IDC_EXT_TRADE_EDIT, IDC_EXT_TRADE_DELETE})
@@ -194,13 +184,14 @@ void CExternPage::OnUseInfo() { EnablePaths(); }
 
 void CExternPage::Browse(int id)
 {
-    const int field = id == IDC_EXT_TRADE_BROWSE ? IDC_EXT_TRADE_PATH
-                      : id == IDC_EXT_INVEST_BROWSE ? IDC_EXT_INVEST_PATH : IDC_EXT_INFO_PATH;
-    const char* filter = id == IDC_EXT_TRADE_BROWSE ? kTradeFilter : id == IDC_EXT_INVEST_BROWSE ? kInvestFilter
-                                                                                                  : kInfoFilter;
+    const int field = id == IDC_EXT_TRADE_BROWSE    ? IDC_EXT_TRADE_PATH
+                      : id == IDC_EXT_INVEST_BROWSE ? IDC_EXT_INVEST_PATH
+                                                    : IDC_EXT_INFO_PATH;
+    const char* filter = id == IDC_EXT_TRADE_BROWSE    ? kTradeFilter
+                         : id == IDC_EXT_INVEST_BROWSE ? kInvestFilter
+                                                       : kInfoFilter;
     CString path;
-    if (ChooseProgram(m_hWnd, filter, path))
-        SetDlgItemText(field, path);
+    if (ChooseProgram(m_hWnd, filter, path)) SetDlgItemText(field, path);
 }
 
 bool CExternPage::RunEdit(int kind, const char* caption, NamedPath& entry)
@@ -210,8 +201,7 @@ bool CExternPage::RunEdit(int kind, const char* caption, NamedPath& entry)
         dialog.m_caption = caption;
         dialog.m_name = entry.name.c_str();
         dialog.m_path = entry.path.c_str();
-        if (dialog.DoModal() != IDOK)
-            return false;
+        if (dialog.DoModal() != IDOK) return false;
         entry = NamedPath{dialog.m_name.GetString(), dialog.m_path.GetString()};
         return true;
     }
@@ -219,8 +209,7 @@ bool CExternPage::RunEdit(int kind, const char* caption, NamedPath& entry)
     dialog.m_caption = caption;
     dialog.m_name = entry.name.c_str();
     dialog.m_address = entry.path.c_str();
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     entry = FitStockLink(NamedPath{dialog.m_name.GetString(), dialog.m_address.GetString()});
     return true;
 }
@@ -232,8 +221,7 @@ void CExternPage::AddTradeProgram()
         return;
     }
     NamedPath entry;
-    if (!RunEdit(0, "添加新委托", entry))
-        return;
+    if (!RunEdit(0, "添加新委托", entry)) return;
     m_settings.tradePrograms.push_back(entry);
     m_trade = static_cast<int>(m_settings.tradePrograms.size()) - 1;
     FillCombo(IDC_EXT_TRADE_LIST, m_settings.tradePrograms, m_trade);
@@ -242,11 +230,9 @@ void CExternPage::AddTradeProgram()
 void CExternPage::EditTradeProgram()
 {
     m_trade = static_cast<int>(::SendMessageA(::GetDlgItem(m_hWnd, IDC_EXT_TRADE_LIST), CB_GETCURSEL, 0, 0));
-    if (m_trade < 0 || m_trade >= static_cast<int>(m_settings.tradePrograms.size()))
-        return;
+    if (m_trade < 0 || m_trade >= static_cast<int>(m_settings.tradePrograms.size())) return;
     NamedPath entry = m_settings.tradePrograms[static_cast<size_t>(m_trade)];
-    if (!RunEdit(0, "修改委托", entry))
-        return;
+    if (!RunEdit(0, "修改委托", entry)) return;
     m_settings.tradePrograms[static_cast<size_t>(m_trade)] = entry;
     FillCombo(IDC_EXT_TRADE_LIST, m_settings.tradePrograms, m_trade);
 }
@@ -254,17 +240,14 @@ void CExternPage::EditTradeProgram()
 void CExternPage::DeleteEntry(std::vector<NamedPath>& list, int& selected)
 {
     list.erase(list.begin() + selected);
-    if (selected >= static_cast<int>(list.size()))
-        selected = static_cast<int>(list.size()) - 1;
+    if (selected >= static_cast<int>(list.size())) selected = static_cast<int>(list.size()) - 1;
 }
 
 void CExternPage::DeleteTradeProgram()
 {
     m_trade = static_cast<int>(::SendMessageA(::GetDlgItem(m_hWnd, IDC_EXT_TRADE_LIST), CB_GETCURSEL, 0, 0));
-    if (m_trade < 0 || m_trade >= static_cast<int>(m_settings.tradePrograms.size()))
-        return;
-    if (MessageBox("你确定删除此外挂委托吗?", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
+    if (m_trade < 0 || m_trade >= static_cast<int>(m_settings.tradePrograms.size())) return;
+    if (MessageBox("你确定删除此外挂委托吗?", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     DeleteEntry(m_settings.tradePrograms, m_trade);
     FillCombo(IDC_EXT_TRADE_LIST, m_settings.tradePrograms, m_trade);
 }
@@ -276,8 +259,7 @@ void CExternPage::AddLink()
         return;
     }
     NamedPath entry;
-    if (!RunEdit(1, "添加个股相关网站链接", entry))
-        return;
+    if (!RunEdit(1, "添加个股相关网站链接", entry)) return;
     m_settings.links.push_back(entry);
     m_link = static_cast<int>(m_settings.links.size()) - 1;
     FillCombo(IDC_EXT_LINK_LIST, m_settings.links, m_link);
@@ -286,11 +268,9 @@ void CExternPage::AddLink()
 void CExternPage::EditLink()
 {
     m_link = static_cast<int>(::SendMessageA(::GetDlgItem(m_hWnd, IDC_EXT_LINK_LIST), CB_GETCURSEL, 0, 0));
-    if (m_link < 0 || m_link >= static_cast<int>(m_settings.links.size()))
-        return;
+    if (m_link < 0 || m_link >= static_cast<int>(m_settings.links.size())) return;
     NamedPath entry = m_settings.links[static_cast<size_t>(m_link)];
-    if (!RunEdit(1, "修改个股相关网站链接", entry))
-        return;
+    if (!RunEdit(1, "修改个股相关网站链接", entry)) return;
     m_settings.links[static_cast<size_t>(m_link)] = entry;
     FillCombo(IDC_EXT_LINK_LIST, m_settings.links, m_link);
 }
@@ -298,10 +278,8 @@ void CExternPage::EditLink()
 void CExternPage::DeleteLink()
 {
     m_link = static_cast<int>(::SendMessageA(::GetDlgItem(m_hWnd, IDC_EXT_LINK_LIST), CB_GETCURSEL, 0, 0));
-    if (m_link < 0 || m_link >= static_cast<int>(m_settings.links.size()))
-        return;
-    if (MessageBox("你确定删除此个股相关网站链接?", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
+    if (m_link < 0 || m_link >= static_cast<int>(m_settings.links.size())) return;
+    if (MessageBox("你确定删除此个股相关网站链接?", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     DeleteEntry(m_settings.links, m_link);
     FillCombo(IDC_EXT_LINK_LIST, m_settings.links, m_link);
 }
@@ -316,7 +294,6 @@ void CExternPage::OnOK()
     m_context.host.WriteConnectCfg(connect);
     m_context.host.SaveUserIni();
     m_context.host.SetStockLinks(s.links);
-    if (s.tradeAllowed)
-        s.tradePrograms.clear();
+    if (s.tradeAllowed) s.tradePrograms.clear();
     CPropertyPage::OnOK();
 }

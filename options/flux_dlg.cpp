@@ -36,13 +36,11 @@ FW_END_MESSAGE_MAP()
 
 CFluxDlg::CFluxDlg(CWnd* parent, const FluxSettings& settings, TrafficCounters& counters, IFluxHost& host)
     : CDialog(IDD_FLUX, parent), m_settings(settings), m_counters(counters), m_host(host)
-{
-}
+{}
 
 CFluxDlg::~CFluxDlg()
 {
-    if (m_file != INVALID_HANDLE_VALUE)
-        ::CloseHandle(m_file);
+    if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
 }
 
 BOOL CFluxDlg::CreateModeless(CWnd* parent) { return Create(IDD_FLUX, parent); }
@@ -76,16 +74,14 @@ void CFluxDlg::OnDestroy()
 bool CFluxDlg::LoadState()
 {
     if (m_file == INVALID_HANDLE_VALUE)
-        m_file = ::CreateFileA(StatePath(m_settings.userFolder).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
-    if (m_file == INVALID_HANDLE_VALUE)
-        return false;
+        m_file =
+            ::CreateFileA(StatePath(m_settings.userFolder).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE) return false;
     uint8_t bytes[kFluxStateBytes];
     DWORD read = 0;
     ::SetFilePointer(m_file, 0, nullptr, FILE_BEGIN);
-    if (!::ReadFile(m_file, bytes, sizeof bytes, &read, nullptr))
-        return false;
+    if (!::ReadFile(m_file, bytes, sizeof bytes, &read, nullptr)) return false;
     FluxState state;
     if (!ParseFluxState(bytes, read, &state) || !FluxStartPlausible(state.start, FluxDate(FluxLocalNow())))
         return false;
@@ -98,11 +94,10 @@ bool CFluxDlg::LoadState()
 void CFluxDlg::WriteState()
 {
     if (m_file == INVALID_HANDLE_VALUE)
-        m_file = ::CreateFileA(StatePath(m_settings.userFolder).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
-    if (m_file == INVALID_HANDLE_VALUE)
-        return;
+        m_file =
+            ::CreateFileA(StatePath(m_settings.userFolder).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE) return;
     FluxState state;
     state.start = m_start;
     state.received = m_counters.received.load();
@@ -120,8 +115,7 @@ void CFluxDlg::Reset(const FluxTime& now)
     SetItem(IDC_FLUX_END, kFluxNoTime);
     m_start = now;
     m_startUnset = !m_counting;
-    if (!m_counting)
-        SetItem(kFluxStartCommand, "开始");
+    if (!m_counting) SetItem(kFluxStartCommand, "开始");
     m_counters.received.exchange(0);
     m_counters.sent.exchange(0);
     m_savedReceived = 0;
@@ -131,8 +125,7 @@ void CFluxDlg::Reset(const FluxTime& now)
 
 void CFluxDlg::OnReset()
 {
-    if (m_settings.limitOn)
-        return;
+    if (m_settings.limitOn) return;
     Reset(FluxLocalNow());
 }
 
@@ -151,8 +144,7 @@ void CFluxDlg::OnStartPause()
         SetItem(kFluxStartCommand, "暂停");
         return;
     }
-    if (m_settings.limitOn)
-        return;
+    if (m_settings.limitOn) return;
     m_savedReceived = m_counters.received.load();
     m_savedSent = m_counters.sent.load();
     KillTimer(kFluxTimer);
@@ -162,14 +154,12 @@ void CFluxDlg::OnStartPause()
 
 void CFluxDlg::OnTimer(UINT_PTR id)
 {
-    if (id == kFluxTimer && m_counting)
-        Tick(FluxLocalNow());
+    if (id == kFluxTimer && m_counting) Tick(FluxLocalNow());
 }
 
 void CFluxDlg::Tick(const FluxTime& now)
 {
-    if (!m_counting)
-        return;
+    if (!m_counting) return;
     m_now = now;
     if (!m_startUnset) {
         SetItem(IDC_FLUX_START, FluxTimeText(m_start));
@@ -182,10 +172,8 @@ void CFluxDlg::Tick(const FluxTime& now)
         m_writtenHalfMinute = halfMinute;
         WriteState();
     }
-    if (!m_settings.limitOn)
-        return;
-    if (IsNewFluxMonth(m_start, now))
-        Reset(now);
+    if (!m_settings.limitOn) return;
+    if (IsNewFluxMonth(m_start, now)) Reset(now);
     if (FluxLimitReached(m_counters.received.load(), m_counters.sent.load(), m_settings.maxFluxCount)) {
         KillTimer(kFluxTimer);
         m_counting = false;
@@ -202,6 +190,5 @@ void CFluxDlg::ShowTexts()
 
 void CFluxDlg::SetItem(int id, const std::string& text)
 {
-    if (m_hWnd)
-        ::SetDlgItemTextA(m_hWnd, id, text.c_str());
+    if (m_hWnd) ::SetDlgItemTextA(m_hWnd, id, text.c_str());
 }

@@ -19,9 +19,9 @@ constexpr UINT kFluxStartCommand = 32923;
 constexpr UINT kFluxResetCommand = 32924;
 
 struct FluxSettings {
-    bool limitOn = false;              // LittleFluxVersion
-    int64_t maxFluxCount = 19200000;   // MaxFluxCount: the month's allowance in bytes
-    std::string userFolder;            // ends with a backslash
+    bool limitOn = false;             // LittleFluxVersion
+    int64_t maxFluxCount = 19200000;  // MaxFluxCount: the month's allowance in bytes
+    std::string userFolder;           // ends with a backslash
 };
 
 // What the dialog asks of the application when the month's allowance is used up.

@@ -5,8 +5,7 @@
 CModuleHost::~CModuleHost()
 {
     for (ModuleRecord& m : m_modules) {
-        if (!m.library)
-            continue;
+        if (!m.library) continue;
         m.exit(-1);
         ::FreeLibrary(m.library);
         m.library = nullptr;
@@ -27,13 +26,11 @@ int CModuleHost::LoadModules()
         } while (::FindNextFileA(search, &found));
         ::FindClose(search);
     }
-    if (names.empty())
-        return 0;
+    if (names.empty()) return 0;
     m_modules.clear();
     for (const std::string& name : names) {
         ModuleRecord record;
-        if (LoadModule(m_context.homeFolder + name, Count(), &record))
-            m_modules.push_back(record);
+        if (LoadModule(m_context.homeFolder + name, Count(), &record)) m_modules.push_back(record);
     }
     return Count();
 }
@@ -41,16 +38,13 @@ int CModuleHost::LoadModules()
 bool CModuleHost::LoadModule(const std::string& path, int, ModuleRecord* record)
 {
     HMODULE library = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!library)
-        return false;
+    if (!library) return false;
     auto entry = [&](const char* name) { return reinterpret_cast<void*>(::GetProcAddress(library, name)); };
     std::memset(record->block, 0, sizeof record->block);
     const auto getInfo = reinterpret_cast<GetInfoFn>(entry("ZEXWEXTGN_GetModuleInfo"));
-    if (getInfo)
-        getInfo(record->block);
+    if (getInfo) getInfo(record->block);
     const auto registerCallbacks = reinterpret_cast<RegisterFn>(entry("ZEXWEXTGN_RegisterCallBack"));
-    if (registerCallbacks)
-        registerCallbacks(m_context.dataCallback, m_context.commandCallback);
+    if (registerCallbacks) registerCallbacks(m_context.dataCallback, m_context.commandCallback);
     record->init = reinterpret_cast<InitFn>(entry("ZEXWEXTGN_InitModule"));
     record->show = reinterpret_cast<ShowFn>(entry("ZEXWEXTGN_ShowModule"));
     record->arrange = reinterpret_cast<ArrangeFn>(entry("ZEXWEXTGN_ArrangeWnd"));
@@ -70,7 +64,8 @@ bool CModuleHost::LoadModule(const std::string& path, int, ModuleRecord* record)
 bool CModuleHost::ShowsInView(int id) const
 {
     int module = 0, function = 0;
-    if (!SplitModuleFunctionId(id, Count(), [&](int m) { return Module(m).info.functionCount; }, &module, &function))
+    if (!SplitModuleFunctionId(
+            id, Count(), [&](int m) { return Module(m).info.functionCount; }, &module, &function))
         return false;
     return Module(module).info.inView[static_cast<size_t>(function)];
 }
@@ -79,7 +74,8 @@ int CModuleHost::ShowModule(HWND parent, int id, std::string* message)
 {
     message->clear();
     int module = 0, function = 0;
-    if (!SplitModuleFunctionId(id, Count(), [&](int m) { return Module(m).info.functionCount; }, &module, &function))
+    if (!SplitModuleFunctionId(
+            id, Count(), [&](int m) { return Module(m).info.functionCount; }, &module, &function))
         return 0;
     ModuleRecord& m = m_modules[static_cast<size_t>(module)];
     if (!m.initialised) {
@@ -121,8 +117,7 @@ void CModuleHost::ExitModule(HWND view)
             }
         }
         bool anyOpen = false;
-        for (int f = 0; f < m.info.functionCount; ++f)
-            anyOpen = anyOpen || m.open[static_cast<size_t>(f)];
+        for (int f = 0; f < m.info.functionCount; ++f) anyOpen = anyOpen || m.open[static_cast<size_t>(f)];
         if (!anyOpen) {
             m.exit(-1);
             m.initialised = false;

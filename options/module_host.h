@@ -19,7 +19,7 @@
 // What the modules are given: the folders for ZEXWEXTGN_InitModule and the two callbacks registered
 // with ZEXWEXTGN_RegisterCallBack (the client's DataIOCallback and OutsideCommandCallback).
 struct ModuleHostContext {
-    std::string homeFolder;   // ends in "\"
+    std::string homeFolder;  // ends in "\"
     std::string userFolder;
     void* dataCallback = nullptr;
     void* commandCallback = nullptr;

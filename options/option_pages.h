@@ -21,7 +21,7 @@ class COtherPage : public CPropertyPage {
 public:
     explicit COtherPage(OptionPagesContext& context);
 
-    OtherOptions m_values;          // stored back by the frame after OK
+    OtherOptions m_values;  // stored back by the frame after OK
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
@@ -50,10 +50,10 @@ class COther2Page : public CPropertyPage {
 public:
     explicit COther2Page(OptionPagesContext& context);
 
-    int m_simpleMode = 1;           // 0 传统风格, 1 超强风格 as radio index (key SimpleMode: 1 for 传统风格)
+    int m_simpleMode = 1;  // 0 传统风格, 1 超强风格 as radio index (key SimpleMode: 1 for 传统风格)
     int m_netCondition = 1;
-    std::vector<std::string> m_often;   // the common-indicator list being edited
-    bool m_oftenChanged = false;        // for the frame: the list differs from the one at opening
+    std::vector<std::string> m_often;  // the common-indicator list being edited
+    bool m_oftenChanged = false;       // for the frame: the list differs from the one at opening
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
@@ -116,7 +116,7 @@ class COther4Page : public CPropertyPage {
 public:
     explicit COther4Page(OptionPagesContext& context);
 
-    Other4Options m_values;         // stored back by the frame after OK
+    Other4Options m_values;  // stored back by the frame after OK
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
@@ -149,13 +149,13 @@ public:
 
     BOOL OnInitDialog() override;
 
-    void ChooseScheme(int n);       // as the chooser does
+    void ChooseScheme(int n);  // as the chooser does
     void SelectEntry(int entry);
     void SetColor(uint32_t color);  // a palette click or 其它颜色
     void ClickPalette(int cell);
-    bool SaveAs();                  // "另存为..."
-    bool DeleteChosen();            // "删除方案"
-    void ChooseFont(int slot);      // 0 报表字 ... 3 信息字 (font key 1-4)
+    bool SaveAs();              // "另存为..."
+    bool DeleteChosen();        // "删除方案"
+    void ChooseFont(int slot);  // 0 报表字 ... 3 信息字 (font key 1-4)
     void RestoreFonts();
     // The palette cell's rectangle in page coordinates.
     RECT PaletteCell(int cell) const;

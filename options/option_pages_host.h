@@ -17,7 +17,7 @@
 struct IndicatorRow {
     std::string name;
     std::string description;
-    int specialLine = 0;        // 1-8: position in the special-line table; 0 for an indicator formula
+    int specialLine = 0;  // 1-8: position in the special-line table; 0 for an indicator formula
 };
 
 struct PickedStock {
@@ -33,9 +33,9 @@ public:
 
     // 设置1's three buttons: whether there is anything to restore, and the restoring.
     virtual bool ColumnOrderIsDefault() = 0;
-    virtual void RestoreColumnOrder() = 0;              // hands it to the open "Grid" view (message 2132)
+    virtual void RestoreColumnOrder() = 0;  // hands it to the open "Grid" view (message 2132)
     virtual bool ColumnWidthsAreDefault() = 0;
-    virtual void RestoreColumnWidths() = 0;             // posts 2139 to the active view
+    virtual void RestoreColumnWidths() = 0;  // posts 2139 to the active view
     virtual bool IndicatorParamsAreDefault() = 0;
     virtual void ResetIndicatorParams() = 0;
     // 设置2: every indicator formula (kind 0), then the special-line formulas.
@@ -47,7 +47,7 @@ public:
 
     // user.ini as the shell holds it (written back at exit) and connect.cfg as read from the home folder.
     virtual CIniDocument& UserIni() = 0;
-    virtual void SaveUserIni() = 0;                     // the keys a page writes at once
+    virtual void SaveUserIni() = 0;  // the keys a page writes at once
     virtual CIniDocument ReadConnectCfg() = 0;
     virtual void WriteConnectCfg(const CIniDocument& connect) = 0;
     // connect.cfg [Other] NelkStyle and EnableClassXP.

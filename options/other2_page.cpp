@@ -24,8 +24,7 @@ void InsertRow(HWND list, int row, const std::string& name, const std::string& d
     item.lParam = data;
     item.iImage = 0;
     ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    if (description.empty())
-        return;
+    if (description.empty()) return;
     LVITEMA sub = {};
     sub.iSubItem = 1;
     sub.pszText = const_cast<char*>(description.c_str());
@@ -67,7 +66,8 @@ COther2Page::COther2Page(OptionPagesContext& context) : CPropertyPage(IDD_OPT_OT
     for (int i = 0; i < count; ++i)
         m_often.emplace_back(user.oftenUseZb[i], strnlen(user.oftenUseZb[i], sizeof user.oftenUseZb[i]));
     m_opened = m_often;
-    m_netCondition = context.state.netCondition >= 0 && context.state.netCondition <= 3 ? context.state.netCondition : 1;
+    m_netCondition =
+        context.state.netCondition >= 0 && context.state.netCondition <= 3 ? context.state.netCondition : 1;
     m_openedNet = m_netCondition;
 }
 
@@ -84,8 +84,7 @@ BOOL COther2Page::OnInitDialog()
     for (size_t i = 0; i < m_formulas.size(); ++i)
         InsertRow(all, static_cast<int>(i), m_formulas[i].name, m_formulas[i].description,
                   static_cast<LPARAM>(m_formulas[i].specialLine));
-    if (!m_formulas.empty())
-        SelectRow(IDC_OPT2_ALL, static_cast<int>(m_formulas.size()) - 1);
+    if (!m_formulas.empty()) SelectRow(IDC_OPT2_ALL, static_cast<int>(m_formulas.size()) - 1);
     FillOften(static_cast<int>(m_often.size()) - 1);
     return TRUE;
 }
@@ -100,10 +99,8 @@ void COther2Page::FillOften(int select)
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_OPT2_OFTEN);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    for (size_t i = 0; i < m_often.size(); ++i)
-        InsertRow(list, static_cast<int>(i), m_often[i], std::string(), 0);
-    if (select >= 0)
-        SelectRow(IDC_OPT2_OFTEN, select);
+    for (size_t i = 0; i < m_often.size(); ++i) InsertRow(list, static_cast<int>(i), m_often[i], std::string(), 0);
+    if (select >= 0) SelectRow(IDC_OPT2_OFTEN, select);
 }
 
 void COther2Page::SelectRow(int listId, int row)
@@ -118,15 +115,14 @@ void COther2Page::SelectRow(int listId, int row)
 
 int COther2Page::SelectedRow(int listId) const
 {
-    return static_cast<int>(::SendMessageA(::GetDlgItem(m_hWnd, listId), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                           LVNI_SELECTED));
+    return static_cast<int>(
+        ::SendMessageA(::GetDlgItem(m_hWnd, listId), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void COther2Page::AddSelected()
 {
     const int row = SelectedRow(IDC_OPT2_ALL);
-    if (row < 0 || row >= static_cast<int>(m_formulas.size()))
-        return;
+    if (row < 0 || row >= static_cast<int>(m_formulas.size())) return;
     const std::string& name = m_formulas[static_cast<size_t>(row)].name;
     if (m_often.size() >= kMaxOften) {
         MessageBox("常用指标数已经达到上限22个,请先删除掉一部分再添加!", nullptr, MB_OK | MB_ICONERROR);
@@ -143,8 +139,7 @@ void COther2Page::AddSelected()
 void COther2Page::RemoveSelected()
 {
     const int row = SelectedRow(IDC_OPT2_OFTEN);
-    if (row < 0 || row >= static_cast<int>(m_often.size()))
-        return;
+    if (row < 0 || row >= static_cast<int>(m_often.size())) return;
     if (m_often.size() == 1) {
         MessageBox("常用指标至少要保留一个!", nullptr, MB_OK | MB_ICONERROR);
         return;
@@ -157,8 +152,7 @@ void COther2Page::MoveSelected(bool up)
 {
     const int row = SelectedRow(IDC_OPT2_OFTEN);
     const int other = up ? row - 1 : row + 1;
-    if (row < 0 || other < 0 || other >= static_cast<int>(m_often.size()))
-        return;
+    if (row < 0 || other < 0 || other >= static_cast<int>(m_often.size())) return;
     std::swap(m_often[static_cast<size_t>(row)], m_often[static_cast<size_t>(other)]);
     FillOften(other);
 }

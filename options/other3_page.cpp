@@ -52,8 +52,7 @@ BOOL COther3Page::OnInitDialog()
     HWND hotKey = ::GetDlgItem(m_hWnd, IDC_OPT3_HOTKEY);
     ::SendMessageA(hotKey, HKM_SETHOTKEY, MAKEWORD(m_virtKey & 0xFF, m_comboKey & 0xFF), 0);
     ::SetWindowSubclass(hotKey, HotKeyProc, kHotKeySubclass, reinterpret_cast<DWORD_PTR>(this));
-    if (!m_context.host.EnableClassXP())
-        GetDlgItem(IDC_OPT3_CLASSXP)->ShowWindow(SW_HIDE);
+    if (!m_context.host.EnableClassXP()) GetDlgItem(IDC_OPT3_CLASSXP)->ShowWindow(SW_HIDE);
     EnableControls();
     return TRUE;
 }
@@ -99,10 +98,9 @@ void COther3Page::OnMenuMode() { EnableControls(); }
 
 bool COther3Page::TypeIntoHotKey(int virtualKey)
 {
-    const HotKeyTyping typed = TypeHotKey(virtualKey, ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0,
-                                          ::GetKeyState(VK_MENU) < 0);
-    if (typed.passOn)
-        return false;
+    const HotKeyTyping typed =
+        TypeHotKey(virtualKey, ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_MENU) < 0);
+    if (typed.passOn) return false;
     if (!typed.ignore)
         ::SendMessageA(::GetDlgItem(m_hWnd, IDC_OPT3_HOTKEY), HKM_SETHOTKEY,
                        MAKEWORD(typed.virtualKey, typed.modifiers), 0);
@@ -115,8 +113,7 @@ LRESULT CALLBACK COther3Page::HotKeyProc(HWND window, UINT message, WPARAM wPara
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) &&
         reinterpret_cast<COther3Page*>(data)->TypeIntoHotKey(static_cast<int>(wParam)))
         return 0;
-    if (message == WM_NCDESTROY)
-        ::RemoveWindowSubclass(window, HotKeyProc, kHotKeySubclass);
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, HotKeyProc, kHotKeySubclass);
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 

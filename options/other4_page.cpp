@@ -17,8 +17,7 @@ FW_END_MESSAGE_MAP()
 
 COther4Page::COther4Page(OptionPagesContext& context)
     : CPropertyPage(IDD_OPT_OTHER4), m_values(TakeOther4Options(context.user, context.state)), m_context(context)
-{
-}
+{}
 
 BOOL COther4Page::OnInitDialog()
 {
@@ -71,14 +70,11 @@ void COther4Page::ShowLabels()
 
 void COther4Page::SetStatusStock(int n)
 {
-    if (n < 0 || n >= kStatusIndexCount)
-        return;
+    if (n < 0 || n >= kStatusIndexCount) return;
     PickedStock stock;
-    if (!m_context.host.PickStock(m_hWnd, stock))
-        return;
+    if (!m_context.host.PickStock(m_hWnd, stock)) return;
     std::string text = CutGbk(stock.name, 8);
-    if (!m_context.host.AskText(m_hWnd, "显示字串", "请输入显示字串:", text))
-        return;
+    if (!m_context.host.AskText(m_hWnd, "显示字串", "请输入显示字串:", text)) return;
     StatusIndexSetting& slot = m_context.user.statusIndex[n];
     const std::string shown = StatusStockText(text, stock.previousClose);
     std::memset(&slot, 0, sizeof slot);
@@ -90,8 +86,7 @@ void COther4Page::SetStatusStock(int n)
 
 void COther4Page::RestoreStatusStocks()
 {
-    if (MessageBox("你确定恢复到系统缺省设置吗?", nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
-        return;
+    if (MessageBox("你确定恢复到系统缺省设置吗?", nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return;
     DefaultStatusStocks(m_context.user.statusIndex);
     ShowLabels();
 }

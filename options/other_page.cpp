@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kZfPeriodCapability = 0x40;     // the host lets the user choose the rise-speed period
+constexpr uint32_t kZfPeriodCapability = 0x40;  // the host lets the user choose the rise-speed period
 
 struct PeriodRule {
     int id;
@@ -29,8 +29,7 @@ FW_END_MESSAGE_MAP()
 
 COtherPage::COtherPage(OptionPagesContext& context)
     : CPropertyPage(IDD_OPT_OTHER), m_values(TakeOtherOptions(context.user, context.state)), m_context(context)
-{
-}
+{}
 
 BOOL COtherPage::OnInitDialog()
 {
@@ -82,13 +81,11 @@ void COtherPage::DoDataExchange(CDataExchange* dx)
 void COtherPage::OnPeriodLeft(UINT id)
 {
     for (const PeriodRule& rule : kPeriodRules) {
-        if (static_cast<int>(id) != rule.id)
-            continue;
+        if (static_cast<int>(id) != rule.id) continue;
         BOOL translated = FALSE;
         const int typed = static_cast<int>(::GetDlgItemInt(m_hWnd, rule.id, &translated, TRUE));
         const int kept = ClampOnLeave(translated ? typed : rule.lowest, rule.lowest, rule.highest);
-        if (!translated || kept != typed)
-            ::SetDlgItemInt(m_hWnd, rule.id, static_cast<UINT>(kept), TRUE);
+        if (!translated || kept != typed) ::SetDlgItemInt(m_hWnd, rule.id, static_cast<UINT>(kept), TRUE);
     }
 }
 
@@ -111,8 +108,7 @@ void COtherPage::OnOK()
 void COtherPage::EnableBarPositions()
 {
     const bool autoHide = IsDlgButtonChecked(IDC_OPT_AUTOHIDE) == BST_CHECKED;
-    for (int id = IDC_OPT_BAR_LEFT; id <= IDC_OPT_BAR_BOTTOM; ++id)
-        GetDlgItem(id)->EnableWindow(!autoHide);
+    for (int id = IDC_OPT_BAR_LEFT; id <= IDC_OPT_BAR_BOTTOM; ++id) GetDlgItem(id)->EnableWindow(!autoHide);
 }
 
 void COtherPage::OnAutoHide() { EnableBarPositions(); }
@@ -131,8 +127,7 @@ bool COtherPage::Ask(const char* question)
 
 bool COtherPage::RestoreColumnOrder()
 {
-    if (!Ask("你确定恢复到缺省栏目顺序吗?"))
-        return false;
+    if (!Ask("你确定恢复到缺省栏目顺序吗?")) return false;
     m_context.host.RestoreColumnOrder();
     GetDlgItem(IDC_OPT_DEF_ORDER)->EnableWindow(FALSE);
     return true;
@@ -140,8 +135,7 @@ bool COtherPage::RestoreColumnOrder()
 
 bool COtherPage::ResetIndicatorParams()
 {
-    if (!Ask("你确定重置指标参数吗?"))
-        return false;
+    if (!Ask("你确定重置指标参数吗?")) return false;
     m_context.host.ResetIndicatorParams();
     GetDlgItem(IDC_OPT_RESET_PARAMS)->EnableWindow(FALSE);
     return true;
@@ -149,8 +143,7 @@ bool COtherPage::ResetIndicatorParams()
 
 bool COtherPage::RestoreColumnWidths()
 {
-    if (!Ask("你确定恢复到缺省栏目宽度吗?"))
-        return false;
+    if (!Ask("你确定恢复到缺省栏目宽度吗?")) return false;
     m_context.host.RestoreColumnWidths();
     GetDlgItem(IDC_OPT_DEF_WIDTH)->EnableWindow(FALSE);
     return true;

@@ -27,8 +27,7 @@ FW_END_MESSAGE_MAP()
 
 COtherWarn2Page::COtherWarn2Page(IAlertPagesHost& host, Mode mode)
     : CPropertyPage(IDD_APAGE_OTHER2, "其它设置"), m_host(host), m_mode(mode)
-{
-}
+{}
 
 std::string COtherWarn2Page::ServerOptionsPath() const
 {

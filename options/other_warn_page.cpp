@@ -24,20 +24,26 @@ struct SwitchField {
     int32_t RadarSettings::*field;
 };
 const SwitchField kSwitches[] = {
-    {IDC_APAGE_VOLRATIO_ON, &RadarSettings::volumeRatioOn}, {IDC_APAGE_RISE_ON, &RadarSettings::riseOn},
-    {IDC_APAGE_FALL_ON, &RadarSettings::fallOn},           {IDC_APAGE_GIANT_ON, &RadarSettings::giantOn},
-    {IDC_APAGE_SINGLE_ON, &RadarSettings::singleTradeOn},  {IDC_APAGE_BIGVOL_ON, &RadarSettings::bigVolumeOn},
-    {IDC_APAGE_LOWOPEN_ON, &RadarSettings::lowOpenYangOn}, {IDC_APAGE_HIGHOPEN_ON, &RadarSettings::highOpenYinOn},
-    {IDC_APAGE_LIMIT_ON, &RadarSettings::limitEventsOn},   {IDC_APAGE_NEWHIGH_ON, &RadarSettings::newHighOn},
-    {IDC_APAGE_NEWLOW_ON, &RadarSettings::newLowOn},       {IDC_APAGE_BIGBUY_ON, &RadarSettings::bigBuyOn},
-    {IDC_APAGE_BIGSELL_ON, &RadarSettings::bigSellOn},     {IDC_APAGE_POPUP, &RadarSettings::popup},
+    {IDC_APAGE_VOLRATIO_ON, &RadarSettings::volumeRatioOn},
+    {IDC_APAGE_RISE_ON, &RadarSettings::riseOn},
+    {IDC_APAGE_FALL_ON, &RadarSettings::fallOn},
+    {IDC_APAGE_GIANT_ON, &RadarSettings::giantOn},
+    {IDC_APAGE_SINGLE_ON, &RadarSettings::singleTradeOn},
+    {IDC_APAGE_BIGVOL_ON, &RadarSettings::bigVolumeOn},
+    {IDC_APAGE_LOWOPEN_ON, &RadarSettings::lowOpenYangOn},
+    {IDC_APAGE_HIGHOPEN_ON, &RadarSettings::highOpenYinOn},
+    {IDC_APAGE_LIMIT_ON, &RadarSettings::limitEventsOn},
+    {IDC_APAGE_NEWHIGH_ON, &RadarSettings::newHighOn},
+    {IDC_APAGE_NEWLOW_ON, &RadarSettings::newLowOn},
+    {IDC_APAGE_BIGBUY_ON, &RadarSettings::bigBuyOn},
+    {IDC_APAGE_BIGSELL_ON, &RadarSettings::bigSellOn},
+    {IDC_APAGE_POPUP, &RadarSettings::popup},
     {IDC_APAGE_CONTINUOUS_ON, &RadarSettings::continuousOn},
 };
 
 int32_t WholeNumber(double v)
 {
-    if (!(v > -2147483647.0))
-        return v != v ? 0 : -2147483647;
+    if (!(v > -2147483647.0)) return v != v ? 0 : -2147483647;
     return v >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(v);
 }
 
@@ -68,8 +74,7 @@ void COtherWarnPage::WriteControls(const RadarSettings& s)
 {
     for (int t = 0; t < RT_COUNT; ++t)
         SetEditNumber(m_hWnd, kThresholdEdits[t], RadarShownValue(static_cast<RadarThreshold>(t), s));
-    for (const SwitchField& f : kSwitches)
-        CheckBox(m_hWnd, f.id, s.*f.field != 0);
+    for (const SwitchField& f : kSwitches) CheckBox(m_hWnd, f.id, s.*f.field != 0);
     SetEditNumber(m_hWnd, IDC_APAGE_MINUTES, s.continuousMinutes);
     SetEditNumber(m_hWnd, IDC_APAGE_TIMES, s.continuousCount);
 }
@@ -80,8 +85,7 @@ void COtherWarnPage::ReadControls(RadarSettings& s) const
         const RadarThreshold which = static_cast<RadarThreshold>(t);
         StoreRadarValue(which, RaiseToRadarBound(which, EditNumber(m_hWnd, kThresholdEdits[t])), s);
     }
-    for (const SwitchField& f : kSwitches)
-        s.*f.field = IsChecked(m_hWnd, f.id) ? 1 : 0;
+    for (const SwitchField& f : kSwitches) s.*f.field = IsChecked(m_hWnd, f.id) ? 1 : 0;
     s.continuousMinutes = WholeNumber(EditNumber(m_hWnd, IDC_APAGE_MINUTES));
     s.continuousCount = WholeNumber(EditNumber(m_hWnd, IDC_APAGE_TIMES));
 }
@@ -105,8 +109,7 @@ void COtherWarnPage::OnLeaveEdit(UINT id)
         if (kThresholdEdits[t] == static_cast<int>(id)) {
             const double shown = EditNumber(m_hWnd, static_cast<int>(id));
             const double raised = RaiseToRadarBound(static_cast<RadarThreshold>(t), shown);
-            if (raised != shown)
-                SetEditNumber(m_hWnd, static_cast<int>(id), raised);
+            if (raised != shown) SetEditNumber(m_hWnd, static_cast<int>(id), raised);
         }
 }
 

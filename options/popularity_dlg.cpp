@@ -33,8 +33,7 @@ FW_END_MESSAGE_MAP()
 
 CPopularityDlg::CPopularityDlg(CWnd* parent, CHostCodec& codec, IPopularityHost& host, CAnswerSinks& answers)
     : CDialog(IDD_POPULARITY, parent), m_codec(codec), m_host(host), m_sinks(answers)
-{
-}
+{}
 
 CPopularityDlg::~CPopularityDlg() { FreeText(); }
 
@@ -51,10 +50,9 @@ BOOL CPopularityDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_answers = m_sinks.Add(WID_POPULARITY_DIALOG, CAnswerSinks::kQuoteHostOnly,
-                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
+                            [this](const HostAnswer& answer) { TakeAnswer(answer); });
     ::SetDlgItemTextA(m_hWnd, IDC_POP_EXPLAIN, kPopularityExplain);
-    for (int i = 0; i < 5; ++i)
-        m_tabs.InsertItem(i, kPopularityTabs[i]);
+    for (int i = 0; i < 5; ++i) m_tabs.InsertItem(i, kPopularityTabs[i]);
     m_tabs.SetCurSel(0);
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     ShowTab(0);
@@ -88,8 +86,7 @@ void CPopularityDlg::OnCancel()
 LRESULT CPopularityDlg::OnServerAnswer(WPARAM hostKind, LPARAM lParam)
 {
     const HostAnswer* answer = AnswerFromParam(lParam);
-    if (answer && static_cast<int>(hostKind) == answer->kind)
-        TakeAnswer(*answer);
+    if (answer && static_cast<int>(hostKind) == answer->kind) TakeAnswer(*answer);
     return 0;
 }
 
@@ -98,12 +95,10 @@ void CPopularityDlg::TakeAnswer(const HostAnswer& answer)
     // Copies: the header is packed.
     const uint16_t requestId = answer.header.requestId;
     const uint16_t answerType = answer.header.answerType;
-    if (answer.kind != kQuoteHost || requestId != m_lastId || answerType != kPopularityAnswerType)
-        return;
+    if (answer.kind != kQuoteHost || requestId != m_lastId || answerType != kPopularityAnswerType) return;
     FreeText();
     auto parsed = std::make_unique<PopularityAnswer>();
-    if (!m_codec.ParsePopularity(answer, parsed.get(), &m_text))
-        return;
+    if (!m_codec.ParsePopularity(answer, parsed.get(), &m_text)) return;
     // The parsed answer is packed: its counts sit at unaligned offsets and are read as values before
     // std::min and std::max bind references to them.
     PopularityRanking rankings[kPopularityRankings];
@@ -140,8 +135,7 @@ void CPopularityDlg::ShowAnswer(int online, int today, int statisticsSeconds, co
 void CPopularityDlg::ShowTab(int tab)
 {
     m_tab = tab;
-    if (m_tabs.GetCurSel() != tab)
-        m_tabs.SetCurSel(tab);
+    if (m_tabs.GetCurSel() != tab) m_tabs.SetCurSel(tab);
     if (tab == kExplainTab) {
         m_list.ShowWindow(SW_HIDE);
         ShowItem(m_hWnd, IDC_POP_EXPLAIN, true);
@@ -152,12 +146,10 @@ void CPopularityDlg::ShowTab(int tab)
     ShowItem(m_hWnd, IDC_POP_EXPLAIN, false);
     m_list.ShowWindow(SW_SHOW);
     m_list.DeleteAllItems();
-    while (m_list.DeleteColumn(0)) {
-    }
+    while (m_list.DeleteColumn(0)) {}
     const char* titles[] = {"名次", "股票代码", "股票名称", PopularityValueTitle(tab), "关注比重%"};
     const int widths[] = {45, 75, 80, 90, 80};
-    for (int c = 0; c < 5; ++c)
-        m_list.InsertColumn(c, titles[c], LVCFMT_CENTER, widths[c]);
+    for (int c = 0; c < 5; ++c) m_list.InsertColumn(c, titles[c], LVCFMT_CENTER, widths[c]);
     const PopularityRanking& ranking = m_rankings[tab];
     const uint64_t divisor = PopularityDivisor(ranking.values, ranking.count);
     for (int i = 0; i < ranking.count; ++i) {
@@ -179,8 +171,7 @@ void CPopularityDlg::ShowTab(int tab)
 void CPopularityDlg::OnTabChange(NMHDR*, LRESULT* result)
 {
     const int tab = m_tabs.GetCurSel();
-    if (tab >= 0 && tab <= kExplainTab)
-        ShowTab(tab);
+    if (tab >= 0 && tab <= kExplainTab) ShowTab(tab);
     *result = 0;
 }
 
@@ -188,17 +179,14 @@ void CPopularityDlg::OnOK() { SaveAsBlock(); }
 
 void CPopularityDlg::SaveAsBlock()
 {
-    if (m_tab >= kPopularityRankings || m_rankings[m_tab].count <= 0)
-        return;
+    if (m_tab >= kPopularityRankings || m_rankings[m_tab].count <= 0) return;
     const int block = m_host.ChooseBlock(this);
-    if (block < 0 || !m_host.MayEmptyBlock(block))
-        return;
+    if (block < 0 || !m_host.MayEmptyBlock(block)) return;
     const PopularityRanking& ranking = m_rankings[m_tab];
     std::string text;
     for (int i = 0; i < ranking.count; ++i) {
         std::string code, name, key;
-        if (m_host.DescribeStock(ranking.stocks[i], &code, &name, &key))
-            text += "\r\n" + key;
+        if (m_host.DescribeStock(ranking.stocks[i], &code, &name, &key)) text += "\r\n" + key;
     }
     if (!WriteFileReplacing(m_host.BlockFilePath(block).c_str(), text.data(), text.size()))
         ShowMessageBox(m_hWnd, "存盘错误,不能将结果存盘!可能无写权限或系统资源不足!", MBX_EXCLAMATION);
@@ -207,8 +195,7 @@ void CPopularityDlg::SaveAsBlock()
 void CPopularityDlg::OnAnalyse()
 {
     const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0 || m_tab >= kPopularityRankings)
-        return;
+    if (row < 0 || m_tab >= kPopularityRankings) return;
     m_host.ShowStock(static_cast<int>(m_list.GetItemData(row)));
 }
 

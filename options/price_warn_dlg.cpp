@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSpinMiddle = 500;    // the spins never reach an end: each step is read from its delta
+constexpr int kSpinMiddle = 500;  // the spins never reach an end: each step is read from its delta
 
 void FillHints(HWND combo, int hint)
 {
@@ -67,7 +67,7 @@ void CPriceWarnDlg::Step(int editId, NMHDR* header, LRESULT* result)
     const NMUPDOWN* change = reinterpret_cast<const NMUPDOWN*>(header);
     const float price = static_cast<float>(EditNumber(m_hWnd, editId));
     ::SetDlgItemTextA(m_hWnd, editId, AlertPriceEditText(StepAlertPrice(price, change->iDelta)).c_str());
-    *result = 1;    // the spin's own position stays in the middle
+    *result = 1;  // the spin's own position stays in the middle
 }
 
 void CPriceWarnDlg::OnUpSpin(NMHDR* header, LRESULT* result) { Step(IDC_APAGE_UP, header, result); }

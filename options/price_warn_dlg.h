@@ -20,7 +20,7 @@ public:
     // In and out.
     float m_up = 0;
     float m_down = 0;
-    int m_upHint = 0;       // 0 无, 1 买入, 2 卖出
+    int m_upHint = 0;  // 0 无, 1 买入, 2 卖出
     int m_downHint = 0;
     // In: the stock shown in blue as "[code] name".
     std::string m_code;

@@ -40,7 +40,7 @@ public:
     void FillList();
     HWND List() const;
 
-    int fromDate = 0, toDate = 0;      // yyyymmdd; the pickers when the window exists
+    int fromDate = 0, toDate = 0;  // yyyymmdd; the pickers when the window exists
     int flags[200] = {};
     uint16_t requestId = 0;
     std::vector<ServerAlertRecord> alerts;
@@ -54,6 +54,6 @@ private:
 
     IWarnListHost& m_host;
     uint16_t m_requestCounter = 0;
-    uint32_t m_start = 0;   // the sequence id the current page was asked from
+    uint32_t m_start = 0;  // the sequence id the current page was asked from
     HIMAGELIST m_images = nullptr;
 };

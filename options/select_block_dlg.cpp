@@ -24,10 +24,8 @@ FW_BEGIN_MESSAGE_MAP(CSelectBlockDlg, CDialog)
     FW_ON_NOTIFY(NM_DBLCLK, IDC_BLK_SELECT_LIST, OnDoubleClick)
 FW_END_MESSAGE_MAP()
 
-CSelectBlockDlg::CSelectBlockDlg(IBlockWindowsHost& host, CWnd* parent)
-    : CDialog(IDD_BLK_SELECT, parent), m_host(host)
-{
-}
+CSelectBlockDlg::CSelectBlockDlg(IBlockWindowsHost& host, CWnd* parent) : CDialog(IDD_BLK_SELECT, parent), m_host(host)
+{}
 
 void CSelectBlockDlg::SetStocks(const short* stocks, int count)
 {
@@ -48,8 +46,7 @@ BOOL CSelectBlockDlg::OnInitDialog()
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
     if (m_mode == kAdd) {
         ::SetWindowTextA(m_hWnd, "加入到板块");
-        if (LastAddedBlock < 0 || LastAddedBlock >= m_list.GetItemCount())
-            LastAddedBlock = 0;
+        if (LastAddedBlock < 0 || LastAddedBlock >= m_list.GetItemCount()) LastAddedBlock = 0;
         SelectListNumber(LastAddedBlock);
         m_list.SetFocus();
         return FALSE;
@@ -57,15 +54,9 @@ BOOL CSelectBlockDlg::OnInitDialog()
     return TRUE;
 }
 
-void CSelectBlockDlg::FillList()
-{
-    FillBlockListCtrl(m_list, m_names);
-}
+void CSelectBlockDlg::FillList() { FillBlockListCtrl(m_list, m_names); }
 
-int CSelectBlockDlg::SelectedListNumber() const
-{
-    return SelectedRow(m_list);
-}
+int CSelectBlockDlg::SelectedListNumber() const { return SelectedRow(m_list); }
 
 void CSelectBlockDlg::SelectListNumber(int listNumber)
 {
@@ -77,8 +68,7 @@ void CSelectBlockDlg::UpdateButtons()
 {
     const int selected = SelectedListNumber();
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), selected >= 0);
-    if (selected < 0)
-        return;
+    if (selected < 0) return;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BLK_SELECT_DELETE), selected >= 2);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BLK_SELECT_RENAME), selected >= 2);
 }
@@ -86,8 +76,7 @@ void CSelectBlockDlg::UpdateButtons()
 void CSelectBlockDlg::OnSelectionChanged(NMHDR* header, LRESULT* result)
 {
     const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if (change->uChanged & LVIF_STATE)
-        UpdateButtons();
+    if (change->uChanged & LVIF_STATE) UpdateButtons();
     *result = 0;
 }
 
@@ -95,15 +84,13 @@ void CSelectBlockDlg::OnDoubleClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     // A double click beside the rows confirms nothing.
-    if (reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem >= 0 && SelectedListNumber() >= 0)
-        OnOK();
+    if (reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem >= 0 && SelectedListNumber() >= 0) OnOK();
 }
 
 void CSelectBlockDlg::CreateBlock()
 {
     const int created = CreateUserBlock(this, BlockEditor::Chooser);
-    if (created < 0)
-        return;
+    if (created < 0) return;
     FillList();
     SelectListNumber(created);
     m_list.SetFocus();
@@ -113,8 +100,7 @@ void CSelectBlockDlg::CreateBlock()
 void CSelectBlockDlg::DeleteBlock()
 {
     const int selected = SelectedListNumber();
-    if (selected < 2 || !DeleteUserBlock(this, selected))
-        return;
+    if (selected < 2 || !DeleteUserBlock(this, selected)) return;
     FillList();
     UpdateButtons();
     m_blocksChanged = true;
@@ -123,8 +109,7 @@ void CSelectBlockDlg::DeleteBlock()
 void CSelectBlockDlg::RenameBlock()
 {
     const int selected = SelectedListNumber();
-    if (selected < 2 || !RenameUserBlock(this, selected, BlockEditor::Chooser))
-        return;
+    if (selected < 2 || !RenameUserBlock(this, selected, BlockEditor::Chooser)) return;
     m_names[static_cast<size_t>(selected)] = GetBlockName(selected);
     m_list.SetItemText(selected, 0, m_names[static_cast<size_t>(selected)].c_str());
     m_blocksChanged = true;
@@ -133,12 +118,10 @@ void CSelectBlockDlg::RenameBlock()
 void CSelectBlockDlg::AddStocks(int listNumber)
 {
     std::vector<BlockStock> stocks;
-    if (m_stocks.empty())
-        stocks.push_back({m_code, m_market});
+    if (m_stocks.empty()) stocks.push_back({m_code, m_market});
     for (short index : m_stocks) {
         const STOCKRECORD* stock = m_host.Stocks().GetStockByIndex(index);
-        if (!stock)
-            continue;
+        if (!stock) continue;
         stocks.push_back({std::string(stock->code, strnlen(stock->code, sizeof stock->code)), stock->market});
     }
     // The whole list is one add: one message when the block file fails, and one question, before any
@@ -149,8 +132,7 @@ void CSelectBlockDlg::AddStocks(int listNumber)
         return;
     }
     const std::vector<BlockOverlap> overlaps = FindStocksInOtherBlocks(listNumber, stocks);
-    if (overlaps.empty())
-        return;
+    if (overlaps.empty()) return;
     const std::string question = TakeOutElsewhereQuestion(stocks, overlaps);
     if (ShowMessageBox(nullptr, question.c_str(), MBX_YESNO | MBX_QUESTION) == IDYES)
         TakeStocksOutOfOtherBlocks(stocks, overlaps);
@@ -177,8 +159,7 @@ void CSelectBlockDlg::OnCancel()
 
 void CSelectBlockDlg::SaveIfChanged()
 {
-    if (!m_blocksChanged)
-        return;
+    if (!m_blocksChanged) return;
     m_host.SaveBlockDirectory();
     m_host.RefreshStockTree();
 }

@@ -41,8 +41,7 @@ bool WriteSrvWarnFile(const std::string& path, const CIniDocument& file)
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::string text = file.Text();
-        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())))
-            return false;
+        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size()))) return false;
     }
     if (!::MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         ::DeleteFileA(temporary.c_str());
@@ -53,18 +52,15 @@ bool WriteSrvWarnFile(const std::string& path, const CIniDocument& file)
 
 CSrvWarnCheckPage::CSrvWarnCheckPage(const char* title)
     : CSrvWarnCheckPage(title, ServerAlertFormulas, ServerAlertFormulaCount, UserFile(LiveState(), "srvwarn.dat"))
-{
-}
+{}
 
 CSrvWarnCheckPage::CSrvWarnCheckPage(const char* title, ServerAlertFormula* table, int count, const std::string& file)
     : CPropertyPage(IDD_SRV_WARN_CHECK, title), m_table(table), m_count(count), m_file(file)
-{
-}
+{}
 
 CSrvWarnCheckPage::~CSrvWarnCheckPage()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
+    if (m_images) ImageList_Destroy(m_images);
 }
 
 HWND CSrvWarnCheckPage::List() const { return ::GetDlgItem(m_hWnd, IDC_SRVWARN_LIST); }
@@ -92,8 +88,7 @@ void CSrvWarnCheckPage::OnOK()
 {
     if (m_hWnd && !rows.empty()) {
         HWND list = List();
-        for (size_t i = 0; i < rows.size(); ++i)
-            rows[i].checked = ListRowChecked(list, static_cast<int>(i));
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].checked = ListRowChecked(list, static_cast<int>(i));
         CIniDocument file = ReadSrvWarnFile(m_file);
         StoreCheckPageRows(rows, m_table, m_count, file);
         WriteSrvWarnFile(m_file, file);
@@ -103,13 +98,11 @@ void CSrvWarnCheckPage::OnOK()
 
 CWarnCondSelectDlg::CWarnCondSelectDlg(const ServerAlertFormula* table, int count, CWnd* parent)
     : CDialog(IDD_WARN_COND_SELECT, parent), m_table(table), m_count(count)
-{
-}
+{}
 
 CWarnCondSelectDlg::~CWarnCondSelectDlg()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
+    if (m_images) ImageList_Destroy(m_images);
 }
 
 HWND CWarnCondSelectDlg::List() const { return ::GetDlgItem(m_hWnd, IDC_WARNCOND_LIST); }
@@ -143,8 +136,7 @@ BOOL CWarnCondSelectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CWarnCondSelectDlg::TickAll(bool checked)
 {
     HWND list = List();
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        CheckListRow(list, static_cast<int>(i), checked);
+    for (size_t i = 0; i < m_rows.size(); ++i) CheckListRow(list, static_cast<int>(i), checked);
 }
 
 void CWarnCondSelectDlg::TakeTicks()

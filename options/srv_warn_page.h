@@ -46,7 +46,7 @@ public:
     void OnCancel() override;
     HWND List() const;
 
-    int flags[kMaxWarnCondRows] = {};   // one per position in the table; the owner fills and reads them
+    int flags[kMaxWarnCondRows] = {};  // one per position in the table; the owner fills and reads them
 
 private:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

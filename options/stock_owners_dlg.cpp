@@ -25,7 +25,9 @@ FW_BEGIN_MESSAGE_MAP(CGpInBlockDlg, CDialog)
     FW_ON_MESSAGE(kNoBlockMessage, OnNoBlock)
 FW_END_MESSAGE_MAP()
 
-CGpInBlockDlg::CGpInBlockDlg(CStockDataMgr& stocks, CWnd* parent) : CDialog(IDD_BLK_OWNERS, parent), m_stockTable(stocks) {}
+CGpInBlockDlg::CGpInBlockDlg(CStockDataMgr& stocks, CWnd* parent)
+    : CDialog(IDD_BLK_OWNERS, parent), m_stockTable(stocks)
+{}
 
 BOOL CGpInBlockDlg::OnInitDialog()
 {
@@ -50,8 +52,7 @@ BOOL CGpInBlockDlg::OnInitDialog()
         ++m_rows;
     }
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BLK_OWNERS_REMOVE), m_rows > 0);
-    if (m_rows == 0)
-        PostMessage(kNoBlockMessage, 0, 0);
+    if (m_rows == 0) PostMessage(kNoBlockMessage, 0, 0);
     return TRUE;
 }
 
@@ -62,10 +63,7 @@ LRESULT CGpInBlockDlg::OnNoBlock(WPARAM, LPARAM)
     return 0;
 }
 
-bool CGpInBlockDlg::RowTicked(int row) const
-{
-    return (m_list.GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) == 2;
-}
+bool CGpInBlockDlg::RowTicked(int row) const { return (m_list.GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) == 2; }
 
 void CGpInBlockDlg::TickRow(int row, bool on)
 {
@@ -74,18 +72,15 @@ void CGpInBlockDlg::TickRow(int row, bool on)
 
 void CGpInBlockDlg::TickAll(bool on)
 {
-    for (int row = 0; row < RowCount(); ++row)
-        TickRow(row, on);
+    for (int row = 0; row < RowCount(); ++row) TickRow(row, on);
 }
 
 void CGpInBlockDlg::RemoveFromTicked()
 {
     std::vector<int> blocks;
     for (int row = 0; row < RowCount(); ++row)
-        if (RowTicked(row))
-            blocks.push_back(RowBlock(row));
-    if (blocks.empty())
-        return;
+        if (RowTicked(row)) blocks.push_back(RowBlock(row));
+    if (blocks.empty()) return;
     const uint16_t stock = m_stockTable.GetStockIndex(m_code.c_str(), m_market);
     if (stock != NO_STOCK) {
         // One message for all the blocks, after them.
@@ -94,14 +89,12 @@ void CGpInBlockDlg::RemoveFromTicked()
             const BlockError removed = block == 0   ? RemoveStockFromBlock(14, -1, stock)
                                        : block == 1 ? RemoveStockFromBlock(15, -1, stock)
                                                     : RemoveStockFromBlock(-1, block - 2, stock);
-            if (removed == BlockError::RemoveOpenFailed)
-                failure = removed;
+            if (removed == BlockError::RemoveOpenFailed) failure = removed;
         }
         TellUser(nullptr, BlockErrorMessage(failure));
     }
     LiveState().blocksChangedFlag = true;
     if (CWnd* main = FwGetMainWnd())
-        if (main->m_hWnd && main->m_hWnd != m_hWnd)
-            ::PostMessageA(main->m_hWnd, kBlocksChangedMessage, 0, 0);
+        if (main->m_hWnd && main->m_hWnd != m_hWnd) ::PostMessageA(main->m_hWnd, kBlocksChangedMessage, 0, 0);
     EndDialog(IDCANCEL);
 }

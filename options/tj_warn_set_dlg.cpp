@@ -30,8 +30,7 @@ FW_END_MESSAGE_MAP()
 
 CTjWarnSetDlg::CTjWarnSetDlg(IAlertPagesHost& host, CWnd* parent)
     : CDialog(IDD_APAGE_TJSET, parent), m_host(host), m_calc(host.Calc())
-{
-}
+{}
 
 BOOL CTjWarnSetDlg::OnInitDialog()
 {
@@ -42,8 +41,7 @@ BOOL CTjWarnSetDlg::OnInitDialog()
         ::SendMessageA(box, CB_SETITEMHEIGHT, 0, 16);
         ::SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
     }
-    if (m_modify)
-        ::EnableWindow(chooser, FALSE);
+    if (m_modify) ::EnableWindow(chooser, FALSE);
 
     RECT frame;
     ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_APAGE_PANEL_FRAME), &frame);
@@ -65,16 +63,12 @@ BOOL CTjWarnSetDlg::OnInitDialog()
                           FieldText(record->description, sizeof record->description).c_str());
         ::SendMessageA(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
     }
-    if (count > 0 && slot.number < 0)
-        slot.number = 0;
-    if (slot.number >= count)
-        slot.number = -1;
-    if (slot.number >= 0)
-        ::SendMessageA(chooser, CB_SETCURSEL, static_cast<WPARAM>(slot.number), 0);
+    if (count > 0 && slot.number < 0) slot.number = 0;
+    if (slot.number >= count) slot.number = -1;
+    if (slot.number >= 0) ::SendMessageA(chooser, CB_SETCURSEL, static_cast<WPARAM>(slot.number), 0);
     m_formula = slot.number;
 
-    for (const char* name : kAlertPeriodNames)
-        ::SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const char* name : kAlertPeriodNames) ::SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     const int period = slot.periodIndex;
     ::SendMessageA(periods, CB_SETCURSEL,
                    static_cast<WPARAM>(period >= 0 && period < kAlertPeriodCount ? period : kDailySlot), 0);
@@ -85,8 +79,7 @@ BOOL CTjWarnSetDlg::OnInitDialog()
     if (m_modify && m_calc && slot.number >= 0)
         if (tag_INDEXINFO* record = m_calc->GetIndexInfo(1, slot.number)) {
             const int n = record->paramCount < CALC_MAX_PARAMS ? record->paramCount : CALC_MAX_PARAMS;
-            for (int p = 0; p < n; ++p)
-                record->params[p].value[kDailySlot] = slot.params[p];
+            for (int p = 0; p < n; ++p) record->params[p].value[kDailySlot] = slot.params[p];
         }
     m_slot = StoredCondSlot(slot);
     m_panel.SetIndicator(1, m_formula, kDailySlot, false);
@@ -96,8 +89,7 @@ BOOL CTjWarnSetDlg::OnInitDialog()
 // The note in red; every other control keeps the dialog's colours.
 HBRUSH CTjWarnSetDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_APAGE_NOTE)
-        return nullptr;
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_APAGE_NOTE) return nullptr;
     ::SetTextColor(dc->m_hDC, RGB(255, 0, 0));
     ::SetBkMode(dc->m_hDC, TRANSPARENT);
     return ::GetSysColorBrush(COLOR_BTNFACE);
@@ -112,8 +104,7 @@ void CTjWarnSetDlg::ChooseFormula(int index)
 void CTjWarnSetDlg::OnConditionChange()
 {
     const int index = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_APAGE_COND, CB_GETCURSEL, 0, 0));
-    if (index < 0 || index == m_formula)
-        return;
+    if (index < 0 || index == m_formula) return;
     m_formula = index;
     m_panel.HideParams();
     m_panel.SetIndicator(1, m_formula, NamedCondSlot(m_slot).periodIndex, false);
@@ -121,11 +112,9 @@ void CTjWarnSetDlg::OnConditionChange()
 
 void CTjWarnSetDlg::OnUsage()
 {
-    if (!m_calc || m_formula < 0)
-        return;
+    if (!m_calc || m_formula < 0) return;
     const tag_INDEXINFO* record = m_calc->GetIndexInfo(1, m_formula);
-    if (!record)
-        return;
+    if (!record) return;
     CIndexUsageDlg usage(this);
     usage.SetEngine(m_calc);
     usage.SetIndex(1, FieldText(record->name, sizeof record->name).c_str());
@@ -135,15 +124,13 @@ void CTjWarnSetDlg::OnUsage()
 void CTjWarnSetDlg::OnOK()
 {
     const tag_INDEXINFO* record = m_calc && m_formula >= 0 ? m_calc->GetIndexInfo(1, m_formula) : nullptr;
-    if (!record)
-        return;
+    if (!record) return;
     CondFormulaSlot slot = NamedCondSlot(m_slot);
     slot.number = m_formula;
     std::memset(slot.name, 0, sizeof slot.name);
     std::snprintf(slot.name, sizeof slot.name, "%s", FieldText(record->name, sizeof record->name).c_str());
     float params[6] = {};
-    if (m_formula >= 0)
-        m_panel.ApplyParams(params);
+    if (m_formula >= 0) m_panel.ApplyParams(params);
     std::memcpy(slot.params, params, sizeof params);
     m_slot = StoredCondSlot(slot);
     CDialog::OnOK();

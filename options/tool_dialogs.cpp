@@ -43,8 +43,7 @@ BOOL CExportDlg::OnInitDialog()
     m_description.SubclassDlgItem(IDC_EXPORT_DESCRIPTION, this);
     m_description.SetTextColor(RGB(0, 64, 64));
     m_tabs.SubclassDlgItem(IDC_EXPORT_TABS, this);
-    for (int f = 0; f < kExportFormatCount; ++f)
-        m_tabs.InsertItem(f, ExportTabLabel(f));
+    for (int f = 0; f < kExportFormatCount; ++f) m_tabs.InsertItem(f, ExportTabLabel(f));
     ::SendDlgItemMessageA(m_hWnd, IDC_EXPORT_NAME, EM_LIMITTEXT, kExportNameMax, 0);
     ::CheckRadioButton(m_hWnd, IDC_EXPORT_SCREEN, IDC_EXPORT_ALL, scope == 1 ? IDC_EXPORT_ALL : IDC_EXPORT_SCREEN);
     SelectFormat(s_lastFormat);
@@ -54,16 +53,14 @@ BOOL CExportDlg::OnInitDialog()
 void CExportDlg::SelectFormat(int newFormat)
 {
     format = newFormat >= 0 && newFormat < kExportFormatCount ? newFormat : kExportAsText;
-    if (m_tabs.GetCurSel() != format)
-        m_tabs.SetCurSel(format);
+    if (m_tabs.GetCurSel() != format) m_tabs.SetCurSel(format);
     Refresh();
 }
 
 void CExportDlg::Refresh()
 {
     ShowItem(m_hWnd, IDC_EXPORT_DESCRIPTION, format != kExportAsPicture);
-    for (int id : {IDC_EXPORT_SCREEN, IDC_EXPORT_ALL, IDC_EXPORT_ALL_NOTE})
-        ShowItem(m_hWnd, id, offerAllData);
+    for (int id : {IDC_EXPORT_SCREEN, IDC_EXPORT_ALL, IDC_EXPORT_ALL_NOTE}) ShowItem(m_hWnd, id, offerAllData);
     ::SetDlgItemTextA(m_hWnd, IDC_EXPORT_NAME, ExportDefaultName(s_lastFolder, baseName, format).c_str());
 }
 
@@ -78,8 +75,7 @@ void CExportDlg::OnBrowse()
     char file[MAX_PATH] = "";
     CopyText(file, sizeof file, ExportDefaultName(s_lastFolder, baseName, format));
     std::string filter = ExportFilter(format);
-    for (char& c : filter)
-        c = c == '|' ? '\0' : c;
+    for (char& c : filter) c = c == '|' ? '\0' : c;
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hWnd;
@@ -88,8 +84,7 @@ void CExportDlg::OnBrowse()
     ofn.nMaxFile = sizeof file;
     ofn.lpstrDefExt = ExportExtension(format) + 1;
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    if (!::GetSaveFileNameA(&ofn))
-        return;
+    if (!::GetSaveFileNameA(&ofn)) return;
     s_lastFolder = ExportFolderOfPath(file);
     ::SetDlgItemTextA(m_hWnd, IDC_EXPORT_NAME, file);
 }
@@ -139,8 +134,7 @@ BOOL CTextToolDlg::OnInitDialog()
 void CTextToolDlg::OnColor()
 {
     COLORREF chosen = color;
-    if (!FwChooseColor(m_hWnd, chosen))
-        return;
+    if (!FwChooseColor(m_hWnd, chosen)) return;
     color = s_lastColor = chosen;
     m_colorButton.SetColor(color);
     m_colorButton.Redraw();
@@ -160,8 +154,7 @@ FW_END_MESSAGE_MAP()
 
 CCustomCondDlg::CCustomCondDlg(const CustomFigure& figure, CustomCondEntry* entry, CWnd* parent)
     : CDialog(IDD_CUSTOM_COND, parent), m_figure(figure), m_entry(entry)
-{
-}
+{}
 
 BOOL CCustomCondDlg::OnInitDialog()
 {

@@ -72,7 +72,7 @@ public:
     // The figure's row and the entry to fill (holding the old values when modifying), both the caller's.
     CCustomCondDlg(const CustomFigure& figure, CustomCondEntry* entry, CWnd* parent = nullptr);
 
-    bool addMode = true;   // false: modify the entry
+    bool addMode = true;  // false: modify the entry
 
     BOOL OnInitDialog() override;
     void OnOK() override;

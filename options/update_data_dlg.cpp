@@ -30,9 +30,9 @@ FW_BEGIN_MESSAGE_MAP(CUpdateDataDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CUpdateDataDlg::CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host, CAnswerSinks& answers)
-    : CDialog(IDD_UPDATE_DATA, parent), m_codec(codec), m_host(host), m_requestSeq(UpdateRequestCounter()), m_sinks(answers)
-{
-}
+    : CDialog(IDD_UPDATE_DATA, parent), m_codec(codec), m_host(host), m_requestSeq(UpdateRequestCounter()),
+      m_sinks(answers)
+{}
 
 void CUpdateDataDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -44,14 +44,13 @@ BOOL CUpdateDataDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_answers = m_sinks.Add(WID_UPDATE_DIALOG, CAnswerSinks::kQuoteHostOnly,
-                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
+                            [this](const HostAnswer& answer) { TakeAnswer(answer); });
     m_outcome = UPDATE_RUNNING;
     m_transfer.Clear();
     m_package = UpdatePackageName(kind);
     SetStatus(kind == DATA_UPDATE_REFORM ? "正在更新股改信息数据..." : "正在更新柔性定制平台数据...");
     ::SetWindowTextA(m_hWnd, "更新数据");
-    if (!m_codec.RequestFileInfo(Tag(kUpdateInfoAnswerType), m_package.c_str()))
-        Close(UPDATE_NOT_SENT);
+    if (!m_codec.RequestFileInfo(Tag(kUpdateInfoAnswerType), m_package.c_str())) Close(UPDATE_NOT_SENT);
     return TRUE;
 }
 
@@ -63,8 +62,7 @@ void CUpdateDataDlg::PostNcDestroy()
 
 void CUpdateDataDlg::OnCancel()
 {
-    if (m_outcome == UPDATE_RUNNING)
-        m_outcome = UPDATE_CANCELLED;
+    if (m_outcome == UPDATE_RUNNING) m_outcome = UPDATE_CANCELLED;
     m_transfer.Clear();
     UpdateRequestCounter() = m_requestSeq;
     CDialog::OnCancel();
@@ -93,20 +91,17 @@ RequestTag CUpdateDataDlg::Tag(uint16_t answerType)
 LRESULT CUpdateDataDlg::OnServerAnswer(WPARAM hostKind, LPARAM lParam)
 {
     const HostAnswer* answer = AnswerFromParam(lParam);
-    if (answer && static_cast<int>(hostKind) == answer->kind)
-        TakeAnswer(*answer);
+    if (answer && static_cast<int>(hostKind) == answer->kind) TakeAnswer(*answer);
     return 0;
 }
 
 void CUpdateDataDlg::TakeAnswer(const HostAnswer& answer)
 {
-    if (answer.kind != kQuoteHost || m_outcome != UPDATE_RUNNING)
-        return;
+    if (answer.kind != kQuoteHost || m_outcome != UPDATE_RUNNING) return;
     // Copies: the header is packed.
     const uint16_t requestId = answer.header.requestId;
     const uint16_t answerType = answer.header.answerType;
-    if (requestId != m_lastId)
-        return;
+    if (requestId != m_lastId) return;
     if (answerType == kUpdateInfoAnswerType)
         OnFileInfo(answer);
     else if (answerType == kUpdatePieceAnswerType)
@@ -119,8 +114,7 @@ void CUpdateDataDlg::OnFileInfo(const HostAnswer& answer)
     char digest[33] = {};
     const int32_t length = m_codec.ParseFileInfo(answer, &digestFlag, digest);
     if (length <= 0) {
-        if (kind == DATA_UPDATE_PAGES)
-            m_host.PageDataUpdated();
+        if (kind == DATA_UPDATE_PAGES) m_host.PageDataUpdated();
         return Close(UPDATE_NOT_ON_HOST);
     }
     if (LocalCopyIsCurrent(UserFile(LiveState(), m_package), length, digestFlag, digest)) {
@@ -145,8 +139,7 @@ void CUpdateDataDlg::RequestPiece()
 
 void CUpdateDataDlg::OnPiece(const HostAnswer& answer)
 {
-    if (!m_transfer.Active())
-        return;
+    if (!m_transfer.Active()) return;
     const int piece = m_codec.GetAnswerText2(answer, m_transfer.Room(), m_transfer.RoomLeft());
     switch (m_transfer.Took(piece)) {
     case CPackageTransfer::STEP_MORE:
@@ -173,8 +166,7 @@ void CUpdateDataDlg::OnPiece(const HostAnswer& answer)
 bool CUpdateDataDlg::WritePackage()
 {
     const std::string path = UserFile(LiveState(), m_package);
-    if (!WriteFileReplacing(path.c_str(), m_transfer.Data(), static_cast<size_t>(m_transfer.Length())))
-        return false;
+    if (!WriteFileReplacing(path.c_str(), m_transfer.Data(), static_cast<size_t>(m_transfer.Length()))) return false;
     m_transfer.Clear();
     SetStatus("正在处理信息...");
     if (IsZipFileName(m_package.c_str())) {

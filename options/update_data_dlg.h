@@ -37,12 +37,12 @@ protected:
 // How a dialog ended (for the caller's log and the tests).
 enum UpdateOutcome {
     UPDATE_RUNNING,
-    UPDATE_NOT_ON_HOST,     // the host has no such package
-    UPDATE_CURRENT,         // the local copy is current: nothing downloaded
-    UPDATE_WRITTEN,         // downloaded, written and unpacked
-    UPDATE_WRITE_FAILED,    // "写盘错误!": the old copy stays
-    UPDATE_BAD_TRANSFER,    // the pieces did not give the announced length: nothing written
-    UPDATE_NOT_SENT,        // a request could not be sent
+    UPDATE_NOT_ON_HOST,   // the host has no such package
+    UPDATE_CURRENT,       // the local copy is current: nothing downloaded
+    UPDATE_WRITTEN,       // downloaded, written and unpacked
+    UPDATE_WRITE_FAILED,  // "写盘错误!": the old copy stays
+    UPDATE_BAD_TRANSFER,  // the pieces did not give the announced length: nothing written
+    UPDATE_NOT_SENT,      // a request could not be sent
     UPDATE_CANCELLED,
 };
 
@@ -52,7 +52,7 @@ public:
     // The dialog takes the answers of its window id from `answers` while its window lives.
     CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host, CAnswerSinks& answers);
 
-    int kind = DATA_UPDATE_REFORM;   // set by the opener
+    int kind = DATA_UPDATE_REFORM;  // set by the opener
 
     BOOL OnInitDialog() override;
     void PostNcDestroy() override;

@@ -14,7 +14,7 @@ constexpr UINT kQuickBuy = WM_USER + 5447;
 constexpr UINT kQuickSell = WM_USER + 5448;
 constexpr int kWindowIcon = 664;
 constexpr int kRowIcons[6] = {352, 353, 360, 9104, 9109, 9110};
-constexpr COLORREF kRowColours[6] = {RGB(230, 40, 40), RGB(0, 160, 60), RGB(150, 150, 150),
+constexpr COLORREF kRowColours[6] = {RGB(230, 40, 40), RGB(0, 160, 60),  RGB(150, 150, 150),
                                      RGB(220, 160, 0), RGB(230, 40, 40), RGB(0, 160, 60)};
 // The period list's index to the chart's period code, and the period commands' order of codes.
 constexpr int kPeriodCodes[12] = {7, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
@@ -42,15 +42,12 @@ SIZE CWarnGPDlg::RememberedSize[3] = {};
 CWarnGPDlg::CWarnGPDlg(IWarnListHost& host, int mode, bool selfSelected, CWnd* parent)
     : CDialog(IDD_WARN_GP, parent), m_host(host), m_mode(mode < 0 || mode > 2 ? 0 : mode),
       m_selfSelected(m_mode == WARN_LIST_SERVER && selfSelected)
-{
-}
+{}
 
 CWarnGPDlg::~CWarnGPDlg()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
-    if (m_icon)
-        ::DestroyIcon(m_icon);
+    if (m_images) ImageList_Destroy(m_images);
+    if (m_icon) ::DestroyIcon(m_icon);
 }
 
 BOOL CWarnGPDlg::OnInitDialog()
@@ -61,8 +58,7 @@ BOOL CWarnGPDlg::OnInitDialog()
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     }
     ::SetWindowTextA(m_hWnd, m_selfSelected ? "自选股远程预警" : kCaptions[m_mode]);
-    if (m_mode == WARN_LIST_SERVER)
-        ::SetDlgItemTextA(m_hWnd, IDC_WARNGP_SWITCH, "历史查询");
+    if (m_mode == WARN_LIST_SERVER) ::SetDlgItemTextA(m_hWnd, IDC_WARNGP_SWITCH, "历史查询");
     PlaceFromSettings();
 
     HWND list = List();
@@ -80,8 +76,7 @@ BOOL CWarnGPDlg::OnInitDialog()
     static const Column serverColumns[] = {{"股票名称", 70}, {"时", 42}, {"描述", 126}, {"周期", 50}};
     const Column* columns = m_mode == WARN_LIST_SERVER ? serverColumns : hitColumns;
     const int count = m_mode == WARN_LIST_SERVER ? 4 : 5;
-    for (int c = 0; c < count; ++c)
-        AddListColumn(list, c, columns[c].title, room * columns[c].weight / 288);
+    for (int c = 0; c < count; ++c) AddListColumn(list, c, columns[c].title, room * columns[c].weight / 288);
 
     UpdateCaptions();
     Refill();
@@ -91,10 +86,8 @@ BOOL CWarnGPDlg::OnInitDialog()
 
 const char* CWarnGPDlg::PlaceSection() const
 {
-    if (m_mode == WARN_LIST_RADAR)
-        return "WarnGPDlg";
-    if (m_mode == WARN_LIST_CONDITION)
-        return "TJWarnGPDlg";
+    if (m_mode == WARN_LIST_RADAR) return "WarnGPDlg";
+    if (m_mode == WARN_LIST_CONDITION) return "TJWarnGPDlg";
     return m_selfSelected ? "ServTJWarnGPDlg_Self" : "ServTJWarnGPDlg";
 }
 
@@ -161,10 +154,9 @@ void CWarnGPDlg::Refill()
     const int columns = m_mode == WARN_LIST_SERVER ? 4 : 5;
     for (size_t i = 0; i < rows.size(); ++i) {
         const WarnListRow& row = rows[i];
-        const int at = InsertListRow(list, static_cast<int>(i), row.columns[0].c_str(), row.image,
-                                      static_cast<LPARAM>(row.data));
-        for (int c = 1; c < columns; ++c)
-            SetListCell(list, at, c, row.columns[c].c_str());
+        const int at =
+            InsertListRow(list, static_cast<int>(i), row.columns[0].c_str(), row.image, static_cast<LPARAM>(row.data));
+        for (int c = 1; c < columns; ++c) SetListCell(list, at, c, row.columns[c].c_str());
     }
 }
 
@@ -187,10 +179,7 @@ void CWarnGPDlg::OnTimer(UINT_PTR id)
     }
 }
 
-void CWarnGPDlg::OnGetMinMaxInfo(MINMAXINFO* info)
-{
-    info->ptMinTrackSize = POINT{315, 150};
-}
+void CWarnGPDlg::OnGetMinMaxInfo(MINMAXINFO* info) { info->ptMinTrackSize = POINT{315, 150}; }
 
 void CWarnGPDlg::OnSize(UINT, int, int)
 {
@@ -217,8 +206,7 @@ void CWarnGPDlg::LayOut(int width, int height)
                             {IDC_WARNGP_ANALYSE, width - 109, height - 44, 48, 21},
                             {IDC_WARNGP_SETTINGS, width - 56, height - 44, 48, 21}};
     for (const Place& p : places)
-        if (HWND control = ::GetDlgItem(m_hWnd, p.id))
-            ::MoveWindow(control, p.x, p.y, p.w, p.h, TRUE);
+        if (HWND control = ::GetDlgItem(m_hWnd, p.id)) ::MoveWindow(control, p.x, p.y, p.w, p.h, TRUE);
 }
 
 void CWarnGPDlg::OnAlertHit()
@@ -227,14 +215,11 @@ void CWarnGPDlg::OnAlertHit()
     const WarnListOptions options = m_host.Options();
     const bool flash = (m_mode == WARN_LIST_RADAR && options.radarPopup) ||
                        (m_mode == WARN_LIST_CONDITION && options.condPopup) || m_mode == WARN_LIST_SERVER;
-    if (!flash)
-        return;
+    if (!flash) return;
     HWND foreground = ::GetForegroundWindow();
     DWORD process = 0;
-    if (foreground)
-        ::GetWindowThreadProcessId(foreground, &process);
-    if (!foreground || process == ::GetCurrentProcessId())
-        return;
+    if (foreground) ::GetWindowThreadProcessId(foreground, &process);
+    if (!foreground || process == ::GetCurrentProcessId()) return;
     HWND main = m_host.MainWindow();
     for (int i = 0; i < 7 && main; ++i) {
         ::FlashWindow(main, (i % 2) != 0);
@@ -284,16 +269,14 @@ void CWarnGPDlg::OnSettings()
 {
     static const UINT commands[3] = {33093, 33619, 33621};
     m_host.RunFrameCommand(commands[m_mode]);
-    if (m_mode == WARN_LIST_SERVER)
-        Refill();
+    if (m_mode == WARN_LIST_SERVER) Refill();
 }
 
 void CWarnGPDlg::OnAnalyse()
 {
     HWND list = List();
     const int row = SelectedListRow(list);
-    if (row < 0)
-        return;
+    if (row < 0) return;
     const uint32_t data = static_cast<uint32_t>(ListRowData(list, row));
     const int stock = static_cast<int16_t>(data & 0xFFFF);
     const int subKind = static_cast<int16_t>(data >> 16);
@@ -301,15 +284,13 @@ void CWarnGPDlg::OnAnalyse()
     if (stock >= 0 && m_host.StockAt(stock, &known)) {
         if (m_mode == WARN_LIST_SERVER) {
             int period = FindWarnPeriod(ListCellText(list, row, 3));
-            if (period < 0)
-                period = 4;
+            if (period < 0) period = 4;
             m_host.ShowAnalysisPeriod(kPeriodCodes[period]);
         }
         m_host.ShowStock(stock);
     }
     HWND assist = m_host.AssistWindow();
-    if (!assist)
-        return;
+    if (!assist) return;
     if (subKind == 2 || subKind == 4)
         ::PostMessageA(assist, kQuickBuy, 6, static_cast<LPARAM>(-stock));
     else if (subKind == 3 || subKind == 5)
@@ -322,14 +303,12 @@ void CWarnGPDlg::OnSaveAsBlock()
     const ServerAlertRecord* records = nullptr;
     if (m_mode == WARN_LIST_SERVER) {
         records = m_host.ServerAlerts(&serverCount);
-        if (serverCount < 1)
-            return;
+        if (serverCount < 1) return;
     } else if (m_lastCount < 1) {
         return;
     }
     const int block = m_host.ChooseBlock(this);
-    if (block == -3 || !m_host.ClearUserBlock(block))
-        return;
+    if (block == -3 || !m_host.ClearUserBlock(block)) return;
     const std::vector<int> stocks = m_mode == WARN_LIST_SERVER ? ServerBlockStocks(records, serverCount, m_host)
                                                                : HitBlockStocks(m_host.Hits(m_mode), m_host);
     m_host.SaveStocksToBlock(block, stocks);
@@ -354,8 +333,7 @@ BOOL CWarnGPDlg::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN && m_hWnd && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
         if (HWND view = m_host.ActiveViewWindow()) {
-            if (msg->wParam == 0x60)
-                msg->wParam = 0x30;
+            if (msg->wParam == 0x60) msg->wParam = 0x30;
             if (ForwardedKey(msg->wParam)) {
                 ::PostMessageA(view, WM_KEYDOWN, msg->wParam, msg->lParam);
                 return TRUE;

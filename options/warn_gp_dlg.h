@@ -20,8 +20,8 @@ public:
     ~CWarnGPDlg() override;
 
     BOOL OnInitDialog() override;
-    void OnOK() override;       // Enter: analyse, like the default button
-    void OnCancel() override;   // saves the place, then asks the host to close the window
+    void OnOK() override;      // Enter: analyse, like the default button
+    void OnCancel() override;  // saves the place, then asks the host to close the window
     BOOL PreTranslateMessage(MSG* msg) override;
 
     int Mode() const { return m_mode; }
@@ -57,7 +57,7 @@ private:
     int m_mode;
     bool m_selfSelected;
     bool m_dirty = false;
-    int m_lastCount = 0;        // records in the buffer at the last refill (modes 0 and 1)
+    int m_lastCount = 0;  // records in the buffer at the last refill (modes 0 and 1)
     HIMAGELIST m_images = nullptr;
     HICON m_icon = nullptr;
 };

@@ -31,8 +31,7 @@ CWarnInfoPage::CWarnInfoPage(IAlertPagesHost& host) : CPropertyPage(IDD_APAGE_SC
 
 CWarnInfoPage::~CWarnInfoPage()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
+    if (m_images) ImageList_Destroy(m_images);
 }
 
 HWND CWarnInfoPage::List() const { return ::GetDlgItem(m_hWnd, IDC_APAGE_MON_LIST); }
@@ -57,8 +56,7 @@ BOOL CWarnInfoPage::OnInitDialog()
 int CWarnInfoPage::Scope() const
 {
     for (int s = 0; s < 3; ++s)
-        if (IsChecked(m_hWnd, IDC_APAGE_SCOPE_A + s))
-            return s;
+        if (IsChecked(m_hWnd, IDC_APAGE_SCOPE_A + s)) return s;
     return 0;
 }
 
@@ -93,10 +91,8 @@ void CWarnInfoPage::Refill()
 void CWarnInfoPage::AddStocks()
 {
     std::vector<AlertStockInfo> chosen;
-    if (!m_host.PickStocks(this, chosen))
-        return;
-    for (const AlertStockInfo& s : chosen)
-        AddMonitoredStock(m_copy, s.code.c_str(), s.market);
+    if (!m_host.PickStocks(this, chosen)) return;
+    for (const AlertStockInfo& s : chosen) AddMonitoredStock(m_copy, s.code.c_str(), s.market);
     Refill();
 }
 
@@ -105,8 +101,7 @@ void CWarnInfoPage::DeleteSelected()
     HWND list = List();
     for (int row : SelectedListRows(list)) {
         const size_t i = static_cast<size_t>(ListRowData(list, row));
-        if (i >= m_copy.size())
-            continue;
+        if (i >= m_copy.size()) continue;
         const MonitorStock m = NamedMonitorStock(m_copy[i]);
         MarkMonitoredRemoved(m_copy, m.code, m.market);
     }

@@ -95,8 +95,8 @@
 #define IDC_OPT4_SHOWBS 2310
 #define IDC_OPT4_NOPOPTIP 2311
 #define IDC_OPT4_BLOCKPROMPT 2312
-#define IDC_OPT4_LABEL1 2313     // to 2316, one a stock
-#define IDC_OPT4_SET1 2317       // to 2320
+#define IDC_OPT4_LABEL1 2313  // to 2316, one a stock
+#define IDC_OPT4_SET1 2317    // to 2320
 #define IDC_OPT4_RESTORE 2321
 
 // 外观 (ids of the original layout)

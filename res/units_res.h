@@ -10,7 +10,6 @@
 #define IDC_PAD_TITLE_LABEL 1806
 #define IDC_PAD_SHORTCUT_LABEL 1807
 
-
 // The intraday replay dialog ("分时重播").
 #define IDD_ZST_REPLAY 515
 #define IDC_REPLAY_SPEED 1724
@@ -29,9 +28,9 @@
 // The intraday interval statistics dialog (" 分时区间统计"), its order icons and the intraday chart's menus.
 // A statistics label's id is its edit's + 3000.
 #define IDD_ZST_STAT 635
-#define IDB_ZSTAT_ICONS 7716   // apart from the login dialogs' bitmap 716: both live in the program
+#define IDB_ZSTAT_ICONS 7716  // apart from the login dialogs' bitmap 716: both live in the program
 #define IDR_ZST_INTERVAL_MENUS 475
-#define IDR_KLINE_MENUS 475           // the K-line chart's context menus; place 3 is the interval menu
+#define IDR_KLINE_MENUS 475  // the K-line chart's context menus; place 3 is the interval menu
 #define IDC_ZSTAT_TABS 1855
 #define IDC_ZSTAT_LIST 1856
 #define IDC_ZSTAT_PIE 572

@@ -24,20 +24,20 @@ To RecordAs(const From& from)
 struct PriceAlert {
     char code[7];
     uint8_t market;
-    float upBreak;          // +8  not set: no up-break test
-    float downBreak;        // +12
-    uint8_t upHint;         // +16 0 none, 1 buy, 2 sell
-    uint8_t downHint;       // +17
-    uint8_t hintOff;        // +18 nonzero: the hints are not used
+    float upBreak;     // +8  not set: no up-break test
+    float downBreak;   // +12
+    uint8_t upHint;    // +16 0 none, 1 buy, 2 sell
+    uint8_t downHint;  // +17
+    uint8_t hintOff;   // +18 nonzero: the hints are not used
     uint8_t reserved[5];
 };
 // A condition-formula slot with its fields named (stored as AlertCondSlot).
 struct CondFormulaSlot {
-    int32_t number;         // formula number in the engine; -1 free
+    int32_t number;  // formula number in the engine; -1 free
     int32_t enabled;
     char name[50];
     float params[6];
-    int32_t periodIndex;    // 0-11 in display order; 5 day
+    int32_t periodIndex;  // 0-11 in display order; 5 day
 };
 #pragma pack(pop)
 static_assert(sizeof(PriceAlert) == sizeof(PriceAlertRecord), "PriceAlert names PriceAlertRecord's fields");

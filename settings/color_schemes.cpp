@@ -50,12 +50,9 @@ const int kInstalledBuiltins[7] = {0, 0, 1, 2, 3, 4, 5};
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -63,8 +60,7 @@ int HexDigit(char c)
 
 void MakeBuiltinScheme(int n, SchemeColors& record)
 {
-    if (n < 0 || n >= kBuiltinSchemeCount)
-        return;
+    if (n < 0 || n >= kBuiltinSchemeCount) return;
     for (int slot = 0; slot < kSchemeColorCount; ++slot) {
         // The table holds BBGGRR as written: blue high, red low, which is the COLORREF value itself.
         record.colors[slot] = kBuiltins[slot][n];
@@ -89,20 +85,16 @@ std::string EncodeProfileStruct(const void* data, size_t size)
 
 bool DecodeProfileStruct(const std::string& text, void* out, size_t size)
 {
-    if (text.size() != 2 * size + 2)
-        return false;
+    if (text.size() != 2 * size + 2) return false;
     std::vector<uint8_t> bytes(size + 1);
     for (size_t i = 0; i <= size; ++i) {
         int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
+        if (hi < 0 || lo < 0) return false;
         bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
     }
     uint8_t sum = 0;
-    for (size_t i = 0; i < size; ++i)
-        sum = static_cast<uint8_t>(sum + bytes[i]);
-    if (sum != bytes[size])
-        return false;
+    for (size_t i = 0; i < size; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    if (sum != bytes[size]) return false;
     std::memcpy(out, bytes.data(), size);
     return true;
 }
@@ -123,11 +115,9 @@ SchemeTable LoadColorSchemes(const CIniDocument& ini, bool nelkStyle)
         table.current = preferred;
         return table;
     }
-    if (n > kMaxSchemes)
-        n = kMaxSchemes;
+    if (n > kMaxSchemes) n = kMaxSchemes;
     table.current = ini.GetInt("Color", "CurrentScheme", preferred);
-    if (table.current < 0 || table.current > n - 1)
-        table.current = 2;
+    if (table.current < 0 || table.current > n - 1) table.current = 2;
     for (int i = 0; i < n; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "SchemeName%d", i);

@@ -14,12 +14,12 @@ constexpr int kMaxSchemes = 20;
 constexpr int kBuiltinSchemeCount = 6;
 
 struct SchemeColors {
-    uint32_t colors[kSchemeColorCount];     // COLORREF: red in the low byte
+    uint32_t colors[kSchemeColorCount];  // COLORREF: red in the low byte
 };
 static_assert(sizeof(SchemeColors) == 144, "a scheme record is 144 bytes");
 
 struct SchemeEntry {
-    std::string name;       // at most 19 characters
+    std::string name;  // at most 19 characters
     SchemeColors colors;
 };
 

@@ -6,8 +6,9 @@
 
 namespace {
 
-const int32_t kList1[43] = {0, 1, 14, 6, 25, 26, 11, 9, 3, 4, 5, 10, 15, 12, 2, 13, 16, 17, 18, 19, 20, 21,
-                            22, 23, 24, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106};
+const int32_t kList1[43] = {0,  1,  14, 6,  25, 26, 11,  9,   3,   4,   5,   10,  15, 12, 2,
+                            13, 16, 17, 18, 19, 20, 21,  22,  23,  24,  89,  90,  91, 92, 93,
+                            94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106};
 const int32_t kList2[87] = {0,  1,  14, 6,  12, 7,  8,  9,  11, 46, 36, 3,  2,  17, 4,  5,  10, 15, 37, 13, 35, 16,
                             18, 19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 27, 28, 31, 32, 33, 34, 38, 39, 40, 41, 42,
                             43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,
@@ -21,23 +22,21 @@ const int32_t kList7[12] = {0, 1, 6, 12, 14, 15, 4, 9, 10, 5, 3, 2};
 const int32_t* const kLists[kColumnListCount] = {kList1, kList2, kList3, kList4, kList5, kList6, kList7};
 
 // Width by column id: (last id of a run, width).
-const int kWidthRuns[][2] = {{0, 6},   {1, 8},   {9, 7},   {10, 9},  {11, 6},  {34, 7},  {35, 6},  {36, 7},
-                             {37, 11}, {39, 10}, {45, 9},  {47, 7},  {51, 9},  {52, 11}, {53, 10}, {56, 9},
-                             {57, 10}, {58, 9},  {69, 12}, {70, 9},  {75, 11}, {79, 10}, {80, 11}, {81, 8},
-                             {82, 11}, {85, 9},  {86, 8},  {87, 12}, {89, 8},  {90, 9},  {98, 8},  {100, 9},
+const int kWidthRuns[][2] = {{0, 6},   {1, 8},   {9, 7},   {10, 9},  {11, 6},   {34, 7},  {35, 6},  {36, 7},
+                             {37, 11}, {39, 10}, {45, 9},  {47, 7},  {51, 9},   {52, 11}, {53, 10}, {56, 9},
+                             {57, 10}, {58, 9},  {69, 12}, {70, 9},  {75, 11},  {79, 10}, {80, 11}, {81, 8},
+                             {82, 11}, {85, 9},  {86, 8},  {87, 12}, {89, 8},   {90, 9},  {98, 8},  {100, 9},
                              {101, 8}, {103, 9}, {104, 8}, {105, 9}, {106, 11}, {109, 8}};
 
 void Put32(std::string& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 uint32_t Get32(const std::string& b, size_t off)
 {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(b[off + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[off + static_cast<size_t>(i)]);
     return v;
 }
 
@@ -53,8 +52,7 @@ void PutBytes(std::string& out, const void* p, size_t n) { out.append(static_cas
 // Copies what the bytes hold from offset on, at most size, over dest.
 void ReadOver(const std::string& b, size_t offset, void* dest, size_t size)
 {
-    if (offset >= b.size())
-        return;
+    if (offset >= b.size()) return;
     size_t n = b.size() - offset < size ? b.size() - offset : size;
     std::memcpy(dest, b.data() + offset, n);
 }
@@ -67,8 +65,7 @@ const int32_t* BuiltinMainColumnList() { return kList2; }
 float BuiltinColumnWidth(int column)
 {
     for (const auto& run : kWidthRuns)
-        if (column <= run[0])
-            return static_cast<float>(run[1]);
+        if (column <= run[0]) return static_cast<float>(run[1]);
     return 0;
 }
 
@@ -93,11 +90,9 @@ RadarOptions DefaultRadarOptions()
 
 void SetBuiltinColumns(ColumnTables& t)
 {
-    for (int i = 0; i < kColumnListCount; ++i)
-        t.lists[i].assign(kLists[i], kLists[i] + kColumnListLengths[i]);
+    for (int i = 0; i < kColumnListCount; ++i) t.lists[i].assign(kLists[i], kLists[i] + kColumnListLengths[i]);
     std::memcpy(t.mainList, kList2, sizeof t.mainList);
-    for (int i = 0; i < kColumnWidthCount; ++i)
-        t.widths[i] = BuiltinColumnWidth(i);
+    for (int i = 0; i < kColumnWidthCount; ++i) t.widths[i] = BuiltinColumnWidth(i);
     t.radar = DefaultRadarOptions();
     t.priceAlerts.assign(kMaxPriceAlerts, PriceAlertRecord{});
     t.priceAlertCount = 0;
@@ -105,8 +100,7 @@ void SetBuiltinColumns(ColumnTables& t)
     CondFormulaSlot free = {};
     free.number = -1;
     free.periodIndex = 5;
-    for (AlertCondSlot& s : t.condSlots)
-        s = StoredCondSlot(free);
+    for (AlertCondSlot& s : t.condSlots) s = StoredCondSlot(free);
     t.condOptions = CondAlertOptions{};
     t.condOptions.popup = 1;
     t.condOptions.soundMode = 1;
@@ -119,25 +113,21 @@ void ParseColDat(const std::string& b, ColumnTables& t)
     size_t off = 0;
     for (int i = 0; i < kColumnListCount; ++i) {
         size_t len = static_cast<size_t>(kColumnListLengths[i]);
-        if (off + 4 > b.size() || Get32(b, off) != len || off + 4 + 4 * len > b.size())
-            return;
+        if (off + 4 > b.size() || Get32(b, off) != len || off + 4 + 4 * len > b.size()) return;
         off += 4;
-        for (size_t k = 0; k < len; ++k, off += 4)
-            t.lists[i][k] = static_cast<int32_t>(Get32(b, off));
+        for (size_t k = 0; k < len; ++k, off += 4) t.lists[i][k] = static_cast<int32_t>(Get32(b, off));
     }
 }
 
 void ParseColWidth(const std::string& b, ColumnTables& t)
 {
-    if (b.size() < 4 + 4 * kColumnWidthCount || Get32(b, 0) != kColumnWidthCount)
-        return;
+    if (b.size() < 4 + 4 * kColumnWidthCount || Get32(b, 0) != kColumnWidthCount) return;
     std::memcpy(t.widths, b.data() + 4, sizeof t.widths);
 }
 
 void ParseColWarn3(const std::string& b, bool present, ColumnTables& t)
 {
-    if (present)
-        ReadOver(b, 0, t.mainList, 200);
+    if (present) ReadOver(b, 0, t.mainList, 200);
     if (!present || t.mainList[1] == 0) {
         std::memcpy(t.mainList, kList2, 200);
         t.radar = DefaultRadarOptions();
@@ -146,26 +136,20 @@ void ParseColWarn3(const std::string& b, bool present, ColumnTables& t)
     }
     ReadOver(b, 200, &t.radar, sizeof t.radar);
     int32_t count = 0;
-    if (b.size() >= 384)
-        count = static_cast<int32_t>(Get32(b, 380));
-    if (count < 0)
-        count = 0;
-    if (count > kMaxPriceAlerts)
-        count = kMaxPriceAlerts;
+    if (b.size() >= 384) count = static_cast<int32_t>(Get32(b, 380));
+    if (count < 0) count = 0;
+    if (count > kMaxPriceAlerts) count = kMaxPriceAlerts;
     // Only whole records the file holds are taken.
     size_t whole = b.size() > 384 ? (b.size() - 384) / sizeof(PriceAlertRecord) : 0;
-    if (static_cast<size_t>(count) > whole)
-        count = static_cast<int32_t>(whole);
+    if (static_cast<size_t>(count) > whole) count = static_cast<int32_t>(whole);
     t.priceAlerts.resize(kMaxPriceAlerts);
-    if (count)
-        std::memcpy(t.priceAlerts.data(), b.data() + 384, static_cast<size_t>(count) * sizeof(PriceAlertRecord));
+    if (count) std::memcpy(t.priceAlerts.data(), b.data() + 384, static_cast<size_t>(count) * sizeof(PriceAlertRecord));
     t.priceAlertCount = count;
 }
 
 void ParseColWarnTj(const std::string& b, bool present, ColumnTables& t)
 {
-    if (!present)
-        return;     // the built-in free slots stay
+    if (!present) return;  // the built-in free slots stay
     ReadOver(b, 0, t.condSlots, sizeof t.condSlots);
 }
 
@@ -190,7 +174,8 @@ std::string BuildColDat(const ColumnTables& t)
     for (int i = 0; i < kColumnListCount; ++i) {
         Put32(out, static_cast<uint32_t>(kColumnListLengths[i]));
         for (int k = 0; k < kColumnListLengths[i]; ++k)
-            Put32(out, static_cast<uint32_t>(k < static_cast<int>(t.lists[i].size()) ? t.lists[i][static_cast<size_t>(k)] : 0));
+            Put32(out, static_cast<uint32_t>(
+                           k < static_cast<int>(t.lists[i].size()) ? t.lists[i][static_cast<size_t>(k)] : 0));
     }
     return out;
 }
@@ -199,27 +184,26 @@ std::string BuildColWidth(const ColumnTables& t)
 {
     std::string out;
     Put32(out, kColumnWidthCount);
-    for (float w : t.widths)
-        PutFloat(out, w);
+    for (float w : t.widths) PutFloat(out, w);
     return out;
 }
 
 std::string BuildColWarn3(const ColumnTables& t)
 {
     std::string out;
-    for (int i = 0; i < 50; ++i)
-        Put32(out, static_cast<uint32_t>(t.mainList[i]));
+    for (int i = 0; i < 50; ++i) Put32(out, static_cast<uint32_t>(t.mainList[i]));
     PutBytes(out, &t.radar, sizeof t.radar);
     int count = t.priceAlertCount < 0 ? 0 : t.priceAlertCount > kMaxPriceAlerts ? kMaxPriceAlerts : t.priceAlertCount;
-    if (static_cast<size_t>(count) > t.priceAlerts.size())
-        count = static_cast<int>(t.priceAlerts.size());
+    if (static_cast<size_t>(count) > t.priceAlerts.size()) count = static_cast<int>(t.priceAlerts.size());
     Put32(out, static_cast<uint32_t>(count));
-    if (count)
-        PutBytes(out, t.priceAlerts.data(), static_cast<size_t>(count) * sizeof(PriceAlertRecord));
+    if (count) PutBytes(out, t.priceAlerts.data(), static_cast<size_t>(count) * sizeof(PriceAlertRecord));
     return out;
 }
 
-std::string BuildColWarnTj(const ColumnTables& t) { return std::string(reinterpret_cast<const char*>(t.condSlots), sizeof t.condSlots); }
+std::string BuildColWarnTj(const ColumnTables& t)
+{
+    return std::string(reinterpret_cast<const char*>(t.condSlots), sizeof t.condSlots);
+}
 
 std::string BuildColWarn2(const ColumnTables& t)
 {
@@ -229,8 +213,7 @@ std::string BuildColWarn2(const ColumnTables& t)
 std::string BuildColWarnSelf(const ColumnTables& t)
 {
     std::string out;
-    for (const MonitorStockRecord& r : t.monitored)
-        PutBytes(out, &r, sizeof r);
+    for (const MonitorStockRecord& r : t.monitored) PutBytes(out, &r, sizeof r);
     return out;
 }
 
@@ -242,13 +225,11 @@ std::string BuildUserFx(const ColumnTables& t)
 int RemoveUnknownPriceAlerts(std::vector<PriceAlertRecord>& alerts, int count,
                              bool (*known)(const PriceAlertRecord& alert, void* context), void* context)
 {
-    if (count > static_cast<int>(alerts.size()))
-        count = static_cast<int>(alerts.size());
+    if (count > static_cast<int>(alerts.size())) count = static_cast<int>(alerts.size());
     int kept = 0;
     for (int i = 0; i < count; ++i)
         if (known(alerts[static_cast<size_t>(i)], context))
             alerts[static_cast<size_t>(kept++)] = alerts[static_cast<size_t>(i)];
-    for (int i = kept; i < count; ++i)
-        alerts[static_cast<size_t>(i)] = PriceAlertRecord{};
+    for (int i = kept; i < count; ++i) alerts[static_cast<size_t>(i)] = PriceAlertRecord{};
     return kept;
 }

@@ -31,13 +31,13 @@ struct RadarOptions {
     float f9;
     int32_t i10;
     float f11;
-    int32_t rest[14];       // the 12th to 25th numeric fields
+    int32_t rest[14];  // the 12th to 25th numeric fields
     char soundFile[80];
 };
 struct AlertCondSlot {
-    int32_t formula;        // -1 free
+    int32_t formula;  // -1 free
     int32_t enabled;
-    uint8_t rest[78];       // name, six parameters, period index (CondFormulaSlot names them)
+    uint8_t rest[78];  // name, six parameters, period index (CondFormulaSlot names them)
 };
 struct CondAlertOptions {
     int32_t popup;
@@ -59,7 +59,7 @@ struct ColumnTables {
     int32_t mainList[kMainColumnCount];
     float widths[kColumnWidthCount];
     RadarOptions radar;
-    std::vector<PriceAlertRecord> priceAlerts;      // 2,000 slots; priceAlertCount of them in use
+    std::vector<PriceAlertRecord> priceAlerts;  // 2,000 slots; priceAlertCount of them in use
     int priceAlertCount = 0;
     AlertCondSlot condSlots[kAlertCondSlots];
     CondAlertOptions condOptions;

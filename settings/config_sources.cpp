@@ -36,8 +36,7 @@ std::vector<BlockCfgRecord> ParseBlockCfg(const std::string& bytes)
 std::string BuildBlockCfg(const std::vector<BlockCfgRecord>& blocks)
 {
     std::string out;
-    for (const BlockCfgRecord& r : blocks)
-        out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    for (const BlockCfgRecord& r : blocks) out.append(reinterpret_cast<const char*>(&r), sizeof r);
     return out;
 }
 
@@ -113,8 +112,7 @@ AdvertTables LoadAdvertCfg(const CIniDocument& ini, const std::string& userFolde
     t.adString1 = ini.GetString("F10", "ADSTR1", "", 255);
     t.adString2 = ini.GetString("F10", "ADSTR2", "", 255);
     int n = ini.GetInt("VITAL", "ADVERT_BUTTON_NUM", 0);
-    if (n > kMaxAdvertButtons)
-        n = kMaxAdvertButtons;
+    if (n > kMaxAdvertButtons) n = kMaxAdvertButtons;
     for (int i = 1; i <= n; ++i) {
         AdvertButton& b = t.buttons[t.buttonCount];
         std::string text = ini.GetString("VITAL", Key("ADVERT_BUTTON_TXT", i).c_str(), "", 20);
@@ -123,8 +121,7 @@ AdvertTables LoadAdvertCfg(const CIniDocument& ini, const std::string& userFolde
         if (address.find("http") == std::string::npos) {
             address = "file:///" + userFolder + address;
             for (char& c : address)
-                if (c == '\\')
-                    c = '/';
+                if (c == '\\') c = '/';
         }
         CopyText(b.address, sizeof b.address, address);
         b.rect[0] = 0;
@@ -146,10 +143,8 @@ void ReadLinkList(const CIniDocument& ini, const char* titleKey, const char* cou
     list.title = ini.GetString("Other", titleKey, "券商网", 98);
     list.links.clear();
     int n = ini.GetInt("Other", countKey, 0);
-    if (n < 0)
-        n = 0;
-    if (n > kMaxWebLinks)
-        n = kMaxWebLinks;
+    if (n < 0) n = 0;
+    if (n > kMaxWebLinks) n = kMaxWebLinks;
     for (int i = 1; i <= n; ++i)
         list.links.push_back({ini.GetString("Other", Key(nameStem, i).c_str(), "", 48),
                               ini.GetString("Other", Key(addressStem, i).c_str(), "", 148)});
@@ -162,14 +157,12 @@ void LoadWebLinks(const CIniDocument& ini, WebLinkList& first, WebLinkList& seco
     ReadLinkList(ini, "MainWebTitle", "WebPageNum", "WebPageStr", "WebPageURL", first);
     second = WebLinkList{};
     second.title = "券商网";
-    if (!first.links.empty())
-        ReadLinkList(ini, "MainWebTitle2", "WebPageNum2", "WebPageStr2", "WebPageURL2", second);
+    if (!first.links.empty()) ReadLinkList(ini, "MainWebTitle2", "WebPageNum2", "WebPageStr2", "WebPageURL2", second);
 }
 
 bool ParseUrgentNotice(const std::string& bytes, int today, UrgentNotice* out)
 {
-    if (bytes.size() != kUrgentNoticeSize)
-        return false;
+    if (bytes.size() != kUrgentNoticeSize) return false;
     uint32_t date = 0;
     for (int i = 3; i >= 0; --i)
         date = (date << 8) | static_cast<uint8_t>(bytes[kUrgentEndDateOffset + static_cast<size_t>(i)]);
@@ -178,9 +171,7 @@ bool ParseUrgentNotice(const std::string& bytes, int today, UrgentNotice* out)
     n.title = std::string(bytes.data() + kUrgentTitleOffset, strnlen(bytes.data() + kUrgentTitleOffset, 31));
     const char* text = bytes.data() + kUrgentTextOffset;
     n.text = TrimmedText(std::string(text, strnlen(text, kUrgentNoticeSize - kUrgentTextOffset)));
-    if (n.endDate < today || n.text.empty())
-        return false;
-    if (out)
-        *out = n;
+    if (n.endDate < today || n.text.empty()) return false;
+    if (out) *out = n;
     return true;
 }

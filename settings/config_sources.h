@@ -20,7 +20,7 @@ std::string BuildBlockCfg(const std::vector<BlockCfgRecord>& blocks);
 
 struct GroupEntry {
     std::string name;
-    std::string parentName;     // empty for a top-level group
+    std::string parentName;  // empty for a top-level group
     int groupIndex = 0;
     int childPosition = 0;
 };
@@ -33,7 +33,7 @@ struct GroupRecord {
     std::vector<std::string> itemNames;
     std::vector<std::string> itemTitles;
     std::vector<int> itemAttributes;
-    int gridValues[3] = {0, -1, 0};     // kept per group by the grid view
+    int gridValues[3] = {0, -1, 0};  // kept per group by the grid view
     int enciphered = 0;
     int current = 0;
 };
@@ -57,7 +57,7 @@ struct AdvertButton {
     uint32_t color;
     int width;
     int height;
-    int rect[4];        // left, top, right, bottom
+    int rect[4];  // left, top, right, bottom
 };
 
 struct AdvertTables {
@@ -73,11 +73,11 @@ AdvertTables LoadAdvertCfg(const CIniDocument& needNote, const std::string& user
 constexpr int kMaxWebLinks = 20;
 
 struct WebLink {
-    std::string name;       // at most 47 characters
-    std::string address;    // at most 147 characters
+    std::string name;     // at most 47 characters
+    std::string address;  // at most 147 characters
 };
 struct WebLinkList {
-    std::string title;      // at most 97 characters
+    std::string title;  // at most 97 characters
     std::vector<WebLink> links;
 };
 
@@ -86,7 +86,7 @@ void LoadWebLinks(const CIniDocument& connectCfg, WebLinkList& first, WebLinkLis
 
 struct UrgentNotice {
     std::string title;
-    std::string text;       // trimmed
+    std::string text;  // trimmed
     int endDate = 0;
 };
 

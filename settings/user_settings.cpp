@@ -11,11 +11,11 @@
 #include "base/text_helpers.h"
 #include "core/logic/host_checks.h"
 
-const char* const kOftenUseZbNames[kOftenUseZbCount] = {
-    "MACD", "DMI", "DMA", "FSL", "TRIX", "BRAR", "CR", "VR", "OBV", "ASI", "EMV",
-    "WVAD", "RSI", "WR", "SAR", "KDJ", "CCI", "ROC", "MTM", "BOLL", "PSY", "MCST"};
-const char* const kFavUseZbNames[kFavUseZbCount] = {"VOL", "MACD", "DMI", "DMA", "FSL", "TRIX",
-                                                     "BRAR", "CR", "VR", "OBV", "ASI"};
+const char* const kOftenUseZbNames[kOftenUseZbCount] = {"MACD", "DMI", "DMA", "FSL",  "TRIX", "BRAR", "CR",  "VR",
+                                                        "OBV",  "ASI", "EMV", "WVAD", "RSI",  "WR",   "SAR", "KDJ",
+                                                        "CCI",  "ROC", "MTM", "BOLL", "PSY",  "MCST"};
+const char* const kFavUseZbNames[kFavUseZbCount] = {"VOL",  "MACD", "DMI", "DMA", "FSL", "TRIX",
+                                                    "BRAR", "CR",   "VR",  "OBV", "ASI"};
 
 namespace {
 
@@ -36,10 +36,10 @@ struct KeyEntry {
     std::string key;
     Kind kind = Kind::Int;
     void* (*ref)(Target&, int) = nullptr;
-    int index = 0;              // passed to ref (the slot of a repeated key)
+    int index = 0;  // passed to ref (the slot of a repeated key)
     int def = 0;
     std::string textDef;
-    int size = 0;               // Text: buffer size; Float: characters read + 1
+    int size = 0;  // Text: buffer size; Float: characters read + 1
     Range range = Range::None;
     int lo = 0, hi = 0;
     bool writeBack = true;
@@ -84,8 +84,8 @@ std::vector<KeyEntry> BuildTable()
         e.hi = hi;
         return e;
     };
-    auto text = [&](const char* section, std::string key, void* (*ref)(Target&, int), const char* def,
-                    int size, int index = 0) -> KeyEntry& {
+    auto text = [&](const char* section, std::string key, void* (*ref)(Target&, int), const char* def, int size,
+                    int index = 0) -> KeyEntry& {
         KeyEntry& e = add(section, std::move(key), Kind::Text, ref, 0, index);
         e.textDef = def;
         e.size = size;
@@ -94,7 +94,7 @@ std::vector<KeyEntry> BuildTable()
 
     // Display and window layout.
     sw("SimpleMode", U(simpleMode), 0).writeBack = false;
-    sw("bToolBarShow", U(toolBarShow), 1);      // default 0 in simple mode (LoadUserIni)
+    sw("bToolBarShow", U(toolBarShow), 1);  // default 0 in simple mode (LoadUserIni)
     sw("bStatusBarShow", U(statusBarShow), 1);
     ranged("ToolBarPos", U(toolBarPos), 0, 0, 3);
     sw("AutoHideBar", U(autoHideBar), 0);
@@ -169,7 +169,7 @@ std::vector<KeyEntry> BuildTable()
     in("CurBlockFlag", U(curBlockFlag), 0);
     in("ZBReportSortIndex", U(zbReportSortIndex), 2);
     in("ZHStyle", U(zhStyle), 0);
-    clamped(add("Other", "HLIGHTAMOUT", Kind::IntToFloat, S(bigOrderAmount), 100), 10, 100000);   // 万元
+    clamped(add("Other", "HLIGHTAMOUT", Kind::IntToFloat, S(bigOrderAmount), 100), 10, 100000);  // 万元
     in("HLIGHTNOWVOL", S(bigOrderVolume), 500);
     in("BigVolTick", U(bigVolTick), 500);
     in("BigVol", U(bigVol), 500);
@@ -190,7 +190,7 @@ std::vector<KeyEntry> BuildTable()
     sw("BigHQ", U(bigHQ), 0);
     sw("ShowBS", U(showBS), 1);
     sw("ShowJUNJ", U(showJUNJ), 0);
-    sw("PillarBSChart", U(pillarBSChart), 0);   // default 1 with NelkStyle (LoadUserIni)
+    sw("PillarBSChart", U(pillarBSChart), 0);  // default 1 with NelkStyle (LoadUserIni)
     sw("BoldZSTLine", U(boldZSTLine), 0);
     sw("DiffVolColor", U(diffVolColor), 0);
     sw("Tick2Priority", U(tick2Priority), 1);
@@ -250,7 +250,7 @@ std::vector<KeyEntry> BuildTable()
     in("WhichZHType", U(whichZHType), 0);
     text("Other", "SaveZHStr", U(saveZHStr), "", 19);
     text("Other", "UserDef_CudPad", U(userDefCudPad), "", 64);
-    text("Other", "PersonalPath", U(personalPath), "", 260);   // default the per-user folder (LoadUserIni)
+    text("Other", "PersonalPath", U(personalPath), "", 260);  // default the per-user folder (LoadUserIni)
 
     static const char* const scripts[kStatusIndexCount] = {"上证", "深证", "沪深", "中小"};
     static const int setCodes[kStatusIndexCount] = {1, 0, 0, 0};
@@ -259,7 +259,7 @@ std::vector<KeyEntry> BuildTable()
         std::string stem = "StatusGP" + std::to_string(i + 1);
         text("Other", stem + "_Script", UI(statusIndex[i].script), scripts[i], 9, i);
         add("Other", stem + "_SetCode", Kind::Byte, UI(statusIndex[i].setCode), setCodes[i], i);
-        text("Other", stem + "_Code", UI(statusIndex[i].code), codes[i], 9, i);   // 8 read, cut to 6
+        text("Other", stem + "_Code", UI(statusIndex[i].code), codes[i], 9, i);  // 8 read, cut to 6
     }
     return t;
 }
@@ -276,24 +276,18 @@ const std::vector<KeyEntry>& Table()
 
 int FloatToInt(float value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
+    if (std::isnan(value)) return 0;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
     return value < 2147483648.0f ? static_cast<int>(value) : 2147483647;
 }
 
 int ApplyRange(const KeyEntry& e, int value, int def)
 {
     switch (e.range) {
-    case Range::None:
-        return value;
-    case Range::OrDefault:
-        return value < e.lo || value > e.hi ? def : value;
-    case Range::Clamp:
-        return value < e.lo ? e.lo : value > e.hi ? e.hi : value;
-    case Range::MulNum:
-        return value == 4 || value == 9 || value == 16 ? value : 9;
+    case Range::None: return value;
+    case Range::OrDefault: return value < e.lo || value > e.hi ? def : value;
+    case Range::Clamp: return value < e.lo ? e.lo : value > e.hi ? e.hi : value;
+    case Range::MulNum: return value == 4 || value == 9 || value == 16 ? value : 9;
     }
     return value;
 }
@@ -304,18 +298,10 @@ void ReadEntry(const CIniDocument& ini, const KeyEntry& e, Target& target, int d
     const char* sec = e.section.c_str();
     const char* key = e.key.c_str();
     switch (e.kind) {
-    case Kind::Switch:
-        *static_cast<bool*>(p) = ini.GetInt(sec, key, def) != 0;
-        break;
-    case Kind::Int:
-        *static_cast<int*>(p) = ApplyRange(e, ini.GetInt(sec, key, def), def);
-        break;
-    case Kind::Short:
-        *static_cast<int16_t*>(p) = static_cast<int16_t>(ini.GetInt(sec, key, def));
-        break;
-    case Kind::Byte:
-        *static_cast<uint8_t*>(p) = static_cast<uint8_t>(ini.GetInt(sec, key, def));
-        break;
+    case Kind::Switch: *static_cast<bool*>(p) = ini.GetInt(sec, key, def) != 0; break;
+    case Kind::Int: *static_cast<int*>(p) = ApplyRange(e, ini.GetInt(sec, key, def), def); break;
+    case Kind::Short: *static_cast<int16_t*>(p) = static_cast<int16_t>(ini.GetInt(sec, key, def)); break;
+    case Kind::Byte: *static_cast<uint8_t*>(p) = static_cast<uint8_t>(ini.GetInt(sec, key, def)); break;
     case Kind::IntToFloat:
         *static_cast<float*>(p) = static_cast<float>(ApplyRange(e, ini.GetInt(sec, key, def), def));
         break;
@@ -343,24 +329,12 @@ void WriteEntry(CIniDocument& ini, const KeyEntry& e, Target& target)
     const char* sec = e.section.c_str();
     const char* key = e.key.c_str();
     switch (e.kind) {
-    case Kind::Switch:
-        ini.SetString(sec, key, *static_cast<const bool*>(p) ? "1" : "0");
-        break;
-    case Kind::Int:
-        ini.SetInt(sec, key, *static_cast<const int*>(p));
-        break;
-    case Kind::Short:
-        ini.SetInt(sec, key, *static_cast<const int16_t*>(p));
-        break;
-    case Kind::Byte:
-        ini.SetInt(sec, key, *static_cast<const uint8_t*>(p));
-        break;
-    case Kind::IntToFloat:
-        ini.SetInt(sec, key, FloatToInt(*static_cast<const float*>(p)));
-        break;
-    case Kind::Text:
-        ini.SetString(sec, key, static_cast<const char*>(p));
-        break;
+    case Kind::Switch: ini.SetString(sec, key, *static_cast<const bool*>(p) ? "1" : "0"); break;
+    case Kind::Int: ini.SetInt(sec, key, *static_cast<const int*>(p)); break;
+    case Kind::Short: ini.SetInt(sec, key, *static_cast<const int16_t*>(p)); break;
+    case Kind::Byte: ini.SetInt(sec, key, *static_cast<const uint8_t*>(p)); break;
+    case Kind::IntToFloat: ini.SetInt(sec, key, FloatToInt(*static_cast<const float*>(p))); break;
+    case Kind::Text: ini.SetString(sec, key, static_cast<const char*>(p)); break;
     case Kind::Float: {
         char text[64];
         if (e.key == "JiangEnStep")
@@ -390,24 +364,19 @@ bool LoadUserIni(CIniDocument& ini, const UserIniContext& context, UserIniSettin
             textDef = context.userFolder;
         ReadEntry(ini, e, target, def, textDef);
     }
-    if (!context.enableClassXP)
-        user.classXP = false;
+    if (!context.enableClassXP) user.classXP = false;
     user.platformIsNT = context.platformIsNT;
     user.nelkStyle = context.nelkStyle;
     user.diffVolMode = context.diffVolMode;
     user.currentScheme = context.nelkStyle ? 4 : 2;
-    if (!context.platformIsNT && CIniDocument::SameName(user.fonts[1].name, "Arial"))
-        user.fonts[1].weight = 700;
-    for (StatusIndexSetting& s : user.statusIndex)
-        s.code[6] = 0;
+    if (!context.platformIsNT && CIniDocument::SameName(user.fonts[1].name, "Arial")) user.fonts[1].weight = 700;
+    for (StatusIndexSetting& s : user.statusIndex) s.code[6] = 0;
     user.partTQ = false;
 
     // The often-used indicators: the count is bounded by the built-in list, whose names are the defaults.
     int often = ini.GetInt("Other", "nOftenUseZb", kOftenUseZbCount);
-    if (often < 0)
-        often = 0;
-    if (often > kOftenUseZbCount)
-        often = kOftenUseZbCount;
+    if (often < 0) often = 0;
+    if (often > kOftenUseZbCount) often = kOftenUseZbCount;
     user.oftenUseCount = often;
     for (int i = 0; i < kOftenUseZbCount; ++i)
         CopyText(user.oftenUseZb[i], sizeof user.oftenUseZb[i], kOftenUseZbNames[i]);
@@ -435,15 +404,13 @@ void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState&
     // The table's references are to writable variables; nothing is changed through them here.
     Target target{const_cast<UserIniSettings&>(user), const_cast<AppState&>(state)};
     for (const KeyEntry& e : Table()) {
-        if (!e.writeBack)
-            continue;
+        if (!e.writeBack) continue;
         if (e.key == "TipFilePos") {
             ini.SetInt("Other", "TipFilePos", std::min(user.tipFilePos, kMaxTipNumber) + 1);
             continue;
         }
         WriteEntry(ini, e, target);
-        if (e.key == "CBSwitch")
-            ini.SetString("Other", "PartTQ", user.partTQ ? "1" : "0");
+        if (e.key == "CBSwitch") ini.SetString("Other", "PartTQ", user.partTQ ? "1" : "0");
     }
 }
 
@@ -479,8 +446,7 @@ void CopyPath(char* dest, size_t size, const std::string& text) { CopyText(dest,
 int ReadInt32(const std::string& bytes, size_t offset)
 {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
     return static_cast<int>(v);
 }
 
@@ -501,14 +467,12 @@ void LoadSystemIni(const CIniDocument& ini, const std::string& home, const std::
     for (int row = 0; row < 2; ++row) {
         SessionTable& table = out.sessions[row];
         static const uint16_t kBuiltinHours[8] = {570, 690, 780, 900, 900, 900, 900, 900};
-        for (int i = 0; i < 8; ++i)
-            table.minutes[i] = kBuiltinHours[i];
+        for (int i = 0; i < 8; ++i) table.minutes[i] = kBuiltinHours[i];
         for (int i = 0; i < 6; ++i)
             table.minutes[i] = static_cast<uint16_t>(ini.GetInt("TIME", (row ? shKeys : szKeys)[i], table.minutes[i]));
         table.minutes[6] = table.minutes[5];
         table.minutes[7] = table.minutes[5];
-        if (!ValidSessionTable(table))
-            std::memcpy(table.minutes, kBuiltinHours, sizeof table.minutes);
+        if (!ValidSessionTable(table)) std::memcpy(table.minutes, kBuiltinHours, sizeof table.minutes);
     }
 
     p.infoSourceCount = 1;
@@ -521,8 +485,7 @@ void LoadSystemIni(const CIniDocument& ini, const std::string& home, const std::
 
     out.infoMenu.clear();
     int n = ini.GetInt("XXMCFG", "XXMNUM", 0);
-    if (n > kMaxInfoMenuItems)
-        n = kMaxInfoMenuItems;
+    if (n > kMaxInfoMenuItems) n = kMaxInfoMenuItems;
     for (int i = 1; i <= n; ++i) {
         auto key = [i](const char* stem) { return std::string(stem) + std::to_string(i); };
         InfoMenuItem item;
@@ -530,7 +493,8 @@ void LoadSystemIni(const CIniDocument& ini, const std::string& home, const std::
         item.type = ini.GetInt("XXMCFG", key("TYPE").c_str(), 0);
         item.titleRow = ini.GetInt("XXMCFG", key("TITLEROW").c_str(), 0);
         item.path = ini.GetString("XXMCFG", key("PATH").c_str(), "", 256);
-        if ((item.type == 118 || item.type == 120 || item.type == 124) && !item.path.empty() && item.path.back() != '\\')
+        if ((item.type == 118 || item.type == 120 || item.type == 124) && !item.path.empty() &&
+            item.path.back() != '\\')
             item.path += '\\';
         out.infoMenu.push_back(item);
     }

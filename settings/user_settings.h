@@ -12,13 +12,13 @@
 #include "core/logic/app_state.h"
 #include "core/sessions.h"
 
-constexpr int kOftenUseZbCount = 22;     // the built-in list of often-used indicators
+constexpr int kOftenUseZbCount = 22;  // the built-in list of often-used indicators
 constexpr int kFavUseZbCount = 11;
 constexpr int kUserFontCount = 4;
 constexpr int kStatusIndexCount = 4;
 
 struct UserFontSlot {
-    char name[38];      // at most 37 characters
+    char name[38];  // at most 37 characters
     int size;
     int weight;
 };
@@ -37,17 +37,17 @@ struct StatusIndexSetting {
 struct AutoOverlaySettings {
     static constexpr int kListSize = 3;
     int32_t switches;
-    int32_t axisMode;               // the axis mode that goes with the overlays
-    int16_t count;                  // entries of `stocks`
-    int32_t lastStock;              // stock index + 1 the automatic overlays were last applied for; 0 none
-    int32_t stocks[kListSize];      // the overlays a closed K-line chart left behind, in pane order
+    int32_t axisMode;           // the axis mode that goes with the overlays
+    int16_t count;              // entries of `stocks`
+    int32_t lastStock;          // stock index + 1 the automatic overlays were last applied for; 0 none
+    int32_t stocks[kListSize];  // the overlays a closed K-line chart left behind, in pane order
 };
 #pragma pack(pop)
 static_assert(sizeof(AutoOverlaySettings) == 26, "AutoOverlaySettings is 26 bytes");
 
 struct UserIniSettings {
     // Display and window layout.
-    bool simpleMode = false;            // not written back
+    bool simpleMode = false;  // not written back
     bool toolBarShow = true;
     bool statusBarShow = true;
     int toolBarPos = 0;
@@ -58,7 +58,7 @@ struct UserIniSettings {
     int restPosition = 0;
     bool restShow = false;
     int lastRestSel = 0;
-    bool bigStatusBar = false;          // not written back
+    bool bigStatusBar = false;  // not written back
     bool min2Tray = false;
     bool hasMovingInfo = false;
     bool hasPopTip = true;
@@ -70,8 +70,8 @@ struct UserIniSettings {
     int hotComboKey = 4;
     bool bossKey = false;
     bool hotKeyInfo = false;
-    UserFontSlot fonts[kUserFontCount] = {{"System", 16, 400}, {"Arial", 15, 400}, {"宋体", 14, 400},
-                                          {"System", 16, 400}};
+    UserFontSlot fonts[kUserFontCount] = {
+        {"System", 16, 400}, {"Arial", 15, 400}, {"宋体", 14, 400}, {"System", 16, 400}};
     int txtFontSize = 8;
     int txtColor = 0xFFFFFF;
 
@@ -83,13 +83,13 @@ struct UserIniSettings {
     bool useAutoConnect = true;
     bool nlb = false;
     int lastLoginType = 0;
-    bool useDS = false;                 // not written back
+    bool useDS = false;  // not written back
     bool notifyDownLoad = true;
     bool notifyDataIntegrity = true;
 
     // Quote tables and reports (HLIGHTAMOUT, HLIGHTNOWVOL and [RATE] live in AppState).
     int firstGPType = 6;
-    int firstBlockFlag = 0;      // a block number (the category -1 lists it)
+    int firstBlockFlag = 0;  // a block number (the category -1 lists it)
     int firstHisGPType = 6;
     int firstHisBlockFlag = 0;
     bool lockHQSort = false;
@@ -139,11 +139,11 @@ struct UserIniSettings {
     bool hqMinimize = false;
     bool actTogether = true;
     int cbSwitch = 1;
-    bool partTQ = false;                // off at every start; written back
+    bool partTQ = false;  // off at every start; written back
     int gzPerMin = 120;
     float jiangEnStep = 0.1f;
     int jiangEnMode = 0;
-    int oftenUseCount = kOftenUseZbCount;   // not written back
+    int oftenUseCount = kOftenUseZbCount;  // not written back
     char oftenUseZb[kOftenUseZbCount][13] = {};
     char favUseZb[kFavUseZbCount][13] = {};
     char firstChartZb[13] = "MA";
@@ -154,16 +154,16 @@ struct UserIniSettings {
     // Alerts and information (AddBlockPrompt lives in AppState).
     bool warnSwitch = false;
     bool tjWarnSwitch = false;
-    bool externInfo = false;            // not written back
-    bool externZedozo = false;          // not written back
+    bool externInfo = false;    // not written back
+    bool externZedozo = false;  // not written back
     int currentJBM = 0;
     bool f10Segment = true;
     int findRadio = 0;
     bool startTips = false;
-    int tipFilePos = 0;                 // written back increased by 1
+    int tipFilePos = 0;  // written back increased by 1
     bool aWeekNoHint = false;
     int noHintStartDate = 0;
-    int levelUpLastTime = 0;            // [LevelUp] LastTime: written by start-up, not by SaveUserIni
+    int levelUpLastTime = 0;  // [LevelUp] LastTime: written by start-up, not by SaveUserIni
 
     // Trading accounts and layouts.
     bool saveZH = false;
@@ -180,20 +180,20 @@ struct UserIniSettings {
     bool comShowTickFrame = false;
     bool zstShowVolume = false;
 
-    bool platformIsNT = true;           // decides the chart font's weight on older systems
+    bool platformIsNT = true;  // decides the chart font's weight on older systems
 
     // Chart switches kept in memory only (the unit host views' commands change them).
-    bool zstAxis10 = false;             // the intraday charts' 10% axis
-    bool zstMultiDay = false;           // the intraday charts show extra days
-    int zstMultiDayCount = 0;           // 1-9 extra days while zstMultiDay is on
-    AutoOverlaySettings autoOverlay[2] = {};   // [0] the K-line charts, [1] the intraday charts
+    bool zstAxis10 = false;                   // the intraday charts' 10% axis
+    bool zstMultiDay = false;                 // the intraday charts show extra days
+    int zstMultiDayCount = 0;                 // 1-9 extra days while zstMultiDay is on
+    AutoOverlaySettings autoOverlay[2] = {};  // [0] the K-line charts, [1] the intraday charts
 
     // From connect.cfg [Other] and the colour schemes, kept in memory only: what the charts' pens follow.
-    bool nelkStyle = false;             // NelkStyle (LoadUserIni takes it from its context)
-    int diffVolMode = 0;                // DiffVolMode: with DiffVolColor the volume bars take the scheme's
-                                        // own up / level / down pens instead of the fixed ones
-    int currentScheme = 2;              // the colour scheme in use (Scheme.dat [Color] CurrentScheme); the
-                                        // shell sets it whenever it builds the drawing objects
+    bool nelkStyle = false;  // NelkStyle (LoadUserIni takes it from its context)
+    int diffVolMode = 0;     // DiffVolMode: with DiffVolColor the volume bars take the scheme's
+                             // own up / level / down pens instead of the fixed ones
+    int currentScheme = 2;   // the colour scheme in use (Scheme.dat [Color] CurrentScheme); the
+                             // shell sets it whenever it builds the drawing objects
 };
 
 extern const char* const kOftenUseZbNames[kOftenUseZbCount];
@@ -201,12 +201,12 @@ extern const char* const kFavUseZbNames[kFavUseZbCount];
 
 // What LoadUserIni needs besides the file.
 struct UserIniContext {
-    const char* userFolder = "";    // the default of PersonalPath
-    bool nelkStyle = false;         // connect.cfg NelkStyle: the default of PillarBSChart
-    int diffVolMode = 0;            // connect.cfg DiffVolMode
-    bool enableClassXP = true;      // connect.cfg EnableClassXP: 0 forces ClassXP off
+    const char* userFolder = "";  // the default of PersonalPath
+    bool nelkStyle = false;       // connect.cfg NelkStyle: the default of PillarBSChart
+    int diffVolMode = 0;          // connect.cfg DiffVolMode
+    bool enableClassXP = true;    // connect.cfg EnableClassXP: 0 forces ClassXP off
     bool platformIsNT = true;
-    int today = 0;                  // yyyymmdd: replaces a [LevelUp] LastTime of 0
+    int today = 0;  // yyyymmdd: replaces a [LevelUp] LastTime of 0
 };
 
 // Reads every key. Returns true when it changed the document on its own ([LevelUp] LastTime 0 or
@@ -241,12 +241,12 @@ struct InfoMenuItem {
     int titleRow = 0;
     std::string path;
 };
-constexpr int kMaxInfoMenuItems = 17;       // from "Zexw.ini"; the urgent notice comes after them
+constexpr int kMaxInfoMenuItems = 17;  // from "Zexw.ini"; the urgent notice comes after them
 
 struct SystemSettings {
     SystemPaths paths{};
-    SessionTable sessions[2]{};             // [0] Shenzhen, [1] Shanghai
-    std::vector<InfoMenuItem> infoMenu;     // up to 17 items and the urgent-notice item
+    SessionTable sessions[2]{};          // [0] Shenzhen, [1] Shanghai
+    std::vector<InfoMenuItem> infoMenu;  // up to 17 items and the urgent-notice item
     bool urgentNoticeValid = false;
 };
 

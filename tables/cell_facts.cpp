@@ -30,8 +30,7 @@ int CStockTableCellFacts::TradeMinutesNow(const STOCKRECORD& stock, const DSQUOT
         return GetTradeMinutesNow(table);
     }
     const SESSIONRECORD* record = GetMarketSession(m_stocks, stock.session);
-    if (!record)
-        return 0;
+    if (!record) return 0;
     const bool otherDay = ext && ext->quoteDate != LiveState().todayDate;
     return GetStockTradeMinutesNow(record, otherDay ? 1 : 0);
 }

@@ -19,10 +19,8 @@ CustomPageRead ReadCustomPageFile(const std::string& path, bool enciphered, std:
 {
     text.clear();
     std::string bytes;
-    if (!ReadFileText(path, &bytes))
-        return CPR_MISSING;
-    if (bytes.empty())
-        return CPR_EMPTY;
+    if (!ReadFileText(path, &bytes)) return CPR_MISSING;
+    if (bytes.empty()) return CPR_EMPTY;
     if (!enciphered) {
         text.assign(bytes.begin(), bytes.end());
         return CPR_OK;
@@ -35,23 +33,17 @@ CustomPageRead ReadCustomPageFile(const std::string& path, bool enciphered, std:
     return CPR_OK;
 }
 
-int LoadPageInfoText(const std::string& path, bool enciphered, int subIndex, std::string& text,
-                     bool& decipherFailed)
+int LoadPageInfoText(const std::string& path, bool enciphered, int subIndex, std::string& text, bool& decipherFailed)
 {
     text.clear();
     decipherFailed = false;
     std::vector<char> bytes;
     // Deciphered in memory: no scratch file is left behind in the temporary folder.
     switch (ReadCustomPageFile(path, enciphered, bytes)) {
-    case CPR_MISSING:
-        return 0;
-    case CPR_DECIPHER_FAILED:
-        decipherFailed = true;
-        return 0;
-    case CPR_EMPTY:
-        return 1;
-    case CPR_OK:
-        break;
+    case CPR_MISSING: return 0;
+    case CPR_DECIPHER_FAILED: decipherFailed = true; return 0;
+    case CPR_EMPTY: return 1;
+    case CPR_OK: break;
     }
     text = CCustomPage::PageInfoText(bytes.data(), bytes.size(), subIndex);
     return 1;

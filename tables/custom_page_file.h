@@ -16,5 +16,4 @@ CustomPageRead ReadCustomPageFile(const std::string& path, bool enciphered, std:
 
 // The information text of sub-page `subIndex`: 1 when the file was read (the text may be empty), 0 when
 // it could not be opened or deciphered (`decipherFailed` tells which).
-int LoadPageInfoText(const std::string& path, bool enciphered, int subIndex, std::string& text,
-                     bool& decipherFailed);
+int LoadPageInfoText(const std::string& path, bool enciphered, int subIndex, std::string& text, bool& decipherFailed);

@@ -21,17 +21,13 @@
 
 namespace {
 
-std::string StockText(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
+std::string StockText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
 
 CBatchOperateDlg::CBatchOperateDlg(CStockDataMgr& stocks, CWnd* parent)
     : CDialog(IDD_GRID_BATCH, parent), m_stockTable(stocks)
-{
-}
+{}
 
 void CBatchOperateDlg::SetStocks(const short* stocks, int count)
 {
@@ -62,29 +58,20 @@ BOOL CBatchOperateDlg::OnInitDialog()
     int row = 0;
     for (short stock : m_stocks) {
         const STOCKRECORD* s = m_stockTable.GetStockByIndex(stock);
-        if (!s)
-            continue;
+        if (!s) continue;
         m_list.InsertItem(row, StockText(s->code, sizeof s->code).c_str());
         m_list.SetItemText(row, 1, StockText(s->name, sizeof s->name).c_str());
         m_list.SetItemData(row, static_cast<DWORD_PTR>(static_cast<unsigned short>(stock)));
-        if (m_clipboardMode)
-            TickRow(row, true);
+        if (m_clipboardMode) TickRow(row, true);
         ++row;
     }
-    if (m_stayOnTop)
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (m_stayOnTop) ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return TRUE;
 }
 
-int CBatchOperateDlg::RowCount() const
-{
-    return m_list.m_hWnd ? m_list.GetItemCount() : 0;
-}
+int CBatchOperateDlg::RowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
 
-bool CBatchOperateDlg::RowTicked(int row) const
-{
-    return (m_list.GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) == 2;
-}
+bool CBatchOperateDlg::RowTicked(int row) const { return (m_list.GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) == 2; }
 
 void CBatchOperateDlg::TickRow(int row, bool on)
 {
@@ -93,16 +80,14 @@ void CBatchOperateDlg::TickRow(int row, bool on)
 
 void CBatchOperateDlg::TickAll(bool on)
 {
-    for (int row = 0; row < RowCount(); ++row)
-        TickRow(row, on);
+    for (int row = 0; row < RowCount(); ++row) TickRow(row, on);
 }
 
 std::vector<short> CBatchOperateDlg::TickedStocks() const
 {
     std::vector<short> ticked;
     for (int row = 0; row < RowCount(); ++row)
-        if (RowTicked(row))
-            ticked.push_back(static_cast<short>(static_cast<unsigned short>(m_list.GetItemData(row))));
+        if (RowTicked(row)) ticked.push_back(static_cast<short>(static_cast<unsigned short>(m_list.GetItemData(row))));
     return ticked;
 }
 
@@ -119,21 +104,17 @@ void CBatchOperateDlg::AddToBlock()
         ShowMessageBox(m_hWnd, "请在左边勾选需要加入板块的证券.", MBX_INFORMATION);
         return;
     }
-    if (Shell().RunAddStocksToBlockDialog(ticked.data(), static_cast<int>(ticked.size())) != IDOK)
-        return;
+    if (Shell().RunAddStocksToBlockDialog(ticked.data(), static_cast<int>(ticked.size())) != IDOK) return;
     LiveState().blocksChangedFlag = true;
     EndDialog(IDOK);
 }
 
 void CBatchOperateDlg::RemoveFromList()
 {
-    if (!RemovalAllowed())
-        return;
+    if (!RemovalAllowed()) return;
     const std::vector<short> ticked = TickedStocks();
-    if (ticked.empty())
-        return;
-    if (ShowMessageBox(m_hWnd, "你确定从当前板块中删除这些股票吗?", MBX_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
-        return;
+    if (ticked.empty()) return;
+    if (ShowMessageBox(m_hWnd, "你确定从当前板块中删除这些股票吗?", MBX_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return;
     // One message for the whole list, after it.
     BlockError failure = BlockError::None;
     for (short stock : ticked) {
@@ -144,23 +125,20 @@ void CBatchOperateDlg::RemoveFromList()
             failure = removed;
     }
     TellUser(nullptr, BlockErrorMessage(failure));
-    if (m_stocksRemoved)
-        EndDialog(IDOK);
+    if (m_stocksRemoved) EndDialog(IDOK);
 }
 
 void CBatchOperateDlg::MarkTicked(int mark)
 {
     bool any = false;
     for (int row = 0; row < RowCount(); ++row) {
-        if (!RowTicked(row))
-            continue;
+        if (!RowTicked(row)) continue;
         any = true;
         const int stock = static_cast<short>(static_cast<unsigned short>(m_list.GetItemData(row)));
         STOCKRECORD* s = m_stockTable.GetStockByIndex(stock);
         if (!s) {
             // Setting a mark stops at a row without a stock (and repaints nothing); clearing goes on.
-            if (mark != 0)
-                return;
+            if (mark != 0) return;
             continue;
         }
         SetStockMark(s, mark);
@@ -182,8 +160,7 @@ void CBatchOperateDlg::ShowMarkMenu()
     menu.AppendODMenu(MF_STRING, kBatchClearMark, "取消标记");
     menu.AppendODMenu(MF_SEPARATOR, 0, "");
     static const char* const kMarks[6] = {"标记①", "标记②", "标记③", "标记④", "标记⑤", "标记⑥"};
-    for (int n = 0; n < 6; ++n)
-        menu.AppendODMenu(MF_STRING, kBatchFirstMark + static_cast<UINT>(n), kMarks[n]);
+    for (int n = 0; n < 6; ++n) menu.AppendODMenu(MF_STRING, kBatchFirstMark + static_cast<UINT>(n), kMarks[n]);
     RECT button;
     ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_BATCH_MARK), &button);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, button.left, button.bottom, this);
@@ -193,23 +170,12 @@ BOOL CBatchOperateDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     switch (id) {
-    case IDC_BATCH_ADD:
-        AddToBlock();
-        return TRUE;
-    case IDC_BATCH_REMOVE:
-        RemoveFromList();
-        return TRUE;
-    case IDC_BATCH_MARK:
-        ShowMarkMenu();
-        return TRUE;
-    case IDC_BATCH_ALL:
-        TickAll(true);
-        return TRUE;
-    case IDC_BATCH_NONE:
-        TickAll(false);
-        return TRUE;
-    default:
-        break;
+    case IDC_BATCH_ADD: AddToBlock(); return TRUE;
+    case IDC_BATCH_REMOVE: RemoveFromList(); return TRUE;
+    case IDC_BATCH_MARK: ShowMarkMenu(); return TRUE;
+    case IDC_BATCH_ALL: TickAll(true); return TRUE;
+    case IDC_BATCH_NONE: TickAll(false); return TRUE;
+    default: break;
     }
     if (id >= kBatchClearMark && id <= kBatchLastMark) {
         MarkTicked(static_cast<int>(id - kBatchClearMark));

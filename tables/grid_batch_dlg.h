@@ -22,10 +22,10 @@ public:
     const std::vector<short>& Stocks() const { return m_stocks; }
 
     // --- In ---
-    bool m_clipboardMode = false;      // caption "从剪贴板监控到%d只股票信息", removal hidden, every row ticked
+    bool m_clipboardMode = false;  // caption "从剪贴板监控到%d只股票信息", removal hidden, every row ticked
     bool m_removalForbidden = true;
-    int m_listCode = 14;               // the screen's range as GetCategoryStocks numbers it: type ...
-    int m_categoryCode = -1;           // ... and block sub-index
+    int m_listCode = 14;      // the screen's range as GetCategoryStocks numbers it: type ...
+    int m_categoryCode = -1;  // ... and block sub-index
     bool m_stayOnTop = false;
     // --- Out ---
     bool m_stocksRemoved = false;

@@ -35,15 +35,11 @@ bool GridCanvas::State::operator==(const State& o) const
            std::memcmp(fonts, o.fonts, sizeof fonts) == 0;
 }
 
-GridCanvas::~GridCanvas()
-{
-    FreePicture();
-}
+GridCanvas::~GridCanvas() { FreePicture(); }
 
 void GridCanvas::FreePicture()
 {
-    if (!m_dc)
-        return;
+    if (!m_dc) return;
     SelectObject(m_dc, m_oldFont);
     SelectObject(m_dc, m_oldBitmap);
     DeleteObject(m_bitmap);
@@ -56,13 +52,11 @@ void GridCanvas::FreePicture()
 
 void GridCanvas::Begin(HDC screen, int width, int height, COLORREF background, HFONT grid, HFONT mark)
 {
-    if (m_dc && (width != m_state.width || height != m_state.height))
-        FreePicture();
+    if (m_dc && (width != m_state.width || height != m_state.height)) FreePicture();
     if (!m_dc) {
         m_dc = CreateCompatibleDC(screen);
         m_bitmap = CreateTopDownDib(m_dc, width, height, &m_bits);
-        if (!m_bitmap)
-            m_bitmap = CreateCompatibleBitmap(screen, width, height);   // drawn without copies
+        if (!m_bitmap) m_bitmap = CreateCompatibleBitmap(screen, width, height);  // drawn without copies
         m_oldBitmap = SelectObject(m_dc, m_bitmap);
         m_oldFont = GetCurrentObject(m_dc, OBJ_FONT);
         SetBkMode(m_dc, TRANSPARENT);
@@ -98,7 +92,7 @@ void GridCanvas::Start(HDC measure, HFONT grid, HFONT mark)
     }
     m_current.Clear();
     m_group = kFrameGroup;
-    m_codePage = GdiGetCodePage(measure);   // what TextOutA converts the bytes with
+    m_codePage = GdiGetCodePage(measure);  // what TextOutA converts the bytes with
     if (measure == m_dc)
         for (int k = 0; k < kFonts; ++k)
             if (m_advances[k].empty() || std::memcmp(&m_advanceFonts[k], &m_state.fonts[k], sizeof(LOGFONTA)) != 0) {
@@ -167,8 +161,7 @@ void GridCanvas::Box(const RECT& box, COLORREF colour)
 
 void GridCanvas::Polygon(const POINT* points, int count, COLORREF fill, COLORREF rim)
 {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     Op op = {};
     op.kind = kPolygon;
     op.a = static_cast<int>(m_current.points.size());
@@ -200,12 +193,10 @@ bool GridCanvas::SameOp(const Recording& x, const Op& a, const Recording& y, con
         for (int k = 0; k < a.b; ++k) {
             const POINT& p = x.points[static_cast<size_t>(a.a + k)];
             const POINT& q = y.points[static_cast<size_t>(b.a + k)];
-            if (p.x != q.x || p.y != q.y)
-                return false;
+            if (p.x != q.x || p.y != q.y) return false;
         }
         return true;
-    default:
-        return a.c == b.c && a.d == b.d;
+    default: return a.c == b.c && a.d == b.d;
     }
 }
 
@@ -217,33 +208,24 @@ bool GridCanvas::ChangedAreas(std::vector<RECT>& areas) const
     size_t i = 0, j = 0;
     while (i < before.size() || j < now.size()) {
         // The same cells are drawn in the same order, or everything is drawn.
-        if (i == before.size() || j == now.size() || before[i].group != now[j].group)
-            return false;
+        if (i == before.size() || j == now.size() || before[i].group != now[j].group) return false;
         const int group = now[j].group;
         size_t iEnd = i, jEnd = j;
-        while (iEnd < before.size() && before[iEnd].group == group)
-            ++iEnd;
-        while (jEnd < now.size() && now[jEnd].group == group)
-            ++jEnd;
+        while (iEnd < before.size() && before[iEnd].group == group) ++iEnd;
+        while (jEnd < now.size() && now[jEnd].group == group) ++jEnd;
         bool same = iEnd - i == jEnd - j;
-        for (size_t k = 0; same && k < iEnd - i; ++k)
-            same = SameOp(m_previous, before[i + k], m_current, now[j + k]);
+        for (size_t k = 0; same && k < iEnd - i; ++k) same = SameOp(m_previous, before[i + k], m_current, now[j + k]);
         if (!same) {
-            if (group == kFrameGroup)
-                return false;
+            if (group == kFrameGroup) return false;
             RECT area = (iEnd > i ? before[i] : now[j]).bounds;
-            for (size_t k = i; k < iEnd; ++k)
-                Include(area, before[k].bounds);
-            for (size_t k = j; k < jEnd; ++k)
-                Include(area, now[k].bounds);
+            for (size_t k = i; k < iEnd; ++k) Include(area, before[k].bounds);
+            for (size_t k = j; k < jEnd; ++k) Include(area, now[k].bounds);
             area.left = std::max<LONG>(area.left, 0);
             area.top = std::max<LONG>(area.top, 0);
             area.right = std::min<LONG>(area.right, m_state.width);
             area.bottom = std::min<LONG>(area.bottom, m_state.height);
-            if (area.left < area.right && area.top < area.bottom)
-                areas.push_back(area);
-            if (areas.size() > kMostChangedAreas)
-                return false;
+            if (area.left < area.right && area.top < area.bottom) areas.push_back(area);
+            if (areas.size() > kMostChangedAreas) return false;
         }
         i = iEnd;
         j = jEnd;
@@ -256,8 +238,7 @@ int GridCanvas::Advance(HDC dc, int font, wchar_t c) const
     int16_t& known = m_advances[font][static_cast<uint16_t>(c)];
     if (known < 0) {
         INT width = 0;
-        if (!GetCharWidth32W(dc, c, c, &width) || width < 0 || width > 0x7FFF)
-            return -1;
+        if (!GetCharWidth32W(dc, c, c, &width) || width < 0 || width > 0x7FFF) return -1;
         known = static_cast<int16_t>(width);
     }
     return known;
@@ -266,8 +247,7 @@ int GridCanvas::Advance(HDC dc, int font, wchar_t c) const
 bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) const
 {
     const int font = r.ops[first].font;
-    if (m_advances[font].empty())
-        return false;
+    if (m_advances[font].empty()) return false;
     m_runText.clear();
     m_runSteps.clear();
     int runX = 0, pen = 0;
@@ -277,14 +257,12 @@ bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) c
         const int n = op.textLength == 0 ? 0
                                          : MultiByteToWideChar(m_codePage, 0, r.text.data() + op.textAt,
                                                                static_cast<int>(op.textLength), wide, 512);
-        if (op.textLength > 0 && n <= 0)
-            return false;
+        if (op.textLength > 0 && n <= 0) return false;
         int width = 0;
         const size_t at = m_runSteps.size();
         for (int i = 0; i < n; ++i) {
             const int step = Advance(dc, font, wide[i]);
-            if (step < 0)
-                return false;
+            if (step < 0) return false;
             m_runText.push_back(wide[i]);
             m_runSteps.push_back(step);
             width += step;
@@ -294,14 +272,12 @@ bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) c
             runX = start;
         } else {
             // The pen moves on from the end of the text before to the start of this one.
-            if (start < pen)
-                return false;
+            if (start < pen) return false;
             m_runSteps[at - 1] += start - pen;
         }
         pen = start + width;
     }
-    if (m_runText.empty())
-        return true;
+    if (m_runText.empty()) return true;
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     ExtTextOutW(dc, runX, r.ops[first].b, 0, nullptr, m_runText.data(), static_cast<UINT>(m_runText.size()),
                 m_runSteps.data());
@@ -311,10 +287,8 @@ bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) c
 GlyphAtlas* GridCanvas::AtlasFor(int font, COLORREF colour) const
 {
     for (const std::unique_ptr<Atlas>& a : m_atlases)
-        if (a->font == font && a->colour == colour)
-            return a->atlas.Usable() ? &a->atlas : nullptr;
-    if (!m_dc || m_atlases.size() >= kMostAtlases)
-        return nullptr;
+        if (a->font == font && a->colour == colour) return a->atlas.Usable() ? &a->atlas : nullptr;
+    if (!m_dc || m_atlases.size() >= kMostAtlases) return nullptr;
     m_atlases.push_back(std::make_unique<Atlas>());
     Atlas& made = *m_atlases.back();
     made.font = font;
@@ -338,7 +312,7 @@ int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* onl
     UINT align = GDI_ERROR;
     int copied = 0;
     const bool copying = picture && dc == m_dc && m_bits;
-    bool drawn = true;   // by GDI since the pixels were last touched directly
+    bool drawn = true;  // by GDI since the pixels were last touched directly
     for (size_t index = 0; index < r.ops.size(); ++index) {
         const Op& op = r.ops[index];
         if (only) {
@@ -348,8 +322,7 @@ int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* onl
                     reaches = true;
                     break;
                 }
-            if (!reaches)
-                continue;
+            if (!reaches) continue;
         }
         if (op.kind == kText && copying) {
             if (GlyphAtlas* atlas = AtlasFor(op.font, op.colour)) {
@@ -426,8 +399,7 @@ int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* onl
             ::Polygon(dc, r.points.data() + op.a, op.b);
             SelectObject(dc, oldPen);
             SelectObject(dc, oldBrush);
-            if (rim)
-                DeleteObject(rim);
+            if (rim) DeleteObject(rim);
             DeleteObject(brush);
             break;
         }
@@ -437,16 +409,14 @@ int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* onl
         SelectObject(dc, keptPen);
         DeleteObject(pen);
     }
-    if (font != 0)
-        SelectObject(dc, m_fonts[0]);
+    if (font != 0) SelectObject(dc, m_fonts[0]);
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     return copied;
 }
 
 void GridCanvas::Show(HDC screen, int x, int y)
 {
-    if (!m_dc)
-        return;
+    if (!m_dc) return;
     const bool whole = !m_valid || !(m_state == m_shown) || !ChangedAreas(m_areas);
     if (whole) {
         RECT all = {0, 0, m_state.width, m_state.height};
@@ -481,22 +451,17 @@ void GridCanvas::Show(HDC screen, int x, int y)
     m_valid = true;
 }
 
-void GridCanvas::Replay(HDC dc) const
-{
-    DrawOps(dc, m_current, nullptr, false);
-}
+void GridCanvas::Replay(HDC dc) const { DrawOps(dc, m_current, nullptr, false); }
 
 std::vector<uint32_t> GridCanvas::Picture() const
 {
-    if (!m_dc || !m_valid)
-        return {};
+    if (!m_dc || !m_valid) return {};
     return PixelsOf(m_dc);
 }
 
 std::vector<uint32_t> GridCanvas::PlainPicture() const
 {
-    if (!m_dc || !m_valid)
-        return {};
+    if (!m_dc || !m_valid) return {};
     HDC plain = CreateCompatibleDC(m_dc);
     HBITMAP bitmap = CreateCompatibleBitmap(m_dc, m_shown.width, m_shown.height);
     HGDIOBJ oldBitmap = SelectObject(plain, bitmap);
@@ -518,12 +483,10 @@ std::vector<uint32_t> GridCanvas::PlainPicture() const
 std::vector<uint32_t> GridCanvas::PixelsOf(HDC from) const
 {
     std::vector<uint32_t> pixels;
-    if (m_shown.width <= 0 || m_shown.height <= 0)
-        return pixels;
+    if (m_shown.width <= 0 || m_shown.height <= 0) return pixels;
     uint32_t* bits = nullptr;
     HBITMAP copy = CreateTopDownDib(from, m_shown.width, m_shown.height, &bits);
-    if (!copy)
-        return pixels;
+    if (!copy) return pixels;
     HDC target = CreateCompatibleDC(from);
     HGDIOBJ old = SelectObject(target, copy);
     BitBlt(target, 0, 0, m_shown.width, m_shown.height, from, 0, 0, SRCCOPY);
@@ -539,7 +502,6 @@ std::vector<GridCanvas::ShownText> GridCanvas::ShownTexts() const
 {
     std::vector<ShownText> texts;
     for (const Op& op : m_previous.ops)
-        if (op.kind == kText)
-            texts.push_back({op.a, op.b, m_previous.text.substr(op.textAt, op.textLength)});
+        if (op.kind == kText) texts.push_back({op.a, op.b, m_previous.text.substr(op.textAt, op.textLength)});
     return texts;
 }

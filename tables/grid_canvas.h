@@ -93,11 +93,11 @@ private:
         uint8_t font;
         uint16_t align;
         int group;
-        int a, b, c, d;             // text: x, y; line: the ends; box: the rectangle; polygon: first point, count
+        int a, b, c, d;  // text: x, y; line: the ends; box: the rectangle; polygon: first point, count
         COLORREF colour, fill;
-        uint32_t textAt;            // text: offset in the text pool (polygon: in the point pool), and length
+        uint32_t textAt;  // text: offset in the text pool (polygon: in the point pool), and length
         uint32_t textLength;
-        RECT bounds;                // where the operation may touch pixels
+        RECT bounds;  // where the operation may touch pixels
     };
     struct State {
         int width = 0, height = 0;
@@ -137,22 +137,22 @@ private:
     std::vector<uint32_t> PixelsOf(HDC from) const;
     void FreePicture();
 
-    HDC m_dc = nullptr;             // the kept picture
+    HDC m_dc = nullptr;  // the kept picture
     HBITMAP m_bitmap = nullptr;
-    uint32_t* m_bits = nullptr;     // its pixels, rows from the top
+    uint32_t* m_bits = nullptr;  // its pixels, rows from the top
     HGDIOBJ m_oldBitmap = nullptr;
     HGDIOBJ m_oldFont = nullptr;
     HDC m_measureDc = nullptr;
     HFONT m_fonts[kFonts] = {};
     TEXTMETRICA m_metrics[kFonts] = {};
-    UINT m_codePage = CP_ACP;          // of the texts' bytes, as TextOutA takes them
+    UINT m_codePage = CP_ACP;  // of the texts' bytes, as TextOutA takes them
     // Character advances of the picture's fonts (-1 not asked yet), for the fonts of m_advanceFonts.
     mutable std::vector<int16_t> m_advances[kFonts];
     LOGFONTA m_advanceFonts[kFonts] = {};
     mutable std::vector<wchar_t> m_runText;
     mutable std::vector<INT> m_runSteps;
     State m_state, m_shown;
-    bool m_valid = false;           // the picture shows m_previous under m_shown
+    bool m_valid = false;  // the picture shows m_previous under m_shown
     Recording m_current, m_previous;
     int m_group = kFrameGroup;
     bool m_lastWhole = true;

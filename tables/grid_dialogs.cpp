@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr LPARAM kChildFlag = 0x40000000;   // tree data of a leaf under a folder: the flag and its command
+constexpr LPARAM kChildFlag = 0x40000000;  // tree data of a leaf under a folder: the flag and its command
 
 HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data)
 {
@@ -95,8 +95,7 @@ void CGridTabSetDlg::FillTree()
     for (size_t i = 0; i < m_defaults.size(); ++i) {
         const QUOTETABRECORD& record = m_defaults[i];
         HTREEITEM item = InsertTreeItem(tree, TVI_ROOT, RecordName(record), static_cast<LPARAM>(i));
-        if (!record.popupFlag)
-            continue;
+        if (!record.popupFlag) continue;
         const int p = record.popupSelector;
         if (p == -1) {
             for (int b = 0; b < SystemBlockCount && b < 100; ++b)
@@ -104,7 +103,8 @@ void CGridTabSetDlg::FillTree()
                                kChildFlag | (33796 + b));
         } else if (p == -3) {
             for (size_t b = 0; b < LiveState().blockCfg.size() && b < 100; ++b)
-                InsertTreeItem(tree, item, std::string(LiveState().blockCfg[b].name, strnlen(LiveState().blockCfg[b].name, 14)),
+                InsertTreeItem(tree, item,
+                               std::string(LiveState().blockCfg[b].name, strnlen(LiveState().blockCfg[b].name, 14)),
                                kChildFlag | static_cast<LPARAM>(33896 + b));
         } else if (p < -3) {
             const size_t group = static_cast<size_t>(-p - 4);
@@ -136,8 +136,7 @@ void CGridTabSetDlg::FillList(int select)
         item.pszText = const_cast<char*>(name.c_str());
         ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
-    if (select >= 0)
-        SelectListRow(select);
+    if (select >= 0) SelectListRow(select);
 }
 
 int CGridTabSetDlg::SelectedListRow() const { return ::SelectedListRow(::GetDlgItem(m_hWnd, IDC_GRIDTAB_LIST)); }
@@ -153,15 +152,18 @@ bool CGridTabSetDlg::SelectTreeItem(const char* name)
             ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
             return true;
         }
-        HTREEITEM next = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD,
-                                                                  reinterpret_cast<LPARAM>(item)));
+        HTREEITEM next = reinterpret_cast<HTREEITEM>(
+            ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
         if (!next)
-            next = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+            next = reinterpret_cast<HTREEITEM>(
+                ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
         HTREEITEM up = item;
         while (!next && up) {
-            up = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(up)));
+            up = reinterpret_cast<HTREEITEM>(
+                ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(up)));
             if (up)
-                next = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(up)));
+                next = reinterpret_cast<HTREEITEM>(
+                    ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(up)));
         }
         item = next;
     }
@@ -172,38 +174,33 @@ void CGridTabSetDlg::AddSelected()
 {
     HWND tree = ::GetDlgItem(m_hWnd, IDC_GRIDTAB_TREE);
     HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!item)
-        return;
+    if (!item) return;
     const LPARAM data = TreeData(tree, item);
     QUOTETABRECORD record;
     if (data & kChildFlag) {
-        HTREEITEM parent = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT,
-                                                                    reinterpret_cast<LPARAM>(item)));
+        HTREEITEM parent = reinterpret_cast<HTREEITEM>(
+            ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
         const size_t folder = static_cast<size_t>(TreeData(tree, parent));
-        if (folder >= m_defaults.size())
-            return;
+        if (folder >= m_defaults.size()) return;
         record = MakeChildTab(m_defaults[folder], TreeText(tree, item).c_str(), static_cast<int>(data & ~kChildFlag));
     } else {
         if (static_cast<size_t>(data) >= m_defaults.size() || m_defaults[static_cast<size_t>(data)].popupFlag)
-            return;   // a folder itself is not a tab
+            return;  // a folder itself is not a tab
         record = m_defaults[static_cast<size_t>(data)];
     }
     const int at = AddQuoteTab(QuoteTabs, record, SelectedListRow());
-    if (at >= 0)
-        FillList(at);
+    if (at >= 0) FillList(at);
 }
 
 void CGridTabSetDlg::RemoveSelected()
 {
-    if (RemoveQuoteTab(QuoteTabs, SelectedListRow()))
-        FillList(-1);
+    if (RemoveQuoteTab(QuoteTabs, SelectedListRow())) FillList(-1);
 }
 
 void CGridTabSetDlg::MoveSelected(bool up)
 {
     int moved = -1;
-    if (MoveQuoteTab(QuoteTabs, SelectedListRow(), up, &moved))
-        FillList(moved);
+    if (MoveQuoteTab(QuoteTabs, SelectedListRow(), up, &moved)) FillList(moved);
 }
 
 void CGridTabSetDlg::RestoreDefaults()
@@ -248,8 +245,7 @@ bool EditStatisticsWeighting(CWnd* parent)
 {
     CGridStatSetDlg dialog(parent);
     dialog.m_weighting = TheGridOptions.statWeighting;
-    if (dialog.DoModal() != IDOK || dialog.m_weighting == TheGridOptions.statWeighting)
-        return false;
+    if (dialog.DoModal() != IDOK || dialog.m_weighting == TheGridOptions.statWeighting) return false;
     TheGridOptions.statWeighting = static_cast<int16_t>(dialog.m_weighting);
     return true;
 }

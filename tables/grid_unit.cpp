@@ -21,14 +21,13 @@ DWORD LastScrollTaken = GetTickCount();
 bool ThinnedAway()
 {
     const DWORD now = GetTickCount();
-    if (now - LastScrollTaken < kScrollThinningMs)
-        return true;
+    if (now - LastScrollTaken < kScrollThinningMs) return true;
     LastScrollTaken = now;
     return false;
 }
 
-const COLORREF kFixedTabColours[9] = {0, RGB(110, 0, 0), RGB(150, 150, 150), RGB(45, 45, 45), 0, 0,
-                                      RGB(128, 255, 255), 0, RGB(110, 0, 0)};
+const COLORREF kFixedTabColours[9] = {0, RGB(110, 0, 0), RGB(150, 150, 150), RGB(45, 45, 45), 0, 0, RGB(128, 255, 255),
+                                      0, RGB(110, 0, 0)};
 
 // The quote tab that stands for a block of the grid's numbering: the tab the user pinned for a user block,
 // else the menu tab that lists the block's kind (user blocks, regions, industries, concepts); -1 none. A
@@ -38,7 +37,8 @@ int BlockTabIndex(int sub)
 {
     const int selector = sub < 100 ? -3 : sub < 200 ? 16 : sub < 300 ? 17 : -1;
     for (size_t i = 0; sub >= 0 && sub < 100 && i < QuoteTabs.size(); ++i)
-        if (QuoteTabs[i].kind == 0 && QuoteTabs[i].popupFlag == 0 && QuoteTabs[i].commandId == kFirstBlockTabCommand + sub)
+        if (QuoteTabs[i].kind == 0 && QuoteTabs[i].popupFlag == 0 &&
+            QuoteTabs[i].commandId == kFirstBlockTabCommand + sub)
             return static_cast<int>(i);
     for (size_t i = 0; i < QuoteTabs.size(); ++i)
         if (QuoteTabs[i].kind == 0 && QuoteTabs[i].popupFlag != 0 && QuoteTabs[i].popupSelector == selector)
@@ -51,8 +51,7 @@ int BlockTabIndex(int sub)
 void ColourTabBar(CShapedTabBar& bar, const COLORREF c[9], int height, const char* face)
 {
     bar.SetColors(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], height, face);
-    if (bar.m_hWnd)
-        bar.Invalidate(FALSE);
+    if (bar.m_hWnd) bar.Invalidate(FALSE);
 }
 
 void PlaceChildBar(CWnd& bar, HWND insertAfter, int x, int y, int width, int height)
@@ -71,7 +70,8 @@ void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width
 }
 
 CGridUnit::CGridUnit(CMarketSession& market, int frozen, int withTabBar, const units::UNITINIT* init)
-    : CUnitBase(init), marketSession(market), cellFacts(market.StockData()), frozenColumns(frozen), hasTabBar(withTabBar)
+    : CUnitBase(init), marketSession(market), cellFacts(market.StockData()), frozenColumns(frozen),
+      hasTabBar(withTabBar)
 {
     std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
     std::memset(numKeys, 0, sizeof numKeys);
@@ -80,17 +80,12 @@ CGridUnit::CGridUnit(CMarketSession& market, int frozen, int withTabBar, const u
 
 CGridUnit::~CGridUnit()
 {
-    if (hostWindow && IsWindow(hostWindow))
-        KillTimer(hostWindow, kScrollFlushTimer);
+    if (hostWindow && IsWindow(hostWindow)) KillTimer(hostWindow, kScrollFlushTimer);
     DestroyChildren();
-    if (exportFile)
-        std::fclose(exportFile);
+    if (exportFile) std::fclose(exportFile);
 }
 
-COLORREF CGridUnit::Scheme(int slot) const
-{
-    return g_DrawTools.SchemeColor(slot);
-}
+COLORREF CGridUnit::Scheme(int slot) const { return g_DrawTools.SchemeColor(slot); }
 
 int CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -99,27 +94,20 @@ int CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         CUnitBase::ProcessMsg(message, wParam, lParam);
         SetRect(area.left, area.top, area.right, area.bottom, 0);
         return 1;
-    case UM_GRID_HSCROLL:
-        OnHScroll(static_cast<int>(wParam));
-        return 0;
-    case UM_GRID_VSCROLL:
-        OnVScroll(static_cast<int>(wParam));
-        return 0;
+    case UM_GRID_HSCROLL: OnHScroll(static_cast<int>(wParam)); return 0;
+    case UM_GRID_VSCROLL: OnVScroll(static_cast<int>(wParam)); return 0;
     case WM_TIMER:
         if (wParam == kScrollFlushTimer) {
             KillTimer(hostWindow, kScrollFlushTimer);
             const int h = pendingScroll[0], v = pendingScroll[1];
             pendingScroll[0] = pendingScroll[1] = -1;
             LastScrollTaken = GetTickCount() - kScrollThinningMs;
-            if (h >= 0)
-                OnHScroll(h);
+            if (h >= 0) OnHScroll(h);
             LastScrollTaken = GetTickCount() - kScrollThinningMs;
-            if (v >= 0)
-                OnVScroll(v);
+            if (v >= 0) OnVScroll(v);
         }
         return 0;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
@@ -129,8 +117,7 @@ void CGridUnit::PageColumnsLeft() {}
 
 int CGridUnit::GetColumnPos(int, int* width)
 {
-    if (width)
-        *width = 0;
+    if (width) *width = 0;
     return 0;
 }
 
@@ -153,8 +140,8 @@ int CGridUnit::Create(HWND host, int left, int top, int right, int bottom, int t
     hScroll.SetOwner(CSkinScrollBar::kHorizontal, host, UM_GRID_HSCROLL, notifyValue);
     vScroll.SetOwner(CSkinScrollBar::kVertical, host, UM_GRID_VSCROLL, notifyValue);
     if (TheGridOptions.transparentTab) {
-        const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1), Scheme(9), Scheme(3), Scheme(9),
-                               Scheme(1)};
+        const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1),
+                               Scheme(9), Scheme(3), Scheme(9), Scheme(1)};
         ColourTabBar(*tabBar, c, 15, "Arial");
     }
     BuildTabs(tabStyle);
@@ -163,20 +150,16 @@ int CGridUnit::Create(HWND host, int left, int top, int right, int bottom, int t
 
 void CGridUnit::DestroyChildren()
 {
-    if (hScroll.m_hWnd)
-        hScroll.DestroyWindow();
-    if (vScroll.m_hWnd)
-        vScroll.DestroyWindow();
-    if (tabBar && tabBar->m_hWnd)
-        tabBar->DestroyWindow();
+    if (hScroll.m_hWnd) hScroll.DestroyWindow();
+    if (vScroll.m_hWnd) vScroll.DestroyWindow();
+    if (tabBar && tabBar->m_hWnd) tabBar->DestroyWindow();
     tabBar.reset();
     childrenMade = 0;
 }
 
 void CGridUnit::SetRect(int left, int top, int right, int bottom, int keepOld)
 {
-    if (!keepOld)
-        unitRect = {left, top, right, bottom};
+    if (!keepOld) unitRect = {left, top, right, bottom};
     area = unitRect;
     local = {0, 0, unitRect.right - unitRect.left, unitRect.bottom - unitRect.top};
     LayoutChildren(nullptr, unitRect);
@@ -186,10 +169,8 @@ void CGridUnit::SetRect(int left, int top, int right, int bottom, int keepOld)
 RECT CGridUnit::GetDrawArea() const
 {
     RECT r = unitRect;
-    if (!TheGridOptions.noHScroll)
-        r.bottom -= 17;
-    if (!noVScroll)
-        r.right -= 16;
+    if (!TheGridOptions.noHScroll) r.bottom -= 17;
+    if (!noVScroll) r.right -= 16;
     r.right = std::max<LONG>(r.right, 0);
     r.bottom = std::max<LONG>(r.bottom, 0);
     return r;
@@ -197,8 +178,7 @@ RECT CGridUnit::GetDrawArea() const
 
 void CGridUnit::LayoutChildren(HWND insertAfter, const RECT& area)
 {
-    if (!childrenMade)
-        return;
+    if (!childrenMade) return;
     tabBarWidth = std::min(tabBar->RecalcLayout(), 960);
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (TheGridOptions.noHScroll) {
@@ -226,8 +206,7 @@ void CGridUnit::LayoutChildren(HWND insertAfter, const RECT& area)
 
 void CGridUnit::ResetScrollBars()
 {
-    if (!childrenMade)
-        return;
+    if (!childrenMade) return;
     hScroll.SetColors(Scheme(1), 1, Scheme(0), Scheme(1));
     vScroll.SetColors(Scheme(1), 1, Scheme(0), Scheme(1));
     hScroll.SetRange(0, std::max(columnCount - 1, 0), TRUE);
@@ -237,8 +216,8 @@ void CGridUnit::ResetScrollBars()
         vScroll.SetPos(0, TRUE);
     }
     if (TheGridOptions.transparentTab) {
-        const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1), Scheme(9), Scheme(3), Scheme(9),
-                               Scheme(1)};
+        const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1),
+                               Scheme(9), Scheme(3), Scheme(9), Scheme(1)};
         ColourTabBar(*tabBar, c, 15, "Arial");
     } else {
         COLORREF c[9];
@@ -251,16 +230,13 @@ void CGridUnit::ResetScrollBars()
 
 void CGridUnit::GetType(int* type, int* sub) const
 {
-    if (type)
-        *type = gridType;
-    if (sub)
-        *sub = subIndex;
+    if (type) *type = gridType;
+    if (sub) *sub = subIndex;
 }
 
 void CGridUnit::HideTabBar()
 {
-    if (tabBar && tabBar->m_hWnd)
-        tabBar->ShowWindow(SW_HIDE);
+    if (tabBar && tabBar->m_hWnd) tabBar->ShowWindow(SW_HIDE);
 }
 
 void CGridUnit::SetType(int requestedSub, int requestedType)
@@ -282,14 +258,12 @@ void CGridUnit::SetType(int requestedSub, int requestedType)
     } else {
         rowCount = std::clamp(GetCategoryStocks(subIndex, gridType, items, kMaxGridRows), 0, kMaxGridRows);
     }
-    if (hasTabBar)
-        SelectTabForType(requestedType, requestedSub);
+    if (hasTabBar) SelectTabForType(requestedType, requestedSub);
 }
 
 void CGridUnit::SelectTabForType(int type, int sub)
 {
-    if (!hasTabBar || !tabBar || !tabBar->m_hWnd)
-        return;
+    if (!hasTabBar || !tabBar || !tabBar->m_hWnd) return;
     if (typeFixed) {
         tabBar->SetCurTab(0);
         return;
@@ -300,7 +274,8 @@ void CGridUnit::SelectTabForType(int type, int sub)
     int found = -1;
     if (LiveState().extMarketSwitch && type >= GT_FIRST_EXT && type <= GT_LAST_EXT) {
         for (int i = 0; i < static_cast<int>(QuoteTabs.size()) && found < 0; ++i)
-            if (QuoteTabs[static_cast<size_t>(i)].kind == 1 && QuoteTabs[static_cast<size_t>(i)].commandId == type + 9250)
+            if (QuoteTabs[static_cast<size_t>(i)].kind == 1 &&
+                QuoteTabs[static_cast<size_t>(i)].commandId == type + 9250)
                 found = i;
     } else if (type >= GT_FIRST_PAGE) {
         tabBar->SetCurTab(sub + shift);
@@ -322,30 +297,24 @@ void CGridUnit::SelectTabForType(int type, int sub)
 
 int CGridUnit::GetCurrentStock() const
 {
-    if (rowCount <= 0 || currentRow < 0 || currentRow >= rowCount)
-        return -1;
+    if (rowCount <= 0 || currentRow < 0 || currentRow >= rowCount) return -1;
     return items[currentRow];
 }
 
 int CGridUnit::GetStockList(short* out) const
 {
-    if (out)
-        std::copy(items, items + rowCount, out);
+    if (out) std::copy(items, items + rowCount, out);
     return rowCount;
 }
 
 int CGridUnit::SelectStock(const char* code, int market)
 {
-    if (!code)
-        return 0;
+    if (!code) return 0;
     const uint16_t index = Stocks().GetStockIndex(code, market);
-    if (index == NO_STOCK)
-        return 0;
+    if (index == NO_STOCK) return 0;
     for (int row = 0; row < rowCount; ++row) {
-        if (static_cast<uint16_t>(items[row]) != index)
-            continue;
-        if (row <= firstRow || row > lastRow)
-            firstRow = row;
+        if (static_cast<uint16_t>(items[row]) != index) continue;
+        if (row <= firstRow || row > lastRow) firstRow = row;
         currentRow = row;
         Repaint(1);
         vScroll.SetPos(currentRow, TRUE);
@@ -362,8 +331,7 @@ void CGridUnit::SetTopRow(int row)
 
 void CGridUnit::SetFirstColumn(int column)
 {
-    if (column < 0)
-        return;
+    if (column < 0) return;
     firstColumn = column;
     hScroll.SetPos(column, TRUE);
 }
@@ -371,11 +339,9 @@ void CGridUnit::SetFirstColumn(int column)
 int CGridUnit::StockAtPoint(int, int y) const
 {
     const int local = y - unitRect.top - headerHeight;
-    if (local < 0 || rowHeight <= 0)
-        return -1;
+    if (local < 0 || rowHeight <= 0) return -1;
     const int row = firstRow + local / rowHeight;
-    if (row > lastRow || row >= rowCount)
-        return -1;
+    if (row > lastRow || row >= rowCount) return -1;
     return items[row];
 }
 
@@ -394,8 +360,7 @@ int CGridUnit::ComputeVisible()
     rowsExact = columnsExact = 0;
     const int h = (drawRect.bottom - drawRect.top) - headerHeight;
     visibleRows = rowHeight > 0 ? std::max(h, 0) / rowHeight : 0;
-    if (rowHeight > 0 && std::max(h, 0) % rowHeight < rowHeight - 2)
-        rowsExact = 1;
+    if (rowHeight > 0 && std::max(h, 0) % rowHeight < rowHeight - 2) rowsExact = 1;
     if (firstRow + visibleRows >= rowCount) {
         rowsExact = 1;
         visibleRows = std::max(rowCount - firstRow, 0);
@@ -417,10 +382,7 @@ void CGridUnit::Repaint(int mode)
     ProcessMsg(WM_PAINT, 0, 0);
 }
 
-void CGridUnit::FollowVertical()
-{
-    vScroll.SetPos(currentRow, TRUE);
-}
+void CGridUnit::FollowVertical() { vScroll.SetPos(currentRow, TRUE); }
 
 void CGridUnit::OnHScroll(int position)
 {
@@ -435,7 +397,7 @@ void CGridUnit::OnHScroll(int position)
         Repaint(2);
     }
     hScroll.SetPos(position, TRUE);
-    LastScrollTaken = GetTickCount();   // the interval counts from the end of the repaint
+    LastScrollTaken = GetTickCount();  // the interval counts from the end of the repaint
 }
 
 void CGridUnit::OnVScroll(int position)
@@ -476,16 +438,14 @@ int CGridUnit::ExportToFile(const char* path, int mode)
 
 void CGridUnit::ExportCell(const char* text)
 {
-    if (!exportFile)
-        return;
+    if (!exportFile) return;
     exportLine += text;
     exportLine += '\t';
 }
 
 void CGridUnit::ExportEndRow()
 {
-    if (!exportFile)
-        return;
+    if (!exportFile) return;
     std::fputs(exportLine.c_str(), exportFile);
     std::fputc('\n', exportFile);
     exportLine.clear();
@@ -495,11 +455,9 @@ void CGridUnit::InsertCategoryTabs()
 {
     tabBar->InsertTab(-1, "分类", WM_COMMAND, kMenuTabCommand, 3, TRUE, FALSE);
     for (const QUOTETABRECORD& record : QuoteTabs) {
-        if (record.kind == 1 && !LiveState().extMarketSwitch)
-            continue;
+        if (record.kind == 1 && !LiveState().extMarketSwitch) continue;
         std::string name(record.name, strnlen(record.name, sizeof record.name));
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0)
-            name.erase(name.size() - 4);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0) name.erase(name.size() - 4);
         const bool menu = record.popupFlag != 0;
         tabBar->InsertTab(-1, name.c_str(), static_cast<UINT>(record.message ? record.message : WM_COMMAND),
                           menu ? static_cast<WPARAM>(kMenuTabCommand) : static_cast<WPARAM>(record.commandId),
@@ -528,7 +486,4 @@ GridPicture::~GridPicture()
     DeleteDC(dc);
 }
 
-void GridPicture::CopyTo(HDC screen, int x, int y) const
-{
-    BitBlt(screen, x, y, m_width, m_height, dc, 0, 0, SRCCOPY);
-}
+void GridPicture::CopyTo(HDC screen, int x, int y) const { BitBlt(screen, x, y, m_width, m_height, dc, 0, 0, SRCCOPY); }

@@ -111,15 +111,15 @@ public:
     void OnVScroll(int position);
 
     // --- Cell drawing (into the paint's off-screen context, origin at drawRect's top-left) ---
-    void DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour,
-                      int indent, int leftAlign, int markKind);
+    void DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour, int indent,
+                      int leftAlign, int markKind);
     // The same text recorded on a canvas (tables/grid_canvas.h).
-    void DrawCellText(GridCanvas& canvas, int row, int layoutPosition, int placement, const char* text,
-                      COLORREF colour, int indent, int leftAlign, int markKind);
+    void DrawCellText(GridCanvas& canvas, int row, int layoutPosition, int placement, const char* text, COLORREF colour,
+                      int indent, int leftAlign, int markKind);
     void DrawCellFormat(HDC dc, int row, int layoutPosition, int placement, COLORREF colour, const char* format, ...)
         __attribute__((format(gnu_printf, 7, 8)));
-    void DrawCellNumber(HDC dc, int row, int layoutPosition, int placement, float value, int decimals,
-                        COLORREF colour, int percent);
+    void DrawCellNumber(HDC dc, int row, int layoutPosition, int placement, float value, int decimals, COLORREF colour,
+                        int percent);
     COLORREF CompareColor(float value, float reference) const;
     void DrawCellNumberCompared(HDC dc, int row, int layoutPosition, int placement, float value, float reference,
                                 int decimals, int percent);
@@ -220,5 +220,5 @@ protected:
 
     HWND hostWindow = nullptr;
     bool childrenMade = false;
-    int pendingScroll[2] = {-1, -1};   // held-back positions: horizontal, vertical
+    int pendingScroll[2] = {-1, -1};  // held-back positions: horizontal, vertical
 };

@@ -10,13 +10,11 @@
 #include "tables/grid_unit.h"
 #include "ui/draw_tools.h"
 
-bool CGridUnit::CellTextOrigin(int row, int layoutPosition, int placement, int indent, int leftAlign, int* x,
-                               int* y)
+bool CGridUnit::CellTextOrigin(int row, int layoutPosition, int placement, int indent, int leftAlign, int* x, int* y)
 {
     int w = 0;
     *x = GetColumnPos(layoutPosition, &w);
-    if (w <= 0)
-        return false;
+    if (w <= 0) return false;
     if (row == -1) {
         *y = std::max(captionBase - charHeight - 2, 1);
     } else {
@@ -27,14 +25,12 @@ bool CGridUnit::CellTextOrigin(int row, int layoutPosition, int placement, int i
             offset = rowHeight / 2 - 4;
         *y = row * rowHeight + headerHeight + offset;
     }
-    if (*x + w >= (drawRect.right - drawRect.left) + 3)
-        return false;
-    if (indent)
-        *x += 5;
+    if (*x + w >= (drawRect.right - drawRect.left) + 3) return false;
+    if (indent) *x += 5;
     if (leftAlign)
         *x += row == -1 ? 2 : 0;
     else
-        *x += w - 5;   // with the indent: the original right edge
+        *x += w - 5;  // with the indent: the original right edge
     return true;
 }
 
@@ -46,8 +42,7 @@ void CGridUnit::DrawCellText(HDC dc, int row, int layoutPosition, int placement,
                              int indent, int leftAlign, int markKind)
 {
     int x = 0, y = 0;
-    if (!text || !CellTextOrigin(row, layoutPosition, placement, indent, leftAlign, &x, &y))
-        return;
+    if (!text || !CellTextOrigin(row, layoutPosition, placement, indent, leftAlign, &x, &y)) return;
     const int length = static_cast<int>(std::strlen(text));
     SetTextColor(dc, colour);
     if (leftAlign) {
@@ -72,8 +67,7 @@ void CGridUnit::DrawCellText(GridCanvas& canvas, int row, int layoutPosition, in
                              COLORREF colour, int indent, int leftAlign, int markKind)
 {
     int x = 0, y = 0;
-    if (!text || !CellTextOrigin(row, layoutPosition, placement, indent, leftAlign, &x, &y))
-        return;
+    if (!text || !CellTextOrigin(row, layoutPosition, placement, indent, leftAlign, &x, &y)) return;
     const int length = static_cast<int>(std::strlen(text));
     canvas.Text(x, y, leftAlign ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP, colour, 0, text, length);
     if (markKind >= 1 && markKind <= 6 && leftAlign) {
@@ -84,8 +78,8 @@ void CGridUnit::DrawCellText(GridCanvas& canvas, int row, int layoutPosition, in
     }
 }
 
-void CGridUnit::DrawCellFormat(HDC dc, int row, int layoutPosition, int placement, COLORREF colour,
-                               const char* format, ...)
+void CGridUnit::DrawCellFormat(HDC dc, int row, int layoutPosition, int placement, COLORREF colour, const char* format,
+                               ...)
 {
     char buffer[81];
     va_list args;
@@ -93,11 +87,9 @@ void CGridUnit::DrawCellFormat(HDC dc, int row, int layoutPosition, int placemen
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     char* start = buffer;
-    while (*start == ' ')
-        ++start;
+    while (*start == ' ') ++start;
     size_t end = std::strlen(start);
-    while (end > 0 && start[end - 1] == ' ')
-        start[--end] = 0;
+    while (end > 0 && start[end - 1] == ' ') start[--end] = 0;
     DrawCellText(dc, row, layoutPosition, placement, start, colour, 0, 0, 0);
 }
 
@@ -106,8 +98,7 @@ void CGridUnit::DrawCellNumber(HDC dc, int row, int layoutPosition, int placemen
 {
     char text[32];
     FormatNumberText(value, decimals, text, sizeof text);
-    if (percent == 1)
-        std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
+    if (percent == 1) std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
     DrawCellText(dc, row, layoutPosition, placement, text, colour, 0, 0, 0);
 }
 
@@ -116,16 +107,15 @@ COLORREF CGridUnit::CompareColor(float value, float reference) const
     return Scheme(CompareColourSlot(value, reference));
 }
 
-void CGridUnit::DrawCellNumberCompared(HDC dc, int row, int layoutPosition, int placement, float value,
-                                       float reference, int decimals, int percent)
+void CGridUnit::DrawCellNumberCompared(HDC dc, int row, int layoutPosition, int placement, float value, float reference,
+                                       int decimals, int percent)
 {
     DrawCellNumber(dc, row, layoutPosition, placement, value, decimals, CompareColor(value, reference), percent);
 }
 
 void CGridUnit::DrawHighlight(HDC dc)
 {
-    if (rowCount <= 0 || !dc)
-        return;
+    if (rowCount <= 0 || !dc) return;
     const int areaWidth = drawRect.right - drawRect.left;
     int w = areaWidth;
     if (columnCount == lastColumn + 1) {
@@ -134,8 +124,7 @@ void CGridUnit::DrawHighlight(HDC dc)
         w = std::min(x + width, areaWidth);
     }
     const int y = rowHeight * (currentRow - firstRow + 1) + headerHeight - 1;
-    if (currentRow < firstRow || y >= drawRect.bottom - drawRect.top)
-        return;
+    if (currentRow < firstRow || y >= drawRect.bottom - drawRect.top) return;
     const int left = drawRect.left;
     const int top = drawRect.top;
     if (TheGridOptions.longHighLine) {
@@ -151,8 +140,7 @@ void CGridUnit::DrawHighlight(HDC dc)
     }
     const int bandWidth = std::max(w - 2, 0);
     const int bandHeight = std::max(rowHeight - 2, 0);
-    if (bandWidth == 0 || bandHeight == 0)
-        return;
+    if (bandWidth == 0 || bandHeight == 0) return;
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, bandWidth, bandHeight);
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);

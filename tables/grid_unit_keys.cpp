@@ -13,8 +13,7 @@ void CGridUnit::MoveMark(int row)
     DrawHighlight(dc);
     currentRow = row;
     DrawHighlight(dc);
-    if (dc)
-        ReleaseDC(hostWindow, dc);
+    if (dc) ReleaseDC(hostWindow, dc);
 }
 
 void CGridUnit::PageRepaint()
@@ -33,8 +32,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
     const bool allFit = rowCount <= visibleRows;
     switch (key) {
     case VK_UP:
-        if (rowCount <= 0)
-            return;
+        if (rowCount <= 0) return;
         if (currentRow > lastRow) {
             MoveMark(lastRow);
         } else if (currentRow != firstRow) {
@@ -51,8 +49,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         FollowVertical();
         return;
     case VK_DOWN:
-        if (rowCount <= 0)
-            return;
+        if (rowCount <= 0) return;
         if (currentRow > lastRow) {
             MoveMark(lastRow);
         } else if (currentRow >= LastRowIndex()) {
@@ -69,15 +66,13 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         FollowVertical();
         return;
     case VK_NEXT:
-        if (rowCount <= 0)
-            return;
+        if (rowCount <= 0) return;
         if (ctrl) {
             if (lastRow >= LastRowIndex()) {
                 MoveMark(LastRowIndex());
             } else {
                 firstRow = currentRow = LastRowIndex();
-                if (noVScroll)
-                    compareValid = 0;
+                if (noVScroll) compareValid = 0;
                 Repaint(1);
             }
         } else {
@@ -86,8 +81,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         FollowVertical();
         return;
     case VK_PRIOR:
-        if (rowCount <= 0)
-            return;
+        if (rowCount <= 0) return;
         if (ctrl) {
             FirstPage();
         } else if (currentRow > lastRow) {
@@ -144,15 +138,13 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         }
         hScroll.SetPos(firstColumn, TRUE);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
 void CGridUnit::OnKeyUp(UINT key, UINT, UINT)
 {
-    if (!noVScroll || CtrlDown() || (key != VK_PRIOR && key != VK_NEXT))
-        return;
+    if (!noVScroll || CtrlDown() || (key != VK_PRIOR && key != VK_NEXT)) return;
     Repaint(1);
 }
 
@@ -160,8 +152,7 @@ void CGridUnit::FirstPage()
 {
     if (firstRow > 0) {
         firstRow = currentRow = 0;
-        if (noVScroll)
-            compareValid = 0;
+        if (noVScroll) compareValid = 0;
         Repaint(1);
     } else {
         MoveMark(0);
@@ -188,13 +179,11 @@ void CGridUnit::PageDown()
 
 void CGridUnit::AutoPage()
 {
-    if (rowCount == visibleRows)
-        return;
+    if (rowCount == visibleRows) return;
     if (currentRow == LastRowIndex()) {
         FirstPage();
         return;
     }
     PageDown();
-    if (noVScroll)
-        Repaint(1);
+    if (noVScroll) Repaint(1);
 }

@@ -29,7 +29,7 @@
 namespace {
 CGridView* GridViewOfProgram = nullptr;
 constexpr int kStripHeight = 19;
-constexpr UINT kGridToolbarGroup = WM_USER + 4113;   // to the main window: show button group wParam
+constexpr UINT kGridToolbarGroup = WM_USER + 4113;  // to the main window: show button group wParam
 }  // namespace
 
 FW_IMPLEMENT_DYNAMIC(CGridView, CView)
@@ -68,20 +68,15 @@ FW_END_MESSAGE_MAP()
 
 CGridView::CGridView(CMarketSession& market, const GridViewServices& viewServices)
     : session(market), services(viewServices), gridUnit(new CHqGridUnit(market, requestIds))
-{
-}
+{}
 
 CGridView::~CGridView()
 {
-    if (GridViewOfProgram == this)
-        GridViewOfProgram = nullptr;
+    if (GridViewOfProgram == this) GridViewOfProgram = nullptr;
     delete gridUnit;
 }
 
-CGridView* CGridView::TheGridView()
-{
-    return GridViewOfProgram;
-}
+CGridView* CGridView::TheGridView() { return GridViewOfProgram; }
 
 int CGridView::OnCreateView()
 {
@@ -99,25 +94,31 @@ int CGridView::OnCreateView()
         return -1;
     BuildPageTabs();
     gridUnit->SetCodec(&services.codec);
-    if (services.autoRefresh)
-        gridUnit->SetAutoRefresh(&services.autoRefresh->state, &services.autoRefresh->target);
+    if (services.autoRefresh) gridUnit->SetAutoRefresh(&services.autoRefresh->state, &services.autoRefresh->target);
     gridUnit->SetInfoMarks(services.infoMarks.Get());
     gridUnit->SetCustomPageHost(services.customPages.Get());
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
     ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
-    ::SetTimer(m_hWnd, kAutoPageTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)), nullptr);
+    ::SetTimer(m_hWnd, kAutoPageTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)),
+               nullptr);
     return 0;
 }
 
 void CGridView::BuildPageTabs()
 {
-    if (!pageTabs)
-        return;
+    if (!pageTabs) return;
     pageTabs->DeleteAllTabs();
     const COLORREF grid = g_DrawTools.SchemeColor(CS_GRID_BACK);
-    const COLORREF colours[9] = {grid, grid, RGB(180, 180, 180), RGB(0, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0),
-                                 RGB(180, 180, 180), RGB(0, 0, 0), g_DrawTools.SchemeColor(CS_FRAME)};
+    const COLORREF colours[9] = {grid,
+                                 grid,
+                                 RGB(180, 180, 180),
+                                 RGB(0, 0, 0),
+                                 RGB(128, 128, 128),
+                                 RGB(0, 0, 0),
+                                 RGB(180, 180, 180),
+                                 RGB(0, 0, 0),
+                                 g_DrawTools.SchemeColor(CS_FRAME)};
     ColourTabBar(*pageTabs, colours, 12, "宋体");
     // Without custom pages the strip is absent.
     const std::vector<GridPageTab> tabs = services.pageStrip ? services.pageStrip->Tabs() : std::vector<GridPageTab>();
@@ -139,12 +140,10 @@ void CGridView::BuildPageTabs()
 
 void CGridView::LayoutStrip()
 {
-    if (!created && !gridUnit->Host())
-        return;
+    if (!created && !gridUnit->Host()) return;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    if (!pageTabs)
-        return;
+    if (!pageTabs) return;
     const bool pages = pageTabs->GetTabCount() > 0;
     if (pages) {
         const int tabWidth = std::min(pageTabs->RecalcLayout(), GetSystemMetrics(SM_CXSCREEN) - 200);
@@ -158,12 +157,11 @@ void CGridView::LayoutStrip()
         titleRect = {0, 0, 0, 0};
     }
     RECT unit = client;
-    if (pages)
-        unit.top = kStripHeight;
-    if (infoShown)
-        unit = {0, 0, 0, 0};
-    gridUnit->ProcessMsg(WM_SIZE, MAKEWPARAM(unit.left, unit.top),
-                         MAKELPARAM(std::max<LONG>(unit.right - unit.left, 0), std::max<LONG>(unit.bottom - unit.top, 0)));
+    if (pages) unit.top = kStripHeight;
+    if (infoShown) unit = {0, 0, 0, 0};
+    gridUnit->ProcessMsg(
+        WM_SIZE, MAKEWPARAM(unit.left, unit.top),
+        MAKELPARAM(std::max<LONG>(unit.right - unit.left, 0), std::max<LONG>(unit.bottom - unit.top, 0)));
 }
 
 void CGridView::OnDraw(CDC* dc)
@@ -174,8 +172,7 @@ void CGridView::OnDraw(CDC* dc)
         RECT client;
         ::GetClientRect(m_hWnd, &client);
         RECT tabs = {0, 0, 0, 0};
-        if (pageTabs->m_hWnd)
-            ::GetWindowRect(pageTabs->m_hWnd, &tabs);
+        if (pageTabs->m_hWnd) ::GetWindowRect(pageTabs->m_hWnd, &tabs);
         RECT strip = {tabs.right - tabs.left, 0, client.right, kStripHeight - 1};
         dc->FillSolidRect(&strip, g_DrawTools.SchemeColor(CS_GRID_BACK));
         RECT line = {0, kStripHeight - 1, client.right, kStripHeight};
@@ -183,11 +180,11 @@ void CGridView::OnDraw(CDC* dc)
         if (titleShown && !pageTitle.empty()) {
             dc->SetBkMode(TRANSPARENT);
             dc->SetTextColor(g_DrawTools.SchemeColor(CS_FRAME));
-            ::DrawTextA(dc->m_hDC, pageTitle.c_str(), -1, &titleRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+            ::DrawTextA(dc->m_hDC, pageTitle.c_str(), -1, &titleRect,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
     }
-    if (!infoShown)
-        gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+    if (!infoShown) gridUnit->ProcessMsg(WM_PAINT, 0, 0);
 }
 
 BOOL CGridView::OnPreparePrinting(CPrintInfo* info)
@@ -211,8 +208,7 @@ CRect PrintedPage(const CPrintInfo* info)
 
 void CGridView::OnBeginPrinting(CDC*, CPrintInfo* info)
 {
-    if (!info)
-        return;
+    if (!info) return;
     const int pages = gridUnit->BeginPrint(PrintedPage(info));
     info->SetMaxPage(static_cast<UINT>(std::max(pages, 1)));
 }
@@ -220,18 +216,17 @@ void CGridView::OnBeginPrinting(CDC*, CPrintInfo* info)
 void CGridView::OnPrepareDC(CDC* dc, CPrintInfo* info)
 {
     CView::OnPrepareDC(dc, info);
-    if (!info || !dc || !dc->m_hDC)
-        return;
+    if (!info || !dc || !dc->m_hDC) return;
     const CRect page = PrintedPage(info);
     ::SetMapMode(dc->m_hDC, MM_ANISOTROPIC);
     ::SetWindowExtEx(dc->m_hDC, page.Width(), page.Height(), nullptr);
-    ::SetViewportExtEx(dc->m_hDC, std::max<int>(info->m_sizePage.cx, 1), std::max<int>(info->m_sizePage.cy, 1), nullptr);
+    ::SetViewportExtEx(dc->m_hDC, std::max<int>(info->m_sizePage.cx, 1), std::max<int>(info->m_sizePage.cy, 1),
+                       nullptr);
 }
 
 void CGridView::OnPrint(CDC* dc, CPrintInfo* info)
 {
-    if (dc && info && info->m_nCurPage >= 1)
-        gridUnit->PrintPage(dc->m_hDC, static_cast<int>(info->m_nCurPage) - 1);
+    if (dc && info && info->m_nCurPage >= 1) gridUnit->PrintPage(dc->m_hDC, static_cast<int>(info->m_nCurPage) - 1);
 }
 
 void CGridView::OnInitialUpdate()
@@ -250,23 +245,19 @@ void CGridView::OnInitialUpdate()
 void CGridView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
     CView::OnActivateView(activate, activateView, deactiveView);
-    if (destroying)
-        return;
+    if (destroying) return;
     gridUnit->SetHostActive(activate != FALSE);
     if (!activate) {
         ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
         return;
     }
     // The main toolbar shows the quote table's buttons (group 0) whenever the table comes forward.
-    if (HWND main = ::GetAncestor(m_hWnd, GA_ROOT))
-        ::SendMessageA(main, kGridToolbarGroup, 0, 0);
-    if (pageTabs)
-        pageTabs->SetCurTab(pageTabs->GetCurTab());
+    if (HWND main = ::GetAncestor(m_hWnd, GA_ROOT)) ::SendMessageA(main, kGridToolbarGroup, 0, 0);
+    if (pageTabs) pageTabs->SetCurTab(pageTabs->GetCurTab());
     if (deactiveView && deactiveView != this) {
         // A switch from another view: the page slots start idle and the grid refreshes at once.
         for (CHostConnection* connection : HostConnections)
-            if (connection)
-                connection->Queue().ResetSlotState();
+            if (connection) connection->Queue().ResetSlotState();
         gridUnit->RefreshNow();
     }
     ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
@@ -290,8 +281,7 @@ void CGridView::ToggleInfoPanel()
 {
     infoShown = infoShown ? 0 : 1;
     std::string text;
-    if (infoShown && gridUnit->PageInfoText(text))
-        ::SetWindowTextA(infoPanel.m_hWnd, text.c_str());
+    if (infoShown && gridUnit->PageInfoText(text)) ::SetWindowTextA(infoPanel.m_hWnd, text.c_str());
     ::ShowWindow(infoPanel.m_hWnd, infoShown ? SW_SHOW : SW_HIDE);
     LayoutStrip();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -307,8 +297,7 @@ bool CGridView::HandleChar(UINT ch)
         gridUnit->ProcessMsg(WM_CHAR, ch, 0);
         return true;
     }
-    if (!services.keyWizard)
-        return false;
+    if (!services.keyWizard) return false;
     inWizard = 1;
     const bool opened = RunKeyWizardOnChar(this, ch, services.keyWizard->sources, services.keyWizard->shell);
     inWizard = 0;
@@ -332,8 +321,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == 6001 || id == 6002) {
         const UINT key = id == 6001 ? VK_PRIOR : VK_NEXT;
         gridUnit->OnKeyDown(key, 1, 0);
-        if (LiveState().quoteHostOnline)
-            gridUnit->OnKeyUp(key, 1, 0);
+        if (LiveState().quoteHostOnline) gridUnit->OnKeyUp(key, 1, 0);
         return TRUE;
     }
     if (id >= 33670 && id <= 33680) {
@@ -346,8 +334,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == 33649) {
-        if (EditStatisticsWeighting(this))
-            gridUnit->RedrawWith(2);
+        if (EditStatisticsWeighting(this)) gridUnit->RedrawWith(2);
         return TRUE;
     }
     if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT) {
@@ -385,8 +372,7 @@ BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
             return TRUE;
         }
         if (code == FW_CN_UPDATE_COMMAND_UI) {
-            if (auto* ui = static_cast<CCmdUI*>(extra))
-                ui->Enable(TRUE);
+            if (auto* ui = static_cast<CCmdUI*>(extra)) ui->Enable(TRUE);
             return TRUE;
         }
         OnCommand(id, 0);
@@ -397,8 +383,7 @@ BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
 
 int CGridView::OnCreate(LPCREATESTRUCTA cs)
 {
-    if (CView::OnCreate(cs) == -1)
-        return -1;
+    if (CView::OnCreate(cs) == -1) return -1;
     return OnCreateView();
 }
 
@@ -410,15 +395,11 @@ void CGridView::OnDestroy()
 
 void CGridView::OnSize(UINT, int, int)
 {
-    if (created)
-        LayoutStrip();
+    if (created) LayoutStrip();
     Default();
 }
 
-BOOL CGridView::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
+BOOL CGridView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 // The unit's own messages, passed on unchanged (the message is the one being handled).
 LRESULT CGridView::OnUnitMessage(WPARAM wParam, LPARAM lParam)
@@ -437,8 +418,7 @@ LRESULT CGridView::OnGridReload(WPARAM, LPARAM)
 
 LRESULT CGridView::OnShownTexts(WPARAM, LPARAM lParam)
 {
-    if (infoShown)
-        return -1;
+    if (infoShown) return -1;
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const std::vector<GridCanvas::ShownText> texts = gridUnit->Canvas().ShownTexts();
     ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(lParam), 0, texts);
@@ -449,11 +429,9 @@ LRESULT CGridView::OnGridTitleChanged(WPARAM, LPARAM)
 {
     CFrameWnd* frame = GetParentFrame();
     const std::string caption = "行情图-" + gridUnit->GetTitle();
-    if (frame && frame->m_hWnd)
-        ::SetWindowTextA(frame->m_hWnd, caption.c_str());
+    if (frame && frame->m_hWnd) ::SetWindowTextA(frame->m_hWnd, caption.c_str());
     return 0;
 }
-
 
 LRESULT CGridView::OnUserListsChanged(WPARAM, LPARAM)
 {
@@ -466,12 +444,10 @@ LRESULT CGridView::OnUserListsChanged(WPARAM, LPARAM)
 
 LRESULT CGridView::OnGridLeftPage(WPARAM, LPARAM)
 {
-    if (infoShown)
-        ToggleInfoPanel();
+    if (infoShown) ToggleInfoPanel();
     titleShown = 0;
     ::ShowWindow(infoButton, SW_HIDE);
-    if (pageTabs)
-        pageTabs->SetCurTab(0);
+    if (pageTabs) pageTabs->SetCurTab(0);
     return 0;
 }
 
@@ -490,20 +466,13 @@ LRESULT CGridView::OnTimerMsg(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CGridView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
-{
-    gridUnit->OnKeyDown(ch, repeat, flags);
-}
+void CGridView::OnKeyDown(UINT ch, UINT repeat, UINT flags) { gridUnit->OnKeyDown(ch, repeat, flags); }
 
-void CGridView::OnKeyUp(UINT ch, UINT repeat, UINT flags)
-{
-    gridUnit->OnKeyUp(ch, repeat, flags);
-}
+void CGridView::OnKeyUp(UINT ch, UINT repeat, UINT flags) { gridUnit->OnKeyUp(ch, repeat, flags); }
 
 void CGridView::OnChar(UINT ch, UINT, UINT)
 {
-    if (HandleChar(ch))
-        return;
+    if (HandleChar(ch)) return;
     Default();
 }
 
@@ -528,9 +497,7 @@ LRESULT CGridView::OnUnitMouse(WPARAM wParam, LPARAM lParam)
     const UINT message = GetCurrentMessage()->message;
     const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     const RECT unit = gridUnit->GetRect();
-    if (message == WM_LBUTTONDOWN)
-        ::SetFocus(m_hWnd);
-    if (PtInRect(&unit, at) || message == WM_LBUTTONUP)
-        gridUnit->ProcessMsg(message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
+    if (PtInRect(&unit, at) || message == WM_LBUTTONUP) gridUnit->ProcessMsg(message, wParam, lParam);
     return 0;
 }

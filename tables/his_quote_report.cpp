@@ -22,7 +22,7 @@ HisQuoteSettings TheHisQuoteSettings;
 
 namespace {
 
-constexpr int kDayBars = 4;   // the engine's period code of day bars
+constexpr int kDayBars = 4;  // the engine's period code of day bars
 const char* const NoDataText = "没有可用的数据,请下载数据!";
 
 // The busy flag of a long computation (the main frame does not close meanwhile).
@@ -42,14 +42,12 @@ class OutputArrays {
 public:
     OutputArrays(CalcInterface& calc, int length) : m_calc(calc)
     {
-        for (float*& line : m_lines)
-            line = calc.Allocfloat(static_cast<uint16_t>(length));
+        for (float*& line : m_lines) line = calc.Allocfloat(static_cast<uint16_t>(length));
     }
     ~OutputArrays()
     {
         for (float* line : m_lines)
-            if (line)
-                m_calc.Freefloat(line);
+            if (line) m_calc.Freefloat(line);
     }
     OutputArrays(const OutputArrays&) = delete;
     OutputArrays& operator=(const OutputArrays&) = delete;
@@ -71,14 +69,14 @@ constexpr int kMaxEngineBars = 65535;
 std::string RefusalText(const tag_INDEXINFO* record, const char* why)
 {
     std::string text = "指标";
-    if (record)
-        text += " " + std::string(record->name, strnlen(record->name, sizeof record->name));
+    if (record) text += " " + std::string(record->name, strnlen(record->name, sizeof record->name));
     return text + ": " + why;
 }
 
 }  // namespace
 
-CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* calc, OptionalRef<IAllQuoteRefresh> refresh)
+CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* calc,
+                                         OptionalRef<IAllQuoteRefresh> refresh)
     : CReportGridUnit(market, 2, 1), engine(calc), quoteRefresh(refresh)
 {
     stockRows = true;
@@ -96,10 +94,8 @@ CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* 
     if (CalcInterface* e = Engine()) {
         const std::string name = TheHisQuoteSettings.lastSortName;
         const int found = name.empty() ? -1 : e->GetIndexNo(0, name.c_str());
-        if (found >= 0)
-            first.index = found;
-        if (const tag_INDEXINFO* record = e->GetIndexInfo(0, first.index))
-            DayBarParams(*record, first.params);
+        if (found >= 0) first.index = found;
+        if (const tag_INDEXINFO* record = e->GetIndexInfo(0, first.index)) DayBarParams(*record, first.params);
     }
 }
 
@@ -112,10 +108,7 @@ CHisQuoteReportUnit::~CHisQuoteReportUnit()
         TheHisQuoteSettings.lastSortName = std::string(record->name, strnlen(record->name, 12));
 }
 
-CalcInterface* CHisQuoteReportUnit::Engine() const
-{
-    return engine ? engine : GetCalcInterface();
-}
+CalcInterface* CHisQuoteReportUnit::Engine() const { return engine ? engine : GetCalcInterface(); }
 
 std::vector<const tag_INDEXINFO*> CHisQuoteReportUnit::IndicatorRecords() const
 {
@@ -124,17 +117,13 @@ std::vector<const tag_INDEXINFO*> CHisQuoteReportUnit::IndicatorRecords() const
     const int count = std::clamp(TheSortIndicators.count, 0, kMaxSortIndicators);
     for (int i = 0; e && i < count; ++i) {
         const tag_INDEXINFO* record = e->GetIndexInfo(0, TheSortIndicators.slots[i].index);
-        if (!record)
-            break;
+        if (!record) break;
         records.push_back(record);
     }
     return records;
 }
 
-void CHisQuoteReportUnit::TellUser(const char* text) const
-{
-    ShowMessageBox(hostWindow, text, MBX_INFORMATION);
-}
+void CHisQuoteReportUnit::TellUser(const char* text) const { ShowMessageBox(hostWindow, text, MBX_INFORMATION); }
 
 void CHisQuoteReportUnit::SetType(int sub, int type)
 {
@@ -148,8 +137,7 @@ void CHisQuoteReportUnit::Rebuild()
 {
     const std::vector<const tag_INDEXINFO*> records = IndicatorRecords();
     // The title shows the parameter values the engine computes with.
-    for (size_t i = 0; i < records.size(); ++i)
-        DayBarParams(*records[i], TheSortIndicators.slots[i].params);
+    for (size_t i = 0; i < records.size(); ++i) DayBarParams(*records[i], TheSortIndicators.slots[i].params);
     outputs = LayOutOutputColumns(records.data(), static_cast<int>(records.size()));
     indicatorText = SortIndicatorText(records.data(), TheSortIndicators.slots, static_cast<int>(records.size()));
     columnCount = Columns() - frozenColumns;
@@ -168,8 +156,7 @@ void CHisQuoteReportUnit::StepDay(int direction)
         return;
     }
     const int day = StepTradingDay(calendar.data(), CalendarCount(), reportDate, direction);
-    if (day == reportDate)
-        return;
+    if (day == reportDate) return;
     reportDate = day;
     Rebuild();
 }
@@ -185,8 +172,7 @@ void CHisQuoteReportUnit::SetDate(int step, int date)
         return;
     }
     reportDate = SnapToCalendar(calendar, date);
-    if (reportDate != date)
-        TellUser("本地无此日的数据(可能没有下载数据或此日非交易日)!");
+    if (reportDate != date) TellUser("本地无此日的数据(可能没有下载数据或此日非交易日)!");
     // The rows always follow the title's day, also when the chosen one was moved.
     Rebuild();
 }
@@ -201,8 +187,7 @@ bool CHisQuoteReportUnit::SettingsIconHit(int x, int y) const
 void CHisQuoteReportUnit::Compute()
 {
     // Online, the day's bar is built from fresh quotes of every stock.
-    if (LiveState().quoteHostOnline && quoteRefresh)
-        quoteRefresh->CheckAutoRefresh(10);
+    if (LiveState().quoteHostOnline && quoteRefresh) quoteRefresh->CheckAutoRefresh(10);
     table.Clear();
     calendar.clear();
     // Busy until the rows are done (or their computation is dropped).
@@ -216,21 +201,18 @@ void CHisQuoteReportUnit::Compute()
             return std::string(stock ? stock->name : "");
         },
         [this](int i) {
-            if (float* out = table.Figures(items[i]))
-                StockFigures(items[i], out);
+            if (float* out = table.Figures(items[i])) StockFigures(items[i], out);
         },
         [this, busy](bool) {
             // One message for the whole report, not one per stock.
-            if (!engineRefusal.empty())
-                TellUser(engineRefusal.c_str());
+            if (!engineRefusal.empty()) TellUser(engineRefusal.c_str());
         });
 }
 
 void CHisQuoteReportUnit::StockFigures(int stockIndex, float* out)
 {
     STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
-    if (!stock)
-        return;
+    if (!stock) return;
     const BarQuery query =
         BarQuery().Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, MarketSession().State().quoteHostOnline);
     const std::vector<BARRECORD> bars = Stocks().StockBars(stock, query);
@@ -253,23 +235,20 @@ void CHisQuoteReportUnit::StockFigures(int stockIndex, float* out)
 void CHisQuoteReportUnit::FormulaFigures(const STOCKRECORD& stock, const BARRECORD* bars, int count, int at, float* out)
 {
     CalcInterface* calc = Engine();
-    if (!calc || outputs.empty())
-        return;
+    if (!calc || outputs.empty()) return;
     const int offset = std::max(count - kMaxEngineBars, 0);
     const int n = count - offset;
-    if (at < offset || n <= 0)
-        return;
+    if (at < offset || n <= 0) return;
     // The engine is outside code: whatever it throws ends this stock, whose figures written so far stay.
     try {
         std::vector<CALCBAR> input(static_cast<size_t>(n));
-        if (!ConvertToOutsideRecords(stock.code, stock.market, kDayBars, bars + offset, input.data(), n, tag_NTime(), 0))
+        if (!ConvertToOutsideRecords(stock.code, stock.market, kDayBars, bars + offset, input.data(), n, tag_NTime(),
+                                     0))
             return;
         const int length = calc->InputData(stock.code, stock.market, kDayBars, input.data(), n, 0, 0);
-        if (length != n)
-            return;   // the engine took other bars than these: their positions would not match
+        if (length != n) return;  // the engine took other bars than these: their positions would not match
         OutputArrays lines(*calc, length);
-        if (!lines.Ready())
-            return;
+        if (!lines.Ready()) return;
         const int formulas = static_cast<int>(IndicatorRecords().size());
         for (int slot = 0; slot < formulas; ++slot) {
             const bool computed = calc->Calc(0, TheSortIndicators.slots[slot].index, lines.Lines()) != -1;
@@ -283,15 +262,13 @@ void CHisQuoteReportUnit::FormulaFigures(const STOCKRECORD& stock, const BARRECO
                         computed ? HisOutputValue(lines.Lines()[column.line], length, at - offset) : kHisBlank;
             }
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 float CHisQuoteReportUnit::GetSortValue(int stockIndex) const
 {
     const float* figures = table.Figures(stockIndex);
-    if (!figures || sortColumn < frozenColumns || sortColumn >= Columns())
-        return 0.0f;
+    if (!figures || sortColumn < frozenColumns || sortColumn >= Columns()) return 0.0f;
     const float v = figures[sortColumn - frozenColumns];
     return v == kHisBlank ? kReportNoValue : v;
 }
@@ -303,8 +280,7 @@ void CHisQuoteReportUnit::Sort()
         return;
     }
     std::vector<float> values(static_cast<size_t>(rowCount));
-    if (sortColumn == 0)
-        descending = 0;
+    if (sortColumn == 0) descending = 0;
     for (int r = 0; r < rowCount; ++r)
         values[static_cast<size_t>(r)] = sortColumn == 0 ? static_cast<float>(items[r]) : GetSortValue(items[r]);
     SortByValues(values);

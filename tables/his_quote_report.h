@@ -22,8 +22,8 @@ class CalcInterface;
 // "LastZBSort" and "HisViewTQ"; the settings code fills and saves them).
 struct HisQuoteSettings {
     int sortColumn = 2;
-    std::string lastSortName;   // sort indicator 0's formula, at most 12 characters
-    bool adjust = true;         // forward adjustment of the bars for capital changes
+    std::string lastSortName;  // sort indicator 0's formula, at most 12 characters
+    bool adjust = true;        // forward adjustment of the bars for capital changes
 };
 extern HisQuoteSettings TheHisQuoteSettings;
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-const char* const FixedTitles[kHisDayFigures + 2] = {"代码   ", "名称", " 涨幅%%", " 开盘", " 最高", " 最低", " 收盘",
-                                                    "成交量", "总金额", "换手率%%"};
+const char* const FixedTitles[kHisDayFigures + 2] = {"代码   ", "名称",  " 涨幅%%", " 开盘",  " 最高",
+                                                     " 最低",   " 收盘", "成交量",  "总金额", "换手率%%"};
 const int FixedFactors[kHisDayFigures + 2] = {7, 9, 7, 7, 7, 7, 7, 8, 9, 8};
 const int OutputFactor = 9;
 
@@ -26,8 +26,7 @@ const int OutputFactor = 9;
 
 void CHisQuoteReportUnit::BuildTabs(int)
 {
-    if (!tabBar || !tabBar->m_hWnd)
-        return;
+    if (!tabBar || !tabBar->m_hWnd) return;
     tabBar->DeleteAllTabs();
     typeFixed = 0;
     InsertCategoryTabs();
@@ -35,16 +34,14 @@ void CHisQuoteReportUnit::BuildTabs(int)
 
 const char* CHisQuoteReportUnit::ColumnTitle(int column) const
 {
-    if (column >= 0 && column < kHisDayFigures + 2)
-        return FixedTitles[column];
+    if (column >= 0 && column < kHisDayFigures + 2) return FixedTitles[column];
     const int k = column - (kHisDayFigures + 2);
     return k >= 0 && k < OutputColumnCount() ? outputs[static_cast<size_t>(k)].title.c_str() : "";
 }
 
 int CHisQuoteReportUnit::ColumnFactor(int column) const
 {
-    if (column >= 0 && column < kHisDayFigures + 2)
-        return FixedFactors[column];
+    if (column >= 0 && column < kHisDayFigures + 2) return FixedFactors[column];
     return column < Columns() ? OutputFactor : 0;
 }
 
@@ -67,8 +64,7 @@ void CHisQuoteReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
     const int stockIndex = items[row];
     const STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
     const float* figures = table.Figures(stockIndex);
-    if (!stock || !figures)
-        return;   // extended-market rows are not painted
+    if (!stock || !figures) return;  // extended-market rows are not painted
     const int decimals = GetPriceDecimals(stock);
     auto cell = [&](int position) {
         char text[64];
@@ -97,7 +93,8 @@ void CHisQuoteReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
             return;
         }
         if (figure == HF_VOLUME || figure == HF_AMOUNT) {
-            std::snprintf(text, sizeof text, "%s", figure == HF_VOLUME ? FormatValueUnits(v) : FormatValueUnitsOrDash(v));
+            std::snprintf(text, sizeof text, "%s",
+                          figure == HF_VOLUME ? FormatValueUnits(v) : FormatValueUnitsOrDash(v));
             DrawCellText(dc, screenRow, position, 0, text, Scheme(figure == HF_VOLUME ? CS_VOLUME : CS_TEXT), 0, 0, 0);
             ExportCell(text);
             return;

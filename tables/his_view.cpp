@@ -43,17 +43,13 @@ FW_BEGIN_MESSAGE_MAP(CHisView, CView)
 FW_END_MESSAGE_MAP()
 
 CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
-    : session(market),
-      services(viewServices),
-      hot(std::make_unique<CHotBlockReportUnit>(market)),
+    : session(market), services(viewServices), hot(std::make_unique<CHotBlockReportUnit>(market)),
       history(std::make_unique<CHisQuoteReportUnit>(market, nullptr, viewServices.shell)),
-      strength(std::make_unique<CStrongReportUnit>(market)),
-      period(std::make_unique<CPeriodReportUnit>(market))
+      strength(std::make_unique<CStrongReportUnit>(market)), period(std::make_unique<CPeriodReportUnit>(market))
 {
     currentPage = TheHisViewMemory.startPage >= 0 && TheHisViewMemory.startPage <= 3 ? TheHisViewMemory.startPage : 0;
     reportType = TheHisViewMemory.reportType;
-    if (reportType < -1 || reportType > 18)
-        reportType = 6;
+    if (reportType < -1 || reportType > 18) reportType = 6;
     reportSubIndex = -1;
     if (reportType == -1) {
         // A remembered block that no longer exists: the last existing one, or the self-selected list.
@@ -71,10 +67,9 @@ CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
         } else if (sub <= 399) {
             sub = std::min(sub, 299 + SystemBlockCount);
         } else {
-            reportType = GT_SELF;   // the combination blocks' table is empty
+            reportType = GT_SELF;  // the combination blocks' table is empty
         }
-        if (reportType == -1)
-            reportSubIndex = sub;
+        if (reportType == -1) reportSubIndex = sub;
     }
 }
 
@@ -105,10 +100,7 @@ int CHisView::GetCurrentStock() const
     return currentPage == 0 || !grid ? -1 : grid->GetCurrentStock();
 }
 
-int CHisView::GetStockList(short* out) const
-{
-    return currentPage == 0 ? 0 : Page(currentPage)->GetStockList(out);
-}
+int CHisView::GetStockList(short* out) const { return currentPage == 0 ? 0 : Page(currentPage)->GetStockList(out); }
 
 int CHisView::SelectStock(const char* code, int market)
 {
@@ -130,8 +122,7 @@ bool CHisView::IsInFront() const
 
 void CHisView::TellToolbar()
 {
-    if (destroyed)
-        return;
+    if (destroyed) return;
     if (HWND main = ::GetAncestor(m_hWnd, GA_ROOT))
         ::SendMessageA(main, kHisToolbarSet, static_cast<WPARAM>(currentPage + 5), 0);
 }
@@ -139,12 +130,10 @@ void CHisView::TellToolbar()
 void CHisView::ShowPage(int page, int kind)
 {
     CReportGridUnit* grid = Page(page);
-    if (!grid)
-        return;
+    if (!grid) return;
     previousPage = currentPage;
     for (int p = 0; p < 4; ++p)
-        if (p != page && Page(p))
-            Page(p)->SetRect(0, 0, 0, 0, 0);
+        if (p != page && Page(p)) Page(p)->SetRect(0, 0, 0, 0, 0);
     currentPage = page;
     RECT client = {0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
@@ -158,8 +147,7 @@ void CHisView::ShowPage(int page, int kind)
         } else {
             listedType[page] = reportType;
             listedSub[page] = reportSubIndex;
-            if (page == 3)
-                period->SetKind(kind);
+            if (page == 3) period->SetKind(kind);
             grid->SetType(reportSubIndex, reportType);
         }
     } else if (page == 3 && kind != period->Kind()) {
@@ -186,18 +174,15 @@ void CHisView::ChooseList(int sub, int type)
 void CHisView::StepCategory(bool forward)
 {
     int type = 0;
-    if (reportType != -1)
-        type = forward ? (reportType + 1) % 18 : (reportType == 0 ? 17 : reportType - 1);
+    if (reportType != -1) type = forward ? (reportType + 1) % 18 : (reportType == 0 ? 17 : reportType - 1);
     ChooseList(-1, type);
 }
 
 void CHisView::OnDraw(CDC* dc)
 {
     int page = currentPage;
-    if (!pageFilled[page] && previousPage >= 0)
-        page = previousPage;
-    if (CReportGridUnit* grid = Page(page))
-        grid->Draw(dc ? dc->GetSafeHdc() : nullptr);
+    if (!pageFilled[page] && previousPage >= 0) page = previousPage;
+    if (CReportGridUnit* grid = Page(page)) grid->Draw(dc ? dc->GetSafeHdc() : nullptr);
 }
 
 void CHisView::OnInitialUpdate()
@@ -208,8 +193,7 @@ void CHisView::OnInitialUpdate()
         toolTip.AddTool(this, "Pick the money", &none, kCornerToolId);
         toolTip.Activate(TRUE);
     }
-    for (int p = 0; p < 4; ++p)
-        Page(p)->ResetScrollBars();
+    for (int p = 0; p < 4; ++p) Page(p)->ResetScrollBars();
     ShowPage(currentPage, TheHisViewMemory.startKind);
     UpdateToolRect();
 }
@@ -217,8 +201,7 @@ void CHisView::OnInitialUpdate()
 void CHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
     CView::OnActivateView(activate, activateView, deactiveView);
-    if (activate)
-        TellToolbar();
+    if (activate) TellToolbar();
 }
 
 bool CHisView::HandleChar(UINT ch)
@@ -242,8 +225,7 @@ bool CHisView::HandleChar(UINT ch)
 
 BOOL CHisView::PreTranslateMessage(MSG* msg)
 {
-    if (toolTip.GetSafeHwnd())
-        toolTip.RelayEvent(msg);
+    if (toolTip.GetSafeHwnd()) toolTip.RelayEvent(msg);
     if (msg->hwnd == m_hWnd && msg->message == WM_CHAR && !wizardOpen && HandleChar(static_cast<UINT>(msg->wParam)))
         return TRUE;
     if (msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN && msg->wParam == 'Z' && ::GetKeyState(VK_CONTROL) < 0) {
@@ -255,11 +237,9 @@ BOOL CHisView::PreTranslateMessage(MSG* msg)
 
 int CHisView::OnCreate(LPCREATESTRUCTA cs)
 {
-    if (CView::OnCreate(cs) == -1)
-        return -1;
+    if (CView::OnCreate(cs) == -1) return -1;
     for (int p = 0; p < 4; ++p)
-        if (Page(p) && !Page(p)->Create(m_hWnd, 0, 0, 0, 0, 0, 0))
-            return -1;
+        if (Page(p) && !Page(p)->Create(m_hWnd, 0, 0, 0, 0, 0, 0)) return -1;
     ::SetTimer(m_hWnd, kAutoPageTurnTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)),
                nullptr);
     ::SetTimer(m_hWnd, kHotRefreshTimer, 20000, nullptr);
@@ -275,38 +255,30 @@ void CHisView::OnDestroy()
     CView::OnDestroy();
 }
 
-BOOL CHisView::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
+BOOL CHisView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHisView::OnSize(UINT, int cx, int cy)
 {
-    if (CReportGridUnit* grid = Page(currentPage))
-        grid->SetRect(0, 0, cx, cy, 0);
+    if (CReportGridUnit* grid = Page(currentPage)) grid->SetRect(0, 0, cx, cy, 0);
 }
 
 LRESULT CHisView::OnGridHScroll(WPARAM wParam, LPARAM)
 {
-    if (CReportGridUnit* grid = Page(currentPage))
-        grid->OnHScroll(static_cast<int>(wParam));
+    if (CReportGridUnit* grid = Page(currentPage)) grid->OnHScroll(static_cast<int>(wParam));
     return 0;
 }
 
 LRESULT CHisView::OnGridVScroll(WPARAM wParam, LPARAM)
 {
-    if (CReportGridUnit* grid = Page(currentPage))
-        grid->OnVScroll(static_cast<int>(wParam));
+    if (CReportGridUnit* grid = Page(currentPage)) grid->OnVScroll(static_cast<int>(wParam));
     return 0;
 }
 
 void CHisView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
 {
-    if (CReportGridUnit* grid = Page(currentPage))
-        grid->OnKeyDown(ch, repeat, flags);
+    if (CReportGridUnit* grid = Page(currentPage)) grid->OnKeyDown(ch, repeat, flags);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    if (ch == VK_RETURN)
-        currentPage == 0 ? OpenHotBlock() : OpenCurrentStock(0);
+    if (ch == VK_RETURN) currentPage == 0 ? OpenHotBlock() : OpenCurrentStock(0);
 }
 
 BOOL CHisView::OnMouseWheel(UINT, short delta, CPoint)
@@ -324,8 +296,7 @@ void CHisView::OnLButtonDown(UINT, CPoint point)
         ContextMenu(x, y);
         return;
     }
-    if (grid)
-        grid->LButtonDown(x, y);
+    if (grid) grid->LButtonDown(x, y);
     if (currentPage != 0 && grid) {
         dragStock = static_cast<short>(grid->StockAtPoint(x, y));
         dragArmed = dragStock >= 0 ? 1 : 0;
@@ -350,15 +321,11 @@ void CHisView::OnLButtonUp(UINT, CPoint point)
 void CHisView::OnLButtonDblClk(UINT, CPoint point)
 {
     CReportGridUnit* grid = Page(currentPage);
-    if (!grid || point.y <= grid->GetCornerRect().bottom)
-        return;
+    if (!grid || point.y <= grid->GetCornerRect().bottom) return;
     OnKeyDown(VK_RETURN, 0, 0);
 }
 
-void CHisView::OnRButtonUp(UINT, CPoint point)
-{
-    ContextMenu(point.x, point.y);
-}
+void CHisView::OnRButtonUp(UINT, CPoint point) { ContextMenu(point.x, point.y); }
 
 // The keyboard wizard's list choice: only the shown stock page loads it; the remembered list stays.
 LRESULT CHisView::OnWizardList(WPARAM wParam, LPARAM)
@@ -375,8 +342,7 @@ LRESULT CHisView::OnWizardList(WPARAM wParam, LPARAM)
 
 void CHisView::OnChar(UINT ch, UINT, UINT)
 {
-    if (HandleChar(ch))
-        return;
+    if (HandleChar(ch)) return;
     Default();
 }
 
@@ -405,7 +371,6 @@ LRESULT CHisView::OnChooseListMsg(WPARAM wParam, LPARAM)
 
 LRESULT CHisView::OnViewCommandMsg(WPARAM wParam, LPARAM)
 {
-    if (wParam >= 400 && wParam <= 406)
-        OnCommand(HC_HOT_BLOCKS + (wParam - 400), 0);
+    if (wParam >= 400 && wParam <= 406) OnCommand(HC_HOT_BLOCKS + (wParam - 400), 0);
     return 0;
 }

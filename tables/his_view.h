@@ -38,14 +38,37 @@ constexpr UINT kHisWizardList = WM_USER + 7977;
 // the batch dialog and the export. Blocks are chosen by 9123-9154 (regions), 9201-9252 (industries),
 // 33696-33795 (combination), 33796-33895 (concept) and 33896-33995 (user blocks).
 enum HisCommand {
-    HC_HOT_BLOCKS = 33081, HC_HISTORY = 33082, HC_STRENGTH = 33083, HC_PERIOD_FIRST = 33084, HC_PERIOD_LAST = 33087,
-    HC_CHOOSE_DAY = 33069, HC_NEXT_DAY = 33070, HC_PREVIOUS_DAY = 33071, HC_CHANGE_INDICATOR = 33078,
-    HC_ADD_INDICATOR = 33080, HC_OPEN_BLOCK = 33079, HC_DELETE_INDICATOR = 33650, HC_PERIOD_REPORTS = 33199, HC_OPEN = 32792,
-    HC_CHOOSE_BENCHMARK = 33077, HC_STOCK_BLOCKS = 559, HC_ADD_TO_BLOCK = 32795, HC_REMOVE_FROM_BLOCK = 32796,
-    HC_BATCH = 7010, HC_CLEAR_MARK = 33670, HC_LAST_MARK = 33680, HC_EXPORT = 33233,
-    HC_NEXT_CATEGORY = 33066, HC_PERIOD_RANGE = 33072, HC_HOT_RANGE = 33073, HC_TODAY_HOT = 33074,
-    HC_STRENGTH_PARAMS = 33075, HC_SET_BENCHMARK = 33076, HC_FIRST_CATEGORY = 32845,
-    HC_LAST_CATEGORY = 32862, HC_AUTO_PAGE = 115,
+    HC_HOT_BLOCKS = 33081,
+    HC_HISTORY = 33082,
+    HC_STRENGTH = 33083,
+    HC_PERIOD_FIRST = 33084,
+    HC_PERIOD_LAST = 33087,
+    HC_CHOOSE_DAY = 33069,
+    HC_NEXT_DAY = 33070,
+    HC_PREVIOUS_DAY = 33071,
+    HC_CHANGE_INDICATOR = 33078,
+    HC_ADD_INDICATOR = 33080,
+    HC_OPEN_BLOCK = 33079,
+    HC_DELETE_INDICATOR = 33650,
+    HC_PERIOD_REPORTS = 33199,
+    HC_OPEN = 32792,
+    HC_CHOOSE_BENCHMARK = 33077,
+    HC_STOCK_BLOCKS = 559,
+    HC_ADD_TO_BLOCK = 32795,
+    HC_REMOVE_FROM_BLOCK = 32796,
+    HC_BATCH = 7010,
+    HC_CLEAR_MARK = 33670,
+    HC_LAST_MARK = 33680,
+    HC_EXPORT = 33233,
+    HC_NEXT_CATEGORY = 33066,
+    HC_PERIOD_RANGE = 33072,
+    HC_HOT_RANGE = 33073,
+    HC_TODAY_HOT = 33074,
+    HC_STRENGTH_PARAMS = 33075,
+    HC_SET_BENCHMARK = 33076,
+    HC_FIRST_CATEGORY = 32845,
+    HC_LAST_CATEGORY = 32862,
+    HC_AUTO_PAGE = 115,
 };
 
 // What a report view starts with and remembers after it closes (the settings keep the remembered list in
@@ -211,7 +234,7 @@ protected:
     int previousPage = -1;
     int currentPage = 0;
     int pageFilled[4] = {};
-    int listedType[4] = {-2, -2, -2, -2};   // the list each stock page shows
+    int listedType[4] = {-2, -2, -2, -2};  // the list each stock page shows
     int listedSub[4] = {-2, -2, -2, -2};
     int reportType = 6;
     int reportSubIndex = -1;

@@ -22,30 +22,24 @@
 
 namespace {
 
-constexpr int kFirstRegion = 9123, kLastRegion = 9154;         // blocks 100-131
-constexpr int kFirstIndustry = 9201, kLastIndustry = 9252;     // blocks 200-251
-constexpr int kFirstCombined = 33696, kLastCombined = 33795;   // blocks 400-499
-constexpr int kFirstConcept = 33796, kLastConcept = 33895;     // blocks 300-399
-constexpr int kFirstUserBlock = 33896, kLastUserBlock = 33995; // blocks 0-99
+constexpr int kFirstRegion = 9123, kLastRegion = 9154;          // blocks 100-131
+constexpr int kFirstIndustry = 9201, kLastIndustry = 9252;      // blocks 200-251
+constexpr int kFirstCombined = 33696, kLastCombined = 33795;    // blocks 400-499
+constexpr int kFirstConcept = 33796, kLastConcept = 33895;      // blocks 300-399
+constexpr int kFirstUserBlock = 33896, kLastUserBlock = 33995;  // blocks 0-99
 
 // The block sub-index a block command chooses; -1 for other commands.
 int BlockOfCommand(int id)
 {
-    if (id >= kFirstRegion && id <= kLastRegion)
-        return id - 9023;
-    if (id >= kFirstIndustry && id <= kLastIndustry)
-        return id - 9001;
-    if (id >= kFirstCombined && id <= kLastCombined)
-        return id - 33296;
-    if (id >= kFirstConcept && id <= kLastConcept)
-        return id - 33496;
-    if (id >= kFirstUserBlock && id <= kLastUserBlock)
-        return id - 33896;
+    if (id >= kFirstRegion && id <= kLastRegion) return id - 9023;
+    if (id >= kFirstIndustry && id <= kLastIndustry) return id - 9001;
+    if (id >= kFirstCombined && id <= kLastCombined) return id - 33296;
+    if (id >= kFirstConcept && id <= kLastConcept) return id - 33496;
+    if (id >= kFirstUserBlock && id <= kLastUserBlock) return id - 33896;
     return -1;
 }
 
 }  // namespace
-
 
 bool CHisView::IsViewCommand(int id)
 {
@@ -54,13 +48,24 @@ bool CHisView::IsViewCommand(int id)
         (id >= HC_CLEAR_MARK && id <= HC_LAST_MARK) || (id >= HC_CHOOSE_DAY && id <= HC_SET_BENCHMARK))
         return true;
     switch (id) {
-    case HC_PERIOD_REPORTS: case HC_NEXT_CATEGORY: case HC_AUTO_PAGE: case HC_OPEN: case HC_CHOOSE_BENCHMARK:
-    case HC_ADD_INDICATOR: case HC_CHANGE_INDICATOR: case HC_DELETE_INDICATOR: case HC_STOCK_BLOCKS:
-    case HC_ADD_TO_BLOCK: case HC_REMOVE_FROM_BLOCK: case HC_BATCH: case HC_EXPORT: case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT: case ID_FILE_PRINT_PREVIEW: case HC_OPEN_BLOCK:
-        return true;
-    default:
-        return false;
+    case HC_PERIOD_REPORTS:
+    case HC_NEXT_CATEGORY:
+    case HC_AUTO_PAGE:
+    case HC_OPEN:
+    case HC_CHOOSE_BENCHMARK:
+    case HC_ADD_INDICATOR:
+    case HC_CHANGE_INDICATOR:
+    case HC_DELETE_INDICATOR:
+    case HC_STOCK_BLOCKS:
+    case HC_ADD_TO_BLOCK:
+    case HC_REMOVE_FROM_BLOCK:
+    case HC_BATCH:
+    case HC_EXPORT:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+    case HC_OPEN_BLOCK: return true;
+    default: return false;
     }
 }
 
@@ -72,8 +77,7 @@ BOOL CHisView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handle
             handlerInfo->target = this;
             return TRUE;
         }
-        if (code == FW_CN_UPDATE_COMMAND_UI)
-            return UpdateCommand(command, static_cast<CCmdUI*>(extra)) ? TRUE : FALSE;
+        if (code == FW_CN_UPDATE_COMMAND_UI) return UpdateCommand(command, static_cast<CCmdUI*>(extra)) ? TRUE : FALSE;
         return RunCommand(command) ? TRUE : FALSE;
     }
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
@@ -87,12 +91,10 @@ STOCKRECORD* CHisView::CurrentStockRecord() const
 
 bool CHisView::UpdateCommand(int id, CCmdUI* ui)
 {
-    if (!ui)
-        return false;
+    if (!ui) return false;
     const bool stockPage = currentPage != 0;
     int shownType = -2, shownSub = -2;
-    if (stockPage)
-        Page(currentPage)->GetType(&shownType, &shownSub);
+    if (stockPage) Page(currentPage)->GetType(&shownType, &shownSub);
     if (id >= HC_HOT_BLOCKS && id < HC_PERIOD_FIRST) {
         ui->SetCheck(currentPage == id - HC_HOT_BLOCKS);
     } else if (id >= HC_PERIOD_FIRST && id <= HC_PERIOD_LAST) {
@@ -111,32 +113,20 @@ bool CHisView::UpdateCommand(int id, CCmdUI* ui)
         ui->SetCheck(s && id != HC_CLEAR_MARK && s->mark == id - HC_CLEAR_MARK);
     } else {
         switch (id) {
-        case HC_AUTO_PAGE:
-            ui->SetCheck(autoPage);
-            break;
+        case HC_AUTO_PAGE: ui->SetCheck(autoPage); break;
         case HC_ADD_INDICATOR:
             ui->Enable(TheSortIndicators.count != kMaxSortIndicators && static_cast<bool>(services.indicatorEditor));
             break;
-        case HC_CHANGE_INDICATOR:
-            ui->Enable(static_cast<bool>(services.indicatorEditor));
-            break;
-        case HC_DELETE_INDICATOR:
-            ui->Enable(TheSortIndicators.count > 1);
-            break;
-        case HC_OPEN: case HC_STOCK_BLOCKS: case HC_REMOVE_FROM_BLOCK:
-            ui->Enable(GetCurrentStock() >= 0);
-            break;
-        case HC_OPEN_BLOCK:
-            ui->Enable(currentPage == 0 && hot->CurrentBlockId() >= 0);
-            break;
-        case HC_ADD_TO_BLOCK: case HC_BATCH:
-            ui->Enable(stockPage);
-            break;
-        case HC_CHOOSE_BENCHMARK:
-            ui->Enable(static_cast<bool>(services.keyWizard));
-            break;
-        default:
-            break;
+        case HC_CHANGE_INDICATOR: ui->Enable(static_cast<bool>(services.indicatorEditor)); break;
+        case HC_DELETE_INDICATOR: ui->Enable(TheSortIndicators.count > 1); break;
+        case HC_OPEN:
+        case HC_STOCK_BLOCKS:
+        case HC_REMOVE_FROM_BLOCK: ui->Enable(GetCurrentStock() >= 0); break;
+        case HC_OPEN_BLOCK: ui->Enable(currentPage == 0 && hot->CurrentBlockId() >= 0); break;
+        case HC_ADD_TO_BLOCK:
+        case HC_BATCH: ui->Enable(stockPage); break;
+        case HC_CHOOSE_BENCHMARK: ui->Enable(static_cast<bool>(services.keyWizard)); break;
+        default: break;
         }
     }
     return true;
@@ -145,8 +135,7 @@ bool CHisView::UpdateCommand(int id, CCmdUI* ui)
 void CHisView::OpenCurrentStock(int flag)
 {
     const STOCKRECORD* s = CurrentStockRecord();
-    if (!s || currentPage == 0 || !HasShell())
-        return;
+    if (!s || currentPage == 0 || !HasShell()) return;
     CReportGridUnit* grid = Page(currentPage);
     char code[10] = {};
     std::memcpy(code, s->code, strnlen(s->code, 8));
@@ -176,9 +165,7 @@ bool CHisView::RunStockCommand(int id)
         return true;
     }
     switch (id) {
-    case HC_OPEN:
-        OpenCurrentStock(0);
-        return true;
+    case HC_OPEN: OpenCurrentStock(0); return true;
     case HC_STOCK_BLOCKS:
         if (s)
             if (HWND main = ::GetAncestor(m_hWnd, GA_ROOT))
@@ -197,8 +184,7 @@ bool CHisView::RunStockCommand(int id)
         }
         return true;
     case HC_BATCH: {
-        if (currentPage == 0)
-            return true;
+        if (currentPage == 0) return true;
         CReportGridUnit* grid = Page(currentPage);
         std::vector<short> shown;
         for (int r = grid->FirstRow(); r <= std::min(grid->LastRow(), grid->RowCount() - 1); ++r)
@@ -212,8 +198,7 @@ bool CHisView::RunStockCommand(int id)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -221,13 +206,11 @@ bool CHisView::RunReportCommand(int id)
 {
     switch (id) {
     case HC_TODAY_HOT:
-        if (currentPage == 0)
-            hot->SetDateRange(LiveState().todayDate, LiveState().todayDate);
+        if (currentPage == 0) hot->SetDateRange(LiveState().todayDate, LiveState().todayDate);
         return true;
     case HC_PERIOD_RANGE:
     case HC_HOT_RANGE: {
-        if ((id == HC_PERIOD_RANGE) != (currentPage == 3) || (id == HC_HOT_RANGE) != (currentPage == 0))
-            return true;
+        if ((id == HC_PERIOD_RANGE) != (currentPage == 3) || (id == HC_HOT_RANGE) != (currentPage == 0)) return true;
         CSelectDateDlg dialog(this);
         dialog.m_singleDay = false;
         dialog.m_start = id == HC_PERIOD_RANGE ? period->StartDate() : hot->StartDate();
@@ -248,9 +231,7 @@ bool CHisView::RunReportCommand(int id)
             strength->Recompute();
         return true;
     }
-    case HC_SET_BENCHMARK:
-        strength->SetBenchmarkCurrentRow();
-        return true;
+    case HC_SET_BENCHMARK: strength->SetBenchmarkCurrentRow(); return true;
     case HC_CHOOSE_BENCHMARK:
         if (services.keyWizard) {
             CSelectGPDlg picker(session.StockData(), services.keyWizard->sources, this);
@@ -264,24 +245,19 @@ bool CHisView::RunReportCommand(int id)
         CSelectDateDlg dialog(this);
         dialog.m_singleDay = true;
         dialog.m_start = history->ReportDate() > 0 ? history->ReportDate() : TodayYmd();
-        if (dialog.DoModal() == IDOK)
-            history->SetDate(0, dialog.m_start);
+        if (dialog.DoModal() == IDOK) history->SetDate(0, dialog.m_start);
         return true;
     }
     case HC_NEXT_DAY:
-    case HC_PREVIOUS_DAY:
-        history->StepDay(id == HC_NEXT_DAY ? 1 : 2);
-        return true;
+    case HC_PREVIOUS_DAY: history->StepDay(id == HC_NEXT_DAY ? 1 : 2); return true;
     case HC_CHANGE_INDICATOR:
     case HC_ADD_INDICATOR: {
         // The indicator-sort dialog edits the last slot, or a new one after it.
         const int slot = id == HC_ADD_INDICATOR ? TheSortIndicators.count : TheSortIndicators.count - 1;
-        if (slot < 0 || slot >= kMaxSortIndicators || !services.indicatorEditor)
-            return true;
+        if (slot < 0 || slot >= kMaxSortIndicators || !services.indicatorEditor) return true;
         TheSortIndicators.editedIndicator = slot;
         if (services.indicatorEditor->EditIndicator(this, slot)) {
-            if (id == HC_ADD_INDICATOR)
-                ++TheSortIndicators.count;
+            if (id == HC_ADD_INDICATOR) ++TheSortIndicators.count;
             history->Rebuild();
         }
         return true;
@@ -293,8 +269,7 @@ bool CHisView::RunReportCommand(int id)
             history->Rebuild();
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -321,42 +296,31 @@ bool CHisView::RunCommand(int id)
         ChooseList(BlockOfCommand(id), -1);
         return true;
     }
-    if (RunStockCommand(id) || RunReportCommand(id))
-        return true;
+    if (RunStockCommand(id) || RunReportCommand(id)) return true;
     switch (id) {
-    case HC_NEXT_CATEGORY:
-        StepCategory(true);
-        return true;
+    case HC_NEXT_CATEGORY: StepCategory(true); return true;
     case HC_AUTO_PAGE:
         if (autoPage)
             autoPage = 0;
         else if (ConfirmAutoPageTurn(m_hWnd))
             autoPage = 1;
         return true;
-    case HC_EXPORT:
-        ExportCommand();
-        return true;
-    case HC_OPEN_BLOCK:
-        OpenHotBlock();
-        return true;
+    case HC_EXPORT: ExportCommand(); return true;
+    case HC_OPEN_BLOCK: OpenHotBlock(); return true;
     case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-        OnFilePrint();
-        return true;
+    case ID_FILE_PRINT_DIRECT: OnFilePrint(); return true;
     case ID_FILE_PRINT_PREVIEW:
         ::UpdateWindow(m_hWnd);
         OnFilePrintPreview();
         return true;
-    default:
-        return id == HC_PERIOD_REPORTS;
+    default: return id == HC_PERIOD_REPORTS;
     }
 }
 
 int CHisView::ExportPage(const char* path, int kind, bool allRows)
 {
     CReportGridUnit* grid = Page(currentPage);
-    if (!grid || !path)
-        return 0;
+    if (!grid || !path) return 0;
     int written = 0;
     if (kind == kExportPicture) {
         grid->ProcessMsg(WM_PAINT, 0, 0);
@@ -394,8 +358,7 @@ int CHisView::ExportPage(const char* path, int kind, bool allRows)
 void CHisView::ExportCommand()
 {
     ReportExportChoice choice;
-    if (!services.shell.AskExport(this, "报表分析", &choice) || choice.path.empty())
-        return;
+    if (!services.shell.AskExport(this, "报表分析", &choice) || choice.path.empty()) return;
     // The dialog's formats in order: text, spreadsheet, picture.
     static const int kinds[3] = {kExportText, kExportSheet, kExportPicture};
     const int kind = kinds[std::clamp(choice.format, 0, 2)];
@@ -405,14 +368,12 @@ void CHisView::ExportCommand()
 void CHisView::OpenHotBlock()
 {
     const int block = hot->CurrentBlockId();
-    if (block < 0)
-        return;
+    if (block < 0) return;
     int sub = -1;
     int type = 0;
     CHotBlockReportUnit::BlockListType(block, sub, type);
     auto* grid = dynamic_cast<CGridView*>(services.shell.OpenGridView());
-    if (!grid)
-        return;
+    if (!grid) return;
     grid->Unit().SetTopRow(0);
     grid->Unit().SetGridTypeAndSort(sub, type, 0, 0, 0);
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-const char* const Titles[CHotBlockReportUnit::ColumnCount] = {
-    "板块名称", "涨幅%%", "权涨幅%%", "成交量", "总金额", "市场比%%", "换手率%%", "市盈率", "领涨股票", "股票数"};
+const char* const Titles[CHotBlockReportUnit::ColumnCount] = {"板块名称", "涨幅%%",   "权涨幅%%", "成交量",   "总金额",
+                                                              "市场比%%", "换手率%%", "市盈率",   "领涨股票", "股票数"};
 const int Factors[CHotBlockReportUnit::ColumnCount] = {10, 7, 9, 10, 10, 9, 9, 8, 10, 8};
 const char* const Tabs[6] = {"所有板块", "自定义板块", "地区板块", "行业板块", "概念板块", "组合板块"};
 
@@ -34,10 +34,7 @@ CHotBlockReportUnit::CHotBlockReportUnit(CMarketSession& market) : CReportGridUn
     descending = 1;
 }
 
-const char* CHotBlockReportUnit::CategoryTab(int c)
-{
-    return Tabs[c >= 0 && c <= 5 ? c : 0];
-}
+const char* CHotBlockReportUnit::CategoryTab(int c) { return Tabs[c >= 0 && c <= 5 ? c : 0]; }
 
 const char* CHotBlockReportUnit::ColumnTitle(int column) const
 {
@@ -51,8 +48,7 @@ int CHotBlockReportUnit::ColumnFactor(int column) const
 
 void CHotBlockReportUnit::BuildTabs(int)
 {
-    if (!tabBar || !tabBar->m_hWnd)
-        return;
+    if (!tabBar || !tabBar->m_hWnd) return;
     tabBar->DeleteAllTabs();
     typeFixed = 0;
     for (int k = 0; k < 6; ++k)
@@ -87,21 +83,17 @@ void CHotBlockReportUnit::FillBlocks()
         blocks.push_back({"条件股", 1});
     }
     if (c == 0 || c == 2)
-        for (int n = 0; n < kRegionCount; ++n)
-            blocks.push_back({kRegions[n].name, 100 + n});
+        for (int n = 0; n < kRegionCount; ++n) blocks.push_back({kRegions[n].name, 100 + n});
     if (c == 0 || c == 3)
-        for (int n = 0; n < kIndustryCount; ++n)
-            blocks.push_back({kIndustries[n].name, 200 + n});
+        for (int n = 0; n < kIndustryCount; ++n) blocks.push_back({kIndustries[n].name, 200 + n});
     if (c == 0 || c == 4)
         for (int n = 0; n < SystemBlockCount && n < kMaxSystemBlocks; ++n)
             blocks.push_back({std::string(SystemBlocks[n].name, strnlen(SystemBlocks[n].name, 9)), 300 + n});
     // The combination blocks' table is always empty here (ClearExtraBlocks): category 5 lists no rows.
-    if (blocks.size() > static_cast<size_t>(kMaxGridRows))
-        blocks.resize(static_cast<size_t>(kMaxGridRows));
+    if (blocks.size() > static_cast<size_t>(kMaxGridRows)) blocks.resize(static_cast<size_t>(kMaxGridRows));
     rowCount = static_cast<int>(blocks.size());
     figures.assign(blocks.size() * HB_COUNT, 0.0f);
-    for (int r = 0; r < rowCount; ++r)
-        items[r] = static_cast<short>(r);
+    for (int r = 0; r < rowCount; ++r) items[r] = static_cast<short>(r);
 }
 
 void CHotBlockReportUnit::SetCategory(int c)
@@ -112,8 +104,7 @@ void CHotBlockReportUnit::SetCategory(int c)
     descending = 1;
     category = c >= 0 && c <= 5 ? c : 0;
     ShowCaption();
-    if (tabBar && tabBar->m_hWnd)
-        tabBar->SetCurTab(category);
+    if (tabBar && tabBar->m_hWnd) tabBar->SetCurTab(category);
     Rebuild();
 }
 
@@ -126,8 +117,7 @@ void CHotBlockReportUnit::Rebuild()
 void CHotBlockReportUnit::SetDateRange(int start, int end)
 {
     if (start < dataDate) {
-        if (calendar.empty())
-            return;
+        if (calendar.empty()) return;
         startDate = SnapToCalendar(calendar, start);
         endDate = std::max(end, startDate);
     } else {
@@ -142,9 +132,9 @@ void CHotBlockReportUnit::Compute()
     Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery().WithoutToday(), calendar);
     todayMode = startDate == dataDate && endDate == dataDate;
     const int expected = BarsFrom(calendar, static_cast<int>(calendar.size()), startDate);
-    const BarQuery query = PeriodBarsQuery(startDate, endDate, expected)
-                               .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None,
-                                         MarketSession().State().quoteHostOnline);
+    const BarQuery query =
+        PeriodBarsQuery(startDate, endDate, expected)
+            .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, MarketSession().State().quoteHostOnline);
 
     // Each stock's range figures are read once, whatever the number of blocks that hold it.
     struct Range {
@@ -172,8 +162,7 @@ void CHotBlockReportUnit::Compute()
             std::vector<HotMember> members;
             for (int i = 0; i < count; ++i) {
                 STOCKRECORD* stock = Stocks().GetStockByIndex(list[static_cast<size_t>(i)]);
-                if (!stock)
-                    continue;
+                if (!stock) continue;
                 HotMember m;
                 m.stockIndex = list[static_cast<size_t>(i)];
                 QUOTERECORD quote = QUOTERECORD();
@@ -202,8 +191,7 @@ void CHotBlockReportUnit::Compute()
             }
             float* f = &figures[static_cast<size_t>(r) * HB_COUNT];
             HotBlockFigures(members, todayMode, f);
-            if (count > 0)
-                f[HB_MEMBERS] = static_cast<float>(count);
+            if (count > 0) f[HB_MEMBERS] = static_cast<float>(count);
         },
         [this](bool) { HotAmountShares(figures, rowCount); });
     showProgress = withProgress;
@@ -255,8 +243,7 @@ void CHotBlockReportUnit::DrawTitleLine(HDC dc)
 void CHotBlockReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
 {
     const int r = items[row];
-    if (r < 0 || r >= static_cast<int>(blocks.size()))
-        return;
+    if (r < 0 || r >= static_cast<int>(blocks.size())) return;
     const float* f = &figures[static_cast<size_t>(r) * HB_COUNT];
     auto cell = [&](int position) {
         char text[64] = "--- ";
@@ -280,7 +267,8 @@ void CHotBlockReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
             }
         } else if (position == 9) {
             if (f[HB_MEMBERS] != kReportNoValue) {
-                std::snprintf(text, sizeof text, "%d[%d]", static_cast<int>(f[HB_MEMBERS]), static_cast<int>(f[HB_RISING]));
+                std::snprintf(text, sizeof text, "%d[%d]", static_cast<int>(f[HB_MEMBERS]),
+                              static_cast<int>(f[HB_RISING]));
                 colour = Scheme(CS_TEXT);
             }
         } else {
@@ -306,8 +294,7 @@ void CHotBlockReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
 
 int CHotBlockReportUnit::CurrentBlockId() const
 {
-    if (currentRow < 0 || currentRow >= rowCount)
-        return -1;
+    if (currentRow < 0 || currentRow >= rowCount) return -1;
     const int r = items[currentRow];
     return r >= 0 && r < static_cast<int>(blocks.size()) ? blocks[static_cast<size_t>(r)].blockId : -1;
 }

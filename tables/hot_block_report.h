@@ -17,8 +17,8 @@ public:
     static const int ColumnCount = 10;
     struct BlockRow {
         std::string name;
-        int blockId = 0;   // 0 self-selected, 1 condition stocks, 2.. user blocks, 100+ regions, 200+ industries,
-                           // 300+ concept blocks, 400+ combination blocks
+        int blockId = 0;  // 0 self-selected, 1 condition stocks, 2.. user blocks, 100+ regions, 200+ industries,
+                          // 300+ concept blocks, 400+ combination blocks
     };
 
     explicit CHotBlockReportUnit(CMarketSession& market);
@@ -63,5 +63,5 @@ private:
     bool adjust = true;
     std::vector<BARRECORD> calendar;
     std::vector<BlockRow> blocks;
-    std::vector<float> figures;   // rows x HB_COUNT
+    std::vector<float> figures;  // rows x HB_COUNT
 };

@@ -40,8 +40,7 @@ int TrackForCommand(HMENU menu, int sub, POINT at, HWND owner)
 {
     HMENU raw = menu ? GetSubMenu(menu, sub) : nullptr;
     if (!raw || GetMenuItemCount(raw) <= 0) {
-        if (menu)
-            DestroyMenu(menu);
+        if (menu) DestroyMenu(menu);
         return 0;
     }
     const UINT defaultItem = GetMenuDefaultItem(raw, FALSE, 0);
@@ -50,11 +49,10 @@ int TrackForCommand(HMENU menu, int sub, POINT at, HWND owner)
         DestroyMenu(menu);
         return 0;
     }
-    if (defaultItem != static_cast<UINT>(-1))
-        SetMenuDefaultItem(raw, defaultItem, FALSE);
+    if (defaultItem != static_cast<UINT>(-1)) SetMenuDefaultItem(raw, defaultItem, FALSE);
     CMenu* popup = themed.GetSubMenu(sub);
     const int chosen = popup ? static_cast<int>(popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                                                       at.x, at.y, CWnd::FromHandle(owner)))
+                                                                      at.x, at.y, CWnd::FromHandle(owner)))
                              : 0;
     themed.DestroyMenu();
     return chosen;
@@ -65,8 +63,9 @@ void AppendListPopup(HMENU menu, const char* name, const std::vector<ShapedMenuI
 {
     HMENU popup = CreatePopupMenu();
     for (size_t i = 0; i < items.size(); ++i)
-        AppendMenuA(popup, MF_STRING | (i > 0 && i % CShapedTabBar::kMenuColumnItems == 0 ? MF_MENUBARBREAK : 0) |
-                               (items[i].checked ? MF_CHECKED : 0),
+        AppendMenuA(popup,
+                    MF_STRING | (i > 0 && i % CShapedTabBar::kMenuColumnItems == 0 ? MF_MENUBARBREAK : 0) |
+                        (items[i].checked ? MF_CHECKED : 0),
                     items[i].id, items[i].text.c_str());
     AppendMenuA(menu, MF_POPUP | (items.empty() ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(popup), name);
 }
@@ -74,10 +73,8 @@ void AppendListPopup(HMENU menu, const char* name, const std::vector<ShapedMenuI
 // Block number of a user list for the block files: 0 self-selected, 1 condition stocks, n + 2 user block n.
 int ListBlockNumber(int type, int sub)
 {
-    if (type == GT_SELF)
-        return 0;
-    if (type == GT_CONDITION)
-        return 1;
+    if (type == GT_SELF) return 0;
+    if (type == GT_CONDITION) return 1;
     return sub + 2;
 }
 
@@ -106,18 +103,10 @@ void CHqGridUnit::OnKeyDown(UINT key, UINT repeat, UINT flags)
 void CHqGridUnit::OnChar(UINT ch)
 {
     switch (ch) {
-    case '\t':
-        OnCommand(33092);
-        break;
-    case '-':
-        OnCommand(115);
-        break;
-    case '[':
-        SwitchCategory(false);
-        break;
-    case ']':
-        SwitchCategory(true);
-        break;
+    case '\t': OnCommand(33092); break;
+    case '-': OnCommand(115); break;
+    case '[': SwitchCategory(false); break;
+    case ']': SwitchCategory(true); break;
     case ' ': {
         // The category menu at the corner cell.
         HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCategoryMenu));
@@ -128,12 +117,10 @@ void CHqGridUnit::OnChar(UINT ch)
         POINT at = {corner.left, corner.bottom};
         ClientToScreen(hostWindow, &at);
         const int chosen = TrackForCommand(menu, kCornerCategorySubMenu, at, hostWindow);
-        if (chosen)
-            OnCommand(chosen);
+        if (chosen) OnCommand(chosen);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -173,9 +160,7 @@ void CHqGridUnit::OnCommand(int id)
         ToggleStatistics(id - 33644);
     } else {
         switch (id) {
-        case 33066:
-            SwitchCategory(true);
-            break;
+        case 33066: SwitchCategory(true); break;
         case 115:
             if (!autoPage && layoutSlot < 0 && HasShell() &&
                 Shell().ShowMessage(hostWindow, "你确认自动换页吗?", "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
@@ -184,17 +169,12 @@ void CHqGridUnit::OnCommand(int id)
             break;
         case 559: {
             HWND target = mainWindow ? mainWindow : GetAncestor(hostWindow, GA_ROOT);
-            if (target && GetCurrentStock() >= 0)
-                PostMessageA(target, 6040, static_cast<WPARAM>(GetCurrentStock()), 0);
+            if (target && GetCurrentStock() >= 0) PostMessageA(target, 6040, static_cast<WPARAM>(GetCurrentStock()), 0);
             break;
         }
-        case 7010:
-            BatchOperatePage();
-            break;
+        case 7010: BatchOperatePage(); break;
         case 32792:
-        case 32793:
-            OpenCurrent();
-            break;
+        case 32793: OpenCurrent(); break;
         case 32795:
         case 32796: {
             const STOCKRECORD* s = GetCurrentStock() >= 0 ? Stocks().GetStockByIndex(GetCurrentStock()) : nullptr;
@@ -210,12 +190,10 @@ void CHqGridUnit::OnCommand(int id)
         }
         case 32797: {
             const int stock = GetCurrentStock();
-            if (!IsUserList() || stock < 0)
-                break;
+            if (!IsUserList() || stock < 0) break;
             const BlockError removed = RemoveStockFromBlock(gridType, subIndex, stock);
             TellUser(nullptr, BlockErrorMessage(removed));
-            if (removed != BlockError::None)
-                break;
+            if (removed != BlockError::None) break;
             const int row = currentRow;
             std::copy(items + row + 1, items + rowCount, items + row);
             for (int r = 0; r < rowCount; ++r)
@@ -225,23 +203,21 @@ void CHqGridUnit::OnCommand(int id)
                 }
             --rowCount;
             items[rowCount] = baseOrder[rowCount] = -1;
-            if (currentRow >= rowCount)
-                currentRow = std::max(rowCount - 1, 0);
-            if (visibleRows == 1 && firstRow > 0)
-                --firstRow;
+            if (currentRow >= rowCount) currentRow = std::max(rowCount - 1, 0);
+            if (visibleRows == 1 && firstRow > 0) --firstRow;
             vScroll.SetRange(0, std::max(rowCount - 1, 0), TRUE);
             Repaint(1);
             break;
         }
         case 33092:
             if (gridType < GT_FIRST_EXT) {
-                firstColumn = firstColumn < 50 - frozenColumns ? std::min(50 - frozenColumns, std::max(columnCount - 1, 0)) : 0;
+                firstColumn =
+                    firstColumn < 50 - frozenColumns ? std::min(50 - frozenColumns, std::max(columnCount - 1, 0)) : 0;
                 Repaint(2);
                 hScroll.SetPos(firstColumn, TRUE);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -250,8 +226,7 @@ void CHqGridUnit::BatchOperatePage()
 {
     const int last = std::min(lastRow, rowCount - 1);
     CBatchOperateDlg dialog(Stocks(), CWnd::FromHandle(hostWindow));
-    if (last >= firstRow)
-        dialog.SetStocks(items + firstRow, last - firstRow + 1);
+    if (last >= firstRow) dialog.SetStocks(items + firstRow, last - firstRow + 1);
     dialog.m_removalForbidden = false;
     dialog.m_listCode = gridType;
     dialog.m_categoryCode = subIndex;
@@ -266,8 +241,7 @@ void CHqGridUnit::OpenCurrent()
 {
     const int stock = GetCurrentStock();
     const STOCKRECORD* s = stock >= 0 ? Stocks().GetStockByIndex(stock) : nullptr;
-    if (!s || !HasShell())
-        return;
+    if (!s || !HasShell()) return;
     char code[10] = {};
     std::memcpy(code, s->code, strnlen(s->code, 8));
     GetSortRequest();
@@ -296,8 +270,7 @@ void CHqGridUnit::SwapRowsAndReload(int from, int to)
 
 void CHqGridUnit::MoveStockUp()
 {
-    if (!IsUserList() || sortColumn != 0 || rowCount <= 1)
-        return;
+    if (!IsUserList() || sortColumn != 0 || rowCount <= 1) return;
     const int from = std::max(currentRow, firstRow);
     int to = from - 1;
     if (from == 0) {
@@ -311,8 +284,7 @@ void CHqGridUnit::MoveStockUp()
 
 void CHqGridUnit::MoveStockDown()
 {
-    if (!IsUserList() || sortColumn != 0 || rowCount <= 1)
-        return;
+    if (!IsUserList() || sortColumn != 0 || rowCount <= 1) return;
     const int from = std::max(currentRow, firstRow);
     int to = from + 1;
     if (from >= rowCount - 1) {
@@ -326,19 +298,15 @@ void CHqGridUnit::MoveStockDown()
 
 int CHqGridUnit::ColumnBorderAt(int x, int y) const
 {
-    if (Scheme(CS_GRID_LINE) == Scheme(CS_GRID_BACK) || y - unitRect.top >= captionHeight)
-        return -1;
+    if (Scheme(CS_GRID_LINE) == Scheme(CS_GRID_BACK) || y - unitRect.top >= captionHeight) return -1;
     const int local = x - unitRect.left;
     auto* self = const_cast<CHqGridUnit*>(this);
     for (int p = 0; p < layoutColumns; ++p) {
-        if (p >= frozenColumns && p < firstColumn + frozenColumns)
-            continue;
+        if (p >= frozenColumns && p < firstColumn + frozenColumns) continue;
         int w = 0;
         const int left = self->GetColumnPos(p, &w);
-        if (w > 0 && std::abs(local - (left + w)) <= 2)
-            return p;
-        if (left > drawRect.right - drawRect.left)
-            break;
+        if (w > 0 && std::abs(local - (left + w)) <= 2) return p;
+        if (left > drawRect.right - drawRect.left) break;
     }
     return -1;
 }
@@ -346,8 +314,7 @@ int CHqGridUnit::ColumnBorderAt(int x, int y) const
 void CHqGridUnit::SortClick(int position)
 {
     if (position == 0) {
-        if (sortColumn == 0)
-            return;
+        if (sortColumn == 0) return;
         ResetScroll();
         SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
         return;
@@ -400,8 +367,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
                 return;
             }
             for (int p = 0; p < layoutColumns; ++p) {
-                if (p >= frozenColumns && p < firstColumn + frozenColumns)
-                    continue;
+                if (p >= frozenColumns && p < firstColumn + frozenColumns) continue;
                 int w = 0;
                 const int left = GetColumnPos(p, &w);
                 if (w > 0 && localX >= left && localX < left + w) {
@@ -438,8 +404,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
         } else {
             const int border = ColumnBorderAt(x, y);
             resizeHover = border >= 0 ? 1 : 0;
-            if (border >= 0)
-                resizeColumn = border;
+            if (border >= 0) resizeColumn = border;
         }
         return;
     case WM_LBUTTONUP:
@@ -459,13 +424,11 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
                 Repaint(1);
             }
         }
-        if (dragging)
-            ReleaseCapture();
+        if (dragging) ReleaseCapture();
         dragArmed = dragging = 0;
         return;
     case WM_LBUTTONDBLCLK:
-        if (localY >= headerHeight)
-            OpenCurrent();
+        if (localY >= headerHeight) OpenCurrent();
         return;
     case WM_RBUTTONUP: {
         HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kGridMenu));
@@ -474,8 +437,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
         if (menu && localY >= captionHeight) {
             if (rowHeight > 0 && localY >= headerHeight) {
                 const int row = firstRow + (localY - headerHeight) / rowHeight;
-                if (row <= lastRow && row < rowCount)
-                    MoveMark(row);
+                if (row <= lastRow && row < rowCount) MoveMark(row);
             }
             popup = GetSubMenu(menu, kGridContextSubMenu);
             PrepareContextMenu(popup);
@@ -500,12 +462,10 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             menu = nullptr;
         }
         const int chosen = TrackForCommand(menu, sub, at, hostWindow);
-        if (chosen)
-            OnCommand(chosen);
+        if (chosen) OnCommand(chosen);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -514,35 +474,29 @@ bool CHqGridUnit::DropOutside(int x, int y)
     POINT screen = {x, y};
     ClientToScreen(hostWindow, &screen);
     HWND target = FindDropWindow(screen, hostWindow);
-    if (!target || target == hostWindow)
-        return false;
+    if (!target || target == hostWindow) return false;
     // The composite view shows the stock and pages on through the grid's rows from the first shown.
     if (IComViewDropTarget* view = DropStockOn(target, dragStock))
-        if (firstRow < rowCount)
-            view->SetStockList(items + firstRow, rowCount - firstRow, dragStock);
+        if (firstRow < rowCount) view->SetStockList(items + firstRow, rowCount - firstRow, dragStock);
     return true;
 }
 
 void CHqGridUnit::PrepareContextMenu(HMENU popup) const
 {
-    if (!popup)
-        return;
+    if (!popup) return;
     SetMenuDefaultItem(popup, 32792, FALSE);
     if (typeFixed) {
         // "分类股票", "板块股票" and the separator after them.
-        for (int n = 0; n < 3; ++n)
-            RemoveMenu(popup, 2, MF_BYPOSITION);
+        for (int n = 0; n < 3; ++n) RemoveMenu(popup, 2, MF_BYPOSITION);
     } else if (HMENU blocks = GetSubMenu(popup, kContextBlockPopup)) {
         AppendListPopup(blocks, "概念板块", tabBar ? tabBar->CollectMenuItems(-1) : std::vector<ShapedMenuItem>());
         AppendListPopup(blocks, "组合板块", tabBar ? tabBar->CollectMenuItems(-2) : std::vector<ShapedMenuItem>());
         AppendListPopup(blocks, "用户板块", tabBar ? tabBar->CollectMenuItems(-3) : std::vector<ShapedMenuItem>());
     }
     const UINT withRows = MF_BYCOMMAND | (rowCount > 0 ? MF_ENABLED : MF_GRAYED);
-    for (UINT id : {32792u, 32795u, 32796u})
-        EnableMenuItem(popup, id, withRows);
+    for (UINT id : {32792u, 32795u, 32796u}) EnableMenuItem(popup, id, withRows);
     EnableMenuItem(popup, 32797, MF_BYCOMMAND | (IsUserList() && rowCount > 0 ? MF_ENABLED : MF_GRAYED));
-    if (autoPage)
-        CheckMenuItem(popup, 115, MF_BYCOMMAND | MF_CHECKED);
+    if (autoPage) CheckMenuItem(popup, 115, MF_BYCOMMAND | MF_CHECKED);
 }
 
 int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
@@ -570,15 +524,14 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
         DeleteDC(dc);
         ReleaseDC(hostWindow, screen);
     } else {
-        if (allRows && LiveState().quoteHostOnline)
-            AskAutoRefresh(10);
+        if (allRows && LiveState().quoteHostOnline) AskAutoRefresh(10);
         exportAllRows = allRows ? 1 : 0;
-        if (allRows && sortColumn != 0)
-            SortRows();
+        if (allRows && sortColumn != 0) SortRows();
         written = ExportText(path, kind);
         exportAllRows = 0;
     }
-    if (written && Shell().ShowMessage(hostWindow, "导出成功,是否打开此文件?", "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    if (written &&
+        Shell().ShowMessage(hostWindow, "导出成功,是否打开此文件?", "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
         char quoted[MAX_PATH + 4];
         std::snprintf(quoted, sizeof quoted, "\"%s\"", path);
         ShellExecuteA(hostWindow, "open", quoted, nullptr, nullptr, SW_SHOWNORMAL);

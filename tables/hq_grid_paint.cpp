@@ -19,22 +19,15 @@ namespace {
 bool IsPage(int type) { return type >= GT_FIRST_PAGE && type <= GT_LAST_PAGE; }
 
 // The canvas groups of the cells: one per screen row and layout position, the statistics rows apart.
-int CellGroup(int screenRow, int position)
-{
-    return 1 + (((screenRow + 0x8000) & 0xFFFF) << 10) + (position & 1023);
-}
+int CellGroup(int screenRow, int position) { return 1 + (((screenRow + 0x8000) & 0xFFFF) << 10) + (position & 1023); }
 
-int StatCellGroup(int shownRow, int position)
-{
-    return 0x40000000 + ((shownRow & 0xFF) << 10) + (position & 1023);
-}
+int StatCellGroup(int shownRow, int position) { return 0x40000000 + ((shownRow & 0xFF) << 10) + (position & 1023); }
 
 float ChangeOf(CStockDataMgr& stocks, const char* code, int market)
 {
     STOCKRECORD* s = stocks.GetStockByCode(code, market);
     QUOTERECORD q;
-    if (!s || !stocks.GetStockQuote(s, &q) || q.prevClose <= 0.0001f || q.last <= 0.0001f)
-        return 0;
+    if (!s || !stocks.GetStockQuote(s, &q) || q.prevClose <= 0.0001f || q.last <= 0.0001f) return 0;
     return (q.last - q.prevClose) / q.prevClose;
 }
 
@@ -49,24 +42,22 @@ bool MarksBookChanges(const STOCKRECORD& s)
 int CHqGridUnit::StatisticsRows() const
 {
     int n = 0;
-    for (int k = 0; k < kStatKinds; ++k)
-        n += statKinds[k] != 0;
+    for (int k = 0; k < kStatKinds; ++k) n += statKinds[k] != 0;
     return n;
 }
 
 void CHqGridUnit::ToggleStatistics(int kind)
 {
-    if (kind < 0 || kind >= kStatKinds)
-        return;
+    if (kind < 0 || kind >= kStatKinds) return;
     statKinds[kind] = statKinds[kind] ? 0 : 1;
-    if (statKinds[kind] && LiveState().quoteHostOnline)
-        AskAutoRefresh(10);
+    if (statKinds[kind] && LiveState().quoteHostOnline) AskAutoRefresh(10);
     Repaint(2);
 }
 
 void CHqGridUnit::PaintDispatch()
 {
-    const bool online = (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : LiveState().quoteHostOnline;
+    const bool online =
+        (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : LiveState().quoteHostOnline;
     switch (redrawMode) {
     case 1:
         if (online && hostActive && codec) {
@@ -76,12 +67,8 @@ void CHqGridUnit::PaintDispatch()
             Paint(true);
         }
         break;
-    case 0:
-        Paint(false);
-        break;
-    default:
-        Paint(lastPaintKind == 2);
-        break;
+    case 0: Paint(false); break;
+    default: Paint(lastPaintKind == 2); break;
     }
 }
 
@@ -107,13 +94,11 @@ void CHqGridUnit::ComputeIndexChanges()
 
 void CHqGridUnit::Paint(bool withData)
 {
-    if (!hostWindow)
-        return;
+    if (!hostWindow) return;
     drawRect = GetDrawArea();
     const int width = drawRect.right - drawRect.left;
     const int height = drawRect.bottom - drawRect.top;
-    if (height < 40 || width <= 0)
-        return;
+    if (height < 40 || width <= 0) return;
     HDC screen = GetDC(hostWindow);
     canvas.Begin(screen, width, height, Scheme(CS_GRID_BACK),
                  static_cast<HFONT>(g_DrawTools.GetFont(0)->GetSafeHandle()),
@@ -156,26 +141,22 @@ void CHqGridUnit::Paint(bool withData)
         for (int c = 0; c < drawnColumns; ++c) {
             int w = 0;
             x = GetColumnPos(firstColumn + frozenColumns + c, &w) + w;
-            if (x > width)
-                break;
+            if (x > width) break;
             vertical(x);
         }
 
         for (int k = 0, shown = 0; k < kStatKinds; ++k)
-            if (statKinds[k])
-                DrawStatRow(dc, k, shown++);
+            if (statKinds[k]) DrawStatRow(dc, k, shown++);
 
         changedCells = 0;
         if (withData || IsPage(gridType)) {
             ComputeIndexChanges();
             paintContext = Context();
-            for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j)
-                DrawRow(dc, j, firstRow + j);
+            for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) DrawRow(dc, j, firstRow + j);
             const int id = ColumnIdAt(sortColumn);
             compareValid = (compareValid == 0 && (sortColumn == 0 || id == 1)) ? 1 : 0;
             // Only the next paint compares, and only when this one leaves the comparison on.
-            if (compareValid)
-                RememberRowValues();
+            if (compareValid) RememberRowValues();
         } else if (sortColumn == 0 && !IsPage(gridType)) {
             // The rows' codes and names, before their quotes arrive.
             for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
@@ -183,8 +164,7 @@ void CHqGridUnit::Paint(bool withData)
                 QUOTERECORD q;
                 DSQUOTEEXT e;
                 LoadStockQuote(items[firstRow + j], &s, &q, &e);
-                for (int p = 0; p < frozenColumns; ++p)
-                    DrawCell(dc, j, p, ColumnIdAt(p), s, &q, &e, firstRow + j);
+                for (int p = 0; p < frozenColumns; ++p) DrawCell(dc, j, p, ColumnIdAt(p), s, &q, &e, firstRow + j);
             }
         }
         dc.Group(GridCanvas::kFrameGroup);
@@ -192,8 +172,8 @@ void CHqGridUnit::Paint(bool withData)
             for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
                 char number[16];
                 std::snprintf(number, sizeof number, "%d", firstRow + j + 1);
-                dc.Text(numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2,
-                        TA_RIGHT | TA_TOP, Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
+                dc.Text(numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, TA_RIGHT | TA_TOP,
+                        Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
             }
             if (layoutSlot < 0) {
                 // The corner opens the category menu.
@@ -205,8 +185,7 @@ void CHqGridUnit::Paint(bool withData)
         }
     }
     canvas.Show(screen, drawRect.left, drawRect.top);
-    if (!pageMissing)
-        DrawHighlight(screen);
+    if (!pageMissing) DrawHighlight(screen);
     ReleaseDC(hostWindow, screen);
     lastPaintKind = withData ? 2 : 1;
     redrawMode = 2;
@@ -221,37 +200,30 @@ void CHqGridUnit::DrawCaptions(GridCanvas& dc)
     auto caption = [&](int position) -> bool {
         int w = 0;
         const int x = GetColumnPos(position, &w);
-        if (x >= width)
-            return false;
+        if (x >= width) return false;
         const int id = ColumnIdAt(position);
-        if (x + w > width)
-            return false;
+        if (x + w > width) return false;
         std::string text = id < 0                     ? "NULL"
                            : id >= kFirstCustomColumn ? PageColumnTitle(id)
                                                       : ColumnTitle(id, layoutKind);
         const bool left = id == 0 || id == 1;
         const bool arrowShown = sortColumn != 0 && id == sortId;
         SIZE size = {};
-        if (arrowShown)
-            GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+        if (arrowShown) GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
         const char* arrow = descending ? "↓" : "↑";
         const int length = static_cast<int>(text.size());
         if (left) {
             dc.Text(x + 4, y, TA_LEFT | TA_TOP, Scheme(CS_CAPTION), 0, text.c_str(), length);
-            if (arrowShown)
-                dc.Text(x + 4 + size.cx, y, TA_LEFT | TA_TOP, Scheme(CS_ARROW), 0, arrow, 2);
+            if (arrowShown) dc.Text(x + 4 + size.cx, y, TA_LEFT | TA_TOP, Scheme(CS_ARROW), 0, arrow, 2);
         } else {
             dc.Text(x + w - 4, y, TA_RIGHT | TA_TOP, Scheme(CS_CAPTION), 0, text.c_str(), length);
-            if (arrowShown)
-                dc.Text(x + w - 4 - size.cx, y, TA_RIGHT | TA_TOP, Scheme(CS_ARROW), 0, arrow, 2);
+            if (arrowShown) dc.Text(x + w - 4 - size.cx, y, TA_RIGHT | TA_TOP, Scheme(CS_ARROW), 0, arrow, 2);
         }
         return true;
     };
-    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
-        caption(p);
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p) caption(p);
     for (int p = firstColumn + frozenColumns; p < layoutColumns; ++p) {
-        if (!caption(p))
-            break;
+        if (!caption(p)) break;
         ++visibleColumns;
     }
 }
@@ -267,8 +239,7 @@ void CHqGridUnit::DrawRow(GridCanvas& dc, int screenRow, int row)
             DrawCell(dc, screenRow, p, ColumnIdAt(p), s, &q, &e, row);
         for (int c = 0; c < drawnColumns; ++c) {
             const int p = firstColumn + frozenColumns + c;
-            if (p >= layoutColumns)
-                break;
+            if (p >= layoutColumns) break;
             DrawCell(dc, screenRow, p, ColumnIdAt(p), s, &q, &e, row);
         }
     }
@@ -286,8 +257,7 @@ void CHqGridUnit::DrawInfoMark(GridCanvas& dc, int screenRow, int position, int 
 {
     int w = 0;
     const int x = GetColumnPos(position, &w);
-    if (w <= 10 || x + w >= drawRect.right - drawRect.left + 3)
-        return;
+    if (w <= 10 || x + w >= drawRect.right - drawRect.left + 3) return;
     // A small diamond: yellow with a red rim for new notes, grey for notes already read.
     constexpr int kHalf = 4;
     const int cx = x + w - kHalf - 3;
@@ -304,21 +274,18 @@ void CHqGridUnit::DrawCell(GridCanvas& dc, int screenRow, int position, int id, 
         DrawPageCell(dc, screenRow, position, id, items[rowIndex]);
         return;
     }
-    if (id >= kFirstCustomColumn || !stock)
-        return;
+    if (id >= kFirstCustomColumn || !stock) return;
     CellFormat format;
     format.colour = Scheme(CS_LEVEL);
     format.decimals = GetPriceDecimals(stock);
     float value = 0;
     char text[kCellTextRoom];
     CellValue(id, stock, quote, ext, paintContext, &format, &value, text);
-    if (IndexLeavesEmpty(id) && cellFacts.IsIndex(*stock))
-        return;
+    if (IndexLeavesEmpty(id) && cellFacts.IsIndex(*stock)) return;
     if (id == 0 || id == 1) {
         DrawCellText(dc, screenRow, position, 0, text, format.colour, 1, 1, id == 1 ? stock->mark : 0);
         if (id == 1 && rowIndex >= 0 && rowIndex < rowCount)
-            if (const int kind = InfoMarkKind(items[rowIndex]))
-                DrawInfoMark(dc, screenRow, position, kind);
+            if (const int kind = InfoMarkKind(items[rowIndex])) DrawInfoMark(dc, screenRow, position, kind);
         return;
     }
     // A value that changed since the last data paint is boxed.
@@ -365,11 +332,9 @@ void CHqGridUnit::RememberRowValues()
 
 void CHqGridUnit::ComputeStatistics()
 {
-    if (StatisticsRows() == 0)
-        return;
+    if (StatisticsRows() == 0) return;
     stats.Reset();
-    if (sortColumn != 0)
-        SortRows();
+    if (sortColumn != 0) SortRows();
     const CellContext context = Context();
     auto shownColumn = [&](int c) { return c < frozenColumns ? c : firstColumn + c; };
     const int columns = frozenColumns + drawnColumns;
@@ -380,70 +345,64 @@ void CHqGridUnit::ComputeStatistics()
             QUOTERECORD q;
             DSQUOTEEXT e;
             LoadStockQuote(page ? PageRowStock(items[r]) : items[r], &s, &q, &e);
-            if (!s)
-                continue;
+            if (!s) continue;
             visit(*s, q, e, true);
             for (int c = 0; c < columns; ++c) {
                 const int id = ColumnIdAt(shownColumn(c));
                 float pageValue = 0;
                 if (page && id >= kFirstCustomColumn) {
-                    if (PageStatValue(id, items[r], pageValue))
-                        visit(*s, q, e, false, id, pageValue);
+                    if (PageStatValue(id, items[r], pageValue)) visit(*s, q, e, false, id, pageValue);
                     continue;
                 }
-                if (id < 0 || id >= kColumnIds)
-                    continue;
+                if (id < 0 || id >= kColumnIds) continue;
                 CellFormat format;
                 float v = 0;
                 char text[kCellTextRoom];
                 CellValue(id, s, &q, &e, context, &format, &v, text);
-                if (CGridStatistics::Accumulates(id, v, text))
-                    visit(*s, q, e, false, id, v);
+                if (CGridStatistics::Accumulates(id, v, text)) visit(*s, q, e, false, id, v);
             }
         }
     };
     float rowWeight = 1;
-    forEachCell([&](const STOCKRECORD& s, const QUOTERECORD& q, const DSQUOTEEXT&, bool rowStart, int id = 0,
-                    float v = 0) {
-        if (rowStart) {
-            rowWeight = 1;
-            if (TheGridOptions.statWeighting == STATW_TRADABLE)
-                rowWeight = s.LTAG * 0.001f;
-            else if (TheGridOptions.statWeighting == STATW_TOTAL)
-                rowWeight = s.base[BF_ZGB] * 0.001f;
-            stats.AddRow(rowWeight, q.last > 0.0001f);
-            return;
-        }
-        stats.AddValue(id, v, rowWeight);
-    });
+    forEachCell(
+        [&](const STOCKRECORD& s, const QUOTERECORD& q, const DSQUOTEEXT&, bool rowStart, int id = 0, float v = 0) {
+            if (rowStart) {
+                rowWeight = 1;
+                if (TheGridOptions.statWeighting == STATW_TRADABLE)
+                    rowWeight = s.LTAG * 0.001f;
+                else if (TheGridOptions.statWeighting == STATW_TOTAL)
+                    rowWeight = s.base[BF_ZGB] * 0.001f;
+                stats.AddRow(rowWeight, q.last > 0.0001f);
+                return;
+            }
+            stats.AddValue(id, v, rowWeight);
+        });
     stats.FinishMeans();
     if (statKinds[4]) {
         bool traded = false;
-        forEachCell([&](const STOCKRECORD&, const QUOTERECORD& q, const DSQUOTEEXT&, bool rowStart, int id = 0,
-                        float v = 0) {
-            if (rowStart) {
-                traded = q.last > 0.0001f;
-                return;
-            }
-            if (!traded && CGridStatistics::CountsTradedOnly(id))
-                return;
-            stats.AddSquare(id, v);
-        });
+        forEachCell(
+            [&](const STOCKRECORD&, const QUOTERECORD& q, const DSQUOTEEXT&, bool rowStart, int id = 0, float v = 0) {
+                if (rowStart) {
+                    traded = q.last > 0.0001f;
+                    return;
+                }
+                if (!traded && CGridStatistics::CountsTradedOnly(id)) return;
+                stats.AddSquare(id, v);
+            });
     }
 }
 
 void CHqGridUnit::DrawStatRow(GridCanvas& dc, int kind, int shownRow)
 {
     const int keepHeader = headerHeight;
-    headerHeight = captionHeight;   // statistics rows count from the caption
+    headerHeight = captionHeight;  // statistics rows count from the caption
     dc.Group(StatCellGroup(shownRow, 1));
     DrawCellText(dc, shownRow, 1, 0, StatKindName(kind), Scheme(CS_CODE), 1, 1, 0);
     const int d = kind == 1 ? 2 : 3;
     for (int c = 0; c < drawnColumns; ++c) {
         const int p = firstColumn + frozenColumns + c;
         const int id = ColumnIdAt(p);
-        if (id < 0)
-            continue;
+        if (id < 0) continue;
         dc.Group(StatCellGroup(shownRow, p));
         const float v = stats.Value(kind, id);
         if (id >= kFirstCustomColumn) {
@@ -457,9 +416,7 @@ void CHqGridUnit::DrawStatRow(GridCanvas& dc, int kind, int shownRow)
         char text[64] = "";
         COLORREF colour = Scheme(CS_TEXT);
         auto number = [&](float x, int decimals) { FormatNumberText(x, decimals, text, sizeof text); };
-        auto fmt = [&](const char* f, double x) {
-            std::snprintf(text, sizeof text, f, x);
-        };
+        auto fmt = [&](const char* f, double x) { std::snprintf(text, sizeof text, f, x); };
         auto whole = [&](const char* f, float x) {
             std::snprintf(text, sizeof text, f, static_cast<long>(std::fmax(-2e9, std::fmin(2e9, x))));
         };
@@ -491,8 +448,8 @@ void CHqGridUnit::DrawStatRow(GridCanvas& dc, int kind, int shownRow)
         } else if (id == 15) {
             fmt("%5.2f", v);
         } else if (id == 16 || id == 25 || id == 26 || id == 27 || id == 29 || id == 31 || id == 33 ||
-                   (id >= 40 && id <= 44) || id == 89 || id == 90 || id == 94 || (id >= 96 && id <= 98) ||
-                   id == 104 || id == 107) {
+                   (id >= 40 && id <= 44) || id == 89 || id == 90 || id == 94 || (id >= 96 && id <= 98) || id == 104 ||
+                   id == 107) {
             number(v, d);
             colour = CompareColor(v, last);
         } else if (id == 17) {
@@ -548,10 +505,8 @@ void CHqGridUnit::DrawStatRow(GridCanvas& dc, int kind, int shownRow)
             colour = Scheme(CS_DOWN);
         }
         char* start = text;
-        while (*start == ' ')
-            ++start;
-        if (*start)
-            DrawCellText(dc, shownRow, p, 0, start, colour, 0, 0, 0);
+        while (*start == ' ') ++start;
+        if (*start) DrawCellText(dc, shownRow, p, 0, start, colour, 0, 0, 0);
     }
     headerHeight = keepHeader;
     dc.Group(GridCanvas::kFrameGroup);

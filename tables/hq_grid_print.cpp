@@ -18,8 +18,7 @@ int CHqGridUnit::BeginPrint(const RECT& page)
     const int pageWidth = page.right - page.left;
     const int pageHeight = page.bottom - page.top;
     int frozenRight = numberWidth;
-    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
-        frozenRight += ColumnWidth(ColumnIdAt(p));
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p) frozenRight += ColumnWidth(ColumnIdAt(p));
     // The scrolled columns the screen shows, as many to a page as fit beside the frozen ones (one at least).
     const int shownColumns = std::min(visibleColumns, std::max(layoutColumns - frozenColumns - firstColumn, 0));
     int used = 0;
@@ -47,14 +46,12 @@ int CHqGridUnit::BeginPrint(const RECT& page)
 bool CHqGridUnit::PrintPage(HDC dc, int page)
 {
     const int columnPages = static_cast<int>(printColumnFirst.size());
-    if (columnPages == 0 || page < 0)
-        return false;
+    if (columnPages == 0 || page < 0) return false;
     const int rowPage = page / columnPages;
     const int columnPage = page % columnPages;
     const int firstPrinted = printFirstRow + rowPage * printRowsPerPage;
     const int rows = std::min(printRowsPerPage, printFirstRow + printRows - firstPrinted);
-    if (rows < 0 || (rows == 0 && rowPage > 0))
-        return false;
+    if (rows < 0 || (rows == 0 && rowPage > 0)) return false;
 
     // The screen's state stands in for the page while it is drawn, and comes back after.
     const int keptFirstRow = firstRow, keptFirstColumn = firstColumn, keptDrawnRows = drawnRows;
@@ -65,26 +62,22 @@ bool CHqGridUnit::PrintPage(HDC dc, int page)
     drawnRows = rows;
     drawnColumns = printColumnCount[static_cast<size_t>(columnPage)];
     int right = numberWidth;
-    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
-        right += ColumnWidth(ColumnIdAt(p));
-    for (int c = 0; c < drawnColumns; ++c)
-        right += ColumnWidth(ColumnIdAt(firstColumn + frozenColumns + c));
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p) right += ColumnWidth(ColumnIdAt(p));
+    for (int c = 0; c < drawnColumns; ++c) right += ColumnWidth(ColumnIdAt(firstColumn + frozenColumns + c));
     drawRect = {0, 0, right, headerHeight + rows * rowHeight};
 
     const int saved = SaveDC(dc);
     SetWindowOrgEx(dc, -printRect.left, -printRect.top, nullptr);
     SetBkMode(dc, TRANSPARENT);
     HFONT font = static_cast<HFONT>(g_DrawTools.GetFont(0)->GetSafeHandle());
-    if (!font)
-        font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+    if (!font) font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
     GridCanvas sheet;
     sheet.BeginRecording(dc, font, static_cast<HFONT>(g_DrawTools.GetFont(1)->GetSafeHandle()));
     DrawCaptions(sheet);
     const COLORREF lineColour = Scheme(CS_GRID_LINE);
     auto line = [&](int x1, int y1, int x2, int y2) { sheet.Line(x1, y1, x2, y2, lineColour); };
     line(0, captionHeight - 1, right, captionHeight - 1);
-    for (int i = 0; i <= rows; ++i)
-        line(0, headerHeight + i * rowHeight - 1, right, headerHeight + i * rowHeight - 1);
+    for (int i = 0; i <= rows; ++i) line(0, headerHeight + i * rowHeight - 1, right, headerHeight + i * rowHeight - 1);
     int x = numberWidth;
     line(x, 0, x, drawRect.bottom);
     for (int p = 0; p < frozenColumns + drawnColumns && p < layoutColumns; ++p) {
@@ -93,15 +86,14 @@ bool CHqGridUnit::PrintPage(HDC dc, int page)
         line(x, 0, x, drawRect.bottom);
     }
     paintContext = Context();
-    for (int j = 0; j < rows; ++j)
-        DrawRow(sheet, j, firstRow + j);
+    for (int j = 0; j < rows; ++j) DrawRow(sheet, j, firstRow + j);
     sheet.Group(GridCanvas::kFrameGroup);
     if (numberWidth > 3) {
         for (int j = 0; j < rows; ++j) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", firstRow + j + 1);
             sheet.Text(numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, TA_RIGHT | TA_TOP,
-                      Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
+                       Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
         }
     }
     sheet.Replay(dc);
@@ -144,8 +136,7 @@ std::vector<std::string> CHqGridUnit::TextExportLines(int kind)
     const int width = drawRect.right - drawRect.left;
     const bool page = IsPageType(gridType);
     // Nothing is shown in a window too small to paint in, nor before a custom page has loaded.
-    if (!hostWindow || drawRect.bottom - drawRect.top < 40 || width <= 0 || (page && !pageLoaded))
-        return lines;
+    if (!hostWindow || drawRect.bottom - drawRect.top < 40 || width <= 0 || (page && !pageLoaded)) return lines;
     std::string line;
     auto fits = [&](int position) {
         int w = 0;
@@ -158,15 +149,12 @@ std::vector<std::string> CHqGridUnit::TextExportLines(int kind)
         line += '\t';
     };
     for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
-        if (fits(p))
-            caption(p);
-    for (int p = firstColumn + frozenColumns; p < layoutColumns && fits(p); ++p)
-        caption(p);
+        if (fits(p)) caption(p);
+    for (int p = firstColumn + frozenColumns; p < layoutColumns && fits(p); ++p) caption(p);
     lines.push_back(line);
 
     // Rows are shown once their quotes were painted.
-    if (lastPaintKind != 2 && !page)
-        return lines;
+    if (lastPaintKind != 2 && !page) return lines;
     const CellContext context = Context();
     const int first = exportAllRows ? 0 : firstRow;
     const int end = exportAllRows ? rowCount : std::min(firstRow + drawnRows, rowCount);
@@ -190,8 +178,7 @@ std::vector<std::string> CHqGridUnit::TextExportLines(int kind)
             line += '\t';
         };
         if (s || page) {
-            for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
-                cell(p);
+            for (int p = 0; p < frozenColumns && p < layoutColumns; ++p) cell(p);
             for (int c = 0; c < scrolled && firstColumn + frozenColumns + c < layoutColumns; ++c)
                 cell(firstColumn + frozenColumns + c);
         }

@@ -24,18 +24,14 @@ constexpr int kFullRefreshEvery = 30;
 
 bool IsExtCategory(int type) { return type >= GT_FIRST_EXT && type <= GT_LAST_EXT; }
 
-bool HostOnlineFor(int type)
-{
-    return IsExtCategory(type) ? ExtHostOnline : LiveState().quoteHostOnline;
-}
+bool HostOnlineFor(int type) { return IsExtCategory(type) ? ExtHostOnline : LiveState().quoteHostOnline; }
 
 }  // namespace
 
 CellContext CHqGridUnit::Context() const
 {
     static uint32_t scheme[36];
-    for (int i = 0; i < 36; ++i)
-        scheme[i] = Scheme(i);
+    for (int i = 0; i < 36; ++i) scheme[i] = Scheme(i);
     CellContext c;
     c.scheme = scheme;
     c.facts = &cellFacts;
@@ -51,19 +47,14 @@ void CHqGridUnit::LoadStockQuote(int stock, const STOCKRECORD** record, QUOTEREC
     *record = nullptr;
     std::memset(quote, 0, sizeof *quote);
     std::memset(ext, 0, sizeof *ext);
-    if (stock < 0)
-        return;
+    if (stock < 0) return;
     STOCKRECORD* s = Stocks().GetStockByIndex(stock);
-    if (!s)
-        return;
+    if (!s) return;
     *record = s;
     Stocks().GetStockQuote(s, quote, nullptr, ext);
 }
 
-float CHqGridUnit::GetSortValue(short stock) const
-{
-    return SortValueWith(Context(), stock);
-}
+float CHqGridUnit::GetSortValue(short stock) const { return SortValueWith(Context(), stock); }
 
 float CHqGridUnit::SortValueWith(const CellContext& context, short stock) const
 {
@@ -77,8 +68,7 @@ float CHqGridUnit::SortValueWith(const CellContext& context, short stock) const
 void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
 {
     compareValid = 0;
-    if (currentRow < 0 || currentRow >= rowCount)
-        currentRow = firstRow = 0;
+    if (currentRow < 0 || currentRow >= rowCount) currentRow = firstRow = 0;
     columnCount = std::max(layoutColumns - frozenColumns, 0);
     if (applySort) {
         sortColumn = 0;
@@ -88,16 +78,15 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
                 sortColumn = i;
                 break;
             }
-        if (sortColumn == 0)
-            descending = 0;
+        if (sortColumn == 0) descending = 0;
     } else if (!(TheGridOptions.lockSort && gridType < GT_FIRST_PAGE)) {
         sortColumn = 0;
         descending = 0;
     }
     if (sortColumn != 0) {
-        const bool offline = IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !LiveState().quoteHostOnline);
-        if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE))
-            SortRows();
+        const bool offline =
+            IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !LiveState().quoteHostOnline);
+        if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE)) SortRows();
     }
     Repaint(1);
     ResetScrollBars();
@@ -105,8 +94,7 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
 
 void CHqGridUnit::SortRows()
 {
-    if (layoutColumns <= 0)
-        return;
+    if (layoutColumns <= 0) return;
     sortColumnId = ColumnIdAt(sortColumn);
     const bool down = descending != 0;
     if (IsTextSortColumn(sortColumnId)) {
@@ -114,8 +102,7 @@ void CHqGridUnit::SortRows()
         for (int r = 0; r < rowCount; ++r) {
             const short stock = baseOrder[r];
             const STOCKRECORD* record = stock >= 0 ? Stocks().GetStockByIndex(stock) : nullptr;
-            if (!record)
-                continue;
+            if (!record) continue;
             char text[21] = {};
             if (sortColumnId == 1)
                 std::memcpy(text, record->name, strnlen(record->name, 20));
@@ -130,11 +117,9 @@ void CHqGridUnit::SortRows()
         SortPageRows();
         return;
     }
-    if (sortColumnId < 0 || sortColumnId >= kFirstCustomColumn)
-        return;
+    if (sortColumnId < 0 || sortColumnId >= kFirstCustomColumn) return;
     const CellContext context = Context();
-    for (int r = 0; r < rowCount; ++r)
-        numKeys[r] = {SortValueWith(context, baseOrder[r]), baseOrder[r]};
+    for (int r = 0; r < rowCount; ++r) numKeys[r] = {SortValueWith(context, baseOrder[r]), baseOrder[r]};
     OrderNumericKeys(numKeys, rowCount, down, items);
 }
 
@@ -170,8 +155,7 @@ RequestTag BeginRequest(uint16_t requestId, int extended, uint8_t priority, int 
 
 void CHqGridUnit::RequestPageData(uint8_t priority)
 {
-    if (rowCount <= 0 || !codec)
-        return;
+    if (rowCount <= 0 || !codec) return;
     const int id = ColumnIdAt(sortColumn);
     const int order = SortOrderCode(gridType, sortColumn == 0 ? 0 : id, descending != 0);
     const int fetch = std::min(drawnRows, 80);
@@ -206,8 +190,7 @@ void CHqGridUnit::RequestPageData(uint8_t priority)
         int extCount = 0, count = 0;
         for (int r = firstRow; r < firstRow + fetch && r < rowCount; ++r) {
             const STOCKRECORD* s = items[r] >= 0 ? Stocks().GetStockByIndex(items[r]) : nullptr;
-            if (!s)
-                continue;
+            if (!s) continue;
             if (items[r] >= EXT_STOCK_BASE) {
                 STOCKKEY& k = extKeys[extCount++];
                 std::memset(&k, 0, sizeof k);
@@ -223,14 +206,12 @@ void CHqGridUnit::RequestPageData(uint8_t priority)
         if (extCount > 0) {
             const RequestTag tag = BeginRequest(requestIds.RequestId(), 1, priority, layoutSlot);
             lastRequestId[1] = tag.requestId;
-            if (codec->RequestExtQuoteList(tag, extKeys, extCount) == 0 && inTimerRefresh)
-                refreshRefused = 1;
+            if (codec->RequestExtQuoteList(tag, extKeys, extCount) == 0 && inTimerRefresh) refreshRefused = 1;
         }
         if (count > 0) {
             const RequestTag tag = BeginRequest(requestIds.RequestId(), 0, priority, layoutSlot);
             lastRequestId[0] = tag.requestId;
-            if (codec->RequestPageQuotes(tag, keys, count) == 0 && inTimerRefresh)
-                refreshRefused = 1;
+            if (codec->RequestPageQuotes(tag, keys, count) == 0 && inTimerRefresh) refreshRefused = 1;
         }
     }
     if (!inTimerRefresh && hostWindow)
@@ -239,8 +220,7 @@ void CHqGridUnit::RequestPageData(uint8_t priority)
 
 void CHqGridUnit::ParseAnswer(const HostAnswer& answer)
 {
-    if (!codec)
-        return;
+    if (!codec) return;
     const int fetch = std::min(drawnRows, 80);
     const bool userList = IsUserList() != 0;
     if (answer.kind == kExtMarketHost) {
@@ -248,8 +228,7 @@ void CHqGridUnit::ParseAnswer(const HostAnswer& answer)
         const int n = codec->ParseExtQuoteList(answer, keys, 80);
         for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
             const uint16_t index = Stocks().GetStockIndex(keys[i].code, keys[i].market);
-            if (index != NO_STOCK)
-                items[firstRow + i] = static_cast<short>(index);
+            if (index != NO_STOCK) items[firstRow + i] = static_cast<short>(index);
         }
     } else {
         static PageQuoteEntry entries[80];
@@ -263,8 +242,7 @@ void CHqGridUnit::ParseAnswer(const HostAnswer& answer)
         const int id = ColumnIdAt(sortColumn);
         if (RanksLocallyAfterRefresh(gridType) && sortColumn != 0 && id != 0 && id != 1) {
             SortRows();
-            if (++RankedListAnswers % kFullRefreshEvery == 0)
-                RefreshAllRows();
+            if (++RankedListAnswers % kFullRefreshEvery == 0) RefreshAllRows();
         }
     }
     Paint(true);
@@ -275,33 +253,26 @@ void CHqGridUnit::RefreshAllRows()
     TheRefreshList.count = rowCount;
     TheRefreshList.stocks = baseOrder;
     HWND target = mainWindow ? mainWindow : (hostWindow ? GetAncestor(hostWindow, GA_ROOT) : nullptr);
-    if (target)
-        PostMessageA(target, WM_COMMAND, kRefreshListCommand, 0);
+    if (target) PostMessageA(target, WM_COMMAND, kRefreshListCommand, 0);
 }
 
 void CHqGridUnit::OnAnswer(const HostAnswer& answer, uint16_t requestTag)
 {
     const ReplyHeader& header = answer.header;
     if (layoutSlot >= 0) {
-        if (header.requestId == requestTag)
-            ParseAnswer(answer);
+        if (header.requestId == requestTag) ParseAnswer(answer);
         return;
     }
-    if (header.answerType != kPageRefreshAnswerType && header.answerType != kExtPageRefreshAnswerType)
-        return;
-    if (header.requestId == requestTag)
-        ParseAnswer(answer);
+    if (header.answerType != kPageRefreshAnswerType && header.answerType != kExtPageRefreshAnswerType) return;
+    if (header.requestId == requestTag) ParseAnswer(answer);
     CHostConnection* connection = HostConnections[answer.kind == kExtMarketHost ? 1 : 0];
-    if (header.priority != 2 && connection)
-        connection->Queue().OnPageAnswer(header.priority);
+    if (header.priority != 2 && connection) connection->Queue().OnPageAnswer(header.priority);
 }
 
 void CHqGridUnit::RefreshNow()
 {
-    if (TheGridOptions.littleFlux && !IsNearTradingTime(5))
-        return;
-    if (gridType >= GT_FIRST_PAGE || !HostOnlineFor(gridType))
-        return;
+    if (TheGridOptions.littleFlux && !IsNearTradingTime(5)) return;
+    if (gridType >= GT_FIRST_PAGE || !HostOnlineFor(gridType)) return;
     RequestPageData(2);
 }
 
@@ -311,8 +282,7 @@ void CHqGridUnit::TimedRefresh()
     refreshRefused = 0;
     RefreshNow();
     inTimerRefresh = 0;
-    if (!hostWindow)
-        return;
+    if (!hostWindow) return;
     if (refreshRefused)
         SetTimer(hostWindow, kRefreshRetryTimer, kRefreshRetryMs, nullptr);
     else
@@ -321,12 +291,10 @@ void CHqGridUnit::TimedRefresh()
 
 void CHqGridUnit::OnRefreshTimer()
 {
-    if (HasShell() && Shell().DownloadRunning())
-        return;
+    if (HasShell() && Shell().DownloadRunning()) return;
     TimedRefresh();
     // The statistics cover every row: all quotes are asked for once a minute of trading has passed.
-    if (LiveState().quoteHostOnline && StatisticsRows() > 0)
-        AskAutoRefresh(1);
+    if (LiveState().quoteHostOnline && StatisticsRows() > 0) AskAutoRefresh(1);
 }
 
 void CHqGridUnit::AskAutoRefresh(int minutes)

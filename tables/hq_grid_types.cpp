@@ -19,10 +19,7 @@ LastGridType TheLastGridType;
 int TheLastLayoutKind = 1;
 RefreshList TheRefreshList;
 
-int AutoPageMilliseconds(int seconds)
-{
-    return (seconds < 4 || seconds > 600 ? 8 : seconds) * 1000;
-}
+int AutoPageMilliseconds(int seconds) { return (seconds < 4 || seconds > 600 ? 8 : seconds) * 1000; }
 
 namespace {
 
@@ -33,15 +30,15 @@ struct FixedTab {
     int type;
 };
 const FixedTab kFixedTabs[] = {
-    {1, "Ａ股", 32851, 6},  {2, "Ｂ股", 32852, 7},  {3, "权证", 32858, 13}, {4, "债券", 32853, 8},
-    {5, "基金", 32854, 9},  {6, "三板", 32861, 16}, {7, "组合", 32862, 17}, {8, "自选", 32859, 14},
+    {1, "Ａ股", 32851, 6},  {2, "Ｂ股", 32852, 7},  {3, "权证", 32858, 13},  {4, "债券", 32853, 8},
+    {5, "基金", 32854, 9},  {6, "三板", 32861, 16}, {7, "组合", 32862, 17},  {8, "自选", 32859, 14},
     {17, "沪Ａ", 32845, 0}, {18, "深Ａ", 32847, 2}, {19, "中小", 32857, 12},
 };
 struct MenuTabStyle {
     int style;
     const char* name;
     int parameter;
-    int blockBase;   // -1: the type stays
+    int blockBase;  // -1: the type stays
 };
 const MenuTabStyle kMenuTabs[] = {
     {9, "地区", 16, 100}, {10, "行业", 17, 200}, {11, "概念", -1, 300}, {12, "组合", -2, 400}, {13, "自定", -3, -1},
@@ -53,11 +50,11 @@ struct Preset {
     bool descending;
 };
 const Preset kPresets[] = {
-    {202, 15, true}, {203, 14, true}, {204, 14, false}, {205, 9, true},  {206, 10, true}, {207, 35, true},
-    {208, 18, true}, {209, 6, true},  {210, 11, true},  {211, 17, false}, {212, 36, true}, {213, 67, true},
-    {214, 59, true}, {215, 83, true}, {216, 81, true},  {217, 38, true},  {218, 37, true}, {219, 39, true},
-    {220, 52, true}, {221, 84, true}, {222, 47, true},  {223, 48, true},  {224, 49, true}, {225, 85, true},
-    {226, 70, true},
+    {202, 15, true}, {203, 14, true}, {204, 14, false}, {205, 9, true},  {206, 10, true},
+    {207, 35, true}, {208, 18, true}, {209, 6, true},   {210, 11, true}, {211, 17, false},
+    {212, 36, true}, {213, 67, true}, {214, 59, true},  {215, 83, true}, {216, 81, true},
+    {217, 38, true}, {218, 37, true}, {219, 39, true},  {220, 52, true}, {221, 84, true},
+    {222, 47, true}, {223, 48, true}, {224, 49, true},  {225, 85, true}, {226, 70, true},
 };
 
 }  // namespace
@@ -94,8 +91,7 @@ int CHqGridUnit::ColumnIdAt(int position) const
 
 int CHqGridUnit::ColumnWidth(int id) const
 {
-    if (id >= kFirstCustomColumn)
-        return PageColumnWidth(id);
+    if (id >= kFirstCustomColumn) return PageColumnWidth(id);
     return ColumnPixelWidth(id, widthFactors, charWidth);
 }
 
@@ -104,23 +100,19 @@ int CHqGridUnit::GetColumnPos(int position, int* width)
     int x = numberWidth;
     int w = 0;
     if (position < frozenColumns) {
-        for (int p = 0; p < position; ++p)
-            x += ColumnWidth(ColumnIdAt(p));
+        for (int p = 0; p < position; ++p) x += ColumnWidth(ColumnIdAt(p));
         w = ColumnWidth(ColumnIdAt(position));
     } else {
-        for (int p = 0; p < frozenColumns; ++p)
-            x += ColumnWidth(ColumnIdAt(p));
+        for (int p = 0; p < frozenColumns; ++p) x += ColumnWidth(ColumnIdAt(p));
         const int first = firstColumn + frozenColumns;
         if (position < first) {
             w = 0;
         } else {
-            for (int p = first; p < position; ++p)
-                x += ColumnWidth(ColumnIdAt(p));
+            for (int p = first; p < position; ++p) x += ColumnWidth(ColumnIdAt(p));
             w = ColumnWidth(ColumnIdAt(position));
         }
     }
-    if (width)
-        *width = w;
+    if (width) *width = w;
     return x;
 }
 
@@ -157,12 +149,10 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
     frozenColumns = 2;
     if (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE) {
         layoutKind = 8;
-        if (subIndex < 0)
-            subIndex = 0;
+        if (subIndex < 0) subIndex = 0;
         pageLoaded = LoadCustomPage(gridType - GT_FIRST_PAGE, subIndex);
         BuildTabs(-1);
-        if (hasTabBar)
-            SelectTabForType(gridType, subIndex);
+        if (hasTabBar) SelectTabForType(gridType, subIndex);
         requestIds.RequestId();
         TheLastLayoutKind = 8;
         title = "自定义页面";
@@ -181,10 +171,8 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
             }
             if (kind == 0) {
                 bool anyExt = false;
-                for (int r = 0; r < rowCount && !anyExt; ++r)
-                    anyExt = items[r] >= EXT_STOCK_BASE;
-                if (!anyExt)
-                    kind = 1;
+                for (int r = 0; r < rowCount && !anyExt; ++r) anyExt = items[r] >= EXT_STOCK_BASE;
+                if (!anyExt) kind = 1;
             }
         }
         TheLastGridType.type = gridType;
@@ -192,8 +180,7 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         if (TheLastLayoutKind == 8) {
             BuildTabs(0);
             SelectTabForType(gridType, subIndex);
-            if (hostWindow)
-                SendMessageA(hostWindow, UM_GRID_LEFT_PAGE, 0, 0);
+            if (hostWindow) SendMessageA(hostWindow, UM_GRID_LEFT_PAGE, 0, 0);
         }
         layoutKind = kind;
         TheLastLayoutKind = kind;
@@ -210,8 +197,7 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
     std::fill(prevBid, prevBid + kMaxGridRows, 0.0f);
     std::fill(prevAsk, prevAsk + kMaxGridRows, 0.0f);
     std::fill(prevVolume, prevVolume + kMaxGridRows, 0);
-    if (hostWindow)
-        SendMessageA(hostWindow, UM_GRID_TITLE_CHANGED, 0, 0);
+    if (hostWindow) SendMessageA(hostWindow, UM_GRID_TITLE_CHANGED, 0, 0);
 }
 
 std::string GridTypeTitle(int gridType, int subIndex)
@@ -236,10 +222,7 @@ std::string GridTypeTitle(int gridType, int subIndex)
     return title;
 }
 
-void CHqGridUnit::ShowTitle()
-{
-    title = GridTypeTitle(gridType, subIndex);
-}
+void CHqGridUnit::ShowTitle() { title = GridTypeTitle(gridType, subIndex); }
 
 void CHqGridUnit::SetGridTypeAndSort(int sub, int type, int applySort, int columnId, int desc)
 {
@@ -249,8 +232,7 @@ void CHqGridUnit::SetGridTypeAndSort(int sub, int type, int applySort, int colum
 
 void CHqGridUnit::BuildTabs(int style)
 {
-    if (!tabBar || !tabBar->m_hWnd)
-        return;
+    if (!tabBar || !tabBar->m_hWnd) return;
     tabBar->DeleteAllTabs();
     typeFixed = 0;
     if (style == -1 || layoutKind == 8) {
@@ -271,21 +253,17 @@ void CHqGridUnit::BuildTabs(int style)
 
 void CHqGridUnit::ChangeColumn(int command)
 {
-    if (gridType >= GT_FIRST_EXT || layoutColumns <= 0)
-        return;
+    if (gridType >= GT_FIRST_EXT || layoutColumns <= 0) return;
     const int id = command - 32098;
     int p = -1;
     for (int i = 0; i < layoutColumns && p < 0; ++i)
-        if (columnIds[i] == id)
-            p = i;
+        if (columnIds[i] == id) p = i;
     const int target = firstColumn + clickedColumn + frozenColumns;
-    if (p < 0 || target >= layoutColumns)
-        return;
+    if (p < 0 || target >= layoutColumns) return;
     std::swap(columnIds[p], columnIds[target]);
     // The shared layout follows, so every grid of this kind shows the change.
     ColumnLayout& shared = ColumnLayouts[layoutKind >= 2 && layoutKind <= 6 ? layoutKind : 1];
-    if (shared.count == layoutColumns)
-        std::copy(columnIds, columnIds + layoutColumns, shared.ids);
+    if (shared.count == layoutColumns) std::copy(columnIds, columnIds + layoutColumns, shared.ids);
     SortAfterTypeChange();
     compareValid = 0;
     Repaint(1);
@@ -293,8 +271,7 @@ void CHqGridUnit::ChangeColumn(int command)
 
 void CHqGridUnit::SortAfterTypeChange()
 {
-    if (sortColumn == 0)
-        return;
+    if (sortColumn == 0) return;
     const bool local = RanksLocallyAfterRefresh(gridType);
     if (LiveState().quoteHostOnline) {
         if (local) {
@@ -308,14 +285,12 @@ void CHqGridUnit::SortAfterTypeChange()
 
 void CHqGridUnit::SwitchCategory(bool forward)
 {
-    if (typeFixed)
-        return;
+    if (typeFixed) return;
     int type = gridType;
     if (type == GT_BLOCK) {
         type = 0;
     } else {
-        if (type >= GT_FIRST_EXT)
-            type = type % kCategoryCount;
+        if (type >= GT_FIRST_EXT) type = type % kCategoryCount;
         type = forward ? (type + 1) % kCategoryCount : (type == 0 ? kCategoryCount - 1 : type - 1);
     }
     ResetScroll();
@@ -345,8 +320,7 @@ void CHqGridUnit::Preset(int n)
         SetTopRow(0);
         return;
     }
-    if (gridType >= GT_FIRST_EXT)
-        return;
+    if (gridType >= GT_FIRST_EXT) return;
     if (n == 201) {
         if (sortColumn != 0) {
             ResetScroll();
@@ -355,14 +329,11 @@ void CHqGridUnit::Preset(int n)
         return;
     }
     for (const ::Preset& preset : kPresets) {
-        if (preset.n != n)
-            continue;
+        if (preset.n != n) continue;
         int position = -1;
         for (int i = 0; i < layoutColumns && position < 0; ++i)
-            if (columnIds[i] == preset.columnId)
-                position = i;
-        if (position < 0)
-            return;
+            if (columnIds[i] == preset.columnId) position = i;
+        if (position < 0) return;
         descending = preset.descending ? 1 : 0;
         sortColumn = position;
         SortAfterTypeChange();
@@ -377,14 +348,11 @@ void CHqGridUnit::Preset(int n)
 
 bool CHqGridUnit::IsPresetChecked(int n) const
 {
-    if (n == 201)
-        return sortColumn == 0;
-    if (sortColumn == 0)
-        return false;
+    if (n == 201) return sortColumn == 0;
+    if (sortColumn == 0) return false;
     const int id = ColumnIdAt(sortColumn);
     for (const ::Preset& preset : kPresets)
-        if (preset.n == n)
-            return id == preset.columnId && (id != 14 || preset.descending == (descending != 0));
+        if (preset.n == n) return id == preset.columnId && (id != 14 || preset.descending == (descending != 0));
     return false;
 }
 
@@ -397,15 +365,13 @@ void CHqGridUnit::ReloadGrid()
 {
     autoPage = 0;
     dragArmed = dragging = 0;
-    if (gridType >= GT_FIRST_PAGE)
-        gridType = GT_SZAH_A, subIndex = -1;
+    if (gridType >= GT_FIRST_PAGE) gridType = GT_SZAH_A, subIndex = -1;
     SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
 }
 
 void CHqGridUnit::UserListsChanged()
 {
-    if (IsUserList() && sortColumn == 0)
-        SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
+    if (IsUserList() && sortColumn == 0) SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
 }
 
 int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
@@ -420,25 +386,17 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
-    case WM_PAINT:
-        PaintDispatch();
-        return 0;
-    case WM_CHAR:
-        OnChar(static_cast<UINT>(wParam));
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam));
-        return 0;
+    case WM_PAINT: PaintDispatch(); return 0;
+    case WM_CHAR: OnChar(static_cast<UINT>(wParam)); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
     case WM_TIMER:
         if (wParam == kRefreshTimer) {
             OnRefreshTimer();
         } else if (wParam == kRefreshRetryTimer) {
             KillTimer(hostWindow, kRefreshRetryTimer);
-            if (!(HasShell() && Shell().DownloadRunning()))
-                TimedRefresh();
+            if (!(HasShell() && Shell().DownloadRunning())) TimedRefresh();
         } else if (wParam == kAutoPageTimer) {
-            if (autoPage && !(HasShell() && Shell().DownloadRunning()))
-                AutoPage();
+            if (autoPage && !(HasShell() && Shell().DownloadRunning())) AutoPage();
         } else {
             return CGridUnit::ProcessMsg(message, wParam, lParam);
         }
@@ -465,13 +423,10 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             SetGridTypeAndSort(n + (kind == 2 ? 100 : kind == 3 ? 200 : 300), GT_BLOCK, 0, 0, 0);
         return 0;
     }
-    case UM_GRID_PRESET:
-        Preset(static_cast<int>(wParam));
-        return 0;
+    case UM_GRID_PRESET: Preset(static_cast<int>(wParam)); return 0;
     case UM_GRID_RANKING:
         SetGridType(-1, static_cast<int>(lParam));
-        if (wParam >= 201 && wParam <= 226)
-            Preset(static_cast<int>(wParam));
+        if (wParam >= 201 && wParam <= 226) Preset(static_cast<int>(wParam));
         return 0;
     case UM_WIZARD_JUMP: {
         firstColumn = firstRow = currentRow = 0;
@@ -484,8 +439,7 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             // kept whole in 64 bits.
             const int64_t key = static_cast<int64_t>(lParam);
             const int64_t page = key >> 27;
-            if (key < 0 || page > GT_LAST_PAGE - GT_FIRST_PAGE)
-                return 0;
+            if (key < 0 || page > GT_LAST_PAGE - GT_FIRST_PAGE) return 0;
             SetGridTypeAndSort(static_cast<int>((key >> 21) & 63), GT_FIRST_PAGE + static_cast<int>(page), 0, 0, 0);
             const int row = static_cast<int>(key & 0x1FFFFF) - 1;
             if (row >= 0 && row < rowCount) {
@@ -512,7 +466,6 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         vScroll.SetPos(currentRow, TRUE);
         return 0;
     }
-    default:
-        return CGridUnit::ProcessMsg(message, wParam, lParam);
+    default: return CGridUnit::ProcessMsg(message, wParam, lParam);
     }
 }

@@ -200,8 +200,8 @@ protected:
     std::vector<std::string> TextExportLines(int kind);
     void DrawCaptions(GridCanvas& dc);
     void DrawRow(GridCanvas& dc, int screenRow, int row);
-    void DrawCell(GridCanvas& dc, int screenRow, int position, int id, const STOCKRECORD* stock, const QUOTERECORD* quote,
-                  const DSQUOTEEXT* ext, int rowIndex);
+    void DrawCell(GridCanvas& dc, int screenRow, int position, int id, const STOCKRECORD* stock,
+                  const QUOTERECORD* quote, const DSQUOTEEXT* ext, int rowIndex);
     void ComputeStatistics();
     void DrawStatRow(GridCanvas& dc, int kind, int screenRow);
     // The information mark at the right end of a name cell: 1 new notes, -1 read ones.
@@ -258,7 +258,7 @@ protected:
     int autoPage = 0;
     int sortColumnId = 0;
     int inTimerRefresh = 0;
-    int refreshRefused = 0;   // the last timed page refresh was refused by the link
+    int refreshRefused = 0;  // the last timed page refresh was refused by the link
     GridSortRequest sortRequest = {};
 
     float prevLast[kMaxGridRows];
@@ -273,8 +273,8 @@ protected:
     int resizeHover = 0, resizing = 0, resizeColumn = 0;
     int dragArmed = 0, dragging = 0, dragStartX = 0, dragStartY = 0, dragStock = -1;
     RECT printRect = {0, 0, 0, 0};
-    std::vector<int> printColumnFirst;   // per column page: its first scrolled column
-    std::vector<int> printColumnCount;   // per column page: how many scrolled columns it prints
+    std::vector<int> printColumnFirst;  // per column page: its first scrolled column
+    std::vector<int> printColumnCount;  // per column page: how many scrolled columns it prints
     int printFirstRow = 0;
     int printRows = 0;
     int printRowsPerPage = 1;
@@ -287,8 +287,8 @@ protected:
     HWND mainWindow = nullptr;
     int layoutSlot = -1;
     IRequestIds& requestIds;
-    uint16_t lastRequestId[2] = {0, 0};   // of the last request to the quote host and to the extended host
+    uint16_t lastRequestId[2] = {0, 0};  // of the last request to the quote host and to the extended host
     int changedCells = 0;
-    CellContext paintContext;   // the cells' context during a paint
+    CellContext paintContext;  // the cells' context during a paint
     GridCanvas canvas;
 };

@@ -54,8 +54,7 @@ void CParamPanel::SetIndicator(int kind, int index, int periodPosition, int)
 {
     const tag_INDEXINFO* record = calc.GetIndexInfo(static_cast<uint8_t>(kind), index);
     char text[96] = "";
-    if (record)
-        std::snprintf(text, sizeof text, "%.14s %.50s", record->name, record->description);
+    if (record) std::snprintf(text, sizeof text, "%.14s %.50s", record->name, record->description);
     ::SetDlgItemTextA(m_hWnd, IDC_PANEL_DESCRIPTION, text);
     const int code = PeriodCodeOfPosition(periodPosition);
     const int count = record ? std::min<int>(record->paramCount, CALC_MAX_PARAMS) : 0;
@@ -85,13 +84,11 @@ int CParamPanel::ParamValue(int k) const
 
 CIndexSortDlg::CIndexSortDlg(CalcInterface& engine, SortIndicatorSet& set, CWnd* parent)
     : CDialog(IDD_INDEX_SORT, parent), calc(engine), indicators(set), panel(engine)
-{
-}
+{}
 
 CIndexSortDlg::~CIndexSortDlg()
 {
-    if (images)
-        ImageList_Destroy(images);
+    if (images) ImageList_Destroy(images);
 }
 
 int CIndexSortDlg::PeriodPosition() const
@@ -138,8 +135,7 @@ BOOL CIndexSortDlg::OnInitDialog()
     ::MoveWindow(list, r.left, r.top, r.right - r.left, r.bottom - r.top + kListGrowth, TRUE);
 
     formulaInfo = calc.GetIndexInfo(CALC_INDICATOR, 0);
-    if (!formulaInfo)
-        return TRUE;   // no formulas: an empty list, and OK changes nothing
+    if (!formulaInfo) return TRUE;  // no formulas: an empty list, and OK changes nothing
     AddListColumn(list, 0, "指标名称", 80);
     AddListColumn(list, 1, "中文名称", 90);
     const int n = calc.GetIndexNum(CALC_INDICATOR);
@@ -166,8 +162,7 @@ BOOL CIndexSortDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom == IDC_SORT_FORMULAS && header->code == LVN_ITEMCHANGED) {
         const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
-            FormulaChosen();
+        if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) FormulaChosen();
         *result = 0;
         return TRUE;
     }
@@ -186,8 +181,7 @@ BOOL CIndexSortDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 // The label in blue over the dialog's own background; every other control keeps the dialog's colours.
 HBRUSH CIndexSortDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_SORT_LABEL)
-        return nullptr;
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_SORT_LABEL) return nullptr;
     const HBRUSH brush = reinterpret_cast<HBRUSH>(Default());
     ::SetTextColor(dc->m_hDC, RGB(0, 0, 255));
     return brush;
@@ -196,13 +190,11 @@ HBRUSH CIndexSortDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 void CIndexSortDlg::FormulaChosen()
 {
     const int row = SelectedListRow(::GetDlgItem(m_hWnd, IDC_SORT_FORMULAS));
-    if (row < 0)
-        return;
+    if (row < 0) return;
     selectedFormula = row;
     formulaInfo = calc.GetIndexInfo(CALC_INDICATOR, row);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), formulaInfo != nullptr);
-    if (!formulaInfo)
-        return;
+    if (!formulaInfo) return;
     HWND outputs = ::GetDlgItem(m_hWnd, IDC_SORT_OUTPUTS);
     ::SendMessageA(outputs, LB_RESETCONTENT, 0, 0);
     for (int k = 0; k < formulaInfo->lineCount && k < CALC_MAX_LINES; ++k) {
@@ -224,39 +216,33 @@ void CIndexSortDlg::PeriodChosen()
 void CIndexSortDlg::OnOK()
 {
     if (!formulaInfo) {
-        EndDialog(IDOK);   // no formulas: nothing to edit
+        EndDialog(IDOK);  // no formulas: nothing to edit
         return;
     }
     const int p = PeriodPosition();
-    if (selectedFormula < 0)
-        selectedFormula = 0;
+    if (selectedFormula < 0) selectedFormula = 0;
     const int formula = static_cast<size_t>(selectedFormula) < formulaIndexMap.size()
                             ? formulaIndexMap[static_cast<size_t>(selectedFormula)]
                             : selectedFormula;
     int values[CALC_MAX_PARAMS] = {};
-    for (int k = 0; k < CALC_MAX_PARAMS; ++k)
-        values[k] = panel.ParamValue(k);
+    for (int k = 0; k < CALC_MAX_PARAMS; ++k) values[k] = panel.ParamValue(k);
     ApplySortIndicatorChoice(indicators, indicators.editedIndicator, formula, p, formulaInfo, values, CALC_MAX_PARAMS);
     EndDialog(IDOK);
 }
 
 void CIndexSortDlg::OnCancel()
 {
-    if (panel.m_hWnd)
-        ::SendMessageA(panel.m_hWnd, kPanelRestorePlace, 0, 0);
+    if (panel.m_hWnd) ::SendMessageA(panel.m_hWnd, kPanelRestorePlace, 0, 0);
     EndDialog(IDCANCEL);
 }
 
 int RunIndexSortDlg(CWnd* parent, CalcInterface& calc, SortIndicatorSet& indicators, bool append)
 {
     const int slot = SortIndicatorSlot(indicators, append);
-    if (slot < 0)
-        return IDCANCEL;
+    if (slot < 0) return IDCANCEL;
     indicators.editedIndicator = slot;
     CIndexSortDlg dialog(calc, indicators, parent);
-    if (dialog.DoModal() != IDOK || !dialog.formulaInfo)
-        return IDCANCEL;
-    if (append)
-        indicators.count = slot + 1;
+    if (dialog.DoModal() != IDOK || !dialog.formulaInfo) return IDCANCEL;
+    if (append) indicators.count = slot + 1;
     return IDOK;
 }

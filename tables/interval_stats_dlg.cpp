@@ -17,18 +17,14 @@
 
 namespace {
 
-std::string AmountText(double amount)
-{
-    return FormatValueUnits(amount);
-}
+std::string AmountText(double amount) { return FormatValueUnits(amount); }
 
 }  // namespace
 
 IntervalStockFacts IntervalFactsOf(const STOCKRECORD* stock)
 {
     IntervalStockFacts facts;
-    if (!stock)
-        return facts;
+    if (!stock) return facts;
     const int type = GetStockType(stock->market, stock->code);
     facts.index = IsIndexStock(stock) != 0;
     facts.warrant = type == 1 || type == 11;
@@ -41,11 +37,10 @@ IntervalStockFacts IntervalFactsOf(const STOCKRECORD* stock)
 
 CIntervalStatDlg::CIntervalStatDlg(IReportDialogHost& dialogHost, CWnd* parent)
     : CDialog(IDD_INTERVAL_STAT, parent), host(dialogHost)
-{
-}
+{}
 
-void CIntervalStatDlg::SetData(const STOCKRECORD* record, const BARRECORD* data, int count, int firstBar,
-                               int lastBar, int periodCode)
+void CIntervalStatDlg::SetData(const STOCKRECORD* record, const BARRECORD* data, int count, int firstBar, int lastBar,
+                               int periodCode)
 {
     stock = record;
     bars.assign(data && count > 0 ? data : nullptr, data && count > 0 ? data + count : nullptr);
@@ -89,10 +84,18 @@ void CIntervalStatDlg::ShowTexts()
         int id;
         const std::string* text;
     } slots[] = {
-        {IDC_STAT_START, &texts.startTime}, {IDC_STAT_END, &texts.endTime},       {IDC_STAT_OPEN, &texts.open},
-        {IDC_STAT_HIGH, &texts.high},       {IDC_STAT_LOW, &texts.low},           {IDC_STAT_CLOSE, &texts.close},
-        {IDC_STAT_VOLUME, &texts.volume},   {IDC_STAT_AMOUNT, &texts.amount},     {IDC_STAT_AVERAGE, &texts.average},
-        {IDC_STAT_RISE, &texts.rise},       {IDC_STAT_AMPLITUDE, &texts.amplitude}, {IDC_STAT_TURNOVER, &texts.turnover},
+        {IDC_STAT_START, &texts.startTime},
+        {IDC_STAT_END, &texts.endTime},
+        {IDC_STAT_OPEN, &texts.open},
+        {IDC_STAT_HIGH, &texts.high},
+        {IDC_STAT_LOW, &texts.low},
+        {IDC_STAT_CLOSE, &texts.close},
+        {IDC_STAT_VOLUME, &texts.volume},
+        {IDC_STAT_AMOUNT, &texts.amount},
+        {IDC_STAT_AVERAGE, &texts.average},
+        {IDC_STAT_RISE, &texts.rise},
+        {IDC_STAT_AMPLITUDE, &texts.amplitude},
+        {IDC_STAT_TURNOVER, &texts.turnover},
         {IDC_STAT_BARS, &texts.bars},
     };
     for (const auto& slot : slots)
@@ -112,16 +115,13 @@ void CIntervalStatDlg::ShowTexts()
 
 void CIntervalStatDlg::DatesChanged()
 {
-    if (bars.empty())
-        return;
+    if (bars.empty()) return;
     HWND start = ::GetDlgItem(m_hWnd, IDC_DATE_START), end = ::GetDlgItem(m_hWnd, IDC_DATE_END);
     startDate = ReportPickerDate(start);
     endDate = ReportPickerDate(end);
     FindIntervalRange(bars.data(), static_cast<int>(bars.size()), startDate, endDate, first, last);
-    if (ReportPickerDate(start) != startDate)
-        SetReportPickerDate(start, startDate);
-    if (ReportPickerDate(end) != endDate)
-        SetReportPickerDate(end, endDate);
+    if (ReportPickerDate(start) != startDate) SetReportPickerDate(start, startDate);
+    if (ReportPickerDate(end) != endDate) SetReportPickerDate(end, endDate);
     ComputeStats(first, last);
     ShowTexts();
 }
@@ -141,8 +141,7 @@ BOOL CIntervalStatDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) == BN_CLICKED && (id == IDC_STAT_PERIOD_RANK || id == IDC_STAT_BLOCK_RANK)) {
-        if (!dayBased)
-            return TRUE;
+        if (!dayBased) return TRUE;
         startDate = ReportPickerDate(::GetDlgItem(m_hWnd, IDC_DATE_START));
         endDate = ReportPickerDate(::GetDlgItem(m_hWnd, IDC_DATE_END));
         followUp = id == IDC_STAT_PERIOD_RANK ? FollowPeriodRank : FollowBlockRank;
@@ -157,8 +156,7 @@ int RunIntervalStatDlg(CWnd* parent, IReportDialogHost& host, const STOCKRECORD*
 {
     CIntervalStatDlg dialog(host, parent);
     dialog.SetData(stock, bars, count, first, last, period);
-    if (dialog.DoModal() != IDOK)
-        return IDCANCEL;
+    if (dialog.DoModal() != IDOK) return IDCANCEL;
     if (dialog.FollowUp() == CIntervalStatDlg::FollowPeriodRank)
         return RunPeriodRankDlg(parent, host, dialog.StartDate(), dialog.EndDate()) == IDOK ? IDOK : IDCANCEL;
     if (dialog.FollowUp() == CIntervalStatDlg::FollowBlockRank) {

@@ -12,8 +12,7 @@ BarQuery PeriodBarsQuery(int start, int end, int expected)
 
 int SnapToCalendar(const std::vector<BARRECORD>& calendar, int date)
 {
-    if (calendar.empty())
-        return 0;
+    if (calendar.empty()) return 0;
     const int at = FirstBarOnOrAfter(calendar.data(), static_cast<int>(calendar.size()), date);
     return at < static_cast<int>(calendar.size()) ? calendar[static_cast<size_t>(at)].date : calendar.back().date;
 }

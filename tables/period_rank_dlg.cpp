@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 
-
 #include "base/date_time.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
@@ -19,8 +18,8 @@
 
 namespace {
 
-constexpr int kCategoryDefault = 6;   // 深沪Ａ股
-constexpr int kCombinationBlocks = 0; // the second block table is always empty (core/categories.h)
+constexpr int kCategoryDefault = 6;    // 深沪Ａ股
+constexpr int kCombinationBlocks = 0;  // the second block table is always empty (core/categories.h)
 
 }  // namespace
 
@@ -31,22 +30,18 @@ FW_END_MESSAGE_MAP()
 std::vector<std::string> PeriodRankBlockNames()
 {
     std::vector<std::string> names;
-    for (int i = 0; i < kRegionCount; ++i)
-        names.push_back(kRegions[i].name);
-    for (int i = 0; i < kIndustryCount; ++i)
-        names.push_back(kIndustries[i].name);
+    for (int i = 0; i < kRegionCount; ++i) names.push_back(kRegions[i].name);
+    for (int i = 0; i < kIndustryCount; ++i) names.push_back(kIndustries[i].name);
     for (int i = 0; i < SystemBlockCount && i < kMaxSystemBlocks; ++i)
         names.push_back(std::string(SystemBlocks[i].name, strnlen(SystemBlocks[i].name, sizeof SystemBlocks[i].name)));
     const int userBlocks = static_cast<int>(LiveState().blockCfg.size());
-    for (int i = 0; i < userBlocks; ++i)
-        names.push_back(GetBlockName(i + 2));
+    for (int i = 0; i < userBlocks; ++i) names.push_back(GetBlockName(i + 2));
     return names;
 }
 
 CPeriodRankDlg::CPeriodRankDlg(IReportDialogHost& dialogHost, CWnd* parent)
     : CDialog(IDD_PERIOD_RANK, parent), host(dialogHost)
-{
-}
+{}
 
 BOOL CPeriodRankDlg::OnInitDialog()
 {
@@ -106,8 +101,7 @@ BOOL CPeriodRankDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 // The note in red over the dialog's own background; every other control keeps the dialog's colours.
 HBRUSH CPeriodRankDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_RANK_NOTE)
-        return nullptr;
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_RANK_NOTE) return nullptr;
     const HBRUSH brush = reinterpret_cast<HBRUSH>(Default());
     ::SetTextColor(dc->m_hDC, RGB(240, 0, 0));
     return brush;
@@ -116,8 +110,7 @@ HBRUSH CPeriodRankDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 bool CPeriodRankDlg::Accept()
 {
     const int position = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_RANK_LIST, CB_GETCURSEL, 0, 0));
-    if (position < 0)
-        return false;
+    if (position < 0) return false;
     HWND startPicker = ::GetDlgItem(m_hWnd, IDC_DATE_START);
     const int start = ReportPickerDate(startPicker);
     const int end = ReportPickerDate(::GetDlgItem(m_hWnd, IDC_DATE_END));
@@ -127,8 +120,7 @@ bool CPeriodRankDlg::Accept()
         return false;
     }
     for (int k = 0; k < 4; ++k)
-        if (::IsDlgButtonChecked(m_hWnd, IDC_RANK_KIND1 + k) == BST_CHECKED)
-            rankKind = k;
+        if (::IsDlgButtonChecked(m_hWnd, IDC_RANK_KIND1 + k) == BST_CHECKED) rankKind = k;
     exact = ::IsDlgButtonChecked(m_hWnd, IDC_RANK_EXACT) == BST_CHECKED;
     startDate = start;
     endDate = end;
@@ -150,8 +142,7 @@ bool CPeriodRankDlg::Accept()
 
 void CPeriodRankDlg::OnOK()
 {
-    if (Accept())
-        EndDialog(IDOK);
+    if (Accept()) EndDialog(IDOK);
 }
 
 CHisView* OpenPeriodReportView(IReportDialogHost& host, bool exact)
@@ -170,8 +161,7 @@ int RunPeriodRankDlg(CWnd* parent, IReportDialogHost& host, int startDate, int e
     CPeriodRankDlg dialog(host, parent);
     dialog.startDate = startDate;
     dialog.endDate = endDate;
-    if (dialog.DoModal() != IDOK)
-        return IDCANCEL;
+    if (dialog.DoModal() != IDOK) return IDCANCEL;
     OpenPeriodReportView(host, dialog.exact);
     return IDOK;
 }

@@ -24,10 +24,10 @@ public:
     // pass the check.
     bool Accept();
 
-    int rankKind = 0;    // 0 涨跌幅度, 1 换手率排名, 2 量变幅度, 3 振荡幅度
-    int rangeKind = 0;   // 0 常见分类, 1 常见板块
+    int rankKind = 0;   // 0 涨跌幅度, 1 换手率排名, 2 量变幅度, 3 振荡幅度
+    int rangeKind = 0;  // 0 常见分类, 1 常见板块
     bool exact = true;
-    int endDate = 0;     // yyyymmdd; preset by the caller, else the remembered period
+    int endDate = 0;  // yyyymmdd; preset by the caller, else the remembered period
     int startDate = 0;
 
 protected:

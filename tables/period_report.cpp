@@ -24,9 +24,9 @@ int CPeriodReportUnit::RememberedEnd = 0;
 
 namespace {
 
-const char* const Titles[CPeriodReportUnit::ColumnCount] = {
-    "代码   ", "名称", "前收盘", "最高", "最低", "收盘", "涨跌幅度", "振荡幅度", "成交量", "总金额", "市场比%%",
-    "换手率%%", "量变幅度%%"};
+const char* const Titles[CPeriodReportUnit::ColumnCount] = {"代码   ",  "名称",     "前收盘",    "最高",   "最低",
+                                                            "收盘",     "涨跌幅度", "振荡幅度",  "成交量", "总金额",
+                                                            "市场比%%", "换手率%%", "量变幅度%%"};
 const int Factors[CPeriodReportUnit::ColumnCount] = {7, 9, 7, 7, 7, 7, 9, 9, 9, 9, 8, 8, 10};
 const int Orders[4][CPeriodReportUnit::ColumnCount] = {
     {0, 1, 6, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12},
@@ -42,11 +42,9 @@ CPeriodReportUnit::CPeriodReportUnit(CMarketSession& market) : CReportGridUnit(m
 {
     stockRows = true;
     charPadding = 2;
-    if (RememberedEnd == 0)
-        RememberedEnd = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
+    if (RememberedEnd == 0) RememberedEnd = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
     endDate = RememberedEnd;
-    if (RememberedStart == 0)
-        RememberedStart = GetDateDaysBefore(endDate, 15);
+    if (RememberedStart == 0) RememberedStart = GetDateDaysBefore(endDate, 15);
     startDate = RememberedStart;
     sortColumn = 2;
     descending = 1;
@@ -60,8 +58,7 @@ CPeriodReportUnit::~CPeriodReportUnit()
 
 int CPeriodReportUnit::ColumnAt(int position) const
 {
-    if (position < 0 || position >= ColumnCount)
-        return -1;
+    if (position < 0 || position >= ColumnCount) return -1;
     return Orders[kind >= 0 && kind <= 2 ? kind : 3][position];
 }
 
@@ -79,7 +76,7 @@ void CPeriodReportUnit::Measure(HDC dc)
 {
     CReportGridUnit::Measure(dc);
     rowBase = charHeight + 4;
-    rowHeight = static_cast<int>(rowBase * 1.5);   // two lines in the rise and amplitude columns
+    rowHeight = static_cast<int>(rowBase * 1.5);  // two lines in the rise and amplitude columns
 }
 
 void CPeriodReportUnit::SetType(int sub, int type)
@@ -101,8 +98,7 @@ void CPeriodReportUnit::Recompute()
 
 void CPeriodReportUnit::SetKind(int k)
 {
-    if (k < 0 || k > 3)
-        return;
+    if (k < 0 || k > 3) return;
     kind = k;
     sortColumn = 2;
     descending = 1;
@@ -110,14 +106,12 @@ void CPeriodReportUnit::SetKind(int k)
     SetTopRow(0);
     SetFirstColumn(0);
     redrawMode = 1;
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    if (hostWindow) InvalidateRect(hostWindow, nullptr, FALSE);
 }
 
 void CPeriodReportUnit::SetDateRange(int start, int end)
 {
-    if (calendar.empty())
-        return;
+    if (calendar.empty()) return;
     startDate = SnapToCalendar(calendar, start);
     endDate = std::max(end, startDate);
     Recompute();
@@ -132,11 +126,12 @@ void CPeriodReportUnit::Compute()
     std::vector<BARRECORD> bars;
     const double shAmount = CPeriodFigures::MarketAmount(calendar.data(), calendarCount, startDate, endDate);
     Stocks().StockBars(Stocks().GetStockByCode("399001", 0), BarQuery().WithoutToday(), bars);
-    const double szAmount = CPeriodFigures::MarketAmount(bars.data(), static_cast<int>(bars.size()), startDate, endDate);
+    const double szAmount =
+        CPeriodFigures::MarketAmount(bars.data(), static_cast<int>(bars.size()), startDate, endDate);
     const int expected = BarsFrom(calendar, calendarCount, startDate);
-    const BarQuery query = PeriodBarsQuery(startDate, endDate, expected)
-                               .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None,
-                                         MarketSession().State().quoteHostOnline);
+    const BarQuery query =
+        PeriodBarsQuery(startDate, endDate, expected)
+            .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, MarketSession().State().quoteHostOnline);
 
     auto stockBars = std::make_shared<std::vector<BARRECORD>>();
     ComputeRows(
@@ -149,8 +144,7 @@ void CPeriodReportUnit::Compute()
             std::vector<BARRECORD>& bars = *stockBars;
             STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             PeriodEntry* out = figures.Entries(items[i]);
-            if (!stock || !out)
-                return;   // extended-market stocks keep no figures
+            if (!stock || !out) return;  // extended-market stocks keep no figures
             PeriodStockFacts facts;
             const int type = GetStockType(stock->market, stock->code);
             facts.warrant = type == 1 || type == 11;
@@ -204,8 +198,7 @@ void CPeriodReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
     const int stockIndex = items[row];
     const STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
     const PeriodEntry* entries = figures.Entries(stockIndex);
-    if (!stock || !entries)
-        return;   // extended-market rows are not painted
+    if (!stock || !entries) return;  // extended-market rows are not painted
     const int decimals = GetPriceDecimals(stock);
     auto cell = [&](int position) {
         const int column = ColumnAt(position);

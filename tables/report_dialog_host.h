@@ -15,10 +15,10 @@ class CWnd;
 // One custom-page group as the block dialog searches it (the group configuration of cloud.cfg).
 struct PageGroupInfo {
     std::string name;
-    bool hasChildren = false;           // a group with child groups is not searched itself
-    int fileNumber = 0;                 // "cloud%02d.dat" in the per-user folder
-    bool enciphered = false;            // BENCRYPTED
-    std::vector<std::string> itemNames; // one per section of the file
+    bool hasChildren = false;            // a group with child groups is not searched itself
+    int fileNumber = 0;                  // "cloud%02d.dat" in the per-user folder
+    bool enciphered = false;             // BENCRYPTED
+    std::vector<std::string> itemNames;  // one per section of the file
 };
 
 class IReportDialogHost {

@@ -1,10 +1,7 @@
 // Pickers, list controls and image lists of the report dialogs.
 #include "tables/report_dialog_tools.h"
 
-int SystemTimeYmd(const SYSTEMTIME& t)
-{
-    return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
-}
+int SystemTimeYmd(const SYSTEMTIME& t) { return t.wYear * 10000 + t.wMonth * 100 + t.wDay; }
 
 void RangeReportPicker(HWND picker)
 {
@@ -25,13 +22,13 @@ void RangeReportPicker(HWND picker)
 int ReportPickerDate(HWND picker)
 {
     SYSTEMTIME t = {};
-    return ::SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) == GDT_VALID ? SystemTimeYmd(t) : 0;
+    return ::SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) == GDT_VALID ? SystemTimeYmd(t)
+                                                                                                   : 0;
 }
 
 void SetReportPickerDate(HWND picker, int ymd)
 {
-    if (ymd <= 0)
-        return;
+    if (ymd <= 0) return;
     SYSTEMTIME t = {};
     t.wYear = static_cast<WORD>(ymd / 10000);
     t.wMonth = static_cast<WORD>(ymd / 100 % 100);

@@ -16,5 +16,3 @@ void RangeReportPicker(HWND picker);
 int ReportPickerDate(HWND picker);
 // Nothing for a date of 0 or below.
 void SetReportPickerDate(HWND picker, int ymd);
-
-

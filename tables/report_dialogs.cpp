@@ -60,8 +60,7 @@ bool CSelectDateDlg::Accept()
 
 void CSelectDateDlg::OnOK()
 {
-    if (Accept())
-        CDialog::OnOK();
+    if (Accept()) CDialog::OnOK();
 }
 
 FW_BEGIN_MESSAGE_MAP(CIntervalParamDlg, CDialog)
@@ -72,15 +71,13 @@ FW_END_MESSAGE_MAP()
 
 CIntervalParamDlg::CIntervalParamDlg(CWnd* parent) : CDialog(IDD_INTERVAL_PARAM, parent)
 {
-    for (int k = 0; k < 5; ++k)
-        m_intervals[k] = CStrongReportUnit::Intervals[k];
+    for (int k = 0; k < 5; ++k) m_intervals[k] = CStrongReportUnit::Intervals[k];
 }
 
 BOOL CIntervalParamDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int k = 0; k < 5; ++k)
-        WriteEdit(k, m_intervals[k]);
+    for (int k = 0; k < 5; ++k) WriteEdit(k, m_intervals[k]);
     return TRUE;
 }
 
@@ -106,15 +103,14 @@ void CIntervalParamDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result)
 {
     const int k = static_cast<int>(id) - IDC_INTERVAL_SPIN1;
     const NMUPDOWN* spin = reinterpret_cast<const NMUPDOWN*>(header);
-    WriteEdit(k, ReadEdit(k) - spin->iDelta);   // up (a negative step) increases
+    WriteEdit(k, ReadEdit(k) - spin->iDelta);  // up (a negative step) increases
     *result = 1;
 }
 
 void CIntervalParamDlg::SetDefaults()
 {
     const int defaults[5] = {3, 5, 10, 20, 60};
-    for (int k = 0; k < 5; ++k)
-        WriteEdit(k, defaults[k]);
+    for (int k = 0; k < 5; ++k) WriteEdit(k, defaults[k]);
 }
 
 void CIntervalParamDlg::Accept()

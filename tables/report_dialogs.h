@@ -15,7 +15,7 @@ public:
 
     int m_start = 0;
     int m_end = 0;
-    bool m_singleDay = true;   // "选择交易日": the end picker hidden, the end is today
+    bool m_singleDay = true;  // "选择交易日": the end picker hidden, the end is today
 };
 
 class CIntervalParamDlg : public CDialog {

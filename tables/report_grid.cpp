@@ -23,8 +23,7 @@ CReportGridUnit::~CReportGridUnit() = default;
 
 int CReportGridUnit::ProcessMsg(UINT message, WPARAM, LPARAM)
 {
-    if (message != WM_PAINT || !hostWindow)
-        return 0;
+    if (message != WM_PAINT || !hostWindow) return 0;
     if (exportFile) {
         // An export paints at once: the file takes what the paint draws.
         HDC dc = GetDC(hostWindow);
@@ -42,18 +41,14 @@ int CReportGridUnit::GetColumnPos(int position, int* width)
     int x = numberWidth;
     int w = 0;
     if (position < frozenColumns) {
-        for (int p = 0; p < position; ++p)
-            x += columnWidth(p);
+        for (int p = 0; p < position; ++p) x += columnWidth(p);
         w = columnWidth(position);
     } else {
-        for (int p = 0; p < frozenColumns; ++p)
-            x += columnWidth(p);
-        for (int p = firstColumn + frozenColumns; p < position; ++p)
-            x += columnWidth(p);
+        for (int p = 0; p < frozenColumns; ++p) x += columnWidth(p);
+        for (int p = firstColumn + frozenColumns; p < position; ++p) x += columnWidth(p);
         w = position < firstColumn + frozenColumns ? 0 : columnWidth(position);
     }
-    if (width)
-        *width = w;
+    if (width) *width = w;
     return x;
 }
 
@@ -61,20 +56,17 @@ void CReportGridUnit::PageColumnsLeft()
 {
     const int area = drawRect.right - drawRect.left;
     int sum = numberWidth;
-    for (int p = 0; p < frozenColumns; ++p)
-        sum += static_cast<int>(charWidth * ColumnFactor(ColumnAt(p)) * 0.5);
+    for (int p = 0; p < frozenColumns; ++p) sum += static_cast<int>(charWidth * ColumnFactor(ColumnAt(p)) * 0.5);
     int column = firstColumn;
     while (column > 0) {
         const int w = static_cast<int>(charWidth * ColumnFactor(ColumnAt(column - 1 + frozenColumns)) * 0.5);
-        if (sum + w > area)
-            break;
+        if (sum + w > area) break;
         sum += w;
         --column;
     }
     firstColumn = column;
     redrawMode = 1;
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    if (hostWindow) InvalidateRect(hostWindow, nullptr, FALSE);
 }
 
 void CReportGridUnit::Measure(HDC dc)
@@ -117,40 +109,36 @@ int CReportGridUnit::SettingsIcon(HDC dc, int x)
 
 void CReportGridUnit::Draw(HDC screen)
 {
-    if (!hostWindow || !screen)
-        return;
+    if (!hostWindow || !screen) return;
     drawRect = GetDrawArea();
     const int width = drawRect.right - drawRect.left;
     const int height = drawRect.bottom - drawRect.top;
-    if (height < 40 || width <= 0)
-        return;
+    if (height < 40 || width <= 0) return;
     const GridPicture picture(screen, width, height, Scheme(CS_GRID_BACK));
     HDC dc = picture.dc;
     Measure(dc);
 
     // The title band: a quarter of the frame colour over the background.
     const COLORREF frame = Scheme(CS_FRAME), base = Scheme(CS_BACKGROUND);
-    const COLORREF blend = RGB((GetRValue(frame) + 3 * GetRValue(base)) / 4, (GetGValue(frame) + 3 * GetGValue(base)) / 4,
-                               (GetBValue(frame) + 3 * GetBValue(base)) / 4);
+    const COLORREF blend =
+        RGB((GetRValue(frame) + 3 * GetRValue(base)) / 4, (GetGValue(frame) + 3 * GetGValue(base)) / 4,
+            (GetBValue(frame) + 3 * GetBValue(base)) / 4);
     RECT band = {0, 0, width, headerHeight - captionBase - 3};
     HBRUSH bandBrush = CreateSolidBrush(blend);
     FillRect(dc, &band, bandBrush);
     DeleteObject(bandBrush);
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     DrawTitleLine(dc);
-    if (exportFile)
-        ExportEndRow();
+    if (exportFile) ExportEndRow();
 
     // Column titles with the sort arrow.
     const int titleY = headerHeight - captionBase + 2;
     auto columnTitle = [&](int p) -> bool {
         int w = 0;
         const int x = GetColumnPos(p, &w);
-        if (x >= width || w <= 0)
-            return x < width;
+        if (x >= width || w <= 0) return x < width;
         std::string text = ColumnTitle(ColumnAt(p));
-        for (size_t at = text.find("%%"); at != std::string::npos; at = text.find("%%", at + 1))
-            text.erase(at, 1);
+        for (size_t at = text.find("%%"); at != std::string::npos; at = text.find("%%", at + 1)) text.erase(at, 1);
         ExportCell(text.c_str());
         const bool left = p < frozenColumns;
         SetTextColor(dc, Scheme(CS_CAPTION));
@@ -167,17 +155,14 @@ void CReportGridUnit::Draw(HDC screen)
         return true;
     };
     visibleColumns = 0;
-    for (int p = 0; p < frozenColumns; ++p)
-        columnTitle(p);
+    for (int p = 0; p < frozenColumns; ++p) columnTitle(p);
     for (int p = firstColumn + frozenColumns; p < Columns(); ++p) {
         int w = 0;
-        if (GetColumnPos(p, &w) + w > width)
-            break;
+        if (GetColumnPos(p, &w) + w > width) break;
         columnTitle(p);
         ++visibleColumns;
     }
-    if (exportFile)
-        ExportEndRow();
+    if (exportFile) ExportEndRow();
     columnCount = std::max(Columns() - frozenColumns, 0);
     ComputeVisible();
 
@@ -207,8 +192,7 @@ void CReportGridUnit::Draw(HDC screen)
         int w = 0;
         const int position = p < frozenColumns ? p : firstColumn + p;
         const int x = GetColumnPos(position, &w) + w;
-        if (x > width)
-            break;
+        if (x > width) break;
         vertical(x);
     }
     SelectObject(dc, oldPen);
@@ -260,16 +244,13 @@ void CReportGridUnit::LButtonDown(int x, int y)
     y -= unitRect.top;
     if (y >= headerHeight) {
         const int row = firstRow + (y - headerHeight) / std::max(rowHeight, 1);
-        if (row < rowCount)
-            currentRow = row;
+        if (row < rowCount) currentRow = row;
         redrawMode = 1;
         return;
     }
-    if (y < headerHeight - captionBase)
-        return;
+    if (y < headerHeight - captionBase) return;
     for (int p = 0; p < Columns(); ++p) {
-        if (p >= frozenColumns && p < firstColumn + frozenColumns)
-            continue;
+        if (p >= frozenColumns && p < firstColumn + frozenColumns) continue;
         int w = 0;
         const int left = GetColumnPos(p, &w);
         if (w > 0 && x >= left && x < left + w) {
@@ -277,8 +258,7 @@ void CReportGridUnit::LButtonDown(int x, int y)
             Sort();
             SetTopRow(0);
             redrawMode = 1;
-            if (hostWindow)
-                InvalidateRect(hostWindow, nullptr, FALSE);
+            if (hostWindow) InvalidateRect(hostWindow, nullptr, FALSE);
             return;
         }
     }
@@ -288,23 +268,18 @@ void CReportGridUnit::SortByValues(const std::vector<float>& values)
 {
     const int n = std::min<int>(rowCount, static_cast<int>(values.size()));
     std::vector<int> order(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        order[static_cast<size_t>(r)] = r;
+    for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
     const std::vector<short> before(items, items + n);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const float va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
         const bool ma = va == kReportNoValue, mb = vb == kReportNoValue;
-        if (ma != mb)
-            return mb;
-        if (ma)
-            return false;
-        if (va != vb)
-            return descending ? va > vb : va < vb;
+        if (ma != mb) return mb;
+        if (ma) return false;
+        if (va != vb) return descending ? va > vb : va < vb;
         return descending ? before[static_cast<size_t>(a)] > before[static_cast<size_t>(b)]
                           : before[static_cast<size_t>(a)] < before[static_cast<size_t>(b)];
     });
-    for (int r = 0; r < n; ++r)
-        items[r] = before[static_cast<size_t>(order[static_cast<size_t>(r)])];
+    for (int r = 0; r < n; ++r) items[r] = before[static_cast<size_t>(order[static_cast<size_t>(r)])];
 }
 
 void CReportGridUnit::SortByNames()
@@ -312,8 +287,7 @@ void CReportGridUnit::SortByNames()
     int keys = 0;
     for (int r = 0; r < rowCount; ++r) {
         const STOCKRECORD* s = Stocks().GetStockByIndex(items[r]);
-        if (!s)
-            continue;
+        if (!s) continue;
         char text[21] = {};
         std::memcpy(text, s->name, strnlen(s->name, 20));
         MakeTextKey(text, items[r], &textKeys[keys++]);
@@ -331,8 +305,7 @@ std::string ReportDateText(int date)
 void CReportGridUnit::ShowCaption()
 {
     if (hostWindow) {
-        if (HWND frame = GetParent(hostWindow))
-            SetWindowTextA(frame, ("报表分析-" + CaptionText()).c_str());
+        if (HWND frame = GetParent(hostWindow)) SetWindowTextA(frame, ("报表分析-" + CaptionText()).c_str());
     }
 }
 
@@ -346,8 +319,7 @@ void CReportGridUnit::RowsComputed()
 {
     Sort();
     ResetScrollBars();
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    if (hostWindow) InvalidateRect(hostWindow, nullptr, FALSE);
 }
 
 int CReportGridUnit::ExportRows(const char* path, int mode, bool allRows)
@@ -362,8 +334,7 @@ void CReportGridUnit::Reshow()
 {
     ShowCaption();
     redrawMode = 1;
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    if (hostWindow) InvalidateRect(hostWindow, nullptr, FALSE);
     ResetScrollBars();
 }
 
@@ -371,13 +342,10 @@ void CReportGridUnit::ComputeRows(int step, std::function<std::string(int)> labe
                                   std::function<void(bool complete)> then)
 {
     // The box of the computation before is not destroyed here: this may run inside its last message.
-    if (rowsBox && rowsBox->JobRunning())
-        rowsBox.reset();
+    if (rowsBox && rowsBox->JobRunning()) rowsBox.reset();
     auto finish = [this, then](bool complete) {
-        if (!complete)
-            ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
-        if (then)
-            then(complete);
+        if (!complete) ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
+        if (then) then(complete);
         RowsComputed();
     };
     if (showProgress && hostWindow) {
@@ -388,8 +356,7 @@ void CReportGridUnit::ComputeRows(int step, std::function<std::string(int)> labe
             auto next = std::make_shared<int>(0);
             auto row = [this, shown, next, step, label, compute]() {
                 const int i = (*next)++;
-                if (i >= rowCount)
-                    return false;
+                if (i >= rowCount) return false;
                 if (i % step == 0) {
                     shown->SetText("%s", label(i).c_str());
                     shown->StepIt();
@@ -402,8 +369,7 @@ void CReportGridUnit::ComputeRows(int step, std::function<std::string(int)> labe
             return;
         }
     }
-    for (int i = 0; i < rowCount; ++i)
-        compute(i);
+    for (int i = 0; i < rowCount; ++i) compute(i);
     finish(true);
 }
 
@@ -411,13 +377,11 @@ bool CReportGridUnit::Computing() const { return rowsBox && rowsBox->JobRunning(
 
 void CReportGridUnit::ForEachShownColumn(const std::function<void(int)>& cell)
 {
-    for (int p = 0; p < frozenColumns; ++p)
-        cell(p);
+    for (int p = 0; p < frozenColumns; ++p) cell(p);
     const int last = exportAllRows && exportFile ? Columns() - frozenColumns - firstColumn : drawnColumns;
     for (int c = 0; c < last; ++c) {
         const int p = firstColumn + frozenColumns + c;
-        if (p >= Columns())
-            break;
+        if (p >= Columns()) break;
         cell(p);
     }
 }

@@ -47,7 +47,7 @@ public:
 protected:
     virtual int Columns() const = 0;
     virtual const char* ColumnTitle(int column) const = 0;
-    virtual int ColumnFactor(int column) const = 0;   // half character widths
+    virtual int ColumnFactor(int column) const = 0;  // half character widths
     virtual void DrawTitleLine(HDC dc) = 0;
     virtual void DrawRowCells(HDC dc, int screenRow, int row) = 0;
     virtual void Sort() = 0;
@@ -90,9 +90,9 @@ protected:
     int SettingsIcon(HDC dc, int x);
     int settingsIconX = 0;
     bool showProgress = true;
-    std::unique_ptr<CProgressWnd> rowsBox;   // the box of the last computation, kept until the next
-    bool stockRows = false;   // rows are stocks (the code column sorts by stock index)
-    int charPadding = 0;      // added to the width of "试" for the column widths
+    std::unique_ptr<CProgressWnd> rowsBox;  // the box of the last computation, kept until the next
+    bool stockRows = false;                 // rows are stocks (the code column sorts by stock index)
+    int charPadding = 0;                    // added to the width of "试" for the column widths
 };
 
 // "%04d年%02d月%02d日" of a yyyymmdd date.

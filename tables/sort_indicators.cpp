@@ -10,16 +10,14 @@ SortIndicatorSet TheSortIndicators;
 int SortIndicatorSlot(const SortIndicatorSet& set, bool append)
 {
     const int count = std::clamp(set.count, 1, 4);
-    if (append)
-        return count < 4 ? count : -1;
+    if (append) return count < 4 ? count : -1;
     return count - 1;
 }
 
 bool ApplySortIndicatorChoice(SortIndicatorSet& set, int slot, int formulaIndex, int periodPosition,
                               tag_INDEXINFO* record, const int* values, int valueCount)
 {
-    if (slot < 0 || slot > 3 || !record)
-        return false;
+    if (slot < 0 || slot > 3 || !record) return false;
     SortIndicator& s = set.slots[slot];
     const int code = PeriodCodeOfPosition(periodPosition);
     s.index = formulaIndex;

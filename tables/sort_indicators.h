@@ -6,15 +6,15 @@
 struct tag_INDEXINFO;
 
 struct SortIndicator {
-    int index = 0;        // formula index of kind 0
-    int period = 4;       // period code (4: day bars)
-    int params[6] = {};   // the parameter values shown in the report's title line
+    int index = 0;       // formula index of kind 0
+    int period = 4;      // period code (4: day bars)
+    int params[6] = {};  // the parameter values shown in the report's title line
 };
 
 struct SortIndicatorSet {
     SortIndicator slots[4];
-    int editedIndicator = 0;   // the slot the dialog edits
-    int count = 1;             // slots in use, 1-4
+    int editedIndicator = 0;  // the slot the dialog edits
+    int count = 1;            // slots in use, 1-4
 };
 extern SortIndicatorSet TheSortIndicators;
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr UINT_PTR kFollowTimer = 256;
 
-
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CStockBlocksDlg, CDialog)
@@ -32,13 +31,11 @@ int CStockBlocksDlg::RememberedFollow = 1;
 
 CStockBlocksDlg::CStockBlocksDlg(IReportDialogHost& dialogHost, CWnd* parent)
     : CDialog(IDD_STOCK_BLOCKS, parent), blockEntries(kMaxBlockEntries), pageHits(kMaxPageHits), host(dialogHost)
-{
-}
+{}
 
 CStockBlocksDlg::~CStockBlocksDlg()
 {
-    if (images)
-        ImageList_Destroy(images);
+    if (images) ImageList_Destroy(images);
 }
 
 BOOL CStockBlocksDlg::OnInitDialog()
@@ -57,8 +54,7 @@ BOOL CStockBlocksDlg::OnInitDialog()
     AddListColumn(PageList(), 0, "报表名称", 180);
     AddListColumn(PageList(), 1, "所在行", 50, LVCFMT_CENTER);
     followStock = RememberedFollow;
-    if (stock >= 0)
-        ::SendMessageA(m_hWnd, kShowStockBlocks, static_cast<WPARAM>(stock), 0);
+    if (stock >= 0) ::SendMessageA(m_hWnd, kShowStockBlocks, static_cast<WPARAM>(stock), 0);
     ::SetTimer(m_hWnd, kFollowTimer, 500, nullptr);
     ::CheckDlgButton(m_hWnd, IDC_BLOCK_FOLLOW, followStock ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
@@ -87,8 +83,7 @@ void CStockBlocksDlg::OnDestroy()
 
 void CStockBlocksDlg::FollowActiveStock()
 {
-    if (::IsDlgButtonChecked(m_hWnd, IDC_BLOCK_FOLLOW) != BST_CHECKED)
-        return;
+    if (::IsDlgButtonChecked(m_hWnd, IDC_BLOCK_FOLLOW) != BST_CHECKED) return;
     const int s = host.ActiveStockIndex();
     if (s != -1 && s != stock) {
         stock = s;
@@ -99,8 +94,7 @@ void CStockBlocksDlg::FollowActiveStock()
 void CStockBlocksDlg::ShowBlocksOfStock(int stockIndex)
 {
     stock = stockIndex;
-    if (stockIndex < 0)
-        return;
+    if (stockIndex < 0) return;
     STOCKRECORD* record = host.Session().StockData().GetStockByIndex(stockIndex);
     char caption[96];
     std::snprintf(caption, sizeof caption, "%s(%s)所属板块", record ? record->name : "", record ? record->code : "");
@@ -127,24 +121,21 @@ void CStockBlocksDlg::CollectBlocks()
     blockCount = CollectStockBlocks(stock, blockEntries.data(), kMaxBlockEntries);
     pageHitCount = 0;
     const std::vector<PageGroupInfo> groups = host.PageGroups();
-    for (size_t g = 0; g < groups.size(); ++g)
-        SearchPageGroup(static_cast<int>(g), groups[g]);
+    for (size_t g = 0; g < groups.size(); ++g) SearchPageGroup(static_cast<int>(g), groups[g]);
 }
 
 void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
 {
-    if (info.hasChildren || pageHitCount >= kMaxPageHits)
-        return;
-    if (!host.PageRightsGranted())
-        return;
-    if (host.PageDataUpdatePending())
-        host.UpdatePageData();
+    if (info.hasChildren || pageHitCount >= kMaxPageHits) return;
+    if (!host.PageRightsGranted()) return;
+    if (host.PageDataUpdatePending()) host.UpdatePageData();
     std::vector<char> text;
-    if (ReadCustomPageFile(CustomPagePath(LiveState().userFolder, info.fileNumber, "dat"), info.enciphered, text) != CPR_OK)
+    if (ReadCustomPageFile(CustomPagePath(LiveState().userFolder, info.fileNumber, "dat"), info.enciphered, text) !=
+        CPR_OK)
         return;
-    pageHitCount = SearchPageText(text.data(), text.size(), group, info.name, info.itemNames.data(),
-                                  static_cast<int>(info.itemNames.size()), stock, CStockTablePageContext(host.Session().StockData()),
-                                  pageHits.data(), pageHitCount, kMaxPageHits);
+    pageHitCount = SearchPageText(
+        text.data(), text.size(), group, info.name, info.itemNames.data(), static_cast<int>(info.itemNames.size()),
+        stock, CStockTablePageContext(host.Session().StockData()), pageHits.data(), pageHitCount, kMaxPageHits);
 }
 
 void CStockBlocksDlg::OnOK()
@@ -152,8 +143,7 @@ void CStockBlocksDlg::OnOK()
     HWND focus = ::GetFocus();
     if (focus == BlockList()) {
         const int row = SelectedListRow(focus);
-        if (row < 0 || row >= blockCount)
-            return;
+        if (row < 0 || row >= blockCount) return;
         selectedBlock = row;
         if (CView* grid = host.FindOpenView("Grid"))
             ::SendMessageA(grid->m_hWnd, kGridJumpMessage,
@@ -161,8 +151,7 @@ void CStockBlocksDlg::OnOK()
                            static_cast<LPARAM>(stock));
     } else if (focus == PageList()) {
         const int row = SelectedListRow(focus);
-        if (row < 0 || row >= pageHitCount)
-            return;
+        if (row < 0 || row >= pageHitCount) return;
         selectedPage = row;
         const PageHit& hit = pageHits[static_cast<size_t>(row)];
         if (CView* grid = host.FindOpenView("Grid"))
@@ -171,8 +160,7 @@ void CStockBlocksDlg::OnOK()
     } else {
         return;
     }
-    if (HWND main = host.MainWindow())
-        ::SetFocus(main);
+    if (HWND main = host.MainWindow()) ::SetFocus(main);
 }
 
 void CStockBlocksDlg::OnCancel()

@@ -35,8 +35,8 @@ public:
     // The link option kept while the program runs (1 at start-up).
     static int RememberedFollow;
 
-    std::vector<BlockEntry> blockEntries;   // kMaxBlockEntries
-    std::vector<PageHit> pageHits;          // kMaxPageHits
+    std::vector<BlockEntry> blockEntries;  // kMaxBlockEntries
+    std::vector<PageHit> pageHits;         // kMaxPageHits
     int followStock = 0;
     int stock = -1;
     int selectedBlock = -1;

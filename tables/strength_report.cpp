@@ -31,14 +31,12 @@ CStrongReportUnit::CStrongReportUnit(CMarketSession& market) : CReportGridUnit(m
     stockRows = true;
     charPadding = 2;
     dataDate = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
-    for (int k = 0; k < 5; ++k)
-        std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
+    for (int k = 0; k < 5; ++k) std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
 }
 
 const char* CStrongReportUnit::ColumnTitle(int column) const
 {
-    if (column >= 3 && column <= 7)
-        return intervalTitles[column - 3];
+    if (column >= 3 && column <= 7) return intervalTitles[column - 3];
     return column >= 0 && column < ColumnCount ? FixedTitles[column] : "";
 }
 
@@ -59,8 +57,7 @@ void CStrongReportUnit::SetType(int sub, int type)
 
 void CStrongReportUnit::Recompute()
 {
-    for (int k = 0; k < 5; ++k)
-        std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
+    for (int k = 0; k < 5; ++k) std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
     columnCount = ColumnCount - frozenColumns;
     firstColumn = firstRow = currentRow = 0;
     sortColumn = 0;
@@ -79,8 +76,7 @@ void CStrongReportUnit::StockFigures(int stock, float out[SF_COUNT]) const
 {
     STOCKRECORD* record = Stocks().GetStockByIndex(stock);
     std::fill(out, out + SF_COUNT, kReportNoValue);
-    if (!record)
-        return;
+    if (!record) return;
     const BarQuery query =
         BarQuery().Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, MarketSession().State().quoteHostOnline);
     const std::vector<BARRECORD> bars = Stocks().StockBars(record, query);
@@ -97,8 +93,7 @@ void CStrongReportUnit::Compute()
             return std::string(stock ? stock->name : "");
         },
         [this](int i) {
-            if (float* out = table.Figures(items[i]))
-                StockFigures(items[i], out);
+            if (float* out = table.Figures(items[i])) StockFigures(items[i], out);
         });
 }
 
@@ -107,8 +102,7 @@ void CStrongReportUnit::ApplyBenchmark()
     const std::vector<int> rows(items, items + rowCount);
     float outside[SF_COUNT];
     const bool listed = std::find(rows.begin(), rows.end(), benchmark) != rows.end();
-    if (benchmark >= 0 && !listed)
-        StockFigures(benchmark, outside);
+    if (benchmark >= 0 && !listed) StockFigures(benchmark, outside);
     table.ApplyBenchmark(rows, benchmark, benchmark >= 0 && !listed ? outside : nullptr);
 }
 
@@ -117,14 +111,12 @@ void CStrongReportUnit::SetBenchmark(int stock)
     benchmark = stock;
     ApplyBenchmark();
     redrawMode = 1;
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    if (hostWindow) InvalidateRect(hostWindow, nullptr, FALSE);
 }
 
 void CStrongReportUnit::SetBenchmarkCurrentRow()
 {
-    if (currentRow >= 0 && currentRow < rowCount)
-        SetBenchmark(items[currentRow]);
+    if (currentRow >= 0 && currentRow < rowCount) SetBenchmark(items[currentRow]);
 }
 
 void CStrongReportUnit::Sort()
@@ -155,15 +147,12 @@ void CStrongReportUnit::DrawTitleLine(HDC dc)
     x = TitleText(dc, x, bench ? bench->name : "无", Scheme(CS_VOLUME));
     SettingsIcon(dc, x);
     ExportCell("强弱分析报表");
-    if (!bench)
-        return;
+    if (!bench) return;
     // The benchmark's line under the title, with its own figures.
-    for (int p = 0; p < frozenColumns; ++p)
-        DrawStockCell(dc, -1, p, *bench, table.BenchFigures());
+    for (int p = 0; p < frozenColumns; ++p) DrawStockCell(dc, -1, p, *bench, table.BenchFigures());
     for (int p = firstColumn + frozenColumns; p < ColumnCount; ++p) {
         int w = 0;
-        if (GetColumnPos(p, &w) + w > drawRect.right - drawRect.left)
-            break;
+        if (GetColumnPos(p, &w) + w > drawRect.right - drawRect.left) break;
         DrawStockCell(dc, -1, p, *bench, table.BenchFigures());
     }
 }
@@ -173,8 +162,7 @@ void CStrongReportUnit::DrawStockCell(HDC dc, int screenRow, int position, const
 {
     int w = 0;
     const int x = GetColumnPos(position, &w);
-    if (w <= 0)
-        return;
+    if (w <= 0) return;
     const int decimals = GetPriceDecimals(&stock);
     char text[64] = "--- ";
     COLORREF colour = Scheme(CS_LEVEL);
@@ -230,7 +218,6 @@ void CStrongReportUnit::DrawStockCell(HDC dc, int screenRow, int position, const
 void CStrongReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
 {
     const STOCKRECORD* stock = Stocks().GetStockByIndex(items[row]);
-    if (!stock || !table.Figures(items[row]))
-        return;   // extended-market rows are not painted
+    if (!stock || !table.Figures(items[row])) return;  // extended-market rows are not painted
     ForEachShownColumn([&](int p) { DrawStockCell(dc, screenRow, p, *stock, nullptr); });
 }

@@ -21,8 +21,7 @@ const COLORREF kStatusLineColor = RGB(0, 0, 255);
 
 void WipeString(std::string& s)
 {
-    if (!s.empty())
-        SecureWipe(&s[0], static_cast<unsigned>(s.size()));
+    if (!s.empty()) SecureWipe(&s[0], static_cast<unsigned>(s.size()));
     s.clear();
 }
 
@@ -40,10 +39,7 @@ FW_BEGIN_MESSAGE_MAP(CAccountDialog, CDialog)
     FW_ON_MESSAGE(UM_ACCOUNT_WORK_DONE, OnWorkDone)
 FW_END_MESSAGE_MAP()
 
-CAccountDialog::~CAccountDialog()
-{
-    m_work.Stop();
-}
+CAccountDialog::~CAccountDialog() { m_work.Stop(); }
 
 void CAccountDialog::StartExchange(CUserClient& client, const char* progress, Exchange exchange, AfterExchange then)
 {
@@ -53,21 +49,19 @@ void CAccountDialog::StartExchange(CUserClient& client, const char* progress, Ex
     Status(progress);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
     CUserClient* station = &client;
-    const LPARAM ticket = m_work.Start(m_hWnd, UM_ACCOUNT_WORK_DONE, [station, exchange = std::move(exchange)](HANDLE stop) {
-        StopEventScope<CUserClient> watch(*station, stop);
-        return exchange();
-    });
+    const LPARAM ticket =
+        m_work.Start(m_hWnd, UM_ACCOUNT_WORK_DONE, [station, exchange = std::move(exchange)](HANDLE stop) {
+            StopEventScope<CUserClient> watch(*station, stop);
+            return exchange();
+        });
     // Without a thread the exchange fails as a network failure would.
-    if (!ticket)
-        PostMessage(UM_ACCOUNT_WORK_DONE, 0, 0);
+    if (!ticket) PostMessage(UM_ACCOUNT_WORK_DONE, 0, 0);
 }
 
 LRESULT CAccountDialog::OnWorkDone(WPARAM result, LPARAM ticket)
 {
-    if (ticket != 0 && !m_work.Finish(ticket))
-        return 0;
-    if (ticket == 0 && (m_work.Running() || !m_then))
-        return 0;
+    if (ticket != 0 && !m_work.Finish(ticket)) return 0;
+    if (ticket == 0 && (m_work.Running() || !m_then)) return 0;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
     AfterExchange then = std::move(m_then);
     m_then = nullptr;
@@ -77,12 +71,10 @@ LRESULT CAccountDialog::OnWorkDone(WPARAM result, LPARAM ticket)
 
 void CAccountDialog::StopExchange()
 {
-    if (!m_work.Running())
-        return;
+    if (!m_work.Running()) return;
     m_work.Stop();
     m_then = nullptr;
-    if (m_exchangeClient)
-        m_exchangeClient->Close();
+    if (m_exchangeClient) m_exchangeClient->Close();
 }
 
 void CAccountDialog::OnCancel()
@@ -99,11 +91,9 @@ void CAccountDialog::Status(const char* text)
 
 HBRUSH CAccountDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
 {
-    if (type != CTLCOLOR_STATIC || !wnd)
-        return nullptr;
+    if (type != CTLCOLOR_STATIC || !wnd) return nullptr;
     const int id = wnd->GetDlgCtrlID();
-    if (id != IDC_STEP_LINE && id != IDC_STATUS_LINE)
-        return nullptr;
+    if (id != IDC_STEP_LINE && id != IDC_STATUS_LINE) return nullptr;
     dc->SetTextColor(id == IDC_STEP_LINE ? kStepLineColor : kStatusLineColor);
     dc->SetBkMode(TRANSPARENT);
     return ::GetSysColorBrush(COLOR_BTNFACE);
@@ -126,15 +116,9 @@ std::string CAccountDialog::TrimItem(int id)
     return trimmed;
 }
 
-void CAccountDialog::Message(const char* text, unsigned flags)
-{
-    ShowMessageBox(m_hWnd, text, flags);
-}
+void CAccountDialog::Message(const char* text, unsigned flags) { ShowMessageBox(m_hWnd, text, flags); }
 
-void CAccountDialog::FocusItem(int id)
-{
-    GotoDlgCtrl(GetDlgItem(id));
-}
+void CAccountDialog::FocusItem(int id) { GotoDlgCtrl(GetDlgItem(id)); }
 
 // ---- CTradeVerifyDlg ----
 
@@ -144,21 +128,16 @@ FW_END_MESSAGE_MAP()
 
 CTradeVerifyDlg::CTradeVerifyDlg(IAccountHost& host, CWnd* parent)
     : CAccountDialog(IDD_TRADE_VERIFY, parent), m_host(host)
-{
-}
+{}
 
-CTradeVerifyDlg::~CTradeVerifyDlg()
-{
-    WipeString(m_tradePassword);
-}
+CTradeVerifyDlg::~CTradeVerifyDlg() { WipeString(m_tradePassword); }
 
 BOOL CTradeVerifyDlg::OnInitDialog()
 {
     CAccountDialog::OnInitDialog();
     LimitText(m_hWnd, IDC_ACCOUNT, 18);
     LimitText(m_hWnd, IDC_PASSWORD, 18);
-    if (m_loginMode)
-        SetDlgItemText(IDC_STEP_LINE, "请输入交易帐号信息:");
+    if (m_loginMode) SetDlgItemText(IDC_STEP_LINE, "请输入交易帐号信息:");
 
     const RememberedAccount& remembered = m_host.Remembered();
     CheckDlgButton(IDC_REMEMBER_ACCOUNT, remembered.remember ? BST_CHECKED : BST_UNCHECKED);
@@ -172,9 +151,8 @@ BOOL CTradeVerifyDlg::OnInitDialog()
     for (const AccountTypeEntry& t : kAccountTypes)
         SendDlgItemMessage(IDC_ACCOUNT_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.caption));
     if (m_loginMode || m_host.Config().miscJyStyle) {
-        const int index = remembered.typeIndex >= 0 && remembered.typeIndex <= kFundsAccountIndex
-                              ? remembered.typeIndex
-                              : kFundsAccountIndex;
+        const int index = remembered.typeIndex >= 0 && remembered.typeIndex <= kFundsAccountIndex ? remembered.typeIndex
+                                                                                                  : kFundsAccountIndex;
         SendDlgItemMessage(IDC_ACCOUNT_TYPE, CB_SETCURSEL, static_cast<WPARAM>(index));
     } else {
         SendDlgItemMessage(IDC_ACCOUNT_TYPE, CB_SETCURSEL, kFundsAccountIndex);
@@ -191,17 +169,13 @@ BOOL CTradeVerifyDlg::OnInitDialog()
     return FALSE;
 }
 
-void CTradeVerifyDlg::OnTypeChange()
-{
-    UpdateAccountLabel();
-}
+void CTradeVerifyDlg::OnTypeChange() { UpdateAccountLabel(); }
 
 void CTradeVerifyDlg::UpdateAccountLabel()
 {
     const int index = static_cast<int>(SendDlgItemMessage(IDC_ACCOUNT_TYPE, CB_GETCURSEL));
     std::string label = "资金帐号:";
-    if (index >= 0 && index < kFundsAccountIndex)
-        label = std::string(kAccountTypes[index].caption) + "股东代码:";
+    if (index >= 0 && index < kFundsAccountIndex) label = std::string(kAccountTypes[index].caption) + "股东代码:";
     SetDlgItemText(IDC_ACCOUNT_LABEL, label.c_str());
 }
 
@@ -209,8 +183,7 @@ void CTradeVerifyDlg::OnOK()
 {
     const int branch = static_cast<int>(SendDlgItemMessage(IDC_BRANCH_LIST, CB_GETCURSEL));
     const BranchTable& branches = m_host.Branches();
-    if (branch < 0 || branch >= static_cast<int>(branches.entries.size()))
-        return;
+    if (branch < 0 || branch >= static_cast<int>(branches.entries.size())) return;
     m_host.SavePrimaryBranch(branch);
     m_branchId = branches.entries[static_cast<size_t>(branch)].id;
 
@@ -228,15 +201,13 @@ void CTradeVerifyDlg::OnOK()
         return;
     }
     int index = static_cast<int>(SendDlgItemMessage(IDC_ACCOUNT_TYPE, CB_GETCURSEL));
-    if (index < 0 || index > kFundsAccountIndex)
-        index = kFundsAccountIndex;
+    if (index < 0 || index > kFundsAccountIndex) index = kFundsAccountIndex;
     m_accountType = kAccountTypes[index].code;
 
     RememberedAccount& remembered = m_host.Remembered();
     remembered.typeIndex = index;
     remembered.remember = IsDlgButtonChecked(IDC_REMEMBER_ACCOUNT) == BST_CHECKED ? 1 : 0;
-    if (remembered.remember)
-        remembered.account = m_account.substr(0, kAccountTextChars);
+    if (remembered.remember) remembered.account = m_account.substr(0, kAccountTextChars);
     m_host.SaveRemembered();
     EndDialog(IDOK);
 }
@@ -251,10 +222,7 @@ FW_END_MESSAGE_MAP()
 
 CRegInfoDlg::CRegInfoDlg(IAccountHost& host, CWnd* parent) : CAccountDialog(IDD_REG_INFO, parent), m_host(host) {}
 
-CRegInfoDlg::~CRegInfoDlg()
-{
-    WipeString(m_password);
-}
+CRegInfoDlg::~CRegInfoDlg() { WipeString(m_password); }
 
 BOOL CRegInfoDlg::OnInitDialog()
 {
@@ -265,8 +233,7 @@ BOOL CRegInfoDlg::OnInitDialog()
     const ConnectConfig& config = m_host.Config();
     ShowItem(m_hWnd, IDC_WAY_AUTO, config.hasAutoRelation != 0);
     ShowItem(m_hWnd, IDC_WAY_WEB, config.hasWebRelation != 0);
-    if (m_way < 0 || m_way > 2)
-        m_way = 1;
+    if (m_way < 0 || m_way > 2) m_way = 1;
     CheckRadioButton(IDC_WAY_AUTO, IDC_WAY_WEB, IDC_WAY_AUTO + m_way);
     OnWayChange();
     return TRUE;
@@ -275,16 +242,14 @@ BOOL CRegInfoDlg::OnInitDialog()
 int CRegInfoDlg::CheckedWay() const
 {
     for (int way = 0; way < 3; ++way)
-        if (IsDlgButtonChecked(IDC_WAY_AUTO + way) == BST_CHECKED)
-            return way;
+        if (IsDlgButtonChecked(IDC_WAY_AUTO + way) == BST_CHECKED) return way;
     return 1;
 }
 
 void CRegInfoDlg::OnWayChange()
 {
     const BOOL enable = CheckedWay() != 0;
-    for (int id : {IDC_USER_NAME, IDC_PASSWORD, IDC_PASSWORD_CONFIRM})
-        ::EnableWindow(::GetDlgItem(m_hWnd, id), enable);
+    for (int id : {IDC_USER_NAME, IDC_PASSWORD, IDC_PASSWORD_CONFIRM}) ::EnableWindow(::GetDlgItem(m_hWnd, id), enable);
 }
 
 void CRegInfoDlg::OnOK()
@@ -344,8 +309,7 @@ BOOL CSelectUserDlg::OnInitDialog()
 void CSelectUserDlg::OnOK()
 {
     const int index = static_cast<int>(SendDlgItemMessage(IDC_USER_LIST, LB_GETCURSEL));
-    if (index < 0 || index >= static_cast<int>(std::min<size_t>(m_users.size(), kMaxLinkedUsers)))
-        return;
+    if (index < 0 || index >= static_cast<int>(std::min<size_t>(m_users.size(), kMaxLinkedUsers))) return;
     m_chosen = m_users[static_cast<size_t>(index)].substr(0, kLinkedUserChars);
     EndDialog(IDOK);
 }
@@ -369,8 +333,7 @@ BOOL CRegisterDlg::OnInitDialog()
 
 void CRegisterDlg::OnOK()
 {
-    if (Exchanging())
-        return;
+    if (Exchanging()) return;
     HWND button = ::GetDlgItem(m_hWnd, IDOK);
     ::EnableWindow(button, FALSE);
     const ConnectConfig& config = m_host.Config();
@@ -391,8 +354,8 @@ void CRegisterDlg::OnOK()
     StartExchange(
         client, "正在初始化安全代理...",
         [this, &client, type = verify.m_accountType, password = verify.m_tradePassword]() mutable {
-            const int ok = client.CheckRegistrationAccount(m_branchId.c_str(), type, m_account.c_str(), password.c_str(),
-                                                           &m_status, &m_registeredName);
+            const int ok = client.CheckRegistrationAccount(m_branchId.c_str(), type, m_account.c_str(),
+                                                           password.c_str(), &m_status, &m_registeredName);
             WipeString(password);
             return static_cast<WPARAM>(ok);
         },
@@ -435,8 +398,8 @@ void CRegisterDlg::SendRegistration(int reRegister)
         client, "正在注册用户...",
         [this, &client, reRegister] {
             return static_cast<WPARAM>(client.RegisterUser(m_way, m_branchId.c_str(), m_accountText.c_str(),
-                                                           m_detailsName.c_str(), m_detailsPassword.c_str(),
-                                                           reRegister, &m_status));
+                                                           m_detailsName.c_str(), m_detailsPassword.c_str(), reRegister,
+                                                           &m_status));
         },
         [this, reRegister](WPARAM answered) { Registered(answered, reRegister); });
 }
@@ -471,26 +434,21 @@ void CRegisterDlg::Finish(bool registered)
     WipeString(m_detailsPassword);
     m_host.UserClient().Close();
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
-    if (registered)
-        EndDialog(IDOK);
+    if (registered) EndDialog(IDOK);
 }
 
 // ---- CModifyPwdDlg ----
 
-CModifyPwdDlg::CModifyPwdDlg(IAccountHost& host, CWnd* parent) : CAccountDialog(IDD_MODIFY_PASSWORD, parent), m_host(host)
-{
-}
+CModifyPwdDlg::CModifyPwdDlg(IAccountHost& host, CWnd* parent)
+    : CAccountDialog(IDD_MODIFY_PASSWORD, parent), m_host(host)
+{}
 
-CModifyPwdDlg::~CModifyPwdDlg()
-{
-    StopExchange();
-}
+CModifyPwdDlg::~CModifyPwdDlg() { StopExchange(); }
 
 BOOL CModifyPwdDlg::OnInitDialog()
 {
     CAccountDialog::OnInitDialog();
-    for (int id : {IDC_OLD_PASSWORD, IDC_PASSWORD, IDC_PASSWORD_CONFIRM})
-        LimitText(m_hWnd, id, 19);
+    for (int id : {IDC_OLD_PASSWORD, IDC_PASSWORD, IDC_PASSWORD_CONFIRM}) LimitText(m_hWnd, id, 19);
     if (m_deleteMode) {
         SetDlgItemText(IDC_STEP_LINE, "将从后端系统中删除当前用户,请输入密码.");
         for (int id : {IDC_PASSWORD, IDC_PASSWORD_CONFIRM, IDC_NEW_PASSWORD_LABEL, IDC_CONFIRM_LABEL})
@@ -503,8 +461,7 @@ BOOL CModifyPwdDlg::OnInitDialog()
 
 void CModifyPwdDlg::OnOK()
 {
-    if (Exchanging())
-        return;
+    if (Exchanging()) return;
     const std::string user = m_host.CurrentUserName();
     if (user == "GUEST") {
         Message("GUEST用户不支持此功能!", MBX_INFORMATION);
@@ -514,8 +471,7 @@ void CModifyPwdDlg::OnOK()
     if (m_deleteMode) {
         char question[160];
         std::snprintf(question, sizeof question, "你确定删除当前用户'%s'吗？", user.c_str());
-        if (ShowMessageBox(m_hWnd, question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
+        if (ShowMessageBox(m_hWnd, question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     }
     std::string oldPassword = TrimItem(IDC_OLD_PASSWORD);
     std::string newPassword = TrimItem(IDC_PASSWORD);
@@ -529,8 +485,7 @@ void CModifyPwdDlg::OnOK()
         return;
     }
     WipeString(confirm);
-    if (m_deleteMode)
-        WipeString(newPassword);
+    if (m_deleteMode) WipeString(newPassword);
 
     const ConnectConfig& config = m_host.Config();
     CUserClient& client = m_host.UserClient();
@@ -540,8 +495,8 @@ void CModifyPwdDlg::OnOK()
     StartExchange(
         client, m_deleteMode ? "正在删除用户..." : "正在修改密码...",
         [this, &client, deleteUser = m_deleteMode, user, oldPassword, newPassword]() mutable {
-            const int ok = client.ChangePassword(deleteUser, user.c_str(), oldPassword.c_str(), newPassword.c_str(),
-                                                 &m_status);
+            const int ok =
+                client.ChangePassword(deleteUser, user.c_str(), oldPassword.c_str(), newPassword.c_str(), &m_status);
             WipeString(oldPassword);
             WipeString(newPassword);
             return static_cast<WPARAM>(ok);

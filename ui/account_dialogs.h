@@ -174,7 +174,7 @@ private:
     int m_way = 1;
     std::string m_detailsName;
     std::string m_detailsPassword;
-    int m_status = 0;                 // the station's status of the last exchange
+    int m_status = 0;  // the station's status of the last exchange
     std::string m_registeredName;
 };
 

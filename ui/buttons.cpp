@@ -11,7 +11,8 @@ constexpr UINT_PTR HOVER_TIMER = 1;
 class ItemCanvas {
 public:
     explicit ItemCanvas(LPDRAWITEMSTRUCT item)
-        : m_item(item), m_width(item->rcItem.right - item->rcItem.left), m_height(item->rcItem.bottom - item->rcItem.top)
+        : m_item(item), m_width(item->rcItem.right - item->rcItem.left),
+          m_height(item->rcItem.bottom - item->rcItem.top)
     {
         m_target.Attach(item->hDC);
         dc.CreateCompatibleDC(&m_target);
@@ -121,8 +122,8 @@ void CMyButton::OnTimer(UINT_PTR id)
             dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
             m_iconRect = CalcIconRect();
             if (HICON icon = CurrentIcon())
-                ::DrawIconEx(dc.m_hDC, m_iconRect.left, m_iconRect.top, icon, m_iconRect.Width(), m_iconRect.Height(), 0,
-                             nullptr, DI_NORMAL);
+                ::DrawIconEx(dc.m_hDC, m_iconRect.left, m_iconRect.top, icon, m_iconRect.Width(), m_iconRect.Height(),
+                             0, nullptr, DI_NORMAL);
             dc.Draw3dRect(&client, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
             s_hoverDrawn = true;
         }
@@ -149,8 +150,8 @@ void CMyButton::DrawItem(LPDRAWITEMSTRUCT item)
     dc.SetBkMode(TRANSPARENT);
     HICON icon = CurrentIcon();
     if (icon && !(item->itemState & ODS_DISABLED))
-        ::DrawIconEx(dc.m_hDC, m_iconRect.left, m_iconRect.top, icon, m_iconRect.Width(), m_iconRect.Height(), 0, nullptr,
-                     DI_NORMAL);
+        ::DrawIconEx(dc.m_hDC, m_iconRect.left, m_iconRect.top, icon, m_iconRect.Width(), m_iconRect.Height(), 0,
+                     nullptr, DI_NORMAL);
     dc.Detach();
 }
 
@@ -212,11 +213,31 @@ FW_IMPLEMENT_DYNAMIC(CHoverButton, CHotTrackButton)
 
 CHoverButton::CHoverButton() : m_bkColor(::GetSysColor(COLOR_BTNFACE)), m_hoverBkColor(::GetSysColor(COLOR_BTNFACE)) {}
 
-void CHoverButton::SetTextColor(COLORREF color) { m_textColor = color; Changed(); }
-void CHoverButton::SetBkColor(COLORREF color) { m_bkColor = color; Changed(); }
-void CHoverButton::SetHoverBkColor(COLORREF color) { m_hoverBkColor = color; Changed(); }
-void CHoverButton::SetCheckedTextColor(COLORREF color) { m_checkedTextColor = color; Changed(); }
-void CHoverButton::SetChecked(bool checked) { m_checked = checked; Changed(); }
+void CHoverButton::SetTextColor(COLORREF color)
+{
+    m_textColor = color;
+    Changed();
+}
+void CHoverButton::SetBkColor(COLORREF color)
+{
+    m_bkColor = color;
+    Changed();
+}
+void CHoverButton::SetHoverBkColor(COLORREF color)
+{
+    m_hoverBkColor = color;
+    Changed();
+}
+void CHoverButton::SetCheckedTextColor(COLORREF color)
+{
+    m_checkedTextColor = color;
+    Changed();
+}
+void CHoverButton::SetChecked(bool checked)
+{
+    m_checked = checked;
+    Changed();
+}
 
 void CHoverButton::DrawItem(LPDRAWITEMSTRUCT item)
 {
@@ -239,7 +260,10 @@ void CHoverButton::DrawItem(LPDRAWITEMSTRUCT item)
         dc.DrawText(text, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     };
     auto drawFrame = [&]() {
-        const POINT points[5] = {{r.left, r.bottom}, {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+        const POINT points[5] = {{r.left, r.bottom},
+                                 {r.left, r.top},
+                                 {r.right - 1, r.top},
+                                 {r.right - 1, r.bottom - 1},
                                  {r.left, r.bottom - 1}};
         dc.Polyline(points, 5);
     };
@@ -296,7 +320,10 @@ void CFlatButton::DrawItem(LPDRAWITEMSTRUCT item)
         ::DrawIconEx(dc.m_hDC, r.left + (r.Width() - 16) / 2, r.top + (r.Height() - 16) / 2, m_icon, 16, 16, 0, nullptr,
                      DI_NORMAL);
     if (m_frameAlways || m_hot) {
-        const POINT points[5] = {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}, {r.right - 1, r.top},
+        const POINT points[5] = {{r.left, r.top},
+                                 {r.left, r.bottom - 1},
+                                 {r.right - 1, r.bottom - 1},
+                                 {r.right - 1, r.top},
                                  {r.left, r.top}};
         dc.Polyline(points, 5);
     }

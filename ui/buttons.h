@@ -42,7 +42,10 @@ class CColorButton : public CButton {
 public:
     COLORREF SetColor(COLORREF color);
     COLORREF GetColor() const { return m_color; }
-    void Redraw() { if (m_hWnd) Invalidate(TRUE); }
+    void Redraw()
+    {
+        if (m_hWnd) Invalidate(TRUE);
+    }
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
 
 private:
@@ -78,7 +81,10 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
 
 private:
-    void Changed() { if (m_hWnd) Invalidate(TRUE); }
+    void Changed()
+    {
+        if (m_hWnd) Invalidate(TRUE);
+    }
     bool m_checked = false;
     COLORREF m_bkColor;
     COLORREF m_textColor = 0x000000;

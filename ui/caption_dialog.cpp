@@ -14,10 +14,7 @@ constexpr UINT_PTR kTimerSecond = 253;
 constexpr UINT kHoverMs = 50;
 
 // A button that takes the mouse: shown, enabled and under the point.
-bool IsLive(const CCaptionButton* b, CPoint p)
-{
-    return b->IsShown() && b->IsEnabled() && b->HitTest(p);
-}
+bool IsLive(const CCaptionButton* b, CPoint p) { return b->IsShown() && b->IsEnabled() && b->HitTest(p); }
 
 }  // namespace
 
@@ -103,7 +100,8 @@ void CCaptionButton::Draw(CDC* dc)
     font.CreateFont(12, 0, 0, 0, 400, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     CFont* oldFont = dc->SelectObject(&font);
     int oldMode = dc->SetBkMode(TRANSPARENT);
-    COLORREF oldColour = dc->SetTextColor(CDrawHelper::GetWindowsVersion() == 7 ? RGB(255, 255, 255) : RGB(26, 43, 210));
+    COLORREF oldColour =
+        dc->SetTextColor(CDrawHelper::GetWindowsVersion() == 7 ? RGB(255, 255, 255) : RGB(26, 43, 210));
     CRect box(m_rect.left + 18, m_rect.top + 2, m_rect.right, m_rect.bottom - 2);
     dc->DrawText(m_text, &box, DT_VCENTER | DT_SINGLELINE);
     dc->SetTextColor(oldColour);
@@ -177,7 +175,6 @@ void CCaptionButtonDlg::PlaceButtons(int windowWidth)
     int right = first.left - 2;
     m_button2.SetRect(CRect(right - 7 * m_button2.GetText().GetLength() - cxSize, r.top, right, r.bottom));
 }
-
 
 bool CCaptionButtonDlg::LightButtons(int state, bool pressedOnly)
 {

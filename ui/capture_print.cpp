@@ -23,27 +23,22 @@ bool BackgroundTooDark(COLORREF background)
 BOOL PrepareCapturePrinting(CView& view, CPrintInfo* info)
 {
     if (BackgroundTooDark(g_DrawTools.SchemeColor(kSchemeBackground)) &&
-        ShowMessageBox(view.m_hWnd, "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?", MB_OKCANCEL | MB_ICONQUESTION) !=
-            IDOK)
+        ShowMessageBox(view.m_hWnd, "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?",
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return FALSE;
     FwGetPrintDefaults().landscape = TRUE;
     return view.DoPreparePrinting(info);
 }
 
-CCaptureCopy::~CCaptureCopy()
-{
-    Release();
-}
+CCaptureCopy::~CCaptureCopy() { Release(); }
 
 void CCaptureCopy::Release()
 {
     if (m_dc) {
-        if (m_oldBitmap)
-            ::SelectObject(m_dc, m_oldBitmap);
+        if (m_oldBitmap) ::SelectObject(m_dc, m_oldBitmap);
         ::DeleteDC(m_dc);
     }
-    if (m_bitmap)
-        ::DeleteObject(m_bitmap);
+    if (m_bitmap) ::DeleteObject(m_bitmap);
     m_dc = nullptr;
     m_bitmap = nullptr;
     m_oldBitmap = nullptr;
@@ -77,8 +72,7 @@ void CCaptureCopy::Capture(HWND view, HPEN framePen)
 
 void CCaptureCopy::PrintTo(CDC* dc, CPrintInfo* info) const
 {
-    if (!dc || !dc->m_hDC || !m_dc)
-        return;
+    if (!dc || !dc->m_hDC || !m_dc) return;
     int pageWidth = info ? info->m_sizePage.cx : 0, pageHeight = info ? info->m_sizePage.cy : 0;
     if (pageWidth <= 0 || pageHeight <= 0) {
         pageWidth = ::GetDeviceCaps(dc->m_hDC, HORZRES);

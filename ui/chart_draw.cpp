@@ -7,8 +7,7 @@
 bool DrawClippedLine(CDrawTools& tools, CDC* dc, PointF a, PointF b, const RECT& clip, COLORREF color, int width,
                      int mode)
 {
-    if (!ClipSegment(a, b, clip.left, clip.top, clip.right, clip.bottom))
-        return false;
+    if (!ClipSegment(a, b, clip.left, clip.top, clip.right, clip.bottom)) return false;
     int oldRop = 0;
     if (mode == kXorDrawMode) {
         oldRop = ::SetROP2(dc->m_hDC, R2_XORPEN);
@@ -16,8 +15,7 @@ bool DrawClippedLine(CDrawTools& tools, CDC* dc, PointF a, PointF b, const RECT&
     }
     tools.DrawLineEx(dc, static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                      static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)), color, PS_SOLID, width);
-    if (mode == kXorDrawMode)
-        ::SetROP2(dc->m_hDC, oldRop);
+    if (mode == kXorDrawMode) ::SetROP2(dc->m_hDC, oldRop);
     return true;
 }
 

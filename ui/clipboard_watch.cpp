@@ -7,8 +7,7 @@
 void CClipboardWatcher::BuildIndex()
 {
     const int count = m_table.GetStockCount(10);
-    for (int i = 0; i < count; ++i)
-        m_index.AddStock(m_table, i, true);
+    for (int i = 0; i < count; ++i) m_index.AddStock(m_table, i, true);
     m_built = true;
 }
 
@@ -20,8 +19,7 @@ void CClipboardWatcher::Toggle(HWND window)
         m_watching = false;
         return;
     }
-    if (!m_built)
-        BuildIndex();
+    if (!m_built) BuildIndex();
     m_watching = true;
     m_next = SetClipboardViewer(window);
 }
@@ -30,16 +28,14 @@ std::vector<int> CClipboardWatcher::Scan(const char* text, size_t length)
 {
     std::vector<int> stocks;
     for (const CStockIndex::Value& v : m_index.ScanText(text, length))
-        stocks.push_back(int{v.stockIndex});   // copied: the packed field cannot be bound
+        stocks.push_back(int{v.stockIndex});  // copied: the packed field cannot be bound
     return stocks;
 }
 
 void CClipboardWatcher::OnDrawClipboard(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (m_next)
-        SendMessageA(m_next, WM_DRAWCLIPBOARD, wParam, lParam);
-    if (!m_watching || m_inside)
-        return;
+    if (m_next) SendMessageA(m_next, WM_DRAWCLIPBOARD, wParam, lParam);
+    if (!m_watching || m_inside) return;
     m_inside = true;
     std::vector<int> stocks;
     if (IsClipboardFormatAvailable(CF_TEXT) && OpenClipboard(window)) {
@@ -52,8 +48,7 @@ void CClipboardWatcher::OnDrawClipboard(HWND window, WPARAM wParam, LPARAM lPara
         }
         CloseClipboard();
     }
-    if (!stocks.empty())
-        m_sink.ShowClipboardStocks(stocks);
+    if (!stocks.empty()) m_sink.ShowClipboardStocks(stocks);
     m_inside = false;
 }
 

@@ -28,22 +28,20 @@ FW_BEGIN_MESSAGE_MAP(CMyControlBar, CControlBar)
     FW_ON_COMMAND_RANGE(ID_BAR_ONE_THIRD, ID_BAR_FULL, OnDepthCommand)
 FW_END_MESSAGE_MAP()
 
-const UINT CMyControlBar::kButtonIds[kButtonCount] = {ID_BAR_HIDE,  ID_BAR_FLOAT, ID_BAR_ONE_THIRD, ID_BAR_TWO_THIRDS,
-                                                      ID_BAR_FULL,  ID_BAR_BACK,  ID_BAR_FORWARD,   ID_BAR_HOME};
+const UINT CMyControlBar::kButtonIds[kButtonCount] = {ID_BAR_HIDE, ID_BAR_FLOAT, ID_BAR_ONE_THIRD, ID_BAR_TWO_THIRDS,
+                                                      ID_BAR_FULL, ID_BAR_BACK,  ID_BAR_FORWARD,   ID_BAR_HOME};
 
 namespace {
 
 const char* const kButtonTips[CMyControlBar::kButtonCount] = {"隐藏", "浮动", "1/3整屏", "2/3整屏",
-                                                             "整屏", "后退", "前进", "回到主页"};
+                                                              "整屏", "后退", "前进",    "回到主页"};
 constexpr int kCaptionButtonSize = 12;
 constexpr int kCaptionStep = 14;
 constexpr int kIconSize = 13;
 
 }  // namespace
 
-CMyControlBar::CMyControlBar() : m_screenWidth(::GetSystemMetrics(SM_CXSCREEN))
-{
-}
+CMyControlBar::CMyControlBar() : m_screenWidth(::GetSystemMetrics(SM_CXSCREEN)) {}
 
 CMyControlBar::~CMyControlBar()
 {
@@ -69,8 +67,8 @@ void CMyControlBar::SetButtonFlags(BOOL floatButton, BOOL navigation)
 BOOL CMyControlBar::Create(CFrameWnd* parent, UINT id, const char* title, int cx, int cy, DWORD style)
 {
     m_dwStyle = (style & 0xFFFF) | (style & CBRS_GRIPPER);
-    const char* cls = FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
-                                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const char* cls =
+        FwRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     m_szHorz = CSize(cx, cy);
     m_szVert = CSize(cx, cy);
     return CWnd::CreateEx(0, cls, title, style & (WS_CHILD | WS_VISIBLE), CRect(0, 0, 0, 0), parent, id);
@@ -107,10 +105,7 @@ BOOL CMyControlBar::IsVertical() const
     return m_nDockBarID == FW_IDW_DOCKBAR_LEFT || m_nDockBarID == FW_IDW_DOCKBAR_RIGHT;
 }
 
-void CMyControlBar::SetMaximized(BOOL full)
-{
-    OnDepthCommand(full ? ID_BAR_FULL : ID_BAR_ONE_THIRD);
-}
+void CMyControlBar::SetMaximized(BOOL full) { OnDepthCommand(full ? ID_BAR_FULL : ID_BAR_ONE_THIRD); }
 
 void CMyControlBar::RefreshMaximized()
 {

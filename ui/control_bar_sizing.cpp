@@ -57,8 +57,7 @@ LRESULT CMyControlBar::OnNcCalcSize(WPARAM, LPARAM lParam)
         m_rectBorder = CRect(0, 1, w, band);
         borders = CBRS_BORDER_LEFT | CBRS_BORDER_RIGHT | CBRS_BORDER_BOTTOM;
         break;
-    default:
-        break;
+    default: break;
     }
     m_dwStyle = (m_dwStyle & ~CBRS_BORDER_ANY) | borders;
     client.right = std::max(client.left, client.right);

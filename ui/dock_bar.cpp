@@ -6,9 +6,7 @@ FW_BEGIN_MESSAGE_MAP(CMyDockBar, CDockBar)
     FW_ON_MESSAGE(FW_WM_SIZEPARENT, OnSizeParent)
 FW_END_MESSAGE_MAP()
 
-CMyDockBar::CMyDockBar(const ToolBarOverlay& overlay) : CDockBar(FALSE), m_overlay(overlay)
-{
-}
+CMyDockBar::CMyDockBar(const ToolBarOverlay& overlay) : CDockBar(FALSE), m_overlay(overlay) {}
 
 CMyDockBar::~CMyDockBar() = default;
 
@@ -18,8 +16,7 @@ LRESULT CMyDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
     if (!layout) return 0;
     RECT cameIn = layout->rect;
     CControlBar::OnSizeParent(wParam, lParam);
-    if (m_overlay.autoHide && m_overlay.mainToolBar && m_overlay.mainToolBar->m_pDockBar == this)
-        layout->rect = cameIn;
+    if (m_overlay.autoHide && m_overlay.mainToolBar && m_overlay.mainToolBar->m_pDockBar == this) layout->rect = cameIn;
     return 0;
 }
 

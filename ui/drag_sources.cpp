@@ -78,16 +78,14 @@ bool IsRichEditWindow(HWND h)
 
 IComViewDropTarget* DropStockOn(HWND target, int stockIndex)
 {
-    if (!target)
-        return nullptr;
+    if (!target) return nullptr;
     if (IsRichEditWindow(target)) {
         if (CopyStock(static_cast<DWORD_PTR>(stockIndex), g_TxtDropStock))
             ::SendMessageA(::GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
         return nullptr;
     }
     IComViewDropTarget* view = AsComViewTarget(target);
-    if (!view || !CopyStock(static_cast<DWORD_PTR>(stockIndex), g_ComDropStock))
-        return nullptr;
+    if (!view || !CopyStock(static_cast<DWORD_PTR>(stockIndex), g_ComDropStock)) return nullptr;
     ::SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
     return view;
 }
@@ -103,10 +101,7 @@ FW_BEGIN_MESSAGE_MAP(CDragListCtrl, CListCtrl)
     FW_ON_WM_CREATE()
 FW_END_MESSAGE_MAP()
 
-int CDragListCtrl::OnCreate(LPCREATESTRUCTA)
-{
-    return Default() == -1 ? -1 : 0;
-}
+int CDragListCtrl::OnCreate(LPCREATESTRUCTA) { return Default() == -1 ? -1 : 0; }
 
 void CDragListCtrl::OnBeginDrag(NMHDR* header, LRESULT* result)
 {
@@ -138,8 +133,8 @@ void CDragListCtrl::OnMouseMove(UINT, CPoint point)
         ClientToScreen(&screen);
         CImageList::DragMove(screen);
         HWND h = FindDropWindow(screen, m_hWnd);
-        const bool accepted = h && h != m_hWnd &&
-                              (AsComViewTarget(h) != nullptr || (m_dragStocks && IsRichEditWindow(h)));
+        const bool accepted =
+            h && h != m_hWnd && (AsComViewTarget(h) != nullptr || (m_dragStocks && IsRichEditWindow(h)));
         m_target = accepted ? h : nullptr;
         ::SetCursor(accepted ? DropCursor() : NoDropCursor());
     }
@@ -166,10 +161,8 @@ void CDragListCtrl::OnLButtonUp(UINT, CPoint point)
         EndDrag();
         // The composite view pages on through its own list only when the list holds the stock.
         if (IComViewDropTarget* view = DropStockOn(target, static_cast<int>(m_dragData)))
-            if (!view->LocateStock(g_ComDropStock.market, g_ComDropStock.code))
-                view->ClearStockList();
-        if (text)
-            Default();
+            if (!view->LocateStock(g_ComDropStock.market, g_ComDropStock.code)) view->ClearStockList();
+        if (text) Default();
         return;
     }
     IComViewDropTarget* view = AsComViewTarget(target);
@@ -195,10 +188,7 @@ FW_BEGIN_MESSAGE_MAP(CDragTreeCtrl, CTreeCtrl)
     FW_ON_WM_CREATE()
 FW_END_MESSAGE_MAP()
 
-int CDragTreeCtrl::OnCreate(LPCREATESTRUCTA)
-{
-    return Default() == -1 ? -1 : 0;
-}
+int CDragTreeCtrl::OnCreate(LPCREATESTRUCTA) { return Default() == -1 ? -1 : 0; }
 
 int CDragTreeCtrl::DropKindOf(DWORD_PTR data)
 {
@@ -225,7 +215,8 @@ void CDragTreeCtrl::OnBeginDrag(NMHDR* header, LRESULT* result)
     m_dropKind = kind;
     m_formulaIndex = static_cast<int>(data & 0xFFFF);
     m_dragImage.DeleteImageList();
-    HIMAGELIST image = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
+    HIMAGELIST image =
+        reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
     if (image) m_dragImage.Attach(image);
     ::SetCursor(NoDropCursor());
     if (m_dragImage.m_hImageList) {

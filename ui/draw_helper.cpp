@@ -219,7 +219,8 @@ CSize CDrawHelper::CreateRegionFromBitmap(CRgn* region, CBitmap* bitmap, COLORRE
     const int compared = info.bmBitsPixel == 32 ? 3 : bytesPerPixel;
     const size_t stride = static_cast<size_t>(info.bmWidthBytes);
     std::vector<unsigned char> bits(stride * static_cast<size_t>(height));
-    if (!bits.empty()) ::GetBitmapBits(static_cast<HBITMAP>(bitmap->m_hObject), static_cast<LONG>(bits.size()), bits.data());
+    if (!bits.empty())
+        ::GetBitmapBits(static_cast<HBITMAP>(bitmap->m_hObject), static_cast<LONG>(bits.size()), bits.data());
 
     auto opaque = [&](int x, int y) {
         if (compared <= 0) return false;  // below 8 bits per pixel nothing is compared
@@ -290,8 +291,8 @@ void CDrawHelper::GradientFillRect(CDC* dc, const RECT& rect, COLORREF start, CO
     if (span < 0) return;
     for (int n = 0; n <= span; n += 4) {
         auto channel = [n, span](int s, int e) { return span == 0 ? s : s + MulDiv(e - s, n, span); };
-        COLORREF band = Channels(channel(Red(start), Red(end)), channel(Green(start), Green(end)),
-                                 channel(Blue(start), Blue(end)));
+        COLORREF band =
+            Channels(channel(Red(start), Red(end)), channel(Green(start), Green(end)), channel(Blue(start), Blue(end)));
         RECT r = horizontal ? RECT{rect.left + n, rect.top, rect.left + n + 4, rect.bottom}
                             : RECT{rect.left, rect.top + n, rect.right, rect.top + n + 4};
         dc->FillSolidRect(&r, band);
@@ -365,9 +366,9 @@ void CDrawHelper::ShowLastError()
     const DWORD code = ::GetLastError();
     if (code == 0) return;
     char* text = nullptr;
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code,
-                                          MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-                                          nullptr);
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code,
+                         MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
     if (length && text) {
         FwMessageBox(nullptr, text, nullptr, MB_ICONINFORMATION);
         ::LocalFree(text);

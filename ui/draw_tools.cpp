@@ -37,7 +37,6 @@ CSize TextExtent(CDC* dc, const char* text, int length)
 
 }  // namespace
 
-
 DrawToolsSettings DefaultDrawToolsSettings()
 {
     DrawToolsSettings s = {};
@@ -118,20 +117,41 @@ void CDrawTools::CreateSchemeObjects(const DrawToolsSettings& settings)
     const COLORREF* c = settings.scheme.colors;
     std::memcpy(m_scheme, c, sizeof m_scheme);
 
-    struct PenRow { int colour; int style; int width; };
+    struct PenRow {
+        int colour;
+        int style;
+        int width;
+    };
     const PenRow pens[21] = {
-        {1, PS_SOLID, 1},  {1, PS_SOLID, 2},  {1, PS_DOT, 1},   {2, PS_SOLID, 1},  {9, PS_SOLID, 1},
-        {3, PS_SOLID, 1},  {4, PS_SOLID, 1},  {3, PS_SOLID, 1}, {6, PS_SOLID, 1},  {5, PS_SOLID, 1},
-        {8, PS_SOLID, 1},  {18, PS_SOLID, 1}, {12, PS_SOLID, settings.boldZstLine ? 2 : 1},
-        {13, PS_SOLID, 1}, {14, PS_SOLID, 1}, {3, PS_SOLID, 1}, {6, PS_SOLID, 1},  {5, PS_SOLID, 1},
-        {22, PS_SOLID, 1}, {23, PS_SOLID, 1}, {-1, PS_SOLID, 1},
+        {1, PS_SOLID, 1},
+        {1, PS_SOLID, 2},
+        {1, PS_DOT, 1},
+        {2, PS_SOLID, 1},
+        {9, PS_SOLID, 1},
+        {3, PS_SOLID, 1},
+        {4, PS_SOLID, 1},
+        {3, PS_SOLID, 1},
+        {6, PS_SOLID, 1},
+        {5, PS_SOLID, 1},
+        {8, PS_SOLID, 1},
+        {18, PS_SOLID, 1},
+        {12, PS_SOLID, settings.boldZstLine ? 2 : 1},
+        {13, PS_SOLID, 1},
+        {14, PS_SOLID, 1},
+        {3, PS_SOLID, 1},
+        {6, PS_SOLID, 1},
+        {5, PS_SOLID, 1},
+        {22, PS_SOLID, 1},
+        {23, PS_SOLID, 1},
+        {-1, PS_SOLID, 1},
     };
     for (int i = 0; i < 21; ++i) {
         const COLORREF colour = pens[i].colour < 0 ? 0x808080 : c[pens[i].colour];
         m_pens[i].CreatePen(pens[i].style, pens[i].width, colour);
     }
 
-    const COLORREF brushes[12] = {c[3], c[4], c[3], c[5], c[6], c[10], c[0], 0x808080, 0x0000FF, 0x008000, 0x808080, c[33]};
+    const COLORREF brushes[12] = {c[3], c[4],     c[3],     c[5],     c[6],     c[10],
+                                  c[0], 0x808080, 0x0000FF, 0x008000, 0x808080, c[33]};
     for (int i = 0; i < 12; ++i) {
         m_cachedColors[i] = brushes[i];
         m_brushes[i].CreateSolidBrush(brushes[i]);
@@ -142,8 +162,8 @@ void CDrawTools::CreateSchemeObjects(const DrawToolsSettings& settings)
         return settings.platformIsNT && lstrcmpiA(face, "System") == 0 ? ANSI_CHARSET : DEFAULT_CHARSET;
     };
     auto make = [&](int slot, const char* face, int height, int weight, BYTE charset, BYTE q) {
-        m_fonts[slot].CreateFont(height, 0, 0, 0, weight, 0, 0, 0, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, q, 0,
-                                 face);
+        m_fonts[slot].CreateFont(height, 0, 0, 0, weight, 0, 0, 0, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, q,
+                                 0, face);
     };
     auto makeUser = [&](int slot, const UserFontSetting& f) {
         char face[40];
@@ -271,7 +291,10 @@ void CDrawTools::FillBar(CDC* dc, int x1, int y1, int x2, int y2, int brushSlot)
     ::FillRect(dc->m_hDC, &r, static_cast<HBRUSH>(m_brushes[brushSlot].m_hObject));
 }
 
-void CDrawTools::FillBarRect(CDC* dc, const RECT& r, int brushSlot) { FillBar(dc, r.left, r.top, r.right, r.bottom, brushSlot); }
+void CDrawTools::FillBarRect(CDC* dc, const RECT& r, int brushSlot)
+{
+    FillBar(dc, r.left, r.top, r.right, r.bottom, brushSlot);
+}
 
 void CDrawTools::FillSolid(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color)
 {
@@ -305,8 +328,7 @@ std::vector<DrawnText>* CDrawTools::AttachJournal(std::vector<DrawnText>* journa
 
 void CDrawTools::Journal(int x, int y, const char* text, int length)
 {
-    if (m_journal && length > 0)
-        m_journal->push_back(DrawnText{x, y, std::string(text, static_cast<size_t>(length))});
+    if (m_journal && length > 0) m_journal->push_back(DrawnText{x, y, std::string(text, static_cast<size_t>(length))});
 }
 
 CSize CDrawTools::DrawPlainText(CDC* dc, int x, int y, COLORREF color, const char* text)
@@ -462,9 +484,7 @@ int DrawValueRows(CDC* dc, int width, int bottom, int top, int count, const Valu
         case 7:
             if (!intBlank) tools.DrawRightText(dc, vx, y, textColor, field, FormatVolume(row.intValue));
             break;
-        case 8:
-            tools.DrawRightText(dc, vx, y, textColor, field, row.text ? row.text : "");
-            break;
+        case 8: tools.DrawRightText(dc, vx, y, textColor, field, row.text ? row.text : ""); break;
         case 9:
             if (!floatBlank) {
                 tools.DrawPrice(dc, vx, y, row.value, referencePrice, decimalsCode, field, 0);
@@ -477,8 +497,7 @@ int DrawValueRows(CDC* dc, int width, int bottom, int top, int count, const Valu
         case 11:
             if (!intBlank) tools.TextOutRight(dc, vx, y, volumeColor, field, "%d", row.intValue);
             break;
-        default:
-            break;
+        default: break;
         }
         if (row.rowEnd) y += rowHeight;
     }

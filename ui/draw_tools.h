@@ -49,12 +49,12 @@ DrawToolsSettings DefaultDrawToolsSettings();
 // One row half of DrawValueRows.
 #pragma pack(push, 1)
 struct ValueRowEntry {
-    char label[13];      // +0  zero-terminated GBK text
-    uint8_t kind;        // +13 0 separator line, 1-11 value kinds
-    uint8_t rowEnd;      // +14 0: left half, the row continues; else right half, the next entry starts a row
-    int32_t intValue;    // +15 kinds 4, 7, 11; the count of kind 9
-    float value;         // +19 kinds 1, 2, 3, 5, 6, 9, 10
-    const char* text;    // +23 kind 8 (a pointer-size field)
+    char label[13];    // +0  zero-terminated GBK text
+    uint8_t kind;      // +13 0 separator line, 1-11 value kinds
+    uint8_t rowEnd;    // +14 0: left half, the row continues; else right half, the next entry starts a row
+    int32_t intValue;  // +15 kinds 4, 7, 11; the count of kind 9
+    float value;       // +19 kinds 1, 2, 3, 5, 6, 9, 10
+    const char* text;  // +23 kind 8 (a pointer-size field)
 };
 #pragma pack(pop)
 static_assert(offsetof(ValueRowEntry, kind) == 13 && offsetof(ValueRowEntry, intValue) == 15 &&
@@ -141,8 +141,7 @@ public:
     // Numbers: percent mode 0 plain, 1 a percentage, 2 a percentage with '+' on positive values.
     CSize DrawNumber(CDC* dc, int x, int y, COLORREF color, float value, int decimalsCode, int width, int percentMode);
     // Rising, level or falling colour of the scheme by comparing the value with the reference.
-    CSize DrawPrice(CDC* dc, int x, int y, float value, float reference, int decimalsCode, int width,
-                    int percentMode);
+    CSize DrawPrice(CDC* dc, int x, int y, float value, float reference, int decimalsCode, int width, int percentMode);
     COLORREF PriceColor(float value, float reference) const;
 
     // The right-aligned drawing of an already formatted text (no format pass).

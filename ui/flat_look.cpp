@@ -11,8 +11,8 @@ FlatNode* g_flatNodes = nullptr;
 HHOOK g_flatHook = nullptr;
 FlatVariant g_hookVariant = FlatVariant::Client;
 
-const char* const kFlatClasses[] = {"Button",        "Edit",          "ComboBox",        "SysDateTimePick32",
-                                    "SysListView32", "ListBox",       "SysTreeView32",   "msctls_hotkey32",
+const char* const kFlatClasses[] = {"Button",        "Edit",          "ComboBox",      "SysDateTimePick32",
+                                    "SysListView32", "ListBox",       "SysTreeView32", "msctls_hotkey32",
                                     "RICHEDIT",      "SysIPAddress32"};
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_STYLE)); }
@@ -97,8 +97,7 @@ LRESULT CommonPath(FlatNode& node, UINT message, WPARAM wParam, LPARAM lParam)
             PaintNode(*still);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return result;
 }
@@ -261,8 +260,7 @@ LRESULT CALLBACK FlatWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             SetBit(*node, FLAT_DEFAULT, (wParam & 1) != 0);
             PaintNode(*node);
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     case kFlatFrame:
@@ -285,8 +283,7 @@ LRESULT CALLBACK FlatWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (message == WM_LBUTTONDOWN) node->state |= FLAT_PRESSED;
         if (message == WM_LBUTTONUP) node->state &= ~FLAT_PRESSED;
         break;
-    default:
-        break;
+    default: break;
     }
     return CommonPath(*node, message, wParam, lParam);
 }

@@ -104,7 +104,7 @@ COLORREF DisabledOutline() { return ::GetSysColor(COLOR_BTNFACE) - 0x202020; }
 bool CoreFill(unsigned state, COLORREF& colour)
 {
     if (state & FLAT_INDETERMINATE) {
-        colour = (state & FLAT_DISABLED) ? 0xBDCBCE
+        colour = (state & FLAT_DISABLED)  ? 0xBDCBCE
                  : (state & FLAT_PRESSED) ? 0x188A18
                  : (state & FLAT_HOT)     ? 0x21A221
                                           : 0x73C373;
@@ -171,25 +171,26 @@ void PaintFlatButton(const FlatNode& node)
     RECT r = {0, 0, w, h};
     ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
     FrameColor(dc, Inset(r, 1), 0x5E5E5E);
-    const Quad& ring = (s & FLAT_PRESSED)                            ? kRingPressed
-                       : (s & FLAT_HOT)                              ? kRingHot
-                       : (s & (FLAT_CHECKED | FLAT_INDETERMINATE))   ? kRingChecked
-                       : (s & (FLAT_FOCUSED | FLAT_DEFAULT))         ? kRingFocused
-                                                                     : kRingNormal;
+    const Quad& ring = (s & FLAT_PRESSED)                          ? kRingPressed
+                       : (s & FLAT_HOT)                            ? kRingHot
+                       : (s & (FLAT_CHECKED | FLAT_INDETERMINATE)) ? kRingChecked
+                       : (s & (FLAT_FOCUSED | FLAT_DEFAULT))       ? kRingFocused
+                                                                   : kRingNormal;
     Fill(dc, Inset(r, 2), ring);
     Fill(dc, Inset(r, 4), kFace);
     const POINT faceDots[4] = {{1, 1}, {1, h - 2}, {w - 2, h - 2}, {w - 2, 1}};
     for (const POINT& p : faceDots) ::SetPixel(dc, p.x, p.y, face);
     const POINT darkDots[4] = {{2, 2}, {2, h - 3}, {w - 3, h - 3}, {w - 3, 2}};
     for (const POINT& p : darkDots) ::SetPixel(dc, p.x, p.y, 0xA57D7D);
-    const POINT softDots[8] = {{1, 2}, {2, 1}, {w - 3, 1}, {w - 2, 2}, {w - 3, h - 2}, {w - 2, h - 3}, {2, h - 2}, {1, h - 3}};
+    const POINT softDots[8] = {{1, 2},         {2, 1},         {w - 3, 1}, {w - 2, 2},
+                               {w - 3, h - 2}, {w - 2, h - 3}, {2, h - 2}, {1, h - 3}};
     for (const POINT& p : softDots) ::SetPixel(dc, p.x, p.y, 0xAD9696);
     const std::string text = WindowText(node.window);
     if (!text.empty()) {
         RECT t = Inset(r, 4);
         if (s & FLAT_PRESSED) ::OffsetRect(&t, 0, 1);
         const COLORREF checkedText = node.variant == FlatVariant::Uninstaller ? 0x0000FF : 0x0000BC;
-        ::SetTextColor(dc, (s & FLAT_DISABLED) ? 0x808080
+        ::SetTextColor(dc, (s & FLAT_DISABLED)  ? 0x808080
                            : (s & FLAT_CHECKED) ? checkedText
                                                 : ::GetSysColor(COLOR_BTNTEXT));
         ::DrawTextA(dc, text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER);

@@ -4,10 +4,7 @@
 
 FW_IMPLEMENT_DYNAMIC(CMyToolBar, CToolBar)
 
-CMyToolBar::CMyToolBar()
-{
-    SetBorders(3, 3, 3, 3);
-}
+CMyToolBar::CMyToolBar() { SetBorders(3, 3, 3, 3); }
 
 CMyToolBar::~CMyToolBar() = default;
 

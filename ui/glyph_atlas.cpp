@@ -21,25 +21,18 @@ HBITMAP CreateTopDownDib(HDC dc, int width, int height, uint32_t** bits)
     return bitmap;
 }
 
-GlyphAtlas::~GlyphAtlas()
-{
-    Free();
-}
+GlyphAtlas::~GlyphAtlas() { Free(); }
 
 void GlyphAtlas::Free()
 {
     if (m_dc) {
         SelectObject(m_dc, m_oldFont);
-        if (m_oldBitmap)
-            SelectObject(m_dc, m_oldBitmap);
+        if (m_oldBitmap) SelectObject(m_dc, m_oldBitmap);
         DeleteDC(m_dc);
     }
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-    if (m_font)
-        DeleteObject(m_font);
-    if (m_brush)
-        DeleteObject(m_brush);
+    if (m_bitmap) DeleteObject(m_bitmap);
+    if (m_font) DeleteObject(m_font);
+    if (m_brush) DeleteObject(m_brush);
     m_dc = nullptr;
     m_bitmap = nullptr;
     m_oldBitmap = nullptr;
@@ -48,8 +41,7 @@ void GlyphAtlas::Free()
     m_brush = nullptr;
     m_scratch = nullptr;
     m_usable = false;
-    for (Glyph& g : m_ascii)
-        g = Glyph();
+    for (Glyph& g : m_ascii) g = Glyph();
     m_wide.clear();
     m_pixels.clear();
 }
@@ -63,8 +55,7 @@ bool GlyphAtlas::Keeps(char c)
 int GlyphAtlas::KeptCount() const
 {
     int n = 0;
-    for (const Glyph& g : m_ascii)
-        n += m_usable && g.at >= 0;
+    for (const Glyph& g : m_ascii) n += m_usable && g.at >= 0;
     return n;
 }
 
@@ -72,35 +63,30 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
 {
     Free();
     LOGFONTW logFont = {};
-    if (!font || !GetObjectW(font, sizeof logFont, &logFont))
-        return false;
+    if (!font || !GetObjectW(font, sizeof logFont, &logFont)) return false;
     // A font of its own: the one given may be deleted and made again while the atlas lives.
     m_font = CreateFontIndirectW(&logFont);
     m_dc = CreateCompatibleDC(like);
-    if (!m_font || !m_dc)
-        return false;
+    if (!m_font || !m_dc) return false;
     m_oldFont = SelectObject(m_dc, m_font);
     TEXTMETRICW tm = {};
     GetTextMetricsW(m_dc, &tm);
     m_height = tm.tmHeight;
     m_widest = tm.tmMaxCharWidth;
-    if (m_height <= 0 || m_widest <= 0)
-        return false;
+    if (m_height <= 0 || m_widest <= 0) return false;
     // Room around a cell where a character drawing out of it would show, and for the repeated character.
     m_padX = m_height / 2 + 2;
     m_padY = m_padX;
     m_scratchWidth = 2 * m_padX + kRepeats * m_widest;
     m_bitmap = CreateTopDownDib(m_dc, m_scratchWidth, 2 * (m_height + 2 * m_padY), &m_scratch);
-    if (!m_bitmap)
-        return false;
+    if (!m_bitmap) return false;
     m_oldBitmap = SelectObject(m_dc, m_bitmap);
     m_brush = CreateSolidBrush(background);
     SetBkMode(m_dc, TRANSPARENT);
     SetTextColor(m_dc, colour);
     SetTextAlign(m_dc, TA_LEFT | TA_TOP);
-    m_codePage = GdiGetCodePage(m_dc);   // what TextOutA converts the bytes with in this font
-    for (int b = 0x80; b < 0x100; ++b)
-        m_lead[b] = IsDBCSLeadByteEx(m_codePage, static_cast<BYTE>(b)) != FALSE;
+    m_codePage = GdiGetCodePage(m_dc);  // what TextOutA converts the bytes with in this font
+    for (int b = 0x80; b < 0x100; ++b) m_lead[b] = IsDBCSLeadByteEx(m_codePage, static_cast<BYTE>(b)) != FALSE;
     const RECT corner = {0, 0, 1, 1};
     FillRect(m_dc, &corner, m_brush);
     GdiFlush();
@@ -111,11 +97,9 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
     for (const char* c = "0123456789.,+-% "; *c; ++c) {
         Glyph& g = m_ascii[static_cast<unsigned char>(*c) - kFirst];
         g = Add(c, 1);
-        if (g.at >= 0)
-            kept.push_back(*c);
+        if (g.at >= 0) kept.push_back(*c);
     }
-    if (kept.empty())
-        return false;
+    if (kept.empty()) return false;
 
     // The kept characters in one text must be their cells side by side, and nothing more.
     int textWidth = 0;
@@ -127,8 +111,7 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
     const int band = m_height + 2 * m_padY;
     uint32_t* drawn = nullptr;
     HBITMAP line = CreateTopDownDib(m_dc, width, band, &drawn);
-    if (!line)
-        return false;
+    if (!line) return false;
     SelectObject(m_dc, line);
     const RECT all = {0, 0, width, band};
     FillRect(m_dc, &all, m_brush);
@@ -148,11 +131,9 @@ GlyphAtlas::Glyph GlyphAtlas::Add(const char* bytes, int n)
     Glyph glyph;
     glyph.tried = true;
     SIZE size = {};
-    if (!GetTextExtentPoint32A(m_dc, bytes, n, &size) || size.cx <= 0 || size.cx > m_widest)
-        return glyph;
+    if (!GetTextExtentPoint32A(m_dc, bytes, n, &size) || size.cx <= 0 || size.cx > m_widest) return glyph;
     wchar_t wide[2] = {};
-    if (MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes, n, wide, 2) != 1)
-        return glyph;
+    if (MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes, n, wide, 2) != 1) return glyph;
     ABC abc = {};
     if (GetCharABCWidthsW(m_dc, wide[0], wide[0], &abc) &&
         (abc.abcA < 0 || abc.abcC < 0 || abc.abcA + static_cast<int>(abc.abcB) + abc.abcC != size.cx))
@@ -166,15 +147,13 @@ GlyphAtlas::Glyph GlyphAtlas::Add(const char* bytes, int n)
     // The character alone in the first band, repeated in one text in the second.
     TextOutA(m_dc, m_padX, m_padY, bytes, n);
     char repeated[2 * kRepeats];
-    for (int r = 0; r < kRepeats; ++r)
-        std::memcpy(repeated + r * n, bytes, static_cast<size_t>(n));
+    for (int r = 0; r < kRepeats; ++r) std::memcpy(repeated + r * n, bytes, static_cast<size_t>(n));
     TextOutA(m_dc, m_padX, band + m_padY, repeated, n * kRepeats);
     GdiFlush();
     const uint32_t background = m_background;
     const auto clear = [background](const uint32_t* from, int count) {
         uint32_t other = 0;
-        for (int i = 0; i < count; ++i)
-            other |= from[i] ^ background;
+        for (int i = 0; i < count; ++i) other |= from[i] ^ background;
         return other == 0;
     };
     const int repeatsEnd = m_padX + kRepeats * advance;
@@ -182,8 +161,7 @@ GlyphAtlas::Glyph GlyphAtlas::Add(const char* bytes, int n)
         const uint32_t* alone = m_scratch + static_cast<size_t>(y) * m_scratchWidth;
         const uint32_t* repeats = alone + static_cast<size_t>(band) * m_scratchWidth;
         if (y < m_padY || y >= m_padY + m_height) {
-            if (!clear(alone, used) || !clear(repeats, used))
-                return glyph;
+            if (!clear(alone, used) || !clear(repeats, used)) return glyph;
             continue;
         }
         if (!clear(alone, m_padX) || !clear(alone + m_padX + advance, used - m_padX - advance) ||
@@ -209,18 +187,15 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(const char* text, int length, int k, i
     if (b >= kFirst && b <= kLast) {
         *n = 1;
         Glyph& g = m_ascii[b - kFirst];
-        if (!g.tried)
-            g = Add(text + k, 1);
+        if (!g.tried) g = Add(text + k, 1);
         return g.at >= 0 ? &g : nullptr;
     }
-    if (!m_lead[b] || k + 1 >= length)
-        return nullptr;
+    if (!m_lead[b] || k + 1 >= length) return nullptr;
     *n = 2;
     const uint16_t key = static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(text[k + 1]));
     auto it = m_wide.find(key);
     if (it == m_wide.end()) {
-        if (m_wide.size() >= kMostWide)
-            return nullptr;
+        if (m_wide.size() >= kMostWide) return nullptr;
         it = m_wide.emplace(key, Add(text + k, 2)).first;
     }
     return it->second.at >= 0 ? &it->second : nullptr;
@@ -228,27 +203,23 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(const char* text, int length, int k, i
 
 bool GlyphAtlas::MayHold(const char* text, int length) const
 {
-    if (!m_usable)
-        return false;
+    if (!m_usable) return false;
     for (int k = 0; k < length; ++k) {
         const unsigned char b = static_cast<unsigned char>(text[k]);
         if (b >= kFirst && b <= kLast) {
-            if (m_ascii[b - kFirst].tried && m_ascii[b - kFirst].at < 0)
-                return false;
+            if (m_ascii[b - kFirst].tried && m_ascii[b - kFirst].at < 0) return false;
             continue;
         }
-        if (!m_lead[b] || k + 1 >= length)
-            return false;
+        if (!m_lead[b] || k + 1 >= length) return false;
         const auto it = m_wide.find(static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(text[k + 1])));
-        if (it != m_wide.end() && it->second.at < 0)
-            return false;
+        if (it != m_wide.end() && it->second.at < 0) return false;
         ++k;
     }
     return true;
 }
 
-void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top,
-                           const Glyph* const* glyphs, int count) const
+void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top, const Glyph* const* glyphs,
+                           int count) const
 {
     int pen = left;
     for (int k = 0; k < count && pen < part.right; ++k) {
@@ -259,8 +230,7 @@ void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left
             const uint32_t* source = m_pixels.data() + g.at + (part.top - top) * g.advance + (from - pen);
             uint32_t* to = bits + static_cast<size_t>(part.top) * static_cast<size_t>(width) + from;
             for (LONG row = part.top; row < part.bottom; ++row, source += g.advance, to += width)
-                for (int i = 0; i < n; ++i)
-                    to[i] = source[i];
+                for (int i = 0; i < n; ++i) to[i] = source[i];
         }
         pen += g.advance;
     }
@@ -275,12 +245,11 @@ bool GlyphAtlas::Compose(uint32_t* bits, int width, int height, const RECT* clip
     int count = 0, textWidth = 0;
     for (int k = 0, n = 0; k < length; k += n) {
         const Glyph* g = Find(text, length, k, &n);
-        if (!g)
-            return false;
+        if (!g) return false;
         m_found[count++] = g;
         textWidth += g->advance;
     }
-    const int left = align == (TA_CENTER | TA_TOP) ? x - textWidth / 2
+    const int left = align == (TA_CENTER | TA_TOP)  ? x - textWidth / 2
                      : align == (TA_RIGHT | TA_TOP) ? x - textWidth
                                                     : x;
     const RECT whole = {0, 0, width, height};
@@ -302,14 +271,11 @@ bool GlyphAtlas::Compose(uint32_t* bits, int width, int height, const RECT* clip
             for (LONG row = r.top; row < r.bottom; ++row) {
                 const uint32_t* line = bits + static_cast<size_t>(row) * static_cast<size_t>(width);
                 uint32_t other = 0;
-                for (LONG column = r.left; column < r.right; ++column)
-                    other |= line[column] ^ m_background;
-                if (other != 0)
-                    return false;
+                for (LONG column = r.left; column < r.right; ++column) other |= line[column] ^ m_background;
+                if (other != 0) return false;
             }
     // Parts that overlap get the same pixels twice.
     for (size_t c = 0; c < clipCount; ++c)
-        if (part(clips[c], &r))
-            CopyCells(bits, width, r, left, y, m_found, count);
+        if (part(clips[c], &r)) CopyCells(bits, width, r, left, y, m_found, count);
     return true;
 }

@@ -42,8 +42,8 @@ public:
     // TA_CENTER, with TA_TOP), within the clip rectangles (within the picture when there are none). True when
     // it did; false, having drawn nothing, when a character is not kept, the alignment is another one, or the
     // picture under the text is not the background.
-    bool Compose(uint32_t* bits, int width, int height, const RECT* clips, size_t clipCount, int x, int y,
-                 UINT align, const char* text, int length);
+    bool Compose(uint32_t* bits, int width, int height, const RECT* clips, size_t clipCount, int x, int y, UINT align,
+                 const char* text, int length);
     // Whether Compose may take the text: no character in it is known not to be kept.
     bool MayHold(const char* text, int length) const;
 
@@ -55,7 +55,7 @@ public:
 
 private:
     struct Glyph {
-        int at = -1;            // its pixels in m_pixels (m_height rows of `advance`), -1 when not kept
+        int at = -1;  // its pixels in m_pixels (m_height rows of `advance`), -1 when not kept
         int advance = 0;
         bool tried = false;
     };
@@ -73,7 +73,7 @@ private:
     void Free();
 
     bool m_usable = false;
-    HDC m_dc = nullptr;             // the scratch picture the characters are drawn in
+    HDC m_dc = nullptr;  // the scratch picture the characters are drawn in
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_oldBitmap = nullptr;
     HFONT m_font = nullptr;
@@ -82,13 +82,13 @@ private:
     int m_scratchWidth = 0;
     int m_padX = 0, m_padY = 0;
     int m_height = 0;
-    int m_widest = 0;               // the widest advance the scratch picture has room for
+    int m_widest = 0;  // the widest advance the scratch picture has room for
     HBRUSH m_brush = nullptr;
-    uint32_t m_background = 0;      // the background as a pixel of the picture
+    uint32_t m_background = 0;  // the background as a pixel of the picture
     UINT m_codePage = CP_ACP;
     bool m_lead[256] = {};
     Glyph m_ascii[kLast - kFirst + 1];
-    std::unordered_map<uint16_t, Glyph> m_wide;   // by lead byte * 256 + trail byte; `at` -1: not kept
+    std::unordered_map<uint16_t, Glyph> m_wide;  // by lead byte * 256 + trail byte; `at` -1: not kept
     std::vector<uint32_t> m_pixels;
     const Glyph* m_found[kLongestText] = {};
 };

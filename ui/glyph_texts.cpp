@@ -11,8 +11,7 @@ void GlyphTexts::Begin(HDC dc, uint32_t* bits, int width, int height, COLORREF b
     m_copied = 0;
     LOGFONTA font = {};
     HGDIOBJ current = dc ? GetCurrentObject(dc, OBJ_FONT) : nullptr;
-    if (current)
-        GetObjectA(current, sizeof font, &font);
+    if (current) GetObjectA(current, sizeof font, &font);
     if (background != m_background || std::memcmp(&font, &m_font, sizeof font) != 0) {
         m_atlases.clear();
         m_font = font;
@@ -23,10 +22,8 @@ void GlyphTexts::Begin(HDC dc, uint32_t* bits, int width, int height, COLORREF b
 GlyphAtlas* GlyphTexts::AtlasFor(COLORREF colour)
 {
     for (const std::unique_ptr<Atlas>& a : m_atlases)
-        if (a->colour == colour)
-            return a->atlas.Usable() ? &a->atlas : nullptr;
-    if (!m_dc || m_atlases.size() >= kMostAtlases)
-        return nullptr;
+        if (a->colour == colour) return a->atlas.Usable() ? &a->atlas : nullptr;
+    if (!m_dc || m_atlases.size() >= kMostAtlases) return nullptr;
     m_atlases.push_back(std::make_unique<Atlas>());
     Atlas& made = *m_atlases.back();
     made.colour = colour;

@@ -30,8 +30,7 @@ FW_END_MESSAGE_MAP()
 
 CKeyWizardDlg::CKeyWizardDlg(const KeyWizardSources& sources, CWnd* parent)
     : CDialog(IDD_KEYWIZARD, parent), m_sources(sources)
-{
-}
+{}
 
 BOOL CKeyWizardDlg::OnInitDialog()
 {
@@ -49,14 +48,12 @@ BOOL CKeyWizardDlg::OnInitDialog()
 
     // The window takes the bitmap's shape: its green parts are cut away.
     CSize size = CDrawHelper::CreateRegionFromBitmapId(&m_region, IDB_KEYWIZARD, kTransparent);
-    if (size.cx <= 0 || size.cy <= 0)
-        size = CSize(kListRect.right + 4, kListRect.bottom + 4);
+    if (size.cx <= 0 || size.cy <= 0) size = CSize(kListRect.right + 4, kListRect.bottom + 4);
     // The bottom-right corner lies one pixel left of and above the anchor.
-    SetWindowPos(HWND_TOPMOST, m_anchor.x - 1 - size.cx, m_anchor.y - 1 - size.cy, size.cx, size.cy,
-                 SWP_NOACTIVATE);
+    SetWindowPos(HWND_TOPMOST, m_anchor.x - 1 - size.cx, m_anchor.y - 1 - size.cy, size.cx, size.cy, SWP_NOACTIVATE);
     if (m_region.m_hObject) {
         SetWindowRgn(static_cast<HRGN>(m_region.m_hObject), TRUE);
-        m_region.Detach();   // the window owns the region now
+        m_region.Detach();  // the window owns the region now
     }
 
     const std::string initial = m_initialText.substr(0, kMaxTextLength);
@@ -65,7 +62,7 @@ BOOL CKeyWizardDlg::OnInitDialog()
     m_edit.SetSel(static_cast<int>(initial.size()), static_cast<int>(initial.size()));
     m_ready = true;
     RunSearch();
-    return FALSE;   // the focus is in the edit
+    return FALSE;  // the focus is in the edit
 }
 
 void CKeyWizardDlg::RunSearch()
@@ -79,16 +76,13 @@ void CKeyWizardDlg::RunSearch()
         const int n = MatchKeyWizard(m_sources, text.c_str(), m_includeCommands, kKeyWizardCapacity, m_ids.data());
         for (int k = 0; k < n; ++k) {
             KeyWizardRow row;
-            if (!FormatKeyWizardRow(m_sources, text.c_str(), m_ids[static_cast<size_t>(k)], &row))
-                continue;
+            if (!FormatKeyWizardRow(m_sources, text.c_str(), m_ids[static_cast<size_t>(k)], &row)) continue;
             const int item = m_list.AddString(row.listText.c_str());
-            if (item < 0)
-                break;
+            if (item < 0) break;
             m_list.SetItemData(item, static_cast<DWORD_PTR>(row.itemData));
             m_rows.push_back(std::move(row));
         }
-        if (!m_rows.empty())
-            m_list.SetCurSel(0);
+        if (!m_rows.empty()) m_list.SetCurSel(0);
     }
     m_list.SetRedraw(TRUE);
     m_list.Invalidate();
@@ -96,21 +90,17 @@ void CKeyWizardDlg::RunSearch()
 
 void CKeyWizardDlg::OnTextChanged()
 {
-    if (!m_ready)
-        return;
+    if (!m_ready) return;
     if (TrimmedText(static_cast<const char*>(m_edit.GetWindowText()), kSpaces).empty()) {
         m_list.ResetContent();
         m_rows.clear();
-        PostMessage(WM_COMMAND, IDCANCEL, 0);   // an erased text closes the popup
+        PostMessage(WM_COMMAND, IDCANCEL, 0);  // an erased text closes the popup
         return;
     }
     RunSearch();
 }
 
-void CKeyWizardDlg::OnListDoubleClick()
-{
-    OnOK();
-}
+void CKeyWizardDlg::OnListDoubleClick() { OnOK(); }
 
 void CKeyWizardDlg::OnOK()
 {
@@ -138,8 +128,7 @@ BOOL CKeyWizardDlg::PreTranslateMessage(MSG* msg)
                 m_list.SendMessage(WM_KEYDOWN, key, msg->lParam);
                 return TRUE;
             }
-            if (key == VK_RETURN || key == VK_ESCAPE)
-                return CDialog::PreTranslateMessage(msg);
+            if (key == VK_RETURN || key == VK_ESCAPE) return CDialog::PreTranslateMessage(msg);
         }
         // Every other key goes to the edit, typed at the end of the text.
         if (msg->message == WM_CHAR && (msg->wParam == '\r' || msg->wParam == 27))
@@ -185,23 +174,21 @@ LRESULT CKeyWizardDlg::OnHitTest(WPARAM, LPARAM lParam)
 LRESULT CKeyWizardDlg::OnLeftButtonDown(WPARAM, LPARAM lParam)
 {
     const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (::PtInRect(&kCloseBox, p))
-        EndDialog(IDCANCEL);
+    if (::PtInRect(&kCloseBox, p)) EndDialog(IDCANCEL);
     return 0;
 }
 
 LRESULT CKeyWizardDlg::OnActivateMessage(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == WA_INACTIVE && m_ready)
-        PostMessage(WM_COMMAND, IDCANCEL, 0);   // closes as soon as it loses activation
+        PostMessage(WM_COMMAND, IDCANCEL, 0);  // closes as soon as it loses activation
     return DefWindowProc(WM_ACTIVATE, wParam, lParam);
 }
 
 bool RunKeyWizardOnChar(CWnd* window, UINT ch, const KeyWizardSources& sources, IKeyWizardShell& shell)
 {
     const bool starts = ch < 128 && (std::isalnum(static_cast<int>(ch)) || ch == '.' || ch == '?');
-    if (!starts || !window)
-        return false;
+    if (!starts || !window) return false;
     CKeyWizardDlg wizard(sources, window);
     wizard.m_initialText = std::string(1, static_cast<char>(ch));
     RECT client;

@@ -18,9 +18,9 @@ public:
     CKeyWizardDlg(const KeyWizardSources& sources, CWnd* parent = nullptr);
 
     // Inputs, set before DoModal.
-    CPoint m_anchor;                 // screen point: the popup's bottom-right corner lies just above-left
-    std::string m_initialText;       // the first character typed
-    bool m_includeCommands = true;   // also commands, indicators, blocks and categories
+    CPoint m_anchor;                // screen point: the popup's bottom-right corner lies just above-left
+    std::string m_initialText;      // the first character typed
+    bool m_includeCommands = true;  // also commands, indicators, blocks and categories
 
     // Outputs after IDOK: the chosen row's kind (KWK_NONE when nothing was chosen) and text.
     int m_resultKind = KWK_NONE;

@@ -98,7 +98,8 @@ std::vector<int> SelectedListRows(HWND list)
 {
     std::vector<int> rows;
     int row = -1;
-    while ((row = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0)
+    while ((row = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >=
+           0)
         rows.push_back(row);
     return rows;
 }
@@ -114,7 +115,8 @@ void SelectAndFocusRow(HWND list, int row)
 
 bool ListRowChecked(HWND list, int row)
 {
-    const UINT state = static_cast<UINT>(::SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    const UINT state =
+        static_cast<UINT>(::SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
     return (state >> 12) == 2;
 }
 
@@ -130,10 +132,9 @@ HIMAGELIST MakeIconImageList(const int* ids, const COLORREF* fallbackColours, in
 {
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, count, 1);
     for (int i = 0; i < count; ++i) {
-        HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ids[i]),
-                                                     IMAGE_ICON, 16, 16, 0));
-        if (!icon)
-            icon = DrawnIcon(fallbackColours[i]);
+        HICON icon = static_cast<HICON>(
+            ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ids[i]), IMAGE_ICON, 16, 16, 0));
+        if (!icon) icon = DrawnIcon(fallbackColours[i]);
         ImageList_AddIcon(images, icon);
         ::DestroyIcon(icon);
     }

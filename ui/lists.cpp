@@ -148,7 +148,8 @@ void CIconListBox::SetItemHeight(int height)
     m_itemHeight = height;
     if (!m_hWnd) return;
     const int count = GetCount();
-    for (int i = 0; i < count; ++i) SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MAKELPARAM(height & 0xFFFF, 0));
+    for (int i = 0; i < count; ++i)
+        SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MAKELPARAM(height & 0xFFFF, 0));
     if (count == 0) SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(height & 0xFFFF, 0));
 }
 

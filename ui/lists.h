@@ -82,7 +82,7 @@ public:
     // Set by the owner directly.
     IUnitMessageTarget* m_unit = nullptr;  // not owned
     bool m_showIcons = false;
-    CImageList m_images;                   // 16 x 16 icons
+    CImageList m_images;  // 16 x 16 icons
 
 protected:
     void OnSize(UINT type, int cx, int cy);

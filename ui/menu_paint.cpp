@@ -141,14 +141,17 @@ COLORREF IconShadowColor(COLORREF c)
     return RGB(MulDiv(GetRValue(c), 7, 10), MulDiv(GetGValue(c), 7, 10), MulDiv(GetBValue(c) + 55, 7, 10));
 }
 
-void MeasureItemClassic(CNewMenu* menu, LPMEASUREITEMSTRUCT measure, bool bar) { MeasureCommon(menu, measure, bar, false); }
+void MeasureItemClassic(CNewMenu* menu, LPMEASUREITEMSTRUCT measure, bool bar)
+{
+    MeasureCommon(menu, measure, bar, false);
+}
 void MeasureItemXP(CNewMenu* menu, LPMEASUREITEMSTRUCT measure, bool bar) { MeasureCommon(menu, measure, bar, true); }
 
 void DrawMarlettGlyph(HDC dc, RECT r, char glyph, bool bold)
 {
     ::InflateRect(&r, -2, -2);
-    HFONT font = ::CreateFontA(-(r.bottom - r.top), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0,
-                               "Marlett");
+    HFONT font = ::CreateFontA(-(r.bottom - r.top), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0,
+                               0, 0, "Marlett");
     HGDIOBJ old = ::SelectObject(dc, font);
     const int mode = ::SetBkMode(dc, TRANSPARENT);
     char text[2] = {glyph, 0};
@@ -260,7 +263,8 @@ void DrawItemClassic(CNewMenu* menu, LPDRAWITEMSTRUCT item, bool bar)
     }
     if (!bar) {
         const RECT iconBox = {itemRect.left + 3, itemRect.top + (itemRect.bottom - itemRect.top - iconH) / 2,
-                              itemRect.left + 3 + iconW, itemRect.top + (itemRect.bottom - itemRect.top - iconH) / 2 + iconH};
+                              itemRect.left + 3 + iconW,
+                              itemRect.top + (itemRect.bottom - itemRect.top - iconH) / 2 + iconH};
         RECT frameBox = iconBox;
         ::InflateRect(&frameBox, 2, 2);
         if (hasIcon) {
@@ -404,13 +408,13 @@ void DrawItemXP(CNewMenu* menu, LPDRAWITEMSTRUCT item, bool bar)
         HGDIOBJ oldFont = ::SelectObject(dc, font);
         CString label, accelerator;
         SplitText(record->m_text, true, label, accelerator);
-        const COLORREF colour =
-            ((state & ODS_GRAYED) || (bar && inactive)) ? XP_GRAYED : ::GetSysColor(COLOR_MENUTEXT);
+        const COLORREF colour = ((state & ODS_GRAYED) || (bar && inactive)) ? XP_GRAYED : ::GetSysColor(COLOR_MENUTEXT);
         if (bar) {
             DrawTextIn(dc, label, frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE, colour);
         } else {
             DrawTextIn(dc, label, textArea, DT_VCENTER | DT_SINGLELINE, colour);
-            if (!accelerator.IsEmpty()) DrawTextIn(dc, accelerator, textArea, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, colour);
+            if (!accelerator.IsEmpty())
+                DrawTextIn(dc, accelerator, textArea, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, colour);
         }
         ::SelectObject(dc, oldFont);
         ::DeleteObject(font);
@@ -426,7 +430,8 @@ void DrawItemXP(CNewMenu* menu, LPDRAWITEMSTRUCT item, bool bar)
             int x = column.left + 3;
             if (cx < iconW) x += (iconW - cx) / 2;
             if (checked) {
-                Fill(dc, shrunk, CDrawHelper::BlendColor(selected ? selection : iconColumn, 86, ::GetSysColor(COLOR_HIGHLIGHT)));
+                Fill(dc, shrunk,
+                     CDrawHelper::BlendColor(selected ? selection : iconColumn, 86, ::GetSysColor(COLOR_HIGHLIGHT)));
                 HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
                 ::Rectangle(dc, shrunk.left, shrunk.top, shrunk.right, shrunk.bottom);
                 ::SelectObject(dc, oldBrush);
@@ -458,7 +463,8 @@ void DrawItemXP(CNewMenu* menu, LPDRAWITEMSTRUCT item, bool bar)
                 drawIcon(g_MenuImageVariants ? record->m_iconIndex + 1 : record->m_iconIndex, x, y, 0, nullptr);
             }
         } else if (checked) {
-            Fill(dc, shrunk, selected ? CDrawHelper::BlendColor(selection, 86, ::GetSysColor(COLOR_HIGHLIGHT)) : XP_SELECTION);
+            Fill(dc, shrunk,
+                 selected ? CDrawHelper::BlendColor(selection, 86, ::GetSysColor(COLOR_HIGHLIGHT)) : XP_SELECTION);
             HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
             ::Rectangle(dc, shrunk.left, shrunk.top, shrunk.right, shrunk.bottom);
             ::SelectObject(dc, oldBrush);

@@ -70,7 +70,8 @@ BOOL CMenuTheme::InitWindow(HWND window)
     if (MenuWindowInfo* info = FindMenuWindow(window)) info->flags |= 2;
     ::SetWindowLongPtrA(window, GWL_STYLE, ::GetWindowLongPtrA(window, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_BORDER));
     ::SetWindowLongPtrA(window, GWL_EXSTYLE,
-                        ::GetWindowLongPtrA(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+                        ::GetWindowLongPtrA(window, GWL_EXSTYLE) &
+                            ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
     return 1;
 }
 
@@ -238,7 +239,8 @@ BOOL SubclassMenuWindow(HWND window, bool viaSizeMessage)
             hook.m_windows[window] = info;
             ++(viaSizeMessage ? hook.m_subclassedOnSize : hook.m_subclassedOnCreate);
             ::SetLastError(0);
-            if (!::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuWindowProc)) && ::GetLastError())
+            if (!::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuWindowProc)) &&
+                ::GetLastError())
                 CDrawHelper::ShowLastError();
             hook.m_current->InitWindow(window);
         }
@@ -298,7 +300,8 @@ namespace {
 
 LRESULT CallSaved(WNDPROC saved, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return saved ? ::CallWindowProcA(saved, window, message, wParam, lParam) : ::DefWindowProcA(window, message, wParam, lParam);
+    return saved ? ::CallWindowProcA(saved, window, message, wParam, lParam)
+                 : ::DefWindowProcA(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -315,9 +318,7 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return CallSaved(saved, window, message, wParam, lParam);
         }
         break;
-    case WM_NCDESTROY:
-        UnsubclassMenuWindow(window);
-        return CallSaved(saved, window, message, wParam, lParam);
+    case WM_NCDESTROY: UnsubclassMenuWindow(window); return CallSaved(saved, window, message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
@@ -338,15 +339,12 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         break;
     }
-    case WM_NCCALCSIZE:
-        theme->OnNcCalcSize(window, reinterpret_cast<RECT*>(lParam));
-        break;
+    case WM_NCCALCSIZE: theme->OnNcCalcSize(window, reinterpret_cast<RECT*>(lParam)); break;
     case WM_NCPAINT: {
         MenuWindowInfo* info = FindMenuWindow(window);
         if (!info || info->paintFlag != 1 || !theme->HasOwnBorder()) break;
         HRGN update = reinterpret_cast<HRGN>(wParam);
-        HDC dc = wParam == 1 ? ::GetWindowDC(window)
-                             : ::GetDCEx(window, update, DCX_WINDOW | DCX_INTERSECTRGN);
+        HDC dc = wParam == 1 ? ::GetWindowDC(window) : ::GetDCEx(window, update, DCX_WINDOW | DCX_INTERSECTRGN);
         if (!dc) break;
         LRESULT result = 0;
         bool answered = false;
@@ -403,8 +401,7 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ::DeleteDC(memory);
         return result;
     }
-    default:
-        break;
+    default: break;
     }
     return CallSaved(saved, window, message, wParam, lParam);
 }

@@ -32,7 +32,7 @@ struct MenuWindowInfo {
     DWORD style = 0;
     DWORD exStyle = 0;
     int x = 0, y = 0;
-    int flags = 0;        // 1: subclassed on 0x1E2; 2: InitWindow changed the styles
+    int flags = 0;  // 1: subclassed on 0x1E2; 2: InitWindow changed the styles
     int paintFlag = 1;
     HMENU menu = nullptr;
 };
@@ -40,7 +40,8 @@ struct MenuWindowInfo {
 class CMenuTheme {
 public:
     CMenuTheme(int id, int flags, MenuMeasurePainter measure, MenuDrawPainter draw)
-        : m_id(id), m_flags(flags), m_measure(measure), m_draw(draw) {}
+        : m_id(id), m_flags(flags), m_measure(measure), m_draw(draw)
+    {}
     virtual ~CMenuTheme() = default;
     virtual BOOL InitWindow(HWND window);
     virtual BOOL UninitWindow(HWND window);

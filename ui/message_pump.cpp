@@ -16,8 +16,7 @@ int PumpMessages()
             PostQuitMessage(static_cast<int>(msg.wParam));
             return 0;
         }
-        if (!LiveState().mainFrameAlive)
-            return 0;
+        if (!LiveState().mainFrameAlive) return 0;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -39,21 +38,17 @@ void DrawFrame(HDC dc, const RECT& r)
 
 void AnimateRectZoom(HWND window, const RECT& from, const RECT& to)
 {
-    if (!AnimateZoomEnabled)
-        return;
+    if (!AnimateZoomEnabled) return;
     HDC dc = GetDC(window);
-    if (!dc)
-        return;
+    if (!dc) return;
     HPEN pen = g_ZoomDrawStyle.framePen;
-    if (!pen)
-        pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    if (!pen) pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     int oldRop = SetROP2(dc, R2_NOTXORPEN);
     RECT frame = from;
     bool drawn = false;
     for (int step = 1; step <= 6; ++step) {
-        if (drawn)
-            DrawFrame(dc, frame);  // XOR again: erases the previous frame
+        if (drawn) DrawFrame(dc, frame);  // XOR again: erases the previous frame
         frame.left = from.left + (to.left - from.left) * step / 6;
         frame.top = from.top + (to.top - from.top) * step / 6;
         frame.right = from.right + (to.right - from.right) * step / 6;
@@ -62,8 +57,7 @@ void AnimateRectZoom(HWND window, const RECT& from, const RECT& to)
         drawn = true;
         Sleep(10);
     }
-    if (drawn)
-        DrawFrame(dc, frame);
+    if (drawn) DrawFrame(dc, frame);
     SetROP2(dc, oldRop);
     COLORREF background = g_ZoomDrawStyle.background;
     COLORREF grid = g_ZoomDrawStyle.gridLine;

@@ -15,9 +15,9 @@ extern bool AnimateZoomEnabled;
 
 // The pen and colours of the zoom frames; the drawing pools set them once they exist.
 struct ZoomDrawStyle {
-    HPEN framePen = nullptr;            // pen of pool slot 9; null: the black stock pen
-    COLORREF background = 0x000000;     // black
-    COLORREF gridLine = 0x808080;       // grey
+    HPEN framePen = nullptr;         // pen of pool slot 9; null: the black stock pen
+    COLORREF background = 0x000000;  // black
+    COLORREF gridLine = 0x808080;    // grey
 };
 extern ZoomDrawStyle g_ZoomDrawStyle;
 

@@ -126,68 +126,65 @@ UINT_PTR SetFreeTimer(HWND window, UINT elapse)
 
 // ----- the frame classes -----
 
-#define ZEXW_NEW_MENU_FRAME_MAP(Class, Base)       \
-    FW_BEGIN_MESSAGE_MAP(Class, Base)              \
-        FW_ON_WM_CREATE()                          \
-        FW_ON_WM_DESTROY()                         \
-        FW_ON_WM_MEASUREITEM()                     \
-        FW_ON_WM_MENUCHAR()                        \
-        FW_ON_WM_INITMENUPOPUP()                   \
-        FW_ON_WM_ENTERMENULOOP()                   \
-        FW_ON_WM_EXITMENULOOP()                    \
-        FW_ON_WM_TIMER()                           \
-        FW_ON_WM_NCHITTEST()                       \
-        FW_ON_WM_SYSCOLORCHANGE()                  \
-    FW_END_MESSAGE_MAP()                           \
-                                                   \
-    int Class::OnCreate(LPCREATESTRUCTA cs)        \
-    {                                              \
-        if (Base::OnCreate(cs) == -1) return -1;   \
-        m_menuState.AfterCreate(this);             \
-        return 0;                                  \
-    }                                              \
-    void Class::OnDestroy()                        \
-    {                                              \
-        m_menuState.OnDestroy(this);               \
-        Base::OnDestroy();                         \
-    }                                              \
-    void Class::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) \
-    {                                              \
-        if (!DispatchMenuMeasure(m_hWnd, GetCurrentMessage())) Base::OnMeasureItem(id, measure); \
-    }                                              \
-    LRESULT Class::OnMenuChar(UINT ch, UINT flags, CMenu* menu) \
-    {                                              \
-        if (menu && CNewMenu::FromHandleNew(menu->m_hMenu)) return CNewMenu::FindKeyboardAccel(ch, flags, menu); \
-        return Base::OnMenuChar(ch, flags, menu);  \
-    }                                              \
-    void Class::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) \
-    {                                              \
-        Base::OnInitMenuPopup(popup, index, sysMenu); \
-        RedrawMenuBorder(m_hWnd, popup ? popup->m_hMenu : nullptr, index, sysMenu); \
-    }                                              \
-    void Class::OnEnterMenuLoop(BOOL)              \
-    {                                              \
-        m_menuState.OnEnterMenuLoop(this);         \
-        Default();                                 \
-    }                                              \
-    void Class::OnExitMenuLoop(BOOL)               \
-    {                                              \
-        m_menuState.m_menuLoop = 0;                \
-        Default();                                 \
-    }                                              \
-    void Class::OnTimer(UINT_PTR id)               \
-    {                                              \
-        Default();                                 \
-        m_menuState.OnTimer(this, id);             \
-    }                                              \
-    LRESULT Class::OnNcHitTest(CPoint point)       \
-    {                                              \
-        return m_menuState.HotTrack(this, point, Default()); \
-    }                                              \
-    void Class::OnSysColorChange()                 \
-    {                                              \
-        Default();                                 \
-        RefreshMenuIcons();                        \
+#define ZEXW_NEW_MENU_FRAME_MAP(Class, Base)                                                                           \
+    FW_BEGIN_MESSAGE_MAP(Class, Base)                                                                                  \
+        FW_ON_WM_CREATE()                                                                                              \
+        FW_ON_WM_DESTROY()                                                                                             \
+        FW_ON_WM_MEASUREITEM()                                                                                         \
+        FW_ON_WM_MENUCHAR()                                                                                            \
+        FW_ON_WM_INITMENUPOPUP()                                                                                       \
+        FW_ON_WM_ENTERMENULOOP()                                                                                       \
+        FW_ON_WM_EXITMENULOOP()                                                                                        \
+        FW_ON_WM_TIMER()                                                                                               \
+        FW_ON_WM_NCHITTEST()                                                                                           \
+        FW_ON_WM_SYSCOLORCHANGE()                                                                                      \
+    FW_END_MESSAGE_MAP()                                                                                               \
+                                                                                                                       \
+    int Class::OnCreate(LPCREATESTRUCTA cs)                                                                            \
+    {                                                                                                                  \
+        if (Base::OnCreate(cs) == -1) return -1;                                                                       \
+        m_menuState.AfterCreate(this);                                                                                 \
+        return 0;                                                                                                      \
+    }                                                                                                                  \
+    void Class::OnDestroy()                                                                                            \
+    {                                                                                                                  \
+        m_menuState.OnDestroy(this);                                                                                   \
+        Base::OnDestroy();                                                                                             \
+    }                                                                                                                  \
+    void Class::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure)                                                     \
+    {                                                                                                                  \
+        if (!DispatchMenuMeasure(m_hWnd, GetCurrentMessage())) Base::OnMeasureItem(id, measure);                       \
+    }                                                                                                                  \
+    LRESULT Class::OnMenuChar(UINT ch, UINT flags, CMenu* menu)                                                        \
+    {                                                                                                                  \
+        if (menu && CNewMenu::FromHandleNew(menu->m_hMenu)) return CNewMenu::FindKeyboardAccel(ch, flags, menu);       \
+        return Base::OnMenuChar(ch, flags, menu);                                                                      \
+    }                                                                                                                  \
+    void Class::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)                                                \
+    {                                                                                                                  \
+        Base::OnInitMenuPopup(popup, index, sysMenu);                                                                  \
+        RedrawMenuBorder(m_hWnd, popup ? popup->m_hMenu : nullptr, index, sysMenu);                                    \
+    }                                                                                                                  \
+    void Class::OnEnterMenuLoop(BOOL)                                                                                  \
+    {                                                                                                                  \
+        m_menuState.OnEnterMenuLoop(this);                                                                             \
+        Default();                                                                                                     \
+    }                                                                                                                  \
+    void Class::OnExitMenuLoop(BOOL)                                                                                   \
+    {                                                                                                                  \
+        m_menuState.m_menuLoop = 0;                                                                                    \
+        Default();                                                                                                     \
+    }                                                                                                                  \
+    void Class::OnTimer(UINT_PTR id)                                                                                   \
+    {                                                                                                                  \
+        Default();                                                                                                     \
+        m_menuState.OnTimer(this, id);                                                                                 \
+    }                                                                                                                  \
+    LRESULT Class::OnNcHitTest(CPoint point) { return m_menuState.HotTrack(this, point, Default()); }                  \
+    void Class::OnSysColorChange()                                                                                     \
+    {                                                                                                                  \
+        Default();                                                                                                     \
+        RefreshMenuIcons();                                                                                            \
     }
 
 FW_IMPLEMENT_DYNAMIC(CNewFrameWnd, CFrameWnd)

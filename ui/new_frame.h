@@ -35,24 +35,24 @@ BOOL DrawMenuBarItem(CWnd* frame, CMenu* menu, int position, UINT state);
 // SetTimer with the first free id from 31 to 99; 0 when the window is gone or none is free.
 UINT_PTR SetFreeTimer(HWND window, UINT elapse);
 
-#define ZEXW_NEW_MENU_FRAME_HANDLERS()                                 \
-public:                                                                \
-    CNewMenu& DefaultMenu() { return m_menuState.m_defaultMenu; }      \
-    CNewMenu& SystemMenu() { return m_menuState.m_systemMenu; }        \
-    int HotBarItem() const { return m_menuState.m_hotItem; }           \
-    UINT_PTR HotTrackTimer() const { return m_menuState.m_hotTimer; } \
-    int OnCreate(LPCREATESTRUCTA cs);                                  \
-    void OnDestroy();                                                  \
-    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure);           \
-    LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);              \
-    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);      \
-    void OnEnterMenuLoop(BOOL trackPopup);                             \
-    void OnExitMenuLoop(BOOL trackPopup);                              \
-    void OnTimer(UINT_PTR id);                                         \
-    LRESULT OnNcHitTest(CPoint point);                                 \
-    void OnSysColorChange();                                           \
-                                                                       \
-protected:                                                             \
+#define ZEXW_NEW_MENU_FRAME_HANDLERS()                                                                                 \
+public:                                                                                                                \
+    CNewMenu& DefaultMenu() { return m_menuState.m_defaultMenu; }                                                      \
+    CNewMenu& SystemMenu() { return m_menuState.m_systemMenu; }                                                        \
+    int HotBarItem() const { return m_menuState.m_hotItem; }                                                           \
+    UINT_PTR HotTrackTimer() const { return m_menuState.m_hotTimer; }                                                  \
+    int OnCreate(LPCREATESTRUCTA cs);                                                                                  \
+    void OnDestroy();                                                                                                  \
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure);                                                           \
+    LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);                                                              \
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);                                                      \
+    void OnEnterMenuLoop(BOOL trackPopup);                                                                             \
+    void OnExitMenuLoop(BOOL trackPopup);                                                                              \
+    void OnTimer(UINT_PTR id);                                                                                         \
+    LRESULT OnNcHitTest(CPoint point);                                                                                 \
+    void OnSysColorChange();                                                                                           \
+                                                                                                                       \
+protected:                                                                                                             \
     CNewMenuFrameState m_menuState;
 
 class CNewFrameWnd : public CFrameWnd {

@@ -55,8 +55,8 @@ HBITMAP TransformedColorBitmap(HICON icon, COLORREF (*transform)(COLORREF), HBIT
     for (uint32_t& p : pixels) {
         const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
         const COLORREF t = transform(c);
-        p = (p & 0xFF000000u) | (static_cast<uint32_t>(GetRValue(t)) << 16) | (static_cast<uint32_t>(GetGValue(t)) << 8) |
-            GetBValue(t);
+        p = (p & 0xFF000000u) | (static_cast<uint32_t>(GetRValue(t)) << 16) |
+            (static_cast<uint32_t>(GetGValue(t)) << 8) | GetBValue(t);
     }
     HBITMAP result = ::CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
     ::SetDIBits(screen, result, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi, DIB_RGB_COLORS);
@@ -124,7 +124,8 @@ void CNewMenuIcons::Release()
 BOOL CNewMenuIcons::LoadBitmap(const char* name, int width, int height)
 {
     HINSTANCE module = m_instance;
-    HRSRC found = module ? ::FindResourceA(module, name, MAKEINTRESOURCEA(2)) : FwFindResource(name, MAKEINTRESOURCEA(2), &module);
+    HRSRC found = module ? ::FindResourceA(module, name, MAKEINTRESOURCEA(2))
+                         : FwFindResource(name, MAKEINTRESOURCEA(2), &module);
     if (!found) return FALSE;
     m_colors = 0;
     if (HGLOBAL loaded = ::LoadResource(module, found)) {
@@ -140,14 +141,17 @@ BOOL CNewMenuIcons::LoadBitmap(const char* name, int width, int height)
                 m_colors = 256;
         }
     }
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageA(module, name, IMAGE_BITMAP, 0, 0, m_colors == 16 ? LR_LOADMAP3DCOLORS : 0));
+    HBITMAP bitmap =
+        static_cast<HBITMAP>(::LoadImageA(module, name, IMAGE_BITMAP, 0, 0, m_colors == 16 ? LR_LOADMAP3DCOLORS : 0));
     if (!bitmap) return FALSE;
     m_images.DeleteImageList();
     HDC screen = ::GetDC(nullptr);
     const int depth = ::GetDeviceCaps(screen, BITSPIXEL);
     ::ReleaseDC(nullptr, screen);
-    const UINT colourFlag = depth >= 32 ? ILC_COLOR32 : depth >= 24 ? ILC_COLOR24 : depth >= 16 ? ILC_COLOR16 : ILC_COLOR8;
+    const UINT colourFlag = depth >= 32   ? ILC_COLOR32
+                            : depth >= 24 ? ILC_COLOR24
+                            : depth >= 16 ? ILC_COLOR16
+                                          : ILC_COLOR8;
     m_images.Create(width, height, colourFlag | ILC_MASK, 0, 10);
     ImageList_AddMasked(m_images.m_hImageList, bitmap, m_mask);
     ::DeleteObject(bitmap);
@@ -240,10 +244,7 @@ FW_IMPLEMENT_DYNAMIC(CNewMenu, CMenu)
 
 CNewMenu::CNewMenu(HMENU parent) : m_parent(parent) {}
 
-CNewMenu::~CNewMenu()
-{
-    CNewMenu::DestroyMenu();
-}
+CNewMenu::~CNewMenu() { CNewMenu::DestroyMenu(); }
 
 CNewMenu* CNewMenu::FromHandleNew(HMENU h)
 {
@@ -352,11 +353,14 @@ void CNewMenu::ConvertAllItems()
             const CString text = ItemText(m_hMenu, p);
             if (record) {
                 if (!text.IsEmpty()) record->m_text = text;
-                record->m_flags = (state & ~(MF_SEPARATOR | MF_USECHECKBITMAPS)) | MF_POPUP | MF_BYPOSITION | MF_OWNERDRAW;
-                ::ModifyMenuA(m_hMenu, static_cast<UINT>(p), record->m_flags, id, reinterpret_cast<const char*>(record));
+                record->m_flags =
+                    (state & ~(MF_SEPARATOR | MF_USECHECKBITMAPS)) | MF_POPUP | MF_BYPOSITION | MF_OWNERDRAW;
+                ::ModifyMenuA(m_hMenu, static_cast<UINT>(p), record->m_flags, id,
+                              reinterpret_cast<const char*>(record));
             } else {
-                record = ConvertItem(p, (state & ~(MF_SEPARATOR | MF_USECHECKBITMAPS)) | MF_POPUP | MF_BYPOSITION | MF_OWNERDRAW,
-                                     id, text);
+                record = ConvertItem(
+                    p, (state & ~(MF_SEPARATOR | MF_USECHECKBITMAPS)) | MF_POPUP | MF_BYPOSITION | MF_OWNERDRAW, id,
+                    text);
             }
             if (CNewMenu* child = FromHandleNew(sub)) child->m_parent = m_hMenu;
         } else if (state & MF_SEPARATOR) {
@@ -376,7 +380,8 @@ void CNewMenu::ConvertAllItems()
             if (record) {
                 record->m_flags = flags;
                 if (!text.IsEmpty()) record->m_text = text;
-                ::ModifyMenuA(m_hMenu, static_cast<UINT>(p), record->m_flags, id, reinterpret_cast<const char*>(record));
+                ::ModifyMenuA(m_hMenu, static_cast<UINT>(p), record->m_flags, id,
+                              reinterpret_cast<const char*>(record));
             } else {
                 record = ConvertItem(p, flags, id, text);
             }
@@ -469,7 +474,8 @@ BOOL CNewMenu::InsertODMenu(UINT position, UINT flags, UINT_PTR id, const char* 
     record->m_flags = flags;
     record->m_id = id;
     const int count = static_cast<int>(m_records.size());
-    const int index = (static_cast<int>(position) < 0 || static_cast<int>(position) > count) ? count : static_cast<int>(position);
+    const int index =
+        (static_cast<int>(position) < 0 || static_cast<int>(position) > count) ? count : static_cast<int>(position);
     m_records.insert(m_records.begin() + index, record);
     return ::InsertMenuA(m_hMenu, position, flags, id, reinterpret_cast<const char*>(record));
 }
@@ -478,8 +484,9 @@ BOOL CNewMenu::ModifyODMenu(const char* text, UINT commandId, int)
 {
     CNewMenuItemData* first = nullptr;
     ForEachOccurrence(commandId, [&](CNewMenu* menu, int position) {
-        CNewMenuItemData* record = position < static_cast<int>(menu->m_records.size()) ? menu->m_records[static_cast<size_t>(position)]
-                                                                                       : nullptr;
+        CNewMenuItemData* record = position < static_cast<int>(menu->m_records.size())
+                                       ? menu->m_records[static_cast<size_t>(position)]
+                                       : nullptr;
         if (!record || record->m_id != commandId) record = menu->FindRecord(commandId);
         if (!record) return;
         if (text) record->m_text = text;
@@ -562,7 +569,10 @@ CMenu* CNewMenu::GetSubMenu(int position) const
     return CMenu::FromHandle(sub);
 }
 
-BOOL CNewMenu::LoadToolBar(UINT toolbarId, HINSTANCE instance) { return LoadToolBar(MAKEINTRESOURCEA(toolbarId), instance); }
+BOOL CNewMenu::LoadToolBar(UINT toolbarId, HINSTANCE instance)
+{
+    return LoadToolBar(MAKEINTRESOURCEA(toolbarId), instance);
+}
 
 BOOL CNewMenu::LoadToolBar(const char* name, HINSTANCE instance)
 {

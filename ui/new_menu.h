@@ -39,12 +39,12 @@ public:
     int ImageHeight() const { return m_height; }
     const std::vector<UINT>& Commands() const { return m_commands; }
 
-    CString m_nameText;      // a string name, copied
-    UINT_PTR m_nameId = 0;   // an integer name
+    CString m_nameText;     // a string name, copied
+    UINT_PTR m_nameId = 0;  // an integer name
     HINSTANCE m_instance = nullptr;
     int m_colors = 0;
     COLORREF m_mask = 0xC0C0C0;
-    CImageList m_images;     // normal, shaded, disabled per icon
+    CImageList m_images;  // normal, shaded, disabled per icon
 
 private:
     int m_width = 16;
@@ -66,7 +66,7 @@ public:
 
     CString m_text;
     UINT m_flags = 0;
-    UINT_PTR m_id = 0;       // command; the sub-menu handle for a pop-up item; 0 for a separator
+    UINT_PTR m_id = 0;  // command; the sub-menu handle for a pop-up item; 0 for a separator
     int m_mark = 0;
     CNewMenuIcons* m_icons = nullptr;
     int m_iconIndex = -1;
@@ -130,7 +130,8 @@ public:
     // The CNewMenu object of a handle, or null.
     static CNewMenu* FromHandleNew(HMENU h);
     // Depth-first search of a command item: the menu object and the position; false when none holds it.
-    bool FindCommand(UINT_PTR id, CNewMenu*& menu, int& position, const std::vector<std::pair<HMENU, int>>* skip = nullptr) const;
+    bool FindCommand(UINT_PTR id, CNewMenu*& menu, int& position,
+                     const std::vector<std::pair<HMENU, int>>* skip = nullptr) const;
 
     COLORREF m_bitmapBackground = 0xC0C0C0;
 

@@ -20,8 +20,7 @@ BOOL RegisterPieChartClass(HINSTANCE instance)
 
 PieSlice::PieSlice(COLORREF colour, COLORREF textColour, int sweep, const char* label)
     : m_color(colour), m_textColor(textColour), m_brush(colour), m_sweep(sweep), m_label(label ? label : "")
-{
-}
+{}
 
 FW_IMPLEMENT_DYNAMIC(CPieChartCtrl, CWnd)
 
@@ -36,10 +35,10 @@ FW_END_MESSAGE_MAP()
 CPieChartCtrl::CPieChartCtrl() : m_lineColor(::GetSysColor(COLOR_BTNFACE))
 {
     RegisterPieChartClass(::GetModuleHandleA(nullptr));
-    m_titleFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_CHARACTER_PRECIS, 0, 0,
-                           "宋体");
-    m_labelFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_CHARACTER_PRECIS, 0, 0,
-                           "宋体");
+    m_titleFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_CHARACTER_PRECIS,
+                           0, 0, "宋体");
+    m_labelFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_CHARACTER_PRECIS,
+                           0, 0, "宋体");
 }
 
 CPieChartCtrl::~CPieChartCtrl()

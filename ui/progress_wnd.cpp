@@ -60,9 +60,9 @@ CWnd* CProgressWnd::MainWindow() const { return FwGetMainWnd(); }
 
 BOOL CProgressWnd::Create(CWnd* parent, const char* caption, BOOL smooth)
 {
-    const char* className = FwRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
-                                               ::LoadCursorA(nullptr, IDC_APPSTARTING),
-                                               ::GetSysColorBrush(COLOR_BTNFACE));
+    const char* className =
+        FwRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_APPSTARTING),
+                           ::GetSysColorBrush(COLOR_BTNFACE));
     if (!m_font.m_hObject) {
         NONCLIENTMETRICSA metrics = {};
         metrics.cbSize = sizeof metrics;
@@ -237,8 +237,7 @@ bool CProgressWnd::RunJob(std::function<bool()> step, std::function<void(bool ca
 {
     m_jobStep = nullptr;
     m_jobFinished = nullptr;
-    if (!m_hWnd || !step)
-        return false;
+    if (!m_hWnd || !step) return false;
     m_cancelled = FALSE;
     m_jobStep = std::move(step);
     m_jobFinished = std::move(finished);
@@ -266,8 +265,7 @@ void CProgressWnd::OnTimer(UINT_PTR id)
         more = m_jobStep();
     } while (more && JobRunning() && !m_cancelled && ::GetTickCount() - start < kJobSliceMs &&
              HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY)) == 0);
-    if (!JobRunning())
-        return;
+    if (!JobRunning()) return;
     if (!more)
         EndJob(false);
     else if (m_hWnd)

@@ -168,8 +168,8 @@ void CSkinScrollBar::Paint(CDC* target)
         int start = RoundHalf(m_pos * m_scale) + t + 1;
         if (start + m_thumbLength > l - t - 1) start = l - t - 1 - m_thumbLength;
         if (start < t + 1) start = t + 1;
-        m_thumb = horizontal ? CRect(start, 1, start + m_thumbLength, t - 1)
-                             : CRect(1, start, t - 1, start + m_thumbLength);
+        m_thumb =
+            horizontal ? CRect(start, 1, start + m_thumbLength, t - 1) : CRect(1, start, t - 1, start + m_thumbLength);
         DrawButton(dc, m_thumb);
         DrawGrip(dc, m_thumb);
     }
@@ -181,7 +181,9 @@ void CSkinScrollBar::DrawButton(CDC* dc, const CRect& rect)
     CRect face = rect;
     face.DeflateRect(1, 1);
     dc->FillSolidRect(&face, m_colors[7]);
-    const POINT corners[4] = {{rect.left, rect.top}, {rect.right - 1, rect.top}, {rect.left, rect.bottom - 1},
+    const POINT corners[4] = {{rect.left, rect.top},
+                              {rect.right - 1, rect.top},
+                              {rect.left, rect.bottom - 1},
                               {rect.right - 1, rect.bottom - 1}};
     for (const POINT& p : corners) dc->SetPixel(p.x, p.y, CDrawHelper::LightenColor(50, dc->GetPixel(p.x, p.y)));
     Line(dc, rect.left + 1, rect.top, rect.right - 1, rect.top, m_colors[5]);
@@ -207,18 +209,10 @@ void CSkinScrollBar::DrawChevron(CDC* dc, const CRect& rect, int turn)
             const int along = line[i].x;
             const int across = line[i].y;
             switch (turn) {
-            case 0:
-                points[i] = {rect.left + 1 + (width - 5) / 2 + along, rect.top + (height - 8) / 2 + across};
-                break;
-            case 1:
-                points[i] = {rect.left + (width - 5) / 2 + 4 - along, rect.top + (height - 8) / 2 + across};
-                break;
-            case 2:
-                points[i] = {rect.left + (width - 8) / 2 + across, rect.top + 1 + (height - 5) / 2 + along};
-                break;
-            default:
-                points[i] = {rect.left + (width - 8) / 2 + across, rect.top + (height - 5) / 2 + 4 - along};
-                break;
+            case 0: points[i] = {rect.left + 1 + (width - 5) / 2 + along, rect.top + (height - 8) / 2 + across}; break;
+            case 1: points[i] = {rect.left + (width - 5) / 2 + 4 - along, rect.top + (height - 8) / 2 + across}; break;
+            case 2: points[i] = {rect.left + (width - 8) / 2 + across, rect.top + 1 + (height - 5) / 2 + along}; break;
+            default: points[i] = {rect.left + (width - 8) / 2 + across, rect.top + (height - 5) / 2 + 4 - along}; break;
             }
         }
         dc->Polyline(points, 3);
@@ -262,18 +256,11 @@ BOOL CSkinScrollBar::PreTranslateMessage(MSG* msg)
     if (msg->hwnd == m_hWnd) {
         const CPoint point(msg->lParam);
         switch (msg->message) {
-        case WM_MOUSEMOVE:
-            OnMouseMove(static_cast<UINT>(msg->wParam), point);
-            return TRUE;
+        case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(msg->wParam), point); return TRUE;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            OnButtonDown(point);
-            return TRUE;
-        case WM_LBUTTONUP:
-            OnButtonUp();
-            break;
-        default:
-            break;
+        case WM_LBUTTONDBLCLK: OnButtonDown(point); return TRUE;
+        case WM_LBUTTONUP: OnButtonUp(); break;
+        default: break;
         }
     }
     return CWnd::PreTranslateMessage(msg);

@@ -19,7 +19,7 @@ const char* const CSelectGPDlg::kClassNames[kClassCount] = {
 namespace {
 
 const char* const kTabCaptions[6] = {"分类", "地区板块", "行业板块", "概念板块", "组合板块", "用户板块"};
-constexpr int kExtListBase = 50;   // category list number of extended-market slot n: 50 + n
+constexpr int kExtListBase = 50;  // category list number of extended-market slot n: 50 + n
 
 // A name of a fixed field, without its trailing blanks.
 std::string TrimmedName(const char* name, size_t size)
@@ -61,8 +61,7 @@ BOOL CSelectGPDlg::OnInitDialog()
     }
 
     m_tabs.SetMinTabWidth(30);
-    for (int k = 0; k < 6; ++k)
-        m_tabs.InsertItem(k, kTabCaptions[k]);
+    for (int k = 0; k < 6; ++k) m_tabs.InsertItem(k, kTabCaptions[k]);
     if (m_captionMode == 1) {
         m_relationCount = 0;
         if (m_baseStock) {
@@ -78,8 +77,7 @@ BOOL CSelectGPDlg::OnInitDialog()
             m_tabKind = TAB_EXT;
         }
     } else {
-        if (ExtTabShown())
-            m_tabs.InsertItem(6, "三方行情");
+        if (ExtTabShown()) m_tabs.InsertItem(6, "三方行情");
         m_tabKind = TAB_CLASSES;
     }
     m_tabs.SetCurSel(m_tabKind);
@@ -87,7 +85,8 @@ BOOL CSelectGPDlg::OnInitDialog()
     m_categoryImages.Create(16, 16, ILC_COLOR8 | ILC_MASK, 1, 1);
     m_stockImages.Create(16, 16, ILC_COLOR8 | ILC_MASK, 1, 1);
     const HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    m_categoryImages.Add(static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(IDI_CATEGORY), IMAGE_ICON, 16, 16, 0)));
+    m_categoryImages.Add(
+        static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(IDI_CATEGORY), IMAGE_ICON, 16, 16, 0)));
     m_stockImages.Add(static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(IDI_STOCK), IMAGE_ICON, 16, 16, 0)));
     m_categories.SetImageList(&m_categoryImages, LVSIL_SMALL);
     m_stocks.SetImageList(&m_stockImages, LVSIL_SMALL);
@@ -120,8 +119,7 @@ void CSelectGPDlg::FillCategories()
     const bool ext = ExtTabShown();
     switch (m_tabKind) {
     case TAB_CLASSES:
-        for (int n = 0; n < kClassCount; ++n)
-            add(n, kClassNames[n], n);
+        for (int n = 0; n < kClassCount; ++n) add(n, kClassNames[n], n);
         if (!(!m_extMarketsOn && m_extTab))
             for (int j = 0; j < LiveExtSide().marketCount && j < kExtMarketSlots; ++j) {
                 const EXTMARKETENTRY& e = LiveExtSide().markets[j];
@@ -130,39 +128,36 @@ void CSelectGPDlg::FillCategories()
             }
         break;
     case TAB_REGIONS:
-        for (int n = 0; n < kRegionCount; ++n)
-            add(n, kRegions[n].name, n);
+        for (int n = 0; n < kRegionCount; ++n) add(n, kRegions[n].name, n);
         break;
     case TAB_INDUSTRIES:
-        for (int n = 0; n < kIndustryCount; ++n)
-            add(n, kIndustries[n].name, n);
+        for (int n = 0; n < kIndustryCount; ++n) add(n, kIndustries[n].name, n);
         break;
     case TAB_CONCEPTS:
         for (int n = 0; n < SystemBlockCount && n < kMaxSystemBlocks; ++n)
             add(n, TrimmedName(SystemBlocks[n].name, sizeof SystemBlocks[n].name).c_str(), n);
         break;
-    case TAB_COMBINED:
-        break;   // the second block table is always empty
+    case TAB_COMBINED: break;  // the second block table is always empty
     case TAB_USER:
         add(0, "自选股", 0);
         add(1, "条件股", 1);
         for (size_t k = 0; k < LiveState().blockCfg.size(); ++k)
-            add(static_cast<int>(k) + 2, TrimmedName(LiveState().blockCfg[k].name, sizeof LiveState().blockCfg[k].name).c_str(),
+            add(static_cast<int>(k) + 2,
+                TrimmedName(LiveState().blockCfg[k].name, sizeof LiveState().blockCfg[k].name).c_str(),
                 static_cast<int>(k) + 2);
         break;
     case TAB_EXT:
         if (ext) {
             for (int j = 0; j < LiveExtSide().marketCount && j < kExtMarketSlots; ++j)
-                add(j, TrimmedName(LiveExtSide().markets[j].name, sizeof LiveExtSide().markets[j].name).c_str(), kExtListBase + j);
+                add(j, TrimmedName(LiveExtSide().markets[j].name, sizeof LiveExtSide().markets[j].name).c_str(),
+                    kExtListBase + j);
             break;
         }
         [[fallthrough]];
     case TAB_OTHER:
-        if (m_captionMode == 1)
-            add(0, "叠加股票", 0);
+        if (m_captionMode == 1) add(0, "叠加股票", 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -171,26 +166,17 @@ int CSelectGPDlg::CategoryStocks(int16_t* out, int capacity)
     const int n = m_category;
     const int listNumber = static_cast<int>(m_categories.GetItemData(n));
     switch (m_tabKind) {
-    case TAB_CLASSES:
-        return GetCategoryStocks(-1, listNumber, out, capacity);
-    case TAB_REGIONS:
-        return GetRegionIndustryStocks(false, n, out, capacity);
-    case TAB_INDUSTRIES:
-        return GetRegionIndustryStocks(true, n, out, capacity);
-    case TAB_CONCEPTS:
-        return GetSystemBlockStocks(n, out, capacity);
-    case TAB_COMBINED:
-        return GetExtraBlockStocks(n, out, capacity);
+    case TAB_CLASSES: return GetCategoryStocks(-1, listNumber, out, capacity);
+    case TAB_REGIONS: return GetRegionIndustryStocks(false, n, out, capacity);
+    case TAB_INDUSTRIES: return GetRegionIndustryStocks(true, n, out, capacity);
+    case TAB_CONCEPTS: return GetSystemBlockStocks(n, out, capacity);
+    case TAB_COMBINED: return GetExtraBlockStocks(n, out, capacity);
     case TAB_USER:
-        if (n == 0)
-            return GetCategoryStocks(-1, 14, out, capacity);
-        if (n == 1)
-            return GetCategoryStocks(-1, 15, out, capacity);
+        if (n == 0) return GetCategoryStocks(-1, 14, out, capacity);
+        if (n == 1) return GetCategoryStocks(-1, 15, out, capacity);
         return GetCategoryStocks(n - 2, -1, out, capacity);
-    case TAB_EXT:
-        return GetCategoryStocks(-1, listNumber, out, capacity);
-    default:
-        return 0;
+    case TAB_EXT: return GetCategoryStocks(-1, listNumber, out, capacity);
+    default: return 0;
     }
 }
 
@@ -211,8 +197,7 @@ void CSelectGPDlg::FillStocks()
     m_stocks.DeleteAllItems();
     const bool overlay = m_tabKind == TAB_OTHER || (m_tabKind == TAB_EXT && !ExtTabShown());
     if (overlay) {
-        if (m_captionMode == 1)
-            BuildOverlayList();
+        if (m_captionMode == 1) BuildOverlayList();
     } else if (m_category >= 0 && m_category < m_categories.GetItemCount()) {
         std::vector<int16_t> indices(kMaxResults, 0);
         int count = CategoryStocks(indices.data(), kMaxResults);
@@ -221,8 +206,7 @@ void CSelectGPDlg::FillStocks()
             const int index = static_cast<uint16_t>(indices[static_cast<size_t>(k)]);
             if (m_tabKind == TAB_EXT) {
                 const STOCKRECORD* stock = GetExtStockByIndex(m_table, index);
-                if (!stock)
-                    break;   // the first index without a record ends the list
+                if (!stock) break;  // the first index without a record ends the list
                 AddStockItem(TrimmedName(stock->name, sizeof stock->name).c_str(), index);
                 continue;
             }
@@ -238,44 +222,34 @@ void CSelectGPDlg::BuildOverlayList()
 {
     auto addIndex = [this](uint16_t index) {
         const STOCKRECORD* stock = index == NO_STOCK ? nullptr : m_table.GetStockByIndex(index);
-        if (!stock)
-            return false;
+        if (!stock) return false;
         AddStockItem(TrimmedName(stock->name, sizeof stock->name).c_str(), index);
         return true;
     };
-    if (!addIndex(m_table.FindStockIndex("999999")))
-        return;
-    if (!addIndex(m_table.FindStockIndex("399001")))
-        return;
-    if (!m_baseStock)
-        return;
+    if (!addIndex(m_table.FindStockIndex("999999"))) return;
+    if (!addIndex(m_table.FindStockIndex("399001"))) return;
+    if (!m_baseStock) return;
     const int market = m_baseStock->market;
     const std::string code(m_baseStock->code, strnlen(m_baseStock->code, sizeof m_baseStock->code));
     int etfCount = 0;
     const EtfTableEntry* etf = GetEtfTable(&etfCount);
     for (int k = 0; etf && k < etfCount; ++k) {
-        if (etf[k].market != market || strncmp(etf[k].code, code.c_str(), sizeof etf[k].code) != 0)
-            continue;
+        if (etf[k].market != market || strncmp(etf[k].code, code.c_str(), sizeof etf[k].code) != 0) continue;
         char indexCode[sizeof etf[k].indexCode + 1] = {};
         memcpy(indexCode, etf[k].indexCode, sizeof etf[k].indexCode);
-        if (!addIndex(m_table.GetStockIndex(indexCode, market)))
-            break;
+        if (!addIndex(m_table.GetStockIndex(indexCode, market))) break;
     }
-    if (IsIndexStock(m_baseStock) || m_relationCount <= 0)
-        return;
+    if (IsIndexStock(m_baseStock) || m_relationCount <= 0) return;
     for (int k = 0; k < m_relationCount; ++k) {
         const RELATIONRECORD& r = m_relations[k];
         char relCode[sizeof r.code + 1] = {};
         memcpy(relCode, r.code, sizeof r.code);
-        if (!relCode[0] || (r.market == market && code == relCode))
-            continue;
+        if (!relCode[0] || (r.market == market && code == relCode)) continue;
         const STOCKRECORD* stock = nullptr;
         if (strlen(relCode) == 4) {
             stock = FindExtStock(m_table, 31, relCode);
-            if (!stock)
-                stock = FindExtStock(m_table, 32, relCode);
-            if (!stock)
-                stock = FindExtStock(m_table, 31, (std::string("HK") + relCode).c_str());
+            if (!stock) stock = FindExtStock(m_table, 32, relCode);
+            if (!stock) stock = FindExtStock(m_table, 31, (std::string("HK") + relCode).c_str());
         } else {
             stock = m_table.GetStockByCode(relCode, r.market);
         }
@@ -290,8 +264,7 @@ void CSelectGPDlg::OnOK()
 {
     m_resultCount = 0;
     m_results.clear();
-    if (m_stocks.GetSelectedCount() == 0)
-        return;
+    if (m_stocks.GetSelectedCount() == 0) return;
     for (int item = m_stocks.GetNextItem(-1, LVNI_SELECTED); item >= 0 && m_resultCount < kMaxResults;
          item = m_stocks.GetNextItem(item, LVNI_SELECTED)) {
         m_results.push_back(static_cast<int>(m_stocks.GetItemData(item)));
@@ -330,23 +303,18 @@ void CSelectGPDlg::OnStockDoubleClick(NMHDR*, LRESULT* result)
 
 void CSelectGPDlg::OnSelectAll()
 {
-    if (m_stocks.GetItemCount() == 0)
-        return;
+    if (m_stocks.GetItemCount() == 0) return;
     m_stocks.SetFocus();
     m_stocks.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
-INT_PTR CSelectGPDlg::RunWizard(CKeyWizardDlg& wizard)
-{
-    return wizard.DoModal();
-}
+INT_PTR CSelectGPDlg::RunWizard(CKeyWizardDlg& wizard) { return wizard.DoModal(); }
 
 BOOL CSelectGPDlg::PreTranslateMessage(MSG* msg)
 {
     const WPARAM c = msg->wParam;
     const bool opens = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.';
-    if (msg->message != WM_CHAR || !opens || m_wizardBusy || !m_hWnd)
-        return CDialog::PreTranslateMessage(msg);
+    if (msg->message != WM_CHAR || !opens || m_wizardBusy || !m_hWnd) return CDialog::PreTranslateMessage(msg);
     m_wizardBusy = true;
     CKeyWizardDlg wizard(m_wizardSources, this);
     CRect window;

@@ -29,11 +29,11 @@ public:
 
     // Inputs.
     int m_singleSelection = 0;
-    int m_captionMode = 0;            // 1 overlay ("选择叠加的股票"), 2 "选择基准股票"
-    int m_preselect = 1;              // overlay mode: 1 selects the first entry, any other value the second
-    const STOCKRECORD* m_baseStock = nullptr;   // overlay mode
-    int m_extTab = 1;                 // offer the extended markets
-    bool m_extMarketsOn = false;      // the extended-market switch
+    int m_captionMode = 0;                     // 1 overlay ("选择叠加的股票"), 2 "选择基准股票"
+    int m_preselect = 1;                       // overlay mode: 1 selects the first entry, any other value the second
+    const STOCKRECORD* m_baseStock = nullptr;  // overlay mode
+    int m_extTab = 1;                          // offer the extended markets
+    bool m_extMarketsOn = false;               // the extended-market switch
 
     // Outputs after IDOK.
     int m_resultCount = 0;

@@ -51,8 +51,8 @@ void CShapedTabBar::MakeGdiObjects()
 
 void CShapedTabBar::DeleteGdiObjects()
 {
-    for (CBrush* brush : {&m_faceBrush, &m_frameBrush, &m_selectedBrush, &m_selectedHotBrush, &m_backgroundBrush,
-                          &m_arrowBrush})
+    for (CBrush* brush :
+         {&m_faceBrush, &m_frameBrush, &m_selectedBrush, &m_selectedHotBrush, &m_backgroundBrush, &m_arrowBrush})
         brush->DeleteObject();
 }
 
@@ -266,10 +266,7 @@ void CShapedTabBar::RestoreAndScroll()
 
 // ----- messages -----
 
-int CShapedTabBar::OnCreate(LPCREATESTRUCTA)
-{
-    return Default() == -1 ? -1 : 0;
-}
+int CShapedTabBar::OnCreate(LPCREATESTRUCTA) { return Default() == -1 ? -1 : 0; }
 
 // The tip window is made when the mouse first comes over the bar: a bar that is never pointed at (most of
 // them) costs no window, and the view that made it shows sooner.

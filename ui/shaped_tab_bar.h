@@ -32,14 +32,14 @@ protected:
 };
 
 struct ShapedTabItem {
-    CRect inner;          // the text rectangle (and the narrow side of the shape)
-    CRect outer;          // the whole tab, for clicks
+    CRect inner;  // the text rectangle (and the narrow side of the shape)
+    CRect outer;  // the whole tab, for clicks
     std::string text;
     std::string tip;
     bool menu = false;
-    UINT message = 0;     // posted on a click; 0 none
-    WPARAM wParam = 0;    // menu tabs with a code >= 0: the menu resource id
-    LPARAM lParam = 0;    // menu tabs: the menu code
+    UINT message = 0;   // posted on a click; 0 none
+    WPARAM wParam = 0;  // menu tabs with a code >= 0: the menu resource id
+    LPARAM lParam = 0;  // menu tabs: the menu code
     bool alwaysAct = false;
 };
 

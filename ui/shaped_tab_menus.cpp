@@ -25,8 +25,8 @@ std::vector<ShapedMenuItem> CShapedTabBar::CollectMenuItems(int code) const
     if (code == -1) {
         for (int n = 0; n < SystemBlockCount && n < kMaxSystemBlocks; ++n) {
             const SystemBlock& block = SystemBlocks[n];
-            items.push_back({std::string(block.name, strnlen(block.name, sizeof block.name)), kSystemBlockCommand + n,
-                             false});
+            items.push_back(
+                {std::string(block.name, strnlen(block.name, sizeof block.name)), kSystemBlockCommand + n, false});
         }
     } else if (code == -2) {
         // The second block table never holds an entry: its menu stays empty.

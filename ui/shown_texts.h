@@ -14,8 +14,7 @@ template <typename Texts>
 void SendShownTexts(HWND from, HWND to, ULONG_PTR slot, const Texts& texts)
 {
     std::string lines;
-    for (const auto& t : texts)
-        lines += std::to_string(t.x) + "\t" + std::to_string(t.y) + "\t" + t.text + "\n";
+    for (const auto& t : texts) lines += std::to_string(t.x) + "\t" + std::to_string(t.y) + "\t" + t.text + "\n";
     COPYDATASTRUCT data = {slot, static_cast<DWORD>(lines.size()), lines.data()};
     if (::IsWindow(to))
         ::SendMessageTimeoutA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data),

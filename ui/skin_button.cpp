@@ -105,9 +105,10 @@ void CSkinButton::CopyBitmaps(CBitmap* const bitmaps[kSlotCount])
         if (!bitmaps[i] || !bitmaps[i]->m_hObject) continue;
         BITMAP header = {};
         if (!bitmaps[i]->GetBitmap(&header)) continue;
-        std::vector<unsigned char> bits(static_cast<size_t>(header.bmWidthBytes) * static_cast<size_t>(header.bmHeight));
-        if (bits.empty() ||
-            ::GetBitmapBits(static_cast<HBITMAP>(bitmaps[i]->m_hObject), static_cast<LONG>(bits.size()), bits.data()) <= 0)
+        std::vector<unsigned char> bits(static_cast<size_t>(header.bmWidthBytes) *
+                                        static_cast<size_t>(header.bmHeight));
+        if (bits.empty() || ::GetBitmapBits(static_cast<HBITMAP>(bitmaps[i]->m_hObject), static_cast<LONG>(bits.size()),
+                                            bits.data()) <= 0)
             continue;
         header.bmBits = bits.data();
         auto* copy = new CBitmap;
@@ -261,7 +262,8 @@ void CSkinButton::OnPaint()
     const CSize left = CDrawHelper::GetBitmapSize(m_bitmaps[group]);
     const CSize right = CDrawHelper::GetBitmapSize(m_bitmaps[group + 1]);
     if (left.cx != 0 && left.cy != 0) CDrawHelper::DrawBitmap(&memory, m_bitmaps[group], 0, 0, left.cx, h);
-    if (right.cx != 0 && right.cy != 0) CDrawHelper::DrawBitmap(&memory, m_bitmaps[group + 1], w - right.cx, 0, right.cx, h);
+    if (right.cx != 0 && right.cy != 0)
+        CDrawHelper::DrawBitmap(&memory, m_bitmaps[group + 1], w - right.cx, 0, right.cx, h);
     if (w - right.cx - left.cx > 0)
         CDrawHelper::DrawBitmap(&memory, m_bitmaps[group + 2], left.cx, 0, w - right.cx - left.cx, h);
 
@@ -332,7 +334,8 @@ bool CSkinButton::HitTest(CPoint point) const
         CRgn region;
         region.CreateRectRgn(0, 0, 0, 0);
         // A window without a region of its own is its rectangle.
-        if (::GetWindowRgn(m_hWnd, static_cast<HRGN>(region.m_hObject)) != ERROR) return region.PtInRegion(point) != FALSE;
+        if (::GetWindowRgn(m_hWnd, static_cast<HRGN>(region.m_hObject)) != ERROR)
+            return region.PtInRegion(point) != FALSE;
     }
     CRect client;
     GetClientRect(&client);

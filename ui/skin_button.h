@@ -111,7 +111,7 @@ protected:
     bool m_hoverArmed = true;
     bool m_pressed = false;
     CBitmap* m_bitmaps[kSlotCount] = {};
-    COLORREF m_textColors[3] = {};       // normal, pressed, hot
+    COLORREF m_textColors[3] = {};  // normal, pressed, hot
     int m_fontStyles[3] = {};
     int m_fontHeights[3] = {12, 12, 12};
     CBitmap m_paintBitmap;
@@ -126,5 +126,5 @@ protected:
     std::string m_tipText;
     CToolTipCtrl* m_tooltip = nullptr;
     bool m_focused = false;
-    int m_offsets[6] = {};                // dx, dy for normal, pressed, hot
+    int m_offsets[6] = {};  // dx, dy for normal, pressed, hot
 };

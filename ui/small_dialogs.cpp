@@ -19,8 +19,7 @@ BOOL CPromptDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_PROMPT_TEXT, m_message);
     SetDlgItemText(IDC_PROMPT_CHECK, m_checkCaption);
-    if (m_checkCaption.GetLength() < 2)
-        GetDlgItem(IDC_PROMPT_CHECK)->ShowWindow(SW_HIDE);
+    if (m_checkCaption.GetLength() < 2) GetDlgItem(IDC_PROMPT_CHECK)->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -39,8 +38,7 @@ BOOL CPromptOkDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_PROMPT_TEXT, m_message);
     SetDlgItemText(IDC_PROMPT_OK_CHECK, m_checkCaption);
-    if (m_showCheck == 0)
-        GetDlgItem(IDC_PROMPT_OK_CHECK)->ShowWindow(SW_HIDE);
+    if (m_showCheck == 0) GetDlgItem(IDC_PROMPT_OK_CHECK)->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -74,8 +72,7 @@ CChooseEntryDlg::CChooseEntryDlg(CWnd* parent) : CDialog(IDD_CHOOSE_ENTRY, paren
 void CChooseEntryDlg::AddString(const char* text)
 {
     Entry entry{};
-    if (text)
-        memcpy(entry.text, text, strnlen(text, kEntryTextMax));
+    if (text) memcpy(entry.text, text, strnlen(text, kEntryTextMax));
     entry.text[kEntryTextMax] = 0;
     m_entries.push_back(entry);
 }
@@ -89,9 +86,8 @@ void CChooseEntryDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CChooseEntryDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();   // binds the list and writes the prompt
-    for (const Entry& entry : m_entries)
-        m_list.AddString(entry.text);
+    CDialog::OnInitDialog();  // binds the list and writes the prompt
+    for (const Entry& entry : m_entries) m_list.AddString(entry.text);
     m_list.SetCurSel(0);
     m_list.SetItemHeight(0, 18);
     UpdateData(FALSE);
@@ -101,7 +97,6 @@ BOOL CChooseEntryDlg::OnInitDialog()
 void CChooseEntryDlg::OnOK()
 {
     m_chosen = m_list.GetCurSel();
-    if (m_chosen < 0)
-        return;   // nothing chosen: the dialog stays open
+    if (m_chosen < 0) return;  // nothing chosen: the dialog stays open
     CDialog::OnOK();
 }

@@ -12,9 +12,9 @@
 class CPromptDlg : public CDialog {
 public:
     explicit CPromptDlg(CWnd* parent = nullptr);
-    int m_check = 0;            // exchanged with the check box
+    int m_check = 0;  // exchanged with the check box
     CString m_message;
-    CString m_checkCaption;     // shorter than 2 bytes: no check box
+    CString m_checkCaption;  // shorter than 2 bytes: no check box
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
@@ -26,7 +26,7 @@ public:
     int m_check = 1;
     CString m_message;
     CString m_checkCaption;
-    int m_showCheck = 1;        // 0 hides the check box (its state is still returned)
+    int m_showCheck = 1;  // 0 hides the check box (its state is still returned)
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
@@ -36,7 +36,7 @@ class CInputDlg : public CDialog {
 public:
     explicit CInputDlg(CWnd* parent = nullptr);
     CEdit m_edit;
-    CString m_text;             // exchanged with the edit both ways
+    CString m_text;  // exchanged with the edit both ways
     CString m_prompt;
     CString m_caption;
 
@@ -59,7 +59,7 @@ public:
     const std::vector<Entry>& Entries() const { return m_entries; }
 
     CListBox m_list;
-    int m_chosen = 0;           // the entry's position in the order added
+    int m_chosen = 0;  // the entry's position in the order added
     CString m_prompt;
 
     BOOL OnInitDialog() override;

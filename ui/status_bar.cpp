@@ -120,30 +120,24 @@ void CMyStatusBar::DrawItem(LPDRAWITEMSTRUCT drawItem)
     HGDIOBJ oldBrush = dc->SelectObject(::GetStockObject(NULL_BRUSH));
     int iconY = m_state.bigStatusBar ? r.top + 1 : r.top - 1;
     switch (drawItem->itemID) {
-    case 0:
-        DrawQuoteSlots(dc, r);
-        break;
-    case 1:
-        DrawIndexBars(dc, r.left + 1, r.top + 1);
-        break;
-    case 2:
-        DrawConnectionText(dc, r);
-        break;
+    case 0: DrawQuoteSlots(dc, r); break;
+    case 1: DrawIndexBars(dc, r.left + 1, r.top + 1); break;
+    case 2: DrawConnectionText(dc, r); break;
     case 3:
-        DrawIcon(dc, m_state.radarSwitch && LiveState().quoteHostOnline ? IDB_STATUS_RADAR_ON : IDB_STATUS_RADAR_OFF, r.left - 1,
-                 iconY);
+        DrawIcon(dc, m_state.radarSwitch && LiveState().quoteHostOnline ? IDB_STATUS_RADAR_ON : IDB_STATUS_RADAR_OFF,
+                 r.left - 1, iconY);
         break;
     case 4:
-        DrawIcon(dc, m_state.conditionAlertSwitch && LiveState().quoteHostOnline ? IDB_STATUS_ALERT_ON : IDB_STATUS_ALERT_OFF,
+        DrawIcon(dc,
+                 m_state.conditionAlertSwitch && LiveState().quoteHostOnline ? IDB_STATUS_ALERT_ON
+                                                                             : IDB_STATUS_ALERT_OFF,
                  r.left - 1, iconY);
         break;
     case 5:
         DrawIcon(dc, m_activityPhase == 1 ? IDB_STATUS_ACTIVITY_A : IDB_STATUS_ACTIVITY_B, r.left, iconY);
         m_activityPhase = 1 - m_activityPhase;
         break;
-    default:
-        CStatusBar::DrawItem(drawItem);
-        break;
+    default: CStatusBar::DrawItem(drawItem); break;
     }
     dc->SelectObject(oldBrush);
 }
@@ -191,7 +185,7 @@ void CMyStatusBar::DrawStockSlot(CDC* dc, int slot, int x, int right, int top)
     int y = top + 1;
     float shown = last >= 0.0001f ? last : prev;
     int o = big ? 32 : 24;
-    const int keepPlace = x - kFigureGap;   // the price keeps its place: the name is not measured
+    const int keepPlace = x - kFigureGap;  // the price keeps its place: the name is not measured
     int end;
     if (shown > 100) {
         end = DrawStatusNumber(dc, x + o, y, shown, prev, true, decimals, keepPlace, right);
@@ -239,8 +233,7 @@ int CMyStatusBar::DrawFigure(CDC* dc, int x, int y, const std::string& text, COL
     const int padding = blanks == std::string::npos ? 0 : dc->GetTextExtent(text.c_str(), static_cast<int>(blanks)).cx;
     x = std::max(x, after + kFigureGap - padding);
     const int end = x + dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
-    if (end > right)
-        return -1;
+    if (end > right) return -1;
     COLORREF oldColour = dc->SetTextColor(colour);
     int oldMode = dc->SetBkMode(TRANSPARENT);
     dc->TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
@@ -348,10 +341,7 @@ void CMyStatusBar::DrawIcon(CDC* dc, UINT bitmap, int x, int y)
 
 // ----- mouse -----
 
-void CMyStatusBar::OnPaint()
-{
-    Default();
-}
+void CMyStatusBar::OnPaint() { Default(); }
 
 int CMyStatusBar::PaneAt(CPoint point) const
 {
@@ -378,17 +368,10 @@ void CMyStatusBar::OnLButtonDown(UINT, CPoint point)
         else if (m_state.noticeValidity > 0 && !m_state.noticeLink.empty() && IsWebLink(m_state.noticeLink.c_str()))
             m_host.OpenLink(m_state.noticeLink.c_str());
         break;
-    case 5:
-        m_host.RunConnectInfoDialog();
-        break;
-    case 3:
-        SendCommand(ID_MARKET_RADAR_LIST);
-        break;
-    case 4:
-        SendCommand(ID_CONDITION_ALERT_LIST);
-        break;
-    default:
-        break;
+    case 5: m_host.RunConnectInfoDialog(); break;
+    case 3: SendCommand(ID_MARKET_RADAR_LIST); break;
+    case 4: SendCommand(ID_CONDITION_ALERT_LIST); break;
+    default: break;
     }
     Default();
 }

@@ -20,9 +20,9 @@
 class CStockDataMgr;
 
 // Commands the bar sends (WM_COMMAND, wParam the id, lParam 0) to the application's main window.
-constexpr UINT ID_CONNECT_QUOTE_HOST = 33297;   // "连接行情主站"
-constexpr UINT ID_MARKET_RADAR_LIST = 33000;    // "市场雷达列表"
-constexpr UINT ID_CONDITION_ALERT_LIST = 33618; // "条件预警列表"
+constexpr UINT ID_CONNECT_QUOTE_HOST = 33297;    // "连接行情主站"
+constexpr UINT ID_MARKET_RADAR_LIST = 33000;     // "市场雷达列表"
+constexpr UINT ID_CONDITION_ALERT_LIST = 33618;  // "条件预警列表"
 
 // One quote slot: "user.ini" [Other] StatusGPn_Script (name), StatusGPn_SetCode (market), StatusGPn_Code.
 struct StatusBarStock {
@@ -37,14 +37,14 @@ extern const StatusBarStock kDefaultStatusBarStocks[STATUS_SLOT_COUNT];
 // What the bar shows of the shell's state (besides QuoteHostOnline); the main frame owns it and invalidates
 // the panes when it changes.
 struct StatusBarState {
-    bool bigStatusBar = false;       // "BigStatusBar": three slots, bigger fonts, a bar of 20 pixels
+    bool bigStatusBar = false;  // "BigStatusBar": three slots, bigger fonts, a bar of 20 pixels
     StatusBarStock stocks[STATUS_SLOT_COUNT] = {kDefaultStatusBarStocks[0], kDefaultStatusBarStocks[1],
                                                 kDefaultStatusBarStocks[2], kDefaultStatusBarStocks[3]};
-    bool autoReconnect = false;      // offline, the frame reconnects on its own
-    int noticeValidity = 0;          // the host's notice is shown while this is above 0
+    bool autoReconnect = false;  // offline, the frame reconnects on its own
+    int noticeValidity = 0;      // the host's notice is shown while this is above 0
     std::string noticeText;
     std::string noticeLink;
-    std::string hostMessage;         // the login answer's text, shown online without a notice
+    std::string hostMessage;  // the login answer's text, shown online without a notice
     bool radarSwitch = false;
     bool conditionAlertSwitch = false;
 };

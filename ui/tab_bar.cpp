@@ -211,8 +211,10 @@ void CTabBar::InsertTab(int position, TabItem* item)
         const int y = position > 0 ? m_tabs[at - 1]->rect.bottom - m_overlap : m_marginY;
         rect.OffsetRect(m_marginX, y);
         if (item->indent) {
-            if (m_layout == 2) rect.left += m_indent;
-            else rect.right -= m_indent;
+            if (m_layout == 2)
+                rect.left += m_indent;
+            else
+                rect.right -= m_indent;
         }
         for (size_t i = at; i < m_tabs.size(); ++i) MoveTab(m_tabs[i], rect.Height() - m_overlap, true);
     }

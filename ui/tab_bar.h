@@ -23,26 +23,26 @@ constexpr UINT UM_TABBAR_SWITCH = WM_USER + 1003;
 struct TabSwitchInfo {
     int32_t ownerId;
     int32_t oldIndex;
-    int32_t oldId;     // -1 when there was no current tab
+    int32_t oldId;  // -1 when there was no current tab
     int32_t newIndex;
     int32_t newId;
 };
 static_assert(sizeof(TabSwitchInfo) == 20, "TabSwitchInfo is five 32-bit values");
 
 struct TabItem {
-    CSkinButton* button = nullptr;   // owned
-    CRect rect;                      // place in the bar's client coordinates
+    CSkinButton* button = nullptr;  // owned
+    CRect rect;                     // place in the bar's client coordinates
     UINT id = 0;
-    BOOL indent = FALSE;             // used by the vertical layouts only
-    CRgn shape;                      // the button's shape when the tab was made
-    int neighbour = 0;               // 1 for the tab just before the selected tab on the current page
+    BOOL indent = FALSE;  // used by the vertical layouts only
+    CRgn shape;           // the button's shape when the tab was made
+    int neighbour = 0;    // 1 for the tab just before the selected tab on the current page
     LONG data = 0;
 };
 
 struct TabPage {
     int first;
     int last;
-    int extent;   // -1 for the last page
+    int extent;  // -1 for the last page
 };
 
 class CTabBar : public CWnd {
@@ -50,7 +50,7 @@ class CTabBar : public CWnd {
     FW_DECLARE_MESSAGE_MAP()
 public:
     // Layout kinds: 0 and 1 horizontal, 2 vertical with indented flagged tabs, 3 vertical with shortened ones.
-    static constexpr int kSkinCount = 12;   // 0-8 the tab states, 9 left end, 10 right end, 11 middle
+    static constexpr int kSkinCount = 12;  // 0-8 the tab states, 9 left end, 10 right end, 11 middle
     static constexpr UINT kBackwardId = 0xFFFE;
     static constexpr UINT kForwardId = 0xFFFF;
 
@@ -132,7 +132,7 @@ protected:
     std::vector<TabPage> m_pages;
     int m_curPage = -1;
     SkinButtonDrawHook m_drawHook = nullptr;
-    int m_backgroundMode = 0;   // 0 bitmaps, 1 gradient
+    int m_backgroundMode = 0;  // 0 bitmaps, 1 gradient
     COLORREF m_gradient1 = 0;
     COLORREF m_gradient2 = 0;
     int m_gradientDirection = 0;

@@ -199,7 +199,8 @@ BOOL CTabBar::OnEraseBkgnd(CDC* dc)
     if (m_backgroundMode == 0) {
         const CSize left = CDrawHelper::GetBitmapSize(m_skins[9]);
         const CSize right = CDrawHelper::GetBitmapSize(m_skins[10]);
-        if (left.cx != 0 && left.cy != 0) CDrawHelper::DrawBitmap(&canvas.dc, m_skins[9], 0, 0, left.cx, client.Height());
+        if (left.cx != 0 && left.cy != 0)
+            CDrawHelper::DrawBitmap(&canvas.dc, m_skins[9], 0, 0, left.cx, client.Height());
         if (right.cx != 0 && right.cy != 0)
             CDrawHelper::DrawBitmap(&canvas.dc, m_skins[10], client.Width() - right.cx, 0, right.cx, client.Height());
         if (m_skins[11] && client.Width() - left.cx - right.cx > 0)

@@ -154,10 +154,7 @@ void CTabControlBar::SetActivePage(int n)
     page->SendMessage(UM_PAGE_ACTIVATED, 0, 0);
 }
 
-int CTabControlBar::GetActivePage() const
-{
-    return m_strip.m_hWnd ? m_strip.GetCurSel() : -1;
-}
+int CTabControlBar::GetActivePage() const { return m_strip.m_hWnd ? m_strip.GetCurSel() : -1; }
 
 CWnd* CTabControlBar::GetPage(int n) const
 {

@@ -13,7 +13,7 @@ class CTabStrip : public CWnd {
     FW_DECLARE_MESSAGE_MAP()
 public:
     static constexpr int kMaxTabs = 20;
-    static constexpr int kTextRoom = 50;   // 48 characters and the terminating zero fit
+    static constexpr int kTextRoom = 50;  // 48 characters and the terminating zero fit
     static constexpr int kMaxTextLength = 48;
 
     CTabStrip();

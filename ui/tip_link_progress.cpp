@@ -31,7 +31,8 @@ CMemoryDC::CMemoryDC(CDC* target, const RECT* clip) : m_target(target)
 CMemoryDC::~CMemoryDC()
 {
     if (m_memory) {
-        m_target->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top, SRCCOPY);
+        m_target->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
+                         SRCCOPY);
         SelectObject(m_oldBitmap);
     } else {
         Detach();

@@ -69,7 +69,11 @@ public:
     void SetURL(const char* address) { m_url = address ? address : ""; }
     const CString& GetURL() const { return m_url; }
     // A click posts this message (wParam 0, lParam 0) to the window instead of opening the address.
-    void SetClickMessage(CWnd* wnd, UINT message) { m_clickWnd = wnd ? wnd->m_hWnd : nullptr; m_clickMessage = message; }
+    void SetClickMessage(CWnd* wnd, UINT message)
+    {
+        m_clickWnd = wnd ? wnd->m_hWnd : nullptr;
+        m_clickMessage = message;
+    }
     void SetVisited(bool visited);
     void SetUnderline(bool underline);
     bool GetVisited() const { return m_visited; }

@@ -26,17 +26,11 @@ LRESULT CSkinTreeCtrl::OnScrollMsg(WPARAM, LPARAM)
 }
 
 // No border and no system scroll bars: the whole window is client area.
-LRESULT CSkinTreeCtrl::OnNcCalcSizeMsg(WPARAM, LPARAM)
-{
-    return 0;
-}
+LRESULT CSkinTreeCtrl::OnNcCalcSizeMsg(WPARAM, LPARAM) { return 0; }
 
 void CSkinTreeCtrl::OnNcPaint() {}
 
-BOOL CSkinTreeCtrl::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
+BOOL CSkinTreeCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CSkinTreeCtrl::OnItemExpanding(NMHDR*, LRESULT* result)
 {
@@ -55,8 +49,7 @@ void CSkinTreeCtrl::DrawBackground(CDC*, int, int, int, int) {}
 
 void CSkinTreeCtrl::OnPaint()
 {
-    if (CWnd* parent = GetParent())
-        parent->PostMessage(UM_TREEPAINTED, 0, 0);
+    if (CWnd* parent = GetParent()) parent->PostMessage(UM_TREEPAINTED, 0, 0);
     CPaintDC paint(this);
     if (!m_doubleBuffer) {
         DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(paint.m_hDC), 0);
@@ -65,8 +58,7 @@ void CSkinTreeCtrl::OnPaint()
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     CDC tree, background;
     CBitmap treeBitmap, backgroundBitmap;
     tree.CreateCompatibleDC(&paint);
@@ -95,24 +87,18 @@ void CFrameTreeCtrl::DrawBackground(CDC* dc, int left, int top, int right, int b
 
 HTREEITEM GetVisibleItemByIndex(const CTreeCtrl& tree, int n)
 {
-    if (n < 0)
-        return nullptr;
+    if (n < 0) return nullptr;
     auto expanded = [&tree](HTREEITEM item) { return (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
     int k = 0;
     for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
-        if (k++ == n)
-            return root;
-        if (!expanded(root))
-            continue;
+        if (k++ == n) return root;
+        if (!expanded(root)) continue;
         for (HTREEITEM child = tree.GetChildItem(root); child; child = tree.GetNextSiblingItem(child)) {
-            if (k++ == n)
-                return child;
-            if (!expanded(child))
-                continue;
+            if (k++ == n) return child;
+            if (!expanded(child)) continue;
             for (HTREEITEM grandchild = tree.GetChildItem(child); grandchild;
                  grandchild = tree.GetNextSiblingItem(grandchild))
-                if (k++ == n)
-                    return grandchild;
+                if (k++ == n) return grandchild;
         }
     }
     return nullptr;

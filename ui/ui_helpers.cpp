@@ -11,8 +11,7 @@
 
 int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows)
 {
-    if (!rows || !combo || maxRows <= 0)
-        return 0;
+    if (!rows || !combo || maxRows <= 0) return 0;
     char text[kListRowSize + 1] = "";
     GetWindowTextA(combo, text, kListRowSize + 1);
     text[kListRowSize - 1] = 0;
@@ -21,8 +20,7 @@ int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows)
     const int itemCount = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < itemCount; ++i) {
         LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
-        if (length == CB_ERR)
-            continue;
+        if (length == CB_ERR) continue;
         std::vector<char> item(static_cast<size_t>(length) + 1, 0);
         SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
         items.emplace_back(item.data(), strnlen(item.data(), kListRowSize - 1));
@@ -36,10 +34,8 @@ int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows)
     }
     int count = 0;
     // An empty edit text is no history entry; the list stays as it is.
-    if (text[0] && found < 0)
-        strcpy(rows[count++], text);
-    for (size_t i = 0; i < items.size() && count < maxRows; ++i)
-        strcpy(rows[count++], items[i].c_str());
+    if (text[0] && found < 0) strcpy(rows[count++], text);
+    for (size_t i = 0; i < items.size() && count < maxRows; ++i) strcpy(rows[count++], items[i].c_str());
     if (found > 0 && found < count) {
         ListRow swap;
         memcpy(swap, rows[0], kListRowSize);
@@ -51,8 +47,7 @@ int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows)
 
 void SetDateRangeToday(HWND picker)
 {
-    if (!picker)
-        return;
+    if (!picker) return;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER t;
@@ -75,7 +70,6 @@ bool IsTaskbarVisibleAtBottom()
 {
     HWND tray = FindWindowA("shell_TrayWnd", nullptr);
     RECT r;
-    if (!tray || !GetWindowRect(tray, &r))
-        return false;
+    if (!tray || !GetWindowRect(tray, &r)) return false;
     return r.top < GetSystemMetrics(SM_CYSCREEN) - 5;
 }

@@ -11,21 +11,18 @@ struct ViewName {
     const char* className;
 };
 const ViewName kViewNames[] = {
-    {"BigMenu", "CBigMenuView"}, {"Grid", "CGridView"},     {"News", "CNewsView"},
-    {"Txt", "CTxtView"},         {"His", "CHisView"},       {"Com", "CComView"},
-    {"Com2", "CComView2"},       {"WebInfo", "CIEBrowserView"}, {"Cjzx", "CCjzxView"},
-    {"Jbfx", "CJbfxView"},       {"DudEr", "CDudErView"},   {"ExternGn", "CExternGNView"},
+    {"BigMenu", "CBigMenuView"}, {"Grid", "CGridView"}, {"News", "CNewsView"},   {"Txt", "CTxtView"},
+    {"His", "CHisView"},         {"Com", "CComView"},   {"Com2", "CComView2"},   {"WebInfo", "CIEBrowserView"},
+    {"Cjzx", "CCjzxView"},       {"Jbfx", "CJbfxView"}, {"DudEr", "CDudErView"}, {"ExternGn", "CExternGNView"},
 };
 
 }  // namespace
 
 const char* GetViewClassName(const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (const ViewName& v : kViewNames)
-        if (strcmp(v.name, name) == 0)
-            return v.className;
+        if (strcmp(v.name, name) == 0) return v.className;
     return nullptr;
 }
 
@@ -35,8 +32,7 @@ namespace {
 bool IsKindOfName(const CObject* object, const char* className)
 {
     for (const CRuntimeClass* cls = object->GetRuntimeClass(); cls; cls = cls->m_pBaseClass)
-        if (strcmp(cls->m_lpszClassName, className) == 0)
-            return true;
+        if (strcmp(cls->m_lpszClassName, className) == 0) return true;
     return false;
 }
 
@@ -45,29 +41,23 @@ bool IsKindOfName(const CObject* object, const char* className)
 CView* FindOpenView(IViewList& views, const char* name)
 {
     const char* className = GetViewClassName(name);
-    if (!className)
-        return nullptr;
+    if (!className) return nullptr;
     for (CView* view : views.GetViews())
-        if (view && IsKindOfName(view, className))
-            return view;
+        if (view && IsKindOfName(view, className)) return view;
     return nullptr;
 }
 
 CView* OpenViewByTemplate(CWinApp& app, IViewList& views, const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (CDocTemplate* templ : app.GetDocTemplates()) {
         CString docName;
-        if (!templ || !templ->GetDocString(docName, CDocTemplate::docName) || strcmp(docName, name) != 0)
-            continue;
-        if (!templ->OpenDocumentFile(nullptr))
-            return nullptr;
+        if (!templ || !templ->GetDocString(docName, CDocTemplate::docName) || strcmp(docName, name) != 0) continue;
+        if (!templ->OpenDocumentFile(nullptr)) return nullptr;
         const std::vector<CView*> list = views.GetViews();
         CView* newest = list.empty() ? nullptr : list.back();
         if (newest)
-            if (CFrameWnd* frame = newest->GetParentFrame())
-                frame->ActivateFrame();
+            if (CFrameWnd* frame = newest->GetParentFrame()) frame->ActivateFrame();
         return newest;
     }
     return nullptr;
@@ -75,8 +65,7 @@ CView* OpenViewByTemplate(CWinApp& app, IViewList& views, const char* name)
 
 CView* FindViewByName(CWinApp& app, IViewList& views, const char* name)
 {
-    if (CView* view = FindOpenView(views, name))
-        return view;
+    if (CView* view = FindOpenView(views, name)) return view;
     return OpenViewByTemplate(app, views, name);
 }
 
@@ -84,8 +73,7 @@ bool CloseViewByName(IViewList& views, const char* name)
 {
     CView* view = FindOpenView(views, name);
     CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-    if (!frame)
-        return false;
+    if (!frame) return false;
     frame->SendMessage(WM_CLOSE, 0, 0);
     return true;
 }

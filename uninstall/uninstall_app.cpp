@@ -21,7 +21,7 @@ public:
         dialog.DoModal();
         m_pMainWnd = nullptr;
         EnableFlatLook(nullptr, 0, FlatVariant::Uninstaller);
-        return FALSE;   // the program ends when the dialog closes
+        return FALSE;  // the program ends when the dialog closes
     }
 };
 

@@ -17,8 +17,7 @@ FW_END_MESSAGE_MAP()
 
 CUnInstallDlg::CUnInstallDlg(const std::string& commandLine, CWnd* parent)
     : CDialog(IDD_UNINSTALL, parent), m_commandLine(commandLine)
-{
-}
+{}
 
 void CUnInstallDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -84,8 +83,7 @@ void CUnInstallDlg::OnCancel()
     m_asking = true;
     const bool stop = ZexUnInstallMessageBox("确定要取消卸载吗?", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     m_asking = false;
-    if (stop && m_state == WorkState::Running)
-        m_state = WorkState::CancelRequested;
+    if (stop && m_state == WorkState::Running) m_state = WorkState::CancelRequested;
 }
 
 void CUnInstallDlg::OnSysCommand(UINT id, LPARAM)

@@ -27,8 +27,8 @@ public:
     static constexpr UINT kControlUnregisteredMessage = WM_APP + 16;
 
     BOOL OnInitDialog() override;
-    void OnOK() override;       // Enter does nothing
-    void OnCancel() override;   // also Esc and the close box
+    void OnOK() override;      // Enter does nothing
+    void OnCancel() override;  // also Esc and the close box
 
     // Deletes the key and every key below it under root. A sub-key that cannot be deleted is left
     // (with its parent) instead of being tried again.
@@ -74,7 +74,7 @@ private:
     std::string m_folderFinal;  // the folder as the system resolves it; empty: nothing lies inside it
     UninstallConfig m_config;
     UninstallWork m_work;
-    std::vector<std::string> m_left;   // entries that could not be removed, as written
+    std::vector<std::string> m_left;  // entries that could not be removed, as written
     CString m_statusText;
     CProgressCtrl m_progress;
     HICON m_icon = nullptr;
@@ -83,6 +83,6 @@ private:
     WorkState m_state = WorkState::NotStarted;
     WorkStep m_step = WorkStep::Controls;
     size_t m_next = 0;
-    bool m_asking = false;   // the cancel question is open
-    CProcessEndWatch m_unregistering;   // the control's regsvr32 (the item m_next - 1 of the controls)
+    bool m_asking = false;             // the cancel question is open
+    CProcessEndWatch m_unregistering;  // the control's regsvr32 (the item m_next - 1 of the controls)
 };

@@ -14,16 +14,14 @@ public:
     bool Exists(const std::string& path) override
     {
         HKEY key = nullptr;
-        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
+        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
         ::RegCloseKey(key);
         return true;
     }
     bool SubKey(const std::string& path, unsigned index, std::string* name) override
     {
         HKEY key = nullptr;
-        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
+        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
         char text[260] = "";
         DWORD size = sizeof text;
         const LONG found = ::RegEnumKeyExA(key, index, text, &size, nullptr, nullptr, nullptr, nullptr);
@@ -32,8 +30,7 @@ public:
             name->clear();
             return true;
         }
-        if (found != ERROR_SUCCESS)
-            return false;
+        if (found != ERROR_SUCCESS) return false;
         *name = text;
         return true;
     }
@@ -55,8 +52,7 @@ bool UninstallPathCrossesLink(const std::string& folder, const std::string& path
 {
     for (const std::string& step : UninstallPathSteps(folder, path)) {
         const DWORD attributes = ::GetFileAttributesA(step.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            return true;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
     }
     return false;
 }
@@ -67,13 +63,11 @@ bool UninstallFinalPath(const std::string& path, std::string* finalPath)
     // No access asked, only the name: a file held open by another program can still be looked at.
     HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
+    if (handle == INVALID_HANDLE_VALUE) return false;
     char text[1024] = "";
     const DWORD length = ::GetFinalPathNameByHandleA(handle, text, sizeof text, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(handle);
-    if (length == 0 || length >= sizeof text)
-        return false;
+    if (length == 0 || length >= sizeof text) return false;
     finalPath->assign(text, length);
     return true;
 }
@@ -87,13 +81,11 @@ bool UninstallFolderIsEmpty(const std::string& folder)
 {
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((folder + "\\*.*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
+    if (find == INVALID_HANDLE_VALUE) return false;
     bool empty = true;
     do {
         const std::string name = found.cFileName;
-        if (name != "." && name != "..")
-            empty = false;
+        if (name != "." && name != "..") empty = false;
     } while (empty && ::FindNextFileA(find, &found));
     ::FindClose(find);
     return empty;
@@ -104,8 +96,7 @@ DWORD StartUnregisterServer(const std::string& control, HANDLE* process)
     *process = nullptr;
     char system[MAX_PATH] = "";
     const UINT length = ::GetSystemDirectoryA(system, sizeof system);
-    if (length == 0 || length >= sizeof system)
-        return ERROR_PATH_NOT_FOUND;
+    if (length == 0 || length >= sizeof system) return ERROR_PATH_NOT_FOUND;
     const std::string program = std::string(system) + "\\regsvr32.exe";
     std::string command = "\"" + program + "\" /s /u \"" + control + "\"";
     STARTUPINFOA start = {};
@@ -139,11 +130,9 @@ bool CProcessEndWatch::Start(HANDLE process, DWORD limitMs, HWND window, UINT me
 
 void CProcessEndWatch::Stop()
 {
-    if (m_wait != nullptr)
-        ::UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
+    if (m_wait != nullptr) ::UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
     m_wait = nullptr;
-    if (m_process != nullptr)
-        ::CloseHandle(m_process);
+    if (m_process != nullptr) ::CloseHandle(m_process);
     m_process = nullptr;
 }
 

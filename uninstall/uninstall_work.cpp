@@ -22,26 +22,22 @@ void CUnInstallDlg::OnTimer(UINT_PTR id)
         return;
     }
     // While the cancel question is open the work waits for its answer.
-    if (m_asking)
-        return;
+    if (m_asking) return;
     KillTimer(kWorkTimer);
     if (m_state == WorkState::NotStarted) {
         m_progress.SetRange(0, 100);
         BeginUninstall();
     }
     const SliceEnd end = RemoveSlice();
-    if (end == SliceEnd::More)
-        SetTimer(kWorkTimer, 0, nullptr);
-    if (end != SliceEnd::Finished)
-        return;
+    if (end == SliceEnd::More) SetTimer(kWorkTimer, 0, nullptr);
+    if (end != SliceEnd::Finished) return;
     if (m_state == WorkState::Stopped) {
         EndDialog(IDCANCEL);
         return;
     }
     ShowStatus("正在更新注册表...");
     const std::string listKey = UninstallListKeyOf(m_config.title);
-    if (!listKey.empty())
-        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, listKey.c_str());
+    if (!listKey.empty()) ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, listKey.c_str());
     ShowStatus("");
     m_progress.SetPos(100);
     if (m_left.empty())
@@ -60,8 +56,7 @@ void CUnInstallDlg::BeginUninstall()
 
     m_work = BuildUninstallWork(m_folder, m_config);
     m_total = m_work.total;
-    if (!UninstallFinalPath(m_folder.substr(0, m_folder.size() - 1), &m_folderFinal))
-        m_folderFinal.clear();
+    if (!UninstallFinalPath(m_folder.substr(0, m_folder.size() - 1), &m_folderFinal)) m_folderFinal.clear();
     m_progress.SetPos(UninstallProgress(m_done, m_total));
     m_step = WorkStep::Controls;
     m_next = 0;
@@ -76,10 +71,8 @@ CUnInstallDlg::SliceEnd CUnInstallDlg::RemoveSlice()
             m_state = WorkState::Stopped;
             return SliceEnd::Finished;
         }
-        if (!RemoveNext())
-            return SliceEnd::Finished;
-        if (m_unregistering.Watching())
-            return SliceEnd::WaitingForControl;
+        if (!RemoveNext()) return SliceEnd::Finished;
+        if (m_unregistering.Watching()) return SliceEnd::WaitingForControl;
     } while (::GetTickCount64() < sliceEnd);
     return SliceEnd::More;
 }
@@ -96,8 +89,7 @@ bool CUnInstallDlg::RemoveNext()
                 return true;
             }
             ShowStatus(item.entry);
-            if (!StartControlRemoval(item))
-                FinishControlRemoval(item);
+            if (!StartControlRemoval(item)) FinishControlRemoval(item);
         } else {
             m_step = WorkStep::Files;
             m_next = 0;
@@ -130,8 +122,7 @@ bool CUnInstallDlg::RemoveNext()
                 return true;
             }
             // A folder that still holds something (the user's own files, or what could not be deleted) stays.
-            if (!UninstallFolderIsEmpty(item.path))
-                return true;
+            if (!UninstallFolderIsEmpty(item.path)) return true;
             ShowStatus(item.entry);
             ::RemoveDirectoryA(item.path.c_str());
             NoteIfLeft(item);
@@ -140,16 +131,14 @@ bool CUnInstallDlg::RemoveNext()
         }
         m_step = WorkStep::Done;
         return false;
-    case WorkStep::Done:
-        return false;
+    case WorkStep::Done: return false;
     }
     return false;
 }
 
 bool CUnInstallDlg::StaysInside(const UninstallItem& item) const
 {
-    if (item.refused || m_folderFinal.empty() || UninstallPathCrossesLink(m_folder, item.path))
-        return false;
+    if (item.refused || m_folderFinal.empty() || UninstallPathCrossesLink(m_folder, item.path)) return false;
     std::string finalPath;
     return UninstallFinalPath(item.path, &finalPath) &&
            UninstallFinalPathWithin(m_folderFinal, finalPath, item.kind == UninstallItemKind::Folder);
@@ -158,8 +147,7 @@ bool CUnInstallDlg::StaysInside(const UninstallItem& item) const
 void CUnInstallDlg::NoteIfLeft(const UninstallItem& item)
 {
     // An entry the configuration's rules refused names nothing of the installation.
-    if (!item.refused && UninstallPathPresent(item.path))
-        m_left.push_back(item.entry);
+    if (!item.refused && UninstallPathPresent(item.path)) m_left.push_back(item.entry);
 }
 
 bool CUnInstallDlg::StartControlRemoval(const UninstallItem& item)
@@ -187,8 +175,7 @@ void CUnInstallDlg::FinishControlRemoval(const UninstallItem& item)
 
 LRESULT CUnInstallDlg::OnControlUnregistered(WPARAM, LPARAM)
 {
-    if (!m_unregistering.Watching())
-        return 0;
+    if (!m_unregistering.Watching()) return 0;
     m_unregistering.Stop();
     if (m_step == WorkStep::Controls && m_next > 0 && m_next <= m_work.controls.size())
         FinishControlRemoval(m_work.controls[m_next - 1]);

@@ -25,15 +25,12 @@ struct TabText {
     const char* tip;
 };
 constexpr TabText kSideTabs[10] = {
-    {"笔", "分时成交明细"}, {"价", "分价表"},   {"细", "逐笔成交明细"}, {"盘", "详细买卖盘"},
-    {"势", "分时走势"},     {"指", "大盘走势"}, {"值", "相关数值"},     {"单", "主力大单"},
-    {"买", "买家券商席位"}, {"卖", "卖家券商席位"},
+    {"笔", "分时成交明细"}, {"价", "分价表"},   {"细", "逐笔成交明细"}, {"盘", "详细买卖盘"},   {"势", "分时走势"},
+    {"指", "大盘走势"},     {"值", "相关数值"}, {"单", "主力大单"},     {"买", "买家券商席位"}, {"卖", "卖家券商席位"},
 };
 constexpr TabText kExtraTabs[5] = {
-    {"队列", "最有可能成交的前50个委托单队列信息"},
-    {"即撤", "当前单笔数量最大的10笔买/卖撤单"},
-    {"总撤", "撤消买入/卖出委托累计数量最多的前10只股票"},
-    {"总委", "委托买入/卖出数量最多的前10只证券"},
+    {"队列", "最有可能成交的前50个委托单队列信息"},        {"即撤", "当前单笔数量最大的10笔买/卖撤单"},
+    {"总撤", "撤消买入/卖出委托累计数量最多的前10只股票"}, {"总委", "委托买入/卖出数量最多的前10只证券"},
     {"行业", "行业成额排名,行业内成交金额前5位个股"},
 };
 
@@ -78,7 +75,8 @@ FW_BEGIN_MESSAGE_MAP(CComView, CUnitView)
 FW_END_MESSAGE_MAP()
 
 CComView::CComView(const UnitViewContext& context, const ComViewOptions& options, int stock)
-    : CUnitView(context, kCompositeWindowId), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
+    : CUnitView(context, kCompositeWindowId), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr)
+{
     m_options.fixedWidth = SideColumnWidth(options.fixedWidth);
     m_options.fixedWidth2 = TenLevelColumnWidth(options.fixedWidth2);
     if (m_options.mulNum != 4 && m_options.mulNum != 16) m_options.mulNum = 9;
@@ -90,7 +88,8 @@ CComView::CComView(const UnitViewContext& context, const ComViewOptions& options
 
 CComView::~CComView() { DeleteAllUnits(); }
 
-int CComView::OnCreate(LPCREATESTRUCTA cs) {
+int CComView::OnCreate(LPCREATESTRUCTA cs)
+{
     const int result = CView::OnCreate(cs);
     if (result == -1) return result;
     // The tab bars are made after the view has shown its page, one a message.
@@ -98,20 +97,21 @@ int CComView::OnCreate(LPCREATESTRUCTA cs) {
     return result;
 }
 
-LRESULT CComView::OnMakeTabBars(WPARAM, LPARAM) {
+LRESULT CComView::OnMakeTabBars(WPARAM, LPARAM)
+{
     const bool side = !::IsWindow(m_sideTabs.m_hWnd);
     if (!side && ::IsWindow(m_extraTabs.m_hWnd)) return 0;
     CShapedTabBar& bar = side ? m_sideTabs : m_extraTabs;
-    bar.SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128),
-                  RGB(192, 192, 192), RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12, "Arial");
+    bar.SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192),
+                  RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12, "Arial");
     bar.Create(WC_HEADERA, "", WS_CHILD, CRect(0, 0, 0, 0), this, side ? kSideTabsId : kExtraTabsId);
     if (side) {
         const int sideCount = m_options.edition ? 10 : 8;
         for (int t = 0; t < sideCount; ++t) {
             std::string tip = kSideTabs[t].tip;
             if (t < 4) tip += kTwiceTip;
-            m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0,
-                                        FALSE, FALSE);
+            m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0, FALSE,
+                                        FALSE);
         }
         PostMessage(UM_MAKETABBARS, 0, 0);
     } else {
@@ -125,7 +125,8 @@ LRESULT CComView::OnMakeTabBars(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnLoadUnits(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnLoadUnits(WPARAM wParam, LPARAM)
+{
     if (static_cast<unsigned>(wParam) != m_pageGeneration) return 0;
     const steptrace::Span span("composite view: units asked for their data");
     for (int i = 0; i < m_units.count; ++i)
@@ -133,30 +134,35 @@ LRESULT CComView::OnLoadUnits(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CComView::OnSize(UINT, int cx, int cy) {
+void CComView::OnSize(UINT, int cx, int cy)
+{
     Default();
     if (cx > 0 && cy > 0) LayoutUnits(3);
 }
 
-LRESULT CComView::OnKeyDownMsg(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnKeyDownMsg(WPARAM wParam, LPARAM)
+{
     OnKeyDown(static_cast<UINT>(wParam));
     return 0;
 }
 
-LRESULT CComView::OnKeyUpMsg(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnKeyUpMsg(WPARAM wParam, LPARAM)
+{
     OnKeyUp(static_cast<UINT>(wParam));
     return 0;
 }
 
 // The unit host's timers rest away from trading hours in the small-traffic edition.
-HostTimerState CComView::TimerState() {
+HostTimerState CComView::TimerState()
+{
     HostTimerState state = CUnitView::TimerState();
     state.skip = m_options.littleFlux && !IsNearTradingTime(5);
     return state;
 }
 
 // The links start afresh: nothing is in flight, and the units ask again under a new tag.
-LRESULT CComView::OnReconnected(WPARAM, LPARAM) {
+LRESULT CComView::OnReconnected(WPARAM, LPARAM)
+{
     for (CHostConnection* link : HostConnections)
         if (link != nullptr) link->Queue().SetIdleAndAnswered();
     NewRequestTag();
@@ -164,19 +170,22 @@ LRESULT CComView::OnReconnected(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnLeaveView(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnLeaveView(WPARAM wParam, LPARAM)
+{
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->LeaveView(wParam == 1);
     return 0;
 }
 
-LRESULT CComView::OnReplayStep(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnReplayStep(WPARAM wParam, LPARAM)
+{
     if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
         return m_units.slots[0].unit->ReplayStep(static_cast<int>(wParam));
     return 0;
 }
 
-LRESULT CComView::OnCharMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView::OnCharMsg(WPARAM wParam, LPARAM lParam)
+{
     SendAll(WM_CHAR, wParam, lParam);
     if (m_parts.page == 1 && (wParam == '/' || wParam == '*') && m_units.slots[0].unit != nullptr)
         m_zstStyle = m_units.slots[0].unit->Style();
@@ -185,7 +194,8 @@ LRESULT CComView::OnCharMsg(WPARAM wParam, LPARAM lParam) {
 
 // The buttons and the moves: the view's own edges and menus first, then the unit under the point (the message
 // is the one being handled).
-LRESULT CComView::OnUnitMouse(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView::OnUnitMouse(WPARAM wParam, LPARAM lParam)
+{
     const UINT message = GetCurrentMessage()->message;
     const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
@@ -203,19 +213,22 @@ LRESULT CComView::OnUnitMouse(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-BOOL CComView::OnMouseWheel(UINT, short delta, CPoint) {
+BOOL CComView::OnMouseWheel(UINT, short delta, CPoint)
+{
     PostMessage(WM_COMMAND, delta > 0 ? ID_PAGE_UP : ID_PAGE_DOWN, 0);
     return FALSE;
 }
 
-LRESULT CComView::OnViewCommandMsg(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnViewCommandMsg(WPARAM wParam, LPARAM)
+{
     OnViewCommand(static_cast<int>(wParam));
     return 0;
 }
 
 // The stock in the shared slot (a drag source just put it there); one the table does not know leaves the
 // view's own stock.
-LRESULT CComView::OnShowCurrent(WPARAM, LPARAM) {
+LRESULT CComView::OnShowCurrent(WPARAM, LPARAM)
+{
     char code[sizeof g_ComDropStock.code];
     std::memcpy(code, g_ComDropStock.code, sizeof code);
     code[sizeof code - 1] = '\0';
@@ -225,14 +238,15 @@ LRESULT CComView::OnShowCurrent(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM lParam)
+{
     // lParam: the stock to show plus one, or 0 for the view's own.
     const int stock = static_cast<int>(lParam) - 1;
     if (stock >= 0 && stock != m_stock && m_session.StockData().GetStockByIndex(stock) != nullptr) {
-        const bool plainChange = !IsMultiPage(m_parts.page) &&
-                                 !(IsChartPage(m_parts.page) && HasLevel2(stock) != HasLevel2(m_stock));
+        const bool plainChange =
+            !IsMultiPage(m_parts.page) && !(IsChartPage(m_parts.page) && HasLevel2(stock) != HasLevel2(m_stock));
         if (plainChange && PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode) != 0)
-            m_stock = stock;   // the page is built below for the new stock: its old units are not given it first
+            m_stock = stock;  // the page is built below for the new stock: its old units are not given it first
         else
             ShowStock(stock, 0);
     }
@@ -244,7 +258,8 @@ LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CComView::OnPanelHisDate(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnPanelHisDate(WPARAM wParam, LPARAM)
+{
     for (int i = 1; i <= 2; ++i)
         if (CUnitBase* u = m_units.slots[i].unit) {
             u->SetHisDate(static_cast<int>(wParam));
@@ -253,11 +268,14 @@ LRESULT CComView::OnPanelHisDate(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam)
+{
     CUnitBase* u1 = m_units.slots[1].unit;
     CUnitBase* u2 = m_units.slots[2].unit;
     switch (wParam) {
-    case 1: if (u2) u2->SyncMinute(static_cast<int>(lParam)); break;
+    case 1:
+        if (u2) u2->SyncMinute(static_cast<int>(lParam));
+        break;
     case 2:
         for (CUnitBase* u : {u1, u2})
             if (u) u->ReplayToMinute(static_cast<int>(lParam));
@@ -266,31 +284,42 @@ LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
         for (CUnitBase* u : {u1, u2})
             if (u) u->PanelTimeRelayed(static_cast<int>(lParam));
         break;
-    case 4: if (u1) u1->ChartBarsPublished(); break;
-    case 5: if (u1) u1->ChartBarsCleared(); break;
-    case 6: if (u1) u1->ChartCursorMoved(); break;
+    case 4:
+        if (u1) u1->ChartBarsPublished();
+        break;
+    case 5:
+        if (u1) u1->ChartBarsCleared();
+        break;
+    case 6:
+        if (u1) u1->ChartCursorMoved();
+        break;
     default: break;
     }
     return 0;
 }
 
-LRESULT CComView::OnHostNotice(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView::OnHostNotice(WPARAM wParam, LPARAM lParam)
+{
     SendAll(UM_HOSTNOTICE, wParam, lParam);
     return 0;
 }
 
-LRESULT CComView::OnInfoMessage(WPARAM wParam, LPARAM lParam) {
-    if (m_units.slots[0].unit != nullptr) m_units.slots[0].unit->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
+LRESULT CComView::OnInfoMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (m_units.slots[0].unit != nullptr)
+        m_units.slots[0].unit->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
     return 0;
 }
 
-void CComView::OnInitialUpdate() {
+void CComView::OnInitialUpdate()
+{
     CUnitView::OnInitialUpdate();
     const steptrace::Span span("composite view: page units built");
     BuildPageUnits(1);
 }
 
-void CComView::OnDraw(CDC* dc) {
+void CComView::OnDraw(CDC* dc)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     HBRUSH back = ::CreateSolidBrush(BackColor());
@@ -304,7 +333,8 @@ void CComView::OnDraw(CDC* dc) {
 }
 
 // The composite view knows no groups, locks or control units: the slot's own tests only.
-int CComView::TestUnit(int slot, int flags) const {
+int CComView::TestUnit(int slot, int flags) const
+{
     if (slot < 0 || slot >= kMaxUnitSlots) return 0;
     const UnitSlot& s = m_units.slots[slot];
     const bool exists = s.unit != nullptr;
@@ -313,8 +343,13 @@ int CComView::TestUnit(int slot, int flags) const {
         int bit;
         bool pass;
     } tests[] = {
-        {TU_EXISTS, exists}, {TU_EMPTY, !exists}, {TU_SHOWN, !s.hidden}, {TU_HIDDEN, s.hidden},
-        {TU_REAL, real}, {TU_PLACEHOLDER, s.type == -1}, {TU_NOT_LIST, !IsListUnitType(s.type)},
+        {TU_EXISTS, exists},
+        {TU_EMPTY, !exists},
+        {TU_SHOWN, !s.hidden},
+        {TU_HIDDEN, s.hidden},
+        {TU_REAL, real},
+        {TU_PLACEHOLDER, s.type == -1},
+        {TU_NOT_LIST, !IsListUnitType(s.type)},
         {TU_LIST, IsListUnitType(s.type)},
     };
     for (const auto& t : tests)
@@ -322,24 +357,28 @@ int CComView::TestUnit(int slot, int flags) const {
     return 1;
 }
 
-void CComView::SendAll(UINT message, WPARAM wParam, LPARAM lParam) {
+void CComView::SendAll(UINT message, WPARAM wParam, LPARAM lParam)
+{
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
 }
 
-bool CComView::HasLevel2(int stock) const {
+bool CComView::HasLevel2(int stock) const
+{
     const STOCKRECORD* r = stock >= 0 ? m_session.StockData().GetStockByIndex(stock) : nullptr;
     return r != nullptr && HasMarketFlag(r);
 }
 
-int CComView::UnitStock(const PageUnit& u) const {
+int CComView::UnitStock(const PageUnit& u) const
+{
     if (u.stockFrom == kStockMarketIndex) return m_stock >= 0 ? GetMarketIndexStock(m_stock) : -1;
     if (u.stockFrom == kStockListed)
         return u.listed < static_cast<int>(m_cellStocks.size()) ? m_cellStocks[u.listed] : -1;
     return m_stock;
 }
 
-void CComView::CreateUnit(int index, int stock, int type, int style) {
+void CComView::CreateUnit(int index, int stock, int type, int style)
+{
     if (index < 0 || index >= kMaxUnitSlots) return;
     UnitSlot& slot = m_units.slots[index];
     delete slot.unit;
@@ -359,7 +398,8 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
     if (type == FXT_UNIT) GivePendingChartSettings(*slot.unit);
 }
 
-void CComView::BuildPageUnits(int mode) {
+void CComView::BuildPageUnits(int mode)
+{
     DeleteAllUnits();
     ++m_pageGeneration;
     const int cells = IsMultiPage(m_parts.page) ? m_options.mulNum : 0;
@@ -379,7 +419,8 @@ void CComView::BuildPageUnits(int mode) {
     m_panelWasShown = IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr && !m_units.slots[1].hidden;
 }
 
-void CComView::SetPageCode(int code, int stock) {
+void CComView::SetPageCode(int code, int stock)
+{
     m_pageCode = code;
     m_parts = PageCode::From(code);
     if (stock != -1) m_stock = stock;
@@ -389,7 +430,8 @@ void CComView::SetPageCode(int code, int stock) {
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CComView::SwitchPage(int code) {
+void CComView::SwitchPage(int code)
+{
     if (code == m_pageCode) return;
     NewRequestTag();
     m_previousCode = m_pageCode;
@@ -398,8 +440,7 @@ void CComView::SwitchPage(int code) {
     m_pageCode = code;
     m_parts = PageCode::From(code);
     const bool wide = old.panel == 0xA || old.panel == 0xB || m_parts.panel == 0xA || m_parts.panel == 0xB;
-    if (old.page != m_parts.page || (old.panel != m_parts.panel && wide) ||
-        (old.extra == 0) != (m_parts.extra == 0)) {
+    if (old.page != m_parts.page || (old.panel != m_parts.panel && wide) || (old.extra == 0) != (m_parts.extra == 0)) {
         // A change of the extra's presence moves every column, and the quote panel's kind changes with it.
         BuildPageUnits(0);
         NotifyFrameMode();
@@ -419,7 +460,8 @@ void CComView::SwitchPage(int code) {
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CComView::NotifyFrameMode() {
+void CComView::NotifyFrameMode()
+{
     if (!::IsWindow(m_hWnd)) return;
     const int mode = m_parts.page == 1 ? 1 : m_parts.page == 2 ? 2 : IsMultiPage(m_parts.page) ? 3 : 4;
     HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
@@ -427,7 +469,8 @@ void CComView::NotifyFrameMode() {
     if (top != nullptr && top != m_hWnd) ::PostMessageA(top, UM_FRAMEMODE, mode, 0);
 }
 
-PageGeometry CComView::Geometry() const {
+PageGeometry CComView::Geometry() const
+{
     PageGeometry g;
     RECT client = {0, 0, 0, 0};
     if (::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &client);
@@ -440,7 +483,8 @@ PageGeometry CComView::Geometry() const {
     return g;
 }
 
-void CComView::LayoutUnits(int mode) {
+void CComView::LayoutUnits(int mode)
+{
     const std::vector<LayoutRect> rects = PagePlacement(m_parts, m_units.count, Geometry());
     for (int i = 0; i < m_units.count; ++i) {
         const LayoutRect& r = rects[i];
@@ -449,18 +493,22 @@ void CComView::LayoutUnits(int mode) {
     PlaceTabBars();
 }
 
-void CComView::PlaceUnit(int index, const RECT& rect, int mode) {
+void CComView::PlaceUnit(int index, const RECT& rect, int mode)
+{
     UnitSlot& slot = m_units.slots[index];
     if (slot.unit == nullptr) return;
     slot.rect = rect;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     slot.unit->ProcessMsg(WM_SIZE, MAKEWPARAM(rect.left, rect.top), MAKELPARAM(width, height));
-    if (mode == 0 || mode == 1) slot.unit->ProcessMsg(WM_PAINT, mode, 0);
-    else if (mode == 2) slot.unit->RequestData();
+    if (mode == 0 || mode == 1)
+        slot.unit->ProcessMsg(WM_PAINT, mode, 0);
+    else if (mode == 2)
+        slot.unit->RequestData();
 }
 
-void CComView::PlaceTabBars() {
+void CComView::PlaceTabBars()
+{
     if (!::IsWindow(m_sideTabs.m_hWnd)) return;
     const TabBarPlace place = PageTabBars(m_parts, Geometry());
     struct {
@@ -483,7 +531,8 @@ void CComView::PlaceTabBars() {
     }
 }
 
-void CComView::UpdateTitleAndHistory() {
+void CComView::UpdateTitleAndHistory()
+{
     const char* name = m_stock >= 0 ? m_session.StockData().GetStockName(m_stock) : nullptr;
     m_title = std::string("组合图-") + (name ? name : "");
     if (::IsWindow(m_hWnd)) {
@@ -500,7 +549,8 @@ int g_announcedAnalysisPeriod = -1;
 void AnnounceAnalysisPeriod(int period) { g_announcedAnalysisPeriod = period >= 0 && period <= 11 ? period : -1; }
 int AnnouncedAnalysisPeriod() { return g_announcedAnalysisPeriod; }
 
-int CComView::HandleFuncCode(int funcCode) {
+int CComView::HandleFuncCode(int funcCode)
+{
     CStockDataMgr& table = m_session.StockData();
     if (funcCode >= 101 && funcCode <= 119) {
         const IndexShortcut& s = *FindIndexShortcut(funcCode);
@@ -527,7 +577,8 @@ int CComView::HandleFuncCode(int funcCode) {
     return 0;
 }
 
-void CComView::FillCells(int count) {
+void CComView::FillCells(int count)
+{
     std::vector<short> page;
     int current = m_stock;
     int selected = 0;
@@ -537,7 +588,8 @@ void CComView::FillCells(int count) {
     m_selectedCell = selected;
 }
 
-void CComView::SelectCell(int cell) {
+void CComView::SelectCell(int cell)
+{
     if (m_units.count == 0) return;
     m_selectedCell = cell;
     for (int i = 0; i < m_units.count; ++i)

@@ -34,27 +34,27 @@ int AnnouncedAnalysisPeriod();
 
 // The user options the view reads (user.ini [Other]); the opener fills them.
 struct ComViewOptions {
-    int fixedWidth = 185;      // FixedWidth
-    int fixedWidth2 = 185;     // FixedWidth2
-    bool leftHqInfo = false;   // LeftHQInfo
+    int fixedWidth = 185;     // FixedWidth
+    int fixedWidth2 = 185;    // FixedWidth2
+    bool leftHqInfo = false;  // LeftHQInfo
     bool tick2Priority = false;
-    int mulNum = 9;            // MulNum: 4, 9 or 16
-    bool edition = false;      // the broker-seat edition ("welmora")
-    bool littleFlux = false;   // connect.cfg [Other] LittleFluxVersion: timers rest away from trading hours
+    int mulNum = 9;           // MulNum: 4, 9 or 16
+    bool edition = false;     // the broker-seat edition ("welmora")
+    bool littleFlux = false;  // connect.cfg [Other] LittleFluxVersion: timers rest away from trading hours
 };
 
 // View messages (to the view window).
 enum ComViewMessage : unsigned {
-    UM_VIEW_COMMAND = 2229,        // function code / 0
-    UM_SHOWCURRENT = 2231,         // 0 / 0: show the stock of the shared drop slot on the current page
-    UM_OPENFUNC = 2234,            // function code / the stock plus one, 0 for the view's own
-    UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
-    UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode
-    UM_RECONNECTED = WM_USER + 5137, // from the main frame after an automatic reconnect
+    UM_VIEW_COMMAND = 2229,           // function code / 0
+    UM_SHOWCURRENT = 2231,            // 0 / 0: show the stock of the shared drop slot on the current page
+    UM_OPENFUNC = 2234,               // function code / the stock plus one, 0 for the view's own
+    UM_FRAMEMODE = WM_USER + 4113,    // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
+    UM_LEAVEVIEW = WM_USER + 4112,    // 1 / 0, posted to itself when deactivated: the units leave cursor mode
+    UM_RECONNECTED = WM_USER + 5137,  // from the main frame after an automatic reconnect
     // Posted to itself, so that the view shows before the work is done:
-    UM_MAKETABBARS = WM_USER + 4140, // 0 / 0: makes the next side or extra tab bar not made yet
-    UM_LOADUNITS = WM_USER + 4141,   // page generation / 0: the units of that page ask for their data
-    UM_SHOWFRAMEMODE = WM_USER + 4142, // 0 / 0: after an activation, the frame learns the page shown by then
+    UM_MAKETABBARS = WM_USER + 4140,    // 0 / 0: makes the next side or extra tab bar not made yet
+    UM_LOADUNITS = WM_USER + 4141,      // page generation / 0: the units of that page ask for their data
+    UM_SHOWFRAMEMODE = WM_USER + 4142,  // 0 / 0: after an activation, the frame learns the page shown by then
 };
 
 enum ComViewCommand : unsigned {
@@ -232,7 +232,7 @@ private:
     int m_zstStyle = 0;
     bool m_dayReportOnce = false;
     bool m_fromMulti = false;
-    int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from
+    int m_multiFromCode = 0x10100;  // the chart page a multi-stock page came from
     int m_multiCount = 0;
     int m_selectedCell = 0;
     std::vector<short> m_cellStocks;
@@ -241,7 +241,7 @@ private:
     std::string m_title;
     CShapedTabBar m_sideTabs;
     CShapedTabBar m_extraTabs;
-    unsigned m_pageGeneration = 0;   // counts the pages built, so a posted load of a page gone is dropped
+    unsigned m_pageGeneration = 0;  // counts the pages built, so a posted load of a page gone is dropped
     SideEdge m_edgeDrag = kNoEdge;
     int m_edgeX = 0;
 };

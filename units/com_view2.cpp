@@ -19,7 +19,8 @@ LayoutRect ToLayout(const RECT& r) { return LayoutRect{r.left, r.top, r.right, r
 
 FW_IMPLEMENT_DYNAMIC(CComView2, CView)
 
-int ContentCodeOfMenuId(unsigned id) {
+int ContentCodeOfMenuId(unsigned id)
+{
     if (id >= 33380 && id <= 33399) return 8800 + static_cast<int>(id - 33380);
     if (id >= 33438 && id <= 33453) return 8832 + static_cast<int>(id - 33438);
     if (id >= 33401 && id <= 33408) return static_cast<int>(id - 33401);
@@ -38,11 +39,13 @@ int ContentCodeOfMenuId(unsigned id) {
 }
 
 CComView2::CComView2(const UnitViewContext& context, const ComView2Options& options, ILayoutShell& shell)
-    : CUnitView(context, kCustomLayoutWindowId), m_options(options), m_shell(shell) {
+    : CUnitView(context, kCustomLayoutWindowId), m_options(options), m_shell(shell)
+{
     LookUpIndexes();
 }
 
-void CComView2::LookUpIndexes() {
+void CComView2::LookUpIndexes()
+{
     CStockDataMgr& table = m_session.StockData();
     const uint16_t sh = table.GetStockIndex("999999", 1);
     const uint16_t sz = table.GetStockIndex("399001", 0);
@@ -52,26 +55,30 @@ void CComView2::LookUpIndexes() {
 
 CComView2::~CComView2() { DeleteAll(); }
 
-void CComView2::DeleteAll() {
+void CComView2::DeleteAll()
+{
     DeleteUnits(m_units);
     m_tree.Clear();
     std::fill(m_slotKeys.begin(), m_slotKeys.end(), LayoutStep());
 }
 
-RECT CComView2::ClientRect() const {
+RECT CComView2::ClientRect() const
+{
     RECT r = {0, 0, 0, 0};
     if (::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &r);
     return r;
 }
 
-int CComView2::StockOfGroup(int group) const {
+int CComView2::StockOfGroup(int group) const
+{
     if (group == -2) return m_shIndex;
     if (group == -1) return m_szIndex;
     if (group >= 0 && group <= 3) return m_groupStocks[group];
     return 0;
 }
 
-void CComView2::CreateUnit(int stock, int type, int style, int slot) {
+void CComView2::CreateUnit(int stock, int type, int style, int slot)
+{
     if (slot < 0 || slot >= kMaxUnitSlots) return;
     UnitSlot& s = m_units.slots[slot];
     delete s.unit;
@@ -94,14 +101,17 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot) {
         unit = CreateDisplayUnit(empty, m_names);
     }
     s.unit = unit;
-    if (style == 6 || style == 102) stock = m_shIndex;
-    else if (style == 7 || style == 103) stock = m_szIndex;
+    if (style == 6 || style == 102)
+        stock = m_shIndex;
+    else if (style == 7 || style == 103)
+        stock = m_szIndex;
     unit->SetStock(stock);
     // What the layout's opener asked of the next K-line chart, once.
     if (type == FXT_UNIT) GivePendingChartSettings(*unit);
 }
 
-int CComView2::SetUnitStock(int slot, int stock) {
+int CComView2::SetUnitStock(int slot, int stock)
+{
     const LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
     if (node != nullptr && node->data.locked) return 0;
     CUnitBase* unit = m_units.slots[slot].unit;
@@ -110,7 +120,8 @@ int CComView2::SetUnitStock(int slot, int stock) {
     return 1;
 }
 
-void CComView2::RegisterUnit(int slot) {
+void CComView2::RegisterUnit(int slot)
+{
     const LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
     if (node == nullptr) return;
     UnitSlot& s = m_units.slots[slot];
@@ -122,7 +133,8 @@ void CComView2::RegisterUnit(int slot) {
     m_units.count = std::max(m_units.count, slot + 1);
 }
 
-void CComView2::CreateRoot(int type, int style, int group, int isControl, int locked) {
+void CComView2::CreateRoot(int type, int style, int group, int isControl, int locked)
+{
     DeleteAll();
     m_tree.CreateRoot(ToLayout(ClientRect()), type, style, group + 4, isControl, locked);
     CreateUnit(StockOfGroup(group), type, style, 0);
@@ -130,8 +142,8 @@ void CComView2::CreateRoot(int type, int style, int group, int isControl, int lo
     m_units.slots[0].hidden = false;
 }
 
-int CComView2::SplitUnit(int slot, int type, int style, int split, float ratio, int group, int isControl,
-                         int locked) {
+int CComView2::SplitUnit(int slot, int type, int style, int split, float ratio, int group, int isControl, int locked)
+{
     const int id = m_tree.NodeOfSlot(slot);
     const CLayoutTree::SplitResult result =
         m_tree.SplitUnit(id, type, style, split, ratio, group + 4, isControl, locked);
@@ -147,7 +159,8 @@ int CComView2::SplitUnit(int slot, int type, int style, int split, float ratio, 
     return 1;
 }
 
-void CComView2::PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode) {
+void CComView2::PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode)
+{
     UnitSlot& s = m_units.slots[slot];
     if (s.unit == nullptr) return;
     if (!rect.IsEmpty()) s.hidden = false;
@@ -173,14 +186,18 @@ void CComView2::PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode) {
         grid->ProcessMsg(WM_PAINT, mode == 3 ? 0 : 1, 0);
         return;
     }
-    if (mode == 0 || mode == 1) s.unit->ProcessMsg(WM_PAINT, mode, 0);
-    else if (mode == 2) s.unit->RequestData();
+    if (mode == 0 || mode == 1)
+        s.unit->ProcessMsg(WM_PAINT, mode, 0);
+    else if (mode == 2)
+        s.unit->RequestData();
     else if (s.type == BIGVOL_UNIT || s.type == RADAR_UNIT || s.type == RMWARN_UNIT)
         s.unit->RequestData();
-    else s.unit->ProcessMsg(WM_PAINT, 0, 0);
+    else
+        s.unit->ProcessMsg(WM_PAINT, 0, 0);
 }
 
-void CComView2::PlaceLeaves(int mode) {
+void CComView2::PlaceLeaves(int mode)
+{
     for (int slot = 0; slot < m_units.count; ++slot) {
         const LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
         if (node == nullptr) continue;
@@ -192,19 +209,22 @@ void CComView2::PlaceLeaves(int mode) {
     }
 }
 
-void CComView2::LayoutAll(int mode) {
+void CComView2::LayoutAll(int mode)
+{
     if (!m_tree.HasRoot()) return;
     m_tree.Relayout(0, ToLayout(ClientRect()));
     PlaceLeaves(mode);
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CComView2::RelayoutFrom(int nodeId, int mode) {
-    (void)nodeId;   // the tree recomputes from the root: rectangles above the node are unchanged
+void CComView2::RelayoutFrom(int nodeId, int mode)
+{
+    (void)nodeId;  // the tree recomputes from the root: rectangles above the node are unchanged
     LayoutAll(mode);
 }
 
-int CComView2::TestUnit(int slot, int flags) const {
+int CComView2::TestUnit(int slot, int flags) const
+{
     if (slot < 0 || slot >= kMaxUnitSlots) return 0;
     const UnitSlot& s = m_units.slots[slot];
     const bool exists = s.unit != nullptr;
@@ -241,7 +261,8 @@ int CComView2::TestUnit(int slot, int flags) const {
     return 1;
 }
 
-int CComView2::ChangeStock(int stock) {
+int CComView2::ChangeStock(int stock)
+{
     if (stock < 0 || m_session.StockData().GetStockByIndex(stock) == nullptr) return 0;
     if (::GetTickCount() - m_loadTime < 1000) return 0;
     NewRequestTag();
@@ -272,7 +293,8 @@ int CComView2::ChangeStock(int stock) {
     return 1;
 }
 
-int CComView2::GetCurrentStock() const {
+int CComView2::GetCurrentStock() const
+{
     const int focus = m_units.focus;
     if (focus < 0) return m_groupStocks[0];
     const UnitSlot& s = m_units.slots[focus];

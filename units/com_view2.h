@@ -68,7 +68,7 @@ public:
 
 enum ComView2Command : unsigned {
     ID_DESIGN_MODE = 33534,
-    ID_INSERT_LEFT = 33335,    // 33335-33338: left, right, above, below
+    ID_INSERT_LEFT = 33335,  // 33335-33338: left, right, above, below
     ID_INSERT_BELOW = 33338,
     ID_DELETE_UNIT = 33339,
     ID_CONTENT_FIRST = 33380,
@@ -77,22 +77,22 @@ enum ComView2Command : unsigned {
     ID_LOCK_UNIT = 33532,
     ID_FIX_WIDTH = 33536,
     ID_FIX_HEIGHT = 33537,
-    ID_GROUP_FIRST = 33527,    // 33527-33530: groups 1-4
+    ID_GROUP_FIRST = 33527,  // 33527-33530: groups 1-4
     ID_LINKAGE = 9490,
     ID_RENAME_LAYOUT = 33525,
     ID_NEW_BLANK_LAYOUT = 33533,
     ID_DELETE_LAYOUT = 33535,
     ID_EXPORT_LAYOUT = 33539,
     ID_EXT_MARKET_FIRST = 33438,
-    ID_AUTO_PAGING = 115,   // the grid of the n-th extended market
+    ID_AUTO_PAGING = 115,  // the grid of the n-th extended market
     ID_BATCH_OPERATE = 7010,
     ID_GRID_KIND = 33066,
     ID_GRID_COLUMNS = 33092,
-    ID_LIST_CHOOSE = 32792,      // 32792-32797: the list's open commands
+    ID_LIST_CHOOSE = 32792,  // 32792-32797: the list's open commands
     ID_LIST_OPEN = 32793,
     ID_RANK_MARKET_FIRST = 225,  // 225-240: the composite ranking's market choice
     ID_RANK_MARKET_LAST = 240,
-    ID_CLEAR_MARK = 33670,      // 33671-33680: marks 1-10 of the current stock
+    ID_CLEAR_MARK = 33670,  // 33671-33680: marks 1-10 of the current stock
     ID_LAST_MARK = 33680,
 };
 
@@ -214,7 +214,7 @@ public:
     void SetLayoutTitle(const std::string& title) { m_layoutTitle = title; }
     void SetLayoutName(const std::string& name) { m_layoutName = name; }
 
-// A layout of three units (K-line chart, quote panel, time and sales) for a first look.
+    // A layout of three units (K-line chart, quote panel, time and sales) for a first look.
     void NewThreeUnitLayout();
 
     // ----- editing (com_view2_edit.cpp) -----
@@ -261,7 +261,7 @@ private:
     void RenewFrameTitle();
     void AutoPageGroups(bool online);
     void LookUpIndexes();
-    int StockOfGroup(int group) const;   // the view's group numbers: -2 Shanghai, -1 Shenzhen, 0-3 groups 1-4
+    int StockOfGroup(int group) const;  // the view's group numbers: -2 Shanghai, -1 Shenzhen, 0-3 groups 1-4
     void RegisterUnit(int slot);
     void PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode);
     void PlaceLeaves(int mode);
@@ -288,9 +288,9 @@ private:
     DWORD m_loadTime = 0;
     int m_hoverUnit = -1;
     int m_dragNode = -1;
-    bool m_closing = false;      // the window is being destroyed: dialogs get no owner
+    bool m_closing = false;  // the window is being destroyed: dialogs get no owner
     ILayoutGrids* m_grids = nullptr;
-    bool m_gridTypePending[kMaxUnitSlots] = {};   // a grid read from a layout applies its saved type once
+    bool m_gridTypePending[kMaxUnitSlots] = {};  // a grid read from a layout applies its saved type once
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };
 

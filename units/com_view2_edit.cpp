@@ -19,7 +19,8 @@ constexpr UINT kRankingReload = 203;
 
 }  // namespace
 
-void CComView2::OnDraw(CDC* dc) {
+void CComView2::OnDraw(CDC* dc)
+{
     const RECT client = ClientRect();
     HBRUSH back = ::CreateSolidBrush(BackColor());
     if (m_units.count == 0 || m_units.focus < 0) ::FillRect(dc->m_hDC, &client, back);
@@ -43,13 +44,15 @@ void CComView2::OnDraw(CDC* dc) {
     }
 }
 
-void CComView2::SetFocus(int slot) {
+void CComView2::SetFocus(int slot)
+{
     if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr) return;
     m_units.focus = slot;
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-int CComView2::BarAt(POINT p) const {
+int CComView2::BarAt(POINT p) const
+{
     for (const SplitterBar& bar : m_tree.Bars()) {
         const RECT r = {bar.rect.left, bar.rect.top, bar.rect.right, bar.rect.bottom};
         if (!bar.rect.IsEmpty() && ::PtInRect(&r, p)) return bar.nodeId;
@@ -57,7 +60,8 @@ int CComView2::BarAt(POINT p) const {
     return -1;
 }
 
-BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam)
+{
     const unsigned id = LOWORD(wParam);
     const int code = ContentCodeOfMenuId(id);
     if (code >= 0) {
@@ -105,7 +109,8 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock())) {
             SetStockMark(r, static_cast<int>(id - ID_CLEAR_MARK));
             for (int slot = 0; slot < m_units.count; ++slot)
-                if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL)) m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+                if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
+                    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
         }
         return TRUE;
     }
@@ -115,7 +120,8 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         // The question only when the cell can go: the last cell stays, and the command given anyway (the
         // menu shows it grey) does nothing.
         if (CanDeleteFocusedUnit())
-            DeleteFocusedUnit(m_session.Shell().ShowMessage(m_hWnd, "你确定删除此单元吗?", "提示", MB_OKCANCEL) == IDOK);
+            DeleteFocusedUnit(m_session.Shell().ShowMessage(m_hWnd, "你确定删除此单元吗?", "提示", MB_OKCANCEL) ==
+                              IDOK);
         return TRUE;
     case ID_CONTROL_UNIT:
         if (node != nullptr) node->data.isControl = !node->data.isControl;
@@ -125,21 +131,15 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
             node->data.locked = !node->data.locked;
         return TRUE;
     case ID_FIX_WIDTH:
-    case ID_FIX_HEIGHT:
-        ToggleFixedSize(id == ID_FIX_WIDTH);
-        return TRUE;
-    case ID_LINKAGE:
-        m_linkage = !m_linkage;
-        return TRUE;
-    case ID_AUTO_PAGING:
-        m_autoPaging = !m_autoPaging;
-        return TRUE;
-    default:
-        return CView::OnCommand(wParam, lParam);
+    case ID_FIX_HEIGHT: ToggleFixedSize(id == ID_FIX_WIDTH); return TRUE;
+    case ID_LINKAGE: m_linkage = !m_linkage; return TRUE;
+    case ID_AUTO_PAGING: m_autoPaging = !m_autoPaging; return TRUE;
+    default: return CView::OnCommand(wParam, lParam);
     }
 }
 
-void CComView2::InsertUnit(unsigned command) {
+void CComView2::InsertUnit(unsigned command)
+{
     const int focus = m_units.focus;
     if (focus < 0) return;
     const bool across = command == ID_INSERT_LEFT || command == ID_INSERT_LEFT + 1;
@@ -168,7 +168,8 @@ void CComView2::InsertUnit(unsigned command) {
     LayoutAll(1);
 }
 
-void CComView2::ChangeContent(int code) {
+void CComView2::ChangeContent(int code)
+{
     const int slot = m_units.focus;
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
     if (node == nullptr || m_units.slots[slot].hidden) return;
@@ -197,13 +198,15 @@ void CComView2::ChangeContent(int code) {
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-bool CComView2::CanDeleteFocusedUnit() const {
+bool CComView2::CanDeleteFocusedUnit() const
+{
     int shown = 0;
     for (int slot = 0; slot < m_units.count; ++slot) shown += TestUnit(slot, TU_EXISTS | TU_SHOWN);
     return shown >= 2 && m_units.focus >= 0;
 }
 
-void CComView2::DeleteFocusedUnit(bool confirmed) {
+void CComView2::DeleteFocusedUnit(bool confirmed)
+{
     const int focus = m_units.focus;
     if (!confirmed || !CanDeleteFocusedUnit()) return;
     const int top = m_tree.CollapseUnit(m_tree.NodeOfSlot(focus));
@@ -221,7 +224,8 @@ void CComView2::DeleteFocusedUnit(bool confirmed) {
     RelayoutFrom(top, 3);
 }
 
-void CComView2::SetFocusedGroup(int group) {
+void CComView2::SetFocusedGroup(int group)
+{
     const int slot = m_units.focus;
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
     if (node == nullptr || !TestUnit(slot, TU_SHOWN | TU_REAL | TU_NOT_LOCKED)) return;
@@ -231,19 +235,23 @@ void CComView2::SetFocusedGroup(int group) {
     m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 1, 0);
 }
 
-void CComView2::ToggleFixedSize(bool width) {
+void CComView2::ToggleFixedSize(bool width)
+{
     const int id = m_tree.NodeOfSlot(m_units.focus);
     LayoutNode* node = m_tree.Node(id);
     if (node == nullptr) return;
     const LayoutRect& r = node->data.rect;
     int w = node->data.fixedWidth;
     int h = node->data.fixedHeight;
-    if (width) w = w ? 0 : r.Width();
-    else h = h ? 0 : r.Height();
+    if (width)
+        w = w ? 0 : r.Width();
+    else
+        h = h ? 0 : r.Height();
     m_tree.SetFixedSize(id, w, h);
 }
 
-void CComView2::DragSplitter(int nodeId, int position) {
+void CComView2::DragSplitter(int nodeId, int position)
+{
     LayoutNode* node = m_tree.Node(nodeId);
     if (node == nullptr || node->IsLeaf()) return;
     LayoutNode* first = m_tree.Node(node->first);

@@ -36,21 +36,24 @@ constexpr int kGridAnswerExtended = 100;
 
 bool CComView2::SendToGridView(unsigned) { return false; }
 
-CUnitBase* CComView2::GridAt(int slot) const {
+CUnitBase* CComView2::GridAt(int slot) const
+{
     if (slot < 0 || slot >= m_units.count || m_grids == nullptr) return nullptr;
     const UnitSlot& s = m_units.slots[slot];
     if (s.unit == nullptr || s.type != HQGRID_UNIT || !m_grids->IsGrid(*s.unit)) return nullptr;
     return s.unit;
 }
 
-std::vector<DrawnText> CComView2::DrawnTexts(int slot) {
+std::vector<DrawnText> CComView2::DrawnTexts(int slot)
+{
     CUnitBase* grid = GridAt(slot);
     if (grid == nullptr) return CUnitView::DrawnTexts(slot);
     grid->ProcessMsg(WM_PAINT, 0, 0);
     return m_grids->ShownTexts(*grid);
 }
 
-int CComView2::ChooseGrid(int focusTests, int otherTests) const {
+int CComView2::ChooseGrid(int focusTests, int otherTests) const
+{
     const int focus = m_units.focus;
     if (GridAt(focus) != nullptr && TestUnit(focus, focusTests)) return focus;
     for (int slot = 0; slot < m_units.count; ++slot)
@@ -58,7 +61,8 @@ int CComView2::ChooseGrid(int focusTests, int otherTests) const {
     return -1;
 }
 
-int CComView2::FreeGrid() const {
+int CComView2::FreeGrid() const
+{
     const int focus = m_units.focus;
     if (CUnitBase* grid = GridAt(focus); grid != nullptr && !m_grids->IsTypeFixed(*grid)) return focus;
     for (int slot = 0; slot < m_units.count; ++slot)
@@ -66,7 +70,8 @@ int CComView2::FreeGrid() const {
     return -1;
 }
 
-bool CComView2::RouteGridCommand(unsigned id) {
+bool CComView2::RouteGridCommand(unsigned id)
+{
     const WPARAM command = id;
     auto toGrid = [&](int slot) {
         if (slot < 0) return false;
@@ -119,14 +124,16 @@ bool CComView2::RouteGridCommand(unsigned id) {
     return false;
 }
 
-bool CComView2::RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool CComView2::RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     const int slot = FreeGrid();
     if (slot < 0) return false;
     GridAt(slot)->ProcessMsg(message, wParam, lParam);
     return true;
 }
 
-void CComView2::TakeAnswer(const HostAnswer& answer) {
+void CComView2::TakeAnswer(const HostAnswer& answer)
+{
     const int kind = answer.kind;
     if (kind != kQuoteHost && kind != kExtMarketHost) return;
     const ReplyHeader& header = answer.header;
@@ -136,8 +143,7 @@ void CComView2::TakeAnswer(const HostAnswer& answer) {
     if (gridAnswer) {
         // A grid's page: only the answer to the view's current tag, only to a grid still in that slot.
         if (header.requestId == m_requestTag)
-            if (CUnitBase* grid = GridAt(slot))
-                grid->OnAnswer(subKind, answer);
+            if (CUnitBase* grid = GridAt(slot)) grid->OnAnswer(subKind, answer);
         if (header.priority != 2 && HostConnections[kind] != nullptr)
             HostConnections[kind]->Queue().OnPageAnswer(header.priority);
         return;
@@ -147,14 +153,14 @@ void CComView2::TakeAnswer(const HostAnswer& answer) {
     // The grids' other answers are served here too: the unit host hands a grid slot nothing.
     if (header.answerType != kPushAnswerType && header.requestId == m_requestTag)
         if (CUnitBase* grid = GridAt(slot)) {
-            if (!m_units.slots[slot].hidden)
-                grid->OnAnswer(subKind, answer);
+            if (!m_units.slots[slot].hidden) grid->OnAnswer(subKind, answer);
             return;
         }
     CUnitView::TakeAnswer(answer);
 }
 
-void CComView2::OnTabsChanged() {
+void CComView2::OnTabsChanged()
+{
     LoadSelfSelectList();
     for (int slot = 0; slot < m_units.count; ++slot) {
         CUnitBase* grid = GridAt(slot);
@@ -165,7 +171,8 @@ void CComView2::OnTabsChanged() {
     }
 }
 
-std::vector<short> CComView2::PushStocks() const {
+std::vector<short> CComView2::PushStocks() const
+{
     CPushSet set(kMaxPushStocks);
     CStockDataMgr& table = m_session.StockData();
     bool groupUsed[4] = {}, shUsed = false, szUsed = false;
@@ -200,7 +207,8 @@ std::vector<short> CComView2::PushStocks() const {
     return set.Stocks();
 }
 
-void CComView2::RequestPushList() {
+void CComView2::RequestPushList()
+{
     if (m_codec == nullptr || m_session.Shell().DownloadRunning()) return;
     CPushSet set(kMaxPushStocks);
     for (short s : PushStocks()) set.Add(s);

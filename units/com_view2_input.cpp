@@ -68,7 +68,8 @@ FW_BEGIN_MESSAGE_MAP(CComView2, CUnitView)
     FW_ON_WM_DESTROY()
 FW_END_MESSAGE_MAP()
 
-int CComView2::NextGroupStock(int stock, bool down) const {
+int CComView2::NextGroupStock(int stock, bool down) const
+{
     const int focus = m_units.focus;
     const int group = focus >= 0 ? m_units.slots[focus].group - 4 : -1;
     if (group < 0 || group > 3) return stock;
@@ -95,7 +96,8 @@ int CComView2::NextGroupStock(int stock, bool down) const {
     return page[0];
 }
 
-std::vector<int> CComView2::AnalysisFuncCodes() const {
+std::vector<int> CComView2::AnalysisFuncCodes() const
+{
     const int focus = m_units.focus;
     if (focus < 0 || m_units.slots[focus].type != FXT_UNIT || !TestUnit(focus, TU_EXISTS | TU_REAL)) return {501};
     const int period = FuncCodeOfPeriod(m_units.slots[focus].unit->ChartState().period);
@@ -103,7 +105,8 @@ std::vector<int> CComView2::AnalysisFuncCodes() const {
     return {300, period};
 }
 
-bool CComView2::HasStockUnit() const {
+bool CComView2::HasStockUnit() const
+{
     for (int slot = 0; slot < m_units.count; ++slot)
         if (m_units.slots[slot].unit != nullptr && m_units.slots[slot].type >= ZST_UNIT &&
             m_units.slots[slot].type <= TICK_UNIT)
@@ -111,13 +114,15 @@ bool CComView2::HasStockUnit() const {
     return false;
 }
 
-int CComView2::EscapeFocusedUnit() {
+int CComView2::EscapeFocusedUnit()
+{
     const int focus = m_units.focus;
     if (!TestUnit(focus, TU_EXISTS | TU_SHOWN)) return 0;
     return m_units.slots[focus].unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
-void CComView2::ChooseFromList(int slot) {
+void CComView2::ChooseFromList(int slot)
+{
     const UnitSlot& s = m_units.slots[slot];
     if (s.unit == nullptr || !IsListUnitType(s.type)) return;
     const int stock = s.unit->CurrentStock();
@@ -126,7 +131,8 @@ void CComView2::ChooseFromList(int slot) {
     if (group >= 0 && group <= 3) m_controlOf[group] = static_cast<short>(slot);
 }
 
-void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
+void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags)
+{
     const int focus = m_units.focus;
     if (key == VK_RETURN) {
         if (::GetKeyState(VK_SHIFT) < 0) {
@@ -143,7 +149,8 @@ void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
     if (CUnitBase* grid = GridAt(focus)) {
         // Grids page and move their mark themselves; "." only while the grid has room on the screen.
         const bool period = key == VK_OEM_PERIOD || key == VK_DECIMAL;
-        if (!period || TestUnit(focus, TU_HAS_ROOM)) m_grids->KeyDown(*grid, static_cast<UINT>(key), LOWORD(flags), HIWORD(flags));
+        if (!period || TestUnit(focus, TU_HAS_ROOM))
+            m_grids->KeyDown(*grid, static_cast<UINT>(key), LOWORD(flags), HIWORD(flags));
         return;
     }
     if (key == VK_PRIOR || key == VK_NEXT) {
@@ -160,7 +167,8 @@ void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
     s.unit->ProcessMsg(WM_KEYDOWN, key, flags);
 }
 
-void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
+void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags)
+{
     const int focus = m_units.focus;
     if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
     UnitSlot& s = m_units.slots[focus];
@@ -182,7 +190,8 @@ void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
     s.unit->ProcessMsg(WM_KEYUP, key, flags);
 }
 
-void CComView2::OnViewFuncCode(int code) {
+void CComView2::OnViewFuncCode(int code)
+{
     const int focus = m_units.focus;
     if (focus < 0) return;
     UnitSlot& s = m_units.slots[focus];
@@ -193,14 +202,14 @@ void CComView2::OnViewFuncCode(int code) {
         // The unit-host view's period commands: the focused K-line chart changes its period.
         if (s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) {
             s.unit->ChangePeriod(PeriodOfFuncCode(code));
-            m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);   // saved with the layout
+            m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);  // saved with the layout
         }
     } else if (code >= 50000) {
         if (focusedChart) s.unit->SelectIndex(code - 50000, true);
     } else if (code >= 30000) {
         if (focusedChart) s.unit->SelectIndex(code - 30000, false);
     } else if (code == 501 || code == 506 || code == 507) {
-        ChangeContent(code == 501 ? 0 : code - 505);   // intraday chart, styles 0, 1 and 2
+        ChangeContent(code == 501 ? 0 : code - 505);  // intraday chart, styles 0, 1 and 2
     } else if (const IndexShortcut* index = FindIndexShortcut(code)) {
         if (TestUnit(focus, TU_LOCKED)) return;
         const uint16_t stock = m_session.StockData().GetStockIndex(index->code, index->market);
@@ -210,11 +219,12 @@ void CComView2::OnViewFuncCode(int code) {
     }
 }
 
-HMENU CComView2::BuildDesignMenu() {
+HMENU CComView2::BuildDesignMenu()
+{
     HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kDesignMenuResource));
     if (bar == nullptr) return nullptr;
     HMENU design = ::GetSubMenu(bar, kDesignMenuPlace);
-    ::RemoveMenu(bar, kDesignMenuPlace, MF_BYPOSITION);   // detached: it outlives the bar
+    ::RemoveMenu(bar, kDesignMenuPlace, MF_BYPOSITION);  // detached: it outlives the bar
     ::DestroyMenu(bar);
     if (design == nullptr) return nullptr;
     // The extended markets' grids, a new column every 18 entries, go into "单元内容".
@@ -242,7 +252,8 @@ HMENU CComView2::BuildDesignMenu() {
     return design;
 }
 
-void CComView2::ShowDesignMenu(POINT client) {
+void CComView2::ShowDesignMenu(POINT client)
+{
     HMENU menu = BuildDesignMenu();
     if (menu == nullptr) return;
     POINT screen = client;
@@ -251,13 +262,14 @@ void CComView2::ShowDesignMenu(POINT client) {
     ::DestroyMenu(menu);
 }
 
-void CComView2::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+void CComView2::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
     CView::OnActivateView(activate, activateView, deactiveView);
     if (!::IsWindow(m_hWnd)) return;
     if (activate) {
         HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
         if (top != nullptr && top != m_hWnd) ::SendMessageA(top, kFrameModeMessage, kLayoutFrameMode, 0);
-        PostMessage(UM_GRIDNOTICE, 0, 0);   // the grids catch up with block changes made elsewhere
+        PostMessage(UM_GRIDNOTICE, 0, 0);  // the grids catch up with block changes made elsewhere
         return;
     }
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
@@ -265,13 +277,15 @@ void CComView2::OnActivateView(BOOL activate, CView* activateView, CView* deacti
     PostMessage(kLeaveViewMessage, 1, 0);
 }
 
-void CComView2::OnSize(UINT, int cx, int cy) {
+void CComView2::OnSize(UINT, int cx, int cy)
+{
     Default();
     if (cx > 0 && cy > 0) LayoutAll(3);
 }
 
 // A press on a splitter bar starts its drag; elsewhere the unit under the point takes the focus and the press.
-LRESULT CComView2::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam)
+{
     const POINT p = PointOf(lParam);
     const int bar = BarAt(p);
     if (bar >= 0) {
@@ -287,7 +301,8 @@ LRESULT CComView2::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam) {
     return Default();
 }
 
-LRESULT CComView2::OnLButtonUpMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnLButtonUpMsg(WPARAM wParam, LPARAM lParam)
+{
     const POINT p = PointOf(lParam);
     if (m_dragNode >= 0) {
         const LayoutNode* node = m_tree.Node(m_dragNode);
@@ -301,31 +316,40 @@ LRESULT CComView2::OnLButtonUpMsg(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CComView2::OnLButtonDblClkMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnLButtonDblClkMsg(WPARAM wParam, LPARAM lParam)
+{
     const int slot = UnitAtPoint(m_units, PointOf(lParam));
     if (slot < 0) return 0;
     SetFocus(slot);
-    if (IsListUnitType(m_units.slots[slot].type)) ChooseFromList(slot);
-    else m_units.slots[slot].unit->ProcessMsg(WM_LBUTTONDBLCLK, wParam, lParam);
+    if (IsListUnitType(m_units.slots[slot].type))
+        ChooseFromList(slot);
+    else
+        m_units.slots[slot].unit->ProcessMsg(WM_LBUTTONDBLCLK, wParam, lParam);
     return 0;
 }
 
-LRESULT CComView2::OnRButtonDownMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnRButtonDownMsg(WPARAM wParam, LPARAM lParam)
+{
     const int slot = UnitAtPoint(m_units, PointOf(lParam));
     if (slot >= 0) SetFocus(slot);
-    if (!m_editMode && m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(WM_RBUTTONDOWN, wParam, lParam);
+    if (!m_editMode && m_units.focus >= 0)
+        m_units.slots[m_units.focus].unit->ProcessMsg(WM_RBUTTONDOWN, wParam, lParam);
     return 0;
 }
 
-LRESULT CComView2::OnRButtonUpMsg(WPARAM wParam, LPARAM lParam) {
-    if (m_editMode) ShowDesignMenu(PointOf(lParam));
-    else if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(WM_RBUTTONUP, wParam, lParam);
+LRESULT CComView2::OnRButtonUpMsg(WPARAM wParam, LPARAM lParam)
+{
+    if (m_editMode)
+        ShowDesignMenu(PointOf(lParam));
+    else if (m_units.focus >= 0)
+        m_units.slots[m_units.focus].unit->ProcessMsg(WM_RBUTTONUP, wParam, lParam);
     return 0;
 }
 
 // A drag of a splitter takes every move; otherwise the unit the cursor left is told, and a splitter bar under
 // the cursor shows the sizing cursor instead of reaching the unit.
-LRESULT CComView2::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam)
+{
     if (m_dragNode >= 0) return 0;
     const POINT p = PointOf(lParam);
     const int slot = UnitAtPoint(m_units, p);
@@ -342,65 +366,75 @@ LRESULT CComView2::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-BOOL CComView2::OnMouseWheel(UINT, short delta, CPoint) {
+BOOL CComView2::OnMouseWheel(UINT, short delta, CPoint)
+{
     const WPARAM key = delta > 0 ? VK_PRIOR : VK_NEXT;
     OnUnitKeyDown(key, 0);
     OnUnitKeyUp(key, 0);
     return FALSE;
 }
 
-LRESULT CComView2::OnKeyDownMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnKeyDownMsg(WPARAM wParam, LPARAM lParam)
+{
     OnUnitKeyDown(wParam, lParam);
     return 0;
 }
 
-LRESULT CComView2::OnKeyUpMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnKeyUpMsg(WPARAM wParam, LPARAM lParam)
+{
     OnUnitKeyUp(wParam, lParam);
     return 0;
 }
 
-LRESULT CComView2::OnCharMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnCharMsg(WPARAM wParam, LPARAM lParam)
+{
     if (m_units.focus >= 0 && TestUnit(m_units.focus, TU_EXISTS | TU_SHOWN | TU_REAL))
         m_units.slots[m_units.focus].unit->ProcessMsg(WM_CHAR, wParam, lParam);
     return 0;
 }
 
-LRESULT CComView2::OnOpenLayoutMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnOpenLayoutMsg(WPARAM wParam, LPARAM lParam)
+{
     OpenLayout(static_cast<int>(wParam), lParam != 0);
     return 0;
 }
 
-LRESULT CComView2::OnFuncCode(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnFuncCode(WPARAM wParam, LPARAM lParam)
+{
     RouteGridMessage(UM_FUNC_CODE, wParam, lParam);
     OnViewFuncCode(static_cast<int>(wParam));
     return 0;
 }
 
 // The grids' own messages (the message is the one being handled).
-LRESULT CComView2::OnGridRouted(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnGridRouted(WPARAM wParam, LPARAM lParam)
+{
     RouteGridMessage(GetCurrentMessage()->message, wParam, lParam);
     return 0;
 }
 
 // A grid's scroll bars, to the grid of slot lParam (the message is the one being handled).
-LRESULT CComView2::OnGridScroll(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnGridScroll(WPARAM wParam, LPARAM lParam)
+{
     const UINT message = GetCurrentMessage()->message;
     const int slot = static_cast<int>(lParam);
     if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
     // The news unit's scroll bar reports on the same message with the unit's slot.
-    else if (message == UM_GRID_VSCROLL_MSG && slot >= 0 && slot < m_units.count && m_units.slots[slot].type == NEWS_UNIT &&
-             m_units.slots[slot].unit != nullptr)
+    else if (message == UM_GRID_VSCROLL_MSG && slot >= 0 && slot < m_units.count &&
+             m_units.slots[slot].type == NEWS_UNIT && m_units.slots[slot].unit != nullptr)
         m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
     return 0;
 }
 
-LRESULT CComView2::OnTabsChangedMsg(WPARAM, LPARAM) {
+LRESULT CComView2::OnTabsChangedMsg(WPARAM, LPARAM)
+{
     OnTabsChanged();
     return 0;
 }
 
 // The blocks changed: the grids read their lists again, once per change.
-LRESULT CComView2::OnGridNotice(WPARAM, LPARAM) {
+LRESULT CComView2::OnGridNotice(WPARAM, LPARAM)
+{
     if (LiveState().blocksChangedFlag) {
         LiveState().blocksChangedFlag = false;
         for (int slot = 0; slot < m_units.count; ++slot)
@@ -409,7 +443,8 @@ LRESULT CComView2::OnGridNotice(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CComView2::OnTimerMsg(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView2::OnTimerMsg(WPARAM wParam, LPARAM lParam)
+{
     if (wParam == kGridScrollTimer) {
         for (int slot = 0; slot < m_units.count; ++slot)
             if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(WM_TIMER, wParam, lParam);
@@ -425,20 +460,22 @@ LRESULT CComView2::OnTimerMsg(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CComView2::OnLeaveView(WPARAM wParam, LPARAM) {
+LRESULT CComView2::OnLeaveView(WPARAM wParam, LPARAM)
+{
     for (int slot = 0; slot < m_units.count; ++slot)
-        if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
-            m_units.slots[slot].unit->LeaveView(wParam == 1);
+        if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL)) m_units.slots[slot].unit->LeaveView(wParam == 1);
     return 0;
 }
 
-LRESULT CComView2::OnGridReopen(WPARAM, LPARAM) {
+LRESULT CComView2::OnGridReopen(WPARAM, LPARAM)
+{
     OpenLayout(m_layoutPos, true);
     return 0;
 }
 
 // Closing outside design mode finishes the layout; Cancel in the new layout's save dialog closes without saving.
-void CComView2::OnDestroy() {
+void CComView2::OnDestroy()
+{
     m_closing = true;
     if (!m_editMode && m_tree.HasRoot()) FinishLayout(-1);
     CView::OnDestroy();

@@ -20,7 +20,8 @@ namespace {
 class CLayoutDocument : public ILayoutProfile {
 public:
     explicit CLayoutDocument(const std::string& path) : m_path(path), m_ini(CIniDocument::FromFile(path)) {}
-    bool Read(const std::string& section, const std::string& key, std::string* value) const override {
+    bool Read(const std::string& section, const std::string& key, std::string* value) const override
+    {
         // Values are read into buffers of 256 bytes; a key without a value counts as absent.
         const char* absent = "\x01";
         std::string text = m_ini.GetString(section.c_str(), key.c_str(), absent, 256);
@@ -28,7 +29,8 @@ public:
         *value = std::move(text);
         return true;
     }
-    void Write(const std::string& section, const std::string& key, const std::string& value) override {
+    void Write(const std::string& section, const std::string& key, const std::string& value) override
+    {
         m_ini.SetString(section.c_str(), key.c_str(), value);
     }
     bool Save() const { return m_ini.Save(m_path); }
@@ -38,24 +40,25 @@ private:
     CIniDocument m_ini;
 };
 
-std::string PadFolder(const std::string& userFolder) {
-    return WithBackslash(userFolder, "\\/") + "PAD\\";
-}
+std::string PadFolder(const std::string& userFolder) { return WithBackslash(userFolder, "\\/") + "PAD\\"; }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
     const DWORD a = ::GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
 
-std::string CComView2::LayoutPath(const std::string& title) const {
+std::string CComView2::LayoutPath(const std::string& title) const
+{
     const std::string folder = PadFolder(m_options.userFolder);
     if (title.empty() || title == "tmp") return folder + "tmp.spo";
     return folder + title + ".sp";
 }
 
-void CComView2::LoadGroupStocks(const LayoutFile& file) {
+void CComView2::LoadGroupStocks(const LayoutFile& file)
+{
     CStockDataMgr& table = m_session.StockData();
     for (int g = 0; g < 4; ++g) {
         int market = 0;
@@ -69,7 +72,8 @@ void CComView2::LoadGroupStocks(const LayoutFile& file) {
     }
 }
 
-int CComView2::LoadLayout(const std::string& title) {
+int CComView2::LoadLayout(const std::string& title)
+{
     const std::string path = LayoutPath(title);
     if (!FileExists(path)) return 0;
     m_layoutTitle = title.empty() ? "tmp" : title;
@@ -90,7 +94,7 @@ int CComView2::LoadLayout(const std::string& title) {
         RegisterUnit(slot);
         CUnitBase* unit = m_units.slots[slot].unit;
         if (auto* ranking = dynamic_cast<panels::CZhsortUnit*>(unit))
-            ranking->SetBoardSettings(s.sortNum, s.sortOpt, s.gpType);   // before its first paint
+            ranking->SetBoardSettings(s.sortNum, s.sortOpt, s.gpType);  // before its first paint
         if (unit != nullptr && s.type == FXT_UNIT) {
             unit->InitPeriod(s.fxPeriod);
             unit->SetPaneCount(s.wndNum, false);
@@ -103,7 +107,8 @@ int CComView2::LoadLayout(const std::string& title) {
     return 1;
 }
 
-std::vector<LayoutStep> CComView2::SlotKeys() const {
+std::vector<LayoutStep> CComView2::SlotKeys() const
+{
     std::vector<LayoutStep> keys = m_slotKeys;
     // A grid saves the category it shows now (one still waiting for its saved category keeps that).
     for (int slot = 0; slot < m_units.count && slot < static_cast<int>(keys.size()); ++slot)
@@ -123,7 +128,8 @@ std::vector<LayoutStep> CComView2::SlotKeys() const {
     return keys;
 }
 
-void CComView2::SaveLayout(int shortcut) {
+void CComView2::SaveLayout(int shortcut)
+{
     const std::string path = LayoutPath(m_layoutTitle);
     const size_t cut = path.find_last_of('\\');
     if (cut != std::string::npos) ::CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
@@ -141,7 +147,8 @@ void CComView2::SaveLayout(int shortcut) {
     profile.Save();
 }
 
-void CComView2::NewBlankLayout() {
+void CComView2::NewBlankLayout()
+{
     const std::string path = LayoutPath("tmp");
     const size_t cut = path.find_last_of('\\');
     if (cut != std::string::npos) ::CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
@@ -163,7 +170,8 @@ void CComView2::NewBlankLayout() {
     m_session.Shell().ShowMessage(m_hWnd, "提示:新建版面时,请点击右键进行操作!", "提示", MB_ICONINFORMATION);
 }
 
-bool CComView2::FinishLayout(int shortcut) {
+bool CComView2::FinishLayout(int shortcut)
+{
     if (m_layoutTitle == "tmp") {
         std::string name = m_layoutName == "tmp" ? std::string() : m_layoutName;
         std::string title;
@@ -180,7 +188,8 @@ bool CComView2::FinishLayout(int shortcut) {
     return true;
 }
 
-int CComView2::RenameLayout(const std::string& name, const std::string& title, int shortcut) {
+int CComView2::RenameLayout(const std::string& name, const std::string& title, int shortcut)
+{
     if (m_isFixed || title.empty()) return 0;
     const std::string oldPath = LayoutPath(m_layoutTitle);
     const std::string oldName = m_layoutName.empty() ? m_layoutTitle : m_layoutName;
@@ -198,7 +207,8 @@ int CComView2::RenameLayout(const std::string& name, const std::string& title, i
     return 1;
 }
 
-std::vector<PadRecord> LoadPadList(const std::string& userFolder) {
+std::vector<PadRecord> LoadPadList(const std::string& userFolder)
+{
     const std::string folder = PadFolder(userFolder);
     std::vector<PadFileInfo> files;
     WIN32_FIND_DATAA found;
@@ -221,7 +231,8 @@ std::vector<PadRecord> LoadPadList(const std::string& userFolder) {
     return BuildPadList(files);
 }
 
-void CComView2::NewThreeUnitLayout() {
+void CComView2::NewThreeUnitLayout()
+{
     const int stock = m_session.StockData().GetStockIndex("600000", 1);
     m_groupStocks[0] = static_cast<short>(stock == NO_STOCK ? 0 : stock);
     CreateRoot(FXT_UNIT, 100, 0, 0, 0);

@@ -13,7 +13,8 @@
 
 namespace units {
 
-void CComView2::RenewFrameTitle() {
+void CComView2::RenewFrameTitle()
+{
     if (!::IsWindow(m_hWnd)) return;
     CFrameWnd* frame = GetParentFrame();
     if (frame == nullptr) return;
@@ -21,7 +22,8 @@ void CComView2::RenewFrameTitle() {
     frame->SetWindowText(("定制版面-" + name).c_str());
 }
 
-void CComView2::OpenLayout(int position, bool force) {
+void CComView2::OpenLayout(int position, bool force)
+{
     const DWORD now = ::GetTickCount();
     m_loadTime = m_layoutPos < 0 ? now + 1000 : now;
     m_padList = LoadPadList(m_options.userFolder);
@@ -40,8 +42,10 @@ void CComView2::OpenLayout(int position, bool force) {
         // made for it when the main frame opens it first, has no other caption.
         m_layoutTitle = "tmp";
         m_layoutName.clear();
-        if (LoadLayout("tmp")) LayoutAll(1);
-        else NewBlankLayout();
+        if (LoadLayout("tmp"))
+            LayoutAll(1);
+        else
+            NewBlankLayout();
         RenewFrameTitle();
         return;
     }
@@ -70,7 +74,8 @@ void CComView2::OpenLayout(int position, bool force) {
     RenewFrameTitle();
 }
 
-bool CComView2::AskLayoutName(std::string* name, std::string* title, int* number) {
+bool CComView2::AskLayoutName(std::string* name, std::string* title, int* number)
+{
     CSavePadDlg dlg(m_padList.empty() ? LoadPadList(m_options.userFolder) : m_padList,
                     ::IsWindow(m_hWnd) && !m_closing ? this : nullptr);
     dlg.m_name = *name;
@@ -82,7 +87,8 @@ bool CComView2::AskLayoutName(std::string* name, std::string* title, int* number
     return true;
 }
 
-void CComView2::RenameWithDialog() {
+void CComView2::RenameWithDialog()
+{
     if (m_isFixed) return;
     m_padList = LoadPadList(m_options.userFolder);
     std::string name = m_layoutName == "tmp" ? std::string() : m_layoutName;
@@ -92,13 +98,15 @@ void CComView2::RenameWithDialog() {
     RenameLayout(name, title, number);
 }
 
-bool CComView2::CanDeleteLayout() const {
+bool CComView2::CanDeleteLayout() const
+{
     if (!m_options.layoutsAllowed || m_isFixed || m_units.count == 0 || m_layoutPos == kBlankLayoutPos) return false;
     const std::string name = m_layoutName.empty() ? m_layoutTitle : m_layoutName;
     return name != m_shell.StartLayoutName();
 }
 
-void CComView2::DeleteLayout() {
+void CComView2::DeleteLayout()
+{
     if (!CanDeleteLayout()) return;
     if (m_session.Shell().ShowMessage(m_hWnd, "你确定删除当前版面吗?", "提示", MB_OKCANCEL) != IDOK) return;
     const std::string title = m_layoutTitle;
@@ -122,15 +130,16 @@ void CComView2::DeleteLayout() {
     m_shell.PadListChanged();
 }
 
-bool CComView2::ExportLayout(const std::string& folder) {
+bool CComView2::ExportLayout(const std::string& folder)
+{
     if (m_editMode || folder.empty()) return false;
     const std::string source = LayoutPath(m_layoutTitle);
     const std::string name = source.substr(source.find_last_of('\\') + 1);
     return ::CopyFileA(source.c_str(), (WithBackslash(folder, "\\/") + name).c_str(), FALSE) != 0;
 }
 
-
-bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const char** text) const {
+bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const char** text) const
+{
     *enabled = true;
     *checked = false;
     *text = nullptr;
@@ -142,7 +151,8 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
         return true;
     }
     if (id >= ID_RANK_MARKET_FIRST && id <= ID_RANK_MARKET_LAST) {
-        const bool ranking = focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL);
+        const bool ranking =
+            focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL);
         *enabled = ranking;
         *checked = ranking && m_slotKeys[focus].gpType == static_cast<int>(id - ID_RANK_MARKET_FIRST);
         return true;
@@ -155,8 +165,8 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
     }
     if (id == ID_BATCH_OPERATE || id == ID_GRID_KIND) {
         // The focused grid's own commands: the batch dialog needs a grid that may change its list.
-        const int tests = id == ID_BATCH_OPERATE ? TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED
-                                                 : TU_EXISTS | TU_SHOWN | TU_REAL;
+        const int tests =
+            id == ID_BATCH_OPERATE ? TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED : TU_EXISTS | TU_SHOWN | TU_REAL;
         *enabled = GridAt(focus) != nullptr && TestUnit(focus, tests);
         return true;
     }
@@ -169,21 +179,11 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
         *enabled = m_options.layoutsAllowed && !m_isFixed;
         *text = m_editMode ? "退出设置版面" : "开始设置版面";
         return true;
-    case ID_NEW_BLANK_LAYOUT:
-        *enabled = m_layoutPos != kBlankLayoutPos;
-        return true;
-    case ID_RENAME_LAYOUT:
-        *enabled = !m_isFixed;
-        return true;
-    case ID_DELETE_LAYOUT:
-        *enabled = CanDeleteLayout();
-        return true;
-    case ID_EXPORT_LAYOUT:
-        *enabled = !m_editMode;
-        return true;
-    case ID_DELETE_UNIT:
-        *enabled = CanDeleteFocusedUnit();
-        return true;
+    case ID_NEW_BLANK_LAYOUT: *enabled = m_layoutPos != kBlankLayoutPos; return true;
+    case ID_RENAME_LAYOUT: *enabled = !m_isFixed; return true;
+    case ID_DELETE_LAYOUT: *enabled = CanDeleteLayout(); return true;
+    case ID_EXPORT_LAYOUT: *enabled = !m_editMode; return true;
+    case ID_DELETE_UNIT: *enabled = CanDeleteFocusedUnit(); return true;
     case ID_CONTROL_UNIT:
         *enabled = node != nullptr;
         *checked = node != nullptr && node->data.isControl;
@@ -197,18 +197,14 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
         *enabled = node != nullptr;
         *checked = node != nullptr && (id == ID_FIX_WIDTH ? node->data.fixedWidth : node->data.fixedHeight) != 0;
         return true;
-    case ID_LINKAGE:
-        *checked = m_linkage;
-        return true;
-    case ID_AUTO_PAGING:
-        *checked = m_autoPaging;
-        return true;
-    default:
-        return false;
+    case ID_LINKAGE: *checked = m_linkage; return true;
+    case ID_AUTO_PAGING: *checked = m_autoPaging; return true;
+    default: return false;
     }
 }
 
-BOOL CComView2::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) {
+BOOL CComView2::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
+{
     if (code == FW_CN_UPDATE_COMMAND_UI && extra != nullptr) {
         bool enabled = true, checked = false;
         const char* text = nullptr;
@@ -224,14 +220,17 @@ BOOL CComView2::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
 }
 
 // The layout commands; false for another command.
-bool CComView2::OnLayoutCommand(unsigned id) {
+bool CComView2::OnLayoutCommand(unsigned id)
+{
     bool enabled = true, checked = false;
     const char* text = nullptr;
     switch (id) {
     case ID_DESIGN_MODE:
         if (!m_options.layoutsAllowed || m_isFixed) return true;
-        if (m_editMode) FinishLayout(-1);
-        else m_editMode = true;
+        if (m_editMode)
+            FinishLayout(-1);
+        else
+            m_editMode = true;
         return true;
     case ID_NEW_BLANK_LAYOUT:
         if (CommandState(id, &enabled, &checked, &text) && enabled) {
@@ -239,20 +238,15 @@ bool CComView2::OnLayoutCommand(unsigned id) {
             NewBlankLayout();
         }
         return true;
-    case ID_RENAME_LAYOUT:
-        RenameWithDialog();
-        return true;
-    case ID_DELETE_LAYOUT:
-        DeleteLayout();
-        return true;
+    case ID_RENAME_LAYOUT: RenameWithDialog(); return true;
+    case ID_DELETE_LAYOUT: DeleteLayout(); return true;
     case ID_EXPORT_LAYOUT:
         if (!m_editMode) {
             const std::string folder = ChooseExportFolder(m_hWnd);
             if (!folder.empty()) ExportLayout(folder);
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

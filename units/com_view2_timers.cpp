@@ -13,7 +13,8 @@
 
 namespace units {
 
-void CComView2::OnHostTimer(UINT id, const HostTimerState& state) {
+void CComView2::OnHostTimer(UINT id, const HostTimerState& state)
+{
     auto sendShown = [&](bool (*wanted)(int type)) {
         for (int slot = 0; slot < m_units.count; ++slot)
             if (TestUnit(slot, TU_EXISTS | TU_SHOWN) && wanted(m_units.slots[slot].type))
@@ -30,8 +31,10 @@ void CComView2::OnHostTimer(UINT id, const HostTimerState& state) {
         if (!state.skip) sendShown([](int) { return true; });
         return;
     case kAutoPageTimer:
-        if (!state.active) m_autoPaging = false;
-        else if (m_autoPaging) AutoPageGroups(state.online);
+        if (!state.active)
+            m_autoPaging = false;
+        else if (m_autoPaging)
+            AutoPageGroups(state.online);
         return;
     case kPushTimer:
         if (!state.skip && state.online) RequestPushList();
@@ -46,12 +49,12 @@ void CComView2::OnHostTimer(UINT id, const HostTimerState& state) {
     case kRankTimer:
         if (!state.skip) sendShown([](int type) { return type == ZHSORT_UNIT; });
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-void CComView2::AutoPageGroups(bool online) {
+void CComView2::AutoPageGroups(bool online)
+{
     CStockDataMgr& table = m_session.StockData();
     CStockPager pager;
     pager.SetTable(table.GetMarketStockCount(0) + table.GetMarketStockCount(1), table.GetExtCount());

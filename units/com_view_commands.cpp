@@ -12,17 +12,18 @@
 
 namespace units {
 
-BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
     const UINT id = LOWORD(wParam);
     if (id >= ID_SIDE_TAB_FIRST && id < ID_SIDE_TAB_FIRST + 10) {
         const int panel = TabToPanel(static_cast<int>(id - ID_SIDE_TAB_FIRST), m_parts.page, m_options.edition);
-        if (IsChartPage(m_parts.page) && panel > 0)
-            SwitchPage(PageCode{m_parts.page, panel, m_parts.extra}.Code());
+        if (IsChartPage(m_parts.page) && panel > 0) SwitchPage(PageCode{m_parts.page, panel, m_parts.extra}.Code());
         return TRUE;
     }
     if (id >= ID_EXTRA_TAB_FIRST && id < ID_EXTRA_TAB_FIRST + 5) {
         if (IsChartPage(m_parts.page))
-            SwitchPage(PageCode{m_parts.page, m_parts.panel, ExtraTabToExtra(static_cast<int>(id - ID_EXTRA_TAB_FIRST))}.Code());
+            SwitchPage(PageCode{m_parts.page, m_parts.panel, ExtraTabToExtra(static_cast<int>(id - ID_EXTRA_TAB_FIRST))}
+                           .Code());
         return TRUE;
     }
     switch (id) {
@@ -35,8 +36,10 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case ID_MULTI_STOCKS:
-        if (IsMultiPage(m_parts.page)) Zoom(m_selectedCell, true);
-        else Zoom(0, false);
+        if (IsMultiPage(m_parts.page))
+            Zoom(m_selectedCell, true);
+        else
+            Zoom(0, false);
         return TRUE;
     case ID_NEXT_ZST_MODE:
         if (m_parts.page == 1 && m_units.slots[0].unit != nullptr) {
@@ -49,27 +52,14 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnKeyDown(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
         OnKeyUp(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
         return TRUE;
-    case ID_REPLAY:
-        ToggleReplay();
-        return TRUE;
-    case ID_EXPORT:
-        ExportView();
-        return TRUE;
-    case ID_PAN:
-        TogglePanMode();
-        return TRUE;
-    case ID_ZOOM_IN:
-        Zoom(2, true);
-        return TRUE;
-    case ID_ZOOM_OUT:
-        Zoom(0, false);
-        return TRUE;
+    case ID_REPLAY: ToggleReplay(); return TRUE;
+    case ID_EXPORT: ExportView(); return TRUE;
+    case ID_PAN: TogglePanMode(); return TRUE;
+    case ID_ZOOM_IN: Zoom(2, true); return TRUE;
+    case ID_ZOOM_OUT: Zoom(0, false); return TRUE;
     case ID_HISTORY_BACK:
-    case ID_HISTORY_FORWARD:
-        HistoryMove(id == ID_HISTORY_BACK);
-        return TRUE;
-    default:
-        return CView::OnCommand(wParam, lParam);
+    case ID_HISTORY_FORWARD: HistoryMove(id == ID_HISTORY_BACK); return TRUE;
+    default: return CView::OnCommand(wParam, lParam);
     }
 }
 
@@ -77,11 +67,20 @@ namespace {
 
 // The commands OnCommand acts on that the frame routes to the active view (the export stays with the charts'
 // own export).
-bool IsOwnCommand(UINT id) {
+bool IsOwnCommand(UINT id)
+{
     switch (id) {
-    case ID_TOGGLE_SIDE: case ID_MULTI_STOCKS: case ID_NEXT_ZST_MODE: case ID_PAGE_UP: case ID_PAGE_DOWN:
-    case ID_ZOOM_IN: case ID_ZOOM_OUT: case ID_HISTORY_BACK: case ID_HISTORY_FORWARD: case ID_REPLAY: case ID_PAN:
-        return true;
+    case ID_TOGGLE_SIDE:
+    case ID_MULTI_STOCKS:
+    case ID_NEXT_ZST_MODE:
+    case ID_PAGE_UP:
+    case ID_PAGE_DOWN:
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT:
+    case ID_HISTORY_BACK:
+    case ID_HISTORY_FORWARD:
+    case ID_REPLAY:
+    case ID_PAN: return true;
     default:
         return (id >= ID_SIDE_TAB_FIRST && id < ID_SIDE_TAB_FIRST + 10) ||
                (id >= ID_EXTRA_TAB_FIRST && id < ID_EXTRA_TAB_FIRST + 5);
@@ -90,7 +89,8 @@ bool IsOwnCommand(UINT id) {
 
 }  // namespace
 
-BOOL CComView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) {
+BOOL CComView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
+{
     if (code == FW_CN_COMMAND && IsOwnCommand(id)) {
         if (handlerInfo != nullptr) return TRUE;
         if (extra == nullptr) return OnCommand(id, 0);
@@ -98,18 +98,23 @@ BOOL CComView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handle
     return CUnitView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-void CComView::OnViewCommand(int funcCode) {
+void CComView::OnViewCommand(int funcCode)
+{
     const int toAnalysis = PageCode{2, 5, m_parts.extra}.Code();
     if (funcCode == 8) {
-        if (m_parts.page != 2) SwitchPage(toAnalysis);
-        else if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+        if (m_parts.page != 2)
+            SwitchPage(toAnalysis);
+        else if (m_units.slots[0].unit)
+            m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
         return;
     }
     if (funcCode == 16 || funcCode == 30) {
         const int target = funcCode == 16 ? 0 : 1;
         CUnitBase* unit = IsChartPage(m_parts.page) ? m_units.slots[target].unit : nullptr;
-        if (unit != nullptr && funcCode == 16) unit->ShowInfoMine(0);
-        else if (unit != nullptr) unit->ShowNextRelated();
+        if (unit != nullptr && funcCode == 16)
+            unit->ShowInfoMine(0);
+        else if (unit != nullptr)
+            unit->ShowNextRelated();
         return;
     }
     if (funcCode >= 801 && funcCode <= 812) {
@@ -125,9 +130,12 @@ void CComView::OnViewCommand(int funcCode) {
         if (m_parts.page != 2) SwitchPage(toAnalysis);
         CUnitBase* chart = m_units.slots[0].unit;
         if (chart == nullptr) return;
-        if (funcCode < 39000) chart->SelectIndex(funcCode - 30000, false);
-        else if (funcCode < 40000) chart->ProcessMsg(WM_PAINT, 1, 0);
-        else if (funcCode >= 50000) chart->SelectIndex(funcCode - 50000, true);
+        if (funcCode < 39000)
+            chart->SelectIndex(funcCode - 30000, false);
+        else if (funcCode < 40000)
+            chart->ProcessMsg(WM_PAINT, 1, 0);
+        else if (funcCode >= 50000)
+            chart->SelectIndex(funcCode - 50000, true);
         return;
     }
     int code = PageCodeFromFuncCode(funcCode, m_pageCode);
@@ -141,11 +149,14 @@ void CComView::OnViewCommand(int funcCode) {
         SetPageCode(0x70000, -1);
         return;
     }
-    if (HandleFuncCode(funcCode)) ShowStock(m_stock, code);
-    else SwitchPage(code);
+    if (HandleFuncCode(funcCode))
+        ShowStock(m_stock, code);
+    else
+        SwitchPage(code);
 }
 
-void CComView::ShowStock(int stock, int pageCode) {
+void CComView::ShowStock(int stock, int pageCode)
+{
     if (stock < 0 || m_session.StockData().GetStockByIndex(stock) == nullptr) return;
     if (pageCode != 0) {
         SetPageCode(pageCode, stock);
@@ -166,23 +177,24 @@ void CComView::ShowStock(int stock, int pageCode) {
     for (int i = 0; i < m_units.count; ++i) {
         CUnitBase* u = m_units.slots[i].unit;
         if (u == nullptr) continue;
-        const int s = m_units.slots[i].style == 5 && m_units.slots[i].type == ZST_UNIT ? GetMarketIndexStock(stock) : stock;
+        const int s =
+            m_units.slots[i].style == 5 && m_units.slots[i].type == ZST_UNIT ? GetMarketIndexStock(stock) : stock;
         u->SetStock(s);
         u->ProcessMsg(WM_PAINT, 1, 0);
     }
     UpdateTitleAndHistory();
 }
 
-void CComView::SetStockList(const short* list, int count, int current) {
-    m_pager.SetList(list, count, current, 0);
-}
+void CComView::SetStockList(const short* list, int count, int current) { m_pager.SetList(list, count, current, 0); }
 
-int CComView::LocateStock(int market, const char* code) {
+int CComView::LocateStock(int market, const char* code)
+{
     const uint16_t index = m_session.StockData().GetStockIndex(code, market);
     return m_pager.Locate(index == NO_STOCK ? -1 : index);
 }
 
-void CComView::PageStocks(bool down) {
+void CComView::PageStocks(bool down)
+{
     std::vector<short> page;
     if (IsMultiPage(m_parts.page)) {
         int first = m_cellStocks.empty() ? m_stock : m_cellStocks[0];
@@ -212,7 +224,8 @@ void CComView::PageStocks(bool down) {
     ShowStock(page[0], 0);
 }
 
-void CComView::OnKeyDown(UINT key) {
+void CComView::OnKeyDown(UINT key)
+{
     const int page = m_parts.page;
     if (IsMultiPage(page)) {
         const int filled = std::max(1, static_cast<int>(m_multiCount));
@@ -229,7 +242,7 @@ void CComView::OnKeyDown(UINT key) {
         PageStocks(key == VK_NEXT);
         return;
     } else if (key == VK_PRIOR || key == VK_NEXT) {
-        return;   // pages 3-6 page on the key-up
+        return;  // pages 3-6 page on the key-up
     }
     if (page == 2 && (key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {
         if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, key, 1);
@@ -238,7 +251,8 @@ void CComView::OnKeyDown(UINT key) {
     SendAll(WM_KEYDOWN, key, 1);
 }
 
-void CComView::Zoom(int slot, bool in) {
+void CComView::Zoom(int slot, bool in)
+{
     const int page = m_parts.page;
     if (in && IsMultiPage(page)) {
         if (slot < 0 || slot >= static_cast<int>(m_cellStocks.size()) || m_cellStocks[slot] < 0) return;
@@ -269,18 +283,20 @@ void CComView::Zoom(int slot, bool in) {
     }
 }
 
-void CComView::HistoryMove(bool back) {
+void CComView::HistoryMove(bool back)
+{
     if (m_fromMulti) return;
     const int stock = back ? m_history.Back() : m_history.Forward();
     if (stock < 0) return;
     if (m_session.StockData().GetStockByIndex(stock) == nullptr) {
-        m_history.Visit(stock, false);   // clears the move; a stock that is gone is not shown
+        m_history.Visit(stock, false);  // clears the move; a stock that is gone is not shown
         return;
     }
     ShowStock(stock, 0);
 }
 
-bool CComView::OnEscape() {
+bool CComView::OnEscape()
+{
     CUnitBase* chart = m_units.slots[0].unit;
     if (chart != nullptr && chart->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 1)) return true;
     if (m_fromMulti) {
@@ -291,17 +307,19 @@ bool CComView::OnEscape() {
     return false;
 }
 
-int CComView::GetCurrentStock() const {
+int CComView::GetCurrentStock() const
+{
     if (IsMultiPage(m_parts.page) && m_selectedCell >= 0 && m_selectedCell < static_cast<int>(m_cellStocks.size()))
         return m_cellStocks[m_selectedCell];
     return m_stock;
 }
 
-int CComView::ExportUnitText(CUnitBase& unit, const std::string& path) {
+int CComView::ExportUnitText(CUnitBase& unit, const std::string& path)
+{
     if (auto* ticks = dynamic_cast<panels::CTickUnit*>(&unit)) {
         // The list may fetch older pages first: the user is told once the file is written (at once when
         // nothing had to be fetched, then through the result).
-        auto state = std::make_shared<int>(-1);   // -1 still running, 0 failed, 1 written
+        auto state = std::make_shared<int>(-1);  // -1 still running, 0 failed, 1 written
         auto waiting = std::make_shared<bool>(true);
         ticks->ExportText(path.c_str(), 0, kTickExportLimitMinute, [this, state, waiting, path](bool written) {
             *state = written ? 1 : 0;
@@ -314,12 +332,14 @@ int CComView::ExportUnitText(CUnitBase& unit, const std::string& path) {
     return chart != nullptr && chart->ExportToText(path.c_str()) ? 1 : 0;
 }
 
-void CComView::TellExported(const std::string& path) {
+void CComView::TellExported(const std::string& path)
+{
     if (m_session.Shell().ShowMessage(m_hWnd, "导出成功,是否打开此文件?", "提示", MB_OKCANCEL) == IDOK)
         OpenExportedFile(path);
 }
 
-void CComView::TogglePanMode() {
+void CComView::TogglePanMode()
+{
     if (m_parts.page != 2 || m_units.slots[0].type != FXT_UNIT) return;
     if (auto* chart = dynamic_cast<CFxtUnit*>(m_units.slots[0].unit)) chart->SetPanMode(!chart->PanMode());
 }

@@ -9,11 +9,12 @@ namespace units {
 namespace {
 
 constexpr int kContextMenuResource = 455;
-constexpr int kSideTabItems = 10;   // 23277-23286 in the side-panel menus
+constexpr int kSideTabItems = 10;  // 23277-23286 in the side-panel menus
 
 }  // namespace
 
-bool CComView::OnOwnMouse(UINT message, POINT p) {
+bool CComView::OnOwnMouse(UINT message, POINT p)
+{
     const PageGeometry g = Geometry();
     switch (message) {
     case WM_MOUSEMOVE:
@@ -51,8 +52,10 @@ bool CComView::OnOwnMouse(UINT message, POINT p) {
         if (m_edgeDrag == kNoEdge) return false;
         DrawEdgeLine(m_edgeX);
         ::ReleaseCapture();
-        if (m_edgeDrag == kSideEdge) m_options.fixedWidth = DraggedEdgeWidth(kSideEdge, g, p.x, m_options.edition);
-        else m_options.fixedWidth2 = DraggedEdgeWidth(kTenLevelEdge, g, p.x, m_options.edition);
+        if (m_edgeDrag == kSideEdge)
+            m_options.fixedWidth = DraggedEdgeWidth(kSideEdge, g, p.x, m_options.edition);
+        else
+            m_options.fixedWidth2 = DraggedEdgeWidth(kTenLevelEdge, g, p.x, m_options.edition);
         m_edgeDrag = kNoEdge;
         LayoutUnits(1);
         return true;
@@ -79,12 +82,12 @@ bool CComView::OnOwnMouse(UINT message, POINT p) {
         ::DestroyMenu(bar);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void CComView::DrawEdgeLine(int x) {
+void CComView::DrawEdgeLine(int x)
+{
     HDC dc = ::GetDC(m_hWnd);
     RECT client;
     ::GetClientRect(m_hWnd, &client);

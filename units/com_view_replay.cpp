@@ -29,7 +29,8 @@ constexpr int kSessionStartMinute = 540;
 
 }  // namespace
 
-void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
     CView::OnActivateView(activate, activateView, deactiveView);
     if (activate) {
         // The shell activates the view and then often changes its page: the frame's toolbar group is set
@@ -43,7 +44,8 @@ void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiv
     if (::IsWindow(m_hWnd)) PostMessage(UM_LEAVEVIEW, 1, 0);
 }
 
-LRESULT CComView::OnShowFrameMode(WPARAM, LPARAM) {
+LRESULT CComView::OnShowFrameMode(WPARAM, LPARAM)
+{
     // Another view activated since sets the group itself.
     auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
     CMDIFrameWnd* frame = child ? child->GetMDIFrame() : nullptr;
@@ -52,12 +54,14 @@ LRESULT CComView::OnShowFrameMode(WPARAM, LPARAM) {
     return 0;
 }
 
-bool CComView::Replaying() const {
+bool CComView::Replaying() const
+{
     CUnitBase* chart = m_units.slots[0].unit;
     return m_parts.page == 1 && chart != nullptr && chart->Replaying();
 }
 
-void CComView::ToggleReplay() {
+void CComView::ToggleReplay()
+{
     if (m_parts.page != 1) return;
     CUnitBase* chart = m_units.slots[0].unit;
     if (chart == nullptr) return;
@@ -73,19 +77,22 @@ void CComView::ToggleReplay() {
     RunReplayDialog();
 }
 
-void CComView::RunReplayDialog() {
+void CComView::RunReplayDialog()
+{
     CZstReplayDlg dialog(m_hWnd);
     dialog.DoModal();
 }
 
 bool CComView::AskExport(const std::string&, ExportChoice*) { return false; }
 
-void CComView::OpenExportedFile(const std::string& path) {
+void CComView::OpenExportedFile(const std::string& path)
+{
     const std::string quoted = "\"" + path + "\"";
     ::ShellExecuteA(m_hWnd, "open", quoted.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void CComView::ExportView() {
+void CComView::ExportView()
+{
     const STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock());
     ExportChoice choice;
     if (!AskExport(r != nullptr ? r->code : "T1", &choice) || choice.path.empty()) return;
@@ -93,7 +100,8 @@ void CComView::ExportView() {
     TellExported(choice.path);
 }
 
-bool CComView::ExportTo(const ExportChoice& choice) {
+bool CComView::ExportTo(const ExportChoice& choice)
+{
     if (choice.format == 2) {
         // The picture: what the view shows now, inside a one-pixel frame.
         RECT client;
@@ -130,7 +138,8 @@ bool CComView::ExportTo(const ExportChoice& choice) {
     return ExportUnitText(*unit, choice.path) == 1;
 }
 
-void CComView::CycleSideTab(bool backwards) {
+void CComView::CycleSideTab(bool backwards)
+{
     if (!IsChartPage(m_parts.page)) return;
     const int tabs = m_options.edition ? 10 : 8;
     int tab = PanelToTab(m_parts.panel, m_parts.page, m_options.edition);
@@ -139,7 +148,8 @@ void CComView::CycleSideTab(bool backwards) {
     if (panel > 0) SwitchPage(PageCode{m_parts.page, panel, m_parts.extra}.Code());
 }
 
-void CComView::OnKeyUp(UINT key) {
+void CComView::OnKeyUp(UINT key)
+{
     if (key == VK_ADD) {
         // Only while the quote link has nothing queued: the switch asks for the new panel's data.
         const bool idle = HostConnections[0] == nullptr || HostConnections[0]->Queue().GetQueueLength() == 0;
@@ -156,16 +166,16 @@ void CComView::OnKeyUp(UINT key) {
     if (m_parts.panel == 0xB && !IsMultiPage(m_parts.page)) RenewBigOrderPush();
 }
 
-void CComView::OnHostTimer(UINT id, const HostTimerState& state) {
+void CComView::OnHostTimer(UINT id, const HostTimerState& state)
+{
     if (m_session.Shell().DownloadRunning()) return;
     switch (id) {
     case kRefreshTimer1:
     case kRefreshTimer2:
-    case kRefreshTimer3:
-        SendAll(WM_TIMER, id, 0);
-        return;
+    case kRefreshTimer3: SendAll(WM_TIMER, id, 0); return;
     case kAutoPageTimer:
-        if (!state.active) m_autoPaging = false;
+        if (!state.active)
+            m_autoPaging = false;
         else if (m_autoPaging) {
             OnKeyDown(VK_NEXT);
             OnKeyUp(VK_NEXT);
@@ -183,23 +193,25 @@ void CComView::OnHostTimer(UINT id, const HostTimerState& state) {
         if (m_units.slots[1].unit != nullptr) m_units.slots[1].unit->ProcessMsg(WM_TIMER, id, 0);
         if (m_parts.panel == 7 && m_units.slots[2].unit != nullptr) m_units.slots[2].unit->ProcessMsg(WM_PAINT, 1, 0);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-void CComView::TakeAnswer(const HostAnswer& answer) {
+void CComView::TakeAnswer(const HostAnswer& answer)
+{
     const ReplyHeader& header = answer.header;
     // The grid's page answers come to the active view. Taken by nobody, they would leave the page request
     // parked behind them for good, and a K-line chart loads nothing while one is parked.
-    const bool pageAnswer = header.answerType == kPageRefreshAnswerType || header.answerType == kExtPageRefreshAnswerType;
+    const bool pageAnswer =
+        header.answerType == kPageRefreshAnswerType || header.answerType == kExtPageRefreshAnswerType;
     if (pageAnswer && header.priority != 2 && (answer.kind == kQuoteHost || answer.kind == kExtMarketHost) &&
         HostConnections[answer.kind] != nullptr)
         HostConnections[answer.kind]->Queue().OnPageAnswer(header.priority);
     CUnitView::TakeAnswer(answer);
 }
 
-std::vector<short> CComView::PushStocks() const {
+std::vector<short> CComView::PushStocks() const
+{
     std::vector<short> stocks;
     auto add = [&](int stock) {
         if (stock < 0 || static_cast<int>(stocks.size()) >= kMaxPushStocks) return;
@@ -215,7 +227,7 @@ std::vector<short> CComView::PushStocks() const {
     const STOCKRECORD* r = table.GetStockByIndex(m_stock);
     if (r == nullptr) return stocks;
     if (m_stock >= EXT_STOCK_BASE) {
-        add(m_stock);   // an extended stock alone
+        add(m_stock);  // an extended stock alone
         return stocks;
     }
     if (GetStockMarket(r) > 1) return stocks;
@@ -239,12 +251,14 @@ std::vector<short> CComView::PushStocks() const {
     return stocks;
 }
 
-void CComView::RenewBigOrderPush() {
+void CComView::RenewBigOrderPush()
+{
     if (const STOCKRECORD* r = m_session.StockData().GetStockByIndex(m_stock)) ResetLastPrice(r);
     RequestPushList();
 }
 
-void CComView::RequestPushList() {
+void CComView::RequestPushList()
+{
     if (m_codec == nullptr || m_session.Shell().DownloadRunning()) return;
     CStockDataMgr& table = m_session.StockData();
     QuoteKey keys[kMaxPushStocks];

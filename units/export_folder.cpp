@@ -4,7 +4,8 @@
 
 namespace units {
 
-std::string ChooseExportFolder(HWND owner) {
+std::string ChooseExportFolder(HWND owner)
+{
     BROWSEINFOA info = {};
     info.hwndOwner = owner;
     info.lpszTitle = "选择定制文件导出目录";

@@ -10,15 +10,18 @@
 namespace units {
 
 CFixedTqDlg::CFixedTqDlg(int& startDate, bool& backward, CWnd* parent)
-    : CDialog(IDD_FIXED_TQ, parent), m_startDate(startDate), m_backward(backward) {}
+    : CDialog(IDD_FIXED_TQ, parent), m_startDate(startDate), m_backward(backward)
+{}
 
-void CFixedTqDlg::DoDataExchange(CDataExchange* dx) {
+void CFixedTqDlg::DoDataExchange(CDataExchange* dx)
+{
     CDialog::DoDataExchange(dx);
     DDX_DateTime(dx, IDC_TQ_START_DATE, m_chosen);
     DDX_Radio(dx, IDC_TQ_FORWARD, m_direction);
 }
 
-BOOL CFixedTqDlg::OnInitDialog() {
+BOOL CFixedTqDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     m_chosen = CTime(static_cast<int64_t>(FixedTqStartTime(m_startDate)));
     m_direction = m_backward ? 1 : 0;
@@ -33,7 +36,8 @@ BOOL CFixedTqDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CFixedTqDlg::OnOK() {
+void CFixedTqDlg::OnOK()
+{
     UpdateData(TRUE);
     const std::time_t chosen = static_cast<std::time_t>(m_chosen.GetTime());
     if (!FixedTqStartAllowed(chosen, static_cast<std::time_t>(CTime::GetCurrentTime().GetTime()))) {

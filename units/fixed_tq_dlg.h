@@ -22,8 +22,8 @@ public:
 private:
     int& m_startDate;
     bool& m_backward;
-    CTime m_chosen;          // the picker's date (local midnight of the start when the dialog opens)
-    int m_direction = -1;    // the radio group: 0 forward, 1 backward
+    CTime m_chosen;        // the picker's date (local midnight of the start when the dialog opens)
+    int m_direction = -1;  // the radio group: 0 forward, 1 backward
 };
 
 }  // namespace units

@@ -48,7 +48,8 @@ public:
 template <class Grid>
 class CLayoutGridsOf : public ILayoutGrids {
 public:
-    CUnitBase* Create(const UNITINIT& init, HWND host, IRequestIds& requestIds) override {
+    CUnitBase* Create(const UNITINIT& init, HWND host, IRequestIds& requestIds) override
+    {
         Grid* grid = new Grid(init.host->Session(), requestIds);
         grid->Create(host, 0, 0, 0, 0, init.style - kFirstGridStyle, init.index);
         grid->SetLayoutSlot(init.index);
@@ -56,7 +57,8 @@ public:
         return grid;
     }
     bool IsGrid(const CUnitBase& unit) const override { return dynamic_cast<const Grid*>(&unit) != nullptr; }
-    void KeyDown(CUnitBase& grid, UINT key, UINT repeat, UINT flags) override {
+    void KeyDown(CUnitBase& grid, UINT key, UINT repeat, UINT flags) override
+    {
         As(grid).OnKeyDown(key, repeat, flags);
     }
     void KeyUp(CUnitBase& grid, UINT key, UINT repeat, UINT flags) override { As(grid).OnKeyUp(key, repeat, flags); }
@@ -65,13 +67,15 @@ public:
     void SetType(CUnitBase& grid, int block, int type) override { As(grid).SetGridType(block, type); }
     void BuildTabs(CUnitBase& grid, int tabStyle) override { As(grid).BuildTabs(tabStyle); }
     void HideTabBar(CUnitBase& grid) override { As(grid).HideTabBar(); }
-    std::vector<short> Rows(const CUnitBase& grid) const override {
+    std::vector<short> Rows(const CUnitBase& grid) const override
+    {
         const Grid& g = As(grid);
         std::vector<short> rows(static_cast<size_t>(g.RowCount() > 0 ? g.RowCount() : 0));
         for (size_t r = 0; r < rows.size(); ++r) rows[r] = g.Item(static_cast<int>(r));
         return rows;
     }
-    std::vector<DrawnText> ShownTexts(const CUnitBase& grid) const override {
+    std::vector<DrawnText> ShownTexts(const CUnitBase& grid) const override
+    {
         std::vector<DrawnText> texts;
         for (const auto& t : As(grid).Canvas().ShownTexts()) texts.push_back(DrawnText{t.x, t.y, t.text});
         return texts;

@@ -11,16 +11,18 @@ FW_BEGIN_MESSAGE_MAP(CSavePadDlg, CDialog)
     FW_ON_WM_CTLCOLOR()
 FW_END_MESSAGE_MAP()
 
-CSavePadDlg::CSavePadDlg(const std::vector<PadRecord>& list, CWnd* parent)
-    : CDialog(IDD_SAVE_PAD, parent), m_list(list) {}
+CSavePadDlg::CSavePadDlg(const std::vector<PadRecord>& list, CWnd* parent) : CDialog(IDD_SAVE_PAD, parent), m_list(list)
+{}
 
-std::string CSavePadDlg::ItemText(int id) const {
+std::string CSavePadDlg::ItemText(int id) const
+{
     char text[128];
     const UINT n = ::GetDlgItemTextA(m_hWnd, id, text, sizeof text);
     return std::string(text, n < sizeof text ? n : sizeof text - 1);
 }
 
-BOOL CSavePadDlg::OnInitDialog() {
+BOOL CSavePadDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     SendDlgItemMessage(IDC_PAD_NAME, EM_LIMITTEXT, 38);
     SendDlgItemMessage(IDC_PAD_TITLE, EM_LIMITTEXT, 14);
@@ -34,19 +36,22 @@ BOOL CSavePadDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CSavePadDlg::OnNameChanged() {
+void CSavePadDlg::OnNameChanged()
+{
     if (!m_ready) return;
     SetDlgItemText(IDC_PAD_TITLE, GetPinyinInitials(ItemText(IDC_PAD_NAME).c_str(), 5));
 }
 
-HBRUSH CSavePadDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT type) {
+HBRUSH CSavePadDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
+{
     if (type != CTLCOLOR_STATIC || wnd == nullptr || wnd->GetDlgCtrlID() != IDC_PAD_MESSAGE) return nullptr;
     dc->SetTextColor(RGB(255, 0, 0));
     dc->SetBkMode(TRANSPARENT);
     return ::GetSysColorBrush(COLOR_BTNFACE);
 }
 
-void CSavePadDlg::OnOK() {
+void CSavePadDlg::OnOK()
+{
     SavePadFields fields;
     fields.name = ItemText(IDC_PAD_NAME);
     fields.title = ItemText(IDC_PAD_TITLE);

@@ -16,9 +16,9 @@ class CSavePadDlg : public CDialog {
 public:
     CSavePadDlg(const std::vector<PadRecord>& list, CWnd* parent = nullptr);
 
-    std::string m_name;     // in: the layout's name; out: the chosen name (the title when left empty)
-    std::string m_title;    // in and out: the file title
-    int m_number = 0;       // out: the shortcut number 1-99
+    std::string m_name;   // in: the layout's name; out: the chosen name (the title when left empty)
+    std::string m_title;  // in and out: the file title
+    int m_number = 0;     // out: the shortcut number 1-99
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -30,7 +30,7 @@ private:
 
     std::vector<PadRecord> m_list;
     int m_editing = -1;
-    bool m_ready = false;   // the fields are filled: a name typed from now on renews the title
+    bool m_ready = false;  // the fields are filled: a name typed from now on renews the title
 };
 
 }  // namespace units

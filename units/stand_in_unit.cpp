@@ -22,41 +22,48 @@ std::string Family(const std::string& name) { return name.substr(0, name.find('_
 }  // namespace
 
 CStandInUnit::CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names)
-    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {
+    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style))
+{
     // Style 0 of a panel is no intraday style: only a style of the type's own family is shown.
     if (Family(m_styleName) != Family(m_typeName)) m_styleName.clear();
 }
 
-int CStandInUnit::Count(UINT message) const {
+int CStandInUnit::Count(UINT message) const
+{
     const auto found = m_counts.find(message);
     return found == m_counts.end() ? 0 : found->second;
 }
 
 void CStandInUnit::OnAnswer(int, const HostAnswer&) { ++m_counts[UM_UNITANSWER]; }
 
-bool CStandInUnit::SetFollow(bool) {
+bool CStandInUnit::SetFollow(bool)
+{
     ++m_counts[UM_SETFOLLOW];
     return false;
 }
 
-bool CStandInUnit::Following() const {
+bool CStandInUnit::Following() const
+{
     ++m_counts[UM_GETFOLLOW];
     return false;
 }
 
-bool CStandInUnit::SetReplay(bool on) {
+bool CStandInUnit::SetReplay(bool on)
+{
     ++m_counts[UM_REPLAYMODE];
     // A stand-in holds no day of data: only an intraday chart with a stock can replay.
     m_replaying = on && record != nullptr ? 1 : 0;
     return !on || m_replaying != 0;
 }
 
-bool CStandInUnit::Replaying() const {
+bool CStandInUnit::Replaying() const
+{
     ++m_counts[UM_GETREPLAYMODE];
     return m_replaying != 0;
 }
 
-int CStandInUnit::ReplayStep(int) {
+int CStandInUnit::ReplayStep(int)
+{
     ++m_counts[UM_REPLAYSTEP];
     return 0;
 }
@@ -67,55 +74,61 @@ void CStandInUnit::SyncMinute(int) { ++m_counts[UM_SYNCMINUTE]; }
 
 void CStandInUnit::PanelTimeRelayed(int) { ++m_counts[UM_PANELTIME3]; }
 
-void CStandInUnit::ChangePeriod(int period) {
+void CStandInUnit::ChangePeriod(int period)
+{
     ++m_counts[UM_SETPERIOD];
     m_period = period;
 }
 
-void CStandInUnit::InitPeriod(int period) {
+void CStandInUnit::InitPeriod(int period)
+{
     ++m_counts[UM_INITPERIOD];
     m_period = period;
 }
 
-int CStandInUnit::RequestData(bool) {
+int CStandInUnit::RequestData(bool)
+{
     ++m_counts[UM_REQUESTDATA];
     m_askedWhileShown = host != nullptr && ::IsWindowVisible(host->HostWindow());
     Paint();
     return 1;
 }
 
-int CStandInUnit::SetStock(int newStock) {
+int CStandInUnit::SetStock(int newStock)
+{
     ++m_counts[UM_SETSTOCK];
     return CUnitBase::SetStock(newStock);
 }
 
-bool CStandInUnit::SetSelectedCell(bool selected) {
+bool CStandInUnit::SetSelectedCell(bool selected)
+{
     m_selected = selected ? 1 : 0;
     return true;
 }
 
-int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
     ++m_counts[message];
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 1;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_PAINT: Paint(); return 1;
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
-int CStandInUnit::LeaveView(bool) {
+int CStandInUnit::LeaveView(bool)
+{
     ++m_counts[UM_CLOSEDATAWINDOW];
     return 0;
 }
 
-int CStandInUnit::MouseLeft() {
+int CStandInUnit::MouseLeft()
+{
     ++m_counts[UM_MOUSELEFT];
     return 0;
 }
 
-void CStandInUnit::Paint() {
+void CStandInUnit::Paint()
+{
     if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();
     HDC screen = ::GetDC(wnd);
@@ -164,7 +177,8 @@ StandInsOnly::StandInsOnly() { ++g_standInsOnly; }
 StandInsOnly::~StandInsOnly() { --g_standInsOnly; }
 bool StandInsOnly::Active() { return g_standInsOnly > 0; }
 
-CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
+CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names)
+{
     if (init.type == ZST_UNIT) return new CZstUnit(&init);
     if (!StandInsOnly::Active()) {
         if (init.type == FXT_UNIT && init.host != nullptr) return new CFxtUnit(&init);

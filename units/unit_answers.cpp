@@ -7,7 +7,8 @@
 
 namespace units {
 
-std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, const HostAnswer& answer) {
+std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, const HostAnswer& answer)
+{
     std::vector<int> pushed;
     if (answer.kind == kQuoteHost) {
         static QuoteListEntry entries[kMaxPushStocks];

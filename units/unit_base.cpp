@@ -11,7 +11,8 @@
 
 namespace units {
 
-CUnitBase::CUnitBase(const UNITINIT* init) {
+CUnitBase::CUnitBase(const UNITINIT* init)
+{
     if (init == nullptr) return;
     host = init->host;
     page = init->page;
@@ -23,7 +24,8 @@ CUnitBase::CUnitBase(const UNITINIT* init) {
 
 CUnitBase::~CUnitBase() = default;
 
-int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_SIZE: {
         const int x = static_cast<short>(LOWORD(wParam));
@@ -35,17 +37,18 @@ int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         local = RECT{0, 0, width, height};
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-int CUnitBase::SetStock(int newStock) {
+int CUnitBase::SetStock(int newStock)
+{
     TakeStock(static_cast<short>(newStock & 0xFFFF));
     return 1;
 }
 
-int CUnitBase::SetHisDate(int date) {
+int CUnitBase::SetHisDate(int date)
+{
     hisDate = date == LiveState().dataDate ? 0 : date;
     return 1;
 }
@@ -53,7 +56,8 @@ int CUnitBase::SetHisDate(int date) {
 // A stock that cannot be found leaves the unit without a stock (it paints only its frame), rather than
 // showing some other stock in its place. Without a stock the unit keeps the trading sessions it had: an
 // intraday unit still lays out its time axis by them.
-void CUnitBase::TakeStock(int newStock) {
+void CUnitBase::TakeStock(int newStock)
+{
     isShare = 1;
     isWarrant = isDebt = isIndex = isCsi300 = isLowFund = isFund = isExtended = 0;
     stock = -1;
@@ -93,7 +97,8 @@ void CUnitBase::TakeStock(int newStock) {
     if (session != nullptr) SessionRecordToTable(*session, &sessions);
 }
 
-int UnitAtPoint(const UnitTable& table, POINT p) {
+int UnitAtPoint(const UnitTable& table, POINT p)
+{
     for (int i = 0; i < table.count; ++i) {
         const UnitSlot& s = table.slots[i];
         if (s.unit != nullptr && !s.hidden && ::PtInRect(&s.rect, p)) return i;
@@ -101,7 +106,8 @@ int UnitAtPoint(const UnitTable& table, POINT p) {
     return -1;
 }
 
-void DeleteUnits(UnitTable& table) {
+void DeleteUnits(UnitTable& table)
+{
     for (UnitSlot& slot : table.slots) {
         delete slot.unit;
         slot = UnitSlot();
@@ -110,7 +116,8 @@ void DeleteUnits(UnitTable& table) {
     table.focus = -1;
 }
 
-bool IsListUnitType(int type) {
+bool IsListUnitType(int type)
+{
     return type == HQGRID_UNIT || type == BIGVOL_UNIT || type == ZHSORT_UNIT || type == RADAR_UNIT ||
            type == RMWARN_UNIT;
 }

@@ -17,13 +17,13 @@ struct HostAnswer;
 namespace units {
 
 struct UNITINIT {
-    IUnitHost* host;        // the host view
-    int page;               // composite view: its page code; custom-layout view: the layout's list position
+    IUnitHost* host;  // the host view
+    int page;         // composite view: its page code; custom-layout view: the layout's list position
     UnitTable* unitTable;
-    int index;              // slot in the unit table (0-49)
-    int type;               // unit type; the host's table keeps it
+    int index;  // slot in the unit table (0-49)
+    int type;   // unit type; the host's table keeps it
     int style;
-    int flag;               // 0 composite view and tick-detail dialog, 1 custom-layout view
+    int flag;  // 0 composite view and tick-detail dialog, 1 custom-layout view
 };
 
 class CUnitBase {
@@ -48,11 +48,19 @@ public:
     // askHost a panel reads only what it holds and the K-line chart starts empty. The result is the
     // unit's: 1 loaded or asked; 0 for a unit with no stock or no data of its own, or a K-line chart
     // that waits for a parked page refresh before it loads.
-    virtual int RequestData(bool askHost = true) { (void)askHost; return 0; }
+    virtual int RequestData(bool askHost = true)
+    {
+        (void)askHost;
+        return 0;
+    }
 
     // An answer of a host to one of the unit's requests, with the request kind the unit asked it under (the
     // sub-kind of its slot's answers). A unit that asks nothing takes none.
-    virtual void OnAnswer(int kind, const HostAnswer& answer) { (void)kind; (void)answer; }
+    virtual void OnAnswer(int kind, const HostAnswer& answer)
+    {
+        (void)kind;
+        (void)answer;
+    }
     // A quote push brought that stock's quote: a unit showing it reads the quote again and repaints.
     virtual void OnStockPushed(int stock) { (void)stock; }
 
@@ -60,12 +68,24 @@ public:
     // the panels beside it follow the chart's time cursor (SyncMinute) or its replay (ReplayToMinute). The
     // setters return false when the unit has nothing to follow or replay (no such mode, no stock, or for the
     // intraday chart no day of data); units without the mode keep these defaults.
-    virtual bool SetFollow(bool on) { (void)on; return false; }
+    virtual bool SetFollow(bool on)
+    {
+        (void)on;
+        return false;
+    }
     virtual bool Following() const { return false; }
-    virtual bool SetReplay(bool on) { (void)on; return false; }
+    virtual bool SetReplay(bool on)
+    {
+        (void)on;
+        return false;
+    }
     virtual bool Replaying() const { return false; }
     // A step of the replay dialog (its button's kind); the intraday chart's result, 0 when it could not replay.
-    virtual int ReplayStep(int kind) { (void)kind; return 0; }
+    virtual int ReplayStep(int kind)
+    {
+        (void)kind;
+        return 0;
+    }
     virtual void ReplayToMinute(int minute) { (void)minute; }
     virtual void SyncMinute(int minute) { (void)minute; }
     // The third of the chart's relays to the panels beside it (a time or a position); no panel takes it.
@@ -81,7 +101,11 @@ public:
     virtual void RereadQuote() {}
     // The selected cell of a multi-stock page: the charts keep the flag (the K-line only once it has its
     // stock) and SetSelectedCell says whether it was kept; other units keep none.
-    virtual bool SetSelectedCell(bool selected) { (void)selected; return false; }
+    virtual bool SetSelectedCell(bool selected)
+    {
+        (void)selected;
+        return false;
+    }
     virtual bool SelectedCell() const { return false; }
 
     // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
@@ -93,13 +117,30 @@ public:
     // the information marks and its statistics; a chart without its stock yet ignores them (the K-line
     // keeps a pane count even then), and units without a chart keep these do-nothing defaults.
     // The indicator menu's commands (commandId: the menu item's id for kChooseFormula and kPick).
-    enum class IndicatorCommand { kChooseFormula, kPick, kPickDialog, kParams, kRangeColour, kEditFormula, kUsage, kRemoveSignals };
-    virtual void RunIndicatorCommand(IndicatorCommand command, int commandId = 0) { (void)command; (void)commandId; }
+    enum class IndicatorCommand {
+        kChooseFormula,
+        kPick,
+        kPickDialog,
+        kParams,
+        kRangeColour,
+        kEditFormula,
+        kUsage,
+        kRemoveSignals
+    };
+    virtual void RunIndicatorCommand(IndicatorCommand command, int commandId = 0)
+    {
+        (void)command;
+        (void)commandId;
+    }
     // The price axis (AXIS_NORMAL .. golden section), recalculated and painted.
     virtual void SetAxisMode(int mode) { (void)mode; }
     // The indicator `formula` into the current pane (special: a special-line formula), repainted; SetSubIndex
     // puts it there without the repaint (a layout's pane indicator).
-    virtual void SelectIndex(int formula, bool special) { (void)formula; (void)special; }
+    virtual void SelectIndex(int formula, bool special)
+    {
+        (void)formula;
+        (void)special;
+    }
     virtual void SetSubIndex(int formula) { (void)formula; }
     // The selected object's formula applied again; its parameters changed; the formula set changed.
     virtual void ReapplyIndex() {}
@@ -108,16 +149,28 @@ public:
     // what: 0 the systems removed; 1 a trading and 2 a coloured-K-line system by `name`; 3 an indicator and
     // 4 a special line `formula` into the pane under the pointer. 1 done; 0 when nothing was done (another
     // `what`, no stock) or the system's formula did not compile.
-    virtual int ApplyFormula(int what, int formula, const char* name) {
-        (void)what; (void)formula; (void)name;
+    virtual int ApplyFormula(int what, int formula, const char* name)
+    {
+        (void)what;
+        (void)formula;
+        (void)name;
         return 0;
     }
     // which: 0 the systems removed (1), 1 a trading and 2 a coloured-K-line system by `name` (ApplyFormula's
     // result); 0 without a stock.
-    virtual int ApplyTradeSystem(int which, const char* name) { (void)which; (void)name; return 0; }
+    virtual int ApplyTradeSystem(int which, const char* name)
+    {
+        (void)which;
+        (void)name;
+        return 0;
+    }
     // The pane count (1-10); keepTwoPaneToggle: a change of the two-pane toggle itself, which keeps its
     // remembered count.
-    virtual void SetPaneCount(int count, bool keepTwoPaneToggle) { (void)count; (void)keepTwoPaneToggle; }
+    virtual void SetPaneCount(int count, bool keepTwoPaneToggle)
+    {
+        (void)count;
+        (void)keepTwoPaneToggle;
+    }
     // The price adjustment (0 none, 1 forward, 2 backward, 3 from a fixed date).
     virtual void ChangeAdjustMode(int mode) { (void)mode; }
     enum class OverlayCommand { kAdd, kAuto, kOff };
@@ -127,10 +180,18 @@ public:
     virtual void ShowInfoMine(int firstTitle) { (void)firstTitle; }
     // The interval statistics. range: the K-line 1 its visible bars, 0 the last right drag; the intraday
     // chart 0 the day, 1 the marked interval. 1 when they opened; 0 when there was nothing to count.
-    virtual int ShowIntervalStats(int range) { (void)range; return 0; }
+    virtual int ShowIntervalStats(int range)
+    {
+        (void)range;
+        return 0;
+    }
     // The K-line's history recall of the bar under the cursor (how 1: the bar under the pointer when no bar
     // is selected, as from the menu): 1 when the day's detail opened, 0 not.
-    virtual int HistoryRecall(int how) { (void)how; return 0; }
+    virtual int HistoryRecall(int how)
+    {
+        (void)how;
+        return 0;
+    }
     // The intraday chart: the multi-day switch read again (days loaded again); the 10% axis switch changed
     // (the ranges recalculated); its display style cycled to the next (back: the previous) one.
     virtual void MultiDayChanged() {}
@@ -150,11 +211,19 @@ public:
     // The host view was left (closeDataWindow: the K-line closes its data window; otherwise the charts
     // leave cursor mode as Escape does), and the pointer moved from this unit to another. 1 from a chart
     // that took it, 0 from the rest.
-    virtual int LeaveView(bool closeDataWindow) { (void)closeDataWindow; return 0; }
+    virtual int LeaveView(bool closeDataWindow)
+    {
+        (void)closeDataWindow;
+        return 0;
+    }
     virtual int MouseLeft() { return 0; }
     // The day cursor one day bar to the right (direction 1) or to the left; the bar's date, 0 outside the
     // day bars.
-    virtual int StepDayBar(int direction) { (void)direction; return 0; }
+    virtual int StepDayBar(int direction)
+    {
+        (void)direction;
+        return 0;
+    }
 
     // The unit's tooltip control, which its host relays the view's messages to; null for none.
     virtual HWND ToolTip() const { return nullptr; }

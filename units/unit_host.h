@@ -27,14 +27,14 @@ struct UnitSlot {
     int type = -1;
     int style = -1;
     RECT rect = {0, 0, 0, 0};
-    int group = -1;       // the custom-layout view's group code
+    int group = -1;  // the custom-layout view's group code
     bool hidden = false;
 };
 
 struct UnitTable {
     UnitSlot slots[kMaxUnitSlots];
-    int count = 0;        // slots in use
-    int focus = -1;       // the focused slot, -1 none
+    int count = 0;   // slots in use
+    int focus = -1;  // the focused slot, -1 none
 };
 
 // The shown unit whose rectangle holds the point, in slot order; -1 for none.
@@ -46,15 +46,22 @@ bool IsListUnitType(int type);
 
 // The unit host's timers that reach the views.
 enum HostTimer : unsigned {
-    kGridTimer1 = 1, kGridTimer2 = 2,
-    kRefreshTimer1 = 0x1111, kRefreshTimer2 = 0x1112, kRefreshTimer3 = 0x1113,
-    kAutoPageTimer = 0x2222, kPushTimer = 0x3333, kNewsTimer = 0x4444, kAlertTimer = 0x5555, kRankTimer = 0x6666,
+    kGridTimer1 = 1,
+    kGridTimer2 = 2,
+    kRefreshTimer1 = 0x1111,
+    kRefreshTimer2 = 0x1112,
+    kRefreshTimer3 = 0x1113,
+    kAutoPageTimer = 0x2222,
+    kPushTimer = 0x3333,
+    kNewsTimer = 0x4444,
+    kAlertTimer = 0x5555,
+    kRankTimer = 0x6666,
 };
 
 // What the host knows when a timer fires.
 struct HostTimerState {
-    bool active = true;     // the view is the active view
-    bool skip = false;      // the host's skip condition (no link, a download pauses the requests)
+    bool active = true;  // the view is the active view
+    bool skip = false;   // the host's skip condition (no link, a download pauses the requests)
     bool online = true;
     bool infoHost = false;  // the information host is configured
 };
@@ -103,7 +110,10 @@ public:
     // The main window that takes the units' commands.
     virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
     // (Re)starts one of the host window's timers (HostTimer) with that period, as the host scales its timers.
-    virtual void RestartTimer(unsigned id, unsigned milliseconds) { ::SetTimer(HostWindow(), id, milliseconds, nullptr); }
+    virtual void RestartTimer(unsigned id, unsigned milliseconds)
+    {
+        ::SetTimer(HostWindow(), id, milliseconds, nullptr);
+    }
     // The view's colours: background, frame and text of the units.
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }

@@ -20,9 +20,10 @@
 namespace units {
 namespace {
 
-constexpr int kDayBarPeriod = 4;   // the day bars among the K-line periods
+constexpr int kDayBarPeriod = 4;  // the day bars among the K-line periods
 
-std::vector<CUnitView*>& Registry() {
+std::vector<CUnitView*>& Registry()
+{
     static std::vector<CUnitView*> views;
     return views;
 }
@@ -39,7 +40,8 @@ FW_END_MESSAGE_MAP()
 
 CUnitView::CUnitView(const UnitViewContext& context, int viewKind)
     : m_session(context.session), m_user(context.user), m_shell(context.shell), m_answerSinks(context.answers),
-      m_viewKind(viewKind) {
+      m_viewKind(viewKind)
+{
     m_units.focus = 0;
     m_adjustMode = m_session.State().capital.adjustType;
     // The automatic overlays start afresh with every unit-host view.
@@ -50,7 +52,8 @@ CUnitView::CUnitView(const UnitViewContext& context, int viewKind)
     Registry().push_back(this);
 }
 
-CUnitView::~CUnitView() {
+CUnitView::~CUnitView()
+{
     auto& views = Registry();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -58,16 +61,18 @@ CUnitView::~CUnitView() {
 const std::vector<CUnitView*>& CUnitView::LiveViews() { return Registry(); }
 
 // No cursor, background brush or icon: the derived views paint every pixel and the units set the cursor.
-BOOL CUnitView::PreCreateWindow(CREATESTRUCTA& cs) {
+BOOL CUnitView::PreCreateWindow(CREATESTRUCTA& cs)
+{
     if (!cs.lpszClass)
-        cs.lpszClass = FwRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW,
-                                          nullptr, nullptr);
+        cs.lpszClass = FwRegisterWndClass(
+            CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW, nullptr, nullptr);
     return CView::PreCreateWindow(cs);
 }
 
 BOOL CUnitView::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CUnitView::OnInitialUpdate() {
+void CUnitView::OnInitialUpdate()
+{
     CView::OnInitialUpdate();
     if (!::IsWindow(m_hWnd)) return;
     HostTimerPeriod timers[kHostTimerCount];
@@ -76,7 +81,8 @@ void CUnitView::OnInitialUpdate() {
     for (const auto& t : timers) ::SetTimer(m_hWnd, t.id, TimerPeriod(t.ms), nullptr);
 }
 
-HostTimerState CUnitView::TimerState() {
+HostTimerState CUnitView::TimerState()
+{
     HostTimerState state;
     CFrameWnd* frame = GetParentFrame();
     state.active = frame == nullptr || frame->GetActiveView() == this;
@@ -86,7 +92,8 @@ HostTimerState CUnitView::TimerState() {
 
 void CUnitView::OnTimer(UINT_PTR id) { OnHostTimer(static_cast<UINT>(id), TimerState()); }
 
-CUnitBase* CUnitView::FocusedOfType(int type) const {
+CUnitBase* CUnitView::FocusedOfType(int type) const
+{
     const int focus = m_units.focus;
     if (focus < 0 || focus >= kMaxUnitSlots) return nullptr;
     const UnitSlot& s = m_units.slots[focus];
@@ -98,7 +105,8 @@ CUnitBase* CUnitView::FocusedOfType(int type) const {
 CUnitBase* CUnitView::FocusedKLine() const { return FocusedOfType(FXT_UNIT); }
 
 // The focused slot stays: the next page's unit in it takes the view's commands.
-void CUnitView::DeleteAllUnits() {
+void CUnitView::DeleteAllUnits()
+{
     // Taken before DeleteUnits, which clears it with the table.
     const int focus = m_units.focus;
     units::DeleteUnits(m_units);
@@ -106,7 +114,8 @@ void CUnitView::DeleteAllUnits() {
     m_units.focus = focus;
 }
 
-void CUnitView::BeginDayDetail(int stock) {
+void CUnitView::BeginDayDetail(int stock)
+{
     ChartSlotFacts facts[kMaxUnitSlots];
     const int count = std::max(0, std::min(m_units.count, kMaxUnitSlots));
     for (int i = 0; i < count; ++i) {
@@ -121,14 +130,16 @@ void CUnitView::BeginDayDetail(int stock) {
     m_dayStepUnit = m_dayStepSlot >= 0 ? m_units.slots[m_dayStepSlot].unit : nullptr;
 }
 
-void CUnitView::EndDayDetail() {
+void CUnitView::EndDayDetail()
+{
     m_dayDetailOpen = false;
     m_dayStepSlot = -1;
     m_dayStepUnit = nullptr;
 }
 
 // While a popup runs only its owner steps: another chart would step a day of another stock or bar list.
-CUnitBase* CUnitView::DayStepUnit() const {
+CUnitBase* CUnitView::DayStepUnit() const
+{
     if (!m_dayDetailOpen) return FocusedKLine();
     if (m_dayStepSlot < 0 || m_dayStepSlot >= kMaxUnitSlots) return nullptr;
     const UnitSlot& s = m_units.slots[m_dayStepSlot];
@@ -136,7 +147,8 @@ CUnitBase* CUnitView::DayStepUnit() const {
     return there ? s.unit : nullptr;
 }
 
-void CUnitView::GivePendingChartSettings(CUnitBase& unit) {
+void CUnitView::GivePendingChartSettings(CUnitBase& unit)
+{
     if (m_pendingPeriod != -1) unit.InitPeriod(m_pendingPeriod);
     if (m_pendingSubIndex != -1) unit.SetSubIndex(m_pendingSubIndex);
     m_pendingPeriod = -1;
@@ -149,11 +161,13 @@ void CUnitView::NewRequestTag() { m_requestTag = NextViewTag(m_requestTag, m_vie
 
 bool CUnitView::QuoteHostOnline() const { return m_session.State().quoteHostOnline; }
 
-void CUnitView::TruncateQuoteQueue() {
+void CUnitView::TruncateQuoteQueue()
+{
     if (HostConnections[0] != nullptr) HostConnections[0]->TruncateQueue(0);
 }
 
-void CUnitView::ResetRefreshTimer() {
+void CUnitView::ResetRefreshTimer()
+{
     if (!QuoteHostOnline()) return;
     TruncateQuoteQueue();
     NewRequestTag();
@@ -161,7 +175,8 @@ void CUnitView::ResetRefreshTimer() {
         ::SetTimer(m_hWnd, kPushTimer, TimerPeriod(static_cast<unsigned>(GetShortRefreshMs(false))), nullptr);
 }
 
-uint16_t CUnitView::OnRequestTag() {
+uint16_t CUnitView::OnRequestTag()
+{
     if (m_requestTag == 0) ResetRefreshTimer();
     // Offline the view still names its requests, so that its units' answers find their slot later.
     if (m_requestTag == 0) NewRequestTag();
@@ -172,19 +187,22 @@ LRESULT CUnitView::OnRequestTagMsg(WPARAM, LPARAM) { return OnRequestTag(); }
 
 // ----- answers and pushes -----
 
-bool CUnitView::FirstLiveOfKind() const {
+bool CUnitView::FirstLiveOfKind() const
+{
     for (CUnitView* view : Registry())
         if (view->m_viewKind == m_viewKind && view->m_hWnd != nullptr) return view == this;
     return false;
 }
 
-std::vector<int> CUnitView::PushedStocks(const HostAnswer& answer) {
+std::vector<int> CUnitView::PushedStocks(const HostAnswer& answer)
+{
     if (m_codec == nullptr) return {};
     return ParsePushedStocks(*m_codec, m_session.StockData(), answer);
 }
 
 // Pushed stocks go to every live unit-host view, this one included, in the order of the entries.
-void CUnitView::RelayPush(const HostAnswer& answer) {
+void CUnitView::RelayPush(const HostAnswer& answer)
+{
     for (int stock : PushedStocks(answer)) {
         const std::vector<CUnitView*> views = Registry();
         for (CUnitView* view : views)
@@ -192,7 +210,8 @@ void CUnitView::RelayPush(const HostAnswer& answer) {
     }
 }
 
-void CUnitView::TakeAnswer(const HostAnswer& answer) {
+void CUnitView::TakeAnswer(const HostAnswer& answer)
+{
     const ReplyHeader& header = answer.header;
     const AnswerDecision d = RouteViewAnswer(answer.kind, header.answerType, header.requestId, m_requestTag);
     switch (d.route) {
@@ -200,9 +219,7 @@ void CUnitView::TakeAnswer(const HostAnswer& answer) {
         // Every view of this kind holds a sink for the answer; the first one parses and relays it for all.
         if (FirstLiveOfKind()) RelayPush(answer);
         return;
-    case AnswerRoute::kExtPush:
-        RelayPush(answer);
-        return;
+    case AnswerRoute::kExtPush: RelayPush(answer); return;
     case AnswerRoute::kUnit: {
         if (d.slot < 0 || d.slot >= kMaxUnitSlots) return;
         const UnitSlot& s = m_units.slots[d.slot];
@@ -210,12 +227,12 @@ void CUnitView::TakeAnswer(const HostAnswer& answer) {
         s.unit->OnAnswer(d.requestKind, answer);
         return;
     }
-    case AnswerRoute::kDrop:
-        return;
+    case AnswerRoute::kDrop: return;
     }
 }
 
-void CUnitView::RelayPushedStock(int stock) {
+void CUnitView::RelayPushedStock(int stock)
+{
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
         m_units.slots[i].unit->OnStockPushed(stock);
 }
@@ -223,16 +240,20 @@ void CUnitView::RelayPushedStock(int stock) {
 // ----- chart relays -----
 
 // 1132 and 5136 reach the focused K-line unit only (a derived view's own handler of the number comes first).
-LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM) {
+LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM)
+{
     const UINT message = GetCurrentMessage()->message;
     CUnitBase* focused = FocusedKLine();
     if (focused == nullptr) return 0;
-    if (message == UM_REAPPLYINDEX) focused->ReapplyIndex();
-    else focused->LeaveView(wParam == 1);
+    if (message == UM_REAPPLYINDEX)
+        focused->ReapplyIndex();
+    else
+        focused->LeaveView(wParam == 1);
     return 0;
 }
 
-void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command) {
+void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command)
+{
     if (CUnitBase* focused = FocusedKLine()) {
         command(*focused);
         return;
@@ -241,14 +262,16 @@ void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command) {
         if (m_units.slots[i].type == FXT_UNIT && !m_units.slots[i].hidden) command(*m_units.slots[i].unit);
 }
 
-void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam) {
+void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam)
+{
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
         if (!m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
 }
 
 // The texts the unit in the slot draws as it paints now, one a line as "x<TAB>y<TAB>text", go to the
 // window as WM_COPYDATA (its dwData the slot). The number of texts; -1 for a slot without a unit shown.
-std::vector<DrawnText> CUnitView::DrawnTexts(int slot) {
+std::vector<DrawnText> CUnitView::DrawnTexts(int slot)
+{
     std::vector<DrawnText> drawn;
     std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
     m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
@@ -256,48 +279,44 @@ std::vector<DrawnText> CUnitView::DrawnTexts(int slot) {
     return drawn;
 }
 
-int CUnitView::SendUnitTexts(int slot, HWND to) {
-    if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr || m_units.slots[slot].hidden) return -1;
+int CUnitView::SendUnitTexts(int slot, HWND to)
+{
+    if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr || m_units.slots[slot].hidden)
+        return -1;
     const std::vector<DrawnText> drawn = DrawnTexts(slot);
     ui::SendShownTexts(m_hWnd, to, static_cast<ULONG_PTR>(slot), drawn);
     return static_cast<int>(drawn.size());
 }
 
-LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-    case WM_TIMER:
-        ++m_timerCounts[static_cast<UINT>(wParam)];
-        break;
+    case WM_TIMER: ++m_timerCounts[static_cast<UINT>(wParam)]; break;
     case UM_HOSTTIMERCOUNT: {
         const auto found = m_timerCounts.find(static_cast<UINT>(wParam));
         return found != m_timerCounts.end() ? found->second : 0;
     }
     case UM_SELECTINDEX:
     case UM_SELECTSPECIAL:
-        RelayToKLines([&](CUnitBase& unit) { unit.SelectIndex(static_cast<int>(wParam), message == UM_SELECTSPECIAL); });
+        RelayToKLines(
+            [&](CUnitBase& unit) { unit.SelectIndex(static_cast<int>(wParam), message == UM_SELECTSPECIAL); });
         break;
     case UM_APPLYFORMULA:
         RelayToKLines([&](CUnitBase& unit) {
-            unit.ApplyFormula(static_cast<int>(wParam), static_cast<int>(lParam), reinterpret_cast<const char*>(lParam));
+            unit.ApplyFormula(static_cast<int>(wParam), static_cast<int>(lParam),
+                              reinterpret_cast<const char*>(lParam));
         });
         break;
-    case UM_INDEXPARAMCHANGED:
-        RelayToKLines([](CUnitBase& unit) { unit.IndexParamsChanged(); });
-        break;
-    case UM_FORMULASCHANGED:
-        RelayToKLines([](CUnitBase& unit) { unit.FormulasChanged(); });
-        break;
+    case UM_INDEXPARAMCHANGED: RelayToKLines([](CUnitBase& unit) { unit.IndexParamsChanged(); }); break;
+    case UM_FORMULASCHANGED: RelayToKLines([](CUnitBase& unit) { unit.FormulasChanged(); }); break;
     case UM_VIEW_TRADESYSTEM:
-        RelayToKLines([&](CUnitBase& unit) { unit.ApplyTradeSystem(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam)); });
+        RelayToKLines([&](CUnitBase& unit) {
+            unit.ApplyTradeSystem(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
+        });
         break;
-    case UM_STOCKPUSHED:
-        RelayPushedStock(static_cast<int>(wParam));
-        break;
-    case UM_REPAINTUNITS:
-        SendToShown(WM_PAINT, 0, 0);
-        break;
-    case UM_UNITTEXTS:
-        return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
+    case UM_STOCKPUSHED: RelayPushedStock(static_cast<int>(wParam)); break;
+    case UM_REPAINTUNITS: SendToShown(WM_PAINT, 0, 0); break;
+    case UM_UNITTEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
     case UM_ZSTAXISCHANGED:
         for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
             if (!m_units.slots[i].hidden) m_units.slots[i].unit->IntradayAxisChanged();
@@ -306,8 +325,7 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CUnitBase* chart = DayStepUnit();
         return chart != nullptr ? chart->StepDayBar(static_cast<int>(wParam)) : 0;
     }
-    default:
-        break;
+    default: break;
     }
     return CView::WindowProc(message, wParam, lParam);
 }

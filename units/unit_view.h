@@ -28,10 +28,24 @@ namespace units {
 
 // TestUnit bits.
 enum UnitTest : int {
-    TU_EXISTS = 0x1, TU_EMPTY = 0x2, TU_SHOWN = 0x4, TU_HIDDEN = 0x8, TU_REAL = 0x10, TU_PLACEHOLDER = 0x20,
-    TU_NOT_LIST = 0x40, TU_LIST = 0x80, TU_CONTROL = 0x100, TU_NOT_CONTROL = 0x200, TU_LOCKED = 0x400,
-    TU_NOT_LOCKED = 0x800, TU_SAME_GROUP = 0x1000, TU_OTHER_GROUP = 0x2000, TU_STANDARD_STOCK = 0x10000,
-    TU_EXTENDED_STOCK = 0x20000, TU_HAS_ROOM = 0x100000, TU_NO_ROOM = 0x200000,
+    TU_EXISTS = 0x1,
+    TU_EMPTY = 0x2,
+    TU_SHOWN = 0x4,
+    TU_HIDDEN = 0x8,
+    TU_REAL = 0x10,
+    TU_PLACEHOLDER = 0x20,
+    TU_NOT_LIST = 0x40,
+    TU_LIST = 0x80,
+    TU_CONTROL = 0x100,
+    TU_NOT_CONTROL = 0x200,
+    TU_LOCKED = 0x400,
+    TU_NOT_LOCKED = 0x800,
+    TU_SAME_GROUP = 0x1000,
+    TU_OTHER_GROUP = 0x2000,
+    TU_STANDARD_STOCK = 0x10000,
+    TU_EXTENDED_STOCK = 0x20000,
+    TU_HAS_ROOM = 0x100000,
+    TU_NO_ROOM = 0x200000,
 };
 
 // What a unit-host view asks of the program around it, besides what its units ask (IUnitShell): dialogs
@@ -53,8 +67,8 @@ public:
 // What every unit-host view is built with.
 struct UnitViewContext {
     CMarketSession& session;
-    CAnswerSinks& answers;          // the view takes its requests' answers here while it lives
-    UserIniSettings& user;          // the loaded user settings: the chart settings the commands change
+    CAnswerSinks& answers;  // the view takes its requests' answers here while it lives
+    UserIniSettings& user;  // the loaded user settings: the chart settings the commands change
     IUnitViewShell& shell;
 };
 
@@ -68,7 +82,10 @@ public:
     CUnitView& operator=(const CUnitView&) = delete;
 
     HWND HostWindow() const override { return m_hWnd; }
-    void RestartTimer(unsigned id, unsigned milliseconds) override { ::SetTimer(m_hWnd, id, TimerPeriod(milliseconds), nullptr); }
+    void RestartTimer(unsigned id, unsigned milliseconds) override
+    {
+        ::SetTimer(m_hWnd, id, TimerPeriod(milliseconds), nullptr);
+    }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return OptionalRef<CHostCodec>::FromPointer(m_codec); }
@@ -208,7 +225,7 @@ private:
     void ToggleAutoPage();
     MenuFacts CurrentMenuFacts() const;
 
-    std::map<UINT, int> m_timerCounts;   // fired timers by id (UM_HOSTTIMERCOUNT)
+    std::map<UINT, int> m_timerCounts;  // fired timers by id (UM_HOSTTIMERCOUNT)
     CCaptureCopy m_printCopy;
 };
 

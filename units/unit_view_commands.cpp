@@ -21,10 +21,11 @@ namespace {
 const UINT kDiaryMessage = ::RegisterWindowMessageA("ReReadGGBWMessage");
 
 constexpr unsigned kAutoPageCommand = 115;
-constexpr int kRealShownUnit = 0x15;   // exists, shown, a real unit
+constexpr int kRealShownUnit = 0x15;  // exists, shown, a real unit
 
 // The indicator menu's commands: their route names each by its number; the K-line unit takes them typed.
-bool IndicatorCommandOf(int message, CUnitBase::IndicatorCommand* command) {
+bool IndicatorCommandOf(int message, CUnitBase::IndicatorCommand* command)
+{
     using C = CUnitBase::IndicatorCommand;
     switch (message) {
     case UM_CHOOSEINDEX: *command = C::kChooseFormula; return true;
@@ -41,7 +42,8 @@ bool IndicatorCommandOf(int message, CUnitBase::IndicatorCommand* command) {
 
 }  // namespace
 
-bool CUnitView::RunFixedTqDialog() {
+bool CUnitView::RunFixedTqDialog()
+{
     CapitalSettings& capital = m_session.State().capital;
     int startDate = capital.fixedDate;
     bool backward = m_user.partTQ;
@@ -52,7 +54,8 @@ bool CUnitView::RunFixedTqDialog() {
     return true;
 }
 
-void CUnitView::AdjustCommand(unsigned id) {
+void CUnitView::AdjustCommand(unsigned id)
+{
     bool askFixedDate = false;
     const int next = NextAdjustMode(id, m_adjustMode, &askFixedDate);
     if (askFixedDate && !RunFixedTqDialog()) return;
@@ -68,7 +71,8 @@ void CUnitView::AdjustCommand(unsigned id) {
     }
 }
 
-void CUnitView::AutoOverlayCommand(unsigned id) {
+void CUnitView::AutoOverlayCommand(unsigned id)
+{
     CUnitBase* chart = FocusedOfType(-1);
     if (chart == nullptr) return;
     const bool kline = m_units.slots[m_units.focus].type == FXT_UNIT;
@@ -78,7 +82,8 @@ void CUnitView::AutoOverlayCommand(unsigned id) {
     chart->RunOverlayCommand(change.overlayOff ? CUnitBase::OverlayCommand::kOff : CUnitBase::OverlayCommand::kAuto);
 }
 
-void CUnitView::MultiDayCommand(unsigned id) {
+void CUnitView::MultiDayCommand(unsigned id)
+{
     CUnitBase* zst = FocusedOfType(ZST_UNIT);
     if (zst == nullptr) return;
     if (QuoteHostOnline() && !zst->ChartState().dayDataLoaded) return;
@@ -88,7 +93,8 @@ void CUnitView::MultiDayCommand(unsigned id) {
     zst->MultiDayChanged();
 }
 
-void CUnitView::ToggleAutoPage() {
+void CUnitView::ToggleAutoPage()
+{
     if (!m_autoPaging && !ConfirmAutoPageTurn(m_hWnd)) return;
     m_autoPaging = !m_autoPaging;
     for (int i = 0; i < m_units.count; ++i)
@@ -96,7 +102,8 @@ void CUnitView::ToggleAutoPage() {
             m_units.slots[i].unit->ProcessMsg(WM_COMMAND, kAutoPageCommand, 0);
 }
 
-bool CUnitView::OnUnitCommand(unsigned id) {
+bool CUnitView::OnUnitCommand(unsigned id)
+{
     const CommandRoute route = RouteUnitCommand(id);
     auto target = [&]() -> CUnitBase* {
         switch (route.target) {
@@ -108,13 +115,9 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     };
     const int stock = GetCurrentStock();
     switch (route.action) {
-    case CommandAction::kNone:
-        return false;
-    case CommandAction::kPrint:
-        OnFilePrint();
-        return true;
-    case CommandAction::kKeepEnabled:
-        return true;
+    case CommandAction::kNone: return false;
+    case CommandAction::kPrint: OnFilePrint(); return true;
+    case CommandAction::kKeepEnabled: return true;
     case CommandAction::kSend:
         if (CUnitBase* unit = target()) {
             // The routes name the commands by their numbers; the units take them as typed calls.
@@ -147,9 +150,7 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     case CommandAction::kSetDrawTool:
         if (CUnitBase* unit = target()) unit->SetDrawTool(static_cast<int>(id));
         return true;
-    case CommandAction::kAdjust:
-        AdjustCommand(id);
-        return true;
+    case CommandAction::kAdjust: AdjustCommand(id); return true;
     case CommandAction::kBarStyle:
         if (CUnitBase* unit = target()) {
             const BarStyle next = ApplyBarStyle(id, BarStyle{m_user.mainZb, m_user.realUPK});
@@ -158,9 +159,7 @@ bool CUnitView::OnUnitCommand(unsigned id) {
             unit->ProcessMsg(WM_PAINT, 0, 0);
         }
         return true;
-    case CommandAction::kAutoOverlay:
-        AutoOverlayCommand(id);
-        return true;
+    case CommandAction::kAutoOverlay: AutoOverlayCommand(id); return true;
     case CommandAction::kStatistics:
         if (CUnitBase* unit = target()) unit->ShowIntervalStats(route.wParam);
         return true;
@@ -173,27 +172,27 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     case CommandAction::kTabKey:
         if (CUnitBase* unit = target()) unit->ProcessMsg(WM_KEYDOWN, VK_TAB, 0);
         return true;
-    case CommandAction::kDeleteKey:
-        SendMessage(WM_KEYDOWN, VK_DELETE, 0);
-        return true;
+    case CommandAction::kDeleteKey: SendMessage(WM_KEYDOWN, VK_DELETE, 0); return true;
     case CommandAction::kDeleteKeyOnKLine: {
         const int focus = m_units.focus;
         if (focus >= 0 && m_units.slots[focus].unit != nullptr && m_units.slots[focus].type == FXT_UNIT)
             SendMessage(WM_KEYDOWN, VK_DELETE, 0);
         return true;
     }
-    case CommandAction::kMultiDay:
-        MultiDayCommand(id);
-        return true;
+    case CommandAction::kMultiDay: MultiDayCommand(id); return true;
     case CommandAction::kInfoMine:
         if (!m_shell.InfoConnected())
             m_session.Shell().ShowMessage(m_hWnd, "请先连接资讯主站!", nullptr, MB_ICONWARNING);
-        if (CUnitBase* unit = target()) unit->ShowInfoMine(0);
-        else m_shell.ShowAssistPage(4);
+        if (CUnitBase* unit = target())
+            unit->ShowInfoMine(0);
+        else
+            m_shell.ShowAssistPage(4);
         return true;
     case CommandAction::kDiary:
-        if (CUnitBase* unit = target()) unit->ProcessMsg(kDiaryMessage, 1, 0);
-        else m_shell.ShowAssistPage(6);
+        if (CUnitBase* unit = target())
+            unit->ProcessMsg(kDiaryMessage, 1, 0);
+        else
+            m_shell.ShowAssistPage(6);
         return true;
     case CommandAction::kShareReform:
         if (stock < 0 || m_session.StockData().GetStockByIndex(stock) == nullptr) return true;
@@ -207,8 +206,10 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     case CommandAction::kRemoveFromBlock:
         if (const STOCKRECORD* r = m_session.StockData().GetStockByIndex(stock)) {
             const int market = GetStockMarket(r);
-            if (route.action == CommandAction::kAddToBlock) m_session.Shell().RunAddToBlockDialog(r->code, market);
-            else m_session.Shell().RunStockBlocksDialog(r->code, market);
+            if (route.action == CommandAction::kAddToBlock)
+                m_session.Shell().RunAddToBlockDialog(r->code, market);
+            else
+                m_session.Shell().RunStockBlocksDialog(r->code, market);
         }
         return true;
     case CommandAction::kMark:
@@ -226,9 +227,7 @@ bool CUnitView::OnUnitCommand(unsigned id) {
             if (view->m_hWnd != nullptr) view->SendMessage(UM_ZSTAXISCHANGED, 0, 0);
         return true;
     }
-    case CommandAction::kAutoPage:
-        ToggleAutoPage();
-        return true;
+    case CommandAction::kAutoPage: ToggleAutoPage(); return true;
     case CommandAction::kPrintPreview:
         UpdateWindow();
         OnFilePrintPreview();
@@ -237,7 +236,8 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     return false;
 }
 
-MenuFacts CUnitView::CurrentMenuFacts() const {
+MenuFacts CUnitView::CurrentMenuFacts() const
+{
     MenuFacts f;
     const int focus = m_units.focus;
     if (focus >= 0 && focus < kMaxUnitSlots && m_units.slots[focus].unit != nullptr) {
@@ -245,7 +245,8 @@ MenuFacts CUnitView::CurrentMenuFacts() const {
         f.focusedType = s.type;
         f.focusedHidden = s.hidden;
         f.chart = s.unit->ChartState();
-        if (s.type == FXT_UNIT || s.type == ZST_UNIT) f.overlaySwitches = m_user.autoOverlay[s.type == FXT_UNIT ? 0 : 1].switches;
+        if (s.type == FXT_UNIT || s.type == ZST_UNIT)
+            f.overlaySwitches = m_user.autoOverlay[s.type == FXT_UNIT ? 0 : 1].switches;
     }
     f.adjustMode = m_adjustMode;
     f.barStyle = BarStyle{m_user.mainZb, m_user.realUPK};
@@ -258,7 +259,8 @@ MenuFacts CUnitView::CurrentMenuFacts() const {
     return f;
 }
 
-bool CUnitView::UnitCommandState(unsigned id, bool* enabled, bool* checked) const {
+bool CUnitView::UnitCommandState(unsigned id, bool* enabled, bool* checked) const
+{
     const MenuState state = UnitMenuState(id, CurrentMenuFacts());
     if (!state.handled) return false;
     *enabled = state.enabled;
@@ -266,7 +268,8 @@ bool CUnitView::UnitCommandState(unsigned id, bool* enabled, bool* checked) cons
     return true;
 }
 
-BOOL CUnitView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) {
+BOOL CUnitView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
+{
     if (code == FW_CN_UPDATE_COMMAND_UI && extra != nullptr) {
         bool enabled = true, checked = false;
         if (UnitCommandState(id, &enabled, &checked)) {
@@ -288,7 +291,8 @@ BOOL CUnitView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-BOOL CUnitView::PreTranslateMessage(MSG* msg) {
+BOOL CUnitView::PreTranslateMessage(MSG* msg)
+{
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i) {
         const int type = m_units.slots[i].type;
         if (type != FXT_UNIT && type != ZST_UNIT) continue;
@@ -308,20 +312,13 @@ BOOL CUnitView::PreTranslateMessage(MSG* msg) {
     facts.wizardOpen = m_wizardOpen;
     const KeyDecision decision = TranslateViewKey(facts);
     switch (decision.action) {
-    case KeyAction::kPass:
-        break;
-    case KeyAction::kF8ToUnit:
-        FocusedKLine()->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
-        return TRUE;
-    case KeyAction::kPostCommand:
-        PostMessage(WM_COMMAND, decision.command, 0);
-        return TRUE;
+    case KeyAction::kPass: break;
+    case KeyAction::kF8ToUnit: FocusedKLine()->ProcessMsg(WM_KEYDOWN, VK_F8, 0); return TRUE;
+    case KeyAction::kPostCommand: PostMessage(WM_COMMAND, decision.command, 0); return TRUE;
     case KeyAction::kPostFrameCommand:
         ::PostMessageA(::GetAncestor(m_hWnd, GA_ROOT), WM_COMMAND, decision.command, 0);
         return TRUE;
-    case KeyAction::kToggleAutoPage:
-        SendMessage(WM_COMMAND, kAutoPageCommand, 0);
-        return TRUE;
+    case KeyAction::kToggleAutoPage: SendMessage(WM_COMMAND, kAutoPageCommand, 0); return TRUE;
     case KeyAction::kOpenWizard: {
         m_wizardOpen = true;
         m_shell.RunKeyWizard(*this, static_cast<char>(msg->wParam));

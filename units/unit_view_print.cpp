@@ -9,22 +9,15 @@
 
 namespace units {
 
-BOOL CUnitView::OnPreparePrinting(CPrintInfo* info)
-{
-    return PrepareCapturePrinting(*this, info);
-}
+BOOL CUnitView::OnPreparePrinting(CPrintInfo* info) { return PrepareCapturePrinting(*this, info); }
 
 void CUnitView::OnBeginPrinting(CDC*, CPrintInfo* info)
 {
-    if (info)
-        info->SetMaxPage(1);
+    if (info) info->SetMaxPage(1);
     SendMessage(UM_REPAINTUNITS, 0, 0);
     m_printCopy.Capture(m_hWnd, *g_DrawTools.GetPen(9));
 }
 
-void CUnitView::OnPrint(CDC* dc, CPrintInfo* info)
-{
-    m_printCopy.PrintTo(dc, info);
-}
+void CUnitView::OnPrint(CDC* dc, CPrintInfo* info) { m_printCopy.PrintTo(dc, info); }
 
 }  // namespace units

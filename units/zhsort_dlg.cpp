@@ -49,10 +49,7 @@ BOOL CZhsortDlg::CreateModeless(CWnd* parent) { return Create(IDD_ZHSORT_DLG, pa
 
 bool CZhsortDlg::Online() const { return m_host.Session().State().quoteHostOnline && m_host.Codec() != nullptr; }
 
-void CZhsortDlg::BuildNames()
-{
-    m_names = panels::BuildRankBoardNames(std::clamp(m_host.User().zfPeriod, 1, 60));
-}
+void CZhsortDlg::BuildNames() { m_names = panels::BuildRankBoardNames(std::clamp(m_host.User().zfPeriod, 1, 60)); }
 
 void CZhsortDlg::ApplyLayout()
 {
@@ -63,8 +60,8 @@ void CZhsortDlg::ApplyLayout()
 BOOL CZhsortDlg::OnInitDialog()
 {
     CCaptionButtonDlg::OnInitDialog();
-    m_answerSink = m_sinks.Add(kWindowId, CAnswerSinks::kQuoteHostOnly,
-                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
+    m_answerSink =
+        m_sinks.Add(kWindowId, CAnswerSinks::kQuoteHostOnly, [this](const HostAnswer& answer) { TakeAnswer(answer); });
     BuildNames();
     char caption[64];
     std::snprintf(caption, sizeof caption, "综合排名 - %s", panels::RankCategoryName(m_boards.Category()));
@@ -117,16 +114,14 @@ void CZhsortDlg::SetLayout(int layout)
         PlaceBoards(client.right, client.bottom);
     }
     Refresh();
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CZhsortDlg::SpeedMinutesChanged()
 {
     BuildNames();
     Refresh();
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CZhsortDlg::SetCategory(int category)
@@ -138,14 +133,12 @@ void CZhsortDlg::SetCategory(int category)
         SetWindowText(caption);
     }
     Refresh();
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CZhsortDlg::ChooseCategory(int category)
 {
-    if (category != m_boards.Category())
-        SetCategory(category);
+    if (category != m_boards.Category()) SetCategory(category);
 }
 
 LRESULT CZhsortDlg::OnSpeedMinutes(WPARAM, LPARAM)
@@ -171,10 +164,8 @@ void CZhsortDlg::Refresh()
         tag.requestId = m_requestId;
         tag.answerType = kZhsortDlgAnswerType;
         tag.priority = m_inTimer ? 2 : 1;
-        if (codec->RequestRanking(tag, m_boards.Category(), m_layout.rowsPerBoard) == 1)
-            ++m_requests;
-        if (!m_inTimer)
-            RestartTimer();
+        if (codec->RequestRanking(tag, m_boards.Category(), m_layout.rowsPerBoard) == 1) ++m_requests;
+        if (!m_inTimer) RestartTimer();
         return;
     }
     m_boards.ClearLocal();
@@ -183,35 +174,28 @@ void CZhsortDlg::Refresh()
 
 void CZhsortDlg::TakeAnswer(const HostAnswer& answer)
 {
-    if (answer.header.requestId != m_requestId || answer.header.answerType != kZhsortDlgAnswerType)
-        return;
+    if (answer.header.requestId != m_requestId || answer.header.answerType != kZhsortDlgAnswerType) return;
     CHostCodec* codec = m_host.Codec();
-    if (codec == nullptr)
-        return;
+    if (codec == nullptr) return;
     m_boards.ClearHost();
-    if (m_boards.TakeAnswer(*codec, answer))
-        ++m_answers;
+    if (m_boards.TakeAnswer(*codec, answer)) ++m_answers;
     m_ready = true;
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CZhsortDlg::OnTimerTick()
 {
-    if (m_host.RefreshPaused())
-        return;
+    if (m_host.RefreshPaused()) return;
     m_inTimer = true;
     Refresh();
     m_ready = true;
     m_inTimer = false;
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CZhsortDlg::OnTimer(UINT_PTR id)
 {
-    if (id == kZhsortDlgTimer)
-        OnTimerTick();
+    if (id == kZhsortDlgTimer) OnTimerTick();
     CCaptionButtonDlg::OnTimer(id);
 }
 
@@ -219,16 +203,14 @@ void CZhsortDlg::OnShowWindow(BOOL show, UINT status)
 {
     (void)status;
     Default();
-    if (!show)
-        return;
+    if (!show) return;
     // The right edge on the screen's, the bottom above the status bar of the main window.
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
     const int width = window.right - window.left, height = window.bottom - window.top;
     const UserIniSettings& user = m_host.User();
     int bottom = ::GetSystemMetrics(SM_CYSCREEN) - (user.simpleMode ? 16 : 20);
-    if (::IsWindowVisible(m_host.MainWindow()))
-        bottom -= user.bigStatusBar ? 31 : 28;
+    if (::IsWindowVisible(m_host.MainWindow())) bottom -= user.bigStatusBar ? 31 : 28;
     ::SetWindowPos(m_hWnd, nullptr, ::GetSystemMetrics(SM_CXSCREEN) - width, bottom - height, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -242,13 +224,11 @@ void CZhsortDlg::OnSize(UINT type, int cx, int cy)
 
 void CZhsortDlg::PlaceBoards(int width, int height)
 {
-    for (panels::RankRect& r : m_rects)
-        r = panels::RankRect();
+    for (panels::RankRect& r : m_rects) r = panels::RankRect();
     const int cw = width / m_layout.columns, ch = height / m_layout.rows;
     int cell = 0;
     for (int board = 0; board < panels::kRankBoardCount; ++board) {
-        if (!m_layout.visible[board])
-            continue;
+        if (!m_layout.visible[board]) continue;
         const int row = cell % m_layout.rows, column = cell / m_layout.rows;
         m_rects[board] = panels::RankRect{column * cw, row * ch, column * cw + cw, row * ch + ch};
         ++cell;
@@ -265,7 +245,8 @@ void CZhsortDlg::OnPaint()
     ::GetClientRect(m_hWnd, &client);
     PlaceBoards(client.right, client.bottom);
     HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    HBITMAP bitmap =
+        ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
     HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
     CDC dc;
     dc.Attach(memory);
@@ -275,22 +256,17 @@ void CZhsortDlg::OnPaint()
     CFont* oldFont = t.SelectFont(&dc, 4);
     CPen* oldPen = t.SelectPen(&dc, 0);
     const int cw = client.right / m_layout.columns, ch = client.bottom / m_layout.rows;
-    for (int k = 1; k < m_layout.rows; ++k)
-        DrawLine(&dc, 0, k * ch, client.right, k * ch);
-    for (int k = 1; k < m_layout.columns; ++k)
-        DrawLine(&dc, k * cw, 0, k * cw, client.bottom);
+    for (int k = 1; k < m_layout.rows; ++k) DrawLine(&dc, 0, k * ch, client.right, k * ch);
+    for (int k = 1; k < m_layout.columns; ++k) DrawLine(&dc, k * cw, 0, k * cw, client.bottom);
     if (m_ready) {
         t.SelectPen(&dc, 19);
         for (int board = 0; board < panels::kRankBoardCount; ++board) {
             const panels::RankRect& r = m_rects[board];
-            if (r.right - r.left > 2 && r.bottom - r.top > 2)
-                DrawBoard(dc, board);
+            if (r.right - r.left > 2 && r.bottom - r.top > 2) DrawBoard(dc, board);
         }
     }
-    if (oldPen != nullptr)
-        t.SelectPenObject(&dc, oldPen);
-    if (oldFont != nullptr)
-        t.SelectFontObject(&dc, oldFont);
+    if (oldPen != nullptr) t.SelectPenObject(&dc, oldPen);
+    if (oldFont != nullptr) t.SelectFontObject(&dc, oldFont);
     dc.Detach();
     ::BitBlt(screen, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, oldBitmap);
@@ -311,10 +287,8 @@ void CZhsortDlg::DrawBoard(CDC& dc, int board)
     const int top = r.top + (m_layoutId == 1 ? 26 : 22);
     for (int row = 0; row < m_layout.rowsPerBoard; ++row) {
         panels::CRankBoards::Row line;
-        if (!m_boards.RowAt(online, board, row, &line))
-            break;
-        if (online && line.stock == nullptr)
-            break;   // a host entry the stock table does not know ends the board here
+        if (!m_boards.RowAt(online, board, row, &line)) break;
+        if (online && line.stock == nullptr) break;  // a host entry the stock table does not know ends the board here
         panels::RankRowPlace place;
         place.nameX = r.left + 3;
         place.y = top + row * kZhsortDlgRowPitch;
@@ -336,11 +310,11 @@ int CZhsortDlg::HitTest(POINT p) const
     const int count = static_cast<int>(m_boards.Stocks().size());
     for (int board = 0; board < panels::kRankBoardCount; ++board) {
         const panels::RankRect& r = m_rects[board];
-        if (r.Empty() || !r.Holds(p.x, p.y))
-            continue;
+        if (r.Empty() || !r.Holds(p.x, p.y)) continue;
         const int rows = std::min(m_layout.rowsPerBoard, count);
         for (int j = 0; j < rows; ++j)
-            if (p.x >= r.left + 5 && p.y >= r.top + 21 + j * kZhsortDlgRowPitch && p.y < r.top + 21 + (j + 1) * kZhsortDlgRowPitch)
+            if (p.x >= r.left + 5 && p.y >= r.top + 21 + j * kZhsortDlgRowPitch &&
+                p.y < r.top + 21 + (j + 1) * kZhsortDlgRowPitch)
                 return board * panels::kRankBoardRoom + j;
         return -1;
     }
@@ -359,8 +333,7 @@ void CZhsortDlg::OnLButtonDown(UINT, CPoint point)
 void CZhsortDlg::OnLButtonDblClk(UINT, CPoint point)
 {
     const int cell = HitTest(POINT{point.x, point.y});
-    if (cell < 0)
-        return;
+    if (cell < 0) return;
     m_selected = cell;
     Invalidate();
     ShowSelected();
@@ -375,17 +348,16 @@ void CZhsortDlg::OnRButtonDown(UINT, CPoint point)
 
 void CZhsortDlg::ShowSelected()
 {
-    if (m_selected < 0)
-        return;
-    const int stock = m_boards.RowStock(Online(), m_selected / panels::kRankBoardRoom, m_selected % panels::kRankBoardRoom);
+    if (m_selected < 0) return;
+    const int stock =
+        m_boards.RowStock(Online(), m_selected / panels::kRankBoardRoom, m_selected % panels::kRankBoardRoom);
     if (const STOCKRECORD* r = stock >= 0 ? m_host.Session().StockData().GetStockByIndex(stock) : nullptr)
         m_host.ShowStock(*r);
 }
 
 bool CZhsortDlg::OnKey(UINT key)
 {
-    if (m_selected < 0)
-        return false;
+    if (m_selected < 0) return false;
     panels::RankKey move;
     switch (key) {
     case VK_RETURN: ShowSelected(); return true;
@@ -396,21 +368,18 @@ bool CZhsortDlg::OnKey(UINT key)
     default: return false;
     }
     m_selected = panels::RankDialogKeyMove(m_layout, m_layoutId, m_selected, move);
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
     return true;
 }
 
 BOOL CZhsortDlg::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN && msg->hwnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
-        if (OnKey(static_cast<UINT>(msg->wParam)))
-            return TRUE;
+        if (OnKey(static_cast<UINT>(msg->wParam))) return TRUE;
         UINT key = static_cast<UINT>(msg->wParam);
-        if (key == 0x60)
-            key = 0x30;
-        const bool toMain = (key >= 0x30 && key <= 0x39) || (key >= 0x41 && key <= 0x5A) || (key >= 0x61 && key <= 0x7A) ||
-                            key == 0x2E || key == 0x3F;
+        if (key == 0x60) key = 0x30;
+        const bool toMain = (key >= 0x30 && key <= 0x39) || (key >= 0x41 && key <= 0x5A) ||
+                            (key >= 0x61 && key <= 0x7A) || key == 0x2E || key == 0x3F;
         if (toMain) {
             ::PostMessageA(m_host.MainWindow(), WM_KEYDOWN, key, msg->lParam);
             return TRUE;

@@ -43,8 +43,8 @@ public:
 
 constexpr UINT kZhsortDlgTimer = 1;
 constexpr UINT kZhsortDlgAnswerType = 148;
-constexpr UINT kCmdRankingNineBoards = 33117;   // "3行3列"
-constexpr UINT kCmdRankingFourBoards = 33118;   // "1行4列"
+constexpr UINT kCmdRankingNineBoards = 33117;  // "3行3列"
+constexpr UINT kCmdRankingFourBoards = 33118;  // "1行4列"
 
 class CZhsortDlg : public CCaptionButtonDlg, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()

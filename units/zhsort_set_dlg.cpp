@@ -32,8 +32,7 @@ void FillListRows(HWND list, const std::string* names, const int* boards, int co
         item.pszText = const_cast<char*>(names[boards[i]].c_str());
         ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
-    if (count > 0)
-        SelectListItem(list, 0);
+    if (count > 0) SelectListItem(list, 0);
 }
 
 }  // namespace
@@ -48,8 +47,7 @@ CZhsortSetDlg::CZhsortSetDlg(CWnd* parent) : CDialog(IDD_ZHSORT_SET, parent) {}
 
 CZhsortSetDlg::~CZhsortSetDlg()
 {
-    if (m_images != nullptr)
-        ::ImageList_Destroy(m_images);
+    if (m_images != nullptr) ::ImageList_Destroy(m_images);
 }
 
 BOOL CZhsortSetDlg::OnInitDialog()
@@ -57,12 +55,11 @@ BOOL CZhsortSetDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_names = panels::BuildRankBoardNames(5, true);
     ::CheckRadioButton(m_hWnd, IDC_ZHSORT_FOUR, IDC_ZHSORT_NINE, m_four == 1 ? IDC_ZHSORT_FOUR : IDC_ZHSORT_NINE);
-    if (m_order == nullptr)
-        return TRUE;
+    if (m_order == nullptr) return TRUE;
     std::copy(m_order, m_order + panels::kRankBoardCount, m_found);
     m_images = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
     if (HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_ZHSORT_ITEM),
-                                                      IMAGE_ICON, 16, 16, LR_SHARED)))
+                                                     IMAGE_ICON, 16, 16, LR_SHARED)))
         ::ImageList_AddIcon(m_images, icon);
     for (int id : {IDC_ZHSORT_BOARDS, IDC_ZHSORT_SLOTS}) {
         HWND list = ::GetDlgItem(m_hWnd, id);
@@ -79,8 +76,7 @@ BOOL CZhsortSetDlg::OnInitDialog()
 
 void CZhsortSetDlg::FillLists()
 {
-    if (m_order == nullptr)
-        return;
+    if (m_order == nullptr) return;
     ::LockWindowUpdate(m_hWnd);
     const int ids[panels::kRankBoardCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     FillListRows(::GetDlgItem(m_hWnd, IDC_ZHSORT_BOARDS), m_names.data(), ids, panels::kRankBoardCount);
@@ -90,12 +86,10 @@ void CZhsortSetDlg::FillLists()
 
 void CZhsortSetDlg::OnSwap()
 {
-    if (m_order == nullptr)
-        return;
+    if (m_order == nullptr) return;
     const int board = SelectedListItem(::GetDlgItem(m_hWnd, IDC_ZHSORT_BOARDS));
     const int slot = SelectedListItem(::GetDlgItem(m_hWnd, IDC_ZHSORT_SLOTS));
-    if (board < 0 || slot < 0)
-        return;
+    if (board < 0 || slot < 0) return;
     panels::SwapRankSlots(m_order, board, slot);
     FillLists();
 }
@@ -115,8 +109,7 @@ void CZhsortSetDlg::OnOK()
 void CZhsortSetDlg::OnCancel()
 {
     // The swaps were made in the unit's order: Cancel leaves it as it was found.
-    if (m_order != nullptr)
-        std::copy(m_found, m_found + panels::kRankBoardCount, m_order);
+    if (m_order != nullptr) std::copy(m_found, m_found + panels::kRankBoardCount, m_order);
     CDialog::OnCancel();
 }
 

@@ -21,8 +21,8 @@ public:
     explicit CZhsortSetDlg(CWnd* parent = nullptr);
     ~CZhsortSetDlg() override;
 
-    int m_four = 1;               // 0 "九项排名", 1 "四项排名"
-    int* m_order = nullptr;       // the unit's nine-entry board order
+    int m_four = 1;          // 0 "九项排名", 1 "四项排名"
+    int* m_order = nullptr;  // the unit's nine-entry board order
 
     BOOL OnInitDialog() override;
     void OnCancel() override;

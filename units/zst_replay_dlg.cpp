@@ -10,7 +10,7 @@ namespace {
 
 UINT TheRememberedSpeed = 0;
 constexpr UINT kTimerPeriodMs = 100;
-constexpr UINT kTicksPerMinute = 600;   // 100 ms ticks in a minute
+constexpr UINT kTicksPerMinute = 600;  // 100 ms ticks in a minute
 
 }  // namespace
 
@@ -25,16 +25,19 @@ void CZstReplayDlg::SetRememberedSpeed(UINT speed) { TheRememberedSpeed = speed;
 
 CZstReplayDlg::CZstReplayDlg(HWND view, CWnd* parent)
     : CDialog(IDD_ZST_REPLAY, parent), m_view(view),
-      m_speed(TheRememberedSpeed == 0 || TheRememberedSpeed > 600 ? kDefaultSpeed : TheRememberedSpeed) {}
+      m_speed(TheRememberedSpeed == 0 || TheRememberedSpeed > 600 ? kDefaultSpeed : TheRememberedSpeed)
+{}
 
-void CZstReplayDlg::DoDataExchange(CDataExchange* dx) {
+void CZstReplayDlg::DoDataExchange(CDataExchange* dx)
+{
     CDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_REPLAY_SPEED, m_speed);
     DDV_MinMaxUInt(dx, m_speed, 1, 600);
     DDX_Check(dx, IDC_REPLAY_PLAY, m_playing);
 }
 
-BOOL CZstReplayDlg::OnInitDialog() {
+BOOL CZstReplayDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     // At the right edge of the view's width, one dialog height down (screen coordinates).
     RECT own, client = {0, 0, 0, 0};
@@ -45,11 +48,13 @@ BOOL CZstReplayDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CZstReplayDlg::Step(WPARAM kind) {
+void CZstReplayDlg::Step(WPARAM kind)
+{
     if (::IsWindow(m_view)) ::SendMessageA(m_view, UM_REPLAYSTEP, kind, kind);
 }
 
-void CZstReplayDlg::OnPlay() {
+void CZstReplayDlg::OnPlay()
+{
     if (!UpdateData(TRUE)) return;
     if (m_playing) {
         SetDlgItemText(IDC_REPLAY_PLAY, "暂停");
@@ -66,7 +71,8 @@ void CZstReplayDlg::OnPlay() {
     }
 }
 
-void CZstReplayDlg::OnStep(UINT id) {
+void CZstReplayDlg::OnStep(UINT id)
+{
     switch (id) {
     case IDC_REPLAY_FIRST: Step(0); break;
     case IDC_REPLAY_BACK: Step(1); break;
@@ -76,7 +82,8 @@ void CZstReplayDlg::OnStep(UINT id) {
     }
 }
 
-void CZstReplayDlg::OnTimer(UINT_PTR id) {
+void CZstReplayDlg::OnTimer(UINT_PTR id)
+{
     if (id != kPlayTimer) {
         Default();
         return;
@@ -90,14 +97,16 @@ void CZstReplayDlg::OnTimer(UINT_PTR id) {
 
 // The view's replay command toggles: sent only while a replay runs, it stops that replay and never starts
 // another one (with a second dialog) after OK has stopped it already.
-void CZstReplayDlg::StopReplay() {
+void CZstReplayDlg::StopReplay()
+{
     if (::IsWindow(m_view) && ::SendMessageA(m_view, UM_GETREPLAYMODE, 0, 0) != 0)
         ::SendMessageA(m_view, WM_COMMAND, ID_REPLAY, 0);
 }
 
 void CZstReplayDlg::OnOK() { StopReplay(); }
 
-void CZstReplayDlg::OnCancel() {
+void CZstReplayDlg::OnCancel()
+{
     if (UpdateData(TRUE)) TheRememberedSpeed = m_speed;
     if (m_timerRunning) KillTimer(kPlayTimer);
     m_timerRunning = false;

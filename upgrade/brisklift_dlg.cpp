@@ -10,20 +10,11 @@
 
 namespace {
 
-void SetItemText(HWND dialog, int id, const std::string& text)
-{
-    ::SetDlgItemTextA(dialog, id, text.c_str());
-}
+void SetItemText(HWND dialog, int id, const std::string& text) { ::SetDlgItemTextA(dialog, id, text.c_str()); }
 
-void ShowDlgItem(HWND dialog, int id, bool show)
-{
-    ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
-}
+void ShowDlgItem(HWND dialog, int id, bool show) { ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE); }
 
-void EnableDlgItem(HWND dialog, int id, bool on)
-{
-    ::EnableWindow(::GetDlgItem(dialog, id), on ? TRUE : FALSE);
-}
+void EnableDlgItem(HWND dialog, int id, bool on) { ::EnableWindow(::GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
 void MoveItem(HWND dialog, int id, int x, int y, int width, int height)
 {
@@ -39,8 +30,7 @@ std::string SizeText(uint32_t bytes)
 
 INT_PTR CALLBACK AboutProc(HWND h, UINT message, WPARAM w, LPARAM)
 {
-    if (message == WM_INITDIALOG)
-        return TRUE;
+    if (message == WM_INITDIALOG) return TRUE;
     if (message == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
         ::EndDialog(h, LOWORD(w));
         return TRUE;
@@ -52,12 +42,9 @@ INT_PTR CALLBACK AboutProc(HWND h, UINT message, WPARAM w, LPARAM)
 
 CBriskliftDlg::~CBriskliftDlg()
 {
-    if (m_images)
-        ImageList_Destroy(m_images);
-    if (m_boldFont)
-        ::DeleteObject(m_boldFont);
-    if (m_worker)
-        ::CloseHandle(m_worker);
+    if (m_images) ImageList_Destroy(m_images);
+    if (m_boldFont) ::DeleteObject(m_boldFont);
+    if (m_worker) ::CloseHandle(m_worker);
 }
 
 INT_PTR CBriskliftDlg::DoModal(HINSTANCE instance)
@@ -75,8 +62,7 @@ INT_PTR CALLBACK CBriskliftDlg::DialogProc(HWND h, UINT message, WPARAM w, LPARA
         ::SetWindowLongPtrA(h, DWLP_USER, l);
         self->m_hwnd = h;
     }
-    if (!self)
-        return FALSE;
+    if (!self) return FALSE;
     try {
         const INT_PTR result = self->OnMessage(message, w, l);
         if (message == WM_NCDESTROY) {
@@ -94,9 +80,7 @@ INT_PTR CALLBACK CBriskliftDlg::DialogProc(HWND h, UINT message, WPARAM w, LPARA
 INT_PTR CBriskliftDlg::OnMessage(UINT message, WPARAM w, LPARAM l)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        OnInitDialog();
-        return TRUE;
+    case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case WM_COMMAND:
         switch (LOWORD(w)) {
         case IDC_UPGRADE_NEXT: OnNext(); return TRUE;
@@ -111,8 +95,7 @@ INT_PTR CBriskliftDlg::OnMessage(UINT message, WPARAM w, LPARAM l)
         }
         return FALSE;
     case WM_PAINT:
-        if (m_stateImage < 0 || ::IsIconic(m_hwnd))
-            return FALSE;
+        if (m_stateImage < 0 || ::IsIconic(m_hwnd)) return FALSE;
         OnPaint();
         return TRUE;
     case UM_UPGRADE_PHASE: OnPhase(w); return TRUE;
@@ -124,8 +107,7 @@ INT_PTR CBriskliftDlg::OnMessage(UINT message, WPARAM w, LPARAM l)
         return TRUE;
     case UM_UPGRADE_STATE: OnState(w, l); return TRUE;
     case UM_UPGRADE_FINISHED: OnFinished(); return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -209,8 +191,7 @@ void CBriskliftDlg::ReadFoldersAndSettings()
     SetTrailingBackslash(m_s.programFolder, true);
     char temp[MAX_PATH] = "", longTemp[MAX_PATH] = "";
     ::GetTempPathA(sizeof temp, temp);
-    if (::GetLongPathNameA(temp, longTemp, sizeof longTemp) == 0)
-        lstrcpynA(longTemp, temp, sizeof longTemp);
+    if (::GetLongPathNameA(temp, longTemp, sizeof longTemp) == 0) lstrcpynA(longTemp, temp, sizeof longTemp);
     m_s.tempFolder = longTemp;
     SetTrailingBackslash(m_s.tempFolder, true);
     m_s.workFolder = m_s.tempFolder + "zexupdate\\";
@@ -248,8 +229,8 @@ void CBriskliftDlg::OnNext()
         ::PostMessageA(HWND_BROADCAST, m_s.closeClientMessage, 0, 0);
         ::PostMessageA(HWND_BROADCAST, m_s.closeTradingMessage, 0, 0);
         ShowDlgItem(m_hwnd, IDC_UPGRADE_INTRO, false);
-        for (int id : {IDC_UPGRADE_HEADER, IDC_UPGRADE_PHASE, IDC_UPGRADE_STATUS, IDC_UPGRADE_FILE_BAR,
-                       IDC_UPGRADE_LINE})
+        for (int id :
+             {IDC_UPGRADE_HEADER, IDC_UPGRADE_PHASE, IDC_UPGRADE_STATUS, IDC_UPGRADE_FILE_BAR, IDC_UPGRADE_LINE})
             ShowDlgItem(m_hwnd, id, true);
         DWORD id = 0;
         m_worker = ::CreateThread(nullptr, 0, UpgradeThreadProc, &m_s, 0, &id);
@@ -297,26 +278,22 @@ void CBriskliftDlg::OnCancel()
         StopWorker(123);
         RemoveTree(m_s.workFolder);
     }
-    if (m_s.restartFlag)
-        RestartClient();
+    if (m_s.restartFlag) RestartClient();
     ::EndDialog(m_hwnd, IDCANCEL);
 }
 
 void CBriskliftDlg::StopWorker(DWORD exitCode)
 {
-    if (!m_worker)
-        return;
+    if (!m_worker) return;
     // Messages the worker sends meanwhile are answered, so it never waits on this thread.
     auto waitFor = [](HANDLE handle, DWORD ms) {
         const DWORD start = ::GetTickCount();
         for (;;) {
             const DWORD spent = ::GetTickCount() - start;
-            if (ms != INFINITE && spent >= ms)
-                return false;
-            const DWORD r = ::MsgWaitForMultipleObjects(1, &handle, FALSE, ms == INFINITE ? INFINITE : ms - spent,
-                                                        QS_SENDMESSAGE);
-            if (r == WAIT_OBJECT_0)
-                return true;
+            if (ms != INFINITE && spent >= ms) return false;
+            const DWORD r =
+                ::MsgWaitForMultipleObjects(1, &handle, FALSE, ms == INFINITE ? INFINITE : ms - spent, QS_SENDMESSAGE);
+            if (r == WAIT_OBJECT_0) return true;
             MSG msg;
             ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         }
@@ -339,8 +316,8 @@ void CBriskliftDlg::RestartClient()
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (::CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_s.programFolder.c_str(),
-                         &si, &pi)) {
+    if (::CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_s.programFolder.c_str(), &si,
+                         &pi)) {
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
     }
@@ -411,17 +388,13 @@ void CBriskliftDlg::OnState(WPARAM value, LPARAM target)
         EnableDlgItem(m_hwnd, IDC_UPGRADE_NEXT, v != 0);
         EnableDlgItem(m_hwnd, IDCANCEL, v == 0);
         break;
-    case -2:
-        SetItemText(m_hwnd, IDC_UPGRADE_STATUS, m_s.messageText);
-        break;
+    case -2: SetItemText(m_hwnd, IDC_UPGRADE_STATUS, m_s.messageText); break;
     case -1:
         m_stateImage = v;
         ::InvalidateRect(m_hwnd, nullptr, TRUE);
         ::UpdateWindow(m_hwnd);
         break;
-    default:
-        SetRowImage(static_cast<int>(target), v);
-        break;
+    default: SetRowImage(static_cast<int>(target), v); break;
     }
 }
 
@@ -437,8 +410,7 @@ void CBriskliftDlg::SetRowImage(int row, int image)
 void CBriskliftDlg::OnFinished()
 {
     for (int id : {IDC_UPGRADE_INTRO, IDC_UPGRADE_HEADER, IDC_UPGRADE_PHASE, IDC_UPGRADE_STATUS, IDC_UPGRADE_RETRY,
-                   IDC_UPGRADE_LINE, IDC_UPGRADE_LIST, IDC_UPGRADE_FILE_BAR, IDC_UPGRADE_TOTAL_BAR,
-                   IDC_UPGRADE_NEXT})
+                   IDC_UPGRADE_LINE, IDC_UPGRADE_LIST, IDC_UPGRADE_FILE_BAR, IDC_UPGRADE_TOTAL_BAR, IDC_UPGRADE_NEXT})
         ShowDlgItem(m_hwnd, id, false);
     m_stateImage = -1;
     SetItemText(m_hwnd, IDCANCEL, "确定");

@@ -14,8 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     HANDLE mutex = ::CreateMutexA(nullptr, FALSE, kBriskliftMutexName);
     if (!mutex || ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (mutex)
-            ::CloseHandle(mutex);
+        if (mutex) ::CloseHandle(mutex);
         return 0;
     }
     WSADATA wsa;
@@ -27,8 +26,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     char folder[MAX_PATH] = "";
     ::GetCurrentDirectoryA(sizeof folder, folder);
     std::string programFolder = folder;
-    if (programFolder.empty() || programFolder.back() != '\\')
-        programFolder += '\\';
+    if (programFolder.empty() || programFolder.back() != '\\') programFolder += '\\';
     RecoverInterruptedUpgrade(programFolder);
 
     UpgradeState state;

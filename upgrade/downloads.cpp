@@ -21,8 +21,7 @@ struct InternetHandle {
     HINTERNET handle = nullptr;
     ~InternetHandle()
     {
-        if (handle)
-            ::InternetCloseHandle(handle);
+        if (handle) ::InternetCloseHandle(handle);
     }
 };
 
@@ -35,8 +34,7 @@ std::string WinInetErrorText(DWORD code)
         n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
                              sizeof text, nullptr);
     std::string message(text, n);
-    while (!message.empty() && (message.back() == '\r' || message.back() == '\n'))
-        message.pop_back();
+    while (!message.empty() && (message.back() == '\r' || message.back() == '\n')) message.pop_back();
     return message.empty() ? "网络错误 " + std::to_string(code) : message;
 }
 
@@ -47,10 +45,7 @@ bool QueryNumber(HINTERNET request, DWORD what, DWORD* value)
     return ::HttpQueryInfoA(request, what | HTTP_QUERY_FLAG_NUMBER, value, &size, nullptr) != 0;
 }
 
-int Percent(uint64_t part, uint64_t whole)
-{
-    return whole == 0 ? 0 : static_cast<int>(part * 100 / whole);
-}
+int Percent(uint64_t part, uint64_t whole) { return whole == 0 ? 0 : static_cast<int>(part * 100 / whole); }
 
 bool IsRedirect(DWORD status)
 {
@@ -63,8 +58,7 @@ public:
     explicit CTransferClock(uint32_t deadlineMs) : m_start(::GetTickCount64()), m_deadline(deadlineMs) {}
     void AllowBody(uint32_t length)
     {
-        if (m_deadline > 0)
-            m_deadline += static_cast<uint64_t>(length) * 1000 / kSlowestWebBytesPerSecond;
+        if (m_deadline > 0) m_deadline += static_cast<uint64_t>(length) * 1000 / kSlowestWebBytesPerSecond;
     }
     bool Over() const { return m_deadline > 0 && ::GetTickCount64() - m_start > m_deadline; }
 
@@ -95,8 +89,7 @@ HINTERNET OpenFollowingRedirects(HINTERNET net, const std::string& address, DWOR
             ::InternetCloseHandle(url);
             return nullptr;
         }
-        if (!IsRedirect(*status))
-            return url;
+        if (!IsRedirect(*status)) return url;
         char location[2048] = "";
         DWORD size = sizeof location;
         const bool told = ::HttpQueryInfoA(url, HTTP_QUERY_LOCATION, location, &size, nullptr) != 0;
@@ -137,15 +130,12 @@ int WebDownload(const TransferRequest& request, const TransferHooks& hooks, std:
     DWORD status = 0;
     InternetHandle url;
     url.handle = OpenFollowingRedirects(net.handle, request.address, flags, clock, &status, error);
-    if (!url.handle)
-        return 0;
+    if (!url.handle) return 0;
     while ((status == HTTP_STATUS_DENIED || status == HTTP_STATUS_PROXY_AUTH_REQ) && hooks.authOwner) {
-        const DWORD answer = ::InternetErrorDlg(hooks.authOwner, url.handle, ERROR_INTERNET_INCORRECT_PASSWORD,
-                                                FLAGS_ERROR_UI_FLAGS_GENERATE_DATA |
-                                                    FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS,
-                                                nullptr);
-        if (answer != ERROR_INTERNET_FORCE_RETRY)
-            break;
+        const DWORD answer =
+            ::InternetErrorDlg(hooks.authOwner, url.handle, ERROR_INTERNET_INCORRECT_PASSWORD,
+                               FLAGS_ERROR_UI_FLAGS_GENERATE_DATA | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS, nullptr);
+        if (answer != ERROR_INTERNET_FORCE_RETRY) break;
         if (!::HttpSendRequestA(url.handle, nullptr, 0, nullptr, 0) ||
             !QueryNumber(url.handle, HTTP_QUERY_STATUS_CODE, &status)) {
             *error = WinInetErrorText(::GetLastError());
@@ -182,24 +172,21 @@ int WebDownload(const TransferRequest& request, const TransferHooks& hooks, std:
             *error = WinInetErrorText(::GetLastError());
             return 0;
         }
-        if (available == 0)
-            break;
-        const DWORD want = static_cast<DWORD>(
-            std::min<size_t>(std::min<size_t>(piece.size(), length - body->size()), available));
+        if (available == 0) break;
+        const DWORD want =
+            static_cast<DWORD>(std::min<size_t>(std::min<size_t>(piece.size(), length - body->size()), available));
         DWORD got = 0;
         if (!::InternetReadFile(url.handle, piece.data(), want, &got)) {
             *error = WinInetErrorText(::GetLastError());
             return 0;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         body->append(piece.data(), got);
         if (hooks.gate && !hooks.gate()) {
             *error = "被用户取消!";
             return 0;
         }
-        if (hooks.progress)
-            hooks.progress(Percent(body->size(), length));
+        if (hooks.progress) hooks.progress(Percent(body->size(), length));
     }
     if (body->size() != length) {
         *error = "下载的文件不完整!";
@@ -243,9 +230,9 @@ int HostDownloadFile(const TransferRequest& request, const ProxySettings& proxy,
         const int n = RecvReply(s, reply.data(), nullptr, hooks.stopEvent);
         const uint8_t* data = nullptr;
         uint32_t length = 0;
-        const ChunkVerdict verdict = TakeFileChunk(reply.data(), n > 0 ? static_cast<size_t>(n) : 0,
-                                                   static_cast<uint32_t>(body->size()), request.expected, limit,
-                                                   &data, &length);
+        const ChunkVerdict verdict =
+            TakeFileChunk(reply.data(), n > 0 ? static_cast<size_t>(n) : 0, static_cast<uint32_t>(body->size()),
+                          request.expected, limit, &data, &length);
         if (verdict == ChunkVerdict::Failed) {
             *error = "接收数据失败,网络被断开或文件不存在!";
             break;
@@ -261,8 +248,7 @@ int HostDownloadFile(const TransferRequest& request, const ProxySettings& proxy,
                 *error = "被用户取消!";
                 break;
             }
-            if (hooks.progress)
-                hooks.progress(Percent(body->size(), request.expected));
+            if (hooks.progress) hooks.progress(Percent(body->size(), request.expected));
         }
     }
     ::closesocket(s);

@@ -13,8 +13,7 @@ namespace {
 bool WriteJournal(const std::string& programFolder, const ReplaceJournal& journal)
 {
     const std::string path = programFolder + kJournalName;
-    if (!MakeFoldersOf(path))
-        return false;
+    if (!MakeFoldersOf(path)) return false;
     const std::string text = FormatJournal(journal);
     return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
@@ -32,12 +31,10 @@ bool RunUndo(const std::string& programFolder, const ReplaceJournal& journal)
             ::DeleteFileA(beside.c_str());
         }
         if (step.kind == UndoStep::Restore) {
-            if (!CopyFileReplacing(programFolder + journal.backupFolder + step.name, local))
-                all = false;
+            if (!CopyFileReplacing(programFolder + journal.backupFolder + step.name, local)) all = false;
         } else if (PathPresent(local)) {
             ::SetFileAttributesA(local.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!::DeleteFileA(local.c_str()))
-                all = false;
+            if (!::DeleteFileA(local.c_str())) all = false;
         }
     }
     return all;
@@ -51,14 +48,12 @@ bool ApplyReplacement(const std::string& programFolder, const std::string& backu
     error->clear();
     int step = 0;
     auto stepDone = [&] {
-        if (hook)
-            hook(++step);
+        if (hook) hook(++step);
     };
     ReplaceJournal journal;
     journal.phase = JournalPhase::Backup;
     journal.backupFolder = backupFolder;
-    for (const ReplaceItem& item : items)
-        journal.files.push_back({item.name, PathPresent(programFolder + item.name)});
+    for (const ReplaceItem& item : items) journal.files.push_back({item.name, PathPresent(programFolder + item.name)});
     if (!WriteJournal(programFolder, journal)) {
         *error = "不能写入更新日志!";
         return false;
@@ -67,8 +62,7 @@ bool ApplyReplacement(const std::string& programFolder, const std::string& backu
     const std::string journalPath = programFolder + kJournalName;
 
     for (const JournalFile& f : journal.files) {
-        if (!f.existed)
-            continue;
+        if (!f.existed) continue;
         const std::string backup = programFolder + backupFolder + f.name;
         if (!MakeFoldersOf(backup) || !CopyFileOver(programFolder + f.name, backup)) {
             ::DeleteFileA(journalPath.c_str());
@@ -93,8 +87,7 @@ bool ApplyReplacement(const std::string& programFolder, const std::string& backu
             // start when one of them cannot be restored now.
             ReplaceJournal touched = journal;
             touched.files.resize(i + 1);
-            if (RunUndo(programFolder, touched))
-                ::DeleteFileA(journalPath.c_str());
+            if (RunUndo(programFolder, touched)) ::DeleteFileA(journalPath.c_str());
             return false;
         }
         stepDone();
@@ -103,8 +96,7 @@ bool ApplyReplacement(const std::string& programFolder, const std::string& backu
     journal.phase = JournalPhase::Done;
     if (!WriteJournal(programFolder, journal)) {
         // The new files are in place; the replace journal would undo them at the next start.
-        if (RunUndo(programFolder, journal))
-            ::DeleteFileA(journalPath.c_str());
+        if (RunUndo(programFolder, journal)) ::DeleteFileA(journalPath.c_str());
         *error = "不能写入更新日志!";
         return false;
     }
@@ -134,8 +126,7 @@ RecoveryResult RecoverInterruptedUpgrade(const std::string& programFolder)
         ::DeleteFileA(path.c_str());
         return RecoveryResult::Cleared;
     }
-    if (!RunUndo(programFolder, journal))
-        return RecoveryResult::Failed;
+    if (!RunUndo(programFolder, journal)) return RecoveryResult::Failed;
     ::DeleteFileA(path.c_str());
     return RecoveryResult::Undone;
 }
@@ -143,8 +134,7 @@ RecoveryResult RecoverInterruptedUpgrade(const std::string& programFolder)
 bool UpgradeProgramRunning()
 {
     HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, kBriskliftMutexName);
-    if (mutex == nullptr)
-        return false;
+    if (mutex == nullptr) return false;
     ::CloseHandle(mutex);
     return true;
 }

@@ -23,10 +23,10 @@ bool ApplyReplacement(const std::string& programFolder, const std::string& backu
                       const ReplaceStepHook& hook = ReplaceStepHook());
 
 enum class RecoveryResult {
-    NoJournal,   // nothing was interrupted
-    Cleared,     // the journal said "backup" or "done": nothing to undo, journal removed
-    Undone,      // the replaced files were restored from the backup, journal removed
-    Failed,      // a file could not be restored (in use): the journal stays for the next start
+    NoJournal,  // nothing was interrupted
+    Cleared,    // the journal said "backup" or "done": nothing to undo, journal removed
+    Undone,     // the replaced files were restored from the backup, journal removed
+    Failed,     // a file could not be restored (in use): the journal stays for the next start
 };
 
 // Undoes an interrupted replacement below programFolder (ends in "\").

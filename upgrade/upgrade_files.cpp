@@ -16,15 +16,11 @@ struct FileCloser {
     HANDLE handle;
     ~FileCloser()
     {
-        if (handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(handle);
+        if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
     }
 };
 
-bool IsDotName(const char* name)
-{
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
+bool IsDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 void CollectFolderFiles(const std::string& folder, std::vector<std::string>* files)
 {
@@ -32,15 +28,12 @@ void CollectFolderFiles(const std::string& folder, std::vector<std::string>* fil
     SetTrailingBackslash(base, true);
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((base + "*.*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
+    if (find == INVALID_HANDLE_VALUE) return;
     do {
-        if (IsDotName(found.cFileName))
-            continue;
+        if (IsDotName(found.cFileName)) continue;
         const std::string path = base + found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                CollectFolderFiles(path, files);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) CollectFolderFiles(path, files);
         } else {
             files->push_back(path);
         }
@@ -54,16 +47,13 @@ std::string FileMd5Hex(const std::string& path)
 {
     FileCloser file{::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE)
-        return MissingFileDigest();
+    if (file.handle == INVALID_HANDLE_VALUE) return MissingFileDigest();
     CMd5 md5;
     std::unique_ptr<char[]> buffer(new char[65536]);
     DWORD got = 0;
     for (;;) {
-        if (!::ReadFile(file.handle, buffer.get(), 65536, &got, nullptr))
-            return MissingFileDigest();
-        if (got == 0)
-            break;
+        if (!::ReadFile(file.handle, buffer.get(), 65536, &got, nullptr)) return MissingFileDigest();
+        if (got == 0) break;
         md5.Add(buffer.get(), got);
     }
     uint8_t digest[16];
@@ -94,8 +84,7 @@ bool RemoveTree(const std::string& folder)
     HANDLE find = ::FindFirstFileA((base + "*.*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (IsDotName(found.cFileName))
-                continue;
+            if (IsDotName(found.cFileName)) continue;
             const std::string path = base + found.cFileName;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
@@ -123,16 +112,11 @@ void ListFolderFiles(const std::string& folder, std::vector<std::string>* files,
     SetTrailingBackslash(base, true);
     const size_t first = files->size();
     CollectFolderFiles(base, files);
-    if (fullPaths)
-        return;
-    for (size_t i = first; i < files->size(); ++i)
-        (*files)[i].erase(0, base.size());
+    if (fullPaths) return;
+    for (size_t i = first; i < files->size(); ++i) (*files)[i].erase(0, base.size());
 }
 
-bool PathPresent(const std::string& path)
-{
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool PathPresent(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool MakeFolders(const std::string& folder)
 {
@@ -163,8 +147,7 @@ namespace {
 bool FileSize(const std::string& path, ULONGLONG* size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
 }
@@ -199,8 +182,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to)
             ::SetFileAttributesA(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
         whole = ReplaceFileWith(temporary.c_str(), to.c_str());
     }
-    if (!whole)
-        ::DeleteFileA(temporary.c_str());
+    if (!whole) ::DeleteFileA(temporary.c_str());
     return whole;
 }
 
@@ -233,8 +215,7 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& targetFol
         std::unique_ptr<char[]> buffer(new char[512000]);
         for (size_t i = 0; i < names.size(); ++i, zip.GoToNextFile()) {
             std::string path;
-            if (!CZipReader::MakeSafeTargetPath(target, names[i], path))
-                continue;
+            if (!CZipReader::MakeSafeTargetPath(target, names[i], path)) continue;
             if (path.back() == '\\') {
                 MakeFolders(path);
                 continue;
@@ -288,13 +269,11 @@ bool ReadWholeFile(const std::string& path, std::string* text, size_t limit)
     text->clear();
     FileCloser file{::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE)
-        return false;
+    if (file.handle == INVALID_HANDLE_VALUE) return false;
     char buffer[8192];
     DWORD got = 0;
     while (::ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        if (text->size() + got > limit)
-            return false;
+        if (text->size() + got > limit) return false;
         text->append(buffer, got);
     }
     return true;

@@ -35,8 +35,7 @@ private:
     }
     void Send(UINT message, WPARAM w, LPARAM l)
     {
-        if (Gate())
-            ::SendMessageA(m_s.dialog, message, w, l);
+        if (Gate()) ::SendMessageA(m_s.dialog, message, w, l);
     }
     void ShowMessage(const std::string& text, const std::string& caption)
     {
@@ -61,8 +60,7 @@ TransferHooks CUpgradeRun::Hooks(int row)
     TransferHooks hooks;
     hooks.gate = [this] { return Gate(); };
     hooks.progress = [this, row](int percent) {
-        if (row != -2)
-            Send(UM_UPGRADE_PROGRESS, static_cast<WPARAM>(-1), percent);
+        if (row != -2) Send(UM_UPGRADE_PROGRESS, static_cast<WPARAM>(-1), percent);
     };
     hooks.authOwner = m_s.dialog;
     hooks.stopEvent = m_s.stopEvent;
@@ -71,8 +69,7 @@ TransferHooks CUpgradeRun::Hooks(int row)
 
 bool CUpgradeRun::Fetch(const TransferRequest& request, int row, std::string* body, std::string* error)
 {
-    if (m_s.hostMode)
-        return HostDownloadFile(request, m_s.proxy, m_s.hosts, Hooks(row), body, error) != 0;
+    if (m_s.hostMode) return HostDownloadFile(request, m_s.proxy, m_s.hosts, Hooks(row), body, error) != 0;
     return WebDownload(request, Hooks(row), body, error) != 0;
 }
 
@@ -108,8 +105,7 @@ bool CUpgradeRun::ReadList(const std::string& text)
     context.backupFolder = BackupFolderName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour);
     context.fileDigest = FileMd5Hex;
     m_s.list = ParseUpdateInfo(text, context);
-    if (m_s.list.result == UpdateListResult::Upgrade)
-        return true;
+    if (m_s.list.result == UpdateListResult::Upgrade) return true;
     const bool notNeeded = m_s.list.result == UpdateListResult::NotNeeded;
     m_s.detailText = notNeeded ? m_s.list.message : "升级信息不可用: " + m_s.list.message;
     Send(UM_UPGRADE_STATE, 3, -1);
@@ -120,8 +116,7 @@ bool CUpgradeRun::ReadList(const std::string& text)
 
 bool CUpgradeRun::DownloadFile(UpdateFileRecord& record, int row)
 {
-    if (!Gate())
-        return false;
+    if (!Gate()) return false;
     Send(UM_UPGRADE_STATE, 1, row);
     const bool package = m_s.list.listMode == 0;
     TransferRequest request;
@@ -130,8 +125,8 @@ bool CUpgradeRun::DownloadFile(UpdateFileRecord& record, int row)
     request.limit = package ? kPackageLimit : record.size;
     request.deadlineMs = kWebTransferDeadlineMs;
     if (m_s.hostMode)
-        request.address = package ? HostPackagePath(m_s.launch.packageName)
-                                  : HostFilePath(m_s.launch.packageName, record.name);
+        request.address =
+            package ? HostPackagePath(m_s.launch.packageName) : HostFilePath(m_s.launch.packageName, record.name);
     else
         request.address = record.address;
     std::string body, error;
@@ -139,14 +134,12 @@ bool CUpgradeRun::DownloadFile(UpdateFileRecord& record, int row)
     if (ok && !package && Md5Hex(body.data(), body.size()) != record.md5)
         ok = false;  // not the listed file: never installed
     const std::string target = package ? record.tempPath + record.name : record.tempPath;
-    if (ok)
-        ok = MakeFoldersOf(target) && WriteFileReplacing(target.c_str(), body.data(), body.size());
+    if (ok) ok = MakeFoldersOf(target) && WriteFileReplacing(target.c_str(), body.data(), body.size());
     if (ok && package) {
         record.size = static_cast<uint32_t>(body.size());
         m_s.list.totalBytes = record.size;
     }
-    if (m_s.cancelFlag)
-        return false;
+    if (m_s.cancelFlag) return false;
     if (!ok) {
         Send(UM_UPGRADE_STATE, 3, row);
         Send(UM_UPGRADE_PROGRESS, static_cast<WPARAM>(-1), 0);
@@ -161,16 +154,13 @@ bool CUpgradeRun::ApplyPackage(std::string* error)
 {
     const UpdateFileRecord& record = m_s.list.records[0];
     const std::string unzip = m_s.workFolder + "unzip\\";
-    if (PathPresent(unzip))
-        RemoveTree(unzip);
+    if (PathPresent(unzip)) RemoveTree(unzip);
     ::CreateDirectoryA(unzip.c_str(), nullptr);
-    if (!ExtractZipToFolder(m_s.workFolder + record.name, unzip, error))
-        return false;
+    if (!ExtractZipToFolder(m_s.workFolder + record.name, unzip, error)) return false;
     std::vector<std::string> files;
     ListFolderFiles(unzip, &files, false);
     std::vector<ReplaceItem> items;
-    for (const std::string& f : files)
-        items.push_back({f, unzip + f});
+    for (const std::string& f : files) items.push_back({f, unzip + f});
     const std::string backupFolder = record.backupPath.substr(m_s.programFolder.size());
     m_s.replacing = 1;
     const bool ok = ApplyReplacement(m_s.programFolder, backupFolder, items, error);
@@ -185,21 +175,17 @@ int CUpgradeRun::DownloadAll()
     uint64_t sum = 0;
     int done = 0;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (!records[i].done)
-            m_s.lastResult = DownloadFile(records[i], static_cast<int>(i)) ? 1 : 0;
+        if (!records[i].done) m_s.lastResult = DownloadFile(records[i], static_cast<int>(i)) ? 1 : 0;
         sum += records[i].size;
-        if (!Gate())
-            return 0;
+        if (!Gate()) return 0;
         const int overall = m_s.list.totalBytes ? static_cast<int>(sum * 100 / m_s.list.totalBytes + 0.5) : 100;
         Send(UM_UPGRADE_PROGRESS, overall, -1);
-        if (records[i].done)
-            ++done;
+        if (records[i].done) ++done;
     }
     char line[64];
     std::snprintf(line, sizeof line, "文件更新:%d/%d", done, static_cast<int>(records.size()));
     m_s.messageText = line;
-    if (!Gate())
-        return 0;
+    if (!Gate()) return 0;
     Send(UM_UPGRADE_STATE, 0, -2);
     if (done < static_cast<int>(records.size())) {
         m_s.detailText = line;
@@ -215,13 +201,12 @@ int CUpgradeRun::DownloadAll()
         ok = ApplyPackage(&error);
     } else {
         std::vector<ReplaceItem> items;
-        for (const UpdateFileRecord& r : records)
-            items.push_back({r.name, r.tempPath});
+        for (const UpdateFileRecord& r : records) items.push_back({r.name, r.tempPath});
         const std::string backupFolder =
-            records.empty() ? std::string() : records[0].backupPath.substr(m_s.programFolder.size(),
-                                                                             records[0].backupPath.size() -
-                                                                                 m_s.programFolder.size() -
-                                                                                 records[0].name.size());
+            records.empty() ? std::string()
+                            : records[0].backupPath.substr(m_s.programFolder.size(), records[0].backupPath.size() -
+                                                                                         m_s.programFolder.size() -
+                                                                                         records[0].name.size());
         m_s.replacing = 1;
         ok = ApplyReplacement(m_s.programFolder, backupFolder, items, &error);
         m_s.replacing = 0;
@@ -245,8 +230,7 @@ int CUpgradeRun::Fail()
     m_s.messageText = "升级失败!";
     m_s.finishedFlag = 1;
     ::WaitForSingleObject(m_s.pauseGate, INFINITE);
-    if (!m_s.cancelFlag)
-        ::SendMessageA(m_s.dialog, UM_UPGRADE_FINISHED, 0, 0);
+    if (!m_s.cancelFlag) ::SendMessageA(m_s.dialog, UM_UPGRADE_FINISHED, 0, 0);
     return 0;
 }
 
@@ -254,8 +238,7 @@ int CUpgradeRun::Run()
 {
     Send(UM_UPGRADE_PHASE, 1, 0);
     std::string text;
-    if (!FetchInfo(&text) || !ReadList(text))
-        return Fail();
+    if (!FetchInfo(&text) || !ReadList(text)) return Fail();
     if (m_s.list.listMode == 1 && m_s.list.records.empty()) {
         m_s.detailText = m_s.list.notes;
         m_s.messageCaption = "提示";
@@ -270,16 +253,14 @@ int CUpgradeRun::Run()
     Send(UM_UPGRADE_STATE, static_cast<WPARAM>(-1), -1);
     Send(UM_UPGRADE_PHASE, 2, 0);
     ::WaitForSingleObject(m_s.listConfirmed, INFINITE);
-    if (m_s.cancelFlag)
-        return 0;
+    if (m_s.cancelFlag) return 0;
     ::ResetEvent(m_s.answerEvent);
     if (!m_s.cancelFlag && DownloadAll() == 0) {
         ::WaitForSingleObject(m_s.answerEvent, INFINITE);
         ::ResetEvent(m_s.answerEvent);
     }
     m_s.finishedFlag = 1;
-    if (m_s.cancelFlag)
-        return m_s.lastResult;
+    if (m_s.cancelFlag) return m_s.lastResult;
     Send(UM_UPGRADE_FINISHED, 0, 0);
     m_s.restartFlag = 1;
     return m_s.lastResult;

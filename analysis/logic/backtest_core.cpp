@@ -14,9 +14,7 @@ constexpr double kRecordBuyAmount = 300000.0;
 constexpr float kTinyPrice = 0.0001f;
 constexpr float kRecordPriceLimit = 10000000.0f;
 
-bool StartsWith(const char* code, const char* prefix) {
-    return std::strncmp(code, prefix, std::strlen(prefix)) == 0;
-}
+bool StartsWith(const char* code, const char* prefix) { return std::strncmp(code, prefix, std::strlen(prefix)) == 0; }
 
 // Where the engine's output ends before the bars do, the missing values never signal.
 bool TradableClose(float p) { return p > kTinyPrice; }
@@ -26,8 +24,8 @@ bool RecordTradable(float p) { return p > kTinyPrice && p < kRecordPriceLimit; }
 }  // namespace
 
 const char* const kTradeTargetNames[kBacktestTargets] = {
-    "总收益最大化",       "平均收益最大化",       "扣除最大赢利后收益最大化", "平均赢利最大化",
-    "平均亏损最小化",     "单次最大赢利最大化",   "单次最大亏损最小化",       "盈亏系数最大化",
+    "总收益最大化",   "平均收益最大化",     "扣除最大赢利后收益最大化", "平均赢利最大化",
+    "平均亏损最小化", "单次最大赢利最大化", "单次最大亏损最小化",       "盈亏系数最大化",
 };
 
 const char* const kConditionTargetNames[kBacktestTargets] = {
@@ -35,7 +33,8 @@ const char* const kConditionTargetNames[kBacktestTargets] = {
     "加权均价总收益最大化", "加权均价平均收益最大化", "固定周期总收益最大化", "固定周期平均收益最大化",
 };
 
-float GetFeeRate(const char* code, int market) {
+float GetFeeRate(const char* code, int market)
+{
     if (!code) return 0;
     if (market == 0) {
         if (StartsWith(code, "0") || StartsWith(code, "30") || StartsWith(code, "37") || StartsWith(code, "38"))
@@ -51,7 +50,8 @@ float GetFeeRate(const char* code, int market) {
     return 0;
 }
 
-bool TradeSignalAt(const float* line, int i) {
+bool TradeSignalAt(const float* line, int i)
+{
     if (!line) return false;
     const float v = line[i];
     return !IsCalcNoData(v) && std::fabs(v - 1.0f) < 0.0001f;
@@ -61,14 +61,16 @@ bool ConditionSignalAt(const float* line, int i) { return line && ScreenValueHol
 
 int BacktestDate(const tag_NTime& t) { return t.year * 10000 + t.month * 100 + t.day; }
 
-float PeriodChange(const CALCBAR* bars, int count) {
+float PeriodChange(const CALCBAR* bars, int count)
+{
     if (!bars || count <= 0) return 0;
     const float first = bars[0].close, last = bars[count - 1].close;
     if (std::fabs(first) < 1e-12f) return 0;
     return (last - first) / first;
 }
 
-std::vector<float> SimulateTrades(const SignalLines& lines, const CALCBAR* bars, int count, float fee) {
+std::vector<float> SimulateTrades(const SignalLines& lines, const CALCBAR* bars, int count, float fee)
+{
     std::vector<float> returns;
     double cost = 0, shares = 0;
     const double f = fee;
@@ -92,7 +94,8 @@ std::vector<float> SimulateTrades(const SignalLines& lines, const CALCBAR* bars,
     return returns;
 }
 
-TradeStats ComputeTradeStats(const std::vector<float>& returns, float periodChange) {
+TradeStats ComputeTradeStats(const std::vector<float>& returns, float periodChange)
+{
     TradeStats s;
     s.periodChange = periodChange;
     float winSum = 0, lossSum = 0;
@@ -121,7 +124,8 @@ TradeStats ComputeTradeStats(const std::vector<float>& returns, float periodChan
     return s;
 }
 
-float TradeTargetValue(const TradeStats& s, int target) {
+float TradeTargetValue(const TradeStats& s, int target)
+{
     switch (target) {
     case 0: return s.total;
     case 1: return s.average;
@@ -135,7 +139,8 @@ float TradeTargetValue(const TradeStats& s, int target) {
     }
 }
 
-ConditionStats EvaluateCondition(const float* line0, const CALCBAR* bars, int count, int window) {
+ConditionStats EvaluateCondition(const float* line0, const CALCBAR* bars, int count, int window)
+{
     ConditionStats s;
     s.periodChange = PeriodChange(bars, count);
     for (int i = 0; i < count; ++i) {
@@ -162,12 +167,14 @@ ConditionStats EvaluateCondition(const float* line0, const CALCBAR* bars, int co
     return s;
 }
 
-float ConditionTargetValue(const ConditionStats& s, int target) {
+float ConditionTargetValue(const ConditionStats& s, int target)
+{
     if (target < 0 || target >= kBacktestTargets) return 0;
     return target % 2 == 0 ? s.totals[target / 2] : s.averages[target / 2];
 }
 
-ParamGrid ParamGrid::FromRanges(int count, const float* mins, const float* maxs, const float* steps) {
+ParamGrid ParamGrid::FromRanges(int count, const float* mins, const float* maxs, const float* steps)
+{
     ParamGrid g;
     g.paramCount = std::max(0, std::min(count, CALC_MAX_PARAMS));
     g.combinations = 1;
@@ -187,7 +194,8 @@ ParamGrid ParamGrid::FromRanges(int count, const float* mins, const float* maxs,
     return g;
 }
 
-ParamGrid ParamGrid::FromRecord(const tag_INDEXINFO& record) {
+ParamGrid ParamGrid::FromRecord(const tag_INDEXINFO& record)
+{
     float mins[CALC_MAX_PARAMS], maxs[CALC_MAX_PARAMS], steps[CALC_MAX_PARAMS];
     const int count = std::min<int>(record.paramCount, CALC_MAX_PARAMS);
     for (int p = 0; p < count; ++p) {
@@ -200,7 +208,8 @@ ParamGrid ParamGrid::FromRecord(const tag_INDEXINFO& record) {
     return FromRanges(count, mins, maxs, steps);
 }
 
-void ParamGrid::Decode(int64_t index, float* out) const {
+void ParamGrid::Decode(int64_t index, float* out) const
+{
     int64_t rest = index;
     for (int p = paramCount - 1; p >= 0; --p) {
         const int64_t m = rest % valueCount[p];
@@ -209,27 +218,31 @@ void ParamGrid::Decode(int64_t index, float* out) const {
     }
 }
 
-int64_t BestCombination(const std::vector<float>& sums) {
+int64_t BestCombination(const std::vector<float>& sums)
+{
     int64_t best = -1;
     for (size_t i = 0; i < sums.size(); ++i)
         if (best < 0 || sums[i] > sums[static_cast<size_t>(best)]) best = static_cast<int64_t>(i);
     return best;
 }
 
-int64_t DecodeBestCombination(const ParamGrid& grid, const std::vector<float>& sums, float* out) {
+int64_t DecodeBestCombination(const ParamGrid& grid, const std::vector<float>& sums, float* out)
+{
     const int64_t best = BestCombination(sums);
     if (best >= 0) grid.Decode(best, out);
     return best;
 }
 
 namespace {
-void TruncatedParams(const float* values, int paramCount, int16_t* out) {
+void TruncatedParams(const float* values, int paramCount, int16_t* out)
+{
     for (int p = 0; p < CALC_MAX_PARAMS; ++p)
         out[p] = p < paramCount ? static_cast<int16_t>(static_cast<int>(values[p])) : 0;
 }
 }  // namespace
 
-bool StockBest::OfferTrade(float value, const TradeStats& stats, const float* values, int paramCount) {
+bool StockBest::OfferTrade(float value, const TradeStats& stats, const float* values, int paramCount)
+{
     if (!(value > score)) return false;
     score = value;
     trades = stats.trades;
@@ -241,7 +254,8 @@ bool StockBest::OfferTrade(float value, const TradeStats& stats, const float* va
     return true;
 }
 
-bool StockBest::OfferCondition(float value, const ConditionStats& stats, const float* values, int paramCount) {
+bool StockBest::OfferCondition(float value, const ConditionStats& stats, const float* values, int paramCount)
+{
     if (stats.signals <= 0 || !(value > score)) return false;
     score = value;
     trades = stats.signals;
@@ -255,7 +269,8 @@ bool StockBest::OfferCondition(float value, const ConditionStats& stats, const f
 
 namespace {
 
-BacktestRecord MakeRecord(int32_t stock, const CALCBAR& bar, int16_t type, float price, int32_t shares) {
+BacktestRecord MakeRecord(int32_t stock, const CALCBAR& bar, int16_t type, float price, int32_t shares)
+{
     BacktestRecord r;
     std::memset(&r, 0, sizeof r);
     r.stock = stock;
@@ -269,7 +284,8 @@ BacktestRecord MakeRecord(int32_t stock, const CALCBAR& bar, int16_t type, float
 }  // namespace
 
 void BuildTradeRecords(const SignalLines& lines, const CALCBAR* bars, int count, int16_t stock, float fee,
-                       std::vector<BacktestRecord>& out) {
+                       std::vector<BacktestRecord>& out)
+{
     const double f = fee;
     double cost = 0;
     int64_t held = 0;
@@ -313,15 +329,18 @@ void BuildTradeRecords(const SignalLines& lines, const CALCBAR* bars, int count,
     if (traded && count > 0 && cost > 1 && RecordTradable(bars[count - 1].close)) sell(count - 1, kRecordClose);
 }
 
-void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, std::vector<BacktestRecord>& out) {
+void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, std::vector<BacktestRecord>& out)
+{
     for (int i = 0; i < count; ++i) {
         const float c = bars[i].close;
-        if (ConditionSignalAt(line0, i) && c > kTinyPrice) out.push_back(MakeRecord(-1, bars[i], kRecordCondition, c, 0));
+        if (ConditionSignalAt(line0, i) && c > kTinyPrice)
+            out.push_back(MakeRecord(-1, bars[i], kRecordCondition, c, 0));
     }
 }
 
 std::vector<BasketTrade> BasketTrades(const SignalLines& lines, const CALCBAR* bars, int count, bool wholeAmounts,
-                                      bool* anyBuy) {
+                                      bool* anyBuy)
+{
     std::vector<BasketTrade> trades;
     float buyAmount = 0, buyWeighted = 0, sellAmount = 0, sellWeighted = 0;
     bool lastWasSell = false, settle = false, started = false;
@@ -366,7 +385,8 @@ std::vector<BasketTrade> BasketTrades(const SignalLines& lines, const CALCBAR* b
     return trades;
 }
 
-BasketScore ScoreBasketTrades(const std::vector<BasketTrade>& trades, int target) {
+BasketScore ScoreBasketTrades(const std::vector<BasketTrade>& trades, int target)
+{
     BasketScore out;
     out.scored = true;
     float sum = 0, winSum = 0, lossSum = 0, gains = 0, losses = 0;
@@ -414,17 +434,20 @@ BasketScore ScoreBasketTrades(const std::vector<BasketTrade>& trades, int target
     return out;
 }
 
-BasketScore EvaluateBasketModel(const SignalLines& lines, const CALCBAR* bars, int count, int target) {
+BasketScore EvaluateBasketModel(const SignalLines& lines, const CALCBAR* bars, int count, int target)
+{
     bool anyBuy = false;
     const std::vector<BasketTrade> trades = BasketTrades(lines, bars, count, target == 3, &anyBuy);
     if (!anyBuy) return BasketScore();
     return ScoreBasketTrades(trades, target);
 }
 
-ParamBlocksKeeper::ParamBlocksKeeper(tag_INDEXINFO* record) : m_record(record) {
+ParamBlocksKeeper::ParamBlocksKeeper(tag_INDEXINFO* record) : m_record(record)
+{
     if (m_record) std::memcpy(m_saved, &m_record->params[0], sizeof m_saved);
 }
 
-ParamBlocksKeeper::~ParamBlocksKeeper() {
+ParamBlocksKeeper::~ParamBlocksKeeper()
+{
     if (m_record) std::memcpy(&m_record->params[0], m_saved, sizeof m_saved);
 }

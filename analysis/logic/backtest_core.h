@@ -38,11 +38,11 @@ float PeriodChange(const CALCBAR* bars, int count);
 std::vector<float> SimulateTrades(const SignalLines& lines, const CALCBAR* bars, int count, float fee);
 
 struct TradeStats {
-    float current = 0;        // the score under the target evaluated
+    float current = 0;  // the score under the target evaluated
     float periodChange = 0;
     float total = 0;
     float average = 0;
-    float lessBest = 0;       // total − largest win
+    float lessBest = 0;  // total − largest win
     float averageWin = 0;
     float averageLoss = 0;
     float largestWin = 0;
@@ -77,7 +77,7 @@ struct ParamGrid {
     float minValue[CALC_MAX_PARAMS] = {};
     float step[CALC_MAX_PARAMS] = {};
     int64_t valueCount[CALC_MAX_PARAMS] = {};
-    int64_t combinations = 1;   // capped just above kMaxParamCombinations
+    int64_t combinations = 1;  // capped just above kMaxParamCombinations
 
     // A parameter with step ≤ 0 or max < min takes one value, its minimum.
     static ParamGrid FromRanges(int count, const float* mins, const float* maxs, const float* steps);
@@ -111,7 +111,7 @@ struct StockBest {
 enum BacktestRecordType : int16_t { kRecordSell = 0, kRecordBuy = 1, kRecordClose = -1, kRecordCondition = 3 };
 #pragma pack(push, 1)
 struct BacktestRecord {
-    int32_t stock;        // -1 in condition events
+    int32_t stock;  // -1 in condition events
     tag_NTime time;
     int16_t type;
     float price;
@@ -135,10 +135,10 @@ void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, s
 struct BasketTrade {
     float buyPrice = 0;
     float sellPrice = 0;
-    bool closing = false;   // the open baskets settled after the last bar
+    bool closing = false;  // the open baskets settled after the last bar
 };
 struct BasketScore {
-    bool scored = false;    // a formula that never signals a buy has no score
+    bool scored = false;  // a formula that never signals a buy has no score
     float score = 0;
     int32_t wins = 0;
     int32_t losses = 0;

@@ -8,13 +8,15 @@ namespace {
 constexpr int kBacktestLines = 4;
 constexpr int64_t kOptimiserSlice = 16;
 
-int WorkerCount(int threads, size_t items) {
+int WorkerCount(int threads, size_t items)
+{
     if (threads <= 0) threads = CScreenRun::DefaultThreads();
     if (items == 0) return 1;
     return static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), items));
 }
 
-SignalLines LinesOf(const float* const* lines) {
+SignalLines LinesOf(const float* const* lines)
+{
     SignalLines s;
     for (int k = 0; k < kBacktestLines; ++k) s.line[k] = lines[k];
     return s;
@@ -22,7 +24,8 @@ SignalLines LinesOf(const float* const* lines) {
 
 }  // namespace
 
-void BacktestPeriod(const std::vector<CALCBAR>& bars, int fromDate, int toDate, int* first, int* count) {
+void BacktestPeriod(const std::vector<CALCBAR>& bars, int fromDate, int toDate, int* first, int* count)
+{
     int begin = 0;
     const int n = static_cast<int>(bars.size());
     while (begin < n && BacktestDate(bars[static_cast<size_t>(begin)].time) < fromDate) ++begin;
@@ -32,18 +35,21 @@ void BacktestPeriod(const std::vector<CALCBAR>& bars, int fromDate, int toDate, 
     *count = end - begin;
 }
 
-CBacktestRun::~CBacktestRun() {
+CBacktestRun::~CBacktestRun()
+{
     Stop();
     Join();
 }
 
-int64_t CBacktestRun::Total() const {
+int64_t CBacktestRun::Total() const
+{
     const int64_t stocks = static_cast<int64_t>(m_stocks.size());
     return m_mode == BacktestMode::Search && m_spec ? stocks * m_spec->grid.combinations : stocks;
 }
 
 void CBacktestRun::Start(const BacktestSpec& spec, BacktestMode mode, std::vector<int> stocks, IScreenMarket& market,
-                         const CalcFactory& makeCalc, int threads) {
+                         const CalcFactory& makeCalc, int threads)
+{
     Join();
     m_spec = &spec;
     m_mode = mode;
@@ -64,14 +70,16 @@ void CBacktestRun::Start(const BacktestSpec& spec, BacktestMode mode, std::vecto
         m_workers.emplace_back(&CBacktestRun::Work, this, m_calcs[static_cast<size_t>(t)].get());
 }
 
-void CBacktestRun::Join() {
+void CBacktestRun::Join()
+{
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
     m_calcs.clear();
 }
 
-void CBacktestRun::Work(IBacktestCalc* calc) {
+void CBacktestRun::Work(IBacktestCalc* calc)
+{
     std::vector<CALCBAR> bars;
     const int count = static_cast<int>(m_stocks.size());
     for (;;) {
@@ -89,14 +97,15 @@ void CBacktestRun::Work(IBacktestCalc* calc) {
         }
         if (m_stop.load() && m_mode == BacktestMode::Search && m_results[static_cast<size_t>(i)].hasData &&
             slot.has.size() < static_cast<size_t>(m_spec->grid.combinations))
-            break;   // stopped within the stock: it is left out
+            break;  // stopped within the stock: it is left out
         Finish(i);
         if (m_mode != BacktestMode::Search) m_done.fetch_add(1);
     }
     m_running.fetch_sub(1);
 }
 
-void CBacktestRun::RunStock(IBacktestCalc& calc, int position, std::vector<CALCBAR>& bars, Slot& slot) {
+void CBacktestRun::RunStock(IBacktestCalc& calc, int position, std::vector<CALCBAR>& bars, Slot& slot)
+{
     const BacktestSpec& spec = *m_spec;
     BacktestStockResult& result = m_results[static_cast<size_t>(position)];
     const int stock = m_stocks[static_cast<size_t>(position)];
@@ -161,7 +170,8 @@ void CBacktestRun::RunStock(IBacktestCalc& calc, int position, std::vector<CALCB
     }
 }
 
-void CBacktestRun::Finish(int position) {
+void CBacktestRun::Finish(int position)
+{
     std::lock_guard<std::mutex> lock(m_mergeLock);
     m_slots[static_cast<size_t>(position)].ready = true;
     int merged = m_merged.load();
@@ -176,7 +186,8 @@ void CBacktestRun::Finish(int position) {
     m_merged.store(merged);
 }
 
-std::vector<BacktestRecord> CBacktestRun::Records() const {
+std::vector<BacktestRecord> CBacktestRun::Records() const
+{
     std::vector<BacktestRecord> out;
     const int merged = m_merged.load();
     for (int i = 0; i < merged; ++i) {
@@ -188,13 +199,15 @@ std::vector<BacktestRecord> CBacktestRun::Records() const {
 
 // ----- The optimiser -----
 
-COptimiserRun::~COptimiserRun() {
+COptimiserRun::~COptimiserRun()
+{
     Stop();
     Join();
 }
 
-void COptimiserRun::Start(std::vector<CALCBAR> bars, double capital, std::vector<OptimiserFormula> formulas,
-                          int target, const CalcFactory& makeCalc, int threads) {
+void COptimiserRun::Start(std::vector<CALCBAR> bars, double capital, std::vector<OptimiserFormula> formulas, int target,
+                          const CalcFactory& makeCalc, int threads)
+{
     Join();
     m_bars = std::move(bars);
     m_capital = capital;
@@ -219,14 +232,16 @@ void COptimiserRun::Start(std::vector<CALCBAR> bars, double capital, std::vector
         m_workers.emplace_back(&COptimiserRun::Work, this, m_calcs[static_cast<size_t>(t)].get());
 }
 
-void COptimiserRun::Join() {
+void COptimiserRun::Join()
+{
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
     m_calcs.clear();
 }
 
-void COptimiserRun::Work(IBacktestCalc* calc) {
+void COptimiserRun::Work(IBacktestCalc* calc)
+{
     const int n = static_cast<int>(m_bars.size());
     if (calc && n > 0 && calc->Input(m_bars.data(), n, m_capital) >= 1) {
         const float* lines[kBacktestLines] = {};
@@ -254,7 +269,8 @@ void COptimiserRun::Work(IBacktestCalc* calc) {
     m_running.fetch_sub(1);
 }
 
-OptimiserBest COptimiserRun::Best(int position) const {
+OptimiserBest COptimiserRun::Best(int position) const
+{
     OptimiserBest best;
     if (position < 0 || position >= static_cast<int>(m_formulas.size())) return best;
     const OptimiserFormula& f = m_formulas[static_cast<size_t>(position)];
@@ -275,7 +291,8 @@ OptimiserBest COptimiserRun::Best(int position) const {
     return best;
 }
 
-bool COptimiserRun::Complete(int position) const {
+bool COptimiserRun::Complete(int position) const
+{
     if (position < 0 || position >= static_cast<int>(m_formulas.size())) return false;
     const int64_t first = m_firstIndex[static_cast<size_t>(position)];
     const int64_t count = m_formulas[static_cast<size_t>(position)].grid.combinations;

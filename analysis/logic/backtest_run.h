@@ -33,25 +33,25 @@ public:
 enum class BacktestMode { Search, ReturnTest, ChartBuild };
 
 struct BacktestSpec {
-    int kind = CALC_TRADING;   // CALC_TRADING or CALC_CONDITION
+    int kind = CALC_TRADING;  // CALC_TRADING or CALC_CONDITION
     int formula = -1;
     int target = 0;
     int periodCode = 4;
-    int fromDate = 0;          // yyyymmdd, both included
+    int fromDate = 0;  // yyyymmdd, both included
     int toDate = 99991231;
-    int window = 20;           // a condition's statistics period
-    ParamGrid grid;            // search
-    int paramCount = 0;        // return test and chart build: the typed values
+    int window = 20;     // a condition's statistics period
+    ParamGrid grid;      // search
+    int paramCount = 0;  // return test and chart build: the typed values
     float params[CALC_MAX_PARAMS] = {};
-    std::vector<float> fees;   // by list position; missing ones 0
+    std::vector<float> fees;  // by list position; missing ones 0
 };
 
 struct BacktestStockResult {
-    bool hasData = false;      // bars in the period
-    bool scored = false;       // return test: the calculation went through
+    bool hasData = false;  // bars in the period
+    bool scored = false;   // return test: the calculation went through
     TradeStats trade;
     ConditionStats condition;
-    StockBest best;            // search
+    StockBest best;  // search
 };
 
 // The bars of the test period within a stock's bars: [first, first + count).
@@ -119,7 +119,7 @@ private:
 // model; the best of each formula is the first of the highest scores in visiting order.
 struct OptimiserFormula {
     int formula = -1;
-    ParamGrid grid;            // a formula without parameters: one combination
+    ParamGrid grid;  // a formula without parameters: one combination
 };
 struct OptimiserBest {
     bool scored = false;
@@ -160,7 +160,7 @@ private:
     std::vector<CALCBAR> m_bars;
     double m_capital = 0;
     std::vector<OptimiserFormula> m_formulas;
-    std::vector<int64_t> m_firstIndex;   // of each formula in the flat order
+    std::vector<int64_t> m_firstIndex;  // of each formula in the flat order
     int m_target = 0;
     int64_t m_total = 0;
     std::vector<BasketScore> m_scores;

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-std::vector<std::string> ProfitDetailCells(const BacktestRecord& record) {
+std::vector<std::string> ProfitDetailCells(const BacktestRecord& record)
+{
     const tag_NTime t = record.time;
     const int16_t type = record.type;
     const float price = record.price, profit = record.profit;
@@ -23,26 +24,36 @@ std::vector<std::string> ProfitDetailCells(const BacktestRecord& record) {
     return cells;
 }
 
-std::vector<ResultColumn> SearchColumns(int kind) {
+std::vector<ResultColumn> SearchColumns(int kind)
+{
     if (kind == CALC_TRADING)
         return {{"股票名称", 80}, {"总收益(%)", 80}, {"盈利次数", 65}, {"亏损次数", 65}, {"指标参数", 90}};
     return {{"股票名称", 80}, {"目标收益(%)", 80}, {"交易次数", 65}, {"指标参数", 90}};
 }
 
-std::vector<ResultColumn> ReturnColumns(int kind) {
+std::vector<ResultColumn> ReturnColumns(int kind)
+{
     if (kind == CALC_TRADING)
         return {{"股票名称", 90},    {"同期涨幅", 80},    {"总收益(%)", 80},   {"盈利次数", 65},    {"亏损次数", 65},
                 {"平均收益(%)", 80}, {"去顶收益(%)", 80}, {"盈利平均(%)", 80}, {"亏损平均(%)", 80}, {"最大收益(%)", 80},
                 {"最大亏损(%)", 80}, {"交易次数", 65},    {"盈亏系数(%)", 80}};
-    return {{"股票名称", 90},           {"同期涨幅", 80},           {"交易次数", 65},
-            {"总计最大涨幅(%)", 120},   {"平均最大涨幅(%)", 120},   {"总计最小亏损(%)", 120},
-            {"平均最小亏损(%)", 120},   {"加权均价总盈亏(%)", 140}, {"加权均价平均盈亏(%)", 140},
-            {"统计周期总盈亏(%)", 140}, {"统计周期平均盈亏(%)", 140}};
+    return {{"股票名称", 90},
+            {"同期涨幅", 80},
+            {"交易次数", 65},
+            {"总计最大涨幅(%)", 120},
+            {"平均最大涨幅(%)", 120},
+            {"总计最小亏损(%)", 120},
+            {"平均最小亏损(%)", 120},
+            {"加权均价总盈亏(%)", 140},
+            {"加权均价平均盈亏(%)", 140},
+            {"统计周期总盈亏(%)", 140},
+            {"统计周期平均盈亏(%)", 140}};
 }
 
 int FirstMenuSwitch(int kind) { return kind == CALC_TRADING ? 5 : 3; }
 
-float ReturnColumnValue(int kind, int sw, const TradeStats& t, const ConditionStats& c, bool* count) {
+float ReturnColumnValue(int kind, int sw, const TradeStats& t, const ConditionStats& c, bool* count)
+{
     *count = false;
     if (sw == 1) return kind == CALC_TRADING ? t.periodChange : c.periodChange;
     if (kind != CALC_TRADING) {
@@ -50,7 +61,7 @@ float ReturnColumnValue(int kind, int sw, const TradeStats& t, const ConditionSt
             *count = true;
             return static_cast<float>(c.signals);
         }
-        const int k = sw - 3;   // totals and averages of the four measures in turn
+        const int k = sw - 3;  // totals and averages of the four measures in turn
         return k % 2 == 0 ? c.totals[k / 2] : c.averages[k / 2];
     }
     switch (sw) {
@@ -69,14 +80,18 @@ float ReturnColumnValue(int kind, int sw, const TradeStats& t, const ConditionSt
     }
 }
 
-std::string ReturnCellText(float value, bool count) {
+std::string ReturnCellText(float value, bool count)
+{
     char buf[48];
-    if (count) std::snprintf(buf, sizeof buf, "  %d", static_cast<int>(value));
-    else std::snprintf(buf, sizeof buf, "%5.1f", static_cast<double>(value) * 100);
+    if (count)
+        std::snprintf(buf, sizeof buf, "  %d", static_cast<int>(value));
+    else
+        std::snprintf(buf, sizeof buf, "%5.1f", static_cast<double>(value) * 100);
     return buf;
 }
 
-std::string BestRowParams(const int16_t* params, int count) {
+std::string BestRowParams(const int16_t* params, int count)
+{
     std::string out;
     for (int p = 0; p < count; ++p) {
         if (p) out += ",";
@@ -85,7 +100,8 @@ std::string BestRowParams(const int16_t* params, int count) {
     return out;
 }
 
-std::string BestCombinationText(const float* values, int count) {
+std::string BestCombinationText(const float* values, int count)
+{
     std::string out;
     for (int p = 0; p < count; ++p) {
         if (p) out += " ,";

@@ -14,7 +14,8 @@ constexpr double kValueTolerance = 0.0001;
 // The spiral's numbers, made once: ring k starts one cell right of the previous ring's end.
 struct GannSpiralTable {
     int numbers[kGannSide][kGannSide] = {};
-    GannSpiralTable() {
+    GannSpiralTable()
+    {
         numbers[kGannCentre][kGannCentre] = 1;
         int n = 2;
         for (int k = 0; k < kGannCentre; ++k) {
@@ -33,7 +34,8 @@ struct GannSpiralTable {
     }
 };
 
-const GannSpiralTable& Spiral() {
+const GannSpiralTable& Spiral()
+{
     static const GannSpiralTable table;
     return table;
 }
@@ -52,7 +54,8 @@ const TickDetailMode kTickModes[kTickDetailModes] = {
 const char* const kTickWeekdays[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 
 // Sunday 0 .. Saturday 6 of a yyyymmdd date (Sakamoto's rule).
-int TickWeekday(int date) {
+int TickWeekday(int date)
+{
     static const int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     int y = date / 10000;
     const int m = date / 100 % 100, d = date % 100;
@@ -63,36 +66,42 @@ int TickWeekday(int date) {
 
 }  // namespace
 
-int GannNumber(int layout, int row, int column) {
+int GannNumber(int layout, int row, int column)
+{
     if (row < 0 || row >= kGannSide || column < 0 || column >= kGannSide) return 0;
     if (layout == kGannSpiral) return Spiral().numbers[row][column];
     return kGannSide * (column + 1) - row;
 }
 
-void GannNumbers(int layout, int numbers[kGannSide][kGannSide]) {
+void GannNumbers(int layout, int numbers[kGannSide][kGannSide])
+{
     for (int r = 0; r < kGannSide; ++r)
         for (int c = 0; c < kGannSide; ++c) numbers[r][c] = GannNumber(layout, r, c);
 }
 
-double GannLevel(double start, double unit, int direction, int number) {
+double GannLevel(double start, double unit, int direction, int number)
+{
     const double steps = static_cast<double>(number - 1) * unit;
     return direction == kGannSupport ? start - steps : start + steps;
 }
 
-bool GannUnitAccepted(double unit) {
+bool GannUnitAccepted(double unit)
+{
     return unit >= static_cast<double>(kGannUnitMin) && unit <= static_cast<double>(kGannUnitMax);
 }
 
 int GannDirectionOf(int stored) { return stored == kGannSupport ? kGannSupport : kGannResistance; }
 
-int GannCellFillOf(int row, int column, int selectedRow, int selectedColumn) {
+int GannCellFillOf(int row, int column, int selectedRow, int selectedColumn)
+{
     if (row == selectedRow && column == selectedColumn) return kGannFillSelected;
     if (row == column || row + column == kGannSide - 1) return kGannFillDiagonal;
     if (row == kGannCentre || column == kGannCentre) return kGannFillMiddle;
     return kGannFillPlain;
 }
 
-std::string GannLevelText(double level) {
+std::string GannLevelText(double level)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", level);
     std::string s = text;
@@ -102,12 +111,14 @@ std::string GannLevelText(double level) {
     return s == "-0.00" ? "0.00" : s;
 }
 
-double GannStartValue(bool hasStock, double price, double prevClose) {
+double GannStartValue(bool hasStock, double price, double prevClose)
+{
     if (!hasStock) return 0;
     return price > kValueTolerance ? price : prevClose;
 }
 
-ValueTrend CompareValueTrend(const char* reference, const char* value) {
+ValueTrend CompareValueTrend(const char* reference, const char* value)
+{
     if (reference == nullptr || reference[0] == '\0') return kTrendLevel;
     const double r = NumberOf(reference), v = NumberOf(value != nullptr ? value : "");
     if (v > r + kValueTolerance) return kTrendRise;
@@ -115,7 +126,8 @@ ValueTrend CompareValueTrend(const char* reference, const char* value) {
     return kTrendLevel;
 }
 
-DataWindowView ComposeDataWindow(const DataWindowTexts& t) {
+DataWindowView ComposeDataWindow(const DataWindowTexts& t)
+{
     DataWindowView v;
     v.caption = t.caption;
     v.timeLabel = t.interval ? "开始于" : "时间";
@@ -145,7 +157,8 @@ DataWindowView ComposeDataWindow(const DataWindowTexts& t) {
     return v;
 }
 
-unsigned DataWindowKeyForMain(unsigned key) {
+unsigned DataWindowKeyForMain(unsigned key)
+{
     constexpr unsigned kKeypad0 = 0x60, kKeypadLast = 0x6F, kF1 = 0x70, kF11 = 0x7A, kDelete = 0x2E;
     if (key == kKeypad0) return '0';
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return key;
@@ -154,27 +167,32 @@ unsigned DataWindowKeyForMain(unsigned key) {
     return 0;
 }
 
-const TickDetailMode& TickDetailModeOf(int mode) {
+const TickDetailMode& TickDetailModeOf(int mode)
+{
     return kTickModes[std::max(0, std::min(mode, kTickDetailModes - 1))];
 }
 
-int TickDetailModeOfCommand(unsigned command) {
+int TickDetailModeOfCommand(unsigned command)
+{
     for (int m = 0; m < kTickDetailModes; ++m)
         if (kTickModes[m].command == command) return m;
     return -1;
 }
 
-int NextTickDetailMode(int mode, bool shift) {
+int NextTickDetailMode(int mode, bool shift)
+{
     return shift ? (mode + kTickDetailModes - 1) % kTickDetailModes : (mode + 1) % kTickDetailModes;
 }
 
 int RememberedTickDetailMode() { return g_rememberedTickMode; }
 
-void RememberTickDetailMode(int mode) {
+void RememberTickDetailMode(int mode)
+{
     if (mode >= 0 && mode < kTickDetailModes) g_rememberedTickMode = mode;
 }
 
-TickDetailLayout LayoutTickDetail(int width, int height, int column) {
+TickDetailLayout LayoutTickDetail(int width, int height, int column)
+{
     TickDetailLayout l;
     const int split = width - column;
     l.chart = {0, 0, split, height};
@@ -185,7 +203,8 @@ TickDetailLayout LayoutTickDetail(int width, int height, int column) {
 
 bool NearTickBorder(int width, int column, int x) { return std::abs(x - (width - column)) <= kTickBorderReach; }
 
-int DraggedTickColumn(int width, int x) {
+int DraggedTickColumn(int width, int x)
+{
     const int column = width - x;
     if (column < kTickColumnMin) return kTickColumnMin;
     if (column > kTickColumnMax) return kTickColumnMax;
@@ -194,11 +213,13 @@ int DraggedTickColumn(int width, int x) {
 
 bool TickDateChanged(int current, long long answered) { return answered > 0 && answered != current; }
 
-int SteppedTickDate(int current, long long answered) {
+int SteppedTickDate(int current, long long answered)
+{
     return TickDateChanged(current, answered) ? static_cast<int>(answered) : current;
 }
 
-std::string TickDetailCaption(const char* name, const char* code, int date) {
+std::string TickDetailCaption(const char* name, const char* code, int date)
+{
     char text[256];
     std::snprintf(text, sizeof text, "%s(%s) %04d年%02d月%02d日 %s PageUp/PageDown:前后日 +:切换 Up/Down:上下翻",
                   name != nullptr ? name : "", code != nullptr ? code : "", date / 10000, date / 100 % 100, date % 100,
@@ -208,7 +229,8 @@ std::string TickDetailCaption(const char* name, const char* code, int date) {
 
 bool TickTextExportAllowed(int mode) { return mode == 0; }
 
-std::string TickExportName(int date, const char* code) {
+std::string TickExportName(int date, const char* code)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%d-%s", date, code != nullptr ? code : "");
     return text;

@@ -17,7 +17,7 @@ constexpr float kGannUnitMin = 0.0001f;
 constexpr float kGannUnitMax = 10000000.0f;
 
 enum GannLayout : int { kGannPlain = 0, kGannSpiral = 1 };
-enum GannDirection : int { kGannResistance = 0, kGannSupport = 1 };   // "阻力位", "支撑位"
+enum GannDirection : int { kGannResistance = 0, kGannSupport = 1 };  // "阻力位", "支撑位"
 
 // The number (1-81) of the cell in row r (0 at the top) and column c (0 at the left). Plain: each column
 // counts upwards from its bottom, the columns from left to right. Spiral: 1 at the centre, 2 right of
@@ -49,15 +49,15 @@ ValueTrend CompareValueTrend(const char* reference, const char* value);
 
 // The texts the chart leaves for the data window (trimmed, NUL-free strings; empty for none).
 struct DataWindowTexts {
-    std::string caption, time, value, open, high, low, close, reference, volume, amount, openInterest,
-        change, changePercent, amplitude, turnover, capital;
+    std::string caption, time, value, open, high, low, close, reference, volume, amount, openInterest, change,
+        changePercent, amplitude, turnover, capital;
     bool interval = false;
 };
 // What the window shows.
 struct DataWindowView {
     std::string caption;
-    std::string timeLabel, valueLabel;   // "时间" / "数值", or "开始于" / "结束于" in interval mode
-    std::string amountLabel;             // "成交额", or "持仓量" when the amount is empty and an open interest exists
+    std::string timeLabel, valueLabel;  // "时间" / "数值", or "开始于" / "结束于" in interval mode
+    std::string amountLabel;  // "成交额", or "持仓量" when the amount is empty and an open interest exists
     std::string time, value, open, high, low, close, volume, amount, change, amplitude, turnover, capital;
     ValueTrend openTrend = kTrendLevel, highTrend = kTrendLevel, lowTrend = kTrendLevel, closeTrend = kTrendLevel,
                changeTrend = kTrendLevel;
@@ -77,8 +77,8 @@ constexpr int kTickBorderReach = 5;
 constexpr unsigned kTickFirstModeCommand = 33286;
 
 struct TickDetailMode {
-    const char* tab;       // the tab text
-    unsigned command;      // the menu command that selects it
+    const char* tab;   // the tab text
+    unsigned command;  // the menu command that selects it
     int unitType;
     int unitStyle;
 };
@@ -98,9 +98,9 @@ struct TickRect {
     int Height() const { return bottom - top; }
 };
 struct TickDetailLayout {
-    TickRect chart;    // slot 0
-    TickRect detail;   // slot 1
-    TickRect tabs;     // the tab strip under the column
+    TickRect chart;   // slot 0
+    TickRect detail;  // slot 1
+    TickRect tabs;    // the tab strip under the column
 };
 TickDetailLayout LayoutTickDetail(int width, int height, int column);
 // The pointer is within reach of the border between chart and column.

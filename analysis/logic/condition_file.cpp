@@ -10,7 +10,8 @@ namespace {
 
 constexpr size_t kConditionHeaderBytes = 8;
 
-int32_t ReadInt32Le(const uint8_t* p) {
+int32_t ReadInt32Le(const uint8_t* p)
+{
     const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
     int32_t s;
@@ -18,7 +19,8 @@ int32_t ReadInt32Le(const uint8_t* p) {
     return s;
 }
 
-void AppendInt32Le(std::string& out, int32_t value) {
+void AppendInt32Le(std::string& out, int32_t value)
+{
     uint32_t v;
     std::memcpy(&v, &value, 4);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -26,11 +28,13 @@ void AppendInt32Le(std::string& out, int32_t value) {
 
 }  // namespace
 
-std::string ConditionName(const ConditionEntry& entry) {
+std::string ConditionName(const ConditionEntry& entry)
+{
     return std::string(entry.name, strnlen(entry.name, sizeof entry.name));
 }
 
-ConditionEntry MakeConditionEntry(const std::string& name, const std::vector<int>& params, int period) {
+ConditionEntry MakeConditionEntry(const std::string& name, const std::vector<int>& params, int period)
+{
     ConditionEntry e;
     std::memset(&e, 0, sizeof e);
     // Within 13 bytes, a double-byte character kept whole.
@@ -41,15 +45,16 @@ ConditionEntry MakeConditionEntry(const std::string& name, const std::vector<int
         n += step;
     }
     std::memcpy(e.name, name.data(), n);
-    const int count = static_cast<int>(params.size()) > kConditionParams ? kConditionParams
-                                                                          : static_cast<int>(params.size());
+    const int count =
+        static_cast<int>(params.size()) > kConditionParams ? kConditionParams : static_cast<int>(params.size());
     e.paramCount = count;
     for (int i = 0; i < count; ++i) e.params[i] = params[static_cast<size_t>(i)];
     e.period = period;
     return e;
 }
 
-size_t ConditionInsertPosition(const std::vector<ConditionEntry>& entries, int period) {
+size_t ConditionInsertPosition(const std::vector<ConditionEntry>& entries, int period)
+{
     size_t at = entries.size();
     for (size_t i = 0; i < entries.size(); ++i) {
         const int32_t p = entries[i].period;
@@ -58,7 +63,8 @@ size_t ConditionInsertPosition(const std::vector<ConditionEntry>& entries, int p
     return at;
 }
 
-std::string ConditionListLine(const ConditionEntry& entry) {
+std::string ConditionListLine(const ConditionEntry& entry)
+{
     std::string line = ConditionName(entry) + " ";
     const int32_t count = entry.paramCount;
     if (count > 0) {
@@ -74,7 +80,8 @@ std::string ConditionListLine(const ConditionEntry& entry) {
     return line + PeriodListText(period);
 }
 
-std::string ProposedSchemeName(const std::vector<ConditionEntry>& entries) {
+std::string ProposedSchemeName(const std::vector<ConditionEntry>& entries)
+{
     std::string name;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i) name += "_";
@@ -83,7 +90,8 @@ std::string ProposedSchemeName(const std::vector<ConditionEntry>& entries) {
     return name;
 }
 
-std::string EncodeConditionFile(const ConditionTable& table) {
+std::string EncodeConditionFile(const ConditionTable& table)
+{
     std::string out;
     AppendInt32Le(out, table.logic);
     AppendInt32Le(out, static_cast<int32_t>(table.entries.size()));
@@ -96,7 +104,8 @@ std::string EncodeConditionFile(const ConditionTable& table) {
     return out;
 }
 
-bool DecodeConditionFile(const uint8_t* data, size_t size, ConditionTable* out) {
+bool DecodeConditionFile(const uint8_t* data, size_t size, ConditionTable* out)
+{
     if (!out || !data || size < kConditionHeaderBytes) return false;
     const int32_t logic = ReadInt32Le(data);
     const int32_t count = ReadInt32Le(data + 4);

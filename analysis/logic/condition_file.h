@@ -12,16 +12,16 @@ constexpr int kConditionParams = 6;
 
 #pragma pack(push, 1)
 struct ConditionEntry {
-    char name[14];        // NUL-terminated when shorter, zero-padded
-    int32_t paramCount;   // the formula's count when the entry was made
+    char name[14];       // NUL-terminated when shorter, zero-padded
+    int32_t paramCount;  // the formula's count when the entry was made
     int32_t params[kConditionParams];
-    int32_t period;       // position 0-11 in the period list
+    int32_t period;  // position 0-11 in the period list
 };
 #pragma pack(pop)
 static_assert(sizeof(ConditionEntry) == 46, "condition entries are 46 bytes");
 
 struct ConditionTable {
-    int logic = 0;   // 0 every condition must hold, 1 any one suffices
+    int logic = 0;  // 0 every condition must hold, 1 any one suffices
     std::vector<ConditionEntry> entries;
 };
 

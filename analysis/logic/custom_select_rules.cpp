@@ -23,11 +23,13 @@ const CustomIndicatorRow kCustomIndicators[] = {
     {61, "KDJ", 2}, {62, "RSI", 0}, {63, "DMI", 2}, {64, "WR", 0}, {65, "VR", 0},
 };
 
-uint32_t GetCusLe(const uint8_t* p) {
+uint32_t GetCusLe(const uint8_t* p)
+{
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
-void PutCusLe(std::vector<uint8_t>& out, uint32_t v) {
+void PutCusLe(std::vector<uint8_t>& out, uint32_t v)
+{
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
@@ -35,7 +37,8 @@ void PutCusLe(std::vector<uint8_t>& out, uint32_t v) {
 
 const char* CustomTabName(int tab) { return tab >= 0 && tab < kCustomTabs ? kCustomTabNames[tab] : ""; }
 
-int CustomFigureTab(int id) {
+int CustomFigureTab(int id)
+{
     if (id >= 0 && id <= 34) return 0;
     if (id >= 40 && id <= 51) return 1;
     if (id >= 60 && id <= 65) return 2;
@@ -44,7 +47,8 @@ int CustomFigureTab(int id) {
 
 bool CustomFigureWhole(int id) { return CustomFigureTab(id) == 2; }
 
-std::vector<SelFigureInfo> CustomTabFigures(int tab) {
+std::vector<SelFigureInfo> CustomTabFigures(int tab)
+{
     std::vector<SelFigureInfo> rows;
     for (const SelFigureInfo& f : SelFigures())
         if (CustomFigureTab(f.id) == tab) rows.push_back(f);
@@ -53,7 +57,8 @@ std::vector<SelFigureInfo> CustomTabFigures(int tab) {
 
 const char* CustomOperatorName(int op) { return op >= 0 && op <= 2 ? kCustomOperators[op] : ""; }
 
-CustomScreenEntry MakeCustomScreenEntry(int figure, int op, double value) {
+CustomScreenEntry MakeCustomScreenEntry(int figure, int op, double value)
+{
     CustomScreenEntry e;
     e.figure = static_cast<int16_t>(figure);
     e.op = op;
@@ -67,16 +72,19 @@ CustomScreenEntry MakeCustomScreenEntry(int figure, int op, double value) {
     } else {
         const float f = static_cast<float>(value);
         std::memcpy(&e.value, &f, 4);
-        std::snprintf(e.text, sizeof e.text, "%s %s %.2f%s", name, CustomOperatorName(op), static_cast<double>(f), unit);
+        std::snprintf(e.text, sizeof e.text, "%s %s %.2f%s", name, CustomOperatorName(op), static_cast<double>(f),
+                      unit);
     }
     return e;
 }
 
-std::string CustomEntryText(const CustomScreenEntry& entry) {
+std::string CustomEntryText(const CustomScreenEntry& entry)
+{
     return std::string(entry.text, strnlen(entry.text, sizeof entry.text));
 }
 
-bool DecodeCusFile(const uint8_t* data, size_t size, CustomScheme& out) {
+bool DecodeCusFile(const uint8_t* data, size_t size, CustomScheme& out)
+{
     if (!data || size < 8) return false;
     const int32_t logic = static_cast<int32_t>(GetCusLe(data));
     int32_t count = static_cast<int32_t>(GetCusLe(data + 4));
@@ -92,7 +100,8 @@ bool DecodeCusFile(const uint8_t* data, size_t size, CustomScheme& out) {
     return true;
 }
 
-std::vector<uint8_t> EncodeCusFile(const CustomScheme& scheme) {
+std::vector<uint8_t> EncodeCusFile(const CustomScheme& scheme)
+{
     std::vector<uint8_t> out;
     const size_t count = std::min<size_t>(scheme.entries.size(), kCustomMaxEntries);
     PutCusLe(out, static_cast<uint32_t>(scheme.logic));
@@ -102,7 +111,8 @@ std::vector<uint8_t> EncodeCusFile(const CustomScheme& scheme) {
     return out;
 }
 
-const char* CustomIndicatorName(int id, int* line) {
+const char* CustomIndicatorName(int id, int* line)
+{
     for (const CustomIndicatorRow& r : kCustomIndicators)
         if (r.id == id) {
             if (line) *line = r.line;
@@ -111,7 +121,8 @@ const char* CustomIndicatorName(int id, int* line) {
     return nullptr;
 }
 
-bool CustomFigureValue(int id, const CustomFigureSource& source, float* value) {
+bool CustomFigureValue(int id, const CustomFigureSource& source, float* value)
+{
     const SelFigureInput& in = source.figures;
     if (!in.stock || !value) return false;
     const STOCKRECORD& s = *in.stock;
@@ -136,9 +147,7 @@ bool CustomFigureValue(int id, const CustomFigureSource& source, float* value) {
         *value = static_cast<float>(in.quote->volume / in.elapsedMinutes / in.referencePerMinute);
         return true;
     }
-    case 60:
-        *value = static_cast<float>(source.daysListed);
-        return true;
+    case 60: *value = static_cast<float>(source.daysListed); return true;
     case 61:
     case 62:
     case 63:
@@ -154,7 +163,8 @@ bool CustomFigureValue(int id, const CustomFigureSource& source, float* value) {
     }
 }
 
-bool CustomEntryHolds(const CustomScreenEntry& entry, const CustomFigureSource& source) {
+bool CustomEntryHolds(const CustomScreenEntry& entry, const CustomFigureSource& source)
+{
     const int id = entry.figure;
     const int32_t op = entry.op;
     if (CustomFigureTab(id) < 0 || op < 0 || op > 2) return false;
@@ -179,7 +189,8 @@ bool CustomEntryHolds(const CustomScreenEntry& entry, const CustomFigureSource& 
     }
 }
 
-bool CustomStockSelected(const CustomScheme& scheme, const CustomFigureSource& source) {
+bool CustomStockSelected(const CustomScheme& scheme, const CustomFigureSource& source)
+{
     if (scheme.entries.empty()) return false;
     const bool any = scheme.logic != 0;
     for (const CustomScreenEntry& e : scheme.entries) {
@@ -190,7 +201,8 @@ bool CustomStockSelected(const CustomScheme& scheme, const CustomFigureSource& s
     return !any;
 }
 
-bool CustomNeedsIndicators(const CustomScheme& scheme) {
+bool CustomNeedsIndicators(const CustomScheme& scheme)
+{
     for (const CustomScreenEntry& e : scheme.entries) {
         const int id = e.figure;
         if (id >= 61 && id <= 65) return true;
@@ -202,7 +214,8 @@ bool CustomNeedsIndicators(const CustomScheme& scheme) {
 
 bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market, ISchemeCalc& calc,
                        std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars, STOCKRECORD& record,
-                       QUOTERECORD& quote, CustomFigureSource& source) {
+                       QUOTERECORD& quote, CustomFigureSource& source)
+{
     source = CustomFigureSource();
     if (!market.StockOf(stock, source.figures, record, quote)) return false;
     source.figures.stock = &record;
@@ -211,7 +224,7 @@ bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market,
     const int days = record.SSDATE > 0 ? GetDayDiff(record.SSDATE, plan.dataDate) : 0;
     source.daysListed = days == INVALID_DAY_DIFF ? 0 : days;
     if (!CustomNeedsIndicators(plan.scheme)) return true;
-    const int read = market.DailyBars(stock, kCustomIndicatorBars, bars);   // before the size: it fills the vector
+    const int read = market.DailyBars(stock, kCustomIndicatorBars, bars);  // before the size: it fills the vector
     const int n = std::min(read, static_cast<int>(bars.size()));
     if (n < 1) return true;
     calcBars.resize(static_cast<size_t>(n));
@@ -230,7 +243,8 @@ bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market,
 }
 
 bool CustomScreenStock(const CustomPlan& plan, int stock, ISchemeMarket& market, ISchemeCalc& calc,
-                       std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars) {
+                       std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars)
+{
     STOCKRECORD record{};
     QUOTERECORD quote{};
     CustomFigureSource source;
@@ -238,6 +252,7 @@ bool CustomScreenStock(const CustomPlan& plan, int stock, ISchemeMarket& market,
     return CustomStockSelected(plan.scheme, source);
 }
 
-bool CustomStockTest::operator()(int stock, ISchemeCalc& calc, Scratch& scratch) const {
+bool CustomStockTest::operator()(int stock, ISchemeCalc& calc, Scratch& scratch) const
+{
     return CustomScreenStock(plan, stock, *market, calc, scratch.bars, scratch.calcBars);
 }

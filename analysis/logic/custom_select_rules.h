@@ -17,8 +17,8 @@
 #pragma pack(push, 1)
 struct CustomScreenEntry {
     int16_t figure = 0;
-    int32_t op = 0;          // 0 大于, 1 等于, 2 小于
-    uint32_t value = 0;      // a float's bits (value type 0) or a signed integer (value type 1)
+    int32_t op = 0;      // 0 大于, 1 等于, 2 小于
+    uint32_t value = 0;  // a float's bits (value type 0) or a signed integer (value type 1)
     char text[50] = {};
 };
 #pragma pack(pop)
@@ -36,10 +36,10 @@ const char* CustomOperatorName(int op);
 
 // A filled entry with its description ("%s %s %.2f%s" or "%s %s %d%s", cut to 49 bytes).
 CustomScreenEntry MakeCustomScreenEntry(int figure, int op, double value);
-std::string CustomEntryText(const CustomScreenEntry& entry);   // the description within its 50 bytes
+std::string CustomEntryText(const CustomScreenEntry& entry);  // the description within its 50 bytes
 
 struct CustomScheme {
-    int32_t logic = 0;   // 0 AND, 1 OR
+    int32_t logic = 0;  // 0 AND, 1 OR
     std::vector<CustomScreenEntry> entries;
 };
 // ".Cus": logic, count, entries. The count is clamped to 0-50; a file shorter than its header or its
@@ -49,9 +49,9 @@ std::vector<uint8_t> EncodeCusFile(const CustomScheme& scheme);
 
 // What a stock's figures come from.
 struct CustomFigureSource {
-    SelFigureInput figures;           // record, current quote, index, elapsed minutes, volume a minute
-    int daysListed = 0;               // id 60
-    bool hasIndicator[5] = {};        // ids 61-65: the last value of the indicator line
+    SelFigureInput figures;     // record, current quote, index, elapsed minutes, volume a minute
+    int daysListed = 0;         // id 60
+    bool hasIndicator[5] = {};  // ids 61-65: the last value of the indicator line
     float indicator[5] = {};
 };
 // The figure's value, false when it has none.
@@ -70,8 +70,8 @@ constexpr int kCustomIndicatorBars = 130;
 
 struct CustomPlan {
     CustomScheme scheme;
-    int dataDate = 0;                                  // yyyymmdd, for the days listed
-    int indicatorFormulas[5] = {-1, -1, -1, -1, -1};   // kind-0 numbers of KDJ, RSI, DMI, WR, VR; -1 missing
+    int dataDate = 0;                                 // yyyymmdd, for the days listed
+    int indicatorFormulas[5] = {-1, -1, -1, -1, -1};  // kind-0 numbers of KDJ, RSI, DMI, WR, VR; -1 missing
 };
 // A stock's figures: its record and current quote, and the indicator values over its last 130 daily bars
 // when the scheme needs them. False when the stock has no record.
@@ -97,11 +97,13 @@ struct CustomStockTest {
 class CCustomRun : public CStockTestRun<CustomStockTest> {
 public:
     void Start(const CustomPlan& plan, std::vector<int> scope, ISchemeMarket& market, const CalcFactory& makeCalc,
-               int threads) {
+               int threads)
+    {
         CStockTestRun::Start(CustomStockTest{plan, &market}, std::move(scope), makeCalc, threads);
     }
     static std::vector<int> RunAll(const CustomPlan& plan, const std::vector<int>& scope, ISchemeMarket& market,
-                                   const CalcFactory& makeCalc, int threads) {
+                                   const CalcFactory& makeCalc, int threads)
+    {
         return CStockTestRun::RunAll(CustomStockTest{plan, &market}, scope, makeCalc, threads);
     }
 };

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
-
 const KLineEngine kSchemeKLineEngine = {0.00001, 0.75, 0.25};
 const KLineEngine kSmartKLineEngine = {0.0001, 0.8, 0.3};
 
 namespace {
 
-constexpr double kKlinePriceTolerance = 0.00001;   // two prices closer than this are equal
+constexpr double kKlinePriceTolerance = 0.00001;  // two prices closer than this are equal
 constexpr double kKlineRatioTolerance = 0.0001;
 
 bool KlineAbove(double a, double b) { return a > b + kKlinePriceTolerance; }
@@ -20,7 +19,8 @@ bool KlineEqual(double a, double b) { return std::fabs(a - b) < kKlinePriceToler
 
 }  // namespace
 
-bool KLineBars::Shape(int i, int s) const {
+bool KLineBars::Shape(int i, int s) const
+{
     if (i < 1 || i >= m_count) return false;
     const int p = i - 1;
     const double po = O(p), pc = C(p), co = O(i), cc = C(i);
@@ -79,7 +79,8 @@ bool KLineBars::Shape(int i, int s) const {
     }
 }
 
-int KLineBars::Find(int n, int i, int s, int k, int run) const {
+int KLineBars::Find(int n, int i, int s, int k, int run) const
+{
     if (i >= m_count) return -1;
     const int last = std::max(i - n, 0);
     int matched = 0, first = -1;
@@ -94,7 +95,8 @@ int KLineBars::Find(int n, int i, int s, int k, int run) const {
     return -1;
 }
 
-int KLineBars::Candles(int n, int i, int direction, int size, int shadows, int k, int run) const {
+int KLineBars::Candles(int n, int i, int direction, int size, int shadows, int k, int run) const
+{
     if (i >= m_count) return -1;
     const int last = std::max(i - n, 0);
     int matched = 0, first = -1;
@@ -111,13 +113,15 @@ int KLineBars::Candles(int n, int i, int direction, int size, int shadows, int k
     return -1;
 }
 
-int CandleDirection(const BARRECORD* bars, int i, const KLineEngine& engine) {
+int CandleDirection(const BARRECORD* bars, int i, const KLineEngine& engine)
+{
     const double o = bars[i].open, c = bars[i].close;
     if (std::fabs(c - o) < engine.doji) return kCandleDoji;
     return c > o ? kCandleYang : kCandleYin;
 }
 
-int CandleBodySize(const BARRECORD* bars, int i) {
+int CandleBodySize(const BARRECORD* bars, int i)
+{
     const double o = bars[i].open, c = bars[i].close;
     const double r = c > kKlineRatioTolerance ? std::fabs(c - o) / c : 0;
     if (r > 0.08) return kCandleBig;
@@ -125,7 +129,8 @@ int CandleBodySize(const BARRECORD* bars, int i) {
     return kCandleSmall;
 }
 
-int ClassifyCandle(const BARRECORD* bars, int i) {
+int ClassifyCandle(const BARRECORD* bars, int i)
+{
     const double o = bars[i].open, h = bars[i].high, l = bars[i].low, c = bars[i].close;
     const double body = std::fabs(c - o);
     const double upperLength = h - std::max(o, c), lowerLength = std::min(o, c) - l;
@@ -147,22 +152,26 @@ int ClassifyCandle(const BARRECORD* bars, int i) {
     return 7;
 }
 
-int ShapeAt(const BARRECORD* bars, int count, int i, int s, const KLineEngine& engine) {
+int ShapeAt(const BARRECORD* bars, int count, int i, int s, const KLineEngine& engine)
+{
     return KLineBars(bars, count, engine).Shape(i, s) ? s : 0;
 }
 
 int FindCandles(const BARRECORD* bars, int count, int n, int i, int direction, int size, int shadows, int k, int run,
-                const KLineEngine& engine) {
+                const KLineEngine& engine)
+{
     return KLineBars(bars, count, engine).Candles(n, i, direction, size, shadows, k, run);
 }
 
-int FindShapes(const BARRECORD* bars, int count, int n, int i, int s, int k, int run, const KLineEngine& engine) {
+int FindShapes(const BARRECORD* bars, int count, int n, int i, int s, int k, int run, const KLineEngine& engine)
+{
     return KLineBars(bars, count, engine).Find(n, i, s, k, run);
 }
 
 // ----- Position -----
 
-CALCBAR DayCalcBar(const BARRECORD& b) {
+CALCBAR DayCalcBar(const BARRECORD& b)
+{
     CALCBAR c{};
     c.time.year = static_cast<uint16_t>(b.date / 10000);
     c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
@@ -176,7 +185,8 @@ CALCBAR DayCalcBar(const BARRECORD& b) {
     return c;
 }
 
-KLinePosition MeasureKLinePosition(const BARRECORD* bars, int count, IKLineTurnCalc& calc) {
+KLinePosition MeasureKLinePosition(const BARRECORD* bars, int count, IKLineTurnCalc& calc)
+{
     KLinePosition out;
     out.bars = count;
     if (count < 30 || !bars) return out;
@@ -224,7 +234,8 @@ KLinePosition MeasureKLinePosition(const BARRECORD* bars, int count, IKLineTurnC
     return out;
 }
 
-int PositionCodeHolds(const KLinePosition& pos, int code, const KLineEngine& engine) {
+int PositionCodeHolds(const KLinePosition& pos, int code, const KLineEngine& engine)
+{
     if (!pos.known) return 0;
     const double p = pos.p, hi = engine.high, lo = engine.low;
     const bool middle = p >= lo && p <= hi;
@@ -248,14 +259,16 @@ int PositionCodeHolds(const KLinePosition& pos, int code, const KLineEngine& eng
     case 27: holds = p >= hi && pos.slope0 > 0.03; break;
     case 32: holds = p <= lo && pos.slope0 < -0.03; break;
     case 34:
-        holds = p <= lo && ((pos.slope0 > -0.025 && pos.slope0 < -0.0001) || (pos.drift0 > -0.025 && pos.drift0 < -0.0001));
+        holds =
+            p <= lo && ((pos.slope0 > -0.025 && pos.slope0 < -0.0001) || (pos.drift0 > -0.025 && pos.drift0 < -0.0001));
         break;
-    default: holds = false;   // the codes no pattern uses
+    default: holds = false;  // the codes no pattern uses
     }
     return holds ? code : 0;
 }
 
-int PositionHolds(const BARRECORD* bars, int count, int code, IKLineTurnCalc& calc, const KLineEngine& engine) {
+int PositionHolds(const BARRECORD* bars, int count, int code, IKLineTurnCalc& calc, const KLineEngine& engine)
+{
     return PositionCodeHolds(MeasureKLinePosition(bars, count, calc), code, engine);
 }
 
@@ -268,13 +281,15 @@ int KlineIf(bool holds, int y) { return holds ? y : -1; }
 int KlineAtWith(const KB& k, int y, int s, bool extra) { return KlineIf(extra && k.At(y, s) == y, y); }
 
 // Three consecutive bars of one direction ending at y.
-bool KlineThree(const KB& k, int y, int direction) {
+bool KlineThree(const KB& k, int y, int direction)
+{
     return y >= 3 && k.Dir(y) == direction && k.Dir(y - 1) == direction && k.Dir(y - 2) == direction;
 }
 
 // 35 and 104: a pair of shape `pair` at b and b - 1, shape `shot` at b + 2 = y as the newest within 15 bars,
 // and an earlier `shot` between y - 17 and b - 3.
-int KlineSecondShot(const KB& k, int y, int pair, int shot) {
+int KlineSecondShot(const KB& k, int y, int pair, int shot)
+{
     const int b = k.Find(15, y, pair, 2, 1);
     if (b < 0 || b + 2 != y || k.Find(15, b + 2, shot, 1, 0) != y) return -1;
     for (int j = std::max(y - 17, 1); j <= b - 3; ++j)
@@ -283,20 +298,34 @@ int KlineSecondShot(const KB& k, int y, int pair, int shot) {
 }
 
 // A gap bar of the first shape followed by the second: the completing bar is y.
-int KlineGapThen(const KB& k, int y, int gap, bool gapBar, int then) {
+int KlineGapThen(const KB& k, int y, int gap, bool gapBar, int then)
+{
     return KlineIf(k.Shape(y - 1, gap) && gapBar && k.Shape(y, then), y);
 }
 
-int KlineAbandoned(const KB& k, int y, bool star) {
+int KlineAbandoned(const KB& k, int y, bool star)
+{
     return KlineIf(star && k.Shape(y - 1, 3) && k.Yin(y) && KlineBelow(k.O(y), k.Bottom(y - 1)), y);
 }
 
-constexpr int KlineDisplayGroup(int number) {
-    return number <= 9 ? 0 : number <= 14 ? 1 : number <= 35 ? 2 : number <= 51 ? 3 : number <= 65 ? 4
-         : number <= 75 ? 5 : number <= 82 ? 6 : number <= 104 ? 7 : number <= 121 ? 8 : 9;
+constexpr int KlineDisplayGroup(int number)
+{
+    return number <= 9     ? 0
+           : number <= 14  ? 1
+           : number <= 35  ? 2
+           : number <= 51  ? 3
+           : number <= 65  ? 4
+           : number <= 75  ? 5
+           : number <= 82  ? 6
+           : number <= 104 ? 7
+           : number <= 121 ? 8
+                           : 9;
 }
 
-#define KLINE_ROW(no, name, pos, body) {name, no, pos, KlineDisplayGroup(no), [](const KB& k, int y) -> int { body }}
+#define KLINE_ROW(no, name, pos, body)                                                                                 \
+    {                                                                                                                  \
+        name, no, pos, KlineDisplayGroup(no), [](const KB& k, int y) -> int { body }                                   \
+    }
 
 const KLinePatternRow kKlineLowEntry[] = {
     KLINE_ROW(4, "低档多条并列阳线", 2, return k.Run(y, 18, 2);),
@@ -304,16 +333,20 @@ const KLinePatternRow kKlineLowEntry[] = {
     KLINE_ROW(6, "低档横盘中剑形线", 10, return KlineIf(k.Candles(5, y, 0, kCandleSmall, 5, 1, 1) == y, y);),
     KLINE_ROW(7, "低档横盘中弓形线", 10, return KlineIf(k.Candles(5, y, 0, kCandleSmall, 4, 1, 1) == y, y);),
     // A small yin, then a big yang that opens below its close.
-    KLINE_ROW(8, "低档横盘下跳大阳线", 10,
-              return KlineIf(k.Big(y) && k.Yang(y) && k.Small(y - 1) && k.Yin(y - 1) && KlineBelow(k.O(y), k.C(y - 1)), y);),
+    KLINE_ROW(
+        8, "低档横盘下跳大阳线", 10,
+        return KlineIf(k.Big(y) && k.Yang(y) && k.Small(y - 1) && k.Yin(y - 1) && KlineBelow(k.O(y), k.C(y - 1)), y);),
     // A small yang, then a big yin that opens above its close.
-    KLINE_ROW(9, "低档横盘上跳大阴线", 10,
-              return KlineIf(k.Big(y) && k.Yin(y) && k.Small(y - 1) && k.Yang(y - 1) && KlineAbove(k.O(y), k.C(y - 1)), y);),
+    KLINE_ROW(
+        9, "低档横盘上跳大阴线", 10,
+        return KlineIf(k.Big(y) && k.Yin(y) && k.Small(y - 1) && k.Yang(y - 1) && KlineAbove(k.O(y), k.C(y - 1)), y);),
     KLINE_ROW(10, "低档横盘末期弓形线", 26, return KlineIf(k.SmallWith(y, 4), y);),
     KLINE_ROW(11, "低档横盘该期剑形线", 26, return KlineIf(k.SmallWith(y, 5), y);),
     KLINE_ROW(12, "低档横盘末大阳突破", 26, return KlineIf(k.Big(y) && k.Yang(y), y);),
-    KLINE_ROW(13, "小幅盘落后大阳向上", 34, return KlineIf(k.Big(y) && k.Yang(y) && k.Find(5, y, 2, 3, 0) == y - 1, y);),
-    KLINE_ROW(14, "低档横盘末期红三兵", 10, return KlineIf(k.Candles(5, y, kCandleYang, kCandleSmall, 0, 3, 1) == y, y);),
+    KLINE_ROW(13, "小幅盘落后大阳向上", 34,
+              return KlineIf(k.Big(y) && k.Yang(y) && k.Find(5, y, 2, 3, 0) == y - 1, y);),
+    KLINE_ROW(14, "低档横盘末期红三兵", 10,
+              return KlineIf(k.Candles(5, y, kCandleYang, kCandleSmall, 0, 3, 1) == y, y);),
     KLINE_ROW(16, "低档急跌三大阴", 32,
               return KlineIf(k.Run(y, 2, 3) == y && !k.Small(y - 2) && !k.Small(y - 1) && !k.Small(y), y);),
     KLINE_ROW(17, "三空阴线", 32, return KlineIf(k.Run(y, 4, 2) == y && k.Big(y) && k.Big(y - 1) && k.Big(y - 2), y);),
@@ -333,7 +366,8 @@ const KLinePatternRow kKlineLowEntry[] = {
     KLINE_ROW(31, "低档急跌后切入线", 32, return k.At(y, 9);),
     KLINE_ROW(32, "低档急跌后阴夹阳", 32, return k.At(y, 35);),
     KLINE_ROW(33, "低档急跌后上拉线", 32, return KlineAtWith(k, y, 10, k.Big(y - 1));),
-    KLINE_ROW(34, "低档急跌连拉剑形线", 32, return KlineIf(k.Candles(5, y, kCandleYin, kCandleSmall, 5, 2, 1) == y, y);),
+    KLINE_ROW(34, "低档急跌连拉剑形线", 32,
+              return KlineIf(k.Candles(5, y, kCandleYin, kCandleSmall, 5, 2, 1) == y, y);),
     KLINE_ROW(35, "低档二次狙击性阳线", 2, return KlineSecondShot(k, y, 1, 2);),
 };
 
@@ -345,7 +379,8 @@ const KLinePatternRow kKlineHighEntry[] = {
     KLINE_ROW(41, "跳空攀援线", 1, return KlineGapThen(k, y, 3, true, 1);),
     KLINE_ROW(42, "渐大三连阳", 5,
               return KlineIf(KlineThree(k, y, kCandleYang) && k.Body(y - 1) > k.Body(y - 2) + 0.0001 &&
-                             k.Body(y) > k.Body(y - 1) + 0.0001, y);),
+                                 k.Body(y) > k.Body(y - 1) + 0.0001,
+                             y);),
     KLINE_ROW(43, "上升中跳高十字星", 5, return KlineAtWith(k, y, 3, k.CrossDoji(y));),
     KLINE_ROW(44, "上升中跳高剑形线", 5, return KlineAtWith(k, y, 3, k.SmallWith(y, 5));),
     KLINE_ROW(45, "上升中跳高弓形线", 5, return KlineAtWith(k, y, 3, k.SmallWith(y, 4));),
@@ -365,10 +400,12 @@ const KLinePatternRow kKlineHighEntry[] = {
               return KlineIf(r > 2 && r + 1 == y && k.Yang(r - 3) && k.Yang(y) && KlineAbove(k.C(y), k.O(r - 2)), y);),
     KLINE_ROW(59, "上升跳空三法", 5, const int g = k.Find(5, y, 1, 2, 1);
               return KlineIf(g >= 0 && k.Find(5, y, 11, 1, 1) == g + 1 && g + 1 == y, y);),
-    KLINE_ROW(60, "超越覆盖压迫线", 5,
-              return KlineIf(k.Shape(y, 1) && k.Find(5, y - 1, 2, 2, 1) == y - 2 && KlineAbove(k.C(y), k.O(y - 4)), y);),
+    KLINE_ROW(
+        60, "超越覆盖压迫线", 5,
+        return KlineIf(k.Shape(y, 1) && k.Find(5, y - 1, 2, 2, 1) == y - 2 && KlineAbove(k.C(y), k.O(y - 4)), y);),
     KLINE_ROW(61, "上升中途受阻红三兵", 5,
-              return KlineIf(KlineThree(k, y, kCandleYang) && k.Body(y - 2) > k.Body(y - 1) && k.Body(y - 1) > k.Body(y), y);),
+              return KlineIf(
+                  KlineThree(k, y, kCandleYang) && k.Body(y - 2) > k.Body(y - 1) && k.Body(y - 1) > k.Body(y), y);),
     KLINE_ROW(62, "上升中途思考红三兵", 5,
               return KlineIf(KlineThree(k, y, kCandleYang) && k.Small(y - 2) && k.Big(y - 1) && k.Small(y), y);),
     KLINE_ROW(63, "上升中途阴夹阳", 5, return k.At(y, 35);),
@@ -381,8 +418,9 @@ const KLinePatternRow kKlineHighExit[] = {
     KLINE_ROW(69, "高档多根并列阴线", 1, return k.Run(y, 19, 2);),
     // A covering bar, then a sliding yin.
     KLINE_ROW(70, "反击滑行线", 1, return KlineGapThen(k, y, 8, true, 2);),
-    KLINE_ROW(71, "高档横盘上跳大阴线", 1,
-              return KlineIf(k.Big(y) && k.Yin(y) && k.Small(y - 1) && k.Yang(y - 1) && KlineAbove(k.O(y), k.C(y - 1)), y);),
+    KLINE_ROW(
+        71, "高档横盘上跳大阴线", 1,
+        return KlineIf(k.Big(y) && k.Yin(y) && k.Small(y - 1) && k.Yang(y - 1) && KlineAbove(k.O(y), k.C(y - 1)), y);),
     KLINE_ROW(72, "高档横盘中弓形线", 1, return KlineIf(k.SmallWith(y, 4), y);),
     KLINE_ROW(73, "高档横盘中剑形线", 1, return KlineIf(k.SmallWith(y, 5), y);),
     KLINE_ROW(74, "滑行线接滑行线", 1, const int f = k.Find(5, y, 2, 1, 0);
@@ -406,20 +444,22 @@ const KLinePatternRow kKlineHighExit[] = {
     KLINE_ROW(88, "高档弃吊劲线", 27, return KlineAbandoned(k, y, k.SmallWith(y - 1, 5));),
     KLINE_ROW(89, "高档尽头阳线", 1,
               return KlineIf(k.Yang(y - 1) && !k.Small(y - 1) && k.Yang(y) && KlineAbove(k.O(y), k.C(y - 1)) &&
-                             KlineBelow(k.C(y), k.H(y - 1)), y);),
+                                 KlineBelow(k.C(y), k.H(y - 1)),
+                             y);),
     KLINE_ROW(90, "绝顶独阴线", 1,
               return KlineIf(k.Big(y - 1) && k.Yin(y - 1) && k.Yang(y - 2) && KlineAbove(k.O(y - 1), k.C(y - 2)) &&
-                             KlineAbove(k.C(y - 1), k.C(y - 2) - 0.2 * (k.C(y - 2) - k.O(y - 2))) && k.Yang(y) &&
-                             KlineAbove(k.C(y - 1), k.C(y)), y);),
+                                 KlineAbove(k.C(y - 1), k.C(y - 2) - 0.2 * (k.C(y - 2) - k.O(y - 2))) && k.Yang(y) &&
+                                 KlineAbove(k.C(y - 1), k.C(y)),
+                             y);),
     KLINE_ROW(91, "绝顶独阳线", 1,
               return KlineIf(k.Big(y - 1) && k.Yang(y - 1) && k.Yang(y - 2) && KlineAbove(k.O(y - 1), k.Top(y - 2)) &&
-                             KlineBelow(k.Top(y), k.O(y - 1)), y);),
+                                 KlineBelow(k.Top(y), k.O(y - 1)),
+                             y);),
     KLINE_ROW(92, "高档跳空滑行线", 1, return KlineAtWith(k, y, 2, KlineBelow(k.Top(y - 2), k.C(y - 1)));),
     KLINE_ROW(93, "高档阴包阳", 1, return k.At(y, 24);),
     KLINE_ROW(94, "高档最后包容阳线", 1, return k.At(y, 22);),
     KLINE_ROW(95, "高档阴包阴", 1, return k.At(y, 25);),
-    KLINE_ROW(96, "高档阴包剑形线", 1,
-              return KlineIf((k.Shape(y, 25) || k.Shape(y, 24)) && k.SmallWith(y - 1, 5), y);),
+    KLINE_ROW(96, "高档阴包剑形线", 1, return KlineIf((k.Shape(y, 25) || k.Shape(y, 24)) && k.SmallWith(y - 1, 5), y);),
     KLINE_ROW(97, "高档阳孕阴", 1, return k.At(y, 29);),
     KLINE_ROW(98, "高档阳孕阳", 1, return k.At(y, 28);),
     KLINE_ROW(99, "高档阳孕十字星", 1, return k.At(y, 30);),
@@ -438,13 +478,16 @@ const KLinePatternRow kKlineLowExit[] = {
     KLINE_ROW(110, "二次跳空阴线", 6, return k.Run(y, 4, 2);),
     KLINE_ROW(111, "跳空滑行线", 6, const int a = y - 1;
               return KlineIf(k.Find(5, y, 4, 1, 0) == a && a > 1 && KlineBelow(k.C(a - 2), k.O(a - 1)) &&
-                             KlineBelow(k.O(a - 1), k.O(a - 2)) && KlineBelow(k.C(a - 1), k.C(a - 2)) &&
-                             KlineBelow(k.C(a), k.O(y)) && KlineBelow(k.O(y), k.O(a)) && KlineBelow(k.C(y), k.C(a)), y);),
-    KLINE_ROW(112, "渐大三连阴", 6,
-              return KlineIf(KlineThree(k, y, kCandleYin) && k.Body(y) > k.Body(y - 1) && k.Body(y - 1) > k.Body(y - 2), y);),
+                                 KlineBelow(k.O(a - 1), k.O(a - 2)) && KlineBelow(k.C(a - 1), k.C(a - 2)) &&
+                                 KlineBelow(k.C(a), k.O(y)) && KlineBelow(k.O(y), k.O(a)) && KlineBelow(k.C(y), k.C(a)),
+                             y);),
+    KLINE_ROW(
+        112, "渐大三连阴", 6,
+        return KlineIf(KlineThree(k, y, kCandleYin) && k.Body(y) > k.Body(y - 1) && k.Body(y - 1) > k.Body(y - 2), y);),
     KLINE_ROW(113, "下跌中跳水十字星", 6,
               return KlineIf(k.Small(y - 1) && k.Small(y) && k.Shadow(y - 1) > 3 && k.Shadow(y) > 3 &&
-                             KlineAbove(k.Bottom(y - 2), k.Top(y - 1)) && KlineAbove(k.Bottom(y - 1), k.Top(y)), y);),
+                                 KlineAbove(k.Bottom(y - 2), k.Top(y - 1)) && KlineAbove(k.Bottom(y - 1), k.Top(y)),
+                             y);),
     KLINE_ROW(114, "下跌中跳水弓形线", 6, return KlineAtWith(k, y, 4, k.Shadow(y) == 6);),
     KLINE_ROW(115, "下跌中跳水剑形线", 6, return KlineAtWith(k, y, 4, k.Shadow(y) == 5);),
     KLINE_ROW(116, "下跌中小奉承线", 6, return k.At(y, 6);),
@@ -467,8 +510,9 @@ const KLinePatternRow kKlineLowExit[] = {
               return KlineIf(g >= 0 && g + 1 == y && k.Shape(y, 10), y);),
     KLINE_ROW(130, "超越切入奉承线", 6,
               return KlineIf(k.Shape(y, 9) || (k.Find(5, y, 9, 1, 0) < 0 && k.Shape(y, 6)), y);),
-    KLINE_ROW(131, "下跌中受阻黑三兵", 6,
-              return KlineIf(KlineThree(k, y, kCandleYin) && k.Body(y) < k.Body(y - 1) && k.Body(y - 1) < k.Body(y - 2), y);),
+    KLINE_ROW(
+        131, "下跌中受阻黑三兵", 6,
+        return KlineIf(KlineThree(k, y, kCandleYin) && k.Body(y) < k.Body(y - 1) && k.Body(y - 1) < k.Body(y - 2), y);),
     KLINE_ROW(132, "下跌中思考黑三兵", 6,
               return KlineIf(KlineThree(k, y, kCandleYin) && k.Small(y - 2) && k.Big(y - 1) && k.Small(y), y);),
     KLINE_ROW(133, "下跌中阳夹阴", 6, return k.At(y, 36);),
@@ -492,7 +536,8 @@ const KlineGroup kKlineGroups[kKLinePatternGroups] = {
 
 }  // namespace
 
-const KLinePatternRow* KLinePatternGroup(int group, int* rows) {
+const KLinePatternRow* KLinePatternGroup(int group, int* rows)
+{
     if (group < 0 || group >= kKLinePatternGroups) {
         if (rows) *rows = 0;
         return nullptr;
@@ -501,18 +546,21 @@ const KLinePatternRow* KLinePatternGroup(int group, int* rows) {
     return kKlineGroups[group].rows;
 }
 
-const char* KLinePatternGroupName(int group) {
+const char* KLinePatternGroupName(int group)
+{
     return group >= 0 && group < kKLinePatternGroups ? kKlineGroups[group].name : "";
 }
 
-const KLinePatternRow* KLinePatternByCode(int code) {
+const KLinePatternRow* KLinePatternByCode(int code)
+{
     if (code < 0) return nullptr;
     const int group = code / 100, entry = code % 100;
     if (group >= kKLinePatternGroups || entry >= kKlineGroups[group].count) return nullptr;
     return &kKlineGroups[group].rows[entry];
 }
 
-const KLinePatternRow* KLinePatternByNumber(int number) {
+const KLinePatternRow* KLinePatternByNumber(int number)
+{
     for (const KlineGroup& g : kKlineGroups)
         for (int i = 0; i < g.count; ++i)
             if (g.rows[i].number == number) return &g.rows[i];
@@ -520,7 +568,8 @@ const KLinePatternRow* KLinePatternByNumber(int number) {
 }
 
 bool MatchKLinePatternAt(const BARRECORD* bars, int count, int y, int code, const KLinePosition& position,
-                         const KLineEngine& engine) {
+                         const KLineEngine& engine)
+{
     const KLinePatternRow* row = KLinePatternByCode(code);
     if (!row || !bars || count < 15 || y < 14 || y >= count) return false;
     if (PositionCodeHolds(position, row->position, engine) == 0) return false;
@@ -528,28 +577,32 @@ bool MatchKLinePatternAt(const BARRECORD* bars, int count, int y, int code, cons
 }
 
 bool MatchKLinePattern(const BARRECORD* bars, int count, int y, int code, IKLineTurnCalc& calc,
-                       const KLineEngine& engine) {
+                       const KLineEngine& engine)
+{
     if (!KLinePatternByCode(code) || !bars || count < 15 || y < 14 || y >= count) return false;
     return MatchKLinePatternAt(bars, count, y, code, MeasureKLinePosition(bars, count, calc), engine);
 }
 
 int MatchAllKLinePatterns(const BARRECORD* bars, int count, int y, int* out, int m, IKLineTurnCalc& calc,
-                          const KLineEngine& engine) {
+                          const KLineEngine& engine)
+{
     if (!bars || count < 15 || y < 14 || y >= count) return 0;
     const KLinePosition position = MeasureKLinePosition(bars, count, calc);
     bool holds[35] = {};
     for (int code = 1; code <= 34; ++code) holds[code] = PositionCodeHolds(position, code, engine) != 0;
     const KLineBars k(bars, count, engine);
-    std::vector<std::pair<int, int>> found;   // (completing bar, number), newest bar first, stable
+    std::vector<std::pair<int, int>> found;  // (completing bar, number), newest bar first, stable
     for (const KlineGroup& g : kKlineGroups)
         for (int i = 0; i < g.count; ++i) {
             const KLinePatternRow& row = g.rows[i];
             if (row.position < 1 || row.position > 34 || !holds[row.position]) continue;
             const int bar = row.rule(k, y);
             if (bar < 0) continue;
-            auto at = std::find_if(found.begin(), found.end(), [bar](const std::pair<int, int>& e) { return e.first < bar; });
+            auto at =
+                std::find_if(found.begin(), found.end(), [bar](const std::pair<int, int>& e) { return e.first < bar; });
             found.insert(at, {bar, row.number});
         }
-    for (int i = 0; i < m && out && i < static_cast<int>(found.size()); ++i) out[i] = found[static_cast<size_t>(i)].second;
+    for (int i = 0; i < m && out && i < static_cast<int>(found.size()); ++i)
+        out[i] = found[static_cast<size_t>(i)].second;
     return static_cast<int>(found.size());
 }

@@ -14,12 +14,12 @@
 
 // The constants that tell the scheme screening's recogniser from the smart selection's.
 struct KLineEngine {
-    double doji;    // |close - open| below it: a doji
-    double high;    // position p above it: high
-    double low;     // position p below it: low
+    double doji;  // |close - open| below it: a doji
+    double high;  // position p above it: high
+    double low;   // position p below it: low
 };
-extern const KLineEngine kSchemeKLineEngine;   // 0.00001, 0.75, 0.25
-extern const KLineEngine kSmartKLineEngine;    // 0.0001, 0.8, 0.3
+extern const KLineEngine kSchemeKLineEngine;  // 0.00001, 0.75, 0.25
+extern const KLineEngine kSmartKLineEngine;   // 0.0001, 0.8, 0.3
 
 // Per-bar codes.
 enum KLineCode {
@@ -63,11 +63,11 @@ protected:
 
 // What the position test reads from a stock's history, computed once per stock and bar series.
 struct KLinePosition {
-    bool known = false;     // 30 bars or more, the formula ran and the closes are not all equal
+    bool known = false;  // 30 bars or more, the formula ran and the closes are not all equal
     int bars = 0;
-    double p = 0;           // (mean of the last 5 closes - lowest) / (highest - lowest)
-    int segments = 0;       // S
-    int length0 = 0;        // L of the newest segment
+    double p = 0;      // (mean of the last 5 closes - lowest) / (highest - lowest)
+    int segments = 0;  // S
+    int length0 = 0;   // L of the newest segment
     double slope0 = 0;
     double drift0 = 0;
 };
@@ -81,7 +81,8 @@ int PositionHolds(const BARRECORD* bars, int count, int code, IKLineTurnCalc& ca
 class KLineBars {
 public:
     KLineBars(const BARRECORD* bars, int count, const KLineEngine& engine)
-        : m_bars(bars), m_count(count), m_engine(engine) {}
+        : m_bars(bars), m_count(count), m_engine(engine)
+    {}
 
     int Count() const { return m_count; }
     bool Valid(int i) const { return i >= 0 && i < m_count; }
@@ -93,7 +94,8 @@ public:
     double Bottom(int i) const { return std::min(O(i), C(i)); }
     double Body(int i) const { return std::fabs(C(i) - O(i)); }
 
-    int Dir(int i) const {
+    int Dir(int i) const
+    {
         if (std::fabs(C(i) - O(i)) < m_engine.doji) return kCandleDoji;
         return C(i) > O(i) ? kCandleYang : kCandleYin;
     }
@@ -117,10 +119,12 @@ public:
 
 private:
     static constexpr double kRatioTolerance = 0.0001;
-    bool Engulfs(int outer, int inner) const {
+    bool Engulfs(int outer, int inner) const
+    {
         return Top(outer) >= Top(inner) + kRatioTolerance && Bottom(outer) <= Bottom(inner) - kRatioTolerance;
     }
-    bool Parallel(int p, int c) const {
+    bool Parallel(int p, int c) const
+    {
         const double bp = Body(p), bc = Body(c);
         const double m = std::min(bp, bc);
         if (bc <= 0) return false;
@@ -134,10 +138,10 @@ private:
 };
 
 struct KLinePatternRow {
-    const char* name;   // GBK
+    const char* name;  // GBK
     int number;
-    int position;       // position code
-    int display;        // display group 0-9
+    int position;  // position code
+    int display;   // display group 0-9
     // The bar that completes the pattern when it is found looking back from bar y (y at least 14), else -1.
     int (*rule)(const KLineBars& bars, int y);
 };

@@ -23,11 +23,13 @@ public:
     int Left() const { return m_columns - Column(); }
     void Wrap() { m_rows.emplace_back(); }
     // Blanks to the row's end, then a new row.
-    void PadAndWrap() {
+    void PadAndWrap()
+    {
         m_rows.back().append(static_cast<size_t>(Left()), ' ');
         Wrap();
     }
-    void Put(const char* bytes, int count) {
+    void Put(const char* bytes, int count)
+    {
         if (Left() < count) {
             // A double-byte character at the row's end: a blank keeps its bytes together on the next row.
             m_rows.back().append(static_cast<size_t>(Left()), ' ');
@@ -35,7 +37,8 @@ public:
         }
         m_rows.back().append(bytes, static_cast<size_t>(count));
     }
-    void Blanks(int count) {
+    void Blanks(int count)
+    {
         for (int i = 0; i < count; ++i) {
             if (Left() == 0) Wrap();
             m_rows.back().push_back(' ');
@@ -49,7 +52,8 @@ private:
 
 }  // namespace
 
-ParamLayout LayoutParamText(const std::string& text, int columns, int boxCells) {
+ParamLayout LayoutParamText(const std::string& text, int columns, int boxCells)
+{
     ParamLayout layout;
     if (columns < 2) columns = 2;
     if (boxCells < 1) boxCells = 1;
@@ -85,24 +89,28 @@ ParamLayout LayoutParamText(const std::string& text, int columns, int boxCells) 
     return layout;
 }
 
-float WrapParamValue(float value, float minValue, float maxValue) {
+float WrapParamValue(float value, float minValue, float maxValue)
+{
     if (value > maxValue) return minValue;
     if (value < minValue) return maxValue;
     return value;
 }
 
-float ClampParamValue(float value, float minValue, float maxValue) {
+float ClampParamValue(float value, float minValue, float maxValue)
+{
     if (value > maxValue) return maxValue;
     if (value < minValue) return minValue;
     return value;
 }
 
-double ParamTextValue(const std::string& text) {
+double ParamTextValue(const std::string& text)
+{
     const double v = std::strtod(text.c_str(), nullptr);
     return std::isfinite(v) ? v : 0;
 }
 
-std::string ParamValueText(float value) {
+std::string ParamValueText(float value)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%5.f", static_cast<double>(value));
     std::string s = buf;

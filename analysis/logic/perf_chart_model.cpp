@@ -11,7 +11,8 @@ constexpr int kPerfMinShown = 6;
 
 }  // namespace
 
-std::vector<BacktestRecord> PerfChartTrades(const std::vector<BacktestRecord>& list) {
+std::vector<BacktestRecord> PerfChartTrades(const std::vector<BacktestRecord>& list)
+{
     std::vector<BacktestRecord> trades;
     for (const BacktestRecord& r : list) {
         const int16_t type = r.type;
@@ -24,7 +25,8 @@ std::vector<BacktestRecord> PerfChartTrades(const std::vector<BacktestRecord>& l
     return trades;
 }
 
-std::vector<PerfCandle> PerfChartCandles(const std::vector<BacktestRecord>& trades) {
+std::vector<PerfCandle> PerfChartCandles(const std::vector<BacktestRecord>& trades)
+{
     std::vector<PerfCandle> out;
     float cumulative = 0;
     for (const BacktestRecord& r : trades) {
@@ -42,7 +44,8 @@ std::vector<PerfCandle> PerfChartCandles(const std::vector<BacktestRecord>& trad
     return out;
 }
 
-float PerfChartAverage(const std::vector<float>& values, int trade, int shownPlace, int first, int period) {
+float PerfChartAverage(const std::vector<float>& values, int trade, int shownPlace, int first, int period)
+{
     if (trade < 0 || trade >= static_cast<int>(values.size())) return 0;
     const int before = std::min(period - 1, std::max(shownPlace, first));
     float sum = values[static_cast<size_t>(trade)];
@@ -57,17 +60,20 @@ float PerfChartAverage(const std::vector<float>& values, int trade, int shownPla
 
 int PerfChartView::ShownCount() const { return std::max(0, std::min(shown, total - first)); }
 
-void PerfChartView::Home() {
+void PerfChartView::Home()
+{
     first = 0;
     cursor = ShownCount() > 0 ? 0 : -1;
 }
 
-void PerfChartView::End() {
+void PerfChartView::End()
+{
     first = total > shown ? total - shown : 0;
     cursor = ShownCount() - 1;
 }
 
-void PerfChartView::Left(bool ctrl, const std::vector<int>& shownX, int mouseX) {
+void PerfChartView::Left(bool ctrl, const std::vector<int>& shownX, int mouseX)
+{
     const int n = ShownCount();
     if (n <= 0) return;
     if (cursor < 0) {
@@ -83,7 +89,8 @@ void PerfChartView::Left(bool ctrl, const std::vector<int>& shownX, int mouseX) 
     cursor = ctrl ? 0 : cursor - 1;
 }
 
-void PerfChartView::Right(bool ctrl, const std::vector<int>& shownX, int mouseX) {
+void PerfChartView::Right(bool ctrl, const std::vector<int>& shownX, int mouseX)
+{
     const int n = ShownCount();
     if (n <= 0) return;
     if (cursor < 0) {
@@ -99,7 +106,8 @@ void PerfChartView::Right(bool ctrl, const std::vector<int>& shownX, int mouseX)
     cursor = ctrl ? n - 1 : std::min(cursor + 1, n - 1);
 }
 
-void PerfChartView::ZoomIn() {
+void PerfChartView::ZoomIn()
+{
     const int n = ShownCount();
     const int trade = cursor >= 0 ? first + cursor : -1;
     const int move = cursor >= 0 && n > 0 ? static_cast<int>(std::trunc((cursor + 1) * 10.0 / n)) : 5;
@@ -108,7 +116,8 @@ void PerfChartView::ZoomIn() {
     if (trade >= 0) cursor = std::max(0, std::min(trade - first, ShownCount() - 1));
 }
 
-void PerfChartView::ZoomOut() {
+void PerfChartView::ZoomOut()
+{
     const int n = ShownCount();
     const int trade = cursor >= 0 ? first + cursor : -1;
     const int move = cursor >= 0 && n > 0 ? static_cast<int>(std::trunc((cursor + 1) * 10.0 / n)) : 5;
@@ -117,7 +126,8 @@ void PerfChartView::ZoomOut() {
     if (trade >= 0) cursor = std::max(0, std::min(trade - first, ShownCount() - 1));
 }
 
-std::vector<BacktestRecord> PerfTradeDetails(const std::vector<BacktestRecord>& list, const BacktestRecord& trade) {
+std::vector<BacktestRecord> PerfTradeDetails(const std::vector<BacktestRecord>& list, const BacktestRecord& trade)
+{
     std::vector<BacktestRecord> out;
     int at = static_cast<int>(list.size()) - 1;
     while (at >= 0 && std::memcmp(&list[static_cast<size_t>(at)], &trade, sizeof trade) != 0) --at;

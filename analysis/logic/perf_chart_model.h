@@ -12,11 +12,11 @@
 std::vector<BacktestRecord> PerfChartTrades(const std::vector<BacktestRecord>& list);
 
 struct PerfCandle {
-    float open = 0;    // cumulative percent before the trade
+    float open = 0;  // cumulative percent before the trade
     float close = 0;
     float high = 0;
     float low = 0;
-    int64_t amount = 0;   // shares × price in whole yuan
+    int64_t amount = 0;  // shares × price in whole yuan
 };
 std::vector<PerfCandle> PerfChartCandles(const std::vector<BacktestRecord>& trades);
 
@@ -31,7 +31,7 @@ struct PerfChartView {
     int first = 0;
     int cursor = -1;
 
-    int ShownCount() const;   // min(shown, total − first), at least 0
+    int ShownCount() const;  // min(shown, total − first), at least 0
     void Home();
     void End();
     // shownX: the x of each shown trade; mouseX for a cursor that is off.

@@ -5,5 +5,5 @@
 constexpr int kPeriodListSize = 12;
 // The text shown at position p of a period box and the period code it stands for.
 const char* PeriodListText(int position);
-int PeriodCodeOfPosition(int position);   // -1 out of range
-int PositionOfPeriodCode(int periodCode); // -1 out of range
+int PeriodCodeOfPosition(int position);    // -1 out of range
+int PositionOfPeriodCode(int periodCode);  // -1 out of range

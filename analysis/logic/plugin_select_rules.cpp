@@ -10,7 +10,8 @@ std::string PluginField(const char* field, size_t size) { return std::string(fie
 
 }  // namespace
 
-PluginDescription ReadPluginInfo(const uint8_t* record, size_t size) {
+PluginDescription ReadPluginInfo(const uint8_t* record, size_t size)
+{
     PluginInfo info;
     std::memset(&info, 0, sizeof info);
     if (record) std::memcpy(&info, record, size < sizeof info ? size : sizeof info);
@@ -32,16 +33,19 @@ PluginDescription ReadPluginInfo(const uint8_t* record, size_t size) {
     return d;
 }
 
-int ClampPluginParam(const PluginParam& param, long long value) {
+int ClampPluginParam(const PluginParam& param, long long value)
+{
     if (value < param.minimum) return param.minimum;
     if (value > param.maximum) return param.maximum;
     return static_cast<int>(value);
 }
 
-int PluginParamFromText(const PluginParam& param, const char* text) {
+int PluginParamFromText(const PluginParam& param, const char* text)
+{
     return ClampPluginParam(param, text ? std::strtoll(text, nullptr, 10) : 0);
 }
 
-void PluginRunValues(const PluginDescription& plugin, const int edits[kPluginMaxParams], int32_t out[kPluginMaxParams]) {
+void PluginRunValues(const PluginDescription& plugin, const int edits[kPluginMaxParams], int32_t out[kPluginMaxParams])
+{
     for (int k = 0; k < kPluginMaxParams; ++k) out[k] = k < plugin.paramCount ? edits[k] : 0;
 }

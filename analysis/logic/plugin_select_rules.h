@@ -18,7 +18,7 @@ struct PluginParamInfo {
 struct PluginInfo {
     char name[80];
     char designer[30];
-    char target[130];    // what it selects
+    char target[130];  // what it selects
     char notes[300];
     int16_t paramCount;
     PluginParamInfo params[4];

@@ -9,12 +9,13 @@
 
 namespace {
 
-constexpr int kSchemeRunDays = 1098;   // the run's dates: the latest condition date and three years before
+constexpr int kSchemeRunDays = 1098;  // the run's dates: the latest condition date and three years before
 
 // A series of n values, CALC_NODATA where there is none.
 using SchemeSeries = std::vector<float>;
 
-void SchemePriceSeries(const std::vector<CALCBAR>& bars, int n, int sub, SchemeSeries& out) {
+void SchemePriceSeries(const std::vector<CALCBAR>& bars, int n, int sub, SchemeSeries& out)
+{
     out.assign(static_cast<size_t>(n), CALC_NODATA);
     for (int i = 0; i < n; ++i) {
         const CALCBAR b = bars[static_cast<size_t>(i)];
@@ -23,7 +24,8 @@ void SchemePriceSeries(const std::vector<CALCBAR>& bars, int n, int sub, SchemeS
     }
 }
 
-bool SchemeLineSeries(ISchemeCalc& calc, const CSelCondition& c, int line, int periodCode, int n, SchemeSeries& out) {
+bool SchemeLineSeries(ISchemeCalc& calc, const CSelCondition& c, int line, int periodCode, int n, SchemeSeries& out)
+{
     out.assign(static_cast<size_t>(n), CALC_NODATA);
     const float* values = calc.Line(c.kind, c.index, line, periodCode);
     if (!values) return false;
@@ -33,7 +35,8 @@ bool SchemeLineSeries(ISchemeCalc& calc, const CSelCondition& c, int line, int p
 
 // The operand's values over the engine bars: false when there are none.
 bool SchemeOperandSeries(const SelOperand& o, const CSelCondition& c, const std::vector<CALCBAR>& bars, int n,
-                         int periodCode, ISchemeCalc& calc, SchemeSeries& out) {
+                         int periodCode, ISchemeCalc& calc, SchemeSeries& out)
+{
     switch (o.type) {
     case 0: SchemePriceSeries(bars, n, o.sub, out); return true;
     case 1: return SchemeLineSeries(calc, c, o.sub, periodCode, n, out);
@@ -44,7 +47,8 @@ bool SchemeOperandSeries(const SelOperand& o, const CSelCondition& c, const std:
 
 }  // namespace
 
-SchemePlan PlanSchemeRun(const CSelScheme& scheme, int periodCode, ISchemeMarket& market) {
+SchemePlan PlanSchemeRun(const CSelScheme& scheme, int periodCode, ISchemeMarket& market)
+{
     SchemePlan plan;
     plan.conditions = scheme.Conditions();
     plan.rankingNumbers = scheme.RankingNumbers();
@@ -56,13 +60,15 @@ SchemePlan PlanSchemeRun(const CSelScheme& scheme, int periodCode, ISchemeMarket
     }
     plan.startDate = GetDateDaysBefore(plan.endDate, kSchemeRunDays);
     std::vector<CALCBAR> calendar;
-    const int read = market.CalendarBars(periodCode, calendar);   // before the size: it fills the vector
+    const int read = market.CalendarBars(periodCode, calendar);  // before the size: it fills the vector
     const int count = std::min(read, static_cast<int>(calendar.size()));
     int within = 0, newer = 0;
     for (int i = count - 1; i >= 0; --i) {
         const int date = ScreenBarDate(calendar[static_cast<size_t>(i)]);
-        if (date > plan.endDate) ++newer;
-        else if (date >= plan.startDate) ++within;
+        if (date > plan.endDate)
+            ++newer;
+        else if (date >= plan.startDate)
+            ++within;
     }
     plan.newerBars = newer == count ? 0 : newer;
     plan.capacity = within + 500;
@@ -70,7 +76,8 @@ SchemePlan PlanSchemeRun(const CSelScheme& scheme, int periodCode, ISchemeMarket
 }
 
 bool EvaluateSchemeStock(const SchemePlan& plan, int stock, ISchemeMarket& market, ISchemeCalc& calc,
-                         std::vector<float>& rankValues) {
+                         std::vector<float>& rankValues)
+{
     rankValues.assign(plan.rankingNumbers.size(), CALC_NODATA);
     if (plan.conditions.empty()) return false;
     STOCKRECORD record{};
@@ -90,10 +97,10 @@ bool EvaluateSchemeStock(const SchemePlan& plan, int stock, ISchemeMarket& marke
     int dailyCount = 0;
     KLinePosition position;
     if (plan.needs[kSelPattern]) {
-        const int read = market.DailyBars(stock, n + plan.newerBars, daily);   // before the size: it fills the vector
+        const int read = market.DailyBars(stock, n + plan.newerBars, daily);  // before the size: it fills the vector
         dailyCount = std::min(read, static_cast<int>(daily.size()));
         position = MeasureKLinePosition(daily.data(), dailyCount, calc);
-        if (formulas) calc.Input(bars.data(), n);   // the position test took the engine's input
+        if (formulas) calc.Input(bars.data(), n);  // the position test took the engine's input
     }
     const bool newestData = plan.newerBars == 0;
 
@@ -106,18 +113,16 @@ bool EvaluateSchemeStock(const SchemePlan& plan, int stock, ISchemeMarket& marke
         while (offset < n && ScreenBarDate(bars[static_cast<size_t>(n - 1 - offset)]) > c.date) ++offset;
         const bool ranking = (c.kind == kSelIndicator || c.kind == kSelFigure) && SelIsRanking(c.op);
         if (ranking) row = {kSelRankMark, kSelRankMark, kSelRankMark, kSelRankMark};
-        if (offset >= n) {   // dated before every bar of the stock
+        if (offset >= n) {  // dated before every bar of the stock
             rows.push_back(row);
             continue;
         }
-        const int t0 = n - 1 - offset;   // the bar of the condition's date
+        const int t0 = n - 1 - offset;  // the bar of the condition's date
         bool haveLeft = false;
         switch (c.kind) {
         case kSelIndicator:
         case kSelConditionFormula:
-        case kSelColourKLine:
-            haveLeft = SchemeOperandSeries(c.left, c, bars, n, plan.periodCode, calc, left);
-            break;
+        case kSelColourKLine: haveLeft = SchemeOperandSeries(c.left, c, bars, n, plan.periodCode, calc, left); break;
         case kSelFigure: {
             figures.bars = bars.data();
             figures.barCount = n;
@@ -144,9 +149,11 @@ bool EvaluateSchemeStock(const SchemePlan& plan, int stock, ISchemeMarket& marke
         if (c.kind == kSelIndicator || c.kind == kSelFigure) {
             if (ranking) {
                 if (haveLeft && !IsCalcNoData(left[static_cast<size_t>(t0)])) {
-                    const auto k = std::find(plan.rankingNumbers.begin(), plan.rankingNumbers.end(), static_cast<int>(i));
+                    const auto k =
+                        std::find(plan.rankingNumbers.begin(), plan.rankingNumbers.end(), static_cast<int>(i));
                     if (k != plan.rankingNumbers.end())
-                        rankValues[static_cast<size_t>(k - plan.rankingNumbers.begin())] = left[static_cast<size_t>(t0)];
+                        rankValues[static_cast<size_t>(k - plan.rankingNumbers.begin())] =
+                            left[static_cast<size_t>(t0)];
                 }
                 rows.push_back(row);
                 continue;
@@ -171,13 +178,15 @@ bool EvaluateSchemeStock(const SchemePlan& plan, int stock, ISchemeMarket& marke
 
 // ----- The run -----
 
-CSchemeRun::~CSchemeRun() {
+CSchemeRun::~CSchemeRun()
+{
     Stop();
     Join();
 }
 
 void CSchemeRun::Start(const CSelScheme& scheme, int periodCode, std::vector<int> scope, ISchemeMarket& market,
-                       const CalcFactory& makeCalc, int threads) {
+                       const CalcFactory& makeCalc, int threads)
+{
     Join();
     m_plan = PlanSchemeRun(scheme, periodCode, market);
     m_market = &market;
@@ -197,7 +206,8 @@ void CSchemeRun::Start(const CSelScheme& scheme, int periodCode, std::vector<int
         m_workers.emplace_back(&CSchemeRun::Work, this, m_calcs[static_cast<size_t>(t)].get());
 }
 
-void CSchemeRun::Work(ISchemeCalc* calc) {
+void CSchemeRun::Work(ISchemeCalc* calc)
+{
     std::vector<float> values;
     const size_t ranks = m_plan.rankingNumbers.size();
     const int count = static_cast<int>(m_scope.size());
@@ -209,25 +219,28 @@ void CSchemeRun::Work(ISchemeCalc* calc) {
         try {
             hit = calc && EvaluateSchemeStock(m_plan, m_scope[static_cast<size_t>(i)], *m_market, *calc, values);
         } catch (...) {
-            hit = false;   // out of memory for one stock: it is not selected and has no ranking values
+            hit = false;  // out of memory for one stock: it is not selected and has no ranking values
             values.assign(ranks, CALC_NODATA);
         }
         m_verdicts[static_cast<size_t>(i)] = hit ? 1 : 0;
-        for (size_t k = 0; k < ranks && k < values.size(); ++k) m_rankValues[static_cast<size_t>(i) * ranks + k] = values[k];
+        for (size_t k = 0; k < ranks && k < values.size(); ++k)
+            m_rankValues[static_cast<size_t>(i) * ranks + k] = values[k];
         if (hit) m_hits.fetch_add(1);
         m_done.fetch_add(1);
     }
     m_running.fetch_sub(1);
 }
 
-void CSchemeRun::Join() {
+void CSchemeRun::Join()
+{
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
     m_calcs.clear();
 }
 
-std::vector<int> CSchemeRun::Result() const {
+std::vector<int> CSchemeRun::Result() const
+{
     if (m_stop.load()) return {};
     std::vector<int> hits;
     for (size_t i = 0; i < m_verdicts.size(); ++i)
@@ -251,7 +264,8 @@ std::vector<int> CSchemeRun::Result() const {
 }
 
 std::vector<int> CSchemeRun::RunAll(const CSelScheme& scheme, int periodCode, const std::vector<int>& scope,
-                                    ISchemeMarket& market, const CalcFactory& makeCalc, int threads) {
+                                    ISchemeMarket& market, const CalcFactory& makeCalc, int threads)
+{
     CSchemeRun run;
     run.Start(scheme, periodCode, scope, market, makeCalc, threads);
     run.Join();

@@ -51,8 +51,8 @@ struct SchemePlan {
     bool any = false;
     int periodCode = 4;
     int startDate = 0, endDate = 0;
-    int newerBars = 0;   // calendar bars after the end date
-    int capacity = 0;    // calendar bars within the dates, plus 500
+    int newerBars = 0;  // calendar bars after the end date
+    int capacity = 0;   // calendar bars within the dates, plus 500
     bool needs[kSelKinds] = {};
 };
 // Dates, calendar, capacity and needs of a run of the scheme (with at least one condition).
@@ -96,7 +96,7 @@ private:
     ISchemeMarket* m_market = nullptr;
     std::vector<int> m_scope;
     std::vector<uint8_t> m_verdicts;
-    std::vector<float> m_rankValues;   // scope size x ranking conditions
+    std::vector<float> m_rankValues;  // scope size x ranking conditions
     std::vector<std::unique_ptr<ISchemeCalc>> m_calcs;
     std::vector<std::thread> m_workers;
     std::atomic<int> m_next{0};

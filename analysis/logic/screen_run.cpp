@@ -5,13 +5,15 @@
 
 bool ScreenValueHolds(float value) { return !IsCalcNoData(value) && std::fabs(value) > 0.1; }
 
-int ScreenBarDate(const CALCBAR& bar) {
+int ScreenBarDate(const CALCBAR& bar)
+{
     const tag_NTime t = bar.time;
     return t.year * 10000 + t.month * 100 + t.day;
 }
 
 bool ScreenStock(const ScreenSpec& spec, int stock, IScreenMarket& market, IScreenCalc& calc,
-                 std::vector<CALCBAR>& work) {
+                 std::vector<CALCBAR>& work)
+{
     const bool any = spec.logic != 0;
     if (spec.conditions.empty() || !market.Screenable(stock)) return false;
     size_t k = 0;
@@ -41,18 +43,21 @@ bool ScreenStock(const ScreenSpec& spec, int stock, IScreenMarket& market, IScre
     return !any;
 }
 
-CStockWorkers::~CStockWorkers() {
+CStockWorkers::~CStockWorkers()
+{
     Stop();
     Join();
 }
 
-int CStockWorkers::WorkersFor(int count, int threads) {
+int CStockWorkers::WorkersFor(int count, int threads)
+{
     if (threads <= 0) threads = DefaultThreads();
     if (threads > count) threads = count < 1 ? 1 : count;
     return threads;
 }
 
-void CStockWorkers::Start(int count, int threads, Work work) {
+void CStockWorkers::Start(int count, int threads, Work work)
+{
     Join();
     m_work = std::move(work);
     m_count = count < 0 ? 0 : count;
@@ -64,7 +69,8 @@ void CStockWorkers::Start(int count, int threads, Work work) {
     for (int t = 0; t < threads; ++t) m_workers.emplace_back(&CStockWorkers::Loop, this, t);
 }
 
-void CStockWorkers::Loop(int worker) {
+void CStockWorkers::Loop(int worker)
+{
     for (;;) {
         if (m_stop.load(std::memory_order_relaxed)) break;
         const int i = m_next.fetch_add(1);
@@ -75,17 +81,20 @@ void CStockWorkers::Loop(int worker) {
     m_running.fetch_sub(1);
 }
 
-void CStockWorkers::Join() {
+void CStockWorkers::Join()
+{
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
 }
 
-int CStockWorkers::DefaultThreads() {
+int CStockWorkers::DefaultThreads()
+{
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores > 64 ? 64 : static_cast<int>(cores);
 }
 
-bool ScreenStockTest::operator()(int stock, IScreenCalc& calc, std::vector<CALCBAR>& work) const {
+bool ScreenStockTest::operator()(int stock, IScreenCalc& calc, std::vector<CALCBAR>& work) const
+{
     return ScreenStock(*spec, stock, *market, calc, work);
 }

@@ -76,7 +76,8 @@ public:
     using CalcFactory = std::function<std::unique_ptr<Calc>()>;
 
     CStockTestRun() = default;
-    ~CStockTestRun() {
+    ~CStockTestRun()
+    {
         Stop();
         Join();
     }
@@ -84,7 +85,8 @@ public:
     CStockTestRun& operator=(const CStockTestRun&) = delete;
 
     // Starts `threads` workers (0: one per core) over the scope.
-    void Start(Test test, std::vector<int> scope, const CalcFactory& makeCalc, int threads) {
+    void Start(Test test, std::vector<int> scope, const CalcFactory& makeCalc, int threads)
+    {
         Join();
         m_test = std::move(test);
         m_scope = std::move(scope);
@@ -98,7 +100,8 @@ public:
     }
     bool Finished() const { return m_pool.Finished(); }
     // Waits for the workers.
-    void Join() {
+    void Join()
+    {
         m_pool.Join();
         m_calcs.clear();
     }
@@ -109,7 +112,8 @@ public:
     int ScopeSize() const { return static_cast<int>(m_scope.size()); }
     int Threads() const { return m_pool.Threads(); }
     // After Join: the selected stocks in scope order (those reached before a stop).
-    std::vector<int> Selected() const {
+    std::vector<int> Selected() const
+    {
         std::vector<int> out;
         for (size_t i = 0; i < m_verdicts.size(); ++i)
             if (m_verdicts[i]) out.push_back(m_scope[i]);
@@ -117,7 +121,8 @@ public:
     }
 
     // Runs to the end on the calling thread's workers and returns the selected stocks.
-    static std::vector<int> RunAll(Test test, const std::vector<int>& scope, const CalcFactory& makeCalc, int threads) {
+    static std::vector<int> RunAll(Test test, const std::vector<int>& scope, const CalcFactory& makeCalc, int threads)
+    {
         CStockTestRun run;
         run.Start(std::move(test), scope, makeCalc, threads);
         run.Join();
@@ -126,13 +131,15 @@ public:
     static int DefaultThreads() { return CStockWorkers::DefaultThreads(); }
 
 private:
-    void Work(int worker, int item) {
+    void Work(int worker, int item)
+    {
         Calc* calc = m_calcs[static_cast<size_t>(worker)].get();
         bool selected = false;
         try {
-            selected = calc && m_test(m_scope[static_cast<size_t>(item)], *calc, m_scratch[static_cast<size_t>(worker)]);
+            selected =
+                calc && m_test(m_scope[static_cast<size_t>(item)], *calc, m_scratch[static_cast<size_t>(worker)]);
         } catch (...) {
-            selected = false;   // out of memory for one stock: it is not selected
+            selected = false;  // out of memory for one stock: it is not selected
         }
         m_verdicts[static_cast<size_t>(item)] = selected ? 1 : 0;
         if (selected) m_selected.fetch_add(1);
@@ -148,7 +155,7 @@ private:
 };
 
 struct ScreenCondition {
-    int formula = -1;          // the condition formula's number (kind 1); -1 when it is missing
+    int formula = -1;  // the condition formula's number (kind 1); -1 when it is missing
     int paramCount = 0;
     float params[CALC_MAX_PARAMS] = {};
     int periodCode = 4;
@@ -157,9 +164,9 @@ struct ScreenCondition {
 struct ScreenSpec {
     // In table order: consecutive conditions of one period share one fetch of the bars.
     std::vector<ScreenCondition> conditions;
-    int logic = 0;             // 0 every condition holds, 1 any condition holds
-    bool history = false;      // hold on some bar dated within [startDate, endDate] instead of the last bar
-    int startDate = 0;         // yyyymmdd
+    int logic = 0;         // 0 every condition holds, 1 any condition holds
+    bool history = false;  // hold on some bar dated within [startDate, endDate] instead of the last bar
+    int startDate = 0;     // yyyymmdd
     int endDate = 0;
     bool adjust = true;        // exact ex-rights adjustment
     bool mergedTrend = false;  // bars merged by close direction (the provider's variant 100)
@@ -201,7 +208,7 @@ bool ScreenStock(const ScreenSpec& spec, int stock, IScreenMarket& market, IScre
 // The screening run: ScreenStock over a scope, one IScreenCalc and one bar buffer a worker.
 struct ScreenStockTest {
     using Calc = IScreenCalc;
-    using Scratch = std::vector<CALCBAR>;   // a worker's bars, kept between stocks
+    using Scratch = std::vector<CALCBAR>;  // a worker's bars, kept between stocks
     const ScreenSpec* spec = nullptr;
     IScreenMarket* market = nullptr;
     bool operator()(int stock, IScreenCalc& calc, std::vector<CALCBAR>& work) const;
@@ -211,12 +218,14 @@ class CScreenRun : public CStockTestRun<ScreenStockTest> {
 public:
     // Starts `threads` workers (0: one per core) over the scope. spec and market must outlive the run.
     void Start(const ScreenSpec& spec, std::vector<int> scope, IScreenMarket& market, const CalcFactory& makeCalc,
-               int threads) {
+               int threads)
+    {
         CStockTestRun::Start(ScreenStockTest{&spec, &market}, std::move(scope), makeCalc, threads);
     }
     // Runs to the end on the calling thread's workers and returns the selected stocks.
     static std::vector<int> RunAll(const ScreenSpec& spec, const std::vector<int>& scope, IScreenMarket& market,
-                                   const CalcFactory& makeCalc, int threads) {
+                                   const CalcFactory& makeCalc, int threads)
+    {
         return CStockTestRun::RunAll(ScreenStockTest{&spec, &market}, scope, makeCalc, threads);
     }
 };

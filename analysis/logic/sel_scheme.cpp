@@ -9,33 +9,38 @@
 
 #include "base/wire_reader.h"
 
-SelOperand SelConstantOperand(float value) {
+SelOperand SelConstantOperand(float value)
+{
     SelOperand o;
     o.type = 4;
     std::memcpy(&o.value, &value, 4);
     return o;
 }
 
-float SelOperandConstant(const SelOperand& operand) {
+float SelOperandConstant(const SelOperand& operand)
+{
     float v;
     std::memcpy(&v, &operand.value, 4);
     return v;
 }
 
-const char* SelOperatorName(int op) {
+const char* SelOperatorName(int op)
+{
     static const char* const kNames[kSelOperators] = {"等于", "大于", "小于", "排名为", "排名前", "排名后",
-                                                       "上穿", "下破", "上涨", "下跌", "上拐", "下拐"};
+                                                      "上穿", "下破", "上涨", "下跌",   "上拐",   "下拐"};
     return op >= 0 && op < kSelOperators ? kNames[op] : "";
 }
 
 // ----- The scheme -----
 
-void CSelScheme::Add(const CSelCondition& condition) {
+void CSelScheme::Add(const CSelCondition& condition)
+{
     m_conditions.push_back(condition);
     if (SelIsRanking(condition.op)) m_ranking.push_back(Count() - 1);
 }
 
-void CSelScheme::Delete(int n) {
+void CSelScheme::Delete(int n)
+{
     if (n < 0 || n >= Count()) return;
     m_conditions.erase(m_conditions.begin() + n);
     m_ranking.erase(std::remove(m_ranking.begin(), m_ranking.end(), n), m_ranking.end());
@@ -43,18 +48,21 @@ void CSelScheme::Delete(int n) {
         if (r > n) --r;
 }
 
-void CSelScheme::Clear() {
+void CSelScheme::Clear()
+{
     m_conditions.clear();
     m_ranking.clear();
 }
 
-bool CSelScheme::Contains(const std::string& text) const {
+bool CSelScheme::Contains(const std::string& text) const
+{
     for (const CSelCondition& c : m_conditions)
         if (c.text == text) return true;
     return false;
 }
 
-std::vector<std::string> CSelScheme::Descriptions() const {
+std::vector<std::string> CSelScheme::Descriptions() const
+{
     std::vector<std::string> out;
     for (const CSelCondition& c : m_conditions) out.push_back(c.text);
     return out;
@@ -64,7 +72,8 @@ std::vector<std::string> CSelScheme::Descriptions() const {
 
 namespace {
 
-void SchemePutString(std::vector<uint8_t>& out, const std::string& s) {
+void SchemePutString(std::vector<uint8_t>& out, const std::string& s)
+{
     const size_t n = s.size();
     auto put16 = [&](uint32_t v) {
         out.push_back(static_cast<uint8_t>(v));
@@ -84,20 +93,24 @@ void SchemePutString(std::vector<uint8_t>& out, const std::string& s) {
     out.insert(out.end(), s.begin(), s.end());
 }
 
-void SchemePut32(std::vector<uint8_t>& out, uint32_t v) {
+void SchemePut32(std::vector<uint8_t>& out, uint32_t v)
+{
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void SchemePut16(std::vector<uint8_t>& out, uint16_t v) {
+void SchemePut16(std::vector<uint8_t>& out, uint16_t v)
+{
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void SchemePutOperand(std::vector<uint8_t>& out, const SelOperand& o) {
+void SchemePutOperand(std::vector<uint8_t>& out, const SelOperand& o)
+{
     SchemePut16(out, static_cast<uint16_t>(o.type));
     SchemePut16(out, static_cast<uint16_t>(o.sub));
     SchemePut32(out, static_cast<uint32_t>(o.value));
 }
 
-bool SchemeGetString(CWireReader& r, std::string& s) {
+bool SchemeGetString(CWireReader& r, std::string& s)
+{
     uint32_t n = r.Byte();
     if (n == 0xFF) {
         n = r.U16();
@@ -108,7 +121,8 @@ bool SchemeGetString(CWireReader& r, std::string& s) {
     return n == 0 || r.Bytes(&s[0], n);
 }
 
-SelOperand SchemeGetOperand(CWireReader& r) {
+SelOperand SchemeGetOperand(CWireReader& r)
+{
     SelOperand o;
     o.type = r.I16();
     o.sub = r.I16();
@@ -118,13 +132,15 @@ SelOperand SchemeGetOperand(CWireReader& r) {
 
 }  // namespace
 
-std::string SelDatePrefix(int date) {
+std::string SelDatePrefix(int date)
+{
     char text[16];
     std::snprintf(text, sizeof(text), "%02d-%02d-%02d ", (date / 10000) % 100, (date / 100) % 100, date % 100);
     return text;
 }
 
-std::vector<uint8_t> WriteSchemeFile(const CSelScheme& scheme) {
+std::vector<uint8_t> WriteSchemeFile(const CSelScheme& scheme)
+{
     std::vector<uint8_t> out;
     SchemePut32(out, static_cast<uint32_t>(scheme.Count()));
     for (const CSelCondition& c : scheme.Conditions()) {
@@ -141,7 +157,8 @@ std::vector<uint8_t> WriteSchemeFile(const CSelScheme& scheme) {
     return out;
 }
 
-bool ReadSchemeFile(const uint8_t* data, size_t length, int dataDate, CSelScheme& out) {
+bool ReadSchemeFile(const uint8_t* data, size_t length, int dataDate, CSelScheme& out)
+{
     CWireReader r(data, length);
     const uint32_t count = r.U32();
     if (r.Failed() || count > static_cast<uint32_t>(kSelMaxConditions)) return false;
@@ -174,7 +191,8 @@ bool ReadSchemeFile(const uint8_t* data, size_t length, int dataDate, CSelScheme
 
 // ----- Operators, combination, ranking -----
 
-int32_t CombineSelValue(int32_t c, int32_t v, bool any) {
+int32_t CombineSelValue(int32_t c, int32_t v, bool any)
+{
     if (c == kSelRankMark) {
         return (v == 1 || v == 0 || v == -1) ? v : kSelRankMark;
     }
@@ -196,7 +214,8 @@ int32_t CombineSelValue(int32_t c, int32_t v, bool any) {
     return c;
 }
 
-SelRow CombineResults(const std::vector<SelRow>& rows, bool any) {
+SelRow CombineResults(const std::vector<SelRow>& rows, bool any)
+{
     SelRow combined = {0, 0, 0, 0};
     if (rows.empty()) return combined;
     combined = rows[0];
@@ -205,7 +224,8 @@ SelRow CombineResults(const std::vector<SelRow>& rows, bool any) {
     return combined;
 }
 
-int SelCompare(int op, const float* left, const float* right, int count, int t) {
+int SelCompare(int op, const float* left, const float* right, int count, int t)
+{
     auto value = [count](const float* series, int i, float* v) {
         if (!series || i < 0 || i >= count || IsCalcNoData(series[i])) return false;
         *v = series[i];
@@ -232,12 +252,14 @@ int SelCompare(int op, const float* left, const float* right, int count, int t) 
     }
 }
 
-void SelRankInsert(std::vector<SelRankEntry>& list, float value, int stock) {
+void SelRankInsert(std::vector<SelRankEntry>& list, float value, int stock)
+{
     auto at = std::find_if(list.begin(), list.end(), [value](const SelRankEntry& e) { return e.value <= value; });
     list.insert(at, SelRankEntry{value, stock});
 }
 
-std::vector<int> SelRankPick(const std::vector<SelRankEntry>& list, int op, int n) {
+std::vector<int> SelRankPick(const std::vector<SelRankEntry>& list, int op, int n)
+{
     std::vector<int> out;
     const int size = static_cast<int>(list.size());
     if (op == kSelRankIs) {
@@ -252,11 +274,14 @@ std::vector<int> SelRankPick(const std::vector<SelRankEntry>& list, int op, int 
 
 std::vector<int> ResolveSelRanking(const std::vector<int>& hits, const std::vector<int>& scope, bool any,
                                    bool nonRanking, const std::vector<int>& ops, const std::vector<int>& counts,
-                                   const std::vector<std::vector<SelRankEntry>>& lists) {
+                                   const std::vector<std::vector<SelRankEntry>>& lists)
+{
     if (nonRanking && hits.empty()) return {};
     std::vector<int> current;
-    if (nonRanking) current = hits;
-    else if (!any) current = scope;
+    if (nonRanking)
+        current = hits;
+    else if (!any)
+        current = scope;
     for (size_t k = 0; k < ops.size() && k < lists.size() && k < counts.size(); ++k) {
         const std::vector<int> picks = SelRankPick(lists[k], ops[k], counts[k]);
         std::vector<int> next;
@@ -275,27 +300,68 @@ std::vector<int> ResolveSelRanking(const std::vector<int>& hits, const std::vect
 
 // ----- Figures -----
 
-const std::vector<SelFigureInfo>& SelFigures() {
+const std::vector<SelFigureInfo>& SelFigures()
+{
     static const std::vector<SelFigureInfo> kFigures = {
-        {0, "总股本", "万股"}, {1, "流通股本", "万股"}, {2, "发起人法人股", "万股"}, {3, "法人股", "万股"},
-        {4, "B股/A股", "万股"}, {5, "H股", "万股"}, {6, "职工股", "万股"}, {7, "总市值", "万元"}, {8, "流通值", "万元"},
-        {9, "总资产", "万元"}, {10, "流动资产", "万元"}, {11, "无形资产", "万元"}, {12, "长期投资", "万元"},
-        {13, "流动负债", "万元"}, {14, "长期负债", "万元"}, {15, "资本公积金", "万元"}, {16, "应收帐款", "万元"},
-        {17, "营业利润", "万元"}, {18, "投资收益", "万元"}, {19, "经营现金流量", "万元"}, {20, "总现金流量", "万元"},
-        {21, "存货", "万元"}, {22, "净利润", "万元"}, {23, "未分配利润", "万元"}, {24, "净资产(股东权益)", "万元"},
-        {25, "每股净资产", "元"}, {26, "每股公积金", "元"}, {27, "每股未分配", "元"}, {28, "每股收益", "元"},
-        {29, "股东权益比", "%"}, {30, "资本公积金", "万元"}, {31, "主营收入", "万元"}, {32, "利润总额", "万元"},
-        {33, "税后利润", "万元"}, {34, "净资产收益率", "%"},
-        {40, "现价", "元"}, {41, "最高", "元"}, {42, "最低", "元"}, {43, "今开", "元"}, {44, "昨收", "元"},
-        {45, "总量", "手"}, {46, "总金额", "元"}, {47, "涨幅", "%"}, {48, "振幅", "%"}, {49, "市盈率", "倍"},
-        {50, "换手率", "%"}, {51, "量比", "倍"},
-        {60, "上市交易天数", "天"}, {61, "KDJ中的J值", ""}, {62, "RSI指标值", ""}, {63, "DMI中的ADX值", ""},
-        {64, "WR指标", ""}, {65, "VR指标值", ""},
+        {0, "总股本", "万股"},
+        {1, "流通股本", "万股"},
+        {2, "发起人法人股", "万股"},
+        {3, "法人股", "万股"},
+        {4, "B股/A股", "万股"},
+        {5, "H股", "万股"},
+        {6, "职工股", "万股"},
+        {7, "总市值", "万元"},
+        {8, "流通值", "万元"},
+        {9, "总资产", "万元"},
+        {10, "流动资产", "万元"},
+        {11, "无形资产", "万元"},
+        {12, "长期投资", "万元"},
+        {13, "流动负债", "万元"},
+        {14, "长期负债", "万元"},
+        {15, "资本公积金", "万元"},
+        {16, "应收帐款", "万元"},
+        {17, "营业利润", "万元"},
+        {18, "投资收益", "万元"},
+        {19, "经营现金流量", "万元"},
+        {20, "总现金流量", "万元"},
+        {21, "存货", "万元"},
+        {22, "净利润", "万元"},
+        {23, "未分配利润", "万元"},
+        {24, "净资产(股东权益)", "万元"},
+        {25, "每股净资产", "元"},
+        {26, "每股公积金", "元"},
+        {27, "每股未分配", "元"},
+        {28, "每股收益", "元"},
+        {29, "股东权益比", "%"},
+        {30, "资本公积金", "万元"},
+        {31, "主营收入", "万元"},
+        {32, "利润总额", "万元"},
+        {33, "税后利润", "万元"},
+        {34, "净资产收益率", "%"},
+        {40, "现价", "元"},
+        {41, "最高", "元"},
+        {42, "最低", "元"},
+        {43, "今开", "元"},
+        {44, "昨收", "元"},
+        {45, "总量", "手"},
+        {46, "总金额", "元"},
+        {47, "涨幅", "%"},
+        {48, "振幅", "%"},
+        {49, "市盈率", "倍"},
+        {50, "换手率", "%"},
+        {51, "量比", "倍"},
+        {60, "上市交易天数", "天"},
+        {61, "KDJ中的J值", ""},
+        {62, "RSI指标值", ""},
+        {63, "DMI中的ADX值", ""},
+        {64, "WR指标", ""},
+        {65, "VR指标值", ""},
     };
     return kFigures;
 }
 
-const SelFigureInfo* SelFigure(int id) {
+const SelFigureInfo* SelFigure(int id)
+{
     for (const SelFigureInfo& f : SelFigures())
         if (f.id == id) return &f;
     return nullptr;
@@ -304,9 +370,10 @@ const SelFigureInfo* SelFigure(int id) {
 namespace {
 
 // The base figure of ids 9-25 and 30-33.
-int SelBaseField(int id) {
-    static const int kFields[] = {BF_ZZC,  BF_LDZC, BF_WXZC, BF_CQTZ,   BF_LDFZ, BF_CQFZ, BF_ZBGJJ, BF_QTLY, BF_YYLY,
-                                  BF_TZSY, BF_BTSY, BF_YYWSZ, BF_SNSYTZ, BF_JLY,  BF_WFPLY, BF_JZC,  BF_TZMGJZ};
+int SelBaseField(int id)
+{
+    static const int kFields[] = {BF_ZZC,  BF_LDZC, BF_WXZC,  BF_CQTZ,   BF_LDFZ, BF_CQFZ,  BF_ZBGJJ, BF_QTLY,  BF_YYLY,
+                                  BF_TZSY, BF_BTSY, BF_YYWSZ, BF_SNSYTZ, BF_JLY,  BF_WFPLY, BF_JZC,   BF_TZMGJZ};
     if (id >= 9 && id <= 25) return kFields[id - 9];
     switch (id) {
     case 30: return BF_ZBGJJ;
@@ -319,7 +386,8 @@ int SelBaseField(int id) {
 
 }  // namespace
 
-bool SelFigureValue(int id, const SelFigureInput& in, float* value) {
+bool SelFigureValue(int id, const SelFigureInput& in, float* value)
+{
     if (!in.stock || !value) return false;
     const STOCKRECORD& s = *in.stock;
     auto base = [&s](int field) { return static_cast<double>(s.base[field]); };
@@ -330,8 +398,10 @@ bool SelFigureValue(int id, const SelFigureInput& in, float* value) {
     auto barAt = [&in](int i) { return in.bars[i]; };
     // The price of the figures built on it: the date bar's close, or the current price.
     double price = 0;
-    if (fromBar && haveBar) price = barAt(in.dateBar).close;
-    else if (in.quote) price = in.quote->last;
+    if (fromBar && haveBar)
+        price = barAt(in.dateBar).close;
+    else if (in.quote)
+        price = in.quote->last;
     double v = 0;
     switch (id) {
     case 0: v = zgb; break;
@@ -373,7 +443,8 @@ bool SelFigureValue(int id, const SelFigureInput& in, float* value) {
             v = fields[id - 40];
         } else {
             const QUOTERECORD& q = *in.quote;
-            const double fields[] = {q.last, q.high, q.low, q.open, q.prevClose, static_cast<double>(q.volume), q.amount};
+            const double fields[] = {q.last,  q.high, q.low, q.open, q.prevClose, static_cast<double>(q.volume),
+                                     q.amount};
             v = fields[id - 40];
         }
         if (v < 0.0001) return false;
@@ -395,8 +466,10 @@ bool SelFigureValue(int id, const SelFigureInput& in, float* value) {
             previous = in.quote->prevClose;
         }
         if (previous <= 0.0001) return false;
-        if (id == 47) v = close < 0.0001 ? 0 : (close - previous) / previous * 100;
-        else v = (high - low) / previous * 100;
+        if (id == 47)
+            v = close < 0.0001 ? 0 : (close - previous) / previous * 100;
+        else
+            v = (high - low) / previous * 100;
         break;
     }
     case 49: {

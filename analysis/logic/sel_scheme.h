@@ -29,8 +29,18 @@ constexpr int kSelKinds = 5;
 
 // Operator codes in the order of the operator box.
 enum SelOperator {
-    kSelEqual = 0, kSelAbove, kSelBelow, kSelRankIs, kSelRankTop, kSelRankBottom, kSelCrossUp, kSelCrossDown,
-    kSelRise, kSelFall, kSelTrough, kSelPeak
+    kSelEqual = 0,
+    kSelAbove,
+    kSelBelow,
+    kSelRankIs,
+    kSelRankTop,
+    kSelRankBottom,
+    kSelCrossUp,
+    kSelCrossDown,
+    kSelRise,
+    kSelFall,
+    kSelTrough,
+    kSelPeak
 };
 constexpr int kSelOperators = 12;
 const char* SelOperatorName(int op);
@@ -38,12 +48,12 @@ inline bool SelIsRanking(int op) { return op >= kSelRankIs && op <= kSelRankBott
 
 struct CSelCondition {
     int32_t kind = 0;
-    int32_t index = 0;     // formula number (0, 1, 3), figure id (2), pattern code group * 100 + entry (4)
-    int16_t op = -1;       // -1 for kinds 1, 3 and 4
+    int32_t index = 0;  // formula number (0, 1, 3), figure id (2), pattern code group * 100 + entry (4)
+    int16_t op = -1;    // -1 for kinds 1, 3 and 4
     SelOperand left;
-    std::vector<SelOperand> right;   // one operand for kinds 0 and 2
-    int32_t date = 0;      // yyyymmdd
-    std::string text;      // begins with the date as "%y-%m-%d "
+    std::vector<SelOperand> right;  // one operand for kinds 0 and 2
+    int32_t date = 0;               // yyyymmdd
+    std::string text;               // begins with the date as "%y-%m-%d "
 };
 
 constexpr int kSelMaxConditions = 30;
@@ -75,7 +85,7 @@ public:
 
 private:
     std::vector<CSelCondition> m_conditions;
-    std::vector<int> m_ranking;   // numbers of the ranking conditions, ascending
+    std::vector<int> m_ranking;  // numbers of the ranking conditions, ascending
     std::string m_text;
     bool m_or = false;
 };
@@ -94,7 +104,7 @@ std::string SelDatePrefix(int date);
 
 // ----- Evaluation pieces -----
 
-constexpr int32_t kSelRankMark = -888888;   // a ranking condition's place during the scan
+constexpr int32_t kSelRankMark = -888888;  // a ranking condition's place during the scan
 
 // The four decisive values of a condition (positions bar count - 1 down to bar count - 4).
 using SelRow = std::array<int32_t, 4>;
@@ -138,14 +148,14 @@ const SelFigureInfo* SelFigure(int id);
 // What a figure is computed from.
 struct SelFigureInput {
     const STOCKRECORD* stock = nullptr;
-    const QUOTERECORD* quote = nullptr;   // the current quote (live values)
+    const QUOTERECORD* quote = nullptr;  // the current quote (live values)
     bool isIndex = false;
-    bool live = true;                     // the quote gives ids 40-51; else the date bar of the engine's bars
+    bool live = true;  // the quote gives ids 40-51; else the date bar of the engine's bars
     const CALCBAR* bars = nullptr;
     int barCount = 0;
-    int dateBar = -1;                     // the bar of the condition's date
-    double elapsedMinutes = 0;            // trading minutes of the day so far (量比, live)
-    double referencePerMinute = 0;        // the stock's average volume a minute (量比, live)
+    int dateBar = -1;               // the bar of the condition's date
+    double elapsedMinutes = 0;      // trading minutes of the day so far (量比, live)
+    double referencePerMinute = 0;  // the stock's average volume a minute (量比, live)
 };
 // The figure's value, false when it has none.
 bool SelFigureValue(int id, const SelFigureInput& in, float* value);

@@ -9,7 +9,8 @@
 
 namespace {
 
-int SmartDaysListed(const STOCKRECORD& stock, int dataDate) {
+int SmartDaysListed(const STOCKRECORD& stock, int dataDate)
+{
     if (stock.SSDATE <= 0) return 0;
     const int days = GetDayDiff(stock.SSDATE, dataDate);
     return days == INVALID_DAY_DIFF || days <= 0 ? 0 : days;
@@ -18,17 +19,19 @@ int SmartDaysListed(const STOCKRECORD& stock, int dataDate) {
 }  // namespace
 
 SmartCacheRecord ComputeSmartStock(const SmartSelectPlan& plan, int stock, ISchemeMarket& market, ISchemeCalc& calc,
-                                   std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars) {
+                                   std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars)
+{
     SmartCacheRecord out;
     out.flags = kSmartSkipped;
     SelFigureInput figures;
     STOCKRECORD record{};
     QUOTERECORD quote{};
     if (!market.StockOf(stock, figures, record, quote)) return out;
-    const double previous = quote.prevClose > 0 ? static_cast<double>(quote.prevClose) : static_cast<double>(record.prevClose);
+    const double previous =
+        quote.prevClose > 0 ? static_cast<double>(quote.prevClose) : static_cast<double>(record.prevClose);
     if (!(previous >= 0.0001)) return out;
 
-    const int read = market.DailyBars(stock, kSmartBars, bars);   // before the size: it fills the vector
+    const int read = market.DailyBars(stock, kSmartBars, bars);  // before the size: it fills the vector
     const int n = std::min(read, static_cast<int>(bars.size()));
     if (n >= kSmartPatternBars) {
         int found = 0;
@@ -53,12 +56,14 @@ SmartCacheRecord ComputeSmartStock(const SmartSelectPlan& plan, int stock, ISche
     return out;
 }
 
-CSmartSelect::~CSmartSelect() {
+CSmartSelect::~CSmartSelect()
+{
     Stop();
     m_pool.Join();
 }
 
-void CSmartSelect::SetStocks(std::vector<int> stocks) {
+void CSmartSelect::SetStocks(std::vector<int> stocks)
+{
     if (stocks.size() > static_cast<size_t>(kSmartMaxStocks)) stocks.resize(kSmartMaxStocks);
     m_stocks = std::move(stocks);
     m_flags.assign(m_stocks.size(), kSmartSkipped);
@@ -69,7 +74,8 @@ void CSmartSelect::SetStocks(std::vector<int> stocks) {
     m_cachedCodes.clear();
 }
 
-int CSmartSelect::ApplyCache(const std::vector<SmartCacheRecord>& records) {
+int CSmartSelect::ApplyCache(const std::vector<SmartCacheRecord>& records)
+{
     const size_t n = std::min(records.size(), m_stocks.size());
     m_cachedCodes.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -83,7 +89,8 @@ int CSmartSelect::ApplyCache(const std::vector<SmartCacheRecord>& records) {
     return m_known;
 }
 
-void CSmartSelect::Start(const SmartSelectPlan& plan, ISchemeMarket& market, const CalcFactory& makeCalc, int threads) {
+void CSmartSelect::Start(const SmartSelectPlan& plan, ISchemeMarket& market, const CalcFactory& makeCalc, int threads)
+{
     m_pool.Join();
     m_plan = plan;
     m_market = &market;
@@ -97,24 +104,27 @@ void CSmartSelect::Start(const SmartSelectPlan& plan, ISchemeMarket& market, con
     m_pool.Start(m_computeCount, workers, [this](int worker, int item) { Work(worker, item); });
 }
 
-void CSmartSelect::Work(int worker, int item) {
+void CSmartSelect::Work(int worker, int item)
+{
     SmartCacheRecord& out = m_results[static_cast<size_t>(item)];
     out = SmartCacheRecord();
     out.flags = kSmartSkipped;
     ISchemeCalc* calc = m_calcs[static_cast<size_t>(worker)].get();
     if (!calc) return;
     try {
-        SmartCacheRecord r = ComputeSmartStock(m_plan, m_stocks[static_cast<size_t>(m_known + item)], *m_market, *calc,
-                                               m_bars[static_cast<size_t>(worker)], m_calcBars[static_cast<size_t>(worker)]);
+        SmartCacheRecord r =
+            ComputeSmartStock(m_plan, m_stocks[static_cast<size_t>(m_known + item)], *m_market, *calc,
+                              m_bars[static_cast<size_t>(worker)], m_calcBars[static_cast<size_t>(worker)]);
         // A stock already in the cache under another slot is not computed twice.
         if (r.code[0] && std::binary_search(m_cachedCodes.begin(), m_cachedCodes.end(), std::string(r.code))) return;
         out = r;
     } catch (...) {
-        out.flags = kSmartSkipped;   // out of memory for one stock: it is skipped
+        out.flags = kSmartSkipped;  // out of memory for one stock: it is skipped
     }
 }
 
-void CSmartSelect::Join() {
+void CSmartSelect::Join()
+{
     m_pool.Join();
     m_calcs.clear();
     const int done = m_pool.Stopped() ? m_pool.Taken() : m_computeCount;
@@ -135,7 +145,8 @@ void CSmartSelect::Join() {
     m_results.clear();
 }
 
-std::vector<uint8_t> CSmartSelect::CacheBytes(int64_t now, int dataDate) const {
+std::vector<uint8_t> CSmartSelect::CacheBytes(int64_t now, int dataDate) const
+{
     std::vector<uint8_t> out;
     if (m_known == 0) out = SmartCacheHeader(now, dataDate);
     for (int slot = m_known; slot < Count(); ++slot) {

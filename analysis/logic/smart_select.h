@@ -26,8 +26,8 @@ constexpr int kSmartSignalBars = 4;
 
 // What one stock is computed from, fixed before the run.
 struct SmartSelectPlan {
-    int dataDate = 0;                                  // yyyymmdd of the market data
-    int buyFormulas[kSmartBuyFormulas] = {-1, -1, -1, -1, -1, -1};   // kind-1 numbers, -1 missing
+    int dataDate = 0;                                               // yyyymmdd of the market data
+    int buyFormulas[kSmartBuyFormulas] = {-1, -1, -1, -1, -1, -1};  // kind-1 numbers, -1 missing
     SmartTuning tuning;
 };
 
@@ -71,10 +71,14 @@ public:
     // else the records of the new slots to append.
     std::vector<uint8_t> CacheBytes(int64_t now, int dataDate) const;
 
-    int StocksWithPattern(int pattern, std::vector<int>& out) const {
+    int StocksWithPattern(int pattern, std::vector<int>& out) const
+    {
         return SmartStocksWithPattern(pattern, m_patterns, m_stocks, out);
     }
-    int StocksWithTrait(int id, std::vector<int>& out) const { return SmartStocksWithTrait(id, m_flags, m_stocks, out); }
+    int StocksWithTrait(int id, std::vector<int>& out) const
+    {
+        return SmartStocksWithTrait(id, m_flags, m_stocks, out);
+    }
 
 private:
     void Work(int worker, int item);
@@ -90,7 +94,7 @@ private:
     std::vector<std::unique_ptr<ISchemeCalc>> m_calcs;
     std::vector<std::vector<BARRECORD>> m_bars;
     std::vector<std::vector<CALCBAR>> m_calcBars;
-    std::vector<SmartCacheRecord> m_results;   // by item
-    std::vector<std::string> m_cachedCodes;    // sorted codes of the known slots
+    std::vector<SmartCacheRecord> m_results;  // by item
+    std::vector<std::string> m_cachedCodes;   // sorted codes of the known slots
     CStockWorkers m_pool;
 };

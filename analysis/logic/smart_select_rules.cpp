@@ -9,20 +9,23 @@
 
 namespace {
 
-const char* const kSmartBuyNames[kSmartBuyFormulas] = {"BIAS买入", "SAR买入", "KDJ买入", "RSI买入", "MACD买入", "MTM买入"};
+const char* const kSmartBuyNames[kSmartBuyFormulas] = {"BIAS买入", "SAR买入",  "KDJ买入",
+                                                       "RSI买入",  "MACD买入", "MTM买入"};
 
 const char* const kSmartTraitNames[kSmartTraitCount] = {
-    "小盘次新股", "中盘次新股", "大盘次新股", "小盘绩优股", "小盘绩平股", "小盘绩差股", "中盘绩优股", "中盘绩平股",
-    "中盘绩差股", "大盘绩优股", "大盘绩平股", "大盘绩差股", "亏损股", "具股本扩张能力股", "具高送配能力股",
-    "具丰厚滚存利润股",
+    "小盘次新股", "中盘次新股",       "大盘次新股",     "小盘绩优股",       "小盘绩平股", "小盘绩差股",
+    "中盘绩优股", "中盘绩平股",       "中盘绩差股",     "大盘绩优股",       "大盘绩平股", "大盘绩差股",
+    "亏损股",     "具股本扩张能力股", "具高送配能力股", "具丰厚滚存利润股",
 };
-const char* const kSmartSignalNames[kSmartBuyFormulas] = {"BIAS买入指示", "SAR买入指示", "KDJ买入指示",
-                                                           "RSI买入指示",  "MACD买入指示", "MTM买入指示"};
+const char* const kSmartSignalNames[kSmartBuyFormulas] = {"BIAS买入指示", "SAR买入指示",  "KDJ买入指示",
+                                                          "RSI买入指示",  "MACD买入指示", "MTM买入指示"};
 
-void PutSmartLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+void PutSmartLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
+{
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-uint32_t GetSmartLe(const uint8_t* p, int bytes) {
+uint32_t GetSmartLe(const uint8_t* p, int bytes)
+{
     uint32_t v = 0;
     for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
     return v;
@@ -32,7 +35,8 @@ uint32_t GetSmartLe(const uint8_t* p, int bytes) {
 
 const char* SmartBuyFormulaName(int k) { return k >= 0 && k < kSmartBuyFormulas ? kSmartBuyNames[k] : ""; }
 
-bool SmartYearlyEarnings(const STOCKRECORD& stock, double* earnings) {
+bool SmartYearlyEarnings(const STOCKRECORD& stock, double* earnings)
+{
     const double zgb = stock.base[BF_ZGB];
     const double months = stock.ZBNB;
     if (!(zgb >= 1) || !(months >= 1 && months <= 12)) return false;
@@ -40,12 +44,15 @@ bool SmartYearlyEarnings(const STOCKRECORD& stock, double* earnings) {
     return std::isfinite(*earnings);
 }
 
-uint32_t SmartTraitFlags(const STOCKRECORD& stock, int daysListed, const SmartTuning& tuning) {
+uint32_t SmartTraitFlags(const STOCKRECORD& stock, int daysListed, const SmartTuning& tuning)
+{
     uint32_t flags = 0;
     if ((daysListed > 0 ? daysListed : 0) <= tuning.newListingDays) flags |= kSmartNewListing;
     const double ltag = stock.LTAG;
-    if (ltag <= tuning.smallCapCeiling) flags |= kSmartSmallCap;
-    else if (ltag <= tuning.midCapCeiling) flags |= kSmartMidCap;
+    if (ltag <= tuning.smallCapCeiling)
+        flags |= kSmartSmallCap;
+    else if (ltag <= tuning.midCapCeiling)
+        flags |= kSmartMidCap;
     const double zgb = stock.base[BF_ZGB];
     double eps = 0;
     if (!SmartYearlyEarnings(stock, &eps)) {
@@ -67,13 +74,17 @@ uint32_t SmartTraitFlags(const STOCKRECORD& stock, int daysListed, const SmartTu
 
 bool SmartBuySignal(float lastValue) { return !IsCalcNoData(lastValue) && std::fabs(lastValue) > 0.1f; }
 
-const char* SmartConditionName(int id) {
-    if (id >= kSmartTraitFirst && id < kSmartTraitFirst + kSmartTraitCount) return kSmartTraitNames[id - kSmartTraitFirst];
-    if (id >= kSmartSignalFirst && id < kSmartSignalFirst + kSmartBuyFormulas) return kSmartSignalNames[id - kSmartSignalFirst];
+const char* SmartConditionName(int id)
+{
+    if (id >= kSmartTraitFirst && id < kSmartTraitFirst + kSmartTraitCount)
+        return kSmartTraitNames[id - kSmartTraitFirst];
+    if (id >= kSmartSignalFirst && id < kSmartSignalFirst + kSmartBuyFormulas)
+        return kSmartSignalNames[id - kSmartSignalFirst];
     return "";
 }
 
-bool SmartTraitHolds(int id, int32_t flags) {
+bool SmartTraitHolds(int id, int32_t flags)
+{
     if (flags == kSmartSkipped) return false;
     const uint32_t f = static_cast<uint32_t>(flags);
     const uint32_t cap = f & (kSmartSmallCap | kSmartMidCap);
@@ -106,7 +117,9 @@ bool SmartTraitHolds(int id, int32_t flags) {
     }
 }
 
-int SmartStocksWithTrait(int id, const std::vector<int32_t>& flags, const std::vector<int>& stocks, std::vector<int>& out) {
+int SmartStocksWithTrait(int id, const std::vector<int32_t>& flags, const std::vector<int>& stocks,
+                         std::vector<int>& out)
+{
     out.clear();
     for (size_t i = 0; i < flags.size() && i < stocks.size(); ++i)
         if (SmartTraitHolds(id, flags[i])) out.push_back(stocks[i]);
@@ -114,7 +127,8 @@ int SmartStocksWithTrait(int id, const std::vector<int32_t>& flags, const std::v
 }
 
 int SmartStocksWithPattern(int pattern, const std::vector<int16_t>& patterns, const std::vector<int>& stocks,
-                           std::vector<int>& out) {
+                           std::vector<int>& out)
+{
     out.clear();
     for (size_t i = 0; i < patterns.size() && i < stocks.size(); ++i)
         if (patterns[i] == pattern) out.push_back(stocks[i]);
@@ -124,7 +138,8 @@ int SmartStocksWithPattern(int pattern, const std::vector<int16_t>& patterns, co
 // ----- Cache -----
 
 bool ReadSmartCache(const uint8_t* data, size_t size, int64_t now, int dataDate, bool recalculate, int maxRecords,
-                    std::vector<SmartCacheRecord>& records) {
+                    std::vector<SmartCacheRecord>& records)
+{
     records.clear();
     if (!data || size < static_cast<size_t>(kSmartCacheHeader) || recalculate) return false;
     const int64_t written = GetSmartLe(data, 4);
@@ -147,7 +162,8 @@ bool ReadSmartCache(const uint8_t* data, size_t size, int64_t now, int dataDate,
     return true;
 }
 
-std::vector<uint8_t> SmartCacheHeader(int64_t written, int dataDate) {
+std::vector<uint8_t> SmartCacheHeader(int64_t written, int dataDate)
+{
     std::vector<uint8_t> out;
     PutSmartLe(out, static_cast<uint32_t>(written), 4);
     PutSmartLe(out, static_cast<uint32_t>(dataDate), 4);
@@ -155,7 +171,8 @@ std::vector<uint8_t> SmartCacheHeader(int64_t written, int dataDate) {
     return out;
 }
 
-void AppendSmartCacheRecord(std::vector<uint8_t>& out, const SmartCacheRecord& record) {
+void AppendSmartCacheRecord(std::vector<uint8_t>& out, const SmartCacheRecord& record)
+{
     char code[6] = {};
     std::memcpy(code, record.code, strnlen(record.code, 6));
     out.insert(out.end(), code, code + 6);
@@ -165,15 +182,20 @@ void AppendSmartCacheRecord(std::vector<uint8_t>& out, const SmartCacheRecord& r
 
 // ----- Notes -----
 
-std::string SmartNoteKey(int tab, int numberOrId) {
+std::string SmartNoteKey(int tab, int numberOrId)
+{
     char key[16];
-    if (tab >= 0 && tab <= 3) std::snprintf(key, sizeof key, "XG%04d", numberOrId % 10000);
-    else if (tab == 4) std::snprintf(key, sizeof key, "JB%04d", (numberOrId - kSmartTraitFirst) % 10000);
-    else std::snprintf(key, sizeof key, "JS%04d", (numberOrId - kSmartSignalFirst) % 10000);
+    if (tab >= 0 && tab <= 3)
+        std::snprintf(key, sizeof key, "XG%04d", numberOrId % 10000);
+    else if (tab == 4)
+        std::snprintf(key, sizeof key, "JB%04d", (numberOrId - kSmartTraitFirst) % 10000);
+    else
+        std::snprintf(key, sizeof key, "JS%04d", (numberOrId - kSmartSignalFirst) % 10000);
     return key;
 }
 
-std::string FindSmartNote(const char* text, size_t size, const std::string& key) {
+std::string FindSmartNote(const char* text, size_t size, const std::string& key)
+{
     std::string note;
     if (!text || key.size() != 6) return note;
     bool inside = false, first = true;
@@ -198,7 +220,8 @@ std::string FindSmartNote(const char* text, size_t size, const std::string& key)
     return note;
 }
 
-std::string SmartBlockText(const std::vector<std::string>& keys) {
+std::string SmartBlockText(const std::vector<std::string>& keys)
+{
     std::string text;
     for (const std::string& k : keys) text += "\r\n" + k;
     return text;

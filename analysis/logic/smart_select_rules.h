@@ -11,15 +11,15 @@
 
 // The tuning values of the traits.
 struct SmartTuning {
-    double smallCapCeiling = 4500;      // 流通股本 (万股) at most this: small cap
-    double midCapCeiling = 15000;       // at most this: mid cap; above: large cap
-    double goodResultsFloor = 0.6;      // yearly earnings per share
+    double smallCapCeiling = 4500;  // 流通股本 (万股) at most this: small cap
+    double midCapCeiling = 15000;   // at most this: mid cap; above: large cap
+    double goodResultsFloor = 0.6;  // yearly earnings per share
     double averageResultsFloor = 0.1;
     double lossCeiling = 0;
     int newListingDays = 120;
-    double expansionFloor = 2.5;        // net assets per share
-    double bonusFloor = 1.5;            // capital reserve per share
-    double retainedProfitFloor = 0.5;   // undistributed profit per share
+    double expansionFloor = 2.5;       // net assets per share
+    double bonusFloor = 1.5;           // capital reserve per share
+    double retainedProfitFloor = 0.5;  // undistributed profit per share
 };
 
 enum SmartFlag : uint32_t {
@@ -28,12 +28,12 @@ enum SmartFlag : uint32_t {
     kSmartSmallCap = 0x0004,
     kSmartAverageResults = 0x0008,
     kSmartPoorResults = 0x0010,
-    kSmartLoss = 0x0018,           // both bits: the results are read as a two-bit field
+    kSmartLoss = 0x0018,  // both bits: the results are read as a two-bit field
     kSmartResultsMask = 0x0018,
     kSmartExpansion = 0x0020,
     kSmartBonus = 0x0040,
     kSmartRetained = 0x0080,
-    kSmartFirstBuySignal = 0x0100,   // BIAS, SAR, KDJ, RSI, MACD, MTM: 0x100 << k
+    kSmartFirstBuySignal = 0x0100,  // BIAS, SAR, KDJ, RSI, MACD, MTM: 0x100 << k
 };
 constexpr int kSmartBuyFormulas = 6;
 // The kind-1 formulas of the buy-signal bits, in bit order.
@@ -57,7 +57,8 @@ constexpr int kSmartSignalFirst = 301;
 const char* SmartConditionName(int id);
 bool SmartTraitHolds(int id, int32_t flags);
 // The indices (list positions mapped through stocks) satisfying the condition, in list order.
-int SmartStocksWithTrait(int id, const std::vector<int32_t>& flags, const std::vector<int>& stocks, std::vector<int>& out);
+int SmartStocksWithTrait(int id, const std::vector<int32_t>& flags, const std::vector<int>& stocks,
+                         std::vector<int>& out);
 int SmartStocksWithPattern(int pattern, const std::vector<int16_t>& patterns, const std::vector<int>& stocks,
                            std::vector<int>& out);
 
@@ -69,7 +70,7 @@ constexpr uint8_t kSmartCacheVersion = 1;
 constexpr int64_t kSmartCacheFreshSeconds = 3600;
 
 struct SmartCacheRecord {
-    char code[7] = {};   // six characters and a NUL
+    char code[7] = {};  // six characters and a NUL
     int32_t flags = 0;
     int16_t pattern = 0;
 };

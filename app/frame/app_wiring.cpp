@@ -35,8 +35,7 @@ void CZexWApp::ViewServicesDeleter::operator()(CShellViewServices* services) con
 void CZexWApp::HoldFramePaints(bool hold)
 {
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-    if (!frame)
-        return;
+    if (!frame) return;
     if (hold)
         frame->HoldNcPaints();
     else
@@ -73,11 +72,10 @@ bool CZexWApp::CreateMainFrame()
     m_trading.StartAdvancedQuotes(frame);
     m_sharedMenu = frame->m_hMenuDefault;
     for (CDocTemplate* t : m_templates)
-        if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
-            multi->m_hMenuShared = m_sharedMenu;
+        if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t)) multi->m_hMenuShared = m_sharedMenu;
     const steptrace::Span span("frame: shown, laid out and painted");
     frame->ShowWindow(SW_SHOWMAXIMIZED);
-    frame->RecalcLayout();      // the MDI client takes the maximised size before the first view opens
+    frame->RecalcLayout();  // the MDI client takes the maximised size before the first view opens
     frame->UpdateWindow();
     return true;
 }
@@ -85,15 +83,15 @@ bool CZexWApp::CreateMainFrame()
 void CZexWApp::OpenFirstViews()
 {
     ViewsOfTheList views;
-    const bool layoutFound = m_state.user.userDefCudPad[0] &&
+    const bool layoutFound =
+        m_state.user.userDefCudPad[0] &&
         units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad) >= 0;
     const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
     m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
     auto rememberActive = [this]() -> HWND {
         auto* main = static_cast<CMDIFrameWnd*>(m_pMainWnd);
         CMDIChildWnd* child = main->MDIGetActive();
-        if (!child)
-            return nullptr;
+        if (!child) return nullptr;
         if (HMENU sys = ::GetSystemMenu(child->m_hWnd, FALSE))
             ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         return child->m_hWnd;
@@ -102,7 +100,8 @@ void CZexWApp::OpenFirstViews()
         ChildFrames().firstViewFrame = rememberActive();
         // The custom-layout view opens on the start layout.
         if (m_state.customStartLayout) {
-            const int start = units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad);
+            const int start =
+                units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad);
             view->SendMessage(units::UM_OPENLAYOUT, static_cast<WPARAM>(start), 1);
         }
     }

@@ -39,16 +39,14 @@ const char* const kViewNames[VIEW_CLASS_COUNT] = {"Grid",    "Txt",     "News", 
 int ClassOfName(const char* name)
 {
     for (int c = 0; c < VIEW_CLASS_COUNT; ++c)
-        if (std::strcmp(kViewNames[c], name) == 0)
-            return c;
+        if (std::strcmp(kViewNames[c], name) == 0) return c;
     return -1;
 }
 
 bool IsListedView(CView* view)
 {
     for (CView* v : ViewList().views)
-        if (v == view)
-            return true;
+        if (v == view) return true;
     return false;
 }
 
@@ -74,8 +72,7 @@ bool CPendingToolWindow::Open(CWnd* owner, const char* title, int at)
         wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kPendingToolClass;
-        if (!::RegisterClassA(&wc))
-            return false;
+        if (!::RegisterClassA(&wc)) return false;
     }
     return CreateEx(WS_EX_TOOLWINDOW, kPendingToolClass, title,
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, at, at, 360, 160,
@@ -116,19 +113,16 @@ FrameCommands::FrameCommands(CMainFrame& frame)
 FrameCommands::~FrameCommands()
 {
     for (CWnd*& w : m_tools) {
-        if (w && w->m_hWnd)
-            w->DestroyWindow();
+        if (w && w->m_hWnd) w->DestroyWindow();
         delete w;
         w = nullptr;
     }
-    if (m_outsideData && InstalledOutsideData() == m_outsideData.get())
-        InstallOutsideData(nullptr);
+    if (m_outsideData && InstalledOutsideData() == m_outsideData.get()) InstallOutsideData(nullptr);
 }
 
 bool FrameCommands::CloseToolWindow(HWND window)
 {
-    if (!window)
-        return false;
+    if (!window) return false;
     for (CWnd*& w : m_tools)
         if (w && w->m_hWnd == window) {
             w->DestroyWindow();
@@ -141,11 +135,9 @@ bool FrameCommands::CloseToolWindow(HWND window)
 
 CPendingToolWindow* FrameCommands::OpenToolWindow(int slot, const char* title)
 {
-    if (slot < 0 || slot >= TW_COUNT)
-        return nullptr;
+    if (slot < 0 || slot >= TW_COUNT) return nullptr;
     if (auto* open = dynamic_cast<CPendingToolWindow*>(m_tools[slot])) {
-        if (::IsIconic(open->m_hWnd))
-            open->ShowWindow(SW_RESTORE);
+        if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
         return open;
     }
     auto* window = new CPendingToolWindow;
@@ -207,8 +199,7 @@ CView* FrameCommands::FindOpenView(const char* name)
 
 CView* FrameCommands::FindViewByName(const char* name)
 {
-    if (CView* view = FindOpenView(name))
-        return view;
+    if (CView* view = FindOpenView(name)) return view;
     return OpenViewByTemplate(name);
 }
 
@@ -216,11 +207,9 @@ CView* FrameCommands::OpenViewByTemplate(const char* name)
 {
     for (CDocTemplate* templ : TheApp().GetDocTemplates()) {
         CString docName;
-        if (!templ || !templ->GetDocString(docName, CDocTemplate::docName) || std::strcmp(docName, name) != 0)
-            continue;
+        if (!templ || !templ->GetDocString(docName, CDocTemplate::docName) || std::strcmp(docName, name) != 0) continue;
         const size_t before = ViewList().views.size();
-        if (!templ->OpenDocumentFile(nullptr) || ViewList().views.size() == before)
-            return nullptr;
+        if (!templ->OpenDocumentFile(nullptr) || ViewList().views.size() == before) return nullptr;
         CView* newest = ViewList().views.back();
         BringForward(newest);
         return newest;
@@ -234,15 +223,11 @@ void FrameCommands::SendToView(CView* view, unsigned message, intptr_t wParam, i
         ::SendMessageA(view->m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
 
-intptr_t FrameCommands::ViewWindow(CView* view)
-{
-    return view ? reinterpret_cast<intptr_t>(view->m_hWnd) : 0;
-}
+intptr_t FrameCommands::ViewWindow(CView* view) { return view ? reinterpret_cast<intptr_t>(view->m_hWnd) : 0; }
 
 void FrameCommands::BringForward(CView* view)
 {
-    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
-        frame->ActivateFrame();
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) frame->ActivateFrame();
 }
 
 // ----- stocks -----
@@ -252,8 +237,7 @@ int FrameCommands::GlobalCurrentStock() { return multiStock; }
 
 int FrameCommands::FindStock(const char* code, int market)
 {
-    if (!g_StockData)
-        return -1;
+    if (!g_StockData) return -1;
     const uint16_t index = g_StockData->GetStockIndex(code, market);
     return index == NO_STOCK ? -1 : index;
 }
@@ -262,7 +246,8 @@ void FrameCommands::ShowStockInView(const char* code, int market) { ::ShowStockI
 
 const char* FrameCommands::SelfSelectEntry(int n)
 {
-    return n >= 0 && n < static_cast<int>(LiveState().selfSelectKeys.size()) ? LiveState().selfSelectKeys[n].c_str() : nullptr;
+    return n >= 0 && n < static_cast<int>(LiveState().selfSelectKeys.size()) ? LiveState().selfSelectKeys[n].c_str()
+                                                                             : nullptr;
 }
 
 // ----- information and reports -----
@@ -316,14 +301,12 @@ void FrameCommands::AskDownloadData(const char* question) { m_frame.AskDownloadD
 void FrameCommands::ShowDataIntegrityHint(const char* text)
 {
     UserIniSettings& user = TheApp().State().user;
-    if (!user.notifyDataIntegrity)
-        return;
+    if (!user.notifyDataIntegrity) return;
     CPromptOkDlg dlg(&m_frame);
     dlg.m_message = text;
     dlg.m_checkCaption = "总是进行提示";
     dlg.m_check = 1;
-    if (dlg.DoModal() != -1)
-        user.notifyDataIntegrity = dlg.m_check != 0;
+    if (dlg.DoModal() != -1) user.notifyDataIntegrity = dlg.m_check != 0;
 }
 
 void FrameCommands::SetReportKind(int kind, int intervalKind)
@@ -349,15 +332,15 @@ bool FrameCommands::ModuleLoaded(int module) { return module >= 0 && module < Mo
 bool FrameCommands::ModuleFunctionInView(int module, int function)
 {
     const CModuleHost* modules = TheApp().Modules();
-    return modules && function >= 0 && function < kModuleFunctionMax && modules->ShowsInView(ModuleFunctionId(module, function));
+    return modules && function >= 0 && function < kModuleFunctionMax &&
+           modules->ShowsInView(ModuleFunctionId(module, function));
 }
 
 // A function shown with no parent window; its refusal is the module's own text.
 int FrameCommands::ShowModule(int code)
 {
     CModuleHost* modules = TheApp().Modules();
-    if (!modules)
-        return 0;
+    if (!modules) return 0;
     std::string message;
     const int shown = modules->ShowModule(nullptr, code, &message);
     if (!shown && !message.empty())
@@ -394,8 +377,7 @@ bool FrameCommands::TickDetailOpen() { return TheApp().AnswerSinks().Count(WID_T
 bool FrameCommands::CloseRankingWindow()
 {
     CWnd* ranking = m_tools[TW_RANKING];
-    if (!ranking)
-        return false;
+    if (!ranking) return false;
     m_frame.SendMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(ranking->m_hWnd), 0);
     return true;
 }
@@ -409,12 +391,10 @@ bool FrameCommands::FocusInActiveView()
 int FrameCommands::StartLayoutNumber()
 {
     const std::string start = TheApp().State().user.userDefCudPad;
-    if (start.empty())
-        return -1;
+    if (start.empty()) return -1;
     const std::vector<std::string> names = LayoutNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == start)
-            return static_cast<int>(i);
+        if (names[i] == start) return static_cast<int>(i);
     return -1;
 }
 
@@ -422,8 +402,7 @@ CView* FrameCommands::QuoteGridView()
 {
     CView* last = nullptr;
     for (CView* view : ViewList().views)
-        if (ClassifyView(view) == VIEW_GRID)
-            last = view;
+        if (ClassifyView(view) == VIEW_GRID) last = view;
     return last;
 }
 
@@ -432,8 +411,7 @@ CView* FrameCommands::LastListView()
     const std::vector<CView*>& views = ViewList().views;
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         const int c = ClassifyView(*it);
-        if (c == VIEW_BIGMENU || c == VIEW_COM2 || c == VIEW_GRID || c == VIEW_HIS)
-            return *it;
+        if (c == VIEW_BIGMENU || c == VIEW_COM2 || c == VIEW_GRID || c == VIEW_HIS) return *it;
     }
     return nullptr;
 }
@@ -443,9 +421,8 @@ void FrameCommands::ActivateHomeFrame()
     const ChildFrameSettings& frames = ChildFrames();
     const ShellState& state = TheApp().State();
     HWND home = state.user.simpleMode && !state.customStartLayout && frames.bigMenuFrame ? frames.bigMenuFrame
-                                                                                        : frames.firstViewFrame;
-    if (home && ::IsWindow(home))
-        m_frame.MDIActivate(CWnd::FromHandle(home));
+                                                                                         : frames.firstViewFrame;
+    if (home && ::IsWindow(home)) m_frame.MDIActivate(CWnd::FromHandle(home));
 }
 
 void FrameCommands::OpenDebugDialog() { m_frame.OpenMaintenanceDialog(); }
@@ -560,14 +537,16 @@ const CommandRange kCommands[] = {
 const CommandRange* FindRange(UINT id)
 {
     for (const CommandRange& r : kCommands)
-        if (id >= r.first && id <= r.last)
-            return &r;
+        if (id >= r.first && id <= r.last) return &r;
     return nullptr;
 }
 
 }  // namespace
 
-bool FrameCommands::Has(UINT id) const { return FindRange(id) != nullptr || BridgeCommand(id).what != BridgeAction::None; }
+bool FrameCommands::Has(UINT id) const
+{
+    return FindRange(id) != nullptr || BridgeCommand(id).what != BridgeAction::None;
+}
 
 bool FrameCommands::Run(UINT id)
 {
@@ -581,8 +560,7 @@ bool FrameCommands::Run(UINT id)
 bool FrameCommands::Update(UINT id, CCmdUI* ui)
 {
     const CommandRange* r = FindRange(id);
-    if (!r || !r->update || !ui)
-        return false;
+    if (!r || !r->update || !ui) return false;
     (this->*r->update)(id, ui);
     return true;
 }

@@ -72,26 +72,26 @@ enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuIte
 
 // The frame's modeless tool windows, one pointer each (null while closed).
 enum ToolWindowSlot : int {
-    TW_RANKING,             // 综合排名 (dialog 379)
-    TW_RADAR_LIST,          // 市场雷达列表 (263)
-    TW_CONDITION_LIST,      // 条件预警列表 (263)
-    TW_SERVER_LIST,         // 服务器智能预警 (263)
-    TW_SERVER_SELF_LIST,    // 自选股远程预警 (263)
-    TW_PLUGIN_SELECT,       // 插件选股 (458)
-    TW_BLOCK_CALC,          // 股票组合计算 (575)
-    TW_FLUX,                // 网络流量 (11000)
-    TW_SCHEME_SELECT,       // 综合选股 (9020)
-    TW_CONDITION_SELECT,    // 条件选股 (299)
-    TW_CUSTOM_SELECT,       // 定制选股 (383)
-    TW_SMART_SELECT,        // 智能选股 (426)
-    TW_CONDITION_TEST,      // 条件选股测试 (491)
-    TW_SYSTEM_TEST,         // 交易系统测试 (491)
-    TW_INDEX_TEST,          // 探索最佳指标 (493)
-    TW_POPULARITY,          // 在线人气 (548)
-    TW_STOCK_BLOCKS,        // 所属板块 (568)
-    TW_RATING,              // 机构评测 (11003)
-    TW_REFORM,              // 股改收益分析 (650)
-    TW_OWNER10,             // the owner-10 window of the answer routing
+    TW_RANKING,           // 综合排名 (dialog 379)
+    TW_RADAR_LIST,        // 市场雷达列表 (263)
+    TW_CONDITION_LIST,    // 条件预警列表 (263)
+    TW_SERVER_LIST,       // 服务器智能预警 (263)
+    TW_SERVER_SELF_LIST,  // 自选股远程预警 (263)
+    TW_PLUGIN_SELECT,     // 插件选股 (458)
+    TW_BLOCK_CALC,        // 股票组合计算 (575)
+    TW_FLUX,              // 网络流量 (11000)
+    TW_SCHEME_SELECT,     // 综合选股 (9020)
+    TW_CONDITION_SELECT,  // 条件选股 (299)
+    TW_CUSTOM_SELECT,     // 定制选股 (383)
+    TW_SMART_SELECT,      // 智能选股 (426)
+    TW_CONDITION_TEST,    // 条件选股测试 (491)
+    TW_SYSTEM_TEST,       // 交易系统测试 (491)
+    TW_INDEX_TEST,        // 探索最佳指标 (493)
+    TW_POPULARITY,        // 在线人气 (548)
+    TW_STOCK_BLOCKS,      // 所属板块 (568)
+    TW_RATING,            // 机构评测 (11003)
+    TW_REFORM,            // 股改收益分析 (650)
+    TW_OWNER10,           // the owner-10 window of the answer routing
     TW_COUNT
 };
 
@@ -248,7 +248,7 @@ public:
     void OnQuickTrade(UINT id);
     void OnSettingsCommand(UINT id);
     void OnAccountCommand(UINT id);
-    void RunAccountAction(int action);      // 1001-1006 of UM_SHELL_REQUEST kind 5
+    void RunAccountAction(int action);  // 1001-1006 of UM_SHELL_REQUEST kind 5
     // After a successful registration: the new name is the login name; the client starts again on it.
     void OnRegisterOk(const std::string& name);
     void OnInfoCommand(UINT id);
@@ -293,7 +293,7 @@ private:
         UINT period;
     };
     std::vector<RestartedTimer> m_restartedTimers;
-    friend class CAlertListHost;    // keeps its lists in m_tools
+    friend class CAlertListHost;  // keeps its lists in m_tools
     CMainFrame& m_frame;
     ViewDispatcher m_dispatcher;
     KeyWizardDispatch m_wizard;
@@ -301,8 +301,8 @@ private:
     CWnd* m_tools[TW_COUNT] = {};
     std::unique_ptr<CShellReportHost> m_reportHost;
     std::unique_ptr<CAlertListHost> m_alertLists;
-    std::unique_ptr<CRankingWindowHost> m_rankingHost;   // what the composite ranking window asks of the frame
-    std::unique_ptr<CShellToolDialogsHost> m_toolDialogsHost;   // what the traffic and popularity dialogs ask
+    std::unique_ptr<CRankingWindowHost> m_rankingHost;         // what the composite ranking window asks of the frame
+    std::unique_ptr<CShellToolDialogsHost> m_toolDialogsHost;  // what the traffic and popularity dialogs ask
     // The engine's bar provider (COutsideData, installed for the callbacks and the screening runs), made when
     // the frame is made and uninstalled with the frame.
     std::unique_ptr<IOutsideShell> m_outsideShell;
@@ -314,5 +314,5 @@ private:
     RECT m_fullScreenRect = {};
     WINDOWPLACEMENT m_placement = {};
     HWND m_fullScreenChild = nullptr;
-    bool m_barsShown[3] = {};   // function tree, assist area, toolbar
+    bool m_barsShown[3] = {};  // function tree, assist area, toolbar
 };

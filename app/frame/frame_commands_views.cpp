@@ -32,8 +32,7 @@ units::CUnitBase* FocusedShownUnit(const units::CComView2& layout)
 {
     const units::UnitTable& table = layout.Units();
     const int focus = table.focus;
-    if (focus < 0 || focus >= table.count || table.slots[focus].hidden)
-        return nullptr;
+    if (focus < 0 || focus >= table.count || table.slots[focus].hidden) return nullptr;
     return table.slots[focus].unit;
 }
 
@@ -42,13 +41,11 @@ units::CUnitBase* FocusedShownUnit(const units::CComView2& layout)
 bool FrameCommands::HasFreeGridUnit(CView* layoutView)
 {
     const units::CComView2* layout = AsLayoutView(layoutView);
-    if (!layout)
-        return false;
+    if (!layout) return false;
     const units::UnitTable& table = layout->Units();
     for (int i = 0; i < table.count; ++i)
         if (const auto* grid = dynamic_cast<const CGridUnit*>(table.slots[i].unit))
-            if (!grid->IsTypeFixed())
-                return true;
+            if (!grid->IsTypeFixed()) return true;
     return false;
 }
 
@@ -60,8 +57,7 @@ int FrameCommands::PageGroup(CView* comView)
 
 void FrameCommands::SetTickListOnce(CView* comView)
 {
-    if (units::CComView* com = AsComView(comView))
-        com->SetDayReportOnce();
+    if (units::CComView* com = AsComView(comView)) com->SetDayReportOnce();
 }
 
 void FrameCommands::OpenFocusedInAnalysis(CView* layoutView)
@@ -94,17 +90,14 @@ void FrameCommands::OpenComView(int kind, int stockIndex, int code)
 
 void FrameCommands::HandComView(int kind, int stockIndex, int code, const short* list, int count, int position)
 {
-    if (kind == 2 && code == 0)
-        kind = 0;
-    if (kind != 1 && (stockIndex < 0 || !g_StockData || !g_StockData->GetStockByIndex(stockIndex)))
-        return;
+    if (kind == 2 && code == 0) kind = 0;
+    if (kind != 1 && (stockIndex < 0 || !g_StockData || !g_StockData->GetStockByIndex(stockIndex))) return;
     CView* active = ActiveView();
     if (kind == 1 && ClassifyView(active) == VIEW_COM2 && LayoutViewTakesCode(code)) {
         SendToView(active, units::UM_FUNC_CODE, code, 0);
         return;
     }
-    if (stockIndex >= 0)
-        multiStock = stockIndex;
+    if (stockIndex >= 0) multiStock = stockIndex;
     std::optional<steptrace::Span> step(std::in_place, "composite view: found or opened");
     CView* found = FindOpenView("Com");
     const bool existed = found != nullptr;
@@ -114,39 +107,32 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
         SetNextComViewStock(-1);
     }
     units::CComView* com = AsComView(found);
-    if (!com || !com->m_hWnd)
-        return;
+    if (!com || !com->m_hWnd) return;
     step.emplace("composite view: its stock list");
     if (kind != 1) {
         if (list && count > 0)
             com->SetStockList(list, count, std::clamp(position, 0, count - 1));
         else if (com->LocateStockIndex(stockIndex) == 0)
-            com->ClearStockList();      // a paging list that does not hold the stock goes
+            com->ClearStockList();  // a paging list that does not hold the stock goes
     }
     step.emplace("composite view: stock and page", 0, kind);
     switch (kind) {
-    case 0:
-        com->ShowStock(stockIndex, 0);
-        break;
-    case 1:
-        SendToView(com, units::UM_VIEW_COMMAND, code, 0);
-        break;
+    case 0: com->ShowStock(stockIndex, 0); break;
+    case 1: SendToView(com, units::UM_VIEW_COMMAND, code, 0); break;
     default:
         // The view changes stock and page in one go: a page built anew is built once, for the new stock.
         SendToView(com, units::UM_OPENFUNC, code, stockIndex + 1);
         break;
     }
     step.emplace("composite view: brought forward");
-    if (existed)
-        ViewList().OnActivateView(1, com);
+    if (existed) ViewList().OnActivateView(1, com);
 }
 
 int FrameCommands::ActiveViewStockList(short* out, int capacity)
 {
     CView* active = ActiveView();
     auto* grid = dynamic_cast<CGridView*>(active);
-    if (!grid || !out || capacity <= 0)
-        return 0;
+    if (!grid || !out || capacity <= 0) return 0;
     std::vector<short> rows(static_cast<size_t>(std::max(grid->GetStockList(nullptr), 0)));
     const int count = rows.empty() ? 0 : grid->GetStockList(rows.data());
     const int kept = std::min(count, capacity);
@@ -170,8 +156,7 @@ void FrameCommands::RunStartLayoutDialog()
 void FrameCommands::RunMarkManageDialog()
 {
     CMarketSession* session = TheApp().Session();
-    if (!session)
-        return;
+    if (!session) return;
     CShellMarkHost host(*this);
     CMarkManageDlg dialog(&m_frame, session->StockData(), host);
     dialog.DoModal();

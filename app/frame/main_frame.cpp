@@ -100,20 +100,13 @@ const UINT kDrawTools[] = {4105, 4106, 4107, 4123, 4124, 4120, 4108, 4109, 4110,
 
 }  // namespace
 
-CMainFrame::CMainFrame()
-    : m_alerts(std::make_unique<CAlertWatch>(TheApp().State().columns, TheApp().State().user))
-{
-}
+CMainFrame::CMainFrame() : m_alerts(std::make_unique<CAlertWatch>(TheApp().State().columns, TheApp().State().user)) {}
 
-CMainFrame::~CMainFrame()
-{
-    m_keepAlive.Stop();
-}
+CMainFrame::~CMainFrame() { m_keepAlive.Stop(); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 {
-    if (!CNewMDIFrameWnd::PreCreateWindow(cs))
-        return FALSE;
+    if (!CNewMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
     cs.cx = 725;
     cs.cy = 526;
     cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
@@ -121,13 +114,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
     if (!::GetClassInfoA(instance, kMainFrameClass, &existing)) {
         WNDCLASSA wc = {};
-        if (!::GetClassInfoA(instance, cs.lpszClass, &wc) && !::GetClassInfoA(nullptr, cs.lpszClass, &wc))
-            return FALSE;
+        if (!::GetClassInfoA(instance, cs.lpszClass, &wc) && !::GetClassInfoA(nullptr, cs.lpszClass, &wc)) return FALSE;
         wc.hInstance = instance;
         wc.lpszClassName = kMainFrameClass;
         wc.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME));
-        if (!::RegisterClassA(&wc))
-            return FALSE;
+        if (!::RegisterClassA(&wc)) return FALSE;
     }
     cs.lpszClass = kMainFrameClass;
     return TRUE;
@@ -136,30 +127,25 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
 {
     std::optional<steptrace::Span> step(std::in_place, "frame: its window and MDI client");
-    if (CNewMDIFrameWnd::OnCreate(cs) == -1)
-        return -1;
+    if (CNewMDIFrameWnd::OnCreate(cs) == -1) return -1;
     step.emplace("frame: answer sinks");
     ShellState& state = TheApp().State();
     const UserIniSettings& user = state.user;
     m_trayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
     RegisterAnswerSinks();
     // The trading window's link hears every quote of its stock from the codec.
-    if (CHostCodec* codec = TheApp().Codec())
-        codec->SetQuotePush(&m_traderPush);
+    if (CHostCodec* codec = TheApp().Codec()) codec->SetQuotePush(&m_traderPush);
 
     step.emplace("frame: tool bar");
-    if (!CreateMainToolBar())
-        return -1;
+    if (!CreateMainToolBar()) return -1;
 
     step.emplace("frame: status bar");
     m_statusState.bigStatusBar = user.bigStatusBar;
     m_statusState.autoReconnect = false;
     m_status = std::make_unique<CMyStatusBar>(TheApp().Session()->StockData(), m_statusState,
                                               static_cast<IStatusBarHost&>(*this));
-    if (!m_status->CreateMainBar(this))
-        return -1;
-    if (!user.statusBarShow)
-        m_status->ShowWindow(SW_HIDE);
+    if (!m_status->CreateMainBar(this)) return -1;
+    if (!user.statusBarShow) m_status->ShowWindow(SW_HIDE);
 
     StartTimers();
 
@@ -167,16 +153,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     EnableDocking(CBRS_ALIGN_ANY);
     m_toolbar.EnableDocking(user.autoHideBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
     DockControlBar(&m_toolbar, DockBarOf(ToolBarAlignment(user)));
-    if (user.autoHideBar || !user.toolBarShow)
-        ShowControlBar(&m_toolbar, FALSE, FALSE);
+    if (user.autoHideBar || !user.toolBarShow) ShowControlBar(&m_toolbar, FALSE, FALSE);
 
     step.emplace("frame: drawing palette");
-    if (!CreateDrawToolBar())
-        return -1;
+    if (!CreateDrawToolBar()) return -1;
     SendMessage(UM_SET_TOOLBAR_GROUP, 13, 1);
     step.emplace("frame: tab bars");
-    if (!CreateTabBars())
-        return -1;
+    if (!CreateTabBars()) return -1;
     SetTitle(CaptionText().c_str());
     SetWindowText(CaptionText().c_str());
 
@@ -189,24 +172,20 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
     LiveState().mainFrameAlive = true;
     // The frame hears of the quote link's close and decides its reconnect for as long as it lives.
-    if (HostConnections[0])
-        HostConnections[0]->AttachFrame(m_hWnd, *this);
+    if (HostConnections[0]) HostConnections[0]->AttachFrame(m_hWnd, *this);
     SendMessage(UM_INDEX_REQUEST, 0, 0);
     // The information library reports its events (its connection among them) to the frame.
     if (CUserClient* station = TheApp().UserClient())
         StartInfoLibrary(m_hWnd, LiveState().todayDate, CurrentLogin.guest ? "GUEST" : CurrentLogin.userName.c_str(), 0,
                          static_cast<uint8_t>(station->User().level), station->User().info.c_str(), 0);
-    if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline)
-        PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline) PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
     step.emplace("frame: self-selected block, keys, keep-alive");
     LoadSelfSelectBlock();
-    if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo)
-        PostMessage(WM_COMMAND, kMarqueeCommand, 0);
+    if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo) PostMessage(WM_COMMAND, kMarqueeCommand, 0);
     RegisterBossKey();
     StartKeepAlive();
     // Under the traffic limit the counting runs hidden from the first moment.
-    if (ConnectCfg.littleFluxVersion)
-        Commands().StartHiddenTrafficCount();
+    if (ConnectCfg.littleFluxVersion) Commands().StartHiddenTrafficCount();
     return 0;
 }
 
@@ -218,12 +197,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         bool vital = false;
         for (const VitalButton& button : ConnectCfg.vitalButtons)
             vital = vital || (button.commandId != 0 && static_cast<UINT>(button.commandId) == id);
-        if (vital || HIWORD(wParam) == 0)
-            m_assistBar.SetMaximized(FALSE);
+        if (vital || HIWORD(wParam) == 0) m_assistBar.SetMaximized(FALSE);
     }
     // Arrange icons, cascade and the two tilings never rearrange the windows.
-    if (id >= 57649 && id <= 57652)
-        return TRUE;
+    if (id >= 57649 && id <= 57652) return TRUE;
     return CNewMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
@@ -239,12 +216,9 @@ void CMainFrame::RecalcLayout(BOOL notify)
 void CMainFrame::OnSize(UINT type, int cx, int cy)
 {
     CNewMDIFrameWnd::OnSize(type, cx, cy);
-    if (!LiveState().mainFrameAlive)
-        return;
-    if (m_treeBar.m_hWnd)
-        m_treeBar.RefreshMaximized();
-    if (m_assistBar.m_hWnd)
-        m_assistBar.RefreshMaximized();
+    if (!LiveState().mainFrameAlive) return;
+    if (m_treeBar.m_hWnd) m_treeBar.RefreshMaximized();
+    if (m_assistBar.m_hWnd) m_assistBar.RefreshMaximized();
 }
 
 bool CMainFrame::CreateMainToolBar()
@@ -259,8 +233,7 @@ bool CMainFrame::CreateMainToolBar()
 bool CMainFrame::CreateDrawToolBar()
 {
     const DWORD style = WS_CHILD | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_ALIGN_TOP;
-    if (!m_drawBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(3, 3, 3, 3), kDrawToolsBarId))
-        return false;
+    if (!m_drawBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(3, 3, 3, 3), kDrawToolsBarId)) return false;
     if (!m_drawBar.LoadBitmap(IDB_DRAW_TOOLS) ||
         !m_drawBar.SetButtons(kDrawTools, static_cast<int>(sizeof kDrawTools / sizeof kDrawTools[0])))
         return false;
@@ -276,8 +249,7 @@ bool CMainFrame::CreateDrawToolBar()
 void CMainFrame::StartTimers()
 {
     int refresh = TheApp().State().user.statusRefreshTime;
-    if (refresh < 5 || refresh > 60)
-        refresh = 5;
+    if (refresh < 5 || refresh > 60) refresh = 5;
     const TimeScale& clock = TheApp().Clock();
     SetTimer(TIMER_STATUS_BAR, clock.Period(static_cast<UINT>(refresh) * 1000), nullptr);
     SetTimer(TIMER_DAY_ROLLOVER, clock.Period(3000), nullptr);
@@ -290,8 +262,7 @@ void CMainFrame::StartTimers()
 
 void CMainFrame::InvalidateStatusPanes()
 {
-    if (!m_status || !m_status->m_hWnd)
-        return;
+    if (!m_status || !m_status->m_hWnd) return;
     for (int i = 0; i < kStatusPaneCount; ++i) {
         CRect r;
         m_status->GetItemRect(i, &r);
@@ -332,8 +303,7 @@ void CMainFrame::OnClose()
             AskDownloadData(m_hWnd, "退出前,你是否要下载补全日线数据?\n(选股,报表分析等功能需要使用日线数据)");
     }
     // 3. From here on nobody hands the frame answers or reads it as the main frame.
-    if (ConnectCfg.info && INFO_IsConnect())
-        INFO_DisConnect();
+    if (ConnectCfg.info && INFO_IsConnect()) INFO_DisConnect();
     LiveState().mainFrameAlive = false;
     m_keepAlive.Stop();
     if (m_previousShell) {
@@ -343,26 +313,22 @@ void CMainFrame::OnClose()
     ReleaseAnswerWindow();
     EnableWindow(FALSE);
     // 4. The bars' states go into the settings.
-    if (IsWindowVisible())
-        SaveBarStates();
+    if (IsWindowVisible()) SaveBarStates();
     // 5. The boss key.
-    if (m_bossRegistered)
-        ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
+    if (m_bossRegistered) ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
     try {
         // 6-7. The views close, the settings and column files are written.
         TheApp().SaveAtClose();
         // 8. The information library ends.
         INFO_Exit();
         // 9. The clipboard chain.
-        if (m_clipboard && m_clipboard->IsWatching())
-            m_clipboard->Toggle(m_hWnd);
+        if (m_clipboard && m_clipboard->IsWatching()) m_clipboard->Toggle(m_hWnd);
         m_clipboard.reset();
     } catch (...) {
         // The window closes whatever the saving did.
     }
     // 10. The tray.
-    if (m_trayShown || state.user.min2Tray)
-        SetTrayIcon(NIM_DELETE, m_trayIcon);
+    if (m_trayShown || state.user.min2Tray) SetTrayIcon(NIM_DELETE, m_trayIcon);
     CNewMDIFrameWnd::OnClose();
 }
 
@@ -371,15 +337,13 @@ void CMainFrame::ReleaseAnswerWindow()
     HWND self = m_hWnd;
     AnswerWindow.compare_exchange_strong(self, m_previousAnswerWindow);
     m_previousAnswerWindow = nullptr;
-    if (HostConnections[0])
-        HostConnections[0]->DetachFrame(m_hWnd);
+    if (HostConnections[0]) HostConnections[0]->DetachFrame(m_hWnd);
 }
 
 void CMainFrame::OnDestroy()
 {
     LiveState().mainFrameAlive = false;
-    if (CHostCodec* codec = TheApp().Codec())
-        codec->SetQuotePush(nullptr);
+    if (CHostCodec* codec = TheApp().Codec()) codec->SetQuotePush(nullptr);
     if (m_previousShell) {
         AttachShellHost(m_previousShell);
         m_previousShell = nullptr;

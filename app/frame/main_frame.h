@@ -50,11 +50,11 @@ enum MainFrameTimer : UINT_PTR {
     TIMER_SELF_SELECT = 6,
     TIMER_RADAR = 7,
     TIMER_RECONNECT_ONCE = 11,
-    TIMER_RECONNECT_DELAY = 12,   // the delay before a full login again (the GUI thread never sleeps)
+    TIMER_RECONNECT_DELAY = 12,  // the delay before a full login again (the GUI thread never sleeps)
     TIMER_AUTO_HIDE = 27,
-    TIMER_INFO_RECONNECT = 13,    // the information library's reconnect after "InfoDisconnect"
-    TIMER_CLOSE_RETRY = 14,       // the upgrade program's close waits for a calculation to stop
-    TIMER_COND_CHECKS = 15,       // the conditional alerts' checks of a polled answer, a few stocks a tick
+    TIMER_INFO_RECONNECT = 13,  // the information library's reconnect after "InfoDisconnect"
+    TIMER_CLOSE_RETRY = 14,     // the upgrade program's close waits for a calculation to stop
+    TIMER_COND_CHECKS = 15,     // the conditional alerts' checks of a polled answer, a few stocks a tick
 };
 class CAlertWatch;
 class IInfoMarkSource;
@@ -114,7 +114,7 @@ public:
 
     // The close needs no question: the upgrade program or a window that ends the client asked for it.
     bool closeRequested = false;
-    unsigned cancelModes = 0;   // WM_CANCELMODE the frame was sent (UM_MENU_ITEM_STATE tells it)
+    unsigned cancelModes = 0;  // WM_CANCELMODE the frame was sent (UM_MENU_ITEM_STATE tells it)
     // Initialising the data failed: close without questions.
     bool exitOnError = false;
 
@@ -350,7 +350,7 @@ private:
     static const UINT kHqMineInfo;
     static const UINT kCjzxTitles;
     static const UINT kRefreshAllQuotes;
-    static const UINT kToActiveViews[3];   // passed on to an active composite or custom-layout view
+    static const UINT kToActiveViews[3];  // passed on to an active composite or custom-layout view
     // main_frame_caption.cpp
     void PaintMenuStrip();
     void RedrawStripItem(const StripHit& item, bool pressed);
@@ -387,7 +387,7 @@ private:
     void ReleaseAnswerWindow();
     HICON m_trayIcon = nullptr;
     bool m_downloadRunning = false;
-    bool m_scanPollWaiting = false;   // the link refused the last scan poll
+    bool m_scanPollWaiting = false;  // the link refused the last scan poll
     bool m_reconnectAsked = false;
     // The login running now is the 4th automatic attempt's (its failure leads to the 5th).
     bool m_fullLoginAttempt = false;
@@ -399,10 +399,10 @@ private:
     int m_treePages[kTreePageSlots];
     int m_assistPages[kAssistPageSlots];
     StripLayout m_strip;
-    bool m_holdNcPaints = false;      // HoldNcPaints to ReleaseNcPaints
-    bool m_ncPaintHeld = false;       // a non-client paint was asked for meanwhile
-    RECT m_heldWindowRect = {};       // the frame's place when the hold began
-    int m_inPaint = 0;                // inside the frame's own WM_PAINT: its non-client paint is done there
+    bool m_holdNcPaints = false;  // HoldNcPaints to ReleaseNcPaints
+    bool m_ncPaintHeld = false;   // a non-client paint was asked for meanwhile
+    RECT m_heldWindowRect = {};   // the frame's place when the hold began
+    int m_inPaint = 0;            // inside the frame's own WM_PAINT: its non-client paint is done there
     StripHit m_pressed;
     BossKeyGate m_bossGate;
     bool m_bossQuestionOpen = false;

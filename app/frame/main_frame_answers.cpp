@@ -38,8 +38,7 @@ const ServerAlertFormula* FindAlertFormula(int32_t id)
 {
     const int count = std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas);
     for (int i = 0; i < count; ++i)
-        if (ServerAlertFormulas[i].id == id)
-            return &ServerAlertFormulas[i];
+        if (ServerAlertFormulas[i].id == id) return &ServerAlertFormulas[i];
     return nullptr;
 }
 
@@ -50,12 +49,10 @@ LRESULT CMainFrame::OnServerAnswer(WPARAM, LPARAM lParam)
     const HostAnswer* answer = AnswerFromParam(lParam);
     if (!LiveState().mainFrameAlive || !answer || (answer->kind != kQuoteHost && answer->kind != kExtMarketHost))
         return 0;
-    if (CHostCodec* codec = TheApp().Codec())
-        codec->StoreQuotes(*answer);
+    if (CHostCodec* codec = TheApp().Codec()) codec->StoreQuotes(*answer);
     TheApp().AnswerSinks().Deliver(*answer);
     // The link has answered: a scan poll it refused goes out now.
-    if (m_scanPollWaiting && LiveState().mainFrameAlive)
-        PollScanSlice();
+    if (m_scanPollWaiting && LiveState().mainFrameAlive) PollScanSlice();
     return 0;
 }
 
@@ -66,24 +63,18 @@ void CMainFrame::RegisterAnswerSinks()
     for (const AnswerRoute& route : kAnswerRoutes) {
         CAnswerSinks::Sink sink;
         switch (route.target) {
-        case ANSWER_FRAME:
-            sink = [this](const HostAnswer& answer) { HandleOwnAnswer(answer); };
-            break;
-        case ANSWER_ACTIVE_VIEW:
-            sink = [this](const HostAnswer& answer) { ForwardToActiveView(answer); };
-            break;
+        case ANSWER_FRAME: sink = [this](const HostAnswer& answer) { HandleOwnAnswer(answer); }; break;
+        case ANSWER_ACTIVE_VIEW: sink = [this](const HostAnswer& answer) { ForwardToActiveView(answer); }; break;
         case ANSWER_OUTSIDE_LIBRARY:
             sink = [this](const HostAnswer& answer) {
-                if (CHostCodec* codec = TheApp().Codec())
-                    HandleLibraryAnswer(*codec, answer);
+                if (CHostCodec* codec = TheApp().Codec()) HandleLibraryAnswer(*codec, answer);
             };
             break;
         case ANSWER_OWNER_WINDOW:
             // The dialogs and tool windows register their own sinks while their windows live.
         case ANSWER_COM_VIEWS:
         case ANSWER_COM_VIEWS2:
-        case ANSWER_DROPPED:
-            continue;
+        case ANSWER_DROPPED: continue;
         }
         m_answerSinks.push_back(sinks.Add(route.owner, route.hosts, std::move(sink)));
     }
@@ -93,16 +84,14 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 {
     CMDIChildWnd* child = MDIGetActive();
     CView* view = child ? child->GetActiveView() : nullptr;
-    if (auto* taker = dynamic_cast<IAnswerTaker*>(view); taker && view->m_hWnd)
-        taker->TakeAnswer(answer);
+    if (auto* taker = dynamic_cast<IAnswerTaker*>(view); taker && view->m_hWnd) taker->TakeAnswer(answer);
 }
 
 void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)
 {
     const ReplyHeader* header = &answer.header;
     CHostCodec* codec = TheApp().Codec();
-    if (!codec)
-        return;
+    if (!codec) return;
     if (answer.kind == kExtMarketHost) {
         ExtServerInfo info;
         if (header->answerType == 40) {
@@ -110,39 +99,32 @@ void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)
         } else if (header->answerType == 101) {
             char text[256] = {};
             if (!codec->ParseExtMarketLogin(answer, text, sizeof text)) {
-                if (HostConnections[1])
-                    HostConnections[1]->Disconnect();
+                if (HostConnections[1]) HostConnections[1]->Disconnect();
                 ExtHostOnline = false;
             }
         }
         return;
     }
     switch (header->answerType) {
-    case 40:
-        HandleNoticeVersion(*codec, answer);
-        break;
+    case 40: HandleNoticeVersion(*codec, answer); break;
     case 42: {
         QuoteListEntry entries[10];
         codec->ParseQuoteList(answer, entries, 10);
         if (m_status && m_status->m_hWnd)
-            m_status->SetPaneText(0, StatusQuoteText(TheApp().Session()->StockData(), m_statusState,
-                                                     m_status->SlotCount()).c_str(), FALSE);
+            m_status->SetPaneText(
+                0, StatusQuoteText(TheApp().Session()->StockData(), m_statusState, m_status->SlotCount()).c_str(),
+                FALSE);
         InvalidateStatusPanes();
         break;
     }
     case 43:
-        if (m_alerts->OnQuoteAnswer(*codec, answer) > 0)
-            SetTimer(TIMER_COND_CHECKS, kCondChecksPeriodMs, nullptr);
+        if (m_alerts->OnQuoteAnswer(*codec, answer) > 0) SetTimer(TIMER_COND_CHECKS, kCondChecksPeriodMs, nullptr);
         break;
-    case 44:
-        HandleServerAlerts(*codec, answer);
-        break;
+    case 44: HandleServerAlerts(*codec, answer); break;
     case 144:
-        if (codec->ParseNotice(answer))
-            TheApp().ShowUrgentNotice();
+        if (codec->ParseNotice(answer)) TheApp().ShowUrgentNotice();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -158,32 +140,26 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer
         return;
     const int count = std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas);
     bool anyEnabled = false;
-    for (int i = 0; i < count; ++i)
-        anyEnabled = anyEnabled || ServerAlertFormulas[i].enabled != 0;
-    if (!anyEnabled)
-        return;
+    for (int i = 0; i < count; ++i) anyEnabled = anyEnabled || ServerAlertFormulas[i].enabled != 0;
+    if (!anyEnabled) return;
     codec.RequestNewServerAlerts(FrameTag(44, 1), static_cast<int32_t>(m_largestAlertId));
 }
 
 void CMainFrame::HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer)
 {
     ServerAlertRecord* room = m_serverAlerts.BatchRoom();
-    if (!room)
-        return;
+    if (!room) return;
     const int first = m_serverAlerts.Count();
     m_serverAlerts.Added(codec.ParseServerAlerts(answer, room, BoundedAlertStore<ServerAlertRecord>::kBatch));
     int hits = 0;
     for (int i = first; i < m_serverAlerts.Count(); ++i) {
         const ServerAlertRecord& record = m_serverAlerts.At(i);
         const ServerAlertFormula* formula = FindAlertFormula(record.formulaId);
-        if (!formula)
-            continue;
-        if (formula->enabled)
-            ++hits;
+        if (!formula) continue;
+        if (formula->enabled) ++hits;
         m_largestAlertId = std::max(m_largestAlertId, static_cast<uint32_t>(record.sequenceId));
     }
-    if (hits == 0)
-        return;
+    if (hits == 0) return;
     // The options are read afresh for every batch: the settings page may have changed them.
     const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(UserFile(LiveState(), "srvwarn.dat")));
     PlayAlertSound(options.beepFlag, options.wavFile.c_str());
@@ -197,10 +173,9 @@ void CMainFrame::HandleLibraryAnswer(CHostCodec& codec, const HostAnswer& answer
     std::vector<DayQuoteEntry> entries(CHostCodec::kMaxDayQuoteKeys);
     codec.ParseDayQuotes(answer, entries.data(), CHostCodec::kMaxDayQuoteKeys);
     const COutsideData* outside = InstalledOutsideData();
-    if (!outside)
-        return;
-    switch (LibraryQuoteAckTarget(outside->PendingQuoteRequestId(), outside->PendingQuoteMark(),
-                                  answer.header.requestId)) {
+    if (!outside) return;
+    switch (
+        LibraryQuoteAckTarget(outside->PendingQuoteRequestId(), outside->PendingQuoteMark(), answer.header.requestId)) {
     case QuoteAckTarget::Information: INFO_GetHQACK(); break;
     case QuoteAckTarget::AdvancedQuotes: TheApp().Trading().AcknowledgeAdvancedQuotes(); break;
     case QuoteAckTarget::None: break;

@@ -45,7 +45,10 @@ CStockDataMgr* BarsStockTable()
     return session ? &session->StockData() : nullptr;
 }
 
-std::string RecordCode(const STOCKRECORD* record) { return std::string(record->code, strnlen(record->code, sizeof record->code)); }
+std::string RecordCode(const STOCKRECORD* record)
+{
+    return std::string(record->code, strnlen(record->code, sizeof record->code));
+}
 
 uint32_t CurrentSchemeColor(int index)
 {
@@ -70,8 +73,7 @@ int StationUserLevel()
 std::vector<info::InfoNode> InformationTreeNodes(int t)
 {
     std::vector<info::InfoNode> nodes;
-    if (t < 0 || t >= static_cast<int>(InfoTree.companies.size()))
-        return nodes;
+    if (t < 0 || t >= static_cast<int>(InfoTree.companies.size())) return nodes;
     auto table = std::make_unique<InfoTreeNodeTable>();
     const int count = LoadInfoTreeNodes(InfoTree.companies[static_cast<size_t>(t)].id, table.get(), StationUserLevel());
     for (int i = 0; i < count && i < kMaxInfoTreeNodes; ++i) {
@@ -84,8 +86,7 @@ std::vector<info::InfoNode> InformationTreeNodes(int t)
 
 void SetFrameWebAddress(const std::string& address)
 {
-    if (CMainFrame* frame = ShellFrame())
-        frame->Commands().webInfoAddress = address;
+    if (CMainFrame* frame = ShellFrame()) frame->Commands().webInfoAddress = address;
 }
 
 // What every pane of the tree bar needs: the choice to the frame, the scheme's colours, the wizard.
@@ -103,8 +104,7 @@ public:
     POINT GetKeyWizardAnchor() override
     {
         RECT r = {};
-        if (CMainFrame* frame = ShellFrame())
-            ::GetWindowRect(frame->m_hWnd, &r);
+        if (CMainFrame* frame = ShellFrame()) ::GetWindowRect(frame->m_hWnd, &r);
         return {r.right, r.bottom};
     }
     void SendTreeChoice(int source, int32_t data) override
@@ -144,8 +144,7 @@ public:
     {
         std::vector<std::string> names;
         CStockDataMgr* table = BarsStockTable();
-        if (!table)
-            return names;
+        if (!table) return names;
         std::vector<uint8_t> bytes;
         ReadFileBytes(std::string(LiveState().userFolder) + "blocknew\\ZXG.blk", &bytes);
         for (const info::StockRef& stock : info::ReadSelfSelectedLines(std::string(bytes.begin(), bytes.end())))
@@ -158,10 +157,8 @@ public:
     info::BlockNames Blocks() override
     {
         info::BlockNames blocks;
-        for (const NamedCategory& region : kRegions)
-            blocks.regions.push_back(region.name);
-        for (const NamedCategory& industry : kIndustries)
-            blocks.industries.push_back(industry.name);
+        for (const NamedCategory& region : kRegions) blocks.regions.push_back(region.name);
+        for (const NamedCategory& industry : kIndustries) blocks.industries.push_back(industry.name);
         for (int k = 0; k < SystemBlockCount && k < kMaxSystemBlocks; ++k)
             blocks.concepts.push_back(FieldText(SystemBlocks[k].name, sizeof SystemBlocks[k].name));
         for (const BlockCfgRecord& block : LiveState().blockCfg)
@@ -184,8 +181,7 @@ public:
     {
         std::vector<info::FormulaEntry> formulas;
         CalcInterface* calc = GetCalcInterface();
-        if (!calc)
-            return formulas;
+        if (!calc) return formulas;
         for (int kind : {0, 2, 3})
             for (int i = 0; i < calc->GetIndexNum(static_cast<uint8_t>(kind)); ++i)
                 if (const tag_INDEXINFO* record = calc->GetIndexInfo(static_cast<uint8_t>(kind), i))
@@ -202,11 +198,9 @@ public:
         input.nodes = InformationTreeNodes;
         input.userLevel = StationUserLevel();
         std::vector<int> assistKinds;
-        for (const InfoArea& area : ConnectCfg.infoAreas)
-            assistKinds.push_back(area.type);
+        for (const InfoArea& area : ConnectCfg.infoAreas) assistKinds.push_back(area.type);
         input.options = info::InfoTreeOptionsFor(HasColumnPane(), assistKinds);
-        for (const InfoMenuItem& item : TheApp().State().system.infoMenu)
-            input.bulletinSources.push_back(item.name);
+        for (const InfoMenuItem& item : TheApp().State().system.infoMenu) input.bulletinSources.push_back(item.name);
         return input;
     }
     bool ExpandAllTrees() override { return InfoTree.expandAllTree != 0; }
@@ -214,8 +208,7 @@ public:
     {
         info::CRecentSearchDlg dialog(parent);
         dialog.fileName = std::string(LiveState().userFolder) + "recentsearch.dat";
-        if (dialog.DoModal() != IDOK)
-            return false;
+        if (dialog.DoModal() != IDOK) return false;
         *data = dialog.resultCode;
         return true;
     }
@@ -235,9 +228,9 @@ public:
     {
         CMainFrame* frame = ShellFrame();
         CStockDataMgr* table = BarsStockTable();
-        const STOCKRECORD* record = frame && table ? table->GetStockByIndex(frame->Commands().CurrentStockIndex()) : nullptr;
-        if (!record)
-            return std::string();
+        const STOCKRECORD* record =
+            frame && table ? table->GetStockByIndex(frame->Commands().CurrentStockIndex()) : nullptr;
+        if (!record) return std::string();
         *market = GetStockMarket(record);
         return RecordCode(record);
     }
@@ -252,8 +245,7 @@ public:
     {
         CMainFrame* frame = ShellFrame();
         CStockDataMgr* table = BarsStockTable();
-        if (frame && table)
-            frame->Commands().SetInfoStock(table->GetStockIndex(code.c_str(), market));
+        if (frame && table) frame->Commands().SetInfoStock(table->GetStockIndex(code.c_str(), market));
     }
     std::string WebInfoPath() override { return std::string(LiveState().homeFolder) + "webinfo.ini"; }
 };
@@ -304,13 +296,11 @@ public:
     void OpenStock(int market, const std::string& code) override
     {
         CStockDataMgr* table = BarsStockTable();
-        if (table && table->GetStockByCode(code.c_str(), market))
-            ShowStockInView(code.c_str(), market, false);
+        if (table && table->GetStockByCode(code.c_str(), market)) ShowStockInView(code.c_str(), market, false);
     }
     void RegisterOk(const std::string& name) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->Commands().OnRegisterOk(name);
+        if (CMainFrame* frame = ShellFrame()) frame->Commands().OnRegisterOk(name);
     }
     void RunKeyWizard(CWnd& page, char first) override { RunShellKeyWizard(page, first); }
     bool IsIndexStock(int index) override
@@ -389,8 +379,7 @@ namespace {
 // Adds a page, its window named after its tab when it is made; the tab index, -1 when it could not be added.
 int AddNamedPage(CTabControlBar& bar, const char* title, const CRuntimeClass* pageClass, BOOL navigation = FALSE)
 {
-    if (!bar.AddPage(title, pageClass, navigation))
-        return -1;
+    if (!bar.AddPage(title, pageClass, navigation)) return -1;
     return bar.GetPageCount() - 1;
 }
 
@@ -399,10 +388,8 @@ int AddNamedPage(CTabControlBar& bar, const char* title, const CRuntimeClass* pa
 bool CMainFrame::CreateTabBars()
 {
     const UserIniSettings& user = TheApp().State().user;
-    for (int& page : m_treePages)
-        page = -1;
-    for (int& page : m_assistPages)
-        page = -1;
+    for (int& page : m_treePages) page = -1;
+    for (int& page : m_assistPages) page = -1;
     m_tabImages.Create(IDB_CAPTION_ICONS, 13, 0, RGB(0, 255, 0));
 
     // The function tree: "网站" only with HasWebInfo, then "功能", "资讯", "股票", "指标".
@@ -410,8 +397,7 @@ bool CMainFrame::CreateTabBars()
     m_treeBar.SetImageList(&m_tabImages);
     m_treeBar.SetButtonFlags(TRUE, FALSE);
     std::optional<steptrace::Span> step(std::in_place, "frame: function tree's window");
-    if (!m_treeBar.Create(this, kTreeBarId, "功能树", 217, 217, treeStyle))
-        return false;
+    if (!m_treeBar.Create(this, kTreeBarId, "功能树", 217, 217, treeStyle)) return false;
     step.reset();
     // Only the page shown is made before the frame shows; the others follow once it has painted, or when
     // first shown or asked for.
@@ -426,8 +412,7 @@ bool CMainFrame::CreateTabBars()
                      {4, "资讯", FW_RUNTIME_CLASS(CShellZxTree)},  {1, "股票", FW_RUNTIME_CLASS(CShellGpTree)},
                      {2, "指标", FW_RUNTIME_CLASS(CShellZbTree)},  {3, "财经", FW_RUNTIME_CLASS(CShellZx2Tree)}};
     for (const auto& page : treePages) {
-        if ((page.logical == 5 && !ConnectCfg.hasWebInfo) || (page.logical == 3 && !HasColumnPane()))
-            continue;
+        if ((page.logical == 5 && !ConnectCfg.hasWebInfo) || (page.logical == 3 && !HasColumnPane())) continue;
         const steptrace::Span span("frame: function tree page", 0, page.logical);
         m_treePages[page.logical] = AddNamedPage(m_treeBar, page.title, page.pane);
     }
@@ -436,10 +421,10 @@ bool CMainFrame::CreateTabBars()
     m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
     DockControlBar(&m_treeBar, user.treePosition == 1 ? FW_IDW_DOCKBAR_RIGHT : FW_IDW_DOCKBAR_LEFT);
     step.emplace("frame: function tree's shown page");
-    m_treeBar.SetActivePage(user.lastTreeSel >= 0 && user.lastTreeSel < m_treeBar.GetPageCount() ? user.lastTreeSel : 0);
+    m_treeBar.SetActivePage(user.lastTreeSel >= 0 && user.lastTreeSel < m_treeBar.GetPageCount() ? user.lastTreeSel
+                                                                                                 : 0);
     step.reset();
-    if (!user.treeShow)
-        ShowControlBar(&m_treeBar, FALSE, FALSE);
+    if (!user.treeShow) ShowControlBar(&m_treeBar, FALSE, FALSE);
 
     // The assist area: one tab per configured area; per area type the tab of its last area.
     const DWORD assistStyle = WS_CHILD | WS_VISIBLE | (user.restPosition == 1 ? CBRS_ALIGN_TOP : CBRS_ALIGN_BOTTOM);
@@ -448,8 +433,7 @@ bool CMainFrame::CreateTabBars()
     m_assistBar.SetRestRightBtn(ConnectCfg.restRightBtn ? TRUE : FALSE);
     const steptrace::Span assistSpan("frame: assist area");
     step.emplace("frame: assist area's window");
-    if (!m_assistBar.Create(this, kAssistBarId, "辅助区", 220, 250, assistStyle))
-        return false;
+    if (!m_assistBar.Create(this, kAssistBarId, "辅助区", 220, 250, assistStyle)) return false;
     step.emplace("frame: assist area's pages");
     // The assist pages number themselves as they are made, in their tabs' order: a page made early makes
     // those before it first.
@@ -462,8 +446,7 @@ bool CMainFrame::CreateTabBars()
         page.kind = area.type;
         page.refreshOnSelect = area.switchRefresh != 0;
         page.address = area.url;
-        for (const UrlDataItem& item : area.items)
-            page.fields.push_back({item.field, std::string(), item.type});
+        for (const UrlDataItem& item : area.items) page.fields.push_back({item.field, std::string(), item.type});
         pages.push_back(page);
     }
     info::CAssisWnd::RestartPageNumbers();
@@ -472,18 +455,17 @@ bool CMainFrame::CreateTabBars()
         const bool navigation = area.type == 0 || area.type == 1 || area.type == 3 || area.type == 8;
         const int tab = AddNamedPage(m_assistBar, registration ? "注册用户" : area.name.c_str(),
                                      FW_RUNTIME_CLASS(CShellAssisWnd), navigation ? TRUE : FALSE);
-        if (tab >= 0 && area.type < kAssistPageSlots)
-            m_assistPages[area.type] = tab;
+        if (tab >= 0 && area.type < kAssistPageSlots) m_assistPages[area.type] = tab;
     }
     step.emplace("frame: assist area docked");
     m_assistBar.RestrictAlignment(FALSE);
     m_assistBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     DockControlBar(&m_assistBar, user.restPosition == 1 ? FW_IDW_DOCKBAR_TOP : FW_IDW_DOCKBAR_BOTTOM);
     step.emplace("frame: assist area's shown page");
-    m_assistBar.SetActivePage(user.lastRestSel >= 0 && user.lastRestSel < m_assistBar.GetPageCount() ? user.lastRestSel : 0);
+    m_assistBar.SetActivePage(user.lastRestSel >= 0 && user.lastRestSel < m_assistBar.GetPageCount() ? user.lastRestSel
+                                                                                                     : 0);
     step.reset();
-    if (!user.restShow)
-        ShowControlBar(&m_assistBar, FALSE, FALSE);
+    if (!user.restShow) ShowControlBar(&m_assistBar, FALSE, FALSE);
     return true;
 }
 
@@ -498,38 +480,30 @@ void CMainFrame::SaveBarStates()
         user.restShow = (m_assistBar.GetStyle() & WS_VISIBLE) != 0;
         user.lastRestSel = std::max(m_assistBar.GetActivePage(), 0);
     }
-    if (!user.autoHideBar)
-        user.toolBarShow = (m_toolbar.GetStyle() & WS_VISIBLE) != 0;
+    if (!user.autoHideBar) user.toolBarShow = (m_toolbar.GetStyle() & WS_VISIBLE) != 0;
     user.statusBarShow = m_status && (m_status->GetStyle() & WS_VISIBLE) != 0;
 }
 
 void CMainFrame::LoadAssistPages()
 {
-    if (!TheApp().State().user.restShow && m_assistBar.m_hWnd)
-        m_assistBar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0);
+    if (!TheApp().State().user.restShow && m_assistBar.m_hWnd) m_assistBar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0);
 }
 
 void CMainFrame::ShowAssistPage(int type)
 {
-    if (!m_assistBar.m_hWnd)
-        return;
+    if (!m_assistBar.m_hWnd) return;
     LoadAssistPages();
-    if (!AssistBarShown())
-        ShowControlBar(&m_assistBar, TRUE, FALSE);
+    if (!AssistBarShown()) ShowControlBar(&m_assistBar, TRUE, FALSE);
     const int tab = AssistTab(type);
-    if (tab >= 0)
-        m_assistBar.SetActivePage(tab);
+    if (tab >= 0) m_assistBar.SetActivePage(tab);
 }
 
 void CMainFrame::ShowTreePage(int index)
 {
-    if (!m_treeBar.m_hWnd)
-        return;
+    if (!m_treeBar.m_hWnd) return;
     const int tab = TreeTab(index);
-    if (tab >= 0)
-        m_treeBar.SetActivePage(tab);
-    if (!TreeBarShown())
-        ShowControlBar(&m_treeBar, TRUE, FALSE);
+    if (tab >= 0) m_treeBar.SetActivePage(tab);
+    if (!TreeBarShown()) ShowControlBar(&m_treeBar, TRUE, FALSE);
 }
 
 bool CMainFrame::TreeBarShown() const { return m_treeBar.m_hWnd && (m_treeBar.GetStyle() & WS_VISIBLE) != 0; }
@@ -547,31 +521,26 @@ namespace {
 void FocusActiveView(CMainFrame& frame)
 {
     CMDIChildWnd* child = frame.MDIGetActive();
-    if (CView* view = child ? child->GetActiveView() : nullptr)
-        view->SetFocus();
+    if (CView* view = child ? child->GetActiveView() : nullptr) view->SetFocus();
 }
 
 }  // namespace
 
 void CMainFrame::HideTreeBar()
 {
-    if (TreeBarShown())
-        ShowControlBar(&m_treeBar, FALSE, FALSE);
+    if (TreeBarShown()) ShowControlBar(&m_treeBar, FALSE, FALSE);
 }
 
 void CMainFrame::ToggleTreeBar()
 {
-    if (!m_treeBar.m_hWnd)
-        return;
+    if (!m_treeBar.m_hWnd) return;
     ShowControlBar(&m_treeBar, !TreeBarShown(), FALSE);
-    if (!TreeBarShown())
-        FocusActiveView(*this);
+    if (!TreeBarShown()) FocusActiveView(*this);
 }
 
 void CMainFrame::ToggleAssistBar()
 {
-    if (!m_assistBar.m_hWnd)
-        return;
+    if (!m_assistBar.m_hWnd) return;
     LoadAssistPages();
     ShowControlBar(&m_assistBar, !AssistBarShown(), FALSE);
     if (!AssistBarShown()) {
@@ -586,8 +555,7 @@ void CMainFrame::ToggleAssistBar()
 
 DWORD ToolBarAlignment(const UserIniSettings& user)
 {
-    if (user.autoHideBar || user.toolBarPos == 2)
-        return CBRS_ALIGN_TOP;
+    if (user.autoHideBar || user.toolBarPos == 2) return CBRS_ALIGN_TOP;
     return user.toolBarPos == 1 ? CBRS_ALIGN_RIGHT : user.toolBarPos == 3 ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_LEFT;
 }
 
@@ -603,22 +571,19 @@ UINT DockBarOf(DWORD alignment)
 
 void CMainFrame::DockToolBarAgain()
 {
-    if (!m_toolbar.m_hWnd)
-        return;
+    if (!m_toolbar.m_hWnd) return;
     const UserIniSettings& user = TheApp().State().user;
     const DWORD edge = ToolBarAlignment(user);
     m_toolbar.SetBarStyle((m_toolbar.GetBarStyle() & ~CBRS_ALIGN_ANY) | edge);
     m_toolbar.EnableDocking(user.autoHideBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
     DockControlBar(&m_toolbar, DockBarOf(edge));
-    if (!user.autoHideBar)
-        ShowControlBar(&m_toolbar, TRUE, FALSE);
+    if (!user.autoHideBar) ShowControlBar(&m_toolbar, TRUE, FALSE);
     RecalcLayout();
 }
 
 void CMainFrame::DockTreeBarAgain()
 {
-    if (!m_treeBar.m_hWnd)
-        return;
+    if (!m_treeBar.m_hWnd) return;
     const DWORD edge = TheApp().State().user.treePosition != 0 ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_LEFT;
     m_treeBar.SetBarStyle((m_treeBar.GetBarStyle() & ~CBRS_ALIGN_ANY) | edge);
     m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
@@ -628,8 +593,7 @@ void CMainFrame::DockTreeBarAgain()
 
 CWnd* CMainFrame::GetAssistPageWnd(int kind) const
 {
-    if (kind < 1 || kind > 3 || !m_assistBar.m_hWnd)
-        return nullptr;
+    if (kind < 1 || kind > 3 || !m_assistBar.m_hWnd) return nullptr;
     const int tab = AssistTab(kind + 3);
     return tab >= 0 ? m_assistBar.GetPage(tab) : nullptr;
 }
@@ -639,12 +603,9 @@ void CMainFrame::OpenInfoView(unsigned index, int showTree)
     const char* const name = index == 3 ? "Jbfx" : index == 5 ? "WebInfo" : index == 4 || index == 6 ? "Cjzx" : nullptr;
     FrameCommands& commands = Commands();
     const int stock = commands.CurrentStockIndex();
-    if (name && stock >= 0)
-        commands.SetInfoStock(stock);
-    if (name)
-        commands.FindViewByName(name);
-    if (showTree)
-        ShowTreePage(static_cast<int>(index));
+    if (name && stock >= 0) commands.SetInfoStock(stock);
+    if (name) commands.FindViewByName(name);
+    if (showTree) ShowTreePage(static_cast<int>(index));
 }
 
 void CMainFrame::RefreshFuncTree()
@@ -662,8 +623,7 @@ void CMainFrame::RefreshGpTree()
 void CMainFrame::WebStockChanged()
 {
     const int tab = TreeTab(5);
-    if (tab >= 0 && m_treeBar.m_hWnd)
-        m_treeBar.SendMessage(UM_PAGE_FORWARD, static_cast<WPARAM>(tab), 0);
+    if (tab >= 0 && m_treeBar.m_hWnd) m_treeBar.SendMessage(UM_PAGE_FORWARD, static_cast<WPARAM>(tab), 0);
 }
 
 LRESULT CMainFrame::OnCjzxTitles(WPARAM, LPARAM)

@@ -30,8 +30,7 @@ UINT CaptionBitmap(int button, bool zoomed, bool pressed)
     switch (button) {
     case 0: return pressed ? IDB_STRIP_MIN_DOWN : IDB_STRIP_MIN;
     case 1:
-        if (zoomed)
-            return pressed ? IDB_STRIP_RESTORE_DOWN : IDB_STRIP_RESTORE;
+        if (zoomed) return pressed ? IDB_STRIP_RESTORE_DOWN : IDB_STRIP_RESTORE;
         return pressed ? IDB_STRIP_MAX_DOWN : IDB_STRIP_MAX;
     default: return pressed ? IDB_STRIP_CLOSE_DOWN : IDB_STRIP_CLOSE;
     }
@@ -41,8 +40,7 @@ void DrawBitmapAt(HDC dc, UINT id, int x, int y)
 {
     HBITMAP bitmap = static_cast<HBITMAP>(
         ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-    if (!bitmap)
-        return;
+    if (!bitmap) return;
     HDC memory = ::CreateCompatibleDC(dc);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
     ::BitBlt(dc, x, y, 16, 16, memory, 0, 0, SRCCOPY);
@@ -57,14 +55,12 @@ RECT ToRect(const FrameBox& r) { return RECT{r.left, r.top, r.right, r.bottom}; 
 std::string ActiveTitle(CMDIFrameWnd* frame)
 {
     CMDIChildWnd* child = frame->MDIGetActive();
-    if (!child)
-        return "";
+    if (!child) return "";
     char title[256] = "";
     ::GetWindowTextA(child->m_hWnd, title, sizeof title);
     std::string text = title;
     const size_t dash = text.find('-');
-    if (dash != std::string::npos)
-        text = text.substr(dash + 1);
+    if (dash != std::string::npos) text = text.substr(dash + 1);
     return TrimmedRight(text, kBlanksAndTabs);
 }
 
@@ -95,8 +91,7 @@ bool CMainFrame::Min2Tray() const { return TheApp().State().user.min2Tray; }
 std::string CMainFrame::CaptionText() const
 {
     std::string text = TheApp().State().captionText;
-    if (ConnectCfg.showVersoin)
-        text += " V" + TheApp().State().clientVersion;
+    if (ConnectCfg.showVersoin) text += " V" + TheApp().State().clientVersion;
     return text;
 }
 
@@ -109,8 +104,7 @@ void CMainFrame::OnNcPaint()
         return;
     }
     Default();
-    if (TheApp().State().user.simpleMode)
-        return;
+    if (TheApp().State().user.simpleMode) return;
     PaintMenuStrip();
 }
 
@@ -123,8 +117,7 @@ void CMainFrame::OnPaint()
 
 void CMainFrame::HoldNcPaints()
 {
-    if (m_holdNcPaints || !m_hWnd)
-        return;
+    if (m_holdNcPaints || !m_hWnd) return;
     m_holdNcPaints = true;
     ::GetWindowRect(m_hWnd, &m_heldWindowRect);
 }
@@ -132,8 +125,7 @@ void CMainFrame::HoldNcPaints()
 void CMainFrame::ReleaseNcPaints()
 {
     m_holdNcPaints = false;
-    if (!m_ncPaintHeld || !m_hWnd)
-        return;
+    if (!m_ncPaintHeld || !m_hWnd) return;
     m_ncPaintHeld = false;
     // In place, only the caption and the menu row can have changed; a frame that moved or was resized is
     // painted whole.
@@ -178,17 +170,14 @@ bool InvalidateCaptionOnly(HWND frame)
 
 LRESULT CMainFrame::OnChildTitle(WPARAM, LPARAM title)
 {
-    if (!title)
-        return 0;
+    if (!title) return 0;
     char current[512] = "";
     ::GetWindowTextA(m_hWnd, current, sizeof current);
     std::string text = current;
     const size_t child = text.find(" - [");
-    if (child != std::string::npos)
-        text.erase(child);
+    if (child != std::string::npos) text.erase(child);
     text += std::string(" - [") + reinterpret_cast<const char*>(title) + "]";
-    if (text == current)
-        return 1;
+    if (text == current) return 1;
     // The system paints the whole frame at once when a window with a caption gets a text; without the
     // caption's style bit for that moment it only takes the text, and the caption and the menu row (where
     // the strip shows the title too) are painted with the next paint of the frame.
@@ -196,8 +185,7 @@ LRESULT CMainFrame::OnChildTitle(WPARAM, LPARAM title)
     ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_DLGFRAME));
     ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style);
-    if (!InvalidateCaptionOnly(m_hWnd))
-        InvalidateCaptionRows();
+    if (!InvalidateCaptionOnly(m_hWnd)) InvalidateCaptionRows();
     return 1;
 }
 
@@ -215,8 +203,7 @@ void CMainFrame::PaintMenuStrip()
     RECT first = last;
     ::GetMenuItemRect(m_hWnd, menu, 0, &first);
     HDC dc = ::GetWindowDC(m_hWnd);
-    if (!dc)
-        return;
+    if (!dc) return;
     HFONT font = ::CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     HGDIOBJ oldFont = ::SelectObject(dc, font);
     const AdvertTables& adverts = TheApp().State().adverts;
@@ -307,14 +294,12 @@ void CMainFrame::RedrawStripItem(const StripHit& item, bool pressed)
 LRESULT CMainFrame::OnNcHitTest(CPoint point)
 {
     const LRESULT hit = CNewMDIFrameWnd::OnNcHitTest(point);
-    if (hit != HTMENU || !m_strip.shown)
-        return hit;
+    if (hit != HTMENU || !m_strip.shown) return hit;
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
     const int x = point.x - window.left, y = point.y - window.top;
     const FrameBox& drag = m_strip.drag;
-    if (x >= drag.left && x < drag.right && y >= drag.top && y < drag.bottom)
-        return HTCAPTION;
+    if (x >= drag.left && x < drag.right && y >= drag.top && y < drag.bottom) return HTCAPTION;
     return hit;
 }
 
@@ -332,34 +317,28 @@ CPoint WindowPoint(HWND window, CPoint screen)
 void CMainFrame::OnNcLButtonDown(UINT, CPoint point)
 {
     m_pressed = StripHit{};
-    if (!m_strip.shown || TheApp().State().user.simpleMode)
-        return;
+    if (!m_strip.shown || TheApp().State().user.simpleMode) return;
     const CPoint at = WindowPoint(m_hWnd, point);
     const StripHit hit = HitMenuStrip(m_strip, at.x, at.y);
-    if (hit.kind != STRIP_NONE)
-        RedrawStripItem(hit, true);
+    if (hit.kind != STRIP_NONE) RedrawStripItem(hit, true);
 }
 
 void CMainFrame::OnNcMouseMove(UINT, CPoint point)
 {
-    if (m_pressed.kind == STRIP_NONE)
-        return;
+    if (m_pressed.kind == STRIP_NONE) return;
     const CPoint at = WindowPoint(m_hWnd, point);
     const StripHit hit = HitMenuStrip(m_strip, at.x, at.y);
-    if (hit.kind != m_pressed.kind || hit.index != m_pressed.index)
-        RedrawStripItem(m_pressed, false);
+    if (hit.kind != m_pressed.kind || hit.index != m_pressed.index) RedrawStripItem(m_pressed, false);
 }
 
 void CMainFrame::OnNcLButtonUp(UINT, CPoint point)
 {
-    if (m_pressed.kind == STRIP_NONE)
-        return;
+    if (m_pressed.kind == STRIP_NONE) return;
     const StripHit pressed = m_pressed;
     RedrawStripItem(pressed, false);
     const CPoint at = WindowPoint(m_hWnd, point);
     const StripHit hit = HitMenuStrip(m_strip, at.x, at.y);
-    if (hit.kind == pressed.kind && hit.index == pressed.index)
-        RunStripItem(hit);
+    if (hit.kind == pressed.kind && hit.index == pressed.index) RunStripItem(hit);
 }
 
 void CMainFrame::RunStripItem(const StripHit& item)
@@ -375,8 +354,7 @@ void CMainFrame::RunStripItem(const StripHit& item)
     }
     if (item.kind == STRIP_ADVERT) {
         const AdvertTables& adverts = TheApp().State().adverts;
-        if (item.index < 0 || item.index >= adverts.buttonCount)
-            return;
+        if (item.index < 0 || item.index >= adverts.buttonCount) return;
         const std::string address = adverts.buttons[item.index].address;
         if (address.find("http://") != std::string::npos) {
             OpenLink(address.c_str());
@@ -402,34 +380,29 @@ void CMainFrame::RunStripItem(const StripHit& item)
     }
     std::string program;
     switch (ClassifyVitalFile(button.execFile, LiveState().homeFolder, &program)) {
-    case VITAL_OPEN_URL:
-        OpenLink(button.execFile.c_str());
-        break;
+    case VITAL_OPEN_URL: OpenLink(button.execFile.c_str()); break;
     case VITAL_RUN_PROGRAM: {
         // The program alone, as its own application name: no arguments from the configuration.
         STARTUPINFOA start = {};
         start.cb = sizeof start;
         PROCESS_INFORMATION process = {};
-        if (::CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, LiveState().homeFolder, &start,
-                             &process)) {
+        if (::CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, LiveState().homeFolder,
+                             &start, &process)) {
             ::CloseHandle(process.hThread);
             ::CloseHandle(process.hProcess);
         }
         break;
     }
-    case VITAL_REFUSED:
-        break;
+    case VITAL_REFUSED: break;
     }
 }
 
 void CMainFrame::OnNcRButtonUp(UINT, CPoint point)
 {
-    if (TheApp().State().user.simpleMode)
-        return;
+    if (TheApp().State().user.simpleMode) return;
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
-    if (point.y - window.top < 20)
-        ShowSystemPopup(point);
+    if (point.y - window.top < 20) ShowSystemPopup(point);
 }
 
 void CMainFrame::ShowSystemPopup(CPoint screen)
@@ -477,8 +450,7 @@ void CMainFrame::SetTrayIcon(DWORD message, HICON icon)
     data.uCallbackMessage = UM_TRAY_NOTIFY;
     data.hIcon = icon;
     std::snprintf(data.szTip, sizeof data.szTip, "%s", TheApp().State().captionText.c_str());
-    if (::Shell_NotifyIconA(message, &data))
-        m_trayShown = message == NIM_ADD;
+    if (::Shell_NotifyIconA(message, &data)) m_trayShown = message == NIM_ADD;
 }
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM mouse)
@@ -509,8 +481,7 @@ void CMainFrame::OnSysCommand(UINT id, LPARAM lParam)
 void CMainFrame::RegisterBossKey()
 {
     const UserIniSettings& user = TheApp().State().user;
-    if (!user.bossKey)
-        return;
+    if (!user.bossKey) return;
     const int key = user.hotVirtKey > 0 ? user.hotVirtKey : 88;
     m_bossRegistered =
         ::RegisterHotKey(m_hWnd, kBossHotKeyId, HotKeyModifiers(user.hotComboKey), static_cast<UINT>(key)) != FALSE;
@@ -534,8 +505,7 @@ void CMainFrame::ToggleBossKey()
             m_bossQuestionOpen = true;
             const int answer = ShowMessage(m_hWnd, question, nullptr, MB_OKCANCEL | MB_ICONQUESTION);
             m_bossQuestionOpen = false;
-            if (answer != IDOK)
-                return;
+            if (answer != IDOK) return;
         }
         ShowWindow(SW_HIDE);
         m_bossHidden.clear();
@@ -544,8 +514,7 @@ void CMainFrame::ToggleBossKey()
     } else {
         ShowWindow(SW_SHOW);
         for (HWND window : m_bossHidden)
-            if (::IsWindow(window))
-                ::ShowWindow(window, SW_SHOW);
+            if (::IsWindow(window)) ::ShowWindow(window, SW_SHOW);
         m_bossHidden.clear();
         ::SetForegroundWindow(m_hWnd);
     }

@@ -69,19 +69,17 @@ void FrameCommands::OnAlertCommand(UINT id)
         }
         bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
         if (!on && LiveState().quoteHostOnline) {
-            const char* question = id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
-            if (m_frame.ShowMessage(m_frame.m_hWnd, question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return;
+            const char* question =
+                id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
+            if (m_frame.ShowMessage(m_frame.m_hWnd, question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
             on = true;
-            if (id == 33000)
-                m_frame.Alerts().BuildWarnStockList();
+            if (id == 33000) m_frame.Alerts().BuildWarnStockList();
         }
         m_alertLists->OpenList(slot);
         return;
     }
     case 33620:
-        if (::IsIconic(m_frame.m_hWnd))
-            m_frame.ShowWindow(SW_RESTORE);
+        if (::IsIconic(m_frame.m_hWnd)) m_frame.ShowWindow(SW_RESTORE);
         m_alertLists->OpenList(TW_SERVER_LIST);
         m_alertLists->OpenList(TW_SERVER_SELF_LIST);
         return;
@@ -92,14 +90,13 @@ void FrameCommands::OnAlertCommand(UINT id)
         }
         const int stock = CurrentStockIndex();
         const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
-        if (!record)
-            return;
+        if (!record) return;
         ColumnTables& columns = TheApp().State().columns;
         const bool conditional = user.tjWarnSwitch;
         user.tjWarnSwitch = false;
         FrameAlertSide side(m_frame);
-        CClientAlertPagesHost host(
-            AlertPagesServices{*TheApp().Session(), columns, {}, LiveState().userFolder, TheApp().WizardSources(), side});
+        CClientAlertPagesHost host(AlertPagesServices{
+            *TheApp().Session(), columns, {}, LiveState().userFolder, TheApp().WizardSources(), side});
         // A record appended for the dialog goes again after Cancel (AddStockToPriceAlerts).
         const AddAlertResult result = AddStockToPriceAlerts(
             columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [&](PriceAlertValues& v) {
@@ -110,8 +107,7 @@ void FrameCommands::OnAlertCommand(UINT id)
                 dialog.m_downHint = v.downHint;
                 dialog.m_code.assign(record->code, strnlen(record->code, sizeof record->code));
                 dialog.m_name.assign(record->name, strnlen(record->name, sizeof record->name));
-                if (host.RunDialog(dialog) != IDOK)
-                    return false;
+                if (host.RunDialog(dialog) != IDOK) return false;
                 v.up = dialog.m_up;
                 v.down = dialog.m_down;
                 v.upHint = static_cast<uint8_t>(dialog.m_upHint);
@@ -134,9 +130,8 @@ void FrameCommands::OnAlertCommand(UINT id)
         const int stock = CurrentStockIndex();
         const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
         if (record)
-            OpenWebInfoPage(ReplaceAll(id == 5401 ? stockPageTemplates[0] : stockPageTemplates[1], "xxxxxx",
-                                       record->code)
-                                .c_str());
+            OpenWebInfoPage(
+                ReplaceAll(id == 5401 ? stockPageTemplates[0] : stockPageTemplates[1], "xxxxxx", record->code).c_str());
         return;
     }
     default: return;
@@ -155,8 +150,7 @@ void FrameCommands::OnAlertSheet(UINT id)
         COtherWarnPage options(host);
         CWarnInfoPage scope(host);
         CPropertyPage* const pages[] = {&options, &scope};
-        if (RunSettingsSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
-            return;
+        if (RunSettingsSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK) return;
         if (!user.warnSwitch && LiveState().quoteHostOnline &&
             m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
                                 MB_YESNO | MB_ICONINFORMATION) == IDYES) {
@@ -176,8 +170,7 @@ void FrameCommands::OnAlertSheet(UINT id)
         const INT_PTR result = RunSettingsSheet(&m_frame, "条件预警设置", pages, 3, 0);
         // The list's buttons changed the records at once, whatever closed the sheet.
         LiveState().priceAlertCount = columns.priceAlertCount;
-        if (result != IDOK)
-            return;
+        if (result != IDOK) return;
         if (LiveState().priceAlertCount <= 0)
             m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
                                 MB_OK | MB_ICONINFORMATION);

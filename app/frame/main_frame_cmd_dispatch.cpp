@@ -7,8 +7,7 @@
 
 FrameCommands& CMainFrame::Commands()
 {
-    if (!m_commands)
-        m_commands = std::make_unique<FrameCommands>(*this);
+    if (!m_commands) m_commands = std::make_unique<FrameCommands>(*this);
     return *m_commands;
 }
 
@@ -19,8 +18,7 @@ void CMainFrame::OpenLayoutByNumber(int n) { Commands().Dispatcher().OpenLayoutB
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_SCREENSAVE)
-        return TRUE;
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_SCREENSAVE) return TRUE;
     if (msg->message == WM_KEYDOWN && m_hWnd && LiveState().mainFrameAlive) {
         const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
         const bool shift = ::GetKeyState(VK_SHIFT) < 0;
@@ -32,23 +30,19 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
 {
-    if (CNewMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo))
-        return TRUE;
+    if (CNewMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
     if (code == FwNotifyCode(TBN_DROPDOWN) && id == FW_IDW_TOOLBAR && extra && !handlerInfo) {
         auto* info = static_cast<FwNotifyInfo*>(extra);
         const auto* drop = reinterpret_cast<const NMTOOLBARA*>(info->header);
         RECT rect = drop->rcButton;
         ::MapWindowPoints(drop->hdr.hwndFrom, nullptr, reinterpret_cast<POINT*>(&rect), 2);
         Commands().OnToolbarDropDown(static_cast<UINT>(drop->iItem), rect);
-        if (info->result)
-            *info->result = TBDDRET_DEFAULT;
+        if (info->result) *info->result = TBDDRET_DEFAULT;
         return TRUE;
     }
     FrameCommands& commands = Commands();
-    if (code == FW_CN_UPDATE_COMMAND_UI)
-        return commands.Update(id, static_cast<CCmdUI*>(extra));
-    if (code != FW_CN_COMMAND || !commands.Has(id))
-        return FALSE;
+    if (code == FW_CN_UPDATE_COMMAND_UI) return commands.Update(id, static_cast<CCmdUI*>(extra));
+    if (code != FW_CN_COMMAND || !commands.Has(id)) return FALSE;
     if (handlerInfo) {
         handlerInfo->target = this;
         return TRUE;
@@ -63,8 +57,7 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case kUmCloseToolWindow:
         // A real middle-button press on the frame's edge carries a hit-test code, which is none of the
         // tool windows, and goes on untouched.
-        if (!commands.CloseToolWindow(reinterpret_cast<HWND>(wParam)))
-            break;
+        if (!commands.CloseToolWindow(reinterpret_cast<HWND>(wParam))) break;
         *result = 0;
         return TRUE;
     case UM_SET_TOOLBAR_GROUP:
@@ -85,26 +78,20 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         // composite view sends its sorted-list context. Online, either gets its page through the refresh
         // dialog in sorted-page mode.
         if (info::CTxtView* txt = TxtViewOfWindow(reinterpret_cast<HWND>(lParam))) {
-            if (wParam)
-                LoadTxtGridPage(*reinterpret_cast<info::TxtPageRecord*>(wParam), txt->m_hWnd);
+            if (wParam) LoadTxtGridPage(*reinterpret_cast<info::TxtPageRecord*>(wParam), txt->m_hWnd);
         } else if (LiveState().quoteHostOnline && wParam) {
             RunSortedPageRefresh(reinterpret_cast<RefreshListContext*>(wParam));
         }
         *result = 0;
         return TRUE;
-    case WM_CANCELMODE:
-        ++cancelModes;
-        break;
+    case WM_CANCELMODE: ++cancelModes; break;
     case WM_INITMENUPOPUP: {
         const BOOL handled = CNewMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
         commands.CompleteMenu(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
         return handled;
     }
-    case WM_GETMINMAXINFO:
-        commands.GetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
-        break;
-    default:
-        break;
+    case WM_GETMINMAXINFO: commands.GetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); break;
+    default: break;
     }
     return CNewMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
 }

@@ -21,8 +21,7 @@ namespace {
 int F10SourceCount()
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!codec)
-        return 1;
+    if (!codec) return 1;
     const int n = codec->GetServerInfo().extraEntryCount;
     return n < 1 ? 1 : n > 3 ? 3 : n;
 }
@@ -31,8 +30,7 @@ int F10SourceCount()
 
 void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
 {
-    if (!popup || systemMenu)
-        return;
+    if (!popup || systemMenu) return;
     const ShellState& state = TheApp().State();
     MenuCompletionInputs in;
     in.simpleMode = state.user.simpleMode;
@@ -43,8 +41,7 @@ void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
     in.layoutNames = [this] { return LayoutNames(); };
     if (const CModuleHost* modules = TheApp().Modules()) {
         in.modulesFound = modules->Count() > 0;
-        for (int m = 0; m < modules->Count(); ++m)
-            in.moduleNames.push_back(modules->Module(m).info.name);
+        for (int m = 0; m < modules->Count(); ++m) in.moduleNames.push_back(modules->Module(m).info.name);
     }
     in.hasUserHost = ConnectCfg.hasUserHost != 0;
     in.guest = CurrentLogin.guest;
@@ -62,13 +59,11 @@ void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
     } else {
         for (int i = 0; i < LiveExtSide().listed.count && i < kExtMarketSlots; ++i) {
             const int k = FindExtMarket(LiveExtSide().listed.ids[i]);
-            if (k >= 0)
-                in.extMarkets.emplace_back(k, LiveExtSide().listed.names[i]);
+            if (k >= 0) in.extMarkets.emplace_back(k, LiveExtSide().listed.names[i]);
         }
     }
     in.emailStr = ConnectCfg.emailStr;
-    for (const WebPageLink& page : ConnectCfg.webPages)
-        in.stockWebPages.push_back(page.name);
+    for (const WebPageLink& page : ConnectCfg.webPages) in.stockWebPages.push_back(page.name);
     ::CompleteMenu(::GetMenu(m_frame.m_hWnd), popup, in, &m_dsPopupRemoved);
 }
 
@@ -81,14 +76,12 @@ namespace {
 bool ToolbarDockKeepsDepth(CControlBar& bar)
 {
     CDockBar* dock = bar.m_pDockBar;
-    if (!dock || dock->m_bFloating || !dock->m_hWnd || !dock->IsWindowVisible())
-        return false;
+    if (!dock || dock->m_bFloating || !dock->m_hWnd || !dock->IsWindowVisible()) return false;
     CRect client;
     dock->GetClientRect(&client);
     const bool horizontal = dock->IsHorizontal() != FALSE;
     const CSize wanted = dock->CalcFixedLayout(FALSE, horizontal);
-    if ((horizontal ? wanted.cy : wanted.cx) != (horizontal ? client.Height() : client.Width()))
-        return false;
+    if ((horizontal ? wanted.cy : wanted.cx) != (horizontal ? client.Height() : client.Width())) return false;
     dock->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return true;
 }
@@ -97,15 +90,12 @@ bool ToolbarDockKeepsDepth(CControlBar& bar)
 
 void FrameCommands::SetToolbarGroup(int group, bool noLayout)
 {
-    if (group == m_toolbarGroup || group == -1)
-        return;
+    if (group == m_toolbarGroup || group == -1) return;
     const std::vector<ToolbarButton> buttons = ToolbarButtons(group, F10SourceCount());
-    if (buttons.empty())
-        return;
+    if (buttons.empty()) return;
     m_toolbarGroup = group;
     CMyToolBar& bar = m_frame.MainToolBar();
-    if (!bar.m_hWnd)
-        return;
+    if (!bar.m_hWnd) return;
     std::vector<CToolBar::ButtonInfo> infos;
     for (const ToolbarButton& b : buttons) {
         if (b.id == 0)
@@ -125,8 +115,7 @@ void FrameCommands::SetToolbarGroup(int group, bool noLayout)
 void FrameCommands::OnToolbarDropDown(UINT buttonId, const RECT& rect)
 {
     const int index = ToolbarDropDownPopup(buttonId);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_CATEGORY_MENUS));
     HMENU popup = menu ? ::GetSubMenu(menu, index) : nullptr;
     if (popup && buttonId == 31700) {
@@ -142,8 +131,6 @@ void FrameCommands::OnToolbarDropDown(UINT buttonId, const RECT& rect)
                 ::AppendMenuA(popup, MF_STRING, 33688 + i, text);
         }
     }
-    if (popup)
-        ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, rect.right + 1, rect.top, 0, m_frame.m_hWnd, nullptr);
-    if (menu)
-        ::DestroyMenu(menu);
+    if (popup) ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, rect.right + 1, rect.top, 0, m_frame.m_hWnd, nullptr);
+    if (menu) ::DestroyMenu(menu);
 }

@@ -47,16 +47,12 @@ namespace {
 
 // Opens a web or mail address in the user's browser or mail program. The addresses come from the
 // configuration and the host's link lists: anything else (a file, a program) is not opened.
-void OpenAddress(const std::string& address)
-{
-    FwOpenWebAddress(nullptr, address.c_str(), true);
-}
+void OpenAddress(const std::string& address) { FwOpenWebAddress(nullptr, address.c_str(), true); }
 
 std::string Digest(const std::string& text)
 {
     char hex[33] = "";
-    if (!MD5_Buffer(text.data(), static_cast<unsigned>(text.size()), hex))
-        return std::string();
+    if (!MD5_Buffer(text.data(), static_cast<unsigned>(text.size()), hex)) return std::string();
     return hex;
 }
 
@@ -125,10 +121,9 @@ void FrameCommands::OnSettingsCommand(UINT id)
     CExternPage outside(context);
     CPropertyPage* const pages[kSettingsPageCount] = {&colors, &blockPage, &other,    &other2,
                                                       &other3, &other4,    &gridTabs, &outside};
-    const INT_PTR result = RunSettingsSheet(&m_frame, "系统设置", pages, kSettingsPageCount,
-                                            static_cast<UINT>(settingsOpenedOn));
-    if (result == -1)
-        return;
+    const INT_PTR result =
+        RunSettingsSheet(&m_frame, "系统设置", pages, kSettingsPageCount, static_cast<UINT>(settingsOpenedOn));
+    if (result == -1) return;
     const bool ok = result == IDOK;
     if (ok) {
         // The pages that copy in their own OnOK have done so; these two are copied here.
@@ -160,8 +155,7 @@ void FrameCommands::OnSettingsCommand(UINT id)
 
 void FrameCommands::RestartTimer(HWND window, UINT_PTR id, UINT milliseconds)
 {
-    if (!window || !::SetTimer(window, id, milliseconds, nullptr))
-        return;
+    if (!window || !::SetTimer(window, id, milliseconds, nullptr)) return;
     // Timers of windows that are gone are forgotten, so the record holds only the open windows'.
     m_restartedTimers.erase(std::remove_if(m_restartedTimers.begin(), m_restartedTimers.end(),
                                            [](const RestartedTimer& timer) { return !::IsWindow(timer.window); }),
@@ -177,8 +171,7 @@ void FrameCommands::RestartTimer(HWND window, UINT_PTR id, UINT milliseconds)
 UINT FrameCommands::RestartedPeriod(HWND window, UINT_PTR id) const
 {
     for (const RestartedTimer& timer : m_restartedTimers)
-        if (timer.window == window && timer.id == id && ::IsWindow(window))
-            return timer.period;
+        if (timer.window == window && timer.id == id && ::IsWindow(window)) return timer.period;
     return 0;
 }
 
@@ -205,12 +198,10 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
                 else
                     view->Invalidate();
             }
-        if (m_frame.AssistBar().m_hWnd)
-            m_frame.AssistBar().SendMessage(UM_PAGES_NOTIFY_2, 0, 0);
+        if (m_frame.AssistBar().m_hWnd) m_frame.AssistBar().SendMessage(UM_PAGES_NOTIFY_2, 0, 0);
         if (m_frame.TreeBar().m_hWnd)
             m_frame.TreeBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-        if (CWnd* ranking = m_tools[TW_RANKING])
-            ranking->Invalidate();
+        if (CWnd* ranking = m_tools[TW_RANKING]) ranking->Invalidate();
         CFileWriteReport report;
         SaveSchemeFile(LiveState().userFolder, state.schemes, report);
         report.Report(m_frame);
@@ -221,8 +212,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
             m_frame.ShowMessage(m_frame.m_hWnd, "不能打开板块股文件!不能将选股结果存盘!", nullptr,
                                 MB_OK | MB_ICONWARNING);
         LiveState().blocksChangedFlag = true;
-        if (CView* active = ActiveView())
-            ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
+        if (CView* active = ActiveView()) ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
     }
     if (effects & SE_REFRESH_TIMERS) {
         const UINT page = static_cast<UINT>(user.autoPageTime) * 1000;
@@ -251,25 +241,23 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
         RestartTimer(m_frame.m_hWnd, TIMER_STATUS_BAR,
                      TheApp().Clock().Period(static_cast<UINT>(user.statusRefreshTime) * 1000));
     if (effects & SE_AUTO_HIDE_HINT)
-        m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr, MB_OK | MB_ICONINFORMATION);
-    if (effects & SE_TOOLBAR)
-        m_frame.DockToolBarAgain();
-    if (effects & SE_TREE_BAR)
-        m_frame.DockTreeBarAgain();
+        m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr,
+                            MB_OK | MB_ICONINFORMATION);
+    if (effects & SE_TOOLBAR) m_frame.DockToolBarAgain();
+    if (effects & SE_TREE_BAR) m_frame.DockTreeBarAgain();
     if (effects & SE_BOSS_KEY) {
         ::UnregisterHotKey(m_frame.m_hWnd, 1001);
         if (user.bossKey) {
             const int combo = user.hotComboKey;
-            const UINT modifiers = ((combo & 4) ? MOD_ALT : 0) | ((combo & 2) ? MOD_CONTROL : 0) |
-                                   ((combo & 1) ? MOD_SHIFT : 0);
+            const UINT modifiers =
+                ((combo & 4) ? MOD_ALT : 0) | ((combo & 2) ? MOD_CONTROL : 0) | ((combo & 1) ? MOD_SHIFT : 0);
             ::RegisterHotKey(m_frame.m_hWnd, 1001, modifiers, static_cast<UINT>(user.hotVirtKey));
         }
     }
     if (effects & SE_CLOSE_CHARTS)
         for (const char* name : {"Com", "Com2"})
             if (CView* view = FindOpenView(name))
-                if (CFrameWnd* frame = view->GetParentFrame())
-                    frame->SendMessage(WM_CLOSE, 0, 0);
+                if (CFrameWnd* frame = view->GetParentFrame()) frame->SendMessage(WM_CLOSE, 0, 0);
 }
 
 void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
@@ -280,8 +268,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
     switch (kind) {
     case 0: m_dispatcher.ShowViewByType(high, low); return;
     case 1: {
-        if (argument == 10000)
-            return;
+        if (argument == 10000) return;
         // The report view and the quote grid both read the category or block from wParam (high word the
         // kind, low word the number), as the tree pane's item data carries it.
         CView* target = activeClass == VIEW_HIS ? active : FindViewByName("Grid");
@@ -289,8 +276,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
         return;
     }
     case 2:
-        if (argument == 0xFFFF)
-            return;
+        if (argument == 0xFFFF) return;
         if (high >= 1 && high <= 3) {
             if (activeClass == VIEW_COM || activeClass == VIEW_COM2)
                 SendToView(active, WM_USER + 1206, high == 3 ? 0 : high, low);
@@ -314,8 +300,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
             return;
         }
         m_frame.OpenInfoView(5, argument >= 0 ? 1 : 0);
-        if (CView* now = ActiveView())
-            SendToView(now, WM_USER + 1109, 0, 0);
+        if (CView* now = ActiveView()) SendToView(now, WM_USER + 1109, 0, 0);
         return;
     default: return;
     }
@@ -339,8 +324,7 @@ void FrameCommands::RunAccountAction(int action)
         } else if (ConnectCfg.dialogRegister && CurrentLogin.guest && client) {
             const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
             CRegisterDlg dialog(*host, &m_frame);
-            if (dialog.DoModal() == IDOK)
-                OnRegisterOk(dialog.m_userName);
+            if (dialog.DoModal() == IDOK) OnRegisterOk(dialog.m_userName);
         } else {
             m_frame.ShowAssistPage(8);
         }
@@ -378,22 +362,19 @@ namespace {
 // Command 605: the information page of the function tree is shown, or hidden again when it is showing.
 void OpenInformationTree(FrameCommands& commands, CMainFrame& frame)
 {
-    if (!frame.TreeHasActivePage())
-        return;
+    if (!frame.TreeHasActivePage()) return;
     if (!frame.TreePageShown(4)) {
-        if (LiveState().quoteHostOnline && ConnectCfg.info && !INFO_IsConnect())
-            INFO_Connect(1);
+        if (LiveState().quoteHostOnline && ConnectCfg.info && !INFO_IsConnect()) INFO_Connect(1);
         frame.ShowTreePage(4);
         return;
     }
     frame.HideTreeBar();
     CView* active = commands.ActiveView();
     if (active && commands.ViewClass(active) == VIEW_CJZX)
-        frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);     // back to the view before the news
+        frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);  // back to the view before the news
     active = commands.ActiveView();
     const int c = active ? commands.ViewClass(active) : -1;
-    if (c == VIEW_IEBROWSER || c == VIEW_NEWS)
-        commands.ActivateHomeFrame();
+    if (c == VIEW_IEBROWSER || c == VIEW_NEWS) commands.ActivateHomeFrame();
 }
 
 }  // namespace
@@ -415,14 +396,12 @@ void FrameCommands::OnInfoCommand(UINT id)
     case 32977: m_frame.ShowAssistPage(6); return;
     case 605: OpenInformationTree(*this, m_frame); return;
     case 620:
-        if (!m_frame.TreeHasActivePage())
-            return;
+        if (!m_frame.TreeHasActivePage()) return;
         m_frame.ShowTreePage(4);
         FindViewByName("Cjzx");
         return;
     case 33308:
-        if (!ConnectCfg.hasWebInfo || !m_frame.TreeHasActivePage())
-            return;
+        if (!ConnectCfg.hasWebInfo || !m_frame.TreeHasActivePage()) return;
         if (m_frame.TreePageShown(5)) {
             m_frame.HideTreeBar();
             ActivateHomeFrame();
@@ -435,11 +414,9 @@ void FrameCommands::OnInfoCommand(UINT id)
     if (id >= 4400 && id <= 4406) {
         static const int kCodes[] = {973, 974, 972, 971, 989, 100, 200};
         const int stock = CurrentStockIndex();
-        if (stock >= 0)
-            infoStock = stock;
+        if (stock >= 0) infoStock = stock;
         FindViewByName("Cjzx");
-        if (CView* active = ActiveView())
-            SendToView(active, WM_USER + 5378, kCodes[id - 4400], 0);
+        if (CView* active = ActiveView()) SendToView(active, WM_USER + 5378, kCodes[id - 4400], 0);
     }
 }
 
@@ -455,8 +432,7 @@ void FrameCommands::OnWebCommand(UINT id)
     case 33601: OpenWebInfoPage((std::string(kExchangeHost) + "/sseportal/ps/zhs/xbrl/index.jsp").c_str()); return;
     case 33602:
     case 33613: {
-        if (!record)
-            return;
+        if (!record) return;
         const std::string page =
             id == 33602 ? std::string(kExchangeHost) +
                               "/sseportal/webapp/datapresent/SSEQueryListCmpAct?reportName=QueryListCmpRpt&"
@@ -469,19 +445,16 @@ void FrameCommands::OnWebCommand(UINT id)
     }
     if (id >= 2301 && id <= 2310) {
         const size_t n = id - 2301;
-        if (!record || n >= ConnectCfg.webPages.size() || ConnectCfg.webPages[n].url.empty())
-            return;
+        if (!record || n >= ConnectCfg.webPages.size() || ConnectCfg.webPages[n].url.empty()) return;
         OpenAddress(ReplaceAll(ConnectCfg.webPages[n].url, "xxxxxx", record->code));
         return;
     }
     const bool first = id >= 33341 && id <= 33360;
     const bool second = id >= 33441 && id <= 33460;
-    if (!first && !second)
-        return;
+    if (!first && !second) return;
     const WebLinkList& list = TheApp().State().webLinks[first ? 0 : 1];
     const size_t k = id - (first ? 33341 : 33441);
-    if (k < list.links.size())
-        OpenAddress(FillAccountPlaceholders(list.links[k].address));
+    if (k < list.links.size()) OpenAddress(FillAccountPlaceholders(list.links[k].address));
 }
 
 void FrameCommands::OnEtfCommand(UINT id)
@@ -493,12 +466,10 @@ void FrameCommands::OnEtfCommand(UINT id)
         return;
     }
     const int row = static_cast<int>(id) - 33361;
-    if (!table || row < 0 || row >= count)
-        return;
+    if (!table || row < 0 || row >= count) return;
     char code[8] = {};
     std::memcpy(code, table[row].code, sizeof table[row].code);
-    if (FindStock(code, table[row].market) >= 0)
-        ShowStockInView(code, table[row].market);
+    if (FindStock(code, table[row].market) >= 0) ShowStockInView(code, table[row].market);
 }
 
 void FrameCommands::ShowEtfMenu()
@@ -523,6 +494,5 @@ void FrameCommands::OnUpdateSettingsCommand(UINT id, CCmdUI* ui)
         ui->Enable(TheApp().State().user.externInfo);
         return;
     }
-    if (id >= 2301 && id <= 2310)
-        ui->Enable(!ConnectCfg.webPages.empty() && LiveState().quoteHostOnline);
+    if (id >= 2301 && id <= 2310) ui->Enable(!ConnectCfg.webPages.empty() && LiveState().quoteHostOnline);
 }

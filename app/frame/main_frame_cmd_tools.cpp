@@ -53,8 +53,7 @@ namespace {
 // Starts a program (no argument) from its folder; false when it could not be started.
 bool StartProgram(const std::string& path)
 {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const HINSTANCE result = ::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
@@ -93,12 +92,18 @@ struct ToolWindowCommand {
     const char* title;
 };
 const ToolWindowCommand kToolWindows[] = {
-    {32979, TW_BLOCK_CALC, "股票组合计算"},   {9100, TW_PLUGIN_SELECT, "插件选股"},
-    {32921, TW_FLUX, "网络流量"},             {9002, TW_SCHEME_SELECT, "选股方案"},
-    {33030, TW_CONDITION_SELECT, "条件选股"}, {33114, TW_CUSTOM_SELECT, "定制选股"},
-    {33175, TW_SMART_SELECT, "智能选股"},     {33032, TW_CONDITION_TEST, "条件选股测试"},
-    {33033, TW_SYSTEM_TEST, "交易系统测试"},  {33034, TW_INDEX_TEST, "探索最佳指标"},
-    {32160, TW_POPULARITY, "在线人气"},       {33088, TW_REFORM, "股改收益分析"},
+    {32979, TW_BLOCK_CALC, "股票组合计算"},
+    {9100, TW_PLUGIN_SELECT, "插件选股"},
+    {32921, TW_FLUX, "网络流量"},
+    {9002, TW_SCHEME_SELECT, "选股方案"},
+    {33030, TW_CONDITION_SELECT, "条件选股"},
+    {33114, TW_CUSTOM_SELECT, "定制选股"},
+    {33175, TW_SMART_SELECT, "智能选股"},
+    {33032, TW_CONDITION_TEST, "条件选股测试"},
+    {33033, TW_SYSTEM_TEST, "交易系统测试"},
+    {33034, TW_INDEX_TEST, "探索最佳指标"},
+    {32160, TW_POPULARITY, "在线人气"},
+    {33088, TW_REFORM, "股改收益分析"},
 };
 
 // The condition screening dialog with what it asks of the shell: the range and block dialogs, the local
@@ -106,7 +111,10 @@ const ToolWindowCommand kToolWindows[] = {
 class CShellConditionHost : public IConditionSelectHost {
 public:
     explicit CShellConditionHost(CMainFrame& frame) : m_frame(frame) {}
-    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override { return ChangeScreenRange(parent, entries); }
+    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
+    {
+        return ChangeScreenRange(parent, entries);
+    }
     int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(parent); }
     bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
     void Closed(CWnd* dialog) override
@@ -124,17 +132,17 @@ static_assert(sizeof(ScreenRange) == sizeof(RangeEntry), "the range records are 
 class CShellConditionSelectDlg : private CShellConditionHost, public CConditionSelectDlg {
 public:
     explicit CShellConditionSelectDlg(CMainFrame& frame)
-        : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
-    {
-    }
+        : CShellConditionHost(frame),
+          CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
+    {}
 };
 
 class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
 public:
     explicit CShellSelSchemeDlg(CMainFrame& frame)
-        : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
-    {
-    }
+        : CShellConditionHost(frame),
+          CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
+    {}
 };
 
 // What the engine's bar provider asks of the frame. The screening runs read only bars through it; the
@@ -145,7 +153,8 @@ public:
     bool HasMainFrame() override { return ::IsWindow(m_frame.m_hWnd) != FALSE; }
     bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
     {
-        return ::PostMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
+        return ::PostMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) !=
+               FALSE;
     }
     intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
     {
@@ -168,11 +177,9 @@ public:
     bool ChooseStocks(CWnd* parent, std::vector<int>& stocks) override
     {
         CMarketSession* session = TheApp().Session();
-        if (!session)
-            return false;
+        if (!session) return false;
         CSelectGPDlg picker(session->StockData(), TheApp().WizardSources(), parent);
-        if (picker.DoModal() != IDOK)
-            return false;
+        if (picker.DoModal() != IDOK) return false;
         stocks.assign(picker.m_results.begin(), picker.m_results.begin() + picker.m_resultCount);
         return true;
     }
@@ -195,9 +202,9 @@ private:
 class CShellParamTestDlg : private CShellBacktestHost, public CParamTestDlg {
 public:
     CShellParamTestDlg(CWnd& frame, int kind)
-        : CShellBacktestHost(frame), CParamTestDlg(static_cast<IBacktestHost&>(*this), *TheApp().Session(), kind, &frame)
-    {
-    }
+        : CShellBacktestHost(frame),
+          CParamTestDlg(static_cast<IBacktestHost&>(*this), *TheApp().Session(), kind, &frame)
+    {}
 };
 
 // The optimiser with the stock of the active view.
@@ -219,16 +226,15 @@ class CShellTestIndexDlg : private CShellOptimiserHost, public CTestIndexDlg {
 public:
     explicit CShellTestIndexDlg(CWnd& frame)
         : CShellOptimiserHost(frame), CTestIndexDlg(static_cast<IOptimiserHost&>(*this), *TheApp().Session(), &frame)
-    {
-    }
+    {}
 };
 
 // The screening and back-test windows: one of each at a time, restored when minimised.
-template <class Dialog, class... Args> void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame, Args... args)
+template <class Dialog, class... Args>
+void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame, Args... args)
 {
     if (slot) {
-        if (::IsIconic(slot->m_hWnd))
-            slot->ShowWindow(SW_RESTORE);
+        if (::IsIconic(slot->m_hWnd)) slot->ShowWindow(SW_RESTORE);
         return;
     }
     auto* dialog = new Dialog(frame, args...);
@@ -245,11 +251,9 @@ template <class Dialog, class... Args> void OpenScreeningWindow(CWnd*& slot, CMa
 // The screening runs fetch their bars through the installed provider (COutsideData::FetchCalcBars).
 void FrameCommands::InstallScreeningData()
 {
-    if (InstalledOutsideData())
-        return;
+    if (InstalledOutsideData()) return;
     CMarketSession* session = TheApp().Session();
-    if (!session)
-        return;
+    if (!session) return;
     m_outsideShell = std::make_unique<CFrameOutsideShell>(m_frame);
     m_outsideData = std::make_unique<COutsideData>(session->StockData(), *m_outsideShell);
     InstallOutsideData(m_outsideData.get());
@@ -282,20 +286,18 @@ void FrameCommands::OnToolWindowCommand(UINT id)
     if (id == 33175 || id == 33114 || id == 9100) {
         const int slot = id == 33175 ? TW_SMART_SELECT : id == 33114 ? TW_CUSTOM_SELECT : TW_PLUGIN_SELECT;
         if (CWnd* open = m_tools[slot]) {
-            if (::IsIconic(open->m_hWnd))
-                open->ShowWindow(SW_RESTORE);
+            if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
             return;
         }
         InstallScreeningData();
-        m_tools[slot] = id == 33175 ? OpenSmartSelectWindow(m_frame)
+        m_tools[slot] = id == 33175   ? OpenSmartSelectWindow(m_frame)
                         : id == 33114 ? OpenCustomSelectWindow(m_frame)
                                       : OpenPluginSelectWindow(m_frame);
         return;
     }
     for (const ToolWindowCommand& t : kToolWindows)
         if (t.id == id) {
-            if (id == 32160 && !LiveState().quoteHostOnline)
-                return;
+            if (id == 32160 && !LiveState().quoteHostOnline) return;
             if (t.slot == TW_BLOCK_CALC) {
                 RunBlockCalcDialog(&m_frame);
                 return;
@@ -326,15 +328,12 @@ void FrameCommands::OnToolCommand(UINT id)
     case 1775: RunGannSquare(&m_frame, CurrentStockIndex(), state.user); return;
     case 33031: {
         // A screening or test run calculates with the formulas: the manager waits until it ended.
-        if (LiveState().calcBusy)
-            return;
+        if (LiveState().calcBusy) return;
         CalcInterface* calc = GetCalcInterface();
-        if (!calc || !calc->PopupDlg(5))
-            return;
+        if (!calc || !calc->PopupDlg(5)) return;
         for (CView* view : ViewList().views) {
             const int c = ClassifyView(view);
-            if (c == VIEW_COM || c == VIEW_COM2)
-                SendToView(view, WM_USER + 1112, 0, 0);
+            if (c == VIEW_COM || c == VIEW_COM2) SendToView(view, WM_USER + 1112, 0, 0);
         }
         return;
     }
@@ -344,9 +343,10 @@ void FrameCommands::OnToolCommand(UINT id)
     case 32967:
         // Nothing opens without a help file or address: the user learns what was missing.
         if (!OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder))
-            m_frame.ShowMessage(m_frame.m_hWnd,
-                                ("打开帮助说明书失败!\n" + GetHelpTarget(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder)).c_str(),
-                                nullptr, MB_OK | MB_ICONSTOP);
+            m_frame.ShowMessage(
+                m_frame.m_hWnd,
+                ("打开帮助说明书失败!\n" + GetHelpTarget(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder)).c_str(),
+                nullptr, MB_OK | MB_ICONSTOP);
         return;
     case 611:
         if (Switches().debugMode)
@@ -360,8 +360,7 @@ void FrameCommands::OnToolCommand(UINT id)
             // does not start, its path is asked and written back there.
             const std::string path = state.userIni.GetString("OTHER", "ZEDOZOPATH", "*****", 256);
             std::string asked;
-            if (RunProgram(path, m_frame.m_hWnd, "") ||
-                !AskOutsideProgramPath("请输入理财程序的路径:", path, &asked))
+            if (RunProgram(path, m_frame.m_hWnd, "") || !AskOutsideProgramPath("请输入理财程序的路径:", path, &asked))
                 return;
             state.userIni.SetString("OTHER", "ZEDOZOPATH", asked);
             CFileWriteReport report;
@@ -370,8 +369,7 @@ void FrameCommands::OnToolCommand(UINT id)
             RunProgram(asked, m_frame.m_hWnd, "");
             return;
         }
-        if (m_financeBusy)
-            return;
+        if (m_financeBusy) return;
         m_financeBusy = true;
         NotAvailable("个人理财");
         m_financeBusy = false;
@@ -380,7 +378,8 @@ void FrameCommands::OnToolCommand(UINT id)
     case 33584: {
         const std::string news = std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe";
         if (!RunProgram(news, m_frame.m_hWnd, ""))
-            m_frame.ShowMessage(m_frame.m_hWnd, ("执行即时新闻程序失败!\n" + news).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+            m_frame.ShowMessage(m_frame.m_hWnd, ("执行即时新闻程序失败!\n" + news).c_str(), nullptr,
+                                MB_OK | MB_ICONSTOP);
         return;
     }
     case 33310: {
@@ -389,15 +388,13 @@ void FrameCommands::OnToolCommand(UINT id)
         const std::string cfg = std::string(LiveState().homeFolder) + "connect.cfg";
         CIniDocument connect = ReadIniFile(cfg);
         const std::string path = connect.GetString("EXTERN", "INFOPATH", "*****", 256);
-        if (RunProgram(path, m_frame.m_hWnd, ""))
-            return;
+        if (RunProgram(path, m_frame.m_hWnd, "")) return;
         if (state.switches.shareMode != 0) {
             m_frame.ShowMessage(m_frame.m_hWnd, "执行外挂资讯程序失败!", nullptr, MB_OK | MB_ICONSTOP);
             return;
         }
         std::string asked;
-        if (!AskOutsideProgramPath("请输入外挂资讯程序的路径:", path, &asked))
-            return;
+        if (!AskOutsideProgramPath("请输入外挂资讯程序的路径:", path, &asked)) return;
         connect.SetString("EXTERN", "INFOPATH", asked);
         CFileWriteReport report;
         report.Write(cfg, connect.Text());
@@ -409,8 +406,7 @@ void FrameCommands::OnToolCommand(UINT id)
         const std::string memo = UserFile(LiveState(), "Zazuvodi.Txt");
         HANDLE file = ::CreateFileA(memo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(file);
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
         OpenUserFile(UserFile(LiveState(), "Zazuvodi.txt"));
         return;
     }
@@ -421,19 +417,16 @@ void FrameCommands::OnToolCommand(UINT id)
 void FrameCommands::PickStock()
 {
     CMarketSession* session = TheApp().Session();
-    if (!session)
-        return;
+    if (!session) return;
     CStockDataMgr& table = session->StockData();
     CSelectGPDlg picker(table, TheApp().WizardSources(), &m_frame);
     picker.m_singleSelection = 1;
     picker.m_extMarketsOn = TheApp().State().switches.hasDS;
-    if (picker.DoModal() != IDOK || picker.m_resultCount < 1 || picker.m_results.empty())
-        return;
+    if (picker.DoModal() != IDOK || picker.m_resultCount < 1 || picker.m_results.empty()) return;
     const int index = picker.m_results[0];
     const bool extended = index >= kKeyWizardExtStockBase;
     const STOCKRECORD* stock = extended ? GetExtStockByIndex(table, index) : table.GetStockByIndex(index);
-    if (!stock)
-        return;
+    if (!stock) return;
     // The keyboard wizard's own texts: the market digit and the code, two digits for an extended market.
     const int market = GetStockMarket(stock);
     char prefix[16];
@@ -445,8 +438,7 @@ void FrameCommands::PickStock()
 bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked)
 {
     CProgramPathDlg dialog(&m_frame, prompt, path);
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     *asked = dialog.path;
     return true;
 }
@@ -466,8 +458,7 @@ void FrameCommands::OnDataCommand(UINT id)
     case 33303: m_frame.RunListRefresh(); return;
     case 33501: m_frame.RunDataUpdate(); return;
     case 541:
-        if (!local)
-            app.dayWriteDisk = !app.dayWriteDisk;
+        if (!local) app.dayWriteDisk = !app.dayWriteDisk;
         return;
     default: return;
     }
@@ -478,8 +469,7 @@ void FrameCommands::OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
     if (message == kUmStockBlocksWindow) {
         // The block-membership window is made once; later requests go to it unchanged.
         if (CWnd* open = m_tools[TW_STOCK_BLOCKS]) {
-            if (::IsIconic(open->m_hWnd))
-                open->ShowWindow(SW_RESTORE);
+            if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
             open->SendMessage(message, wParam, lParam);
         } else {
             m_tools[TW_STOCK_BLOCKS] = OpenStockBlocksDlg(&m_frame, *m_reportHost, static_cast<int>(wParam));
@@ -499,16 +489,12 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
     const bool local = ConnectCfg.useLocalData != 0 || TheApp().State().switches.shareMode != 0;
     auto open = [this](int slot) { return m_tools[slot] != nullptr; };
     switch (id) {
-    case 9100:
-        ui->Enable(!open(TW_CUSTOM_SELECT) && !open(TW_CONDITION_SELECT) && !open(TW_SMART_SELECT));
-        return;
+    case 9100: ui->Enable(!open(TW_CUSTOM_SELECT) && !open(TW_CONDITION_SELECT) && !open(TW_SMART_SELECT)); return;
     case 33030:
         ui->Enable(!open(TW_SCHEME_SELECT) && !open(TW_CUSTOM_SELECT) && !open(TW_SMART_SELECT) &&
                    !open(TW_PLUGIN_SELECT));
         return;
-    case 9002:
-        ui->Enable(!open(TW_CONDITION_SELECT) && !open(TW_PLUGIN_SELECT) && !open(TW_SMART_SELECT));
-        return;
+    case 9002: ui->Enable(!open(TW_CONDITION_SELECT) && !open(TW_PLUGIN_SELECT) && !open(TW_SMART_SELECT)); return;
     case 33114:
         ui->Enable(!open(TW_SCHEME_SELECT) && !open(TW_CONDITION_SELECT) && !open(TW_PLUGIN_SELECT) &&
                    !open(TW_SMART_SELECT));
@@ -517,9 +503,7 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
         ui->Enable(!open(TW_SCHEME_SELECT) && !open(TW_CUSTOM_SELECT) && !open(TW_CONDITION_SELECT) &&
                    !open(TW_PLUGIN_SELECT));
         return;
-    case 9281:
-        ui->Enable(!local && ConnectCfg.littleFluxVersion == 0);
-        return;
+    case 9281: ui->Enable(!local && ConnectCfg.littleFluxVersion == 0); return;
     case 540: ui->Enable(!local); return;
     case 541:
         ui->Enable(LiveState().quoteHostOnline && !local);
@@ -532,6 +516,5 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
     case 33088: ui->Enable(ConnectCfg.littleFluxVersion == 0); return;
     default: break;
     }
-    if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320))
-        ui->Enable(FALSE);
+    if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320)) ui->Enable(FALSE);
 }

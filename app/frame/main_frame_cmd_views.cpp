@@ -38,8 +38,7 @@ void FrameCommands::OnViewCommand(UINT id)
     CView* active = ActiveView();
     switch (id) {
     case 33039:
-        if (ActiveClass(*this) != VIEW_GRID)
-            FindViewByName("Grid");
+        if (ActiveClass(*this) != VIEW_GRID) FindViewByName("Grid");
         return;
     case 33040: m_dispatcher.ShowViewByType(DK_COM, 501); return;
     case 33041: m_dispatcher.ShowViewByType(DK_COM, 300); return;
@@ -48,8 +47,7 @@ void FrameCommands::OnViewCommand(UINT id)
     case 622: m_dispatcher.ShowViewByType(DK_TXT, 801); return;
     case 9060: m_dispatcher.ShowViewByType(DK_DUDER, 0); return;
     case 33092:
-        if (CView* grid = FindViewByName("Grid"))
-            SendToView(grid, WM_COMMAND, 33092, 0);
+        if (CView* grid = FindViewByName("Grid")) SendToView(grid, WM_COMMAND, 33092, 0);
         return;
     case 33235:
         if (active && ViewClass(active) == VIEW_COM) {
@@ -62,15 +60,13 @@ void FrameCommands::OnViewCommand(UINT id)
         m_dispatcher.ShowViewByType(DK_COM, 900);
         return;
     case 33068: {
-        if (ActiveClass(*this) == VIEW_HIS || FindOpenView("His"))
-            return;
+        if (ActiveClass(*this) == VIEW_HIS || FindOpenView("His")) return;
         const DispatchSwitches& s = Switches();
         if (s.atOnceDown) {
             const int last = LastLocalDayDate();
             if (QuoteOnline() && last < DataDate() && GetNextWeekday(last) < DataDate() && !DayDataComplete()) {
                 AskDownloadData("本地数据可能不全,报表分析需要使用完整的数据,\n是否下载?");
-                if (!DayDataComplete())
-                    return;
+                if (!DayDataComplete()) return;
             }
         } else if (!s.useLocalData && s.shareMode == 0 && !s.littleFlux) {
             ShowDataIntegrityHint("报表分析(今日热门板块分析除外)在下载的日线数据中进行.如果数据不完整,请下载补全.");
@@ -91,13 +87,10 @@ void FrameCommands::OnViewCommand(UINT id)
     case 4000: ToggleFullScreen(); return;
     case 372: {
         m_frame.HideTreeBar();
-        if (ActiveClass(*this) == VIEW_CJZX)
-            m_frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);
+        if (ActiveClass(*this) == VIEW_CJZX) m_frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);
         const int c = ActiveClass(*this);
-        if (c == VIEW_IEBROWSER || c == VIEW_TXT || c == VIEW_NEWS)
-            ActivateHomeFrame();
-        if (!LiveState().quoteHostOnline)
-            m_frame.SendMessage(WM_COMMAND, 33297, 0);
+        if (c == VIEW_IEBROWSER || c == VIEW_TXT || c == VIEW_NEWS) ActivateHomeFrame();
+        if (!LiveState().quoteHostOnline) m_frame.SendMessage(WM_COMMAND, 33297, 0);
         m_frame.SetFocus();
         return;
     }
@@ -111,11 +104,9 @@ void FrameCommands::CloseAllViews(bool keepHome)
     HWND home = ChildFrames().firstViewFrame;
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         CFrameWnd* frame = *it ? (*it)->GetParentFrame() : nullptr;
-        if (!frame || !frame->m_hWnd)
-            continue;
+        if (!frame || !frame->m_hWnd) continue;
         const int c = ClassifyView(*it);
-        if (keepHome && (frame->m_hWnd == home || c == VIEW_BIGMENU || c == VIEW_IEBROWSER))
-            continue;
+        if (keepHome && (frame->m_hWnd == home || c == VIEW_BIGMENU || c == VIEW_IEBROWSER)) continue;
         frame->SendMessage(WM_CLOSE, 0, 0);
     }
 }
@@ -132,13 +123,11 @@ void FrameCommands::ToggleFullScreen()
         prompt.m_message = "切换成全屏模式后,按Ctrl+P键恢复到正常模式";
         prompt.m_checkCaption = "总是进行提示";
         prompt.m_check = 1;
-        if (prompt.DoModal() != -1)
-            user.fullScreenNotify = prompt.m_check != 0;
+        if (prompt.DoModal() != -1) user.fullScreenNotify = prompt.m_check != 0;
     }
     CloseAllViews(true);
     CMDIChildWnd* child = m_frame.MDIGetActive();
-    if (!child)
-        return;
+    if (!child) return;
     m_fullScreenChild = child->m_hWnd;
     m_placement.length = sizeof m_placement;
     ::GetWindowPlacement(m_frame.m_hWnd, &m_placement);
@@ -146,12 +135,9 @@ void FrameCommands::ToggleFullScreen()
     m_barsShown[0] = m_frame.TreeBarShown();
     m_barsShown[1] = m_frame.AssistBarShown();
     m_barsShown[2] = toolbar.m_hWnd && (toolbar.GetStyle() & WS_VISIBLE) != 0;
-    if (m_barsShown[0])
-        m_frame.ShowControlBar(&m_frame.TreeBar(), FALSE, FALSE);
-    if (m_barsShown[1])
-        m_frame.ShowControlBar(&m_frame.AssistBar(), FALSE, FALSE);
-    if (m_barsShown[2])
-        m_frame.ShowControlBar(&toolbar, FALSE, FALSE);
+    if (m_barsShown[0]) m_frame.ShowControlBar(&m_frame.TreeBar(), FALSE, FALSE);
+    if (m_barsShown[1]) m_frame.ShowControlBar(&m_frame.AssistBar(), FALSE, FALSE);
+    if (m_barsShown[2]) m_frame.ShowControlBar(&toolbar, FALSE, FALSE);
     RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     RECT work;
     if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
@@ -177,16 +163,12 @@ void FrameCommands::ToggleFullScreen()
 
 void FrameCommands::LeaveFullScreen()
 {
-    if (!m_fullScreen)
-        return;
+    if (!m_fullScreen) return;
     m_fullScreen = false;
     ChildFrames().fullScreenRect = nullptr;
-    if (m_barsShown[0])
-        m_frame.ShowControlBar(&m_frame.TreeBar(), TRUE, FALSE);
-    if (m_barsShown[1])
-        m_frame.ShowControlBar(&m_frame.AssistBar(), TRUE, FALSE);
-    if (m_barsShown[2])
-        m_frame.ShowControlBar(&m_frame.MainToolBar(), TRUE, FALSE);
+    if (m_barsShown[0]) m_frame.ShowControlBar(&m_frame.TreeBar(), TRUE, FALSE);
+    if (m_barsShown[1]) m_frame.ShowControlBar(&m_frame.AssistBar(), TRUE, FALSE);
+    if (m_barsShown[2]) m_frame.ShowControlBar(&m_frame.MainToolBar(), TRUE, FALSE);
     m_fullScreenChild = nullptr;
     m_frame.SetRedraw(FALSE);
     ::SetWindowPlacement(m_frame.m_hWnd, &m_placement);
@@ -216,25 +198,20 @@ void FrameCommands::OnRankingCommand(UINT id)
     auto* open = dynamic_cast<units::CZhsortDlg*>(m_tools[TW_RANKING]);
     if (id == units::kCmdRankingNineBoards || id == units::kCmdRankingFourBoards) {
         user.zhStyle = static_cast<int>(id) - units::kCmdRankingNineBoards;
-        if (open)
-            open->SetLayout(user.zhStyle);
+        if (open) open->SetLayout(user.zhStyle);
         return;
     }
     const int type = RankingTypeOfCommand(id);
-    if (type < 0)
-        return;
+    if (type < 0) return;
     if (!open) {
-        if (!m_rankingHost)
-            m_rankingHost = std::make_unique<CRankingWindowHost>(m_frame);
+        if (!m_rankingHost) m_rankingHost = std::make_unique<CRankingWindowHost>(m_frame);
         auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, TheApp().AnswerSinks(), type, &m_frame);
-        if (!window->CreateModeless(&m_frame))
-            return;
+        if (!window->CreateModeless(&m_frame)) return;
         window->ShowWindow(SW_SHOW);
         m_tools[TW_RANKING] = window.release();
         return;
     }
-    if (::IsIconic(open->m_hWnd))
-        open->ShowWindow(SW_RESTORE);
+    if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
     // The same category again asks nothing.
     open->ChooseCategory(type);
 }
@@ -262,8 +239,7 @@ void FrameCommands::OnBarCommand(UINT id)
     }
     if (id == 59393) {
         CMyStatusBar* bar = m_frame.StatusBar();
-        if (!bar || !bar->m_hWnd)
-            return;
+        if (!bar || !bar->m_hWnd) return;
         const bool shown = (bar->GetStyle() & WS_VISIBLE) != 0;
         m_frame.ShowControlBar(bar, !shown, FALSE);
         TheApp().State().user.statusBarShow = !shown;
@@ -283,13 +259,11 @@ void FrameCommands::OnLayoutCommand(UINT id)
             m_frame.ShowMessage(m_frame.m_hWnd, "没有设置某定制版面作为初始版面!", nullptr, MB_OK | MB_ICONINFORMATION);
             return;
         }
-        if (HWND first = ChildFrames().firstViewFrame)
-            m_frame.MDIActivate(CWnd::FromHandle(first));
+        if (HWND first = ChildFrames().firstViewFrame) m_frame.MDIActivate(CWnd::FromHandle(first));
         const std::vector<std::string> names = LayoutNames();
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == state.user.userDefCudPad) {
-                if (CView* active = ActiveView())
-                    SendToView(active, kUmOpenLayout, static_cast<intptr_t>(i), 0);
+                if (CView* active = ActiveView()) SendToView(active, kUmOpenLayout, static_cast<intptr_t>(i), 0);
                 break;
             }
         return;
@@ -311,8 +285,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
         blank.SetString("DEAFULTGP", "GPINDEX_VAR1", "51");
         blank.SetString("DEAFULTGP", "GPINDEX_VAR2", "1165");
         blank.SetString("DEAFULTGP", "UnitNum", "1");
-        if (!blank.Save(path))
-            return;
+        if (!blank.Save(path)) return;
         m_dispatcher.OpenLayoutByNumber(units::kBlankLayoutPos);
         m_frame.ShowMessage(m_frame.m_hWnd, "提示:新建版面时,请点击右键进行操作!", nullptr, MB_OK | MB_ICONINFORMATION);
         return;
@@ -323,8 +296,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
         choice.owner = m_frame.m_hWnd;
         choice.defaultExt = "*.sp";
         choice.filter = "版面定制文件(*.sp)|*.sp||";
-        if (!FwChooseFile(choice))
-            return;
+        if (!FwChooseFile(choice)) return;
         const std::string source = choice.fileName.Std();
         const size_t slash = source.find_last_of("\\/");
         const std::string target = pad + (slash == std::string::npos ? source : source.substr(slash + 1));
@@ -335,7 +307,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
             m_frame.ShowMessage(m_frame.m_hWnd, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return;
         }
-        LayoutNames();      // the list is read again from the folder
+        LayoutNames();  // the list is read again from the folder
     }
 }
 
@@ -351,8 +323,7 @@ void FrameCommands::OnIndexCommand(UINT id)
     }
     static const char* const kCodes[] = {"399300", "399100", "399901", "399902", "399310", "399311", "399312",
                                          "399313", "399314", "399315", "399316", "399317", "399318"};
-    if (id >= 33626 && id <= 33638)
-        ShowStockInView(kCodes[id - 33626], 0);
+    if (id >= 33626 && id <= 33638) ShowStockInView(kCodes[id - 33626], 0);
 }
 
 void FrameCommands::OnUpdateViewCommand(UINT id, CCmdUI* ui)
@@ -362,7 +333,7 @@ void FrameCommands::OnUpdateViewCommand(UINT id, CCmdUI* ui)
     switch (id) {
     case 33117:
     case 33118: ui->SetCheck(state.user.zhStyle == static_cast<int>(id) - 33117); return;
-    case 9060: ui->Enable(FALSE); return;      // the advanced-quotes library is not bound in this build
+    case 9060: ui->Enable(FALSE); return;  // the advanced-quotes library is not bound in this build
     case 33308: ui->Enable(ConnectCfg.hasWebInfo != 0); return;
     case 246: ui->SetCheck(m_frame.TreeBarShown()); return;
     case 245: ui->SetCheck(m_frame.AssistBarShown()); return;

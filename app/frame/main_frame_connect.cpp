@@ -36,11 +36,9 @@ void EmptyFolder(const std::string& folder)
 {
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
+    if (find == INVALID_HANDLE_VALUE) return;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ::DeleteFileA((folder + found.cFileName).c_str());
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA((folder + found.cFileName).c_str());
     } while (::FindNextFileA(find, &found));
     ::FindClose(find);
 }
@@ -51,13 +49,11 @@ void EmptyFolder(const std::string& folder)
 
 void CMainFrame::OnConnectHost()
 {
-    if (!ConnectCfg.canUsedConnectEver && LiveState().quoteHostOnline)
-        return;
+    if (!ConnectCfg.canUsedConnectEver && LiveState().quoteHostOnline) return;
     ShellState& state = TheApp().State();
     CUserClient* station = TheApp().UserClient();
     CHostCodec* codec = TheApp().Codec();
-    if (!station || !codec)
-        return;
+    if (!station || !codec) return;
     bool loggedIn = false;
     const bool fullLoginAttempt = m_fullLoginAttempt;
     m_fullLoginAttempt = false;
@@ -74,11 +70,9 @@ void CMainFrame::OnConnectHost()
         return;
     }
     m_supervision.LoginRuns(false);
-    if (loggedIn)
-        LiveState().quoteHostOnline = true;
+    if (loggedIn) LiveState().quoteHostOnline = true;
     if (!LiveState().quoteHostOnline || !loggedIn) {
-        if (fullLoginAttempt && !LiveState().quoteHostOnline)
-            m_supervision.FullLoginFailed();
+        if (fullLoginAttempt && !LiveState().quoteHostOnline) m_supervision.FullLoginFailed();
         return;
     }
     m_supervision.Connected(0);
@@ -87,12 +81,9 @@ void CMainFrame::OnConnectHost()
     const std::vector<CView*> views = ViewList().views;
     for (CView* view : views) {
         const int kind = ClassifyView(view);
-        if (kind == VIEW_BIGMENU || kind == VIEW_IEBROWSER || !view->m_hWnd)
-            continue;
-        if (state.customStartLayout && kind == VIEW_COM2)
-            continue;
-        if (CFrameWnd* child = view->GetParentFrame())
-            child->SendMessage(WM_CLOSE, 0, 0);
+        if (kind == VIEW_BIGMENU || kind == VIEW_IEBROWSER || !view->m_hWnd) continue;
+        if (state.customStartLayout && kind == VIEW_COM2) continue;
+        if (CFrameWnd* child = view->GetParentFrame()) child->SendMessage(WM_CLOSE, 0, 0);
     }
     SendMessage(UM_SET_TOOLBAR_GROUP, state.customStartLayout || state.user.simpleMode ? 13 : 0, 0);
 
@@ -116,7 +107,7 @@ void CMainFrame::OnConnectHost()
     //    layout's window reads its layout again.
     state.groups = LoadGroupCfg(ReadIniFile(UserFile(LiveState(), "cloud.cfg")));
     state.adverts = ReadAdvertConfig(LiveState().userFolder);
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);   // the strip shows the new adverts
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);  // the strip shows the new adverts
     if (state.customStartLayout)
         for (CView* view : ViewList().views)
             if (ClassifyView(view) == VIEW_COM2 && view->m_hWnd) {
@@ -125,8 +116,7 @@ void CMainFrame::OnConnectHost()
             }
     // f. The panes show the new link; the information host follows.
     InvalidateStatusPanes();
-    if (ConnectCfg.autoConnectIn && !INFO_IsConnect())
-        PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    if (ConnectCfg.autoConnectIn && !INFO_IsConnect()) PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
     // g. A keep-alive of the new session.
     StopKeepAlive();
     StartKeepAlive();
@@ -137,8 +127,7 @@ bool CMainFrame::ReloadMarketAfterLogin()
     CMarketSession* session = TheApp().Session();
     const MarketLoad load = session->Load(false);
     TellUser(nullptr, load.messages);
-    if (!load)
-        return false;
+    if (!load) return false;
     if (TheApp().State().switches.hasDS && !LoadExtStocks(session->StockData())) {
         ::DeleteFileA(UserFile(LiveState(), "codelist.inf").c_str());
         ::DeleteFileA(UserFile(LiveState(), "timerset.inf").c_str());
@@ -164,14 +153,12 @@ void CMainFrame::OnConnectInfoHost()
         ShowMessage(m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (ConnectCfg.info)
-        INFO_Connect(0);
+    if (ConnectCfg.info) INFO_Connect(0);
 }
 
 void CMainFrame::OnDisconnectInfoHost()
 {
-    if (!ConnectCfg.info)
-        return;
+    if (!ConnectCfg.info) return;
     INFO_DisConnect();
     m_infoRetries = 100;
     ShowMessage(m_hWnd, "资讯连接被断开!", nullptr, MB_OK | MB_ICONINFORMATION);
@@ -179,11 +166,11 @@ void CMainFrame::OnDisconnectInfoHost()
 
 void CMainFrame::ConnectInfoHostIfDue(bool limited)
 {
-    if (!LiveState().quoteHostOnline || !ConnectCfg.info || !ConnectCfg.autoConnectIn || INFO_IsConnect() || !IsWindowVisible())
+    if (!LiveState().quoteHostOnline || !ConnectCfg.info || !ConnectCfg.autoConnectIn || INFO_IsConnect() ||
+        !IsWindowVisible())
         return;
     if (limited) {
-        if (m_infoRetries >= 4)
-            return;
+        if (m_infoRetries >= 4) return;
         ++m_infoRetries;
     }
     INFO_Connect(1);
@@ -200,8 +187,7 @@ void CMainFrame::OnCommSettings()
 
 void CMainFrame::StartKeepAlive()
 {
-    if (!StationMode())
-        return;
+    if (!StationMode()) return;
     // A fresh link for each session: the thread of the last one has ended before it goes.
     m_keepAlive.Stop();
     m_stationLink = std::make_unique<CStationKeepAliveLink>(
@@ -224,8 +210,7 @@ void CMainFrame::Report(KeepAliveEvent event)
 
 LRESULT CMainFrame::OnKeepAliveEvent(WPARAM event, LPARAM)
 {
-    if (!LiveState().mainFrameAlive)
-        return 0;
+    if (!LiveState().mainFrameAlive) return 0;
     switch (event) {
     case KEEPALIVE_LINK_LOST:
         if (ShowMessage(m_hWnd, "网络连接被断开,是否重新连接?", nullptr, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
@@ -239,8 +224,7 @@ LRESULT CMainFrame::OnKeepAliveEvent(WPARAM event, LPARAM)
         SendMessage(WM_COMMAND, kDisconnectHostCommand, 0);
         ShowMessage(m_hWnd, "用户验证失败!\n请重新以合法的帐户进入系统!", nullptr, MB_OK | MB_ICONSTOP);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -252,36 +236,28 @@ void CMainFrame::LoadSelfSelectBlock()
     m_previousSelfSelected = static_cast<int>(m_selfSelected.size());
     m_selfSelected.clear();
     CMarketSession* session = TheApp().Session();
-    if (!session)
-        return;
+    if (!session) return;
     CStockDataMgr& table = session->StockData();
     std::ifstream file(UserFile(LiveState(), "blocknew\\ZXG.blk"));
     std::string line;
     while (static_cast<int>(m_selfSelected.size()) < kMaxSelfSelect && std::getline(file, line)) {
         int market = 0;
         std::string code;
-        if (!ParseSelfSelectLine(line, &market, &code) || code.size() > 6)
-            continue;
-        if (!table.GetStockByCode(code.c_str(), market))
-            continue;
+        if (!ParseSelfSelectLine(line, &market, &code) || code.size() > 6) continue;
+        if (!table.GetStockByCode(code.c_str(), market)) continue;
         m_selfSelected.push_back(TrimmedText(line, kLineBlanks).substr(0, kSelfSelectTextRoom - 1));
     }
-    if (static_cast<int>(m_selfSelected.size()) == m_previousSelfSelected)
-        return;
+    if (static_cast<int>(m_selfSelected.size()) == m_previousSelfSelected) return;
     // Another list: the marquee scrolls the new one, the function tree shows it.
-    if (m_marquee && m_marquee->m_hWnd && m_marquee->IsWindowVisible())
-        m_marquee->Reload();
-    if (m_treeBar.m_hWnd)
-        m_treeBar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0);
+    if (m_marquee && m_marquee->m_hWnd && m_marquee->IsWindowVisible()) m_marquee->Reload();
+    if (m_treeBar.m_hWnd) m_treeBar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0);
 }
 
 void CMainFrame::AskInfoMineMarks()
 {
-    if (!INFO_IsConnect())
-        return;
+    if (!INFO_IsConnect()) return;
     CMarketSession* session = TheApp().Session();
-    if (!session)
-        return;
+    if (!session) return;
     CStockDataMgr& table = session->StockData();
     const int total = std::min(table.GetMarketStockCount(0) + table.GetMarketStockCount(1), kInfoMineStocks);
     const InfoMineSlice slice = NextInfoMineSlice(&m_infoMineCursor, &m_infoMineStep, total);
@@ -290,12 +266,10 @@ void CMainFrame::AskInfoMineMarks()
     int count = 0;
     for (int i = slice.first; i < slice.first + slice.count; ++i) {
         const STOCKRECORD* stock = table.GetStockByIndex(i);
-        if (!stock || m_infoMineMarks[i] > 0)
-            continue;
+        if (!stock || m_infoMineMarks[i] > 0) continue;
         keys.push_back(stock->market);
         keys.insert(keys.end(), stock->code, stock->code + 6);
         ++count;
     }
-    if (count > 0)
-        INFO_AskHqMineInfo(count, keys.data());
+    if (count > 0) INFO_AskHqMineInfo(count, keys.data());
 }

@@ -52,7 +52,7 @@ const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMe
 
 LRESULT CMainFrame::OnInfoEvent(WPARAM, LPARAM)
 {
-    units::SharedMineTitleCache().Clear();   // the per-stock information titles are asked again
+    units::SharedMineTitleCache().Clear();  // the per-stock information titles are asked again
     // The two information trees fill themselves again.
     for (int logical : {4, 3})
         if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(logical)) : nullptr)
@@ -70,41 +70,43 @@ LRESULT CMainFrame::OnChangeCbChain(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnDrawClipboard(WPARAM wParam, LPARAM lParam)
 {
-    if (m_clipboard)
-        m_clipboard->OnDrawClipboard(m_hWnd, wParam, lParam);
+    if (m_clipboard) m_clipboard->OnDrawClipboard(m_hWnd, wParam, lParam);
     return 0;
 }
 
 LRESULT CMainFrame::OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam)
 {
-    OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
-    if (m_pressed.kind != STRIP_NONE)
-        return 0;
+    OnNcLButtonDown(static_cast<UINT>(wParam),
+                    CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (m_pressed.kind != STRIP_NONE) return 0;
     return Default();
 }
 
 LRESULT CMainFrame::OnNcLButtonUpMsg(WPARAM wParam, LPARAM lParam)
 {
-    OnNcLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    OnNcLButtonUp(static_cast<UINT>(wParam),
+                  CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     return Default();
 }
 
 LRESULT CMainFrame::OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam)
 {
-    OnNcMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    OnNcMouseMove(static_cast<UINT>(wParam),
+                  CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     return Default();
 }
 
 LRESULT CMainFrame::OnNcRButtonUpMsg(WPARAM wParam, LPARAM lParam)
 {
-    OnNcRButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    OnNcRButtonUp(static_cast<UINT>(wParam),
+                  CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     return Default();
 }
 
 LRESULT CMainFrame::OnTimerPeriod(WPARAM wParam, LPARAM lParam)
 {
-    return static_cast<LRESULT>(m_commands->RestartedPeriod(lParam ? reinterpret_cast<HWND>(lParam) : m_hWnd,
-                                                            static_cast<UINT_PTR>(wParam)));
+    return static_cast<LRESULT>(
+        m_commands->RestartedPeriod(lParam ? reinterpret_cast<HWND>(lParam) : m_hWnd, static_cast<UINT_PTR>(wParam)));
 }
 
 const UINT UM_MENU_ITEM_STATE = ::RegisterWindowMessageA("ZexW.MenuItemState");
@@ -119,8 +121,7 @@ unsigned KeyStepsTo(HMENU popup, int position)
         MENUITEMINFOA info = {};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE;
-        if (::GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info) && !(info.fType & MFT_SEPARATOR))
-            ++steps;
+        if (::GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info) && !(info.fType & MFT_SEPARATOR)) ++steps;
     }
     return steps;
 }
@@ -128,8 +129,7 @@ unsigned KeyStepsTo(HMENU popup, int position)
 unsigned ItemStateBits(HMENU menu, UINT id)
 {
     const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
-    if (state == static_cast<UINT>(-1))
-        return 0;
+    if (state == static_cast<UINT>(-1)) return 0;
     return MenuItemFound | ((state & (MF_GRAYED | MF_DISABLED)) ? MenuItemGrey : 0u) |
            ((state & MF_CHECKED) ? MenuItemChecked : 0u) | ((state & MF_HILITE) ? MenuItemSelected : 0u);
 }
@@ -144,8 +144,7 @@ unsigned ShownMenuSteps(HMENU menu, UINT id, int depth = 0)
         const unsigned here = (KeyStepsTo(menu, i) + (depth > 0 ? 1u : 0u)) & 0xFF;
         if (HMENU sub = ::GetSubMenu(menu, i)) {
             if (depth < 2)
-                if (const unsigned inner = ShownMenuSteps(sub, id, depth + 1))
-                    return (here << (8 + 8 * depth)) | inner;
+                if (const unsigned inner = ShownMenuSteps(sub, id, depth + 1)) return (here << (8 + 8 * depth)) | inner;
         } else if (::GetMenuItemID(menu, i) == id) {
             return here << (8 + 8 * depth);
         }
@@ -157,8 +156,7 @@ unsigned ShownMenuSteps(HMENU menu, UINT id, int depth = 0)
 
 LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == kMenuItemStateCancelModes)
-        return static_cast<LRESULT>(cancelModes);
+    if (wParam == kMenuItemStateCancelModes) return static_cast<LRESULT>(cancelModes);
     if (wParam == kMenuItemStateSelected) {
         HMENU shown = reinterpret_cast<HMENU>(lParam);
         for (int i = 0; shown && ::IsMenu(shown) && i < ::GetMenuItemCount(shown); ++i)
@@ -169,8 +167,7 @@ LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
     const UINT id = static_cast<UINT>(wParam);
     if (lParam) {
         HMENU shown = reinterpret_cast<HMENU>(lParam);
-        if (!::IsMenu(shown))
-            return 0;
+        if (!::IsMenu(shown)) return 0;
         // A view's right-button menu is shown without a menu bar: the presses are counted in the menu shown.
         return static_cast<LRESULT>(ItemStateBits(shown, id) | ShownMenuSteps(shown, id));
     }
@@ -178,17 +175,14 @@ LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
     const int tops = bar ? ::GetMenuItemCount(bar) : 0;
     for (int top = 0; top < tops && top < 16; ++top) {
         HMENU popup = ::GetSubMenu(bar, top);
-        if (!popup)
-            continue;
+        if (!popup) continue;
         // The popup as its opening makes it: its items updated, the frame's completion done.
         SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(top, FALSE));
         for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
             if (HMENU sub = ::GetSubMenu(popup, i)) {
                 bool holds = false;
-                for (int k = 0; k < ::GetMenuItemCount(sub) && !holds; ++k)
-                    holds = ::GetMenuItemID(sub, k) == id;
-                if (!holds)
-                    continue;
+                for (int k = 0; k < ::GetMenuItemCount(sub) && !holds; ++k) holds = ::GetMenuItemID(sub, k) == id;
+                if (!holds) continue;
                 SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
                 for (int k = 0; k < ::GetMenuItemCount(sub); ++k)
                     if (::GetMenuItemID(sub, k) == id)
@@ -220,13 +214,11 @@ LRESULT CMainFrame::OnTraderStock(WPARAM wParam, LPARAM lParam)
                              ? table->GetStockByCode(named.code.c_str(), named.market)
                              : nullptr;
     if (stock) {
-        if (LiveState().quoteHostOnline)
-            m_traderPush.SetKey(named.market, named.code.c_str());
+        if (LiveState().quoteHostOnline) m_traderPush.SetKey(named.market, named.code.c_str());
         ::ShowStockInView(named.code.c_str(), named.market, false);
         // Offline no answer will come: the local quote goes out at once.
         QUOTERECORD quote = {};
-        if (m_traderPush.State().pushNow && table->GetStockQuote(stock, &quote))
-            m_traderPush.PushLocalNow(quote);
+        if (m_traderPush.State().pushNow && table->GetStockQuote(stock, &quote)) m_traderPush.PushLocalNow(quote);
     }
     return 0;
 }
@@ -270,8 +262,7 @@ LRESULT CMainFrame::OnHqMineInfo(WPARAM, LPARAM)
         char code[7] = {};
         std::memcpy(code, entries[i].code, 6);
         const int index = table->GetStockIndex(code, entries[i].market);
-        if (index >= 0 && index < kInfoMineStocks)
-            m_infoMineMarks[index] = entries[i].count;
+        if (index >= 0 && index < kInfoMineStocks) m_infoMineMarks[index] = entries[i].count;
     }
     return Default();
 }
@@ -282,16 +273,14 @@ LRESULT CMainFrame::OnToActiveView(WPARAM wParam, LPARAM lParam)
     const UINT message = GetCurrentMessage()->message;
     CView* view = ActiveView(this);
     const int kind = view ? ClassifyView(view) : -1;
-    if (kind == VIEW_COM || kind == VIEW_COM2)
-        view->PostMessage(message, wParam, lParam);
+    if (kind == VIEW_COM || kind == VIEW_COM2) view->PostMessage(message, wParam, lParam);
     return Default();
 }
 
 BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)
 {
     std::string code;
-    if (!data || !ParseChangeCodeData(data->lpData, data->cbData, &code))
-        return static_cast<BOOL>(Default());
+    if (!data || !ParseChangeCodeData(data->lpData, data->cbData, &code)) return static_cast<BOOL>(Default());
     (void)sender;
     CStockDataMgr* table = StockTable();
     if (!code.empty() && table) {
@@ -307,8 +296,7 @@ BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)
 void CMainFrame::OnClipboardMonitor()
 {
     CStockDataMgr* table = StockTable();
-    if (!table)
-        return;
+    if (!table) return;
     if (!m_clipboard)
         m_clipboard = std::make_unique<CClipboardWatcher>(*table, static_cast<IClipboardStockSink&>(*this));
     m_clipboard->Toggle(m_hWnd);
@@ -319,8 +307,7 @@ void CMainFrame::OnUpdateClipboardMonitor(CCmdUI* ui) { ui->SetCheck(m_clipboard
 void CMainFrame::ShowClipboardStocks(const std::vector<int>& stocks)
 {
     // The stocks the copied text names go to the batch dialog in its clipboard mode, in text order.
-    if (stocks.empty())
-        return;
+    if (stocks.empty()) return;
     std::vector<short> indexes;
     for (int index : stocks)
         if (index >= 0 && index <= SHRT_MAX && static_cast<int>(indexes.size()) < kMaxSelfSelect)
@@ -346,51 +333,37 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
     switch (command) {
     case 11:
     case 12:
-        if (known)
-            ::ShowStockInView(code, market, command == 11);
+        if (known) ::ShowStockInView(code, market, command == 11);
         break;
     case 14:
         // The list is the frame's to free, whatever becomes of it.
-        if (lParam)
-            FreeOutsideStockList(reinterpret_cast<OutsideStockList*>(lParam));
+        if (lParam) FreeOutsideStockList(reinterpret_cast<OutsideStockList*>(lParam));
         break;
-    case 18:
-        PostMessage(WM_COMMAND, 5400, 0);
-        break;
+    case 18: PostMessage(WM_COMMAND, 5400, 0); break;
     case 22:
         m_traderPush.Arm(reinterpret_cast<HWND>(lParam), 1, false);
         if (known) {
-            if (LiveState().quoteHostOnline)
-                m_traderPush.SetKey(market, code);
+            if (LiveState().quoteHostOnline) m_traderPush.SetKey(market, code);
             ::ShowStockInView(code, market, false);
         }
         break;
     case 23:
-        if (lParam > 0 && lParam < 256)
-            PostMessage(WM_KEYDOWN, static_cast<WPARAM>(lParam), 0);
+        if (lParam > 0 && lParam < 256) PostMessage(WM_KEYDOWN, static_cast<WPARAM>(lParam), 0);
         break;
-    case 24:
-        PostMessage(WM_COMMAND, 605, 0);
-        break;
+    case 24: PostMessage(WM_COMMAND, 605, 0); break;
     case 26:
     case 29:
-        if (m_assistBar.m_hWnd)
-            ShowControlBar(&m_assistBar, FALSE, FALSE);
-        if (CView* view = ActiveView(this))
-            view->SetFocus();
+        if (m_assistBar.m_hWnd) ShowControlBar(&m_assistBar, FALSE, FALSE);
+        if (CView* view = ActiveView(this)) view->SetFocus();
         break;
     case 27:
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
         break;
     case 30:
-        if (m_assistBar.m_hWnd)
-            m_assistBar.SetMaximized(!m_assistBar.IsMaximized());
+        if (m_assistBar.m_hWnd) m_assistBar.SetMaximized(!m_assistBar.IsMaximized());
         break;
-    case 33:
-        ShowAssistPage(9);
-        break;
-    default:
-        break;
+    case 33: ShowAssistPage(9); break;
+    default: break;
     }
     return 0;
 }

@@ -38,8 +38,7 @@ void CMainFrame::RunListRefresh()
 {
     CHostCodec* codec = TheApp().Codec();
     CMarketSession* session = TheApp().Session();
-    if (!LiveState().quoteHostOnline || !codec || !session)
-        return;
+    if (!LiveState().quoteHostOnline || !codec || !session) return;
     CCodecRefreshHost host(*codec, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 0;
@@ -53,8 +52,7 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
 {
     CHostCodec* codec = TheApp().Codec();
     CMarketSession* session = TheApp().Session();
-    if (!LiveState().quoteHostOnline || !context || !codec || !session)
-        return;
+    if (!LiveState().quoteHostOnline || !context || !codec || !session) return;
     CCodecRefreshHost host(*codec, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 1;
@@ -67,8 +65,7 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
 void CMainFrame::LoadTxtGridPage(info::TxtPageRecord& record, HWND owner)
 {
     const int total = std::clamp(static_cast<int>(record.totalRows), 0, kRefreshMaxStocks);
-    if (!LiveState().quoteHostOnline || total <= 0)
-        return;
+    if (!LiveState().quoteHostOnline || total <= 0) return;
     // The page lands in the context's rows at its places in the whole ranked list, which starts as the
     // record's list.
     auto context = std::make_unique<RefreshListContext>();
@@ -119,8 +116,7 @@ void CMainFrame::RunConnectInfoDialog()
     info.infoMenuCount = static_cast<int>(state.system.infoMenu.size());
     info.marketFolder = LiveState().dataFolder;
     CConnectInfoDlg dlg(this, info);
-    if (dlg.DoModal() != IDOK || dlg.noticeKey.empty())
-        return;
+    if (dlg.DoModal() != IDOK || dlg.noticeKey.empty()) return;
     // "查看通告": the urgent notice is the last information item, opened by its function key.
     static const KeyWizardSources noSources;
     OnKeyWizardResult(noSources, Commands().WizardShell(), KWK_COMMAND, dlg.noticeKey.c_str());
@@ -129,13 +125,11 @@ void CMainFrame::RunConnectInfoDialog()
 void CMainFrame::OpenMaintenanceDialog()
 {
     CMarketSession* session = TheApp().Session();
-    if (!session)
-        return;
+    if (!session) return;
     CShellMarkHost host(Commands());
     CDebugDlg dlg(this, session->StockData(), host);
     dlg.DoModal();
     // A code replaced in the loaded table no longer matches the host's bars: none are asked for until
     // the client starts again.
-    if (CHostCodec* codec = TheApp().Codec())
-        codec->SetBarRequestsBlocked(StockCodeChanged());
+    if (CHostCodec* codec = TheApp().Codec()) codec->SetBarRequestsBlocked(StockCodeChanged());
 }

@@ -3,7 +3,6 @@
 // app/frame/main_frame_views.cpp; the block dialogs are app/block_windows.cpp.
 #include "app/frame/main_frame.h"
 
-
 #include "app/hosts/block_windows.h"
 #include "app/hosts/tool_dialogs_host.h"
 #include "app/command_ids.h"
@@ -39,7 +38,10 @@ int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
 {
     return RunAddStocksToBlock(this, stocks, count);
 }
-int CMainFrame::AskDownloadData(HWND owner, const char* question) { return FrameAskDownloadData(*this, owner, question); }
+int CMainFrame::AskDownloadData(HWND owner, const char* question)
+{
+    return FrameAskDownloadData(*this, owner, question);
+}
 bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }
 int CMainFrame::GetRequiredDate() { return StartupHost().GetRequiredDate(); }
 bool CMainFrame::LoginConnecting() { return StartupHost().LoginConnecting(); }
@@ -47,8 +49,7 @@ bool CMainFrame::PreOpenTime() { return IsHostPreOpenTime(); }
 
 void CMainFrame::InfoDisconnect()
 {
-    if (ConnectCfg.info && INFO_IsConnect())
-        INFO_DisConnect();
+    if (ConnectCfg.info && INFO_IsConnect()) INFO_DisConnect();
 }
 
 bool CMainFrame::MainFrameVisible() { return m_hWnd && ::IsWindowVisible(m_hWnd); }
@@ -87,8 +88,7 @@ bool CMainFrame::AskReconnect(const char* text, const char* checkText, bool* che
 void CMainFrame::CancelPopups()
 {
     HWND popup = ::GetLastActivePopup(m_hWnd);
-    if (popup && popup != m_hWnd)
-        ::PostMessageA(popup, WM_COMMAND, IDCANCEL, 0);
+    if (popup && popup != m_hWnd) ::PostMessageA(popup, WM_COMMAND, IDCANCEL, 0);
 }
 
 void CMainFrame::ResetReconnectCounter() { m_supervision.ResetAttempts(); }
@@ -110,7 +110,4 @@ void CMainFrame::DeliverHostError(int kind, const char* text)
 
 void CMainFrame::ShowStockInView(const char* code, int market) { ::ShowStockInView(code, market, true); }
 
-void CMainFrame::OpenLink(const char* url)
-{
-    FwOpenWebAddress(nullptr, url);
-}
+void CMainFrame::OpenLink(const char* url) { FwOpenWebAddress(nullptr, url); }

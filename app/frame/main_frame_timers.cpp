@@ -36,33 +36,24 @@ void CMainFrame::OnTimer(UINT_PTR id)
     const bool online = LiveState().quoteHostOnline;
     switch (id) {
     case TIMER_STATUS_BAR:
-        if (!online)
-            break;
+        if (!online) break;
         switch (m_supervision.StatusTick(m_downloadRunning, FrameIdle())) {
-        case STATUS_TICK_PANES_ONLY:
-            InvalidateStatusPanes();
-            break;
-        case STATUS_TICK_MAIN_INDEXES:
-            SendMessage(UM_INDEX_REQUEST, 1, 0);
-            break;
+        case STATUS_TICK_PANES_ONLY: InvalidateStatusPanes(); break;
+        case STATUS_TICK_MAIN_INDEXES: SendMessage(UM_INDEX_REQUEST, 1, 0); break;
         case STATUS_TICK_NOTICE_POLL:
             if (CHostCodec* codec = FrameCodec()) {
                 codec->RequestNoticeVersion(FrameTag(40, 2));
             }
             break;
-        case STATUS_TICK_BAR_STOCKS:
-            SendMessage(UM_INDEX_REQUEST, 0, 0);
-            break;
+        case STATUS_TICK_BAR_STOCKS: SendMessage(UM_INDEX_REQUEST, 0, 0); break;
         }
-        if (FrameIdle())
-            InvalidateStatusPanes();
+        if (FrameIdle()) InvalidateStatusPanes();
         break;
     case TIMER_DAY_ROLLOVER: {
         SYSTEMTIME now;
         ::GetLocalTime(&now);
         if (m_supervision.DayRolledOver(now.wHour * 60 + now.wMinute) && online) {
-            if (HostConnections[0])
-                HostConnections[0]->Disconnect();
+            if (HostConnections[0]) HostConnections[0]->Disconnect();
             m_supervision.ResetStates();
             Reconnect();
         }
@@ -70,12 +61,9 @@ void CMainFrame::OnTimer(UINT_PTR id)
     }
     case TIMER_WAKE_REQUESTS:
         if (online && HostConnections[0] && HostConnections[1])
-            for (CHostConnection* c : HostConnections)
-                c->OnIdleTick();
+            for (CHostConnection* c : HostConnections) c->OnIdleTick();
         break;
-    case TIMER_SUPERVISION:
-        SuperviseLinks();
-        break;
+    case TIMER_SUPERVISION: SuperviseLinks(); break;
     case TIMER_SELF_SELECT:
         if (online && m_marquee && m_marquee->IsWindowVisible())
             if (CHostCodec* codec = FrameCodec()) {
@@ -84,22 +72,15 @@ void CMainFrame::OnTimer(UINT_PTR id)
                     codec->RequestQuoteList(FrameTag(43, 2), keys, count);
                 }
             }
-        if (m_downloadRunning || FrameIdle())
-            break;
+        if (m_downloadRunning || FrameIdle()) break;
         m_selfSelectTicks = (m_selfSelectTicks + 1) % kStatusTickModulo;
-        if (m_selfSelectTicks % 3 == 0)
-            LoadSelfSelectBlock();
+        if (m_selfSelectTicks % 3 == 0) LoadSelfSelectBlock();
         break;
-    case TIMER_RADAR:
-        PollScanSlice();
-        break;
+    case TIMER_RADAR: PollScanSlice(); break;
     case TIMER_COND_CHECKS:
-        if (m_alerts->CheckDueCondAlerts(kCondChecksATick) == 0)
-            KillTimer(TIMER_COND_CHECKS);
+        if (m_alerts->CheckDueCondAlerts(kCondChecksATick) == 0) KillTimer(TIMER_COND_CHECKS);
         break;
-    case TIMER_AUTO_HIDE:
-        AutoHideTick();
-        break;
+    case TIMER_AUTO_HIDE: AutoHideTick(); break;
     case TIMER_INFO_RECONNECT:
         KillTimer(TIMER_INFO_RECONNECT);
         m_infoRetries = 0;
@@ -117,11 +98,9 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case TIMER_RECONNECT_DELAY:
         KillTimer(TIMER_RECONNECT_DELAY);
-        if (!LiveState().quoteHostOnline && LiveState().mainFrameAlive)
-            PostMessage(WM_COMMAND, kConnectHostCommand, 0);
+        if (!LiveState().quoteHostOnline && LiveState().mainFrameAlive) PostMessage(WM_COMMAND, kConnectHostCommand, 0);
         break;
-    default:
-        break;
+    default: break;
     }
     CNewMDIFrameWnd::OnTimer(id);
 }
@@ -133,15 +112,12 @@ void CMainFrame::OnTimer(UINT_PTR id)
 void CMainFrame::PollScanSlice()
 {
     m_scanPollWaiting = false;
-    if (!LiveState().quoteHostOnline || m_downloadRunning || FrameIdle())
-        return;
+    if (!LiveState().quoteHostOnline || m_downloadRunning || FrameIdle()) return;
     CHostCodec* codec = FrameCodec();
-    if (!codec)
-        return;
+    if (!codec) return;
     QuoteKey keys[kScanSliceSize];
     const int count = m_alerts->NextPollKeys(m_supervision, IsInTradingHours() != 0, keys);
-    if (count == 0)
-        return;
+    if (count == 0) return;
     if (codec->RequestQuoteList(FrameTag(43, 2), keys, count))
         m_alerts->PollSent(m_supervision);
     else
@@ -157,16 +133,14 @@ void CMainFrame::SuperviseLinks()
     AskInfoMineMarks();
     // An offline link's next attempt, or the end of one that took a whole period, ends the tick.
     for (int kind = 0; kind < 2; ++kind) {
-        if (kind == 0 ? LiveState().quoteHostOnline : ExtHostOnline)
-            continue;
+        if (kind == 0 ? LiveState().quoteHostOnline : ExtHostOnline) continue;
         const SupervisionAction action = m_supervision.SuperviseOffline(kind);
         if (action == SUPERVISE_POST_LOST) {
             PostMessage(UM_CONN_LOST, 0, kind);
             return;
         }
         if (action == SUPERVISE_ABORT_ATTEMPT) {
-            if (HostConnections[kind])
-                HostConnections[kind]->Disconnect();
+            if (HostConnections[kind]) HostConnections[kind]->Disconnect();
             return;
         }
     }
@@ -175,16 +149,14 @@ void CMainFrame::SuperviseLinks()
 
 void CMainFrame::AutoHideTick()
 {
-    if (!TheApp().State().user.autoHideBar || !m_toolbar.m_hWnd)
-        return;
+    if (!TheApp().State().user.autoHideBar || !m_toolbar.m_hWnd) return;
     const bool floating = m_toolbar.IsFloating() != FALSE;
     if (floating) {
         m_toolbarWasFloating = true;
         return;
     }
     CWnd* dock = m_toolbar.GetParent();
-    if (!dock || dock == this)
-        return;
+    if (!dock || dock == this) return;
     if (m_toolbarWasFloating) {
         m_toolbarWasFloating = false;
         ShowControlBar(&m_toolbar, TRUE, FALSE);
@@ -193,8 +165,7 @@ void CMainFrame::AutoHideTick()
     ::GetCursorPos(&cursor);
     RECT window;
     GetWindowRect(&window);
-    if (!::PtInRect(&window, cursor))
-        return;
+    if (!::PtInRect(&window, cursor)) return;
     ScreenToClient(&cursor);
     RECT client, dockRect;
     GetClientRect(&client);
@@ -203,21 +174,15 @@ void CMainFrame::AutoHideTick()
     const bool shown = (m_toolbar.GetStyle() & WS_VISIBLE) != 0;
     switch (AutoHideToolbar({dockRect.left, dockRect.top, dockRect.right, dockRect.bottom},
                             {client.left, client.top, client.right, client.bottom}, cursor.x, cursor.y, shown)) {
-    case AUTOHIDE_SHOW:
-        ShowControlBar(&m_toolbar, TRUE, FALSE);
-        break;
-    case AUTOHIDE_HIDE:
-        ShowControlBar(&m_toolbar, FALSE, FALSE);
-        break;
-    default:
-        break;
+    case AUTOHIDE_SHOW: ShowControlBar(&m_toolbar, TRUE, FALSE); break;
+    case AUTOHIDE_HIDE: ShowControlBar(&m_toolbar, FALSE, FALSE); break;
+    default: break;
     }
 }
 
 void CMainFrame::Reconnect()
 {
-    if (LiveState().quoteHostOnline || !LiveState().mainFrameAlive)
-        return;
+    if (LiveState().quoteHostOnline || !LiveState().mainFrameAlive) return;
     CancelPopups();
     m_downloadRunning = false;
     // The login dialog connects by itself, without waiting for the user.
@@ -244,21 +209,18 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
         ++count;
     };
     if (which == 0) {
-        for (const StatusIndexSetting& s : user.statusIndex)
-            add(s.setCode, s.code);
+        for (const StatusIndexSetting& s : user.statusIndex) add(s.setCode, s.code);
     } else if (which == 1) {
         for (const auto& m : kMainIndexes) {
             bool inBar = false;
             for (const StatusIndexSetting& s : user.statusIndex)
                 inBar = inBar || (s.setCode == m.market && std::strncmp(s.code, m.code, 6) == 0);
-            if (!inBar)
-                add(m.market, m.code);
+            if (!inBar) add(m.market, m.code);
         }
     } else {
         return 0;
     }
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     if (CHostCodec* codec = FrameCodec()) {
         codec->RequestQuoteList(FrameTag(42, 1), keys, count);
     }
@@ -268,8 +230,7 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
 LRESULT CMainFrame::OnConnClosed(WPARAM, LPARAM)
 {
     LiveState().quoteHostOnline = false;
-    if (ExtHostOnline && HostConnections[1])
-        HostConnections[1]->Disconnect();
+    if (ExtHostOnline && HostConnections[1]) HostConnections[1]->Disconnect();
     ExtHostOnline = false;
     InvalidateStatusPanes();
     return 0;
@@ -292,11 +253,9 @@ LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
         ShowMessage(m_hWnd, "行情连接被断开,进入脱机运行状态!", nullptr, MB_OK | MB_ICONQUESTION);
         break;
     case CONN_LOST_CONNECT:
-        if (!HostConnections[0] || !HostConnections[0]->Connect())
-            m_supervision.ConnectFailed(0);
+        if (!HostConnections[0] || !HostConnections[0]->Connect()) m_supervision.ConnectFailed(0);
         break;
-    default:
-        break;
+    default: break;
     }
     m_statusState.autoReconnect = !LiveState().quoteHostOnline && m_supervision.state[0] != FrameSupervision::IDLE;
     InvalidateStatusPanes();
@@ -307,8 +266,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
 {
     const int k = kind == 1 ? 1 : 0;
     CHostConnection* connection = HostConnections[k];
-    if (!connection)
-        return 0;
+    if (!connection) return 0;
     if (!CompleteHostConnect(k, static_cast<int>(result))) {
         connection->Disconnect();
         m_supervision.ConnectFailed(k);
@@ -317,7 +275,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
     connection->StartThreads();
     if (k == 0) {
         LiveState().quoteHostOnline = true;
-        QuoteLinkState = 1;   // logged in again: its next connect reports here
+        QuoteLinkState = 1;  // logged in again: its next connect reports here
         connection->TruncateQueue(0);
         m_statusState.autoReconnect = false;
         InvalidateStatusPanes();
@@ -330,7 +288,8 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
         ExtHostOnline = true;
         ExtLinkState = 1;
         if (CHostCodec* codec = FrameCodec()) {
-            codec->LoginExtMarket(FrameTag(101, 1), CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);
+            codec->LoginExtMarket(FrameTag(101, 1), CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0,
+                                  0);
         }
     }
     return 0;
@@ -338,10 +297,8 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
 
 LRESULT CMainFrame::OnDsError(WPARAM wParam, LPARAM text)
 {
-    if (wParam != 0 || !ExtHostOnline)
-        return 0;
-    if (HostConnections[1])
-        HostConnections[1]->Disconnect();
+    if (wParam != 0 || !ExtHostOnline) return 0;
+    if (HostConnections[1]) HostConnections[1]->Disconnect();
     ExtHostOnline = false;
     const char* message = reinterpret_cast<const char*>(text);
     ShowMessage(m_hWnd, message ? message : "", nullptr, MB_OK | MB_ICONINFORMATION);
@@ -358,10 +315,8 @@ void CMainFrame::OnDisconnectHost()
 {
     // The keep-alive thread closes the station: a login it is running is broken off, never waited for.
     const bool stationMode = m_stationLink && m_keepAlive.Running();
-    if (stationMode)
-        m_keepAlive.CloseStation(*m_stationLink);
-    if (HostConnections[0])
-        HostConnections[0]->Disconnect();
+    if (stationMode) m_keepAlive.CloseStation(*m_stationLink);
+    if (HostConnections[0]) HostConnections[0]->Disconnect();
     m_supervision.ResetStates();
     if (TheApp().State().user.hasPopTip && !(stationMode && !m_stationLink->StationOnline()))
         ShowMessage(m_hWnd, "行情连接被断开!", nullptr, MB_OK | MB_ICONINFORMATION);

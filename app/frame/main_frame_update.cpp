@@ -27,8 +27,7 @@ public:
 void CMainFrame::RunDataUpdate()
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || ConnectCfg.littleFluxVersion || !codec)
-        return;
+    if (!LiveState().quoteHostOnline || ConnectCfg.littleFluxVersion || !codec) return;
     CShellUpdateHost host;
     auto dlg = std::make_unique<CUpdateDataDlg>(this, *codec, host, TheApp().AnswerSinks());
     dlg->kind = DataUpdateKindRequested();

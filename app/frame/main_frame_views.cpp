@@ -24,8 +24,7 @@ CView* ActiveListedView()
 {
     CView* current = ViewList().current;
     for (CView* view : ViewList().views)
-        if (view == current)
-            return current;
+        if (view == current) return current;
     return nullptr;
 }
 
@@ -47,14 +46,10 @@ bool HasStockUnit(const units::CComView2& layout)
 int CMainFrame::GetActiveStockIndex()
 {
     CView* active = ActiveListedView();
-    if (auto* grid = dynamic_cast<CGridView*>(active))
-        return grid->GetCurrentStock();
-    if (auto* report = dynamic_cast<CHisView*>(active))
-        return report->GetCurrentStock();
-    if (auto* com = dynamic_cast<units::CComView*>(active))
-        return com->GetCurrentStock();
-    if (auto* layout = dynamic_cast<units::CComView2*>(active))
-        return layout->GetCurrentStock();
+    if (auto* grid = dynamic_cast<CGridView*>(active)) return grid->GetCurrentStock();
+    if (auto* report = dynamic_cast<CHisView*>(active)) return report->GetCurrentStock();
+    if (auto* com = dynamic_cast<units::CComView*>(active)) return com->GetCurrentStock();
+    if (auto* layout = dynamic_cast<units::CComView2*>(active)) return layout->GetCurrentStock();
     return -1;
 }
 
@@ -62,8 +57,7 @@ int CMainFrame::ShowCodeInActiveView(const char* code)
 {
     // Of the views that take typed codes, the quote grid answers 0 (the caller opens the stock
     // elsewhere), and the composite and report views have no answer of their own.
-    if (auto* grid = dynamic_cast<CGridView*>(ActiveListedView()))
-        return grid->ShowStockByCode(code, 0);
+    if (auto* grid = dynamic_cast<CGridView*>(ActiveListedView())) return grid->ShowStockByCode(code, 0);
     return 0;
 }
 
@@ -72,10 +66,8 @@ bool CMainFrame::GetGridSortRequest(GridSortRequest* out)
     const GridSortRequest* found = nullptr;
     for (CView* view : ListedViews())
         if (auto* grid = dynamic_cast<CGridView*>(view))
-            if (const GridSortRequest* request = grid->Unit().GetSortRequest())
-                found = request;
-    if (!found || !out)
-        return found != nullptr;
+            if (const GridSortRequest* request = grid->Unit().GetSortRequest()) found = request;
+    if (!found || !out) return found != nullptr;
     *out = *found;
     return true;
 }
@@ -87,15 +79,13 @@ void CMainFrame::OpenComView(const ComViewRequest& request)
         const uint16_t index = g_StockData->GetStockIndex(request.code, request.market);
         stock = index == NO_STOCK ? -1 : index;
     }
-    Commands().HandComView(request.kind, stock, request.command, request.stocks, request.stockCount,
-                           request.position);
+    Commands().HandComView(request.kind, stock, request.command, request.stocks, request.stockCount, request.position);
 }
 
 bool CMainFrame::ChangeStockInLayoutView(int stockIndex)
 {
     auto* layout = dynamic_cast<units::CComView2*>(ActiveListedView());
-    if (!layout || !HasStockUnit(*layout))
-        return false;
+    if (!layout || !HasStockUnit(*layout)) return false;
     layout->ChangeStock(stockIndex);
     return true;
 }
@@ -116,16 +106,14 @@ void CMainFrame::NotifyTabsChanged()
 {
     for (CView* view : ListedViews()) {
         const int c = ClassifyView(view);
-        if ((c == VIEW_GRID || c == VIEW_COM2) && view->m_hWnd)
-            view->SendMessage(UM_TABS_SAVED, 0, 0);
+        if ((c == VIEW_GRID || c == VIEW_COM2) && view->m_hWnd) view->SendMessage(UM_TABS_SAVED, 0, 0);
     }
 }
 
 void CMainFrame::AskViewsAgain()
 {
     for (CView* view : ListedViews()) {
-        if (!view->m_hWnd)
-            continue;
+        if (!view->m_hWnd) continue;
         const int c = ClassifyView(view);
         if (c == VIEW_COM || c == VIEW_COM2)
             view->PostMessage(units::UM_RECONNECTED, 0, 0);
@@ -161,8 +149,7 @@ IAutoRefreshTarget& CMainFrame::RefreshTarget()
         void RequestRefreshList(const std::vector<int16_t>&) override
         {
             auto* frame = ShellFrame();
-            if (!frame || !frame->m_hWnd)
-                return;
+            if (!frame || !frame->m_hWnd) return;
             const std::vector<int16_t>& stocks = frame->AutoRefresh().stocks;
             TheRefreshList.count = static_cast<int>(stocks.size());
             TheRefreshList.stocks = stocks.data();

@@ -10,8 +10,7 @@ int PositionOf(HMENU menu, UINT id)
 {
     const int count = ::GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i)
-        if (::GetMenuItemID(menu, i) == id)
-            return i;
+        if (::GetMenuItemID(menu, i) == id) return i;
     return -1;
 }
 
@@ -27,8 +26,7 @@ void Append(HMENU menu, UINT flags, UINT id, const char* text)
 void InsertBefore(HMENU menu, UINT beforeId, UINT id, const char* text)
 {
     const int position = PositionOf(menu, beforeId);
-    if (position < 0)
-        return;
+    if (position < 0) return;
     if (CNewMenu* owner = CNewMenu::FromHandleNew(menu))
         owner->InsertODMenu(static_cast<UINT>(position), MF_BYPOSITION | MF_STRING, id, text);
     else
@@ -48,24 +46,19 @@ void DeleteFrom(HMENU menu, int first)
 {
     for (int count = ::GetMenuItemCount(menu); count > first; --count) {
         Delete(menu, static_cast<UINT>(first), MF_BYPOSITION);
-        if (::GetMenuItemCount(menu) >= count)
-            break;
+        if (::GetMenuItemCount(menu) >= count) break;
     }
 }
 
 void Empty(HMENU menu) { DeleteFrom(menu, 0); }
 
-HMENU TopPopup(HMENU bar, int position)
-{
-    return bar && position >= 0 ? ::GetSubMenu(bar, position) : nullptr;
-}
+HMENU TopPopup(HMENU bar, int position) { return bar && position >= 0 ? ::GetSubMenu(bar, position) : nullptr; }
 
 }  // namespace
 
 void CompleteMenu(HMENU bar, HMENU popup, const MenuCompletionInputs& in, bool* dsRemoved)
 {
-    if (!popup)
-        return;
+    if (!popup) return;
     const bool simple = in.simpleMode;
 
     // 1. The layout list.
@@ -74,14 +67,12 @@ void CompleteMenu(HMENU bar, HMENU popup, const MenuCompletionInputs& in, bool* 
         if (simple) {
             // WebPageNum and WebPageNum2 are read from connect.cfg with the web-link lists themselves.
             int position = 9;
-            if (in.webLinks1)
-                position = in.webLinks2 ? 11 : 10;
+            if (in.webLinks1) position = in.webLinks2 ? 11 : 10;
             layouts = TopPopup(bar, position);
         } else {
             layouts = ::GetSubMenu(TopPopup(bar, 1), 8);
         }
-        if (!layouts)
-            return;     // a shorter menu bar: the completion ends for this opening
+        if (!layouts) return;  // a shorter menu bar: the completion ends for this opening
         if (layouts == popup) {
             DeleteFrom(popup, 9);
             const std::vector<std::string> names = in.layoutNames ? in.layoutNames() : std::vector<std::string>();
@@ -106,25 +97,20 @@ void CompleteMenu(HMENU bar, HMENU popup, const MenuCompletionInputs& in, bool* 
 
     // 3. Account items of the system menu.
     if (in.hasUserHost && popup == TopPopup(bar, 0) && PositionOf(popup, 9280) >= 0) {
-        for (UINT id = 931; id <= 936; ++id)
-            Delete(popup, id, MF_BYCOMMAND);
+        for (UINT id = 931; id <= 936; ++id) Delete(popup, id, MF_BYCOMMAND);
         auto insert = [popup](UINT id, const char* text) { InsertBefore(popup, 9280, id, text); };
         const bool guest = in.guest;
-        if (guest && (in.onlyWebUser || in.dialogRegister || in.hasAreaType8))
-            insert(931, "注册用户");
+        if (guest && (in.onlyWebUser || in.dialogRegister || in.hasAreaType8)) insert(931, "注册用户");
         if (!guest && in.dialogRegister && !in.hasAreaType8 && in.lastLoginType != 2) {
             insert(935, "修改密码");
-            if (in.canDelMySelf)
-                insert(936, "删除用户");
+            if (in.canDelMySelf) insert(936, "删除用户");
         }
-        if (in.hasAreaType3)
-            insert(933, "投资论坛");
+        if (in.hasAreaType3) insert(933, "投资论坛");
     }
 
     // 4. Local-data mode: no download, maintenance, day-write or upgrade items.
     if (in.useLocalData && popup == TopPopup(bar, 0))
-        for (UINT id : {9281u, 540u, 541u, 33296u})
-            Delete(popup, id, MF_BYCOMMAND);
+        for (UINT id : {9281u, 540u, 541u, 33296u}) Delete(popup, id, MF_BYCOMMAND);
 
     // 5. The extended markets ("三方行情" of the quote menu).
     HMENU quote = TopPopup(bar, simple ? 3 : 2);
@@ -141,8 +127,7 @@ void CompleteMenu(HMENU bar, HMENU popup, const MenuCompletionInputs& in, bool* 
                 *dsRemoved = true;
             } else if (simple) {
                 Delete(quote, static_cast<UINT>(dsPosition), MF_BYPOSITION);
-                if (dsPosition > 0)
-                    Delete(quote, static_cast<UINT>(dsPosition - 1), MF_BYPOSITION);
+                if (dsPosition > 0) Delete(quote, static_cast<UINT>(dsPosition - 1), MF_BYPOSITION);
                 *dsRemoved = true;
             }
         }
@@ -164,4 +149,3 @@ void CompleteMenu(HMENU bar, HMENU popup, const MenuCompletionInputs& in, bool* 
             Append(popup, MF_STRING, static_cast<UINT>(2301 + i), in.stockWebPages[i].c_str());
     }
 }
-

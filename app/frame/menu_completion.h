@@ -13,11 +13,11 @@
 
 struct MenuCompletionInputs {
     bool simpleMode = false;
-    bool hasCustomPad = false;          // connect.cfg [Other] HasCustomPad
-    bool webLinks1 = false, webLinks2 = false;  // connect.cfg WebPageNum >= 1, WebPageNum2 >= 1
-    std::function<std::vector<std::string>()> layoutNames;   // read when the layout popup opens
+    bool hasCustomPad = false;                              // connect.cfg [Other] HasCustomPad
+    bool webLinks1 = false, webLinks2 = false;              // connect.cfg WebPageNum >= 1, WebPageNum2 >= 1
+    std::function<std::vector<std::string>()> layoutNames;  // read when the layout popup opens
     bool modulesFound = false;
-    std::vector<std::string> moduleNames;   // by module record; empty for a record not in use
+    std::vector<std::string> moduleNames;  // by module record; empty for a record not in use
     bool hasUserHost = false;
     bool guest = true;
     bool onlyWebUser = false, dialogRegister = false, canDelMySelf = false;
@@ -25,7 +25,7 @@ struct MenuCompletionInputs {
     int lastLoginType = 0;
     bool useLocalData = false;
     bool hasDS = false;
-    std::vector<std::pair<int, std::string>> extMarkets;    // (table position k, name): command 9300 + k
+    std::vector<std::pair<int, std::string>> extMarkets;  // (table position k, name): command 9300 + k
     std::string emailStr;
     std::vector<std::string> stockWebPages;
 };

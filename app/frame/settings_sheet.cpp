@@ -17,8 +17,7 @@ CMyPropertySheet::CMyPropertySheet(const char* caption, CWnd* parent, UINT start
 void CMyPropertySheet::OnPaint()
 {
     Default();
-    if (sysMark.empty() || !m_hWnd)
-        return;
+    if (sysMark.empty() || !m_hWnd) return;
     // Painted over what the sheet drew: the system mark in the lower left corner.
     HDC dc = ::GetDC(m_hWnd);
     RECT client;
@@ -37,7 +36,6 @@ INT_PTR RunSettingsSheet(CWnd* parent, const char* title, CPropertyPage* const* 
 {
     CMyPropertySheet sheet(title, parent, startPage);
     sheet.sysMark = ConnectCfg.sysMark;
-    for (int i = 0; i < count; ++i)
-        sheet.AddPage(pages[i]);
+    for (int i = 0; i < count; ++i) sheet.AddPage(pages[i]);
     return sheet.DoModal();
 }

@@ -37,10 +37,8 @@ void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
 {
     CViewList& list = ViewList();
     list.OnActivateView(activate, view);
-    if (!list.noRecordOnce)
-        list.recorded = list.current;
-    if (!keepFlag)
-        list.noRecordOnce = false;
+    if (!list.noRecordOnce) list.recorded = list.current;
+    if (!keepFlag) list.noRecordOnce = false;
 }
 
 namespace {
@@ -127,8 +125,7 @@ public:
     // themselves; the function tree lists the layouts and builds itself again.
     void PadListChanged() override
     {
-        if (auto* frame = ShellFrame())
-            frame->RefreshFuncTree();
+        if (auto* frame = ShellFrame()) frame->RefreshFuncTree();
     }
     std::string StartLayoutName() override { return TheApp().State().user.userDefCudPad; }
     void StartLayoutRenamed(const std::string& name) override
@@ -159,7 +156,8 @@ public:
         CAlertListHost* lists = Lists();
         int count = 0;
         const ServerAlertRecord* records = lists ? lists->ServerAlerts(&count) : nullptr;
-        return records ? std::vector<ServerAlertRecord>(records, records + std::max(count, 0)) : std::vector<ServerAlertRecord>();
+        return records ? std::vector<ServerAlertRecord>(records, records + std::max(count, 0))
+                       : std::vector<ServerAlertRecord>();
     }
     units::ServerAlertSignal ServerSignal(int32_t formulaId) const override
     {
@@ -168,7 +166,8 @@ public:
         int count = 0;
         const ServerAlertFormula* table = lists ? lists->ServerFormulas(&count) : nullptr;
         int direction = 2, period = -1, enabled = 1;
-        const char* text = table ? GetWarnSignalText(table, count, formulaId, nullptr, &direction, &period, &enabled) : "";
+        const char* text =
+            table ? GetWarnSignalText(table, count, formulaId, nullptr, &direction, &period, &enabled) : "";
         signal.text = text ? text : "";
         signal.direction = direction;
         signal.period = signal.text.empty() ? -1 : period;
@@ -198,8 +197,8 @@ public:
         return chart_tools::OpenDataWindow(parent, place, minimised);
     }
     // 区间统计 of the chart's marks or its right drag, with the period ranking or hot-block report it asks for.
-    void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first,
-                           int last, int period) override
+    void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first, int last,
+                           int period) override
     {
         if (CMainFrame* frame = ShellFrame())
             RunIntervalStatDlg(CWnd::FromHandle(parent), frame->Commands().ReportHost(), stock, bars, count, first,
@@ -211,8 +210,7 @@ public:
     bool AskNoteText(HWND parent, std::string* text, COLORREF* colour, int* size) override
     {
         CTextToolDlg dialog(parent != nullptr ? CWnd::FromHandle(parent) : nullptr);
-        if (dialog.DoModal() != IDOK)
-            return false;
+        if (dialog.DoModal() != IDOK) return false;
         *text = dialog.text;
         *colour = dialog.color;
         *size = CTextToolDlg::s_lastSize;
@@ -229,8 +227,7 @@ public:
     void ShowStockInView(const STOCKRECORD& stock) override { ::ShowStockInView(stock.code, stock.market, false); }
     void ShowAssistPage(int page) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->ShowAssistPage(page);
+        if (CMainFrame* frame = ShellFrame()) frame->ShowAssistPage(page);
     }
     HWND AssistPageWindow(int type) override
     {
@@ -247,18 +244,16 @@ public:
     {
         CMainFrame* frame = ShellFrame();
         const STOCKRECORD* record = frame ? AppSession().StockData().GetStockByIndex(stock) : nullptr;
-        return record && ShowStockReformInfo(*frame, FieldText(record->code, sizeof record->code),
-                                             GetStockMarket(record));
+        return record &&
+               ShowStockReformInfo(*frame, FieldText(record->code, sizeof record->code), GetStockMarket(record));
     }
     void ShowBlocksOfStock(int stock) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->SendMessage(kBlocksOfStockMessage, static_cast<WPARAM>(stock), 0);
+        if (CMainFrame* frame = ShellFrame()) frame->SendMessage(kBlocksOfStockMessage, static_cast<WPARAM>(stock), 0);
     }
     void ShowRelatedStocks(int stock) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            ::ShowRelatedStocks(*frame, stock);
+        if (CMainFrame* frame = ShellFrame()) ::ShowRelatedStocks(*frame, stock);
     }
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     void KeyWizardResult(int kind, const char* text) override
@@ -273,7 +268,7 @@ private:
     static constexpr UINT kBlocksOfStockMessage = 6040;
     FrameAlertLists m_alertLists;
     FrameChartTools m_chartTools;
-    };
+};
 
 units::UnitViewContext ShellUnitViewContext()
 {
@@ -335,8 +330,7 @@ void CShellHisView::OnInitialUpdate()
 {
     CHisView::OnInitialUpdate();
     ViewList().AddView("报表分析", this);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("报表分析");
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("报表分析");
 }
 
 void CShellHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
@@ -352,7 +346,8 @@ using units::CComView2;
 
 FW_IMPLEMENT_DYNCREATE(CShellComView, CComView)
 
-CShellComView::CShellComView() : units::CComView(ShellUnitViewContext(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
+CShellComView::CShellComView()
+    : units::CComView(ShellUnitViewContext(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
 {
     units::Level2Options level2;
     level2.tick2Priority = TheApp().State().user.tick2Priority;
@@ -391,8 +386,7 @@ bool CShellComView2::SendToGridView(unsigned command)
     // A grid command with no free grid in the layout goes to the quote grid view.
     auto* frame = ShellFrame();
     CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
-    if (!grid || !grid->m_hWnd)
-        return false;
+    if (!grid || !grid->m_hWnd) return false;
     grid->SendMessage(WM_COMMAND, command, 0);
     return true;
 }
@@ -417,8 +411,7 @@ bool CShellComView::AskExport(const std::string& stem, units::ExportChoice* choi
 {
     CExportDlg dialog(this);
     dialog.baseName = stem;
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     choice->format = dialog.format;
     choice->path = dialog.fileName;
     return true;

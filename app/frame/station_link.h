@@ -34,7 +34,7 @@ public:
 
 private:
     CUserClient m_client;
-    HANDLE m_interrupt;   // manual-reset, the client's stop event
+    HANDLE m_interrupt;  // manual-reset, the client's stop event
     std::atomic<bool> m_online{true};
     std::string m_userName;
     std::string m_password;

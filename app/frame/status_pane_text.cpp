@@ -16,23 +16,19 @@ std::string StatusQuoteText(CStockDataMgr& table, const StatusBarState& state, i
         std::memcpy(code, entry.code, sizeof code);
         code[sizeof code - 1] = '\0';
         STOCKRECORD* stock = table.GetStockByCode(code, entry.market);
-        if (!stock)
-            continue;
+        if (!stock) continue;
         QUOTERECORD quote = {};
         table.GetStockQuote(stock, &quote);
         const int decimals = GetPriceDecimals(stock);
         char name[sizeof entry.name + 1] = {};
         std::memcpy(name, entry.name, sizeof entry.name);
-        if (!text.empty())
-            text += "  ";
+        if (!text.empty()) text += "  ";
         text += name;
         const float shown = quote.last >= 0.0001f ? quote.last : quote.prevClose;
         text += " " + TrimmedText(FormatStatusNumber(shown, true, decimals), kSpaces);
-        if (!(quote.last > 0.0001f))
-            continue;
+        if (!(quote.last > 0.0001f)) continue;
         std::string change = TrimmedText(FormatStatusNumber(quote.last - quote.prevClose, true, decimals), kSpaces);
-        if (quote.last > quote.prevClose)
-            change = "+" + change;
+        if (quote.last > quote.prevClose) change = "+" + change;
         const float volume = static_cast<float>(quote.volume);
         const float total = quote.amount >= 0.0001f ? quote.amount : (volume > 0.0001f ? volume : quote.amount);
         text += " " + change + " " + TrimmedText(FormatStatusAmount(total), kSpaces);

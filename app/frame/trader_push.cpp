@@ -26,10 +26,7 @@ TraderPushState CTraderQuotePush::State() const
     return m_state;
 }
 
-void CTraderQuotePush::PushLocalNow(const QUOTERECORD& quote)
-{
-    Push(quote);
-}
+void CTraderQuotePush::PushLocalNow(const QUOTERECORD& quote) { Push(quote); }
 
 bool CTraderQuotePush::IsLinkedStock(int market, const char* code)
 {
@@ -58,13 +55,11 @@ void CTraderQuotePush::Push(const QUOTERECORD& quote)
     TraderRecord record;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_state.receiver || !m_state.pushNow)
-            return;
+        if (!m_state.receiver || !m_state.pushNow) return;
         TraderKey key;
         key.market = m_state.market;
         std::memcpy(key.code, m_state.code, sizeof key.code);
-        if (!m_memory.Next(m_state.layout, quote, key, &record))
-            return;
+        if (!m_memory.Next(m_state.layout, quote, key, &record)) return;
         receiver = m_state.receiver;
     }
     COPYDATASTRUCT data = {};
@@ -72,12 +67,10 @@ void CTraderQuotePush::Push(const QUOTERECORD& quote)
     data.cbData = static_cast<DWORD>(record.size());
     data.lpData = record.data();
     DWORD_PTR answer = 0;
-    const bool delivered = ::IsWindow(receiver) &&
-                           ::SendMessageTimeoutA(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                                 SMTO_ABORTIFHUNG | SMTO_BLOCK, kTraderSendLimitMs, &answer) != 0;
-    if (delivered)
-        return;
+    const bool delivered =
+        ::IsWindow(receiver) && ::SendMessageTimeoutA(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                                      SMTO_ABORTIFHUNG | SMTO_BLOCK, kTraderSendLimitMs, &answer) != 0;
+    if (delivered) return;
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_state.receiver == receiver)
-        m_state.receiver = nullptr;
+    if (m_state.receiver == receiver) m_state.receiver = nullptr;
 }

@@ -18,8 +18,8 @@ constexpr UINT kTraderSendLimitMs = 3000;
 struct TraderPushState {
     uint8_t market = 0;
     char code[7] = {};
-    bool pushNow = true;       // the synced switch: the push may send (cleared while it waits for the host)
-    uint8_t layout = 0;        // 0 the registered messages, 1 outside command 22
+    bool pushNow = true;  // the synced switch: the push may send (cleared while it waits for the host)
+    uint8_t layout = 0;   // 0 the registered messages, 1 outside command 22
     HWND receiver = nullptr;
 };
 

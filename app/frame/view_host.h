@@ -32,7 +32,6 @@ public:
     {
         ReportViewActivation(&view, activate, false);
         if (activate && !destroying)
-            if (CMainFrame* frame = ShellFrame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, ToolbarGroup, 0);
+            if (CMainFrame* frame = ShellFrame()) frame->SendMessage(UM_SET_TOOLBAR_GROUP, ToolbarGroup, 0);
     }
 };

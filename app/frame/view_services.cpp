@@ -12,14 +12,16 @@
 #include "ui/draw_tools.h"
 
 CShellViewServices::CShellViewServices(CMainFrame& frame, CHostCodec& codec, const KeyWizardSources& wizardSources)
-    : m_frame(frame),
-      m_keyWizard{wizardSources, frame.Commands().WizardShell()},
-      m_autoRefresh{frame.AutoRefresh(), CMainFrame::RefreshTarget()},
-      m_grid{codec, DefaultDrawToolsSettings(), m_keyWizard, m_autoRefresh, CMainFrame::InfoMarks(), m_customPages,
-             m_customPages},
+    : m_frame(frame), m_keyWizard{wizardSources, frame.Commands().WizardShell()},
+      m_autoRefresh{frame.AutoRefresh(), CMainFrame::RefreshTarget()}, m_grid{codec,
+                                                                              DefaultDrawToolsSettings(),
+                                                                              m_keyWizard,
+                                                                              m_autoRefresh,
+                                                                              CMainFrame::InfoMarks(),
+                                                                              m_customPages,
+                                                                              m_customPages},
       m_report{*this, m_keyWizard, *this}
-{
-}
+{}
 
 CView* CShellViewServices::OpenGridView() { return m_frame.Commands().FindViewByName("Grid"); }
 
@@ -29,8 +31,7 @@ bool CShellViewServices::AskExport(CWnd* owner, const std::string& baseName, Rep
     dialog.baseName = baseName;
     dialog.offerAllData = true;
     dialog.scope = choice->scope;
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     choice->format = dialog.format;
     choice->scope = dialog.scope;
     choice->path = dialog.fileName;
@@ -43,8 +44,7 @@ bool CShellViewServices::EditIndicator(CWnd* parent, int slot)
 {
     // The dialog edits the slot the report view chose.
     CalcInterface* calc = GetCalcInterface();
-    if (!calc)
-        return false;
+    if (!calc) return false;
     TheSortIndicators.editedIndicator = slot;
     CIndexSortDlg dialog(*calc, TheSortIndicators, parent);
     return dialog.DoModal() == IDOK && dialog.formulaInfo != nullptr;

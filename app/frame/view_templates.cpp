@@ -27,7 +27,7 @@ namespace {
 struct TemplateRow {
     UINT resourceId;
     const char* viewName;
-    const CRuntimeClass* viewClass;     // null: the view has not landed, CPendingView stands in
+    const CRuntimeClass* viewClass;  // null: the view has not landed, CPendingView stands in
 };
 const TemplateRow kTemplates[12] = {
     {IDR_BIGMENUTYPE, "BigMenu", FW_RUNTIME_CLASS(CShellBigMenuView)},
@@ -50,16 +50,15 @@ struct ClassRow {
     int counter;
 };
 const ClassRow kClassOrder[12] = {
-    {"Grid", VIEW_GRID},         {"Txt", VIEW_TXT},   {"News", VIEW_NEWS},   {"Com", VIEW_COM},
-    {"Com2", VIEW_COM2},         {"His", VIEW_HIS},   {"BigMenu", VIEW_BIGMENU}, {"WebInfo", VIEW_IEBROWSER},
-    {"Cjzx", VIEW_CJZX},         {"Jbfx", VIEW_JBFX}, {"DudEr", VIEW_DUDER}, {"ExternGn", VIEW_EXTERNGN},
+    {"Grid", VIEW_GRID}, {"Txt", VIEW_TXT},   {"News", VIEW_NEWS},       {"Com", VIEW_COM},
+    {"Com2", VIEW_COM2}, {"His", VIEW_HIS},   {"BigMenu", VIEW_BIGMENU}, {"WebInfo", VIEW_IEBROWSER},
+    {"Cjzx", VIEW_CJZX}, {"Jbfx", VIEW_JBFX}, {"DudEr", VIEW_DUDER},     {"ExternGn", VIEW_EXTERNGN},
 };
 
 bool IsOfClassNamed(const CView* view, const char* className)
 {
     for (const CRuntimeClass* c = view->GetRuntimeClass(); c; c = c->m_pBaseClass)
-        if (std::strcmp(c->m_lpszClassName, className) == 0)
-            return true;
+        if (std::strcmp(c->m_lpszClassName, className) == 0) return true;
     return false;
 }
 
@@ -86,17 +85,14 @@ CViewList& ViewList()
 
 int ClassifyView(const CView* view)
 {
-    if (!view)
-        return -1;
+    if (!view) return -1;
     for (const ClassRow& row : kClassOrder) {
         const char* className = GetViewClassName(row.viewName);
-        if (className && IsOfClassNamed(view, className))
-            return row.counter;
+        if (className && IsOfClassNamed(view, className)) return row.counter;
     }
     if (const CPendingView* pending = dynamic_cast<const CPendingView*>(view))
         for (const ClassRow& row : kClassOrder)
-            if (std::strcmp(pending->ViewName(), row.viewName) == 0)
-                return row.counter;
+            if (std::strcmp(pending->ViewName(), row.viewName) == 0) return row.counter;
     return -1;
 }
 
@@ -140,11 +136,10 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs)
     return CNewMDIChildWnd::PreCreateWindow(cs);
 }
 
-BOOL CChildFrame::Create(const char* className, const char* title, DWORD style, const RECT& rect,
-                         CMDIFrameWnd* parent, CCreateContext* context)
+BOOL CChildFrame::Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
+                         CCreateContext* context)
 {
-    if (!CNewMDIChildWnd::Create(className, title, style, rect, parent, context))
-        return FALSE;
+    if (!CNewMDIChildWnd::Create(className, title, style, rect, parent, context)) return FALSE;
     ShowWindow(SW_SHOWMAXIMIZED);
     return TRUE;
 }
@@ -168,7 +163,7 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context)
             FillWebMenu(m_webMenu1, first, 33341);
             m_frameMenu.InsertMenu(firstPos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_webMenu1.m_hMenu),
                                    first->title.c_str());
-            m_webMenu1.Detach();    // the frame's menu owns the popup now
+            m_webMenu1.Detach();  // the frame's menu owns the popup now
         }
         if (second && !second->links.empty()) {
             FillWebMenu(m_webMenu2, second, 33441);
@@ -185,11 +180,9 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context)
 void CChildFrame::OnSysCommand(UINT id, LPARAM lParam)
 {
     UINT command = id & 0xFFF0;
-    if (command == SC_MINIMIZE || command == SC_RESTORE)
-        return;
+    if (command == SC_MINIMIZE || command == SC_RESTORE) return;
     const ChildFrameSettings& settings = ChildFrames();
-    if (command == SC_CLOSE && m_hWnd && (m_hWnd == settings.firstViewFrame || m_hWnd == settings.bigMenuFrame))
-        return;
+    if (command == SC_CLOSE && m_hWnd && (m_hWnd == settings.firstViewFrame || m_hWnd == settings.bigMenuFrame)) return;
     Default();
     (void)lParam;
 }
@@ -213,22 +206,19 @@ LRESULT CChildFrame::OnSetTextMsg(WPARAM wParam, LPARAM lParam)
     const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
     // A view sets its caption on every stock and page change: an unchanged one costs nothing, and a
     // changed one of the maximised child goes to the frame, which repaints only what shows it.
-    if (GetWindowText() == text)
-        return TRUE;
+    if (GetWindowText() == text) return TRUE;
     LRESULT result = 0;
     CMDIFrameWnd* frame = GetMDIFrame();
     if (IsZoomed() && frame && frame->m_hWnd) {
         result = ::DefWindowProcA(m_hWnd, WM_SETTEXT, wParam, lParam);
-        if (!::SendMessageA(frame->m_hWnd, UM_CHILD_TITLE, 0, lParam))
-            result = Default();
+        if (!::SendMessageA(frame->m_hWnd, UM_CHILD_TITLE, 0, lParam)) result = Default();
     } else {
         result = Default();
     }
     if (lParam)
         if (CView* view = GetActiveView()) {
             const int c = ClassifyView(view);
-            if (c == VIEW_COM || c == VIEW_COM2)
-                ViewList().SetViewTitle(reinterpret_cast<const char*>(lParam), view);
+            if (c == VIEW_COM || c == VIEW_COM2) ViewList().SetViewTitle(reinterpret_cast<const char*>(lParam), view);
         }
     return result;
 }
@@ -236,7 +226,7 @@ LRESULT CChildFrame::OnSetTextMsg(WPARAM wParam, LPARAM lParam)
 void CChildFrame::OnSize(UINT type, int cx, int cy)
 {
     if (type == SIZE_RESTORED && g_activatingChild && g_activatingChild != this) {
-        Default();      // the MDI child procedure sees every size change
+        Default();  // the MDI child procedure sees every size change
         m_layoutPending = true;
         return;
     }
@@ -280,8 +270,7 @@ const char* CPendingView::ViewName() const
 {
     static const char kUnknown[] = "";
     CDocument* doc = GetDocument();
-    if (!doc || !doc->GetDocTemplate())
-        return kUnknown;
+    if (!doc || !doc->GetDocTemplate()) return kUnknown;
     static thread_local std::string name;
     CString text;
     doc->GetDocTemplate()->GetDocString(text, CDocTemplate::docName);

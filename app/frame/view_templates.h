@@ -25,7 +25,7 @@ struct ChildFrameSettings {
     bool simpleMode = false;
     HWND firstViewFrame = nullptr;
     HWND bigMenuFrame = nullptr;
-    const RECT* fullScreenRect = nullptr;   // the main frame's full-screen rectangle, null when not full-screen
+    const RECT* fullScreenRect = nullptr;  // the main frame's full-screen rectangle, null when not full-screen
 };
 ChildFrameSettings& ChildFrames();
 

@@ -49,13 +49,11 @@ CWarnGPDlg* CAlertListHost::OpenList(int slot)
     if (slot != TW_RADAR_LIST && slot != TW_CONDITION_LIST && slot != TW_SERVER_LIST && slot != TW_SERVER_SELF_LIST)
         return nullptr;
     if (CWarnGPDlg* open = List(slot)) {
-        if (::IsIconic(open->m_hWnd))
-            open->ShowWindow(SW_RESTORE);
+        if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
         return open;
     }
     CWarnGPDlg* list = OpenWarnGPDlg(*this, ModeOfSlot(slot), slot == TW_SERVER_SELF_LIST, &m_frame);
-    if (list)
-        m_commands.m_tools[slot] = list;
+    if (list) m_commands.m_tools[slot] = list;
     return list;
 }
 
@@ -65,8 +63,7 @@ void CAlertListHost::OnAlertHit(int kind, int subKind)
     if (!Tell(slot, subKind)) {
         const WarnListOptions options = Options();
         if (kind == 0 ? options.radarPopup : options.condPopup) {
-            if (::IsIconic(m_frame.m_hWnd))
-                m_frame.ShowWindow(SW_RESTORE);
+            if (::IsIconic(m_frame.m_hWnd)) m_frame.ShowWindow(SW_RESTORE);
             OpenList(slot);
         }
     }
@@ -81,23 +78,20 @@ void CAlertListHost::OnServerAlerts(bool popup)
 {
     Tell(TW_SERVER_LIST);
     Tell(TW_SERVER_SELF_LIST);
-    if (popup)
-        m_frame.SendMessage(WM_COMMAND, 33620, 0);
+    if (popup) m_frame.SendMessage(WM_COMMAND, 33620, 0);
 }
 
 void CAlertListHost::SwitchChanged(int mode) { Tell(mode == WARN_LIST_RADAR ? TW_RADAR_LIST : TW_CONDITION_LIST); }
 
 void CAlertListHost::ColoursChanged()
 {
-    for (int slot : {TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST})
-        Tell(slot);
+    for (int slot : {TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST}) Tell(slot);
 }
 
 bool CAlertListHost::Tell(int slot, int subKind) const
 {
     CWarnGPDlg* list = List(slot);
-    if (!list || !list->m_hWnd)
-        return false;
+    if (!list || !list->m_hWnd) return false;
     ::PostMessageA(list->m_hWnd, WM_ALERTHIT, static_cast<WPARAM>(subKind), 0);
     return true;
 }
@@ -105,8 +99,7 @@ bool CAlertListHost::Tell(int slot, int subKind) const
 bool CAlertListHost::StockAt(int index, WarnStock* out)
 {
     const STOCKRECORD* s = index >= 0 && g_StockData ? g_StockData->GetStockByIndex(index) : nullptr;
-    if (!s)
-        return false;
+    if (!s) return false;
     out->name.assign(s->name, strnlen(s->name, sizeof s->name));
     out->decimals = GetPriceDecimals(s);
     out->selfSelected = IsSelfSelectStock(s);
@@ -115,8 +108,7 @@ bool CAlertListHost::StockAt(int index, WarnStock* out)
 
 int CAlertListHost::StockIndexOf(const char* code6, int market)
 {
-    if (!g_StockData)
-        return -1;
+    if (!g_StockData) return -1;
     char code[7] = {};
     std::memcpy(code, code6, 6);
     const int index = g_StockData->GetStockIndex(code, market);
@@ -127,8 +119,7 @@ std::string CAlertListHost::ConditionText(int formulaNumber)
 {
     CalcInterface* calc = GetCalcInterface();
     const tag_INDEXINFO* info = calc ? calc->GetIndexInfo(1, formulaNumber) : nullptr;
-    if (!info)
-        return "";
+    if (!info) return "";
     const std::string description(info->description, strnlen(info->description, sizeof info->description));
     return description.size() < 2 ? std::string(info->name, strnlen(info->name, sizeof info->name)) : description;
 }
@@ -221,8 +212,7 @@ void CAlertListHost::ShowAnalysisPeriod(int periodCode)
 void CAlertListHost::ShowStock(int stockIndex)
 {
     const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
-    if (s)
-        ShowStockInView(s->code, s->market, false);
+    if (s) ShowStockInView(s->code, s->market, false);
 }
 
 int CAlertListHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(parent); }
@@ -232,7 +222,8 @@ bool CAlertListHost::ClearUserBlock(int block) { return ::ClearUserBlock(block) 
 void CAlertListHost::SaveStocksToBlock(int block, const std::vector<int>& stocks)
 {
     std::vector<int16_t> indexes(stocks.begin(), stocks.end());
-    TellUser(nullptr, BlockErrorMessage(::SaveStocksToBlock(indexes.data(), static_cast<int>(indexes.size()), block, true)));
+    TellUser(nullptr,
+             BlockErrorMessage(::SaveStocksToBlock(indexes.data(), static_cast<int>(indexes.size()), block, true)));
 }
 
 void CAlertListHost::RunRemoteQuery(CWnd*)
@@ -242,8 +233,7 @@ void CAlertListHost::RunRemoteQuery(CWnd*)
     const CAnswerSinks::Registration answers = TheApp().AnswerSinks().Add(
         WID_ALERT_QUERY_DIALOG, CAnswerSinks::kQuoteHostOnly, [&query](const HostAnswer& answer) {
             CHostCodec* codec = TheApp().Codec();
-            if (!query.m_hWnd || !codec)
-                return;
+            if (!query.m_hWnd || !codec) return;
             ServerAlertRecord records[kRemoteQueryPage];
             const int count = codec->ParseServerAlerts(answer, records, kRemoteQueryPage);
             query.OnAlertsAnswer(answer.header.requestId, answer.header.answerType, records, count);
@@ -258,8 +248,7 @@ int CAlertListHost::ShowMessage(HWND owner, const char* text, UINT type)
 
 void CAlertListHost::CloseListWindow(CWnd* window)
 {
-    if (window && window->m_hWnd)
-        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+    if (window && window->m_hWnd) m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
 }
 
 CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
@@ -267,8 +256,7 @@ CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
 bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!codec || !LiveState().quoteHostOnline)
-        return false;
+    if (!codec || !LiveState().quoteHostOnline) return false;
     const RequestTag tag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1};
     return codec->RequestServerAlerts(tag, from, to, start) > 0;
 }

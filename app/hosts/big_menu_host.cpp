@@ -31,11 +31,9 @@ public:
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     std::string ProgramTitle() override
     {
-        if (!ConnectCfg.titleName.empty())
-            return ConnectCfg.titleName;
+        if (!ConnectCfg.titleName.empty()) return ConnectCfg.titleName;
         char title[128] = "";
-        if (CWnd* frame = TheApp().m_pMainWnd)
-            ::GetWindowTextA(frame->m_hWnd, title, sizeof title);
+        if (CWnd* frame = TheApp().m_pMainWnd) ::GetWindowTextA(frame->m_hWnd, title, sizeof title);
         return title[0] ? title : "ZexW";
     }
     info::BigMenuInfoSources InfoSources() override
@@ -60,14 +58,12 @@ public:
     bool IndicatorText(int n, std::string* title, std::string* description) override
     {
         CalcInterface* calc = GetCalcInterface();
-        if (!calc || n < 0 || n >= IndicatorCount())
-            return false;
+        if (!calc || n < 0 || n >= IndicatorCount()) return false;
         const UserIniSettings& user = TheApp().State().user;
         char name[sizeof user.oftenUseZb[0] + 1] = {};
         std::memcpy(name, user.oftenUseZb[n], sizeof user.oftenUseZb[n]);
         const tag_INDEXINFO* record = calc->GetIndexInfo(0, name);
-        if (!record)
-            return false;
+        if (!record) return false;
         title->assign(record->name, strnlen(record->name, sizeof record->name));
         description->assign(record->description, strnlen(record->description, sizeof record->description));
         return true;
@@ -77,14 +73,14 @@ public:
         std::vector<info::BigMenuBlock> blocks;
         const auto& cfg = LiveState().blockCfg;
         for (size_t k = 0; k < cfg.size(); ++k)
-            blocks.push_back({std::string(cfg[k].name, strnlen(cfg[k].name, sizeof cfg[k].name)), 100 + static_cast<int>(k)});
-        for (int k = 0; k < kRegionCount; ++k)
-            blocks.push_back({kRegions[k].name, 200 + k});
-        for (int k = 0; k < kIndustryCount; ++k)
-            blocks.push_back({kIndustries[k].name, 300 + k});
+            blocks.push_back(
+                {std::string(cfg[k].name, strnlen(cfg[k].name, sizeof cfg[k].name)), 100 + static_cast<int>(k)});
+        for (int k = 0; k < kRegionCount; ++k) blocks.push_back({kRegions[k].name, 200 + k});
+        for (int k = 0; k < kIndustryCount; ++k) blocks.push_back({kIndustries[k].name, 300 + k});
         for (int k = 0; k < SystemBlockCount && k < kMaxSystemBlocks; ++k)
-            blocks.push_back({std::string(SystemBlocks[k].name, strnlen(SystemBlocks[k].name, sizeof SystemBlocks[k].name)),
-                              400 + k});
+            blocks.push_back(
+                {std::string(SystemBlocks[k].name, strnlen(SystemBlocks[k].name, sizeof SystemBlocks[k].name)),
+                 400 + k});
         return blocks;
     }
     std::string NoticeTitle() override
@@ -107,23 +103,19 @@ public:
     void SetAnalysisPeriod(int period) override { units::AnnounceAnalysisPeriod(period); }
     void ShowViewByType(int type, int function) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->ShowViewByType(type, function);
+        if (CMainFrame* frame = ShellFrame()) frame->ShowViewByType(type, function);
     }
     void SendCommand(UINT id) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->SendMessage(WM_COMMAND, id, 0);
+        if (CMainFrame* frame = ShellFrame()) frame->SendMessage(WM_COMMAND, id, 0);
     }
     void PostCommand(UINT id) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->PostMessage(WM_COMMAND, id, 0);
+        if (CMainFrame* frame = ShellFrame()) frame->PostMessage(WM_COMMAND, id, 0);
     }
     void CloseMainWindow() override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->PostMessage(WM_CLOSE, 0, 0);
+        if (CMainFrame* frame = ShellFrame()) frame->PostMessage(WM_CLOSE, 0, 0);
     }
     void SetMultiStock(int category, int block) override
     {
@@ -136,8 +128,7 @@ public:
     {
         CMainFrame* frame = ShellFrame();
         CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
-        if (!grid)
-            return false;
+        if (!grid) return false;
         grid->SendMessage(message, wParam, lParam);
         return true;
     }

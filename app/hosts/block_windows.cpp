@@ -23,8 +23,7 @@ public:
     void SaveBlockDirectory() override { SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg); }
     void RefreshStockTree() override
     {
-        if (auto* frame = ShellFrame())
-            frame->RefreshGpTree();
+        if (auto* frame = ShellFrame()) frame->RefreshGpTree();
     }
     CStockDataMgr& Stocks() override { return TheApp().Session()->StockData(); }
     const KeyWizardSources& WizardSources() override { return TheApp().WizardSources(); }
@@ -61,8 +60,7 @@ const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& p
 {
     after.blockDirChanged = page.BlocksChanged();
     after.blockStocksChanged = page.StocksChanged() && page.CurrentBlock() >= 0;
-    if (!after.blockStocksChanged)
-        return nullptr;
+    if (!after.blockStocksChanged) return nullptr;
     change.blockNumber = page.CurrentBlock();
     change.stocks = page.CurrentStocks();
     return &change;
@@ -80,8 +78,7 @@ int RunChooseBlock(CWnd* parent)
 {
     CSelectBlockDlg chooser(ShellBlockHost(), parent);
     chooser.m_mode = CSelectBlockDlg::kChoose;
-    if (chooser.DoModal() != IDOK || chooser.m_result < -2)
-        return -3;
+    if (chooser.DoModal() != IDOK || chooser.m_result < -2) return -3;
     return chooser.m_result + 2;
 }
 

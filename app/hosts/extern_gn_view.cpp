@@ -32,8 +32,7 @@ void CExternGNView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     ViewList().AddView(kExternGnTitle, this);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText(kExternGnTitle);
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText(kExternGnTitle);
 }
 
 void CExternGNView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
@@ -45,11 +44,9 @@ void CExternGNView::OnActivateView(BOOL activate, CView* activateView, CView* de
 LRESULT CExternGNView::OnViewCommand(WPARAM wParam, LPARAM lParam)
 {
     CModuleHost* modules = TheApp().Modules();
-    if (!modules)
-        return 0;
+    if (!modules) return 0;
     std::string message;
-    if (!modules->ShowModule(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam), &message) &&
-        !message.empty())
+    if (!modules->ShowModule(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam), &message) && !message.empty())
         ShowMessageBox(m_hWnd, message.c_str(), MBX_EXCLAMATION);
     CRect client;
     GetClientRect(&client);
@@ -60,13 +57,11 @@ LRESULT CExternGNView::OnViewCommand(WPARAM wParam, LPARAM lParam)
 void CExternGNView::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (CModuleHost* modules = TheApp().Modules())
-        modules->ArrangeWnd(m_hWnd, cx, cy);
+    if (CModuleHost* modules = TheApp().Modules()) modules->ArrangeWnd(m_hWnd, cx, cy);
 }
 
 void CExternGNView::OnDestroy()
 {
-    if (CModuleHost* modules = TheApp().Modules())
-        modules->ExitModule(m_hWnd);
+    if (CModuleHost* modules = TheApp().Modules()) modules->ExitModule(m_hWnd);
     CView::OnDestroy();
 }

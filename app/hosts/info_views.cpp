@@ -115,8 +115,7 @@ CStockDataMgr* InfoStockTable()
 bool TxtStockOf(CStockDataMgr& table, int index, TxtStock* stock)
 {
     const STOCKRECORD* record = table.GetStockByIndex(index);
-    if (!record)
-        return false;
+    if (!record) return false;
     stock->index = index;
     stock->market = GetStockMarket(record);
     stock->code.assign(record->code, strnlen(record->code, sizeof record->code));
@@ -137,8 +136,7 @@ public:
         info::CKeywordScan& files = *m_scan;
         const bool running = m_window.RunJob(
             [this, &files] {
-                if (!files.NextFile())
-                    return false;
+                if (!files.NextFile()) return false;
                 m_window.SetText("检索:%s %s \n共找到%d个文件", files.SourceName().c_str(), files.FileName().c_str(),
                                  files.Found());
                 m_window.StepIt();
@@ -146,13 +144,11 @@ public:
                 return true;
             },
             [this, done](bool) { End(done); });
-        if (!running)
-            End(done);
+        if (!running) End(done);
     }
     ~CShellScanRun() override
     {
-        if (m_running)
-            LiveState().calcBusy = false;
+        if (m_running) LiveState().calcBusy = false;
     }
 
 private:
@@ -161,10 +157,8 @@ private:
         m_running = false;
         LiveState().calcBusy = false;
         m_scan->Close();
-        if (m_window.m_hWnd)
-            m_window.DestroyWindow();
-        if (done)
-            done(m_scan->Found());
+        if (m_window.m_hWnd) m_window.DestroyWindow();
+        if (done) done(m_scan->Found());
     }
 
     std::unique_ptr<info::CKeywordScan> m_scan;
@@ -181,8 +175,7 @@ public:
         info::TxtHostFacts facts;
         facts.online = LiveState().quoteHostOnline;
         CHostCodec* codec = TheApp().Codec();
-        if (!codec)
-            return facts;
+        if (!codec) return facts;
         const HostServerInfo& server = codec->GetServerInfo();
         facts.titlesFlag = server.infoFlag != 0;
         facts.bigPieces = server.infoLength != 0;
@@ -223,14 +216,11 @@ public:
     bool FindStock(const std::string& code, int market, TxtStock* stock) override
     {
         CStockDataMgr* table = InfoStockTable();
-        if (!table)
-            return false;
+        if (!table) return false;
         for (int m : {0, 1}) {
-            if (market >= 0 && m != market)
-                continue;
+            if (market >= 0 && m != market) continue;
             const uint16_t index = table->GetStockIndex(code.c_str(), m);
-            if (index != NO_STOCK && TxtStockOf(*table, index, stock))
-                return true;
+            if (index != NO_STOCK && TxtStockOf(*table, index, stock)) return true;
         }
         return false;
     }
@@ -252,16 +242,14 @@ public:
         info::LocalReportInput input;
         CStockDataMgr* table = InfoStockTable();
         STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr;
-        if (!record)
-            return input;
+        if (!record) return input;
         input.stock = record;
         const int market = GetStockMarket(record);
         input.stockType = GetStockType(market, record->code);
         input.isIndex = IsIndexStock(record) != 0;
         // The region and industry tables name codes 1-31 and 1-51; an industry beyond them is "其它行业".
         const int region = record->DY, industry = record->HY;
-        if (region >= 1 && region <= 31)
-            input.region = kRegions[region - 1].name;
+        if (region >= 1 && region <= 31) input.region = kRegions[region - 1].name;
         input.industry = industry >= 1 && industry <= 51 ? kIndustries[industry - 1].name : "其它行业";
         std::vector<CAPITALEVENT> events(200);
         const int eventCount = table->GetCapitalEvents(record, events.data(), static_cast<int>(events.size()));
@@ -269,8 +257,7 @@ public:
         input.events = std::move(events);
         std::vector<FORMERNAMERECORD> names(100);
         const int nameCount = table->GetFormerNames(record, names.data(), static_cast<int>(names.size()));
-        for (int i = 0; i < nameCount; ++i)
-            input.formerNames.push_back(FormerNameOf(names[static_cast<size_t>(i)]));
+        for (int i = 0; i < nameCount; ++i) input.formerNames.push_back(FormerNameOf(names[static_cast<size_t>(i)]));
         input.note1 = TheApp().State().adverts.adString1;
         input.note2 = TheApp().State().adverts.adString2;
         return input;
@@ -306,8 +293,7 @@ public:
     void SetStockMark(int index, int mark) override
     {
         CStockDataMgr* table = InfoStockTable();
-        if (STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr)
-            ::SetStockMark(record, mark);
+        if (STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr) ::SetStockMark(record, mark);
     }
     bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
                    std::vector<std::string>* keywords) override
@@ -320,10 +306,8 @@ public:
         ListRow rows[info::kMaxHistory] = {};
         const int count = ReadIniList(rows, "CACHETXT", "TXTFIND", info::kMaxHistory, "CACHENUM", ini.c_str());
         for (int i = 0; i < count; ++i)
-            if (rows[i][0])
-                dlg.history.push_back(rows[i]);
-        if (dlg.DoModal() != IDOK)
-            return false;
+            if (rows[i][0]) dlg.history.push_back(rows[i]);
+        if (dlg.DoModal() != IDOK) return false;
         ListRow written[info::kMaxHistory] = {};
         const int kept = std::min(static_cast<int>(dlg.history.size()), info::kMaxHistory);
         for (int i = 0; i < kept; ++i)
@@ -350,8 +334,7 @@ public:
         dlg.mode = 0;
         dlg.fileName = std::string(LiveState().userFolder) + "txtfind.dat";
         dlg.chosen = *row;
-        if (dlg.DoModal() != IDOK || dlg.chosen < 0 || dlg.chosen >= dlg.Rows())
-            return false;
+        if (dlg.DoModal() != IDOK || dlg.chosen < 0 || dlg.chosen >= dlg.Rows()) return false;
         *row = dlg.chosen;
         *record = dlg.file.records[static_cast<size_t>(dlg.chosen)];
         return true;
@@ -396,8 +379,8 @@ public:
         } else {
             for (int i = 0; i < NewsSourceCount && i < kMaxNewsSources && sources.size() < kMostNewsSources; ++i) {
                 const NewsSourceEntry& entry = NewsSourceTable[i];
-                sources.push_back({FieldText(entry.name, sizeof entry.name), HostNewsKind(entry.id), 0,
-                                   FieldText(entry.text, 4)});
+                sources.push_back(
+                    {FieldText(entry.name, sizeof entry.name), HostNewsKind(entry.id), 0, FieldText(entry.text, 4)});
             }
         }
         return sources;
@@ -412,8 +395,7 @@ public:
                    std::vector<std::string>* keywords) override
     {
         const std::vector<std::string> before = SearchKeywordLists[0];
-        if (!TxtHost().AskSearch(view, scope0, scope1, scope, text, keywords))
-            return false;
+        if (!TxtHost().AskSearch(view, scope0, scope1, scope, text, keywords)) return false;
         SearchKeywordLists[0] = before;
         SearchKeywordLists[1] = *keywords;
         return true;
@@ -430,8 +412,7 @@ public:
         dlg.fileName = std::string(LiveState().userFolder) + "newsfind.dat";
         dlg.sourceNames = sourceNames;
         dlg.chosen = *row;
-        if (dlg.DoModal() != IDOK || dlg.chosen < 0)
-            return false;
+        if (dlg.DoModal() != IDOK || dlg.chosen < 0) return false;
         *row = dlg.chosen;
         return true;
     }
@@ -451,8 +432,7 @@ CShellNewsView::CShellNewsView() : CNewsView(NewsHost()) {}
 
 void ShowTxtStockList(CView* view, const short* list, int count, int current, const info::TxtPageRecord* page)
 {
-    if (auto* txt = dynamic_cast<CTxtView*>(view))
-        txt->SetStockList(list, count, current, page, page);
+    if (auto* txt = dynamic_cast<CTxtView*>(view)) txt->SetStockList(list, count, current, page, page);
 }
 
 info::CTxtView* TxtViewOfWindow(HWND window)

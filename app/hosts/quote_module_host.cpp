@@ -38,8 +38,7 @@ public:
     }
     void RunKeyWizard(CWnd& view, char first, IKeyWizardShell& shell) override
     {
-        if (ShellFrame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
+        if (ShellFrame()) RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
     }
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override
     {

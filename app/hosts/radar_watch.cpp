@@ -48,8 +48,7 @@ void PlayAlertSound(int soundMode, const char* waveFile)
 
 CAlertWatch::CAlertWatch(ColumnTables& tables, const UserIniSettings& user)
     : m_tables(tables), m_user(user), m_radar(NamedRadarSettings(tables.radar))
-{
-}
+{}
 
 // An open radar unit keeps the radar collecting with its switch off: the hits only fill the buffer it shows.
 bool CAlertWatch::RadarWanted() const { return m_user.warnSwitch || units::OpenRadarUnits() > 0; }
@@ -74,8 +73,7 @@ void CAlertWatch::BuildWarnStockList()
 {
     m_scanList.clear();
     CStockDataMgr* table = g_StockData;
-    if (!table)
-        return;
+    if (!table) return;
     const ColumnTables& t = m_tables;
     const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
     // Only stocks with a previous close are ever polled.
@@ -93,11 +91,9 @@ void CAlertWatch::BuildWarnStockList()
                 m_scanList.push_back(static_cast<int16_t>(i));
         }
     }
-    if (!CondAlertsWanted())
-        return;
+    if (!CondAlertsWanted()) return;
     for (int k = 0; k < t.priceAlertCount && k < static_cast<int>(t.priceAlerts.size()); ++k) {
-        if (static_cast<int>(m_scanList.size()) >= kMaxScanList)
-            break;
+        if (static_cast<int>(m_scanList.size()) >= kMaxScanList) break;
         const PriceAlert a = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
         const int index = table->GetStockIndex(a.code, a.market);
         if (index == NO_STOCK || index >= total || !tradable(index) ||
@@ -109,19 +105,16 @@ void CAlertWatch::BuildWarnStockList()
 
 int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys)
 {
-    if (!RadarWanted() && !CondAlertsWanted())
-        return 0;
-    if (supervision.radarPasses < 1)
-        BuildWarnStockList();
+    if (!RadarWanted() && !CondAlertsWanted()) return 0;
+    if (supervision.radarPasses < 1) BuildWarnStockList();
     const ScanSlice slice = supervision.DueScanSlice(static_cast<int>(m_scanList.size()), inTradingHours);
     m_dueFirst = slice.first;
     m_dueCount = slice.count;
     int count = 0;
     for (int i = 0; i < slice.count; ++i) {
-        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(m_scanList[static_cast<size_t>(slice.first + i)])
-                                           : nullptr;
-        if (!s)
-            continue;
+        const STOCKRECORD* s =
+            g_StockData ? g_StockData->GetStockByIndex(m_scanList[static_cast<size_t>(slice.first + i)]) : nullptr;
+        if (!s) continue;
         keys[count] = QuoteKey{};
         keys[count].market = s->market;
         std::snprintf(keys[count].code, sizeof keys[count].code, "%.6s", s->code);
@@ -152,14 +145,11 @@ int CAlertWatch::CheckPolledStocks(const QuoteListEntry* entries, int n)
     for (int i = 0; i < n && (radar || cond) && g_StockData; ++i) {
         const QuoteKey& key = entries[i].key;
         const STOCKRECORD* s = g_StockData->GetStockByCode(key.code, key.market);
-        if (!s)
-            continue;
-        if (radar)
-            CheckRadarStock(*s);
+        if (!s) continue;
+        if (radar) CheckRadarStock(*s);
         const int index = cond ? g_StockData->GetStockIndex(s->code, s->market) : NO_STOCK;
-        if (index != NO_STOCK &&
-            std::find(m_condDue.begin() + static_cast<std::ptrdiff_t>(m_condDueNext), m_condDue.end(), index) ==
-                m_condDue.end())
+        if (index != NO_STOCK && std::find(m_condDue.begin() + static_cast<std::ptrdiff_t>(m_condDueNext),
+                                           m_condDue.end(), index) == m_condDue.end())
             m_condDue.push_back(index);
     }
     return DueCondChecks();
@@ -169,8 +159,7 @@ int CAlertWatch::CheckDueCondAlerts(int most)
 {
     for (int done = 0; done < most && m_condDueNext < m_condDue.size(); ++done) {
         const int index = m_condDue[m_condDueNext++];
-        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(index) : nullptr)
-            CheckCondAlertStock(*s);
+        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(index) : nullptr) CheckCondAlertStock(*s);
     }
     if (m_condDueNext == m_condDue.size()) {
         m_condDue.clear();
@@ -181,8 +170,7 @@ int CAlertWatch::CheckDueCondAlerts(int most)
 
 void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 {
-    if (!RadarWanted() || !LiveState().mainFrameAlive || !g_StockData)
-        return;
+    if (!RadarWanted() || !LiveState().mainFrameAlive || !g_StockData) return;
     const ColumnTables& t = m_tables;
     m_radar.SetSettings(NamedRadarSettings(t.radar));
     QUOTERECORD quote{};
@@ -191,39 +179,33 @@ void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
     const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
     RadarStock r;
     r.stockIndex = g_StockData->GetStockIndex(stock.code, stock.market);
-    if (r.stockIndex == NO_STOCK)
-        return;
+    if (r.stockIndex == NO_STOCK) return;
     r.inScope = InRadarScope(scope, GetStockType(stock.market, stock.code), IsSelfSelectStock(&stock),
                              scope == RADAR_SCOPE_MONITORED && IsMonitoredStock(t.monitored, stock.code, stock.market));
     r.isIndex = IsIndexStock(&stock) != 0;
     r.tradableShares = stock.LTAG;
     r.volumePerMinute = stock.hostValue;
     const int subKind = m_radar.ScanRadarStock(r, quote, ServerHitTime());
-    if (subKind < 0 || !m_user.warnSwitch)
-        return;
+    if (subKind < 0 || !m_user.warnSwitch) return;
     ++m_radarAnnounced;
     PlayAlertSound(m_radar.Settings().soundMode, m_radar.Settings().soundFile);
-    if (m_sink)
-        m_sink->OnAlertHit(0, subKind);
+    if (m_sink) m_sink->OnAlertHit(0, subKind);
 }
 
 void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
 {
-    if (!CondAlertsWanted() || !LiveState().mainFrameAlive || !g_StockData)
-        return;
+    if (!CondAlertsWanted() || !LiveState().mainFrameAlive || !g_StockData) return;
     ColumnTables& t = m_tables;
-    const int k = FindPriceAlert(t.priceAlerts.data(), std::min<int>(t.priceAlertCount, static_cast<int>(t.priceAlerts.size())),
-                                 stock.code, stock.market);
-    if (k < 0)
-        return;
+    const int k =
+        FindPriceAlert(t.priceAlerts.data(), std::min<int>(t.priceAlertCount, static_cast<int>(t.priceAlerts.size())),
+                       stock.code, stock.market);
+    if (k < 0) return;
     QUOTERECORD quote{};
     STOCKRECORD copy = stock;
     g_StockData->GetStockQuote(&copy, &quote);
-    if (!IsSet(quote.last) || !IsSet(quote.prevClose) || quote.value36 <= 0)
-        return;
+    if (!IsSet(quote.last) || !IsSet(quote.prevClose) || quote.value36 <= 0) return;
     const int index = g_StockData->GetStockIndex(stock.code, stock.market);
-    if (index == NO_STOCK)
-        return;
+    if (index == NO_STOCK) return;
     const PriceAlert alert = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
     CondAlertClock clock;
     clock.now = ServerHitTime();
@@ -237,8 +219,7 @@ void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
         for (size_t i = 0; i < raised.size(); ++i) {
             ++m_condAnnounced;
             PlayAlertSound(options.soundMode, options.soundFile);
-            if (m_sink && LiveState().mainFrameAlive)
-                m_sink->OnAlertHit(1, raised[i]);
+            if (m_sink && LiveState().mainFrameAlive) m_sink->OnAlertHit(1, raised[i]);
         }
         raised.clear();
     };

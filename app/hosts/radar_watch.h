@@ -83,9 +83,9 @@ private:
     RadarDetector m_radar;
     CondAlertMonitor m_cond;
     std::vector<int16_t> m_scanList;
-    std::vector<int> m_condDue;    // stock indexes due for the conditional checks, from m_condDueNext
+    std::vector<int> m_condDue;  // stock indexes due for the conditional checks, from m_condDueNext
     size_t m_condDueNext = 0;
-    int m_dueFirst = 0;   // the slice NextPollKeys gave last
+    int m_dueFirst = 0;  // the slice NextPollKeys gave last
     int m_dueCount = 0;
     IAlertHitSink* m_sink = nullptr;
     int m_radarAnnounced = 0;

@@ -17,8 +17,7 @@ HMENU SubmenuHolding(HMENU menu, UINT command)
     for (int i = 0; i < n; ++i) {
         if (HMENU sub = ::GetSubMenu(menu, i)) {
             if (::GetMenuState(sub, command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
-                if (HMENU deeper = SubmenuHolding(sub, command))
-                    return deeper;
+                if (HMENU deeper = SubmenuHolding(sub, command)) return deeper;
                 return sub;
             }
         }

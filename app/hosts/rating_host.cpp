@@ -27,8 +27,7 @@ CStockDataMgr* RatingStockTable()
 
 bool RatingStockOf(const STOCKRECORD* record, int index, info::RatingStock* stock)
 {
-    if (!record)
-        return false;
+    if (!record) return false;
     stock->index = index;
     stock->market = record->market;
     stock->code.assign(record->code, strnlen(record->code, sizeof record->code));
@@ -58,16 +57,14 @@ public:
     bool FindStockByCode(const std::string& code, info::RatingStock* stock) override
     {
         CStockDataMgr* table = RatingStockTable();
-        if (!table)
-            return false;
+        if (!table) return false;
         const uint16_t index = table->FindStockIndex(code.c_str());
         return index != NO_STOCK && RatingStockOf(table->GetStockByIndex(index), index, stock);
     }
     bool FindRelated(const info::RelatedLookup& lookup, info::RatingStock* stock) override
     {
         CStockDataMgr* table = RatingStockTable();
-        if (!table)
-            return false;
+        if (!table) return false;
         if (lookup.extended) {
             const STOCKRECORD* record = FindExtStock(*table, lookup.market, lookup.code.c_str());
             return record && RatingStockOf(record, record->index, stock);
@@ -81,8 +78,7 @@ public:
         std::vector<info::RelatedEntry> entries;
         CStockDataMgr* table = RatingStockTable();
         const STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr;
-        if (!record)
-            return entries;
+        if (!record) return entries;
         std::vector<RELATIONRECORD> related(kMaxRelatedShown);
         const int count = table->GetRelatedStocks(record, related.data(), kMaxRelatedShown);
         for (int i = 0; i < count && i < kMaxRelatedShown; ++i) {
@@ -122,8 +118,7 @@ void OpenInstRating(CMainFrame& frame, CWnd*& slot, UINT message, WPARAM wParam,
 {
     if (!slot) {
         auto dialog = std::make_unique<info::CInstRatingDlg>(RatingHost(frame), static_cast<int>(wParam), &frame);
-        if (!dialog->CreateModeless())
-            return;
+        if (!dialog->CreateModeless()) return;
         dialog->ShowWindow(SW_SHOW);
         slot = dialog.release();
     } else if (::IsIconic(slot->m_hWnd)) {

@@ -23,13 +23,11 @@ public:
         info::ReformStockQuote quote;
         *stockIndex = -1;
         CMarketSession* session = TheApp().Session();
-        if (!session)
-            return quote;
+        if (!session) return quote;
         CStockDataMgr& table = session->StockData();
         const uint16_t index = table.GetStockIndex(code.c_str(), market);
         STOCKRECORD* record = index == NO_STOCK ? nullptr : table.GetStockByIndex(index);
-        if (!record)
-            return quote;
+        if (!record) return quote;
         *stockIndex = index;
         quote.found = true;
         quote.name.assign(record->name, strnlen(record->name, sizeof record->name));
@@ -44,8 +42,7 @@ public:
     {
         CMarketSession* session = TheApp().Session();
         const STOCKRECORD* record = session ? session->StockData().GetStockByIndex(stockIndex) : nullptr;
-        if (record)
-            ShowStockInView(record->code, record->market, false);
+        if (record) ShowStockInView(record->code, record->market, false);
     }
     void TypeToActiveView(char typed) override
     {
@@ -54,8 +51,7 @@ public:
     }
     void RefreshQuotesIfDue(int minutes) override
     {
-        if (LiveState().quoteHostOnline)
-            m_frame.RequestAutoRefresh(minutes);
+        if (LiveState().quoteHostOnline) m_frame.RequestAutoRefresh(minutes);
     }
     const DrawToolsSettings& Look() override
     {
@@ -102,28 +98,22 @@ void UpdateAndLoadReformData(CMainFrame& frame)
 void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot)
 {
     if (slot) {
-        if (::IsIconic(slot->m_hWnd))
-            slot->ShowWindow(SW_RESTORE);
+        if (::IsIconic(slot->m_hWnd)) slot->ShowWindow(SW_RESTORE);
         return;
     }
-    if (!ReformData().Loaded())
-        UpdateAndLoadReformData(frame);
-    if (!ReformData().Loaded())
-        return;
+    if (!ReformData().Loaded()) UpdateAndLoadReformData(frame);
+    if (!ReformData().Loaded()) return;
     auto dialog = std::make_unique<info::CReformAnalyseDlg>(ReformHost(frame), ReformData(), &frame);
-    if (!dialog->CreateModeless())
-        return;
+    if (!dialog->CreateModeless()) return;
     dialog->ShowWindow(SW_SHOW);
     slot = dialog.release();
 }
 
 bool ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market)
 {
-    if (ReformData().Find(code, market) < 0)
-        UpdateAndLoadReformData(frame);
+    if (ReformData().Find(code, market) < 0) UpdateAndLoadReformData(frame);
     const int record = ReformData().Find(code, market);
-    if (record < 0)
-        return false;
+    if (record < 0) return false;
     info::CReformInfoDlg dialog(ReformHost(frame), ReformData(), record, &frame);
     dialog.DoModal();
     return true;

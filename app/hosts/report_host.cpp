@@ -26,8 +26,7 @@ bool CShellReportHost::CloseView(const char* name)
 {
     CView* view = m_commands.FindOpenView(name);
     CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-    if (!frame)
-        return false;
+    if (!frame) return false;
     frame->SendMessage(WM_CLOSE, 0, 0);
     return true;
 }
@@ -86,8 +85,7 @@ void CShellReportHost::UpdatePageData()
 
 void CShellReportHost::CloseToolWindow(CWnd* window)
 {
-    if (window && window->m_hWnd)
-        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+    if (window && window->m_hWnd) m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
 }
 
 // ----- the mark dialogs -----
@@ -96,10 +94,8 @@ bool CShellMarkHost::AddToBlock(HWND owner, const std::vector<int>& stocks)
 {
     std::vector<short> indices;
     for (int stock : stocks)
-        if (stock >= 0 && stock <= 0xFFFF)
-            indices.push_back(static_cast<short>(static_cast<unsigned short>(stock)));
-    if (indices.empty())
-        return false;
+        if (stock >= 0 && stock <= 0xFFFF) indices.push_back(static_cast<short>(static_cast<unsigned short>(stock)));
+    if (indices.empty()) return false;
     return RunAddStocksToBlock(CWnd::FromHandle(owner), indices.data(), static_cast<int>(indices.size())) == IDOK;
 }
 
@@ -107,20 +103,17 @@ void CShellMarkHost::ShowStock(const char* code, int market) { ::ShowStockInView
 
 void CShellMarkHost::RepaintActiveView()
 {
-    if (CView* view = m_commands.ActiveView())
-        view->Invalidate(FALSE);
+    if (CView* view = m_commands.ActiveView()) view->Invalidate(FALSE);
 }
 
 void CShellMarkHost::ShowCapitalChanges(const char* code, int market)
 {
     const int stock = m_commands.FindStock(code, market);
-    if (stock < 0)
-        return;
+    if (stock < 0) return;
     ::ShowStockInView(code, market, false);
     m_commands.SetInfoStock(stock);
     m_commands.SetTxtSection(-1);
-    if (CView* txt = m_commands.FindOpenView("Txt"))
-        m_commands.SendToView(txt, kUmTxtReloadStock, 0, 0);
+    if (CView* txt = m_commands.FindOpenView("Txt")) m_commands.SendToView(txt, kUmTxtReloadStock, 0, 0);
 }
 
 // ----- the custom quote pages -----
@@ -135,8 +128,7 @@ bool ValidPage(int page) { return page >= 0 && page < static_cast<int>(PageRecor
 
 bool CShellCustomPages::PageFile(int page, int& fileNumber, bool& enciphered) const
 {
-    if (!ValidPage(page))
-        return false;
+    if (!ValidPage(page)) return false;
     fileNumber = page;
     enciphered = PageRecords()[static_cast<size_t>(page)].enciphered != 0;
     return true;
@@ -159,11 +151,9 @@ std::vector<std::string> CShellCustomPages::PageItems(int page) const
 std::vector<std::pair<int, std::string>> CShellCustomPages::GroupedPages(int page) const
 {
     std::vector<std::pair<int, std::string>> grouped;
-    if (!ValidPage(page))
-        return grouped;
+    if (!ValidPage(page)) return grouped;
     for (int child : PageRecords()[static_cast<size_t>(page)].children)
-        if (ValidPage(child))
-            grouped.emplace_back(child, PageRecords()[static_cast<size_t>(child)].name);
+        if (ValidPage(child)) grouped.emplace_back(child, PageRecords()[static_cast<size_t>(child)].name);
     return grouped;
 }
 

@@ -35,8 +35,7 @@ bool ChangeScreenRange(CWnd* parent, std::vector<ScreenRange>& entries)
         std::memcpy(e.name, r.name, sizeof e.name);
         dialog.m_entries.push_back(e);
     }
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     entries.clear();
     for (const RangeEntry& e : dialog.m_entries) {
         ScreenRange r;
@@ -62,7 +61,10 @@ constexpr int kSelectRefreshMinutes = 10;
 class CSelectWindowsHost : public ICustomSelectHost {
 public:
     explicit CSelectWindowsHost(CMainFrame& frame) : m_frame(frame) {}
-    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override { return ChangeScreenRange(parent, entries); }
+    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
+    {
+        return ChangeScreenRange(parent, entries);
+    }
     int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(parent); }
     bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
     void Closed(CWnd* dialog) override
@@ -82,8 +84,7 @@ public:
         std::memcpy(static_cast<void*>(&edited), static_cast<const void*>(&entry), sizeof edited);
         CCustomCondDlg dialog(row, &edited, parent);
         dialog.addMode = !modify;
-        if (dialog.DoModal() != IDOK)
-            return false;
+        if (dialog.DoModal() != IDOK) return false;
         std::memcpy(static_cast<void*>(&entry), static_cast<const void*>(&edited), sizeof entry);
         return true;
     }
@@ -95,17 +96,17 @@ protected:
 class CShellCustomSelectDlg : private CSelectWindowsHost, public CCustomSelectDlg {
 public:
     explicit CShellCustomSelectDlg(CMainFrame& frame)
-        : CSelectWindowsHost(frame), CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), *TheApp().Session(), &frame)
-    {
-    }
+        : CSelectWindowsHost(frame),
+          CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), *TheApp().Session(), &frame)
+    {}
 };
 
 class CShellPluginSelectDlg : private CSelectWindowsHost, public CPluginSelectDlg {
 public:
     explicit CShellPluginSelectDlg(CMainFrame& frame)
-        : CSelectWindowsHost(frame), CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
-    {
-    }
+        : CSelectWindowsHost(frame),
+          CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
+    {}
 
 protected:
     // 插件注释 in the usage-note dialog, read only; a plug-in's bare line feeds become line breaks of the edit.
@@ -114,8 +115,7 @@ protected:
         info::CUsageNoteDlg note(this);
         note.caption = caption;
         for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-                note.text += '\r';
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) note.text += '\r';
             note.text += text[i];
         }
         note.DoModal();
@@ -138,8 +138,7 @@ public:
     void ShowStock(int stock) override
     {
         const STOCKRECORD* s = TheApp().Session()->StockData().GetStockByIndex(stock);
-        if (!s)
-            return;
+        if (!s) return;
         ComViewRequest request;
         request.code = s->code;
         request.market = s->market;
@@ -167,14 +166,13 @@ struct CSmartEngineHolder {
 class CShellSmartSelectDlg : private CSmartEngineHolder, private CShellSmartHost, public CSmartSelectDlg {
 public:
     explicit CShellSmartSelectDlg(CMainFrame& frame)
-        : CShellSmartHost(frame), CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame)
-    {
-    }
+        : CShellSmartHost(frame),
+          CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame)
+    {}
     bool Calculate()
     {
         CalcInterface* calc = GetCalcInterface();
-        if (!calc)
-            return false;
+        if (!calc) return false;
         SmartSelectSetup setup;
         setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
         setup.dataDate = LiveState().dataDate;
@@ -187,28 +185,24 @@ public:
 CWnd* OpenSmartSelectWindow(CMainFrame& frame)
 {
     auto dialog = std::make_unique<CShellSmartSelectDlg>(frame);
-    if (!dialog->Calculate())
-        return nullptr;
+    if (!dialog->Calculate()) return nullptr;
     ShellState& state = TheApp().State();
     dialog->m_savedTop = state.userIni.GetInt("OTHER", "ZNTOP", 0);
     dialog->m_savedLeft = state.userIni.GetInt("OTHER", "ZNLEFT", 0);
-    if (!dialog->Open(&frame))
-        return nullptr;
+    if (!dialog->Open(&frame)) return nullptr;
     return dialog.release();
 }
 
 CWnd* OpenCustomSelectWindow(CMainFrame& frame)
 {
     auto dialog = std::make_unique<CShellCustomSelectDlg>(frame);
-    if (!dialog->Open(&frame))
-        return nullptr;
+    if (!dialog->Open(&frame)) return nullptr;
     return dialog.release();
 }
 
 CWnd* OpenPluginSelectWindow(CMainFrame& frame)
 {
     auto dialog = std::make_unique<CShellPluginSelectDlg>(frame);
-    if (!dialog->Open(&frame))
-        return nullptr;
+    if (!dialog->Open(&frame)) return nullptr;
     return dialog.release();
 }

@@ -31,8 +31,7 @@ template <typename Visit>
 void ForEachParameter(Visit visit)
 {
     CalcInterface* calc = GetCalcInterface();
-    if (!calc)
-        return;
+    if (!calc) return;
     for (uint8_t kind = 0; kind <= 3; ++kind) {
         tag_INDEXINFO* first = (*calc)[kind];
         const int count = first ? calc->GetIndexNum(kind) : 0;
@@ -40,8 +39,7 @@ void ForEachParameter(Visit visit)
             tag_INDEXINFO* record = IndexRecordAt(first, i);
             const int params = record->paramCount < CALC_MAX_PARAMS ? record->paramCount : CALC_MAX_PARAMS;
             for (int p = 0; p < params; ++p)
-                if (!visit(record->params[p]))
-                    return;
+                if (!visit(record->params[p])) return;
         }
     }
 }
@@ -58,8 +56,7 @@ void CSettingsPagesHost::RestoreColumnOrder()
 {
     const ColumnTables builtin = BuiltinColumns();
     std::memcpy(TheApp().State().columns.mainList, builtin.mainList, sizeof builtin.mainList);
-    if (CView* grid = m_commands.FindOpenView("Grid"))
-        grid->SendMessage(UM_GRID_RELOAD, 0, 0);
+    if (CView* grid = m_commands.FindOpenView("Grid")) grid->SendMessage(UM_GRID_RELOAD, 0, 0);
 }
 
 bool CSettingsPagesHost::ColumnWidthsAreDefault()
@@ -67,8 +64,7 @@ bool CSettingsPagesHost::ColumnWidthsAreDefault()
     const ColumnTables builtin = BuiltinColumns();
     const float* widths = TheApp().State().columns.widths;
     for (int i = 0; i < kColumnWidthCount; ++i)
-        if (std::fabs(widths[i] - builtin.widths[i]) > 0.0001f)
-            return false;
+        if (std::fabs(widths[i] - builtin.widths[i]) > 0.0001f) return false;
     return true;
 }
 
@@ -76,8 +72,7 @@ void CSettingsPagesHost::RestoreColumnWidths()
 {
     const ColumnTables builtin = BuiltinColumns();
     std::memcpy(TheApp().State().columns.widths, builtin.widths, sizeof builtin.widths);
-    if (CView* active = m_commands.ActiveView())
-        active->PostMessage(UM_GRID_WIDTHS_CHANGED, 0, 0);
+    if (CView* active = m_commands.ActiveView()) active->PostMessage(UM_GRID_WIDTHS_CHANGED, 0, 0);
 }
 
 bool CSettingsPagesHost::IndicatorParamsAreDefault()
@@ -85,8 +80,7 @@ bool CSettingsPagesHost::IndicatorParamsAreDefault()
     bool same = true;
     ForEachParameter([&same](INDEXPARAM& param) {
         for (float value : param.value)
-            if (value != param.defValue)
-                same = false;
+            if (value != param.defValue) same = false;
         return same;
     });
     return same;
@@ -95,8 +89,7 @@ bool CSettingsPagesHost::IndicatorParamsAreDefault()
 void CSettingsPagesHost::ResetIndicatorParams()
 {
     ForEachParameter([](INDEXPARAM& param) {
-        for (float& value : param.value)
-            value = param.defValue;
+        for (float& value : param.value) value = param.defValue;
         return true;
     });
 }
@@ -126,15 +119,12 @@ std::vector<IndicatorRow> CSettingsPagesHost::IndicatorFormulas()
 
 bool CSettingsPagesHost::PickStock(HWND owner, PickedStock& out)
 {
-    if (!g_StockData)
-        return false;
+    if (!g_StockData) return false;
     CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), CWnd::FromHandle(owner));
     picker.m_singleSelection = 1;
-    if (picker.DoModal() != IDOK || picker.m_resultCount <= 0 || picker.m_results.empty())
-        return false;
+    if (picker.DoModal() != IDOK || picker.m_resultCount <= 0 || picker.m_results.empty()) return false;
     const STOCKRECORD* stock = g_StockData->GetStockByIndex(picker.m_results.front());
-    if (!stock)
-        return false;
+    if (!stock) return false;
     out.name.assign(stock->name, strnlen(stock->name, sizeof stock->name));
     out.code.assign(stock->code, strnlen(stock->code, sizeof stock->code));
     out.market = stock->market;
@@ -148,8 +138,7 @@ bool CSettingsPagesHost::AskText(HWND owner, const char* title, const char* prom
     dialog.m_caption = title;
     dialog.m_prompt = prompt;
     dialog.m_text = text.c_str();
-    if (dialog.DoModal() != IDOK)
-        return false;
+    if (dialog.DoModal() != IDOK) return false;
     text = dialog.m_text.GetString();
     return true;
 }
@@ -163,7 +152,10 @@ void CSettingsPagesHost::SaveUserIni()
     report.Report(m_commands.Frame());
 }
 
-CIniDocument CSettingsPagesHost::ReadConnectCfg() { return ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"); }
+CIniDocument CSettingsPagesHost::ReadConnectCfg()
+{
+    return ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg");
+}
 
 void CSettingsPagesHost::WriteConnectCfg(const CIniDocument& connect)
 {
@@ -178,14 +170,12 @@ bool CSettingsPagesHost::EnableClassXP() { return TheApp().State().switches.enab
 std::vector<NamedPath> CSettingsPagesHost::StockLinks()
 {
     std::vector<NamedPath> links;
-    for (const WebPageLink& page : ConnectCfg.webPages)
-        links.push_back(NamedPath{page.name, page.url});
+    for (const WebPageLink& page : ConnectCfg.webPages) links.push_back(NamedPath{page.name, page.url});
     return links;
 }
 
 void CSettingsPagesHost::SetStockLinks(const std::vector<NamedPath>& links)
 {
     ConnectCfg.webPages.clear();
-    for (const NamedPath& link : links)
-        ConnectCfg.webPages.push_back(WebPageLink{link.path, link.name});
+    for (const NamedPath& link : links) ConnectCfg.webPages.push_back(WebPageLink{link.path, link.name});
 }

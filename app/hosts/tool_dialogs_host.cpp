@@ -41,8 +41,7 @@ std::string CShellToolDialogsHost::BlockFilePath(int blockNumber) { return GetBl
 bool CShellToolDialogsHost::DescribeStock(int stockIndex, std::string* code, std::string* name, std::string* key)
 {
     const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
-    if (!s)
-        return false;
+    if (!s) return false;
     *code = std::string(s->code, strnlen(s->code, sizeof s->code));
     *name = std::string(s->name, strnlen(s->name, sizeof s->name));
     *key = FormatBlockKey(*s);
@@ -52,8 +51,7 @@ bool CShellToolDialogsHost::DescribeStock(int stockIndex, std::string* code, std
 void CShellToolDialogsHost::ShowStock(int stockIndex)
 {
     const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
-    if (s)
-        ShowStockInView(s->code, s->market, false);
+    if (s) ShowStockInView(s->code, s->market, false);
 }
 
 // User-station mode as the frame's link rule has it: the station is configured and a registered user
@@ -67,8 +65,7 @@ bool CShellToolDialogsHost::StationMode()
 
 CShellToolDialogsHost& FrameCommands::ToolDialogsHost()
 {
-    if (!m_toolDialogsHost)
-        m_toolDialogsHost = std::make_unique<CShellToolDialogsHost>(m_frame);
+    if (!m_toolDialogsHost) m_toolDialogsHost = std::make_unique<CShellToolDialogsHost>(m_frame);
     return *m_toolDialogsHost;
 }
 
@@ -83,8 +80,7 @@ CFluxDlg* FrameCommands::OpenFluxDialog()
     settings.maxFluxCount = ConnectCfg.maxFluxCount;
     settings.userFolder = LiveState().userFolder;
     auto dialog = std::make_unique<CFluxDlg>(&m_frame, settings, TheTrafficCounters(), ToolDialogsHost());
-    if (!dialog->CreateModeless(&m_frame))
-        return nullptr;
+    if (!dialog->CreateModeless(&m_frame)) return nullptr;
     dialog->ShowWindow(SW_SHOW);
     m_tools[TW_FLUX] = dialog.get();
     return dialog.release();
@@ -93,8 +89,7 @@ CFluxDlg* FrameCommands::OpenFluxDialog()
 void FrameCommands::StartHiddenTrafficCount()
 {
     CFluxDlg* dialog = OpenFluxDialog();
-    if (!dialog)
-        return;
+    if (!dialog) return;
     dialog->SendMessage(WM_COMMAND, kFluxStartCommand, 0);
     dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
 }
@@ -102,17 +97,14 @@ void FrameCommands::StartHiddenTrafficCount()
 void FrameCommands::OpenPopularityDialog()
 {
     if (CWnd* open = m_tools[TW_POPULARITY]) {
-        if (::IsIconic(open->m_hWnd))
-            open->ShowWindow(SW_RESTORE);
+        if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
         open->ShowWindow(SW_SHOW);
         return;
     }
     CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || !codec)
-        return;
+    if (!LiveState().quoteHostOnline || !codec) return;
     auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost(), TheApp().AnswerSinks());
-    if (!dialog->CreateModeless(&m_frame))
-        return;
+    if (!dialog->CreateModeless(&m_frame)) return;
     dialog->ShowWindow(SW_SHOW);
     m_tools[TW_POPULARITY] = dialog.release();
 }
@@ -154,8 +146,7 @@ std::vector<std::string> CShellToolDialogsHost::InfoSources()
     std::vector<std::string> names;
     if (CHostCodec* codec = TheApp().Codec()) {
         const HostServerInfo& info = codec->GetServerInfo();
-        for (int k = 0; k < info.extraEntryCount && k < 3; ++k)
-            names.push_back(info.extraEntryNames[k]);
+        for (int k = 0; k < info.extraEntryCount && k < 3; ++k) names.push_back(info.extraEntryNames[k]);
     }
     return names;
 }
@@ -164,10 +155,8 @@ int CShellToolDialogsHost::ChooseInfoSource(CWnd* parent, const std::vector<std:
 {
     CChooseEntryDlg chooser(parent);
     chooser.m_prompt = "下载主站中有多种个股资料,请选择一种:";
-    for (const std::string& name : names)
-        chooser.AddString(name.c_str());
-    if (chooser.DoModal() != IDOK)
-        return -1;
+    for (const std::string& name : names) chooser.AddString(name.c_str());
+    if (chooser.DoModal() != IDOK) return -1;
     return chooser.m_chosen >= 0 ? chooser.m_chosen : 0;
 }
 
@@ -185,19 +174,16 @@ int CShellToolDialogsHost::InfoLengthCode()
 
 std::vector<int> CShellToolDialogsHost::PickStocks(CWnd* parent)
 {
-    if (!g_StockData)
-        return {};
+    if (!g_StockData) return {};
     CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), parent);
     picker.m_extTab = 0;
-    if (picker.DoModal() != IDOK)
-        return {};
+    if (picker.DoModal() != IDOK) return {};
     return picker.m_results;
 }
 
 void CShellToolDialogsHost::DownloadFinished(bool todayIncluded)
 {
-    if (!todayIncluded)
-        return;
+    if (!todayIncluded) return;
     LiveState().downloadRanThisSession = true;
     LiveState().downloadedTodayFlag = true;
 }
@@ -205,8 +191,7 @@ void CShellToolDialogsHost::DownloadFinished(bool todayIncluded)
 void CShellToolDialogsHost::RunDownload(bool automatic)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || !codec)
-        return;
+    if (!LiveState().quoteHostOnline || !codec) return;
     auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *TheApp().Session(), *codec, *this, TheApp().AnswerSinks());
     dialog->automatic = automatic ? 1 : 0;
     dialog->DoModal();
@@ -214,10 +199,8 @@ void CShellToolDialogsHost::RunDownload(bool automatic)
 
 int FrameAskDownloadData(CMainFrame& frame, HWND owner, const char* question)
 {
-    if (!LiveState().quoteHostOnline)
-        return 0;
-    if (ShowMessageBox(owner, question, MBX_YESNO | MBX_INFORMATION) != IDYES)
-        return 0;
+    if (!LiveState().quoteHostOnline) return 0;
+    if (ShowMessageBox(owner, question, MBX_YESNO | MBX_INFORMATION) != IDYES) return 0;
     frame.Commands().ToolDialogsHost().RunDownload(true);
     return 1;
 }

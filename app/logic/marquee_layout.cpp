@@ -24,8 +24,7 @@ MovingInfoItem MakeMovingInfoItem(const std::string& text, const std::string& li
 int AddInfoItem(std::vector<MovingInfoItem>& items, const MovingInfoItem& item)
 {
     for (size_t k = 0; k < items.size(); ++k)
-        if (std::memcmp(&items[k], &item, sizeof item) == 0)
-            return static_cast<int>(k);
+        if (std::memcmp(&items[k], &item, sizeof item) == 0) return static_cast<int>(k);
     items.push_back(item);
     return static_cast<int>(items.size()) - 1;
 }
@@ -88,8 +87,7 @@ MarqueeLayout LayoutMarquee(bool multiLine, int width, int lineHeight)
     MarqueeLayout l;
     l.height = multiLine ? 4 * lineHeight + 1 : lineHeight;
     l.scroll = MarqueeRect{7, 0, width - 58, lineHeight};
-    if (multiLine)
-        l.rows = MarqueeRect{0, lineHeight + 1, width, 4 * lineHeight + 1};
+    if (multiLine) l.rows = MarqueeRect{0, lineHeight + 1, width, 4 * lineHeight + 1};
     l.buttonLeft[MARQUEE_HIDE] = width - 18;
     l.buttonLeft[MARQUEE_LAYOUT] = width - 37;
     l.buttonLeft[MARQUEE_SETTINGS] = width - 56;
@@ -111,16 +109,14 @@ std::vector<ItemSpan> HorizontalSpans(const std::vector<int>& textWidths)
 std::vector<ItemSpan> QuoteSlotSpans(int count)
 {
     std::vector<ItemSpan> spans;
-    for (int k = 0; k < count; ++k)
-        spans.push_back(ItemSpan{k * kMarqueeQuoteSlot, (k + 1) * kMarqueeQuoteSlot});
+    for (int k = 0; k < count; ++k) spans.push_back(ItemSpan{k * kMarqueeQuoteSlot, (k + 1) * kMarqueeQuoteSlot});
     return spans;
 }
 
 std::vector<ItemSpan> RowSpans(int count, int lineHeight)
 {
     std::vector<ItemSpan> spans;
-    for (int k = 0; k < count; ++k)
-        spans.push_back(ItemSpan{1 + k * lineHeight, 1 + (k + 1) * lineHeight});
+    for (int k = 0; k < count; ++k) spans.push_back(ItemSpan{1 + k * lineHeight, 1 + (k + 1) * lineHeight});
     return spans;
 }
 
@@ -139,23 +135,19 @@ void MarqueeScroller::Reset(std::vector<ItemSpan> spans, int areaExtent)
 bool MarqueeScroller::Tick(int stopTicks)
 {
     if (m_pausing) {
-        if (++m_pauseTicks < stopTicks)
-            return false;
+        if (++m_pauseTicks < stopTicks) return false;
         m_pausing = false;
     }
     ++m_offset;
     ++m_visibleEnd;
-    if (m_spans.empty() || m_spans.back().end < m_offset)
-        m_relayoutDue = true;
+    if (m_spans.empty() || m_spans.back().end < m_offset) m_relayoutDue = true;
     return true;
 }
 
 void MarqueeScroller::NotePainted(int k, bool vertical)
 {
-    if (!pauseStyle || m_pausing || k < 0 || k >= static_cast<int>(m_spans.size()))
-        return;
-    if (vertical && k % 3 != 0)
-        return;
+    if (!pauseStyle || m_pausing || k < 0 || k >= static_cast<int>(m_spans.size())) return;
+    if (vertical && k % 3 != 0) return;
     if (m_spans[static_cast<size_t>(k)].start == m_offset) {
         m_pausing = true;
         m_pauseTicks = 0;
@@ -166,7 +158,6 @@ int MarqueeScroller::ItemAt(int position) const
 {
     const int at = position + m_offset;
     for (size_t k = 0; k < m_spans.size(); ++k)
-        if (at >= m_spans[k].start && at < m_spans[k].end)
-            return static_cast<int>(k);
+        if (at >= m_spans[k].start && at < m_spans[k].end) return static_cast<int>(k);
     return -1;
 }

@@ -18,7 +18,7 @@ MovingInfoItem MakeMovingInfoItem(const std::string& text, const std::string& li
 int AddInfoItem(std::vector<MovingInfoItem>& items, const MovingInfoItem& item);
 // The host's pass information as the login kept it.
 struct PassInfoText {
-    int endDate = 0;            // yyyymmdd
+    int endDate = 0;  // yyyymmdd
     std::string text;
     std::string link;
 };
@@ -33,12 +33,12 @@ constexpr int kMarqueeMaxStocks = 80;
 constexpr int kMarqueeQuoteSlot = 410;
 
 struct MovingSettings {
-    bool pauseStyle = false;    // scrollstyle 1: pause per item or per screen
-    bool showQuotes = false;    // infotype 1: the self-selected quotes
-    int space = 50;             // MovingSpace: timer period in ms, 1-500
-    int stop = 50;              // MovingStop: pause length in ticks, 2-50000
+    bool pauseStyle = false;  // scrollstyle 1: pause per item or per screen
+    bool showQuotes = false;  // infotype 1: the self-selected quotes
+    int space = 50;           // MovingSpace: timer period in ms, 1-500
+    int stop = 50;            // MovingStop: pause length in ticks, 2-50000
     int left = 0, top = 0;
-    int width = kMarqueeDefaultWidth;   // 280 up to 1.5 x the screen width
+    int width = kMarqueeDefaultWidth;  // 280 up to 1.5 x the screen width
     bool topMost = false;
 };
 // The window's reading: out-of-range values fall back to their defaults.
@@ -61,9 +61,9 @@ struct MarqueeRect {
 enum MarqueeButton { MARQUEE_HIDE = 0, MARQUEE_LAYOUT = 1, MARQUEE_SETTINGS = 2 };
 struct MarqueeLayout {
     int height = 0;
-    MarqueeRect scroll;     // the single line, or the header line of the four-line layout
-    MarqueeRect rows;       // the three scrolling rows (four-line layout only)
-    int buttonLeft[3] = {}; // by MarqueeButton
+    MarqueeRect scroll;      // the single line, or the header line of the four-line layout
+    MarqueeRect rows;        // the three scrolling rows (four-line layout only)
+    int buttonLeft[3] = {};  // by MarqueeButton
     int buttonTop = 0;
 };
 constexpr int kMarqueeButtonSize = 18;

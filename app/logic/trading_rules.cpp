@@ -6,13 +6,10 @@ int LatestBackupNumber(const std::vector<FolderEntry>& entries, int limit)
 {
     int best = 0;
     for (const FolderEntry& e : entries) {
-        if (!e.isFolder || e.name.empty() || e.name[0] == '.')
-            continue;
+        if (!e.isFolder || e.name.empty() || e.name[0] == '.') continue;
         const long number = std::strtol(e.name.c_str(), nullptr, 10);
-        if (number <= 0 || number > 0x7FFFFFFF)
-            continue;
-        if ((limit == 0 || number < limit) && number > best)
-            best = static_cast<int>(number);
+        if (number <= 0 || number > 0x7FFFFFFF) continue;
+        if ((limit == 0 || number < limit) && number > best) best = static_cast<int>(number);
     }
     return best;
 }

@@ -19,7 +19,7 @@ PendingUpgradeRecord PendingUpgradeFromBytes(const std::string& bytes);
 // The reminder choice of the new-version dialog (user.ini AWeekNoHint and NoHintStartDate).
 struct UpgradeMute {
     bool aWeekNoHint = false;
-    int noHintStartDate = 0;     // yyyymmdd
+    int noHintStartDate = 0;  // yyyymmdd
 };
 
 // Whole days from the date's local midnight to now (seconds / 86,400, truncated); 0 for a date that

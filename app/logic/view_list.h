@@ -13,8 +13,19 @@ class CView;
 
 // The twelve view classes, in the order of the counters.
 enum ViewClassIndex {
-    VIEW_GRID, VIEW_TXT, VIEW_NEWS, VIEW_HIS, VIEW_COM, VIEW_COM2, VIEW_BIGMENU, VIEW_IEBROWSER,
-    VIEW_CJZX, VIEW_JBFX, VIEW_DUDER, VIEW_EXTERNGN, VIEW_CLASS_COUNT
+    VIEW_GRID,
+    VIEW_TXT,
+    VIEW_NEWS,
+    VIEW_HIS,
+    VIEW_COM,
+    VIEW_COM2,
+    VIEW_BIGMENU,
+    VIEW_IEBROWSER,
+    VIEW_CJZX,
+    VIEW_JBFX,
+    VIEW_DUDER,
+    VIEW_EXTERNGN,
+    VIEW_CLASS_COUNT
 };
 
 class CViewList {

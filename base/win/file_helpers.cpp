@@ -15,8 +15,7 @@ std::vector<std::string> SearchKeywordLists[2];
 
 void GetModuleDir(char* buffer, size_t size)
 {
-    if (!buffer || size == 0)
-        return;
+    if (!buffer || size == 0) return;
     buffer[0] = 0;
     DWORD n = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
     if (n == 0 || n >= size) {
@@ -24,14 +23,12 @@ void GetModuleDir(char* buffer, size_t size)
         return;
     }
     char* slash = strrchr(buffer, '\\');
-    if (slash)
-        *slash = 0;
+    if (slash) *slash = 0;
 }
 
 void AppendBackslash(char* path, size_t size)
 {
-    if (!path)
-        return;
+    if (!path) return;
     size_t n = strnlen(path, size);
     if (n >= 1 && n <= 255 && n + 1 < size && path[n - 1] != '\\') {
         path[n] = '\\';
@@ -41,12 +38,10 @@ void AppendBackslash(char* path, size_t size)
 
 bool FileExists(const char* pathOrPattern)
 {
-    if (!pathOrPattern)
-        return false;
+    if (!pathOrPattern) return false;
     _finddata_t found;
     intptr_t h = _findfirst(pathOrPattern, &found);
-    if (h == -1)
-        return false;
+    if (h == -1) return false;
     _findclose(h);
     return true;
 }
@@ -54,26 +49,21 @@ bool FileExists(const char* pathOrPattern)
 bool CanOpenFile(const char* path)
 {
     FILE* f = path ? fopen(path, "rb") : nullptr;
-    if (!f)
-        return false;
+    if (!f) return false;
     fclose(f);
     return true;
 }
 
 void DeleteFolderContents(const char* folder)
 {
-    if (!folder || !*folder)
-        return;
+    if (!folder || !*folder) return;
     std::string base = folder;
-    if (base.back() == '\\')
-        base.pop_back();
+    if (base.back() == '\\') base.pop_back();
     _finddata_t found;
     intptr_t h = _findfirst((base + "\\*.*").c_str(), &found);
-    if (h == -1)
-        return;
+    if (h == -1) return;
     do {
-        if (found.name[0] == '.')
-            continue;
+        if (found.name[0] == '.') continue;
         std::string path = base + "\\" + found.name;
         if (found.attrib & _A_SUBDIR) {
             DeleteFolderContents(path.c_str());
@@ -88,8 +78,7 @@ void DeleteFolderContents(const char* folder)
 unsigned ReadIniString(const char* section, const char* key, const char* defaultText, char* out, unsigned size,
                        const char* file)
 {
-    if (!out || size == 0)
-        return 0;
+    if (!out || size == 0) return 0;
     const std::string text = CIniDocument::FromFile(file).GetString(section, key, defaultText, size);
     memcpy(out, text.c_str(), text.size() + 1);
     return static_cast<unsigned>(text.size());
@@ -98,12 +87,10 @@ unsigned ReadIniString(const char* section, const char* key, const char* default
 int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int maximum, const char* countKey,
                 const char* file)
 {
-    if (!rows || maximum <= 0)
-        return 0;
+    if (!rows || maximum <= 0) return 0;
     const CIniDocument ini = CIniDocument::FromFile(file);
     int count = ini.GetInt(section, countKey, 0);
-    if (count <= 0 || count > maximum)
-        count = maximum;
+    if (count <= 0 || count > maximum) count = maximum;
     for (int i = 1; i <= count; ++i) {
         char key[64];
         char* row = rows[i - 1];
@@ -145,11 +132,9 @@ void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* sectio
 int FileMatchesKeywords(const char* path, int listSelector)
 {
     std::string text;
-    if (!path || !ReadFileText(path, &text))
-        return 0;
+    if (!path || !ReadFileText(path, &text)) return 0;
     for (const std::string& keyword : SearchKeywordLists[listSelector ? 1 : 0]) {
-        if (text.find(keyword) == std::string::npos)
-            return 0;
+        if (text.find(keyword) == std::string::npos) return 0;
     }
     return 1;
 }

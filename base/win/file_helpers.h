@@ -20,14 +20,14 @@ void DeleteFolderContents(const char* folder);
 constexpr int kListRowSize = 30;
 using ListRow = char[kListRowSize];
 
-unsigned ReadIniString(const char* section, const char* key, const char* defaultText, char* out,
-                       unsigned size, const char* file);
+unsigned ReadIniString(const char* section, const char* key, const char* defaultText, char* out, unsigned size,
+                       const char* file);
 // Count from countKey (capped to maximum; 0, less or missing: maximum); item i under prefix + "%02d",
 // else prefix + "%d", at most 29 characters, cut at the first control character.
 int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int maximum, const char* countKey,
                 const char* file);
-void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* section, int count,
-                  const char* countKey, const char* file);
+void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* section, int count, const char* countKey,
+                  const char* file);
 
 // The two keyword lists of the text searches of the information views (0: F10 text, 1: news).
 extern std::vector<std::string> SearchKeywordLists[2];

@@ -22,10 +22,8 @@ bool HeldByAnother(DWORD error)
 bool ReplaceFileWith(const char* from, const char* to)
 {
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        if (attempt == kReplaceTries || !HeldByAnother(GetLastError()))
-            return false;
+        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (attempt == kReplaceTries || !HeldByAnother(GetLastError())) return false;
         Sleep(kReplaceRetryMs);
     }
 }

@@ -15,8 +15,7 @@ struct TraceFile {
     TraceFile()
     {
         const char* path = std::getenv("ZEXW_STEP_TRACE");
-        if (path && *path)
-            file = std::fopen(path, "ab");
+        if (path && *path) file = std::fopen(path, "ab");
     }
     std::FILE* file = nullptr;
     std::mutex lock;
@@ -39,10 +38,7 @@ void Write(double at, const char* text)
 
 }  // namespace
 
-bool Enabled()
-{
-    return Trace().file != nullptr;
-}
+bool Enabled() { return Trace().file != nullptr; }
 
 double NowMs()
 {
@@ -54,8 +50,7 @@ double NowMs()
 
 void Step(const char* format, ...)
 {
-    if (!Enabled())
-        return;
+    if (!Enabled()) return;
     const double at = NowMs();
     char text[512];
     va_list args;
@@ -67,11 +62,9 @@ void Step(const char* format, ...)
 
 Span::~Span()
 {
-    if (!Enabled())
-        return;
+    if (!Enabled()) return;
     const double ms = NowMs() - m_start;
-    if (ms < m_minMs)
-        return;
+    if (ms < m_minMs) return;
     char text[512];
     if (m_number >= 0)
         std::snprintf(text, sizeof text, "%s %d: %.1f ms", m_name, m_number, ms);

@@ -24,8 +24,7 @@ class Span {
 public:
     explicit Span(const char* name, double minMs = 0, int number = -1)
         : m_name(name), m_minMs(minMs), m_number(number), m_start(Enabled() ? NowMs() : 0)
-    {
-    }
+    {}
     ~Span();
     Span(const Span&) = delete;
     Span& operator=(const Span&) = delete;

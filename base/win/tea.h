@@ -20,18 +20,17 @@ public:
 
     // One enciphered chunk under K = MD5(MD5(key material)). 1 with the payload in plain; 0 (plain
     // empty) when the length is not a positive multiple of 8 or the deciphered frame is broken.
-    int DecryptChunk(const uint8_t* cipher, size_t length, std::vector<uint8_t>& plain,
-                     const uint8_t* keyMaterial, size_t keyLength) const;
+    int DecryptChunk(const uint8_t* cipher, size_t length, std::vector<uint8_t>& plain, const uint8_t* keyMaterial,
+                     size_t keyLength) const;
 
     // A whole text of 1 MiB chunks, the first keyed by MD5(pass phrase) and each later one by the
     // last 16 cipher bytes of the chunk before it. 1 with every payload joined in plain, else 0.
-    int DecryptBuffer(const uint8_t* cipher, size_t length, std::vector<uint8_t>& plain,
-                      const char* passPhrase, size_t passLength) const;
+    int DecryptBuffer(const uint8_t* cipher, size_t length, std::vector<uint8_t>& plain, const char* passPhrase,
+                      size_t passLength) const;
 
     // The same from file to file: the target is replaced by the whole plain text, and left as it was
     // on failure.
-    int DecryptFile(const char* sourcePath, const char* targetPath, const char* passPhrase,
-                    size_t passLength) const;
+    int DecryptFile(const char* sourcePath, const char* targetPath, const char* passPhrase, size_t passLength) const;
 
     // Creates every missing folder of the path (a folder path; a trailing '\' is implied).
     static int MakePath(const char* path);

@@ -11,18 +11,14 @@ AppState* s_liveState = nullptr;
 
 [[noreturn]] void NoLiveSession()
 {
-    std::fputs("LiveState: no market session lives; build the session before anything reads the run's state\n",
-               stderr);
+    std::fputs("LiveState: no market session lives; build the session before anything reads the run's state\n", stderr);
     std::fflush(stderr);
     std::abort();
 }
 
 }  // namespace
 
-std::string UserFile(const AppState& state, const std::string& name)
-{
-    return std::string(state.userFolder) + name;
-}
+std::string UserFile(const AppState& state, const std::string& name) { return std::string(state.userFolder) + name; }
 
 bool UserFilePath(const AppState& state, char* out, size_t size, const char* name)
 {
@@ -32,8 +28,7 @@ bool UserFilePath(const AppState& state, char* out, size_t size, const char* nam
 
 AppState& LiveState()
 {
-    if (!s_liveState)
-        NoLiveSession();
+    if (!s_liveState) NoLiveSession();
     return *s_liveState;
 }
 

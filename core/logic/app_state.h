@@ -19,9 +19,9 @@ struct PriceAlertRecord {
 
 // One user block of "Block.cfg".
 struct BlockCfgRecord {
-    int32_t reserved;       // 0 for every block
-    char name[10];          // +4 display name, NUL-terminated
-    char shortName[5];      // +14 file name of the block, NUL-terminated
+    int32_t reserved;   // 0 for every block
+    char name[10];      // +4 display name, NUL-terminated
+    char shortName[5];  // +14 file name of the block, NUL-terminated
 };
 #pragma pack(pop)
 static_assert(sizeof(PriceAlertRecord) == 24, "PriceAlertRecord is 24 bytes");
@@ -39,25 +39,25 @@ struct CapitalSettings {
 
 // Capability flags of the server-information answer at login.
 enum HostCapability : uint32_t {
-    HOSTCAP_SME_BOARD = 0x2,    // the "002" codes of Shenzhen form their own type
-    HOSTCAP_FUND_LISTS = 0x4,   // type 19 keeps its own slot in the type-filtered lists
-    HOSTCAP_FUND_TESTS = 0x8,   // the fund and ETF tests are on
+    HOSTCAP_SME_BOARD = 0x2,   // the "002" codes of Shenzhen form their own type
+    HOSTCAP_FUND_LISTS = 0x4,  // type 19 keeps its own slot in the type-filtered lists
+    HOSTCAP_FUND_TESTS = 0x8,  // the fund and ETF tests are on
 };
 
 struct AppState {
-    bool offlineMode = false;       // the client runs without a host
-    bool extMarketSwitch = false;   // the extended markets are on
-    bool quoteHostOnline = false;   // the quote connection is logged in
-    bool mainFrameAlive = false;    // set while the main frame exists
+    bool offlineMode = false;      // the client runs without a host
+    bool extMarketSwitch = false;  // the extended markets are on
+    bool quoteHostOnline = false;  // the quote connection is logged in
+    bool mainFrameAlive = false;   // set while the main frame exists
     // A long calculation (screening, a report page) runs; the main frame does not close meanwhile. The
     // calculation stops at its next step when a stop was asked for.
     bool calcBusy = false;
     bool calcStopAsked = false;
 
-    int todayDate = 0;              // yyyymmdd, from the clock at start and the host's clock at login
-    int dataDate = -1;              // yyyymmdd from the stock file header; -1 before any load (stock table)
-    bool closedDayFlag = false;     // today differs from the data date (set by the stock table at load)
-    bool downloadedTodayFlag = false;   // the after-hours download fetched today's data
+    int todayDate = 0;                 // yyyymmdd, from the clock at start and the host's clock at login
+    int dataDate = -1;                 // yyyymmdd from the stock file header; -1 before any load (stock table)
+    bool closedDayFlag = false;        // today differs from the data date (set by the stock table at load)
+    bool downloadedTodayFlag = false;  // the after-hours download fetched today's data
     bool downloadRanThisSession = false;
 
     // Folders, each ending with a backslash.
@@ -66,7 +66,7 @@ struct AppState {
     char dataFolder[260] = "";
 
     uint32_t hostCapabilities = 0;
-    bool extQuoteGrant = false;             // the extended-quote grant of the server-information answer
+    bool extQuoteGrant = false;                 // the extended-quote grant of the server-information answer
     bool marketRightFlags[2] = {false, false};  // [0] the right of market 1, [1] the right of market 0
 
     // Big-order thresholds of "user.ini": a volume in lots and an amount in units of 10,000.
@@ -77,17 +77,17 @@ struct AppState {
     int priceAlertCount = 0;
 
     // user.ini settings of the local caches.
-    int netCondition = 1;           // 0-3; any other value counts as 1
-    bool dayWriteDisk = false;      // Day_WriteDisk: merge downloaded daily bars into the local day files
-    int multiDayUnits = 1;          // N of the multi-day period
-    int multiMinuteUnits = 1;       // N of the multi-minute period
+    int netCondition = 1;       // 0-3; any other value counts as 1
+    bool dayWriteDisk = false;  // Day_WriteDisk: merge downloaded daily bars into the local day files
+    int multiDayUnits = 1;      // N of the multi-day period
+    int multiMinuteUnits = 1;   // N of the multi-minute period
 
     CapitalSettings capital;
 
     // The user blocks of "Block.cfg" and the self-selected list (core/blocks.h).
     std::vector<BlockCfgRecord> blockCfg;
-    bool addBlockPrompt = false;    // user.ini AddBlockPrompt
-    bool blocksChangedFlag = false; // a block dialog changed the blocks
+    bool addBlockPrompt = false;     // user.ini AddBlockPrompt
+    bool blocksChangedFlag = false;  // a block dialog changed the blocks
     std::vector<std::string> selfSelectKeys;
 };
 

@@ -7,18 +7,14 @@
 namespace {
 
 // Day files and extended records key by the int32 date, 5-minute files by the month-day alone.
-int MergeKey(const BARRECORD& bar, bool monthDayKey)
-{
-    return monthDayKey ? bar.time.monthDay : bar.date;
-}
+int MergeKey(const BARRECORD& bar, bool monthDayKey) { return monthDayKey ? bar.time.monthDay : bar.date; }
 
 }  // namespace
 
 std::vector<BARRECORD> MergeBarRecords(const std::vector<BARRECORD>& old, const BARRECORD* bars, int count,
                                        bool monthDayKey)
 {
-    if (!bars || count <= 0)
-        return old;
+    if (!bars || count <= 0) return old;
     const int firstNew = MergeKey(bars[0], monthDayKey);
     const int lastNew = MergeKey(bars[count - 1], monthDayKey);
     const size_t n = static_cast<size_t>(count);
@@ -32,13 +28,10 @@ std::vector<BARRECORD> MergeBarRecords(const std::vector<BARRECORD>& old, const 
         merged.insert(merged.end(), bars, bars + n);
     } else {
         size_t e = 0;
-        while (e < old.size() && MergeKey(old[e], monthDayKey) < firstNew)
-            ++e;
-        if (e == old.size())
-            e = 0;
+        while (e < old.size() && MergeKey(old[e], monthDayKey) < firstNew) ++e;
+        if (e == old.size()) e = 0;
         size_t i = 0;
-        while (i < old.size() && MergeKey(old[i], monthDayKey) <= lastNew)
-            ++i;
+        while (i < old.size() && MergeKey(old[i], monthDayKey) <= lastNew) ++i;
         i = std::max(i, e);
         merged.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(e));
         merged.insert(merged.end(), bars, bars + n);
@@ -48,16 +41,19 @@ std::vector<BARRECORD> MergeBarRecords(const std::vector<BARRECORD>& old, const 
 }
 
 // In place: a bar is read before any bar after it is written (the write index never passes the read one).
-int MergeBarsByCloseDirection(int count, BARRECORD* bars) {
+int MergeBarsByCloseDirection(int count, BARRECORD* bars)
+{
     if (count < 1 || !bars) return 0;
     int out = 0;
-    int direction = 0;   // 1 rising, -1 falling
+    int direction = 0;  // 1 rising, -1 falling
     float previousClose = bars[0].close;
     for (int i = 1; i < count; ++i) {
         const BARRECORD bar = bars[i];
         int now = direction;
-        if (bar.close > previousClose) now = 1;
-        else if (bar.close < previousClose) now = -1;
+        if (bar.close > previousClose)
+            now = 1;
+        else if (bar.close < previousClose)
+            now = -1;
         previousClose = bar.close;
         const bool turns = direction != 0 && now != direction;
         direction = now;

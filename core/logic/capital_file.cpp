@@ -30,15 +30,13 @@ bool SameStock(const CAPITALEVENT& e, int market, const char* code)
 void DecipherEvents(CAPITALEVENT* events, size_t count)
 {
     const CBlowfish& cipher = GbbqCipher();
-    for (size_t i = 0; i < count; ++i)
-        cipher.Decrypt(reinterpret_cast<uint8_t*>(&events[i]), kEncipheredBytes);
+    for (size_t i = 0; i < count; ++i) cipher.Decrypt(reinterpret_cast<uint8_t*>(&events[i]), kEncipheredBytes);
 }
 
 void EncipherEvents(CAPITALEVENT* events, size_t count)
 {
     const CBlowfish& cipher = GbbqCipher();
-    for (size_t i = 0; i < count; ++i)
-        cipher.Encrypt(reinterpret_cast<uint8_t*>(&events[i]), kEncipheredBytes);
+    for (size_t i = 0; i < count; ++i) cipher.Encrypt(reinterpret_cast<uint8_t*>(&events[i]), kEncipheredBytes);
 }
 
 GbbqRead DecodeGbbqImage(const uint8_t* data, size_t size, std::vector<CAPITALEVENT>* events)
@@ -46,25 +44,21 @@ GbbqRead DecodeGbbqImage(const uint8_t* data, size_t size, std::vector<CAPITALEV
     events->clear();
     CWireReader in(data, size);
     const int32_t count = in.I32();
-    if (!in.Skip(kGbbqHeaderSize - sizeof(count)))
-        return GbbqRead::BadLength;
+    if (!in.Skip(kGbbqHeaderSize - sizeof(count))) return GbbqRead::BadLength;
     const size_t whole = in.Remaining() / sizeof(CAPITALEVENT);
     size_t n = whole;
     GbbqRead result = GbbqRead::Ok;
     if (count < 0 || whole != static_cast<size_t>(count) || in.Remaining() % sizeof(CAPITALEVENT) != 0)
         result = GbbqRead::BadLength;
-    if (count >= 0 && static_cast<size_t>(count) < n)
-        n = static_cast<size_t>(count);
+    if (count >= 0 && static_cast<size_t>(count) < n) n = static_cast<size_t>(count);
     try {
         events->resize(n);
     } catch (const std::bad_alloc&) {
         return GbbqRead::NoMemory;
     }
-    if (!in.Bytes(events->data(), n * sizeof(CAPITALEVENT)))
-        return GbbqRead::BadLength;
+    if (!in.Bytes(events->data(), n * sizeof(CAPITALEVENT))) return GbbqRead::BadLength;
     DecipherEvents(events->data(), events->size());
-    for (CAPITALEVENT& e : *events)
-        e.code[6] = 0;
+    for (CAPITALEVENT& e : *events) e.code[6] = 0;
     return result;
 }
 
@@ -90,18 +84,14 @@ void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const cha
 {
     // A code shorter than six characters is no stock's: the comparison would stop at its end and take
     // other records for its run, and a repeat of the same answer would move them about.
-    if (!code || strnlen(code, 6) != 6)
-        return;
+    if (!code || strnlen(code, 6) != 6) return;
     std::vector<CAPITALEVENT>& all = *events;
     size_t begin = 0;
-    while (begin < all.size() && !SameStock(all[begin], market, code))
-        ++begin;
+    while (begin < all.size() && !SameStock(all[begin], market, code)) ++begin;
     size_t end = begin;
-    while (end < all.size() && SameStock(all[end], market, code))
-        ++end;
+    while (end < all.size() && SameStock(all[end], market, code)) ++end;
     all.erase(all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(end));
-    if (records && count > 0)
-        all.insert(all.begin() + static_cast<std::ptrdiff_t>(begin), records, records + count);
+    if (records && count > 0) all.insert(all.begin() + static_cast<std::ptrdiff_t>(begin), records, records + count);
 }
 
 namespace {
@@ -109,8 +99,7 @@ namespace {
 uint64_t StockKey(int market, const char* code)
 {
     uint64_t key = static_cast<uint8_t>(market);
-    for (int i = 0; i < 6 && code[i]; ++i)
-        key |= static_cast<uint64_t>(static_cast<uint8_t>(code[i])) << (8 * (i + 1));
+    for (int i = 0; i < 6 && code[i]; ++i) key |= static_cast<uint64_t>(static_cast<uint8_t>(code[i])) << (8 * (i + 1));
     return key;
 }
 
@@ -125,12 +114,10 @@ void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<St
     std::unordered_map<uint64_t, const StockEvents*> fresh;
     fresh.reserve(stocks.size());
     for (const StockEvents& stock : stocks)
-        if (whole(stock))
-            fresh[StockKey(stock.market, stock.code)] = &stock;
+        if (whole(stock)) fresh[StockKey(stock.market, stock.code)] = &stock;
     std::vector<CAPITALEVENT> out;
     size_t added = 0;
-    for (const StockEvents& stock : stocks)
-        added += stock.records.size();
+    for (const StockEvents& stock : stocks) added += stock.records.size();
     out.reserve(events->size() + added);
     std::unordered_set<uint64_t> replaced;
     const std::vector<CAPITALEVENT>& all = *events;
@@ -143,13 +130,11 @@ void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<St
         }
         // The stock's first run gives way to its new records; a later run of it stays, as one by one.
         out.insert(out.end(), it->second->records.begin(), it->second->records.end());
-        while (i < all.size() && SameStock(all[i], it->second->market, it->second->code))
-            ++i;
+        while (i < all.size() && SameStock(all[i], it->second->market, it->second->code)) ++i;
     }
     for (const StockEvents& stock : stocks) {
         const uint64_t key = StockKey(stock.market, stock.code);
-        if (!whole(stock) || !replaced.insert(key).second)
-            continue;
+        if (!whole(stock) || !replaced.insert(key).second) continue;
         const StockEvents& last = *fresh[key];
         out.insert(out.end(), last.records.begin(), last.records.end());
     }

@@ -12,9 +12,9 @@
 constexpr int kGbbqHeaderSize = 4;
 
 enum class GbbqRead {
-    Ok,             // the file's length matches its count
-    Missing,        // no file (or it cannot be opened)
-    BadLength,      // the length does not match the count; the whole records it holds were kept
+    Ok,         // the file's length matches its count
+    Missing,    // no file (or it cannot be opened)
+    BadLength,  // the length does not match the count; the whole records it holds were kept
     NoMemory,
 };
 
@@ -35,8 +35,8 @@ bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events);
 // Replaces the run of records of (market, code) by the given ones, at the run's place (at the end
 // when the stock had none), keeping every stock's records together. A code of fewer than six
 // characters changes nothing.
-void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code,
-                        const CAPITALEVENT* records, int count);
+void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code, const CAPITALEVENT* records,
+                        int count);
 
 // One stock's new records, as a capital-change answer brings them.
 struct StockEvents {

@@ -9,14 +9,10 @@ GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events)
     events->clear();
     CFileReader file;
     switch (file.Open(path ? path : "", 0x7FFFFFFF)) {
-    case FileReadResult::Missing:
-        return GbbqRead::Missing;
-    case FileReadResult::Failed:
-        return GbbqRead::BadLength;
-    case FileReadResult::Ok:
-        break;
+    case FileReadResult::Missing: return GbbqRead::Missing;
+    case FileReadResult::Failed: return GbbqRead::BadLength;
+    case FileReadResult::Ok: break;
     }
-    if (file.Size() < static_cast<size_t>(kGbbqHeaderSize))
-        return GbbqRead::BadLength;
+    if (file.Size() < static_cast<size_t>(kGbbqHeaderSize)) return GbbqRead::BadLength;
     return DecodeGbbqImage(file.Bytes().data(), file.Size(), events);
 }

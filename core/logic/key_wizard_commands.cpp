@@ -6,12 +6,12 @@
 
 const KeyWizardNamed kKLineStyles[kKLineStyleCount] = {
     {"K", "K线(空心阳线)"}, {"KR", "K线(实心阳线)"}, {"BAR", "美国线"},
-    {"CLOSE", "收盘线"},    {"SCLOSE", "收盘站线"},   {"MTOW", "宝塔线"},
+    {"CLOSE", "收盘线"},    {"SCLOSE", "收盘站线"},  {"MTOW", "宝塔线"},
 };
 
 const KeyWizardNamed kSpecialCharts[kSpecialChartCount] = {
-    {"EQUVOL", "等量图"}, {"EQUK", "等量Ｋ线"},    {"CAN", "压缩图"},   {"OX", "圈叉图"},
-    {"OXHL", "高低圈叉图"}, {"TPO", "四度空间"}, {"TBL", "新三价线"}, {"TOW", "宝塔线"},
+    {"EQUVOL", "等量图"},   {"EQUK", "等量Ｋ线"}, {"CAN", "压缩图"},   {"OX", "圈叉图"},
+    {"OXHL", "高低圈叉图"}, {"TPO", "四度空间"},  {"TBL", "新三价线"}, {"TOW", "宝塔线"},
 };
 
 namespace {
@@ -21,35 +21,37 @@ struct CommandSpec {
     int kind;
     int value;
     const char* description;
-    bool descriptionOnly;   // the display text is the description alone
+    bool descriptionOnly;  // the display text is the description alone
 };
 
 const char* const kPeriods[12] = {"1分钟线", "5分钟线", "15分钟线", "30分钟线", "60分钟线", "N分钟线",
                                   "日线",    "周线",    "月线",     "N天线",    "季线",     "年线"};
-const char* const kIndexCharts[19] = {
-    "上证180走势", "上证综指走势", "上证A股走势", "上证B股走势", "上证ADL指标", "上证多空指标", "深证100走势",
-    "深证成份走势", "深证综指走势", "深证A股走势", "深证B股走势", "深证ADL指标", "深证多空指标", "上证50走势",
-    "上证基金指数", "上证新综指数", "中小企业指数", "上证红利指数", "沪深300走势"};
-const char* const kRankings[25] = {
-    "振幅排名",   "今日强势股", "今日弱势股", "成交量排名", "总金额排名", "量比排名",     "委比排名",
-    "现价排名",   "最新大笔排名", "市盈率排名", "换手率排名", "净资产排名", "总资产排名",   "每股收益排名",
-    "净资产收益率排名", "流通市值排名", "流通股本排名", "总市值排名", "总股本排名", "每股公积金排名", "活跃度排名",
-    "每笔均量排名", "每笔换手排名", "每股净资产排名", "市净率排名"};
-const char* const kReports[7] = {"热门板块报表", "历史行情报表", "强弱分析报表", "区间涨跌幅度",
+const char* const kIndexCharts[19] = {"上证180走势",  "上证综指走势", "上证A股走势",  "上证B股走势",  "上证ADL指标",
+                                      "上证多空指标", "深证100走势",  "深证成份走势", "深证综指走势", "深证A股走势",
+                                      "深证B股走势",  "深证ADL指标",  "深证多空指标", "上证50走势",   "上证基金指数",
+                                      "上证新综指数", "中小企业指数", "上证红利指数", "沪深300走势"};
+const char* const kRankings[25] = {"振幅排名",     "今日强势股",   "今日弱势股",   "成交量排名",     "总金额排名",
+                                   "量比排名",     "委比排名",     "现价排名",     "最新大笔排名",   "市盈率排名",
+                                   "换手率排名",   "净资产排名",   "总资产排名",   "每股收益排名",   "净资产收益率排名",
+                                   "流通市值排名", "流通股本排名", "总市值排名",   "总股本排名",     "每股公积金排名",
+                                   "活跃度排名",   "每笔均量排名", "每笔换手排名", "每股净资产排名", "市净率排名"};
+const char* const kReports[7] = {"热门板块报表",   "历史行情报表", "强弱分析报表", "区间涨跌幅度",
                                  "区间换手率排名", "区间量变幅度", "区间振荡幅度"};
-const char* const kIndicators[22] = {
-    "ＭＡＣＤ趋向指标", "ＤＭＩ趋向指标", "ＤＭＡ趋向指标", "ＥＸＰＭＡ趋向指标", "ＴＲＩＸ趋向指标", "ＢＲＡＲ能量指标",
-    "ＣＲ能量指标", "ＶＲ能量指标", "ＯＢＶ量价指标", "ＡＳＩ量价指标", "ＥＭＶ量价指标", "ＷＶＡＤ量价指标",
-    "ＲＳＩ强弱指标", "Ｗ％Ｒ强弱指标", "ＳＡＲ停损指标", "ＫＤＪ超买超卖", "ＣＣＩ超买超卖", "ＲＯＣ超买超卖",
-    "ＭＩＫＥ压力支撑", "ＢＯＬＬ压力支撑", "ＰＳＹ心理线", "ＣＤＰ逆势操作系统"};
+const char* const kIndicators[22] = {"ＭＡＣＤ趋向指标", "ＤＭＩ趋向指标",    "ＤＭＡ趋向指标",   "ＥＸＰＭＡ趋向指标",
+                                     "ＴＲＩＸ趋向指标", "ＢＲＡＲ能量指标",  "ＣＲ能量指标",     "ＶＲ能量指标",
+                                     "ＯＢＶ量价指标",   "ＡＳＩ量价指标",    "ＥＭＶ量价指标",   "ＷＶＡＤ量价指标",
+                                     "ＲＳＩ强弱指标",   "Ｗ％Ｒ强弱指标",    "ＳＡＲ停损指标",   "ＫＤＪ超买超卖",
+                                     "ＣＣＩ超买超卖",   "ＲＯＣ超买超卖",    "ＭＩＫＥ压力支撑", "ＢＯＬＬ压力支撑",
+                                     "ＰＳＹ心理线",     "ＣＤＰ逆势操作系统"};
 const char* const kClassPages[8] = {"上证Ａ股", "上证Ｂ股", "深证Ａ股", "深证Ｂ股",
                                     "上证债券", "深证债券", "深沪Ａ股", "深沪Ｂ股"};
-const char* const kRankMarkets[10] = {"沪Ａ", "沪Ｂ", "深Ａ", "深Ｂ", "沪债", "深债", "深沪Ａ", "深沪Ｂ", "中小企业", "深沪权证"};
-const char* const kFunctions9xx[24] = {
-    "公式管理器", "条件选股测试", "交易系统测试", "探索最佳指标", "条件选股", "定制选股", "智能选股", "插件选股",
-    "综合选股", "市场雷达设置", "市场雷达列表", "股票组合计算", "数据挖掘参考", "条件预警设置", "条件预警列表",
-    "江恩正方", "系统设置", "设置用户板块", "通讯设置", "盘后数据下载", "数据维护工具", "自动升级",
-    "帮助说明书", "用户论坛"};
+const char* const kRankMarkets[10] = {"沪Ａ", "沪Ｂ",   "深Ａ",   "深Ｂ",     "沪债",
+                                      "深债", "深沪Ａ", "深沪Ｂ", "中小企业", "深沪权证"};
+const char* const kFunctions9xx[24] = {"公式管理器",   "条件选股测试", "交易系统测试", "探索最佳指标", "条件选股",
+                                       "定制选股",     "智能选股",     "插件选股",     "综合选股",     "市场雷达设置",
+                                       "市场雷达列表", "股票组合计算", "数据挖掘参考", "条件预警设置", "条件预警列表",
+                                       "江恩正方",     "系统设置",     "设置用户板块", "通讯设置",     "盘后数据下载",
+                                       "数据维护工具", "自动升级",     "帮助说明书",   "用户论坛"};
 
 class TableBuilder {
 public:
@@ -88,12 +90,9 @@ void BuildTable(KEYWIZARDCOMMAND* rows)
     TableBuilder t(rows);
     t.Add("0", 0, 0, "功能菜单");
     t.Add(".8", 0, 1000, "交易委托");
-    for (const char* k : {".5", ".501", "FST", "ZST"})
-        t.Add(k, 2, 501, "分时走势");
-    for (const char* k : {".502", "01", "TICK"})
-        t.Add(k, 2, 502, "分时成交明细");
-    for (const char* k : {".503", "02", "FJB"})
-        t.Add(k, 2, 503, "分价表");
+    for (const char* k : {".5", ".501", "FST", "ZST"}) t.Add(k, 2, 501, "分时走势");
+    for (const char* k : {".502", "01", "TICK"}) t.Add(k, 2, 502, "分时成交明细");
+    for (const char* k : {".503", "02", "FJB"}) t.Add(k, 2, 503, "分价表");
     t.Add(".504", 2, 504, "逐笔成交明细");
     t.Add(".505", 2, 505, "详细买卖盘");
     t.Add("MMP", 2, 505, "详细买卖盘");
@@ -104,9 +103,9 @@ void BuildTable(KEYWIZARDCOMMAND* rows)
     t.Add(".508", 2, 508, "ETF基金分析");
     t.Add("ETF", 2, 508, "ETF基金分析");
     t.Add("08", 2, 8, "切换周期");
-    const char* periodKeys[12] = {"M1", "M5", "M15", "M30", "M60", "MN", "DAY", "WEEK", "MONTH", "DAYN", "SEASON", "YEAR"};
-    for (int i = 0; i < 12; ++i)
-        t.Add(periodKeys[i], 2, 801 + i, kPeriods[i]);
+    const char* periodKeys[12] = {"M1",  "M5",   "M15",   "M30",  "M60",    "MN",
+                                  "DAY", "WEEK", "MONTH", "DAYN", "SEASON", "YEAR"};
+    for (int i = 0; i < 12; ++i) t.Add(periodKeys[i], 2, 801 + i, kPeriods[i]);
     t.Add(".101", 2, 101, kIndexCharts[0]);
     t.Add(".102", 2, 102, kIndexCharts[1]);
     t.Add("03", 2, 102, "上证领先指标");
@@ -122,8 +121,7 @@ void BuildTable(KEYWIZARDCOMMAND* rows)
     t.Add("FXT", 2, 300, "技术分析");
     t.AddDotRange(301, 322, 2, kIndicators, true);
     t.Add("05", 0, 5, "类型切换");
-    for (int n = 1; n <= 8; ++n)
-        t.Add(std::to_string(n).c_str(), 1, n, kClassPages[n - 1]);
+    for (int n = 1; n <= 8; ++n) t.Add(std::to_string(n).c_str(), 1, n, kClassPages[n - 1]);
     t.Add("9", 1, 13, "中小企业");
     t.Add("11", 1, 14, "深沪权证");
     t.Add("06", 1, 15, "自选股");
@@ -153,10 +151,8 @@ void BuildTable(KEYWIZARDCOMMAND* rows)
     const char* periodDigits[12] = {"91", "92", "93", "94", "95", "910", "96", "97", "98", "99", "911", "912"};
     // Table order: 91-99, then 910, 911, 912.
     const int order[12] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 5, 10, 11};
-    for (int i : order)
-        t.Add(periodDigits[i], 2, 801 + i, kPeriods[i]);
-    for (const char* k : {".7", "70", "07"})
-        t.Add(k, 0, 1101, "财经资讯");
+    for (int i : order) t.Add(periodDigits[i], 2, 801 + i, kPeriods[i]);
+    for (const char* k : {".7", "70", "07"}) t.Add(k, 0, 1101, "财经资讯");
     for (int n = 1; n <= 9; ++n) {
         snprintf(text, sizeof text, ".70%d", n);
         t.Add(text, 4, 700 + n, "");
@@ -194,7 +190,6 @@ int FindKeyWizardCommand(const char* key)
 {
     const KEYWIZARDCOMMAND* rows = GetKeyWizardCommands();
     for (int r = 0; rows[r].key[0]; ++r)
-        if (strncmp(rows[r].key, key, sizeof rows[r].key) == 0 && strlen(key) <= sizeof rows[r].key)
-            return r;
+        if (strncmp(rows[r].key, key, sizeof rows[r].key) == 0 && strlen(key) <= sizeof rows[r].key) return r;
     return -1;
 }

@@ -38,8 +38,7 @@ void CRegistryFile::ResetToRoot()
 int CRegistryFile::Open(const char* path, bool create)
 {
     ResetToRoot();
-    if (create || !path)
-        return 0;
+    if (create || !path) return 0;
     CFileReader file;
     switch (file.Open(path)) {
     case FileReadResult::Missing: return 0;
@@ -48,18 +47,18 @@ int CRegistryFile::Open(const char* path, bool create)
     }
     const int64_t size = static_cast<int64_t>(file.Size());
     REGISTRYHEADER header;
-    if (!file.Reader().Bytes(&header, sizeof(header)))
-        return -1;
-    if (strnlen(header.signature, sizeof(header.signature)) == sizeof(header.signature)
-        || m_signature != header.signature)
+    if (!file.Reader().Bytes(&header, sizeof(header))) return -1;
+    if (strnlen(header.signature, sizeof(header.signature)) == sizeof(header.signature) ||
+        m_signature != header.signature)
         return -1;
     const int count = header.nodeCount;
-    if (count < 1 || count > kRegistryMaxNodes
-        || !RangeInside(0, header.nodeTableOffset, static_cast<int64_t>(count) * sizeof(REGISTRYNODE), size))
+    if (count < 1 || count > kRegistryMaxNodes ||
+        !RangeInside(0, header.nodeTableOffset, static_cast<int64_t>(count) * sizeof(REGISTRYNODE), size))
         return -1;
 
     std::vector<REGISTRYNODE> nodes(static_cast<size_t>(count));
-    if (!file.Reader(static_cast<size_t>(header.nodeTableOffset)).Bytes(nodes.data(), nodes.size() * sizeof(REGISTRYNODE)))
+    if (!file.Reader(static_cast<size_t>(header.nodeTableOffset))
+             .Bytes(nodes.data(), nodes.size() * sizeof(REGISTRYNODE)))
         return -1;
     std::vector<std::vector<uint8_t>> data(nodes.size());
 
@@ -71,31 +70,25 @@ int CRegistryFile::Open(const char* path, bool create)
     while (!stack.empty()) {
         int n = stack.back();
         stack.pop_back();
-        if (visited[n])
-            return -1;
+        if (visited[n]) return -1;
         visited[n] = 1;
         REGISTRYNODE& node = nodes[n];
         node.name[sizeof(node.name) - 1] = 0;
         node.dataPointer = 0;
         if (node.type != 0 && node.type != 64 && node.dataLength != 0) {
-            if (!RangeInside(header.dataBase, node.dataOffset, node.dataLength, size))
-                return -1;
+            if (!RangeInside(header.dataBase, node.dataOffset, node.dataLength, size)) return -1;
             data[n].resize(node.dataLength);
-            CWireReader value = file.Reader(static_cast<size_t>(static_cast<int64_t>(header.dataBase) + node.dataOffset));
-            if (!value.Bytes(data[n].data(), node.dataLength))
-                return -1;
+            CWireReader value =
+                file.Reader(static_cast<size_t>(static_cast<int64_t>(header.dataBase) + node.dataOffset));
+            if (!value.Bytes(data[n].data(), node.dataLength)) return -1;
         }
-        if (!linkOk(node.firstChild) || !linkOk(node.nextSibling))
-            return -1;
-        if (node.nextSibling != kRegistryNoNode)
-            stack.push_back(node.nextSibling);
-        if (node.firstChild != kRegistryNoNode)
-            stack.push_back(node.firstChild);
+        if (!linkOk(node.firstChild) || !linkOk(node.nextSibling)) return -1;
+        if (node.nextSibling != kRegistryNoNode) stack.push_back(node.nextSibling);
+        if (node.firstChild != kRegistryNoNode) stack.push_back(node.firstChild);
     }
     // Links of nodes that the walk never reached are never followed; cut them so that nothing can.
     for (int n = 0; n < count; ++n) {
-        if (!visited[n])
-            nodes[n].firstChild = nodes[n].nextSibling = kRegistryNoNode;
+        if (!visited[n]) nodes[n].firstChild = nodes[n].nextSibling = kRegistryNoNode;
     }
     m_nodes.swap(nodes);
     m_data.swap(data);
@@ -109,8 +102,7 @@ int CRegistryFile::FindChild(int parent, const std::string& name, bool wantKey) 
     for (int steps = 0; child >= 0 && child < count && steps < count; ++steps) {
         const REGISTRYNODE& node = m_nodes[child];
         bool rightType = wantKey ? IsRegistryKeyType(node.type) : IsRegistryValueType(node.type);
-        if (rightType && name == node.name)
-            return child;
+        if (rightType && name == node.name) return child;
         child = node.nextSibling;
     }
     return kRegistryNoNode;
@@ -118,15 +110,13 @@ int CRegistryFile::FindChild(int parent, const std::string& name, bool wantKey) 
 
 int CRegistryFile::FindNode(const char* path) const
 {
-    if (!path || !*path)
-        return kRegistryNoNode;
+    if (!path || !*path) return kRegistryNoNode;
     std::vector<std::string> names;
     const char* p = path;
     for (;;) {
         const char* sep = strchr(p, '\\');
         if (!sep) {
-            if (*p)
-                names.emplace_back(p);
+            if (*p) names.emplace_back(p);
             break;
         }
         names.emplace_back(p, sep);
@@ -134,8 +124,7 @@ int CRegistryFile::FindNode(const char* path) const
     }
     const size_t len = strlen(path);
     const bool lastIsKey = path[len - 1] == '\\';
-    if (names.empty())
-        return kRegistryNoNode;
+    if (names.empty()) return kRegistryNoNode;
     int node = 0;
     for (size_t i = 0; i < names.size() && node != kRegistryNoNode; ++i) {
         bool last = i + 1 == names.size();
@@ -147,16 +136,14 @@ int CRegistryFile::FindNode(const char* path) const
 int CRegistryFile::GetValueLength(const char* path) const
 {
     int node = FindNode(path);
-    if (node == kRegistryNoNode || m_data[node].empty())
-        return -1;
+    if (node == kRegistryNoNode || m_data[node].empty()) return -1;
     return static_cast<int>(m_data[node].size());
 }
 
 int CRegistryFile::GetValue(const char* path, void* buffer, int size) const
 {
     int node = FindNode(path);
-    if (node == kRegistryNoNode || m_data[node].empty() || !buffer || size <= 0)
-        return -1;
+    if (node == kRegistryNoNode || m_data[node].empty() || !buffer || size <= 0) return -1;
     const std::vector<uint8_t>& data = m_data[node];
     size_t n = data.size() < static_cast<size_t>(size) ? data.size() : static_cast<size_t>(size);
     memcpy(buffer, data.data(), n);

@@ -9,32 +9,32 @@
 
 #pragma pack(push, 1)
 struct REGISTRYHEADER {
-    char signature[64];         // NUL-terminated text, compared exactly
-    int32_t nodeTableOffset;    // +64
-    int32_t dataBase;           // +68 offsets of the node data count from here
-    int32_t nodeCount;          // +72
-    uint8_t rest[8];            // carried unread
+    char signature[64];       // NUL-terminated text, compared exactly
+    int32_t nodeTableOffset;  // +64
+    int32_t dataBase;         // +68 offsets of the node data count from here
+    int32_t nodeCount;        // +72
+    uint8_t rest[8];          // carried unread
 };
 static_assert(sizeof(REGISTRYHEADER) == 84, "registry header is 84 bytes");
 
 struct REGISTRYNODE {
-    char name[64];              // NUL-terminated, compared case-sensitively
-    int32_t type;               // 0..63 a key, 64..127 a value; 0 and 64 carry no data; 3 and 67 text
-    int32_t dataPointer;        // +68 room for the data pointer of the writer's memory image
-    int32_t dataLength;         // +72
-    int32_t dataOffset;         // +76 from the data base
-    int32_t prevSibling;        // +80 -1 none
-    int32_t nextSibling;        // +84
-    int32_t parent;             // +88
-    int32_t firstChild;         // +92
-    int32_t inUse;              // +96
+    char name[64];        // NUL-terminated, compared case-sensitively
+    int32_t type;         // 0..63 a key, 64..127 a value; 0 and 64 carry no data; 3 and 67 text
+    int32_t dataPointer;  // +68 room for the data pointer of the writer's memory image
+    int32_t dataLength;   // +72
+    int32_t dataOffset;   // +76 from the data base
+    int32_t prevSibling;  // +80 -1 none
+    int32_t nextSibling;  // +84
+    int32_t parent;       // +88
+    int32_t firstChild;   // +92
+    int32_t inUse;        // +96
 };
 static_assert(sizeof(REGISTRYNODE) == 100, "registry node is 100 bytes");
 #pragma pack(pop)
 
 constexpr int kRegistryMaxNodes = 4096;
 constexpr int kRegistryNoNode = -1;
-extern const char* const kRegistrySignature;   // "Registry ver:1.0 (1999-9-28)"
+extern const char* const kRegistrySignature;  // "Registry ver:1.0 (1999-9-28)"
 
 inline bool IsRegistryKeyType(int type) { return type >= 0 && type <= 63; }
 inline bool IsRegistryValueType(int type) { return type >= 64 && type <= 127; }
@@ -65,5 +65,5 @@ private:
 
     std::string m_signature;
     std::vector<REGISTRYNODE> m_nodes;
-    std::vector<std::vector<uint8_t>> m_data;   // per node; empty for nodes without data
+    std::vector<std::vector<uint8_t>> m_data;  // per node; empty for nodes without data
 };

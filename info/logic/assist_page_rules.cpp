@@ -16,8 +16,7 @@ constexpr char kRegisterPrefix[] = "HTTP://CMD/NEWNAME/";
 std::string UpperAddress(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
@@ -31,13 +30,11 @@ bool StartsWith(const std::string& text, const char* prefix)
 std::string ExpandAssistAddress(const std::string& address, const std::function<std::string(const std::string&)>& fill)
 {
     std::string expanded = fill ? fill(address) : address;
-    if (expanded.size() >= kAssistAddressBytes)
-        return std::string();
+    if (expanded.size() >= kAssistAddressBytes) return std::string();
     return expanded;
 }
 
-std::string AssistCheckText(const std::string& account, const std::string& userName, bool guest, int level,
-                            int rights)
+std::string AssistCheckText(const std::string& account, const std::string& userName, bool guest, int level, int rights)
 {
     return account + "+" + (guest ? std::string("GUEST") : userName) + "+" + std::to_string(level) + "+" +
            std::to_string(rights);
@@ -50,8 +47,7 @@ std::string AssistQueryAddress(const std::string& address, const uint32_t colors
     for (int i = 0; i < 6; ++i)
         query += std::string(i == 0 ? "?" : "&") + kNames[i] + "=" + std::to_string(static_cast<long>(colors[i]));
     query += "&crc=";
-    for (size_t at = query.find("=0&"); at != std::string::npos; at = query.find("=0&", at + 1))
-        query[at + 1] = '1';
+    for (size_t at = query.find("=0&"); at != std::string::npos; at = query.find("=0&", at + 1)) query[at + 1] = '1';
     return query + checkValue;
 }
 
@@ -61,8 +57,7 @@ AssistCommand ClassifyAssistAddress(const std::string& address)
 {
     AssistCommand command;
     const std::string upper = UpperAddress(address);
-    if (!StartsWith(upper, kCommandPrefix))
-        return command;
+    if (!StartsWith(upper, kCommandPrefix)) return command;
     if (StartsWith(upper, kRegisterPrefix)) {
         command.kind = AssistCommand::kRegister;
         command.name = upper.substr(sizeof kRegisterPrefix - 1);
@@ -106,18 +101,15 @@ std::string LocalMessagePage(const std::string& userFolder, const std::string& m
 
 int FillAssistForm(IWebDocument* document, const std::vector<AssistFormField>& fields)
 {
-    if (!document)
-        return 0;
+    if (!document) return 0;
     int handled = 0;
     for (const AssistFormField& field : fields) {
         const IWebDocument::Element element = document->Find(field.name);
-        if (element == IWebDocument::Element::kMissing)
-            break;
+        if (element == IWebDocument::Element::kMissing) break;
         if (field.kind == 0 || field.kind == 1) {
             const IWebDocument::Element wanted =
                 field.kind == 0 ? IWebDocument::Element::kTextInput : IWebDocument::Element::kListBox;
-            if (element != wanted)
-                break;
+            if (element != wanted) break;
             document->SetValue(field.name, field.value);
             ++handled;
         } else if (field.kind == 2) {
@@ -136,10 +128,8 @@ int FillAssistForm(IWebDocument* document, const std::vector<AssistFormField>& f
 
 void SeedAssistForm(std::vector<AssistFormField>& fields, const std::string& userName, const std::string& password)
 {
-    if (fields.size() > 0 && fields[0].kind == 0)
-        fields[0].value = userName;
-    if (fields.size() > 1 && fields[1].kind == 0)
-        fields[1].value = password;
+    if (fields.size() > 0 && fields[0].kind == 0) fields[0].value = userName;
+    if (fields.size() > 1 && fields[1].kind == 0) fields[1].value = password;
 }
 
 bool FocusIsTextInput(IWebDocument* document)
@@ -158,15 +148,12 @@ WebKeyAction WebViewKeyAction(WebInput input, unsigned key, bool ctrl, bool shif
 {
     auto inText = [&] { return textInput && textInput(); };
     switch (input) {
-    case WebInput::kRightOrMiddleButton:
-        return WebKeyAction::kSwallow;
+    case WebInput::kRightOrMiddleButton: return WebKeyAction::kSwallow;
     case WebInput::kChar:
-        if (webKeyGuy != 2 && IsWizardChar(key) && !wizardOpen && !inText())
-            return WebKeyAction::kWizard;
+        if (webKeyGuy != 2 && IsWizardChar(key) && !wizardOpen && !inText()) return WebKeyAction::kWizard;
         return WebKeyAction::kDefault;
     case WebInput::kKeyDown:
-        if (key == kBackspaceKey && !inText())
-            return shift ? WebKeyAction::kForward : WebKeyAction::kBack;
+        if (key == kBackspaceKey && !inText()) return shift ? WebKeyAction::kForward : WebKeyAction::kBack;
         if (ctrl) {
             switch (key) {
             case 'A': return WebKeyAction::kSelectAll;
@@ -177,8 +164,7 @@ WebKeyAction WebViewKeyAction(WebInput input, unsigned key, bool ctrl, bool shif
             }
         }
         return WebKeyAction::kDefault;
-    case WebInput::kOther:
-        break;
+    case WebInput::kOther: break;
     }
     return WebKeyAction::kDefault;
 }

@@ -20,8 +20,7 @@ constexpr size_t kAssistAddressBytes = 200;
 std::string ExpandAssistAddress(const std::string& address, const std::function<std::string(const std::string&)>& fill);
 
 // "account+user+level+rights"; a browsing login shows "GUEST" as its user.
-std::string AssistCheckText(const std::string& account, const std::string& userName, bool guest, int level,
-                            int rights);
+std::string AssistCheckText(const std::string& account, const std::string& userName, bool guest, int level, int rights);
 // The address of a coloured page: the colours (text, background, line, link, active, visited) and the
 // check value in its query; a colour of value 0 goes as 1 ("=0&" becomes "=1&"), the check value last.
 std::string AssistQueryAddress(const std::string& address, const uint32_t colors[6], const std::string& checkValue);
@@ -69,9 +68,9 @@ public:
 };
 
 struct AssistFormField {
-    std::string name;   // at most 59 bytes
+    std::string name;  // at most 59 bytes
     std::string value;
-    int kind = 0;       // 0 text input, 1 list box, 2 form, 3 button
+    int kind = 0;  // 0 text input, 1 list box, 2 form, 3 button
 };
 // Fills the page's form in order; stops at the first element missing or of the wrong type, and after a
 // form is submitted. Returns the fields handled. A null document fills nothing.

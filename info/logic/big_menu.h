@@ -36,9 +36,9 @@ struct BigMenuPage {
 // What the information page is built from: the configured sources' names and the three optional entries.
 struct BigMenuInfoSources {
     std::vector<std::string> sources;
-    bool infoTree = false;      // 财经资讯树 (command 620)
-    bool webInfo = false;       // 网站资讯 (command 33308)
-    bool outsideInfo = false;   // 外挂资讯 (command 33310)
+    bool infoTree = false;     // 财经资讯树 (command 620)
+    bool webInfo = false;      // 网站资讯 (command 33308)
+    bool outsideInfo = false;  // 外挂资讯 (command 33310)
 };
 
 // The pages as stored; the root page's title is the program title.
@@ -88,7 +88,7 @@ struct PickerLayout {
     int pageSize = 1;
     int pages = 1;
     bool scrollBar = false;
-    int gap = 44;    // horizontal gap between cells
+    int gap = 44;  // horizontal gap between cells
 };
 PickerLayout LayoutBlockPicker(int panelWidth, int panelHeight, int total);
 
@@ -109,16 +109,16 @@ PickerPosition PickerScrollTo(const PickerLayout& layout, int total, int page);
 struct BigMenuAction {
     enum Kind {
         None,
-        View,             // ShowViewByType(viewType, function)
-        Command,          // WM_COMMAND id, sent
-        PostCommand,      // WM_COMMAND id, posted
-        CloseMain,        // WM_CLOSE posted to the main window
-        MultiStock,       // multi-stock view category and block, then view (2, 900)
-        GridRanking,      // message 2260 (wParam ranking, lParam value) to the open "Grid" view
+        View,         // ShowViewByType(viewType, function)
+        Command,      // WM_COMMAND id, sent
+        PostCommand,  // WM_COMMAND id, posted
+        CloseMain,    // WM_CLOSE posted to the main window
+        MultiStock,   // multi-stock view category and block, then view (2, 900)
+        GridRanking,  // message 2260 (wParam ranking, lParam value) to the open "Grid" view
     };
     Kind kind = None;
-    int first = 0;    // view type, command id, category or ranking
-    int second = 0;   // function, block or value
+    int first = 0;   // view type, command id, category or ranking
+    int second = 0;  // function, block or value
 };
 // ranking: the ranking chosen on page 6 (its code + 201); sources and commands: page 8's as built.
 BigMenuAction BigMenuCodeAction(int code, int ranking, int sourceCount, const std::vector<int>& infoCommands);

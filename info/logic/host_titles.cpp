@@ -17,8 +17,7 @@ void CHostTitleList::Start()
 
 bool CHostTitleList::TakeChunk(const uint8_t* body, size_t length)
 {
-    if (m_complete || m_places.empty())
-        return false;
+    if (m_complete || m_places.empty()) return false;
     CWireReader in(body, body ? length : 0);
     const int total = in.U16();
     if (in.Failed()) {
@@ -34,12 +33,10 @@ bool CHostTitleList::TakeChunk(const uint8_t* body, size_t length)
         m_filled[static_cast<size_t>(place.first + i)] = true;
     }
     int listed = 0;
-    for (bool filled : m_filled)
-        listed += filled ? 1 : 0;
+    for (bool filled : m_filled) listed += filled ? 1 : 0;
     const bool more = place.count > 0 && WantsNextTitleChunk(m_chunk, total, listed);
     ++m_chunk;
-    if (!more)
-        m_complete = true;
+    if (!more) m_complete = true;
     return more;
 }
 
@@ -47,8 +44,7 @@ std::vector<std::string> CHostTitleList::Titles() const
 {
     std::vector<std::string> titles;
     for (size_t i = 0; i < m_places.size(); ++i)
-        if (m_filled[i])
-            titles.push_back(m_places[i]);
+        if (m_filled[i]) titles.push_back(m_places[i]);
     return titles;
 }
 

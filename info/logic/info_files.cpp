@@ -28,15 +28,13 @@ std::string Field(const uint8_t* bytes, size_t from, size_t to)
 std::vector<std::string> ListLines(const uint8_t* bytes, size_t length)
 {
     std::vector<std::string> lines;
-    if (!bytes)
-        return lines;
+    if (!bytes) return lines;
     size_t start = 0;
     while (start < length) {
         const void* found = std::memchr(bytes + start, '\n', length - start);
         const size_t end = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes) : length;
         size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r')
-            --stop;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
         lines.emplace_back(reinterpret_cast<const char*>(bytes) + start, stop - start);
         start = end + 1;
     }
@@ -47,10 +45,8 @@ std::vector<ListedTitle> ReadHostTitleList(const uint8_t* bytes, size_t length, 
 {
     std::vector<ListedTitle> out;
     for (const std::string& line : ListLines(bytes, length)) {
-        if (out.size() >= maximum)
-            break;
-        if (line.size() <= 11)
-            continue;
+        if (out.size() >= maximum) break;
+        if (line.size() <= 11) continue;
         out.push_back({line.substr(std::min(kHostListIdChars, line.size())), line.substr(0, kHostListIdChars)});
     }
     return out;
@@ -60,8 +56,7 @@ std::string WriteHostTitleList(int month, int day, int source, const std::vector
 {
     std::string out;
     int number = 0;
-    for (const std::string& title : titles)
-        out += HostListEntry(month, day, source, ++number, title);
+    for (const std::string& title : titles) out += HostListEntry(month, day, source, ++number, title);
     return out;
 }
 
@@ -69,10 +64,8 @@ std::vector<ListedTitle> ReadDayList(const uint8_t* bytes, size_t length, size_t
 {
     std::vector<ListedTitle> out;
     for (const std::string& line : ListLines(bytes, length)) {
-        if (out.size() >= maximum)
-            break;
-        if (line.size() <= kDayListTitleColumn)
-            continue;
+        if (out.size() >= maximum) break;
+        if (line.size() <= kDayListTitleColumn) continue;
         out.push_back({line.substr(kDayListTitleColumn), line.substr(0, kHostListIdChars)});
     }
     return out;
@@ -82,15 +75,12 @@ std::vector<ListedTitle> ReadNewsList(const uint8_t* bytes, size_t length, size_
 {
     std::vector<ListedTitle> out;
     for (const std::string& line : ListLines(bytes, length)) {
-        if (out.size() >= maximum)
-            break;
-        if (line.size() <= kNewsListNameChars)
-            continue;
+        if (out.size() >= maximum) break;
+        if (line.size() <= kNewsListNameChars) continue;
         const size_t split = line.size() - kNewsListNameChars;
         std::string item = TrimmedLeft(line.substr(split), kBlanksAndTabs);
         std::string title = TrimmedText(line.substr(0, split), kBlanksAndTabs);
-        if (item.empty())
-            continue;
+        if (item.empty()) continue;
         out.push_back({title.empty() ? item : title, item});
     }
     return out;
@@ -99,8 +89,7 @@ std::vector<ListedTitle> ReadNewsList(const uint8_t* bytes, size_t length, size_
 UrgentNotice ReadUrgentNotice(const uint8_t* bytes, size_t length)
 {
     UrgentNotice notice;
-    if (!bytes || length < kUrgentRecordBytes)
-        return notice;
+    if (!bytes || length < kUrgentRecordBytes) return notice;
     notice.complete = true;
     notice.title = Field(bytes, 0, kUrgentSourceOffset);
     notice.source = Field(bytes, kUrgentSourceOffset, kUrgentDateOffset);
@@ -112,19 +101,16 @@ UrgentNotice ReadUrgentNotice(const uint8_t* bytes, size_t length)
 
 std::string UrgentNoticeText(const UrgentNotice& notice, int today)
 {
-    if (!notice.complete)
-        return "\n";
+    if (!notice.complete) return "\n";
     std::string text = "\n" + notice.title;
-    if (notice.date >= today)
-        text += "\n\n通告来源：" + notice.source + "\n" + notice.body;
+    if (notice.date >= today) text += "\n\n通告来源：" + notice.source + "\n" + notice.body;
     return text;
 }
 
 FindFile ReadFindFile(const uint8_t* bytes, size_t length, size_t recordBytes)
 {
     FindFile file;
-    if (!bytes || length < kFindHeaderBytes || recordBytes < 1 + kFindPathBytes)
-        return file;
+    if (!bytes || length < kFindHeaderBytes || recordBytes < 1 + kFindPathBytes) return file;
     file.hasHeader = true;
     file.searchText = Field(bytes, 0, kFindHeaderBytes);
     CWireReader in(bytes, length, kFindHeaderBytes);
@@ -158,8 +144,7 @@ std::string FindFileRecord(int source, const std::string& path, size_t recordByt
 std::vector<std::string> ReadRecentSearches(const uint8_t* bytes, size_t length)
 {
     std::vector<std::string> out;
-    if (!bytes)
-        return out;
+    if (!bytes) return out;
     const size_t count = std::min<size_t>(length / kRecentSearchBytes, kMaxRecentSearches);
     for (size_t i = 0; i < count; ++i)
         out.push_back(Field(bytes, i * kRecentSearchBytes, (i + 1) * kRecentSearchBytes));

@@ -30,16 +30,14 @@ std::string Printed(const char* format, ...)
 std::string UpperAscii(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
 bool ReplaceFirst(std::string& text, const char* token, const std::string& with)
 {
     const size_t at = text.find(token);
-    if (at == std::string::npos)
-        return false;
+    if (at == std::string::npos) return false;
     text.replace(at, std::char_traits<char>::length(token), with);
     return true;
 }
@@ -59,8 +57,7 @@ std::vector<ButtonBox> LayoutInfoButtons(int count, int clientWidth)
     if (count < perRow) {
         const int rowWidth = count > 0 ? step * (count - 1) + width : 0;
         const int x0 = (clientWidth - rowWidth) / 2;
-        for (int i = 0; i < count; ++i)
-            place(i, x0 + i * step, 1);
+        for (int i = 0; i < count; ++i) place(i, x0 + i * step, 1);
         return boxes;
     }
     const int shown = std::min(count, 2 * perRow);
@@ -85,10 +82,7 @@ int StepInfoMode(int mode, int step, int sourceCount)
     return position - 1;
 }
 
-int ClampInfoMode(int mode, int sourceCount)
-{
-    return std::clamp(mode, -1, std::clamp(sourceCount, 1, 3) - 1);
-}
+int ClampInfoMode(int mode, int sourceCount) { return std::clamp(mode, -1, std::clamp(sourceCount, 1, 3) - 1); }
 
 namespace {
 
@@ -103,22 +97,17 @@ bool CodeNamesAFile(const std::string& code)
 
 std::string StockTextCachePath(const std::string& homeFolder, const std::string& code, int market, int source)
 {
-    if (!CodeNamesAFile(code))
-        return "";
+    if (!CodeNamesAFile(code)) return "";
     return homeFolder + (market != 0 ? "RemoteSH\\" : "RemoteSZ\\") + code + StockTextCachePattern(source).substr(1);
 }
 
 std::string LegacyStockTextCachePath(const std::string& homeFolder, const std::string& code, int market)
 {
-    if (!CodeNamesAFile(code))
-        return "";
+    if (!CodeNamesAFile(code)) return "";
     return homeFolder + (market != 0 ? "RemoteSH\\" : "RemoteSZ\\") + code + ".Txt";
 }
 
-std::string StockTextCachePattern(int source)
-{
-    return "*." + std::to_string(std::clamp(source, 0, 2)) + ".Txt";
-}
+std::string StockTextCachePattern(int source) { return "*." + std::to_string(std::clamp(source, 0, 2)) + ".Txt"; }
 
 bool CachedTextIsStale(std::time_t now, std::time_t modified)
 {
@@ -137,16 +126,12 @@ bool TextFitsShown(size_t shownLength, size_t pieceLength)
     return pieceLength <= limit && shownLength < limit - pieceLength;
 }
 
-void BlankNuls(std::string& text)
-{
-    std::replace(text.begin(), text.end(), '\0', ' ');
-}
+void BlankNuls(std::string& text) { std::replace(text.begin(), text.end(), '\0', ' '); }
 
 Neighbours NeighbourPositions(int position, int count)
 {
     Neighbours out;
-    if (count <= 0)
-        return out;
+    if (count <= 0) return out;
     position = std::clamp(position, 0, count - 1);
     out.next = position + 1 >= count ? 0 : position + 1;
     out.previous = position == 0 ? count - 1 : position - 1;
@@ -155,41 +140,33 @@ Neighbours NeighbourPositions(int position, int count)
 
 int ForwardPageFirst(int next, int first, int rows, int total, int listCount)
 {
-    if (next < std::min(first + rows, total))
-        return -1;
+    if (next < std::min(first + rows, total)) return -1;
     return next >= listCount ? 0 : next;
 }
 
 int BackwardPageFirst(int previous, int first, int pageSize, int listCount)
 {
-    if (previous >= first || listCount <= 0)
-        return -1;
+    if (previous >= first || listCount <= 0) return -1;
     const int start = ((previous + listCount - pageSize) % listCount + listCount) % listCount;
     return start + pageSize > listCount ? 0 : start;
 }
 
 int NewsDay(int date)
 {
-    if (!IsValidDate(date))
-        return date;
+    if (!IsValidDate(date)) return date;
     switch (GetWeekday(date)) {
-    case 6:
-        return GetDateDaysBefore(date, 1);
-    case 0:
-        return GetDateDaysBefore(date, 2);
-    default:
-        return date;
+    case 6: return GetDateDaysBefore(date, 1);
+    case 0: return GetDateDaysBefore(date, 2);
+    default: return date;
     }
 }
 
 TitleChunk PlaceTitleChunk(int chunk, int total, int entriesCarried)
 {
     TitleChunk out;
-    if (chunk < 0 || total <= 0 || entriesCarried <= 0)
-        return out;
+    if (chunk < 0 || total <= 0 || entriesCarried <= 0) return out;
     const long long first = static_cast<long long>(chunk) * kHostTitleChunk;
-    if (first >= kMaxHostTitles || first >= total)
-        return out;
+    if (first >= kMaxHostTitles || first >= total) return out;
     out.first = static_cast<int>(first);
     const int wanted = std::min<long long>(kHostTitleChunk, total - first);
     out.count = std::min({wanted, entriesCarried, kMaxHostTitles - out.first});
@@ -230,14 +207,10 @@ std::string ExchangeBulletinPath(const std::string& folder, int date)
 const char* ExchangeFileKind(const std::string& fileName)
 {
     std::string head = fileName.substr(0, 2);
-    for (char& c : head)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (head == "gs")
-        return "公司";
-    if (head == "gg")
-        return "公告";
-    if (head == "xx")
-        return "实时";
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (head == "gs") return "公司";
+    if (head == "gg") return "公告";
+    if (head == "xx") return "实时";
     return "新闻";
 }
 
@@ -255,8 +228,7 @@ std::vector<std::string> WeekdayPatterns(const std::string& pattern, int day)
 {
     std::vector<std::string> out;
     const std::string upper = UpperAscii(pattern);
-    if (upper.find("YYMMDD") == std::string::npos)
-        return out;
+    if (upper.find("YYMMDD") == std::string::npos) return out;
     for (int i = 0; i < 7 && IsValidDate(day); ++i) {
         std::string one = upper;
         ReplaceFirst(one, "YYMMDD", Printed("%02d%02d%02d", day / 10000 % 100, day / 100 % 100, day % 100));
@@ -274,18 +246,12 @@ std::string PatternFolder(const std::string& pattern)
 
 NewsRow ClassifyNewsRow(int row, int configuredCount, int sourceCount)
 {
-    if (row < 0)
-        return NewsRow::None;
-    if (row < configuredCount - 1)
-        return NewsRow::Configured;
-    if (row == configuredCount - 1)
-        return NewsRow::Urgent;
-    if (row < sourceCount)
-        return NewsRow::Host;
-    if (row == sourceCount)
-        return NewsRow::FileService;
-    if (row == sourceCount + 1)
-        return NewsRow::Results;
+    if (row < 0) return NewsRow::None;
+    if (row < configuredCount - 1) return NewsRow::Configured;
+    if (row == configuredCount - 1) return NewsRow::Urgent;
+    if (row < sourceCount) return NewsRow::Host;
+    if (row == sourceCount) return NewsRow::FileService;
+    if (row == sourceCount + 1) return NewsRow::Results;
     return NewsRow::None;
 }
 
@@ -295,11 +261,9 @@ std::vector<std::string> SplitKeywords(const std::string& text)
     size_t start = 0;
     while (start <= text.size() && static_cast<int>(out.size()) < kMaxKeywords) {
         size_t end = text.find('+', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string part = TrimmedText(text.substr(start, end - start), kBlanksAndTabs);
-        if (!part.empty())
-            out.push_back(part);
+        if (!part.empty()) out.push_back(part);
         start = end + 1;
     }
     return out;
@@ -309,14 +273,11 @@ std::vector<std::string> UpdateSearchHistory(const std::vector<std::string>& his
 {
     std::vector<std::string> out;
     const std::string first = typed.substr(0, kHistoryTextChars);
-    if (!first.empty())
-        out.push_back(first);
+    if (!first.empty()) out.push_back(first);
     for (const std::string& entry : history) {
-        if (static_cast<int>(out.size()) >= kMaxHistory)
-            break;
+        if (static_cast<int>(out.size()) >= kMaxHistory) break;
         const std::string cut = entry.substr(0, kHistoryTextChars);
-        if (!cut.empty() && std::find(out.begin(), out.end(), cut) == out.end())
-            out.push_back(cut);
+        if (!cut.empty() && std::find(out.begin(), out.end(), cut) == out.end()) out.push_back(cut);
     }
     return out;
 }
@@ -349,12 +310,10 @@ KeywordHits FindKeywords(const std::string& text, const std::vector<std::string>
         i += (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
     }
     for (const std::string& word : keywords) {
-        if (word.empty())
-            continue;
+        if (word.empty()) continue;
         size_t free = 0;  // a word's matches do not overlap each other
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-            if (!starts[at] || at < free)
-                continue;
+            if (!starts[at] || at < free) continue;
             free = at + word.size();
             if (!caretSet) {
                 hits.caret = at;
@@ -376,20 +335,16 @@ std::string CodeFromResultPath(const std::string& path)
 
 CjzxRoute RouteCjzxPage(long code)
 {
-    if (code >= 960 && code <= 969)
-        return {CjzxTarget::NewsView, code - 259};
-    if (code < kCjzxSlotBase)
-        return {CjzxTarget::Page, code};
-    if (code < kCjzxSlotBase + kCjzxSlots)
-        return {CjzxTarget::TitleSlot, code - kCjzxSlotBase};
+    if (code >= 960 && code <= 969) return {CjzxTarget::NewsView, code - 259};
+    if (code < kCjzxSlotBase) return {CjzxTarget::Page, code};
+    if (code < kCjzxSlotBase + kCjzxSlots) return {CjzxTarget::TitleSlot, code - kCjzxSlotBase};
     return {};
 }
 
 bool AppendToMemo(const std::string& userFolder, const std::string& selected)
 {
     std::FILE* memo = std::fopen((userFolder + kMemoFile).c_str(), "ab");
-    if (!memo)
-        return false;
+    if (!memo) return false;
     const std::string block = std::string(71, '*') + "\r\n\r\n\r\n" + selected;
     const bool written = std::fwrite(block.data(), 1, block.size(), memo) == block.size();
     return std::fclose(memo) == 0 && written;

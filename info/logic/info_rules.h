@@ -19,7 +19,7 @@ constexpr int kInfoSmallPiece = 2048;         // request 707
 constexpr int kInfoBigPiece = 10240;          // request 715
 constexpr int kInfoTextBufferBytes = 260000;  // what the view shows of a text
 constexpr int32_t kMaxAnnouncedText = 10485760;
-constexpr int kButtonTextTop = 60;            // the text control's top below the buttons
+constexpr int kButtonTextTop = 60;  // the text control's top below the buttons
 constexpr int kTextLeft = 16;
 
 struct ButtonBox {
@@ -78,7 +78,7 @@ int BackwardPageFirst(int previous, int first, int pageSize, int listCount);
 // ---- news and bulletins (公告消息) ----
 
 constexpr int kMaxConfiguredSources = 17;
-constexpr int kMaxNewsSources = 12;           // host sources are added while below this
+constexpr int kMaxNewsSources = 12;  // host sources are added while below this
 constexpr int kMaxLocalTitles = 500;
 constexpr int kMaxHostTitles = 256;
 constexpr int kHostTitleBytes = 74;

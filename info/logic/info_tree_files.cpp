@@ -18,8 +18,7 @@ struct WebLinkReader {
 
     void AddItem(const std::string& section, int a, int parent, int level)
     {
-        if (static_cast<int>(tree.links.size()) >= kMaxWebLinks)
-            return;
+        if (static_cast<int>(tree.links.size()) >= kMaxWebLinks) return;
         const std::string number = std::to_string(a);
         const std::string url = ini.GetString(section.c_str(), ("url" + number).c_str(), "", kWebLinkBytes);
         const std::string text = ini.GetString(section.c_str(), ("text" + number).c_str(), "", kWebLinkBytes);
@@ -27,13 +26,11 @@ struct WebLinkReader {
         const int item = static_cast<int>(tree.items.size());
         tree.items.push_back(PaneItem{text, static_cast<int32_t>(tree.links.size() - 1), 0, parent});
         int children = ini.GetInt(section.c_str(), ("node" + number).c_str(), 0);
-        if (level >= kMaxWebLinkLevels)
-            children = 0;
+        if (level >= kMaxWebLinkLevels) children = 0;
         const std::string childSection = section + "*" + number;
         for (int c = 0; c < children && static_cast<int>(tree.links.size()) < kMaxWebLinks; ++c)
             AddItem(childSection, c, item, level + 1);
-        if (!HasChildren(tree.items, item))
-            tree.items[item].image = url.find(kCodeMarker) != std::string::npos ? 1 : 2;
+        if (!HasChildren(tree.items, item)) tree.items[item].image = url.find(kCodeMarker) != std::string::npos ? 1 : 2;
     }
 };
 
@@ -46,8 +43,7 @@ WebLinkTree ReadWebLinks(const CIniDocument& ini)
     WebLinkTree tree;
     WebLinkReader reader{ini, tree};
     const int count = ini.GetInt("root", "count", 0);
-    for (int i = 0; i < count && static_cast<int>(tree.links.size()) < kMaxWebLinks; ++i)
-        reader.AddItem("0", i, -1, 1);
+    for (int i = 0; i < count && static_cast<int>(tree.links.size()) < kMaxWebLinks; ++i) reader.AddItem("0", i, -1, 1);
     return tree;
 }
 
@@ -55,8 +51,7 @@ std::string FillStockCode(const std::string& address, const std::string& code)
 {
     std::string out = address;
     const size_t at = out.find(kCodeMarker);
-    if (at != std::string::npos)
-        out.replace(at, sizeof kCodeMarker - 1, code.substr(0, 6));
+    if (at != std::string::npos) out.replace(at, sizeof kCodeMarker - 1, code.substr(0, 6));
     return out;
 }
 
@@ -66,8 +61,7 @@ int LinkForNewStock(const std::vector<std::string>& links, int selected)
         links[selected].find(kCodeMarker) != std::string::npos)
         return selected;
     for (size_t i = 0; i < links.size(); ++i)
-        if (links[i].find(kCodeMarker) != std::string::npos)
-            return static_cast<int>(i);
+        if (links[i].find(kCodeMarker) != std::string::npos) return static_cast<int>(i);
     return -1;
 }
 
@@ -80,7 +74,8 @@ ListFile ReadListFile(const CIniDocument& ini)
         char title[16], url[16];
         std::snprintf(title, sizeof title, "Title%02d", n);
         std::snprintf(url, sizeof url, "URL%02d", n);
-        file.entries.push_back(ListFileEntry{ini.GetString("AUTODOWN", title, "", 48), ini.GetString("AUTODOWN", url, "", 198)});
+        file.entries.push_back(
+            ListFileEntry{ini.GetString("AUTODOWN", title, "", 48), ini.GetString("AUTODOWN", url, "", 198)});
     }
     return file;
 }
@@ -117,21 +112,17 @@ void BuildInfoTree(InfoTreeBuild& out, const std::vector<InfoNode>& nodes, int t
         } else {
             added.data = treeId + 100 * node.id;
         }
-        if (!columns && level == 3)
-            added.image = node.address.empty() ? 1 : 2;
+        if (!columns && level == 3) added.image = node.address.empty() ? 1 : 2;
         out.items.push_back(added);
-        if (node.address.empty() && node.file.empty())
-            out.columnItems[p] = item;
+        if (node.address.empty() && node.file.empty()) out.columnItems[p] = item;
         return item;
     };
     // A top or second-level node of the information tree pane that gets no children shows image 1.
     auto settle = [&](int item) {
-        if (!columns && !HasChildren(out.items, item))
-            out.items[item].image = 1;
+        if (!columns && !HasChildren(out.items, item)) out.items[item].image = 1;
     };
     for (size_t top = 0; top < nodes.size(); ++top) {
-        if (nodes[top].id >= 100)
-            continue;
+        if (nodes[top].id >= 100) continue;
         const int topItem = addNode(top, parent, 1);
         for (size_t second = 0; second < nodes.size(); ++second) {
             if (nodes[second].id < 100 || nodes[second].id >= 10000 || nodes[second].id / 100 != nodes[top].id)
@@ -153,21 +144,17 @@ std::string ShownTitle(const std::string& title)
     size_t cut = std::string::npos;
     if (text.compare(0, kOpenTag.size(), kOpenTag) == 0) {
         const size_t close = text.find(kCloseTag);
-        if (close != std::string::npos)
-            cut = close + kCloseTag.size();
+        if (close != std::string::npos) cut = close + kCloseTag.size();
     } else if (!text.empty() && text[0] == '[') {
         const size_t close = text.find(']');
-        if (close != std::string::npos)
-            cut = close + 1;
+        if (close != std::string::npos) cut = close + 1;
     }
-    if (cut != std::string::npos)
-        text.erase(0, cut);
+    if (cut != std::string::npos) text.erase(0, cut);
     if (text.size() > kShownTitleBytes) {
         size_t end = 0;
         while (end < text.size()) {
             const size_t step = IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-            if (end + step > kShownTitleBytes)
-                break;
+            if (end + step > kShownTitleBytes) break;
             end += step;
         }
         text.resize(end);

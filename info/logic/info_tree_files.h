@@ -24,8 +24,8 @@ constexpr size_t kWebLinkBytes = 255;
 constexpr int32_t kMaxWebLinkData = 1000;
 
 struct WebLinkTree {
-    PaneItems items;                // data: the position in links; images 0 node, 1 with the code, 2 link
-    std::vector<std::string> links; // at most 254 bytes each
+    PaneItems items;                 // data: the position in links; images 0 node, 1 with the code, 2 link
+    std::vector<std::string> links;  // at most 254 bytes each
 };
 // [root] count top-level items of section "0"; the children of item a of section S are in section
 // "S*a". At most 1000 links and 10 levels are read.

@@ -31,8 +31,7 @@ std::string Fmt(const char* format, ...)
 std::string Repeat(const char* piece, int times)
 {
     std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
+    for (int i = 0; i < times; ++i) out += piece;
     return out;
 }
 
@@ -51,14 +50,12 @@ public:
     void Cell(const std::string& text)
     {
         m_text += text;
-        if (m_half)
-            m_text += kReportEol;
+        if (m_half) m_text += kReportEol;
         m_half = !m_half;
     }
     void EndLine()
     {
-        if (m_half)
-            m_text += kReportEol;
+        if (m_half) m_text += kReportEol;
         m_half = false;
     }
     std::string& Text() { return m_text; }
@@ -96,20 +93,26 @@ std::string EventRow(const CAPITALEVENT& event)
                Figure("%4.2f", 4, f[3]) + " " + Figure("%6.2f", 6, f[1]) + " " +
                Fmt("%10s %10s %10s %10s", "", "", "", "");
         break;
-    case 2: case 3: case 5: case 7: case 8: case 9: case 10:
+    case 2:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
         row += Fmt("%-11s %4s %4s %4s %6s ", name, "", "", "", "");
-        for (int i = 0; i < 4; ++i)
-            row += Figure("%10.1f", 10, f[i]) + " ";
+        for (int i = 0; i < 4; ++i) row += Figure("%10.1f", 10, f[i]) + " ";
         break;
     case 6:
         row += Fmt("%-11s %4s %4s %4s ", name, "", "", "") + Figure("%6.2f", 6, f[1]) + " " + Fmt("%10s ", "") +
                Figure("%7.1f", 7, f[2]) + Fmt(" %10s %10s", "", "");
         break;
-    case 11: case 12:
-        row += Fmt("%-11s ", name) + "比例:" + Figure("%4.2f", 4, f[2]) + " ";
-        break;
-    case 13: case 14:
-        row += Fmt("%-11s ", name) + "份数:" + Figure("%4.2f", 4, f[2]) + " " + "行权价:" + Figure("%4.2f", 4, f[0]) + " ";
+    case 11:
+    case 12: row += Fmt("%-11s ", name) + "比例:" + Figure("%4.2f", 4, f[2]) + " "; break;
+    case 13:
+    case 14:
+        row +=
+            Fmt("%-11s ", name) + "份数:" + Figure("%4.2f", 4, f[2]) + " " + "行权价:" + Figure("%4.2f", 4, f[0]) + " ";
         break;
     default:
         row += Fmt("%-11s ", name) + Fmt("%4s %4s %4s %6s %11s %11s %11s %11s ", "", "", "", "", "", "", "", "");
@@ -122,22 +125,19 @@ std::string EventRow(const CAPITALEVENT& event)
 
 const char* CapitalCategoryName(int type)
 {
-    static const char* const kNames[14] = {"除权除息", "送配股上市", "非流通股上市", "国家股配售", "股本变化",
-                                           "增发新股", "股份回购", "增发新股上市", "转配股上市", "可转债上市",
-                                           "流通股扩股", "非流通股缩股", "送认购权证", "送认沽权证"};
+    static const char* const kNames[14] = {"除权除息",   "送配股上市",   "非流通股上市", "国家股配售", "股本变化",
+                                           "增发新股",   "股份回购",     "增发新股上市", "转配股上市", "可转债上市",
+                                           "流通股扩股", "非流通股缩股", "送认购权证",   "送认沽权证"};
     return type >= 1 && type <= 14 ? kNames[type - 1] : "未知股本变动";
 }
 
 std::string BuildLocalReport(const LocalReportInput& input)
 {
-    if (!input.stock)
-        return std::string();
-    if (input.isIndex)
-        return "指数没有财务数据.";
+    if (!input.stock) return std::string();
+    if (input.isIndex) return "指数没有财务数据.";
     const STOCKRECORD& stock = *input.stock;
     const int32_t updated = stock.GXRQ;
-    if (updated <= 0)
-        return "该股票无财务数据.按TAB键或点击右键切换其它类型的个股资料";
+    if (updated <= 0) return "该股票无财务数据.按TAB键或点击右键切换其它类型的个股资料";
 
     float base[BF_COUNT];
     std::memcpy(base, stock.base, sizeof base);
@@ -173,14 +173,16 @@ std::string BuildLocalReport(const LocalReportInput& input)
     rows.Cell(Money("流动负债", base[BF_LDFZ]));
     rows.Cell(Money("长期负债", base[BF_CQFZ]));
     rows.EndLine();
-    const struct { const char* label; int field; } kMoneyRows[] = {
-        {"资本公积金", BF_ZBGJJ}, {"净资产", BF_JZC},        {"主营收入", BF_ZYSY},   {"主营利润", BF_ZYLY},
-        {"应收帐款", BF_QTLY},    {"营业利润", BF_YYLY},     {"投资收益", BF_TZSY},   {"经营现金流量", BF_BTSY},
-        {"总现金流量", BF_YYWSZ}, {"存货", BF_SNSYTZ},       {"利润总额", BF_LYZE},   {"税后利润", BF_SHLY},
+    const struct {
+        const char* label;
+        int field;
+    } kMoneyRows[] = {
+        {"资本公积金", BF_ZBGJJ}, {"净资产", BF_JZC},       {"主营收入", BF_ZYSY}, {"主营利润", BF_ZYLY},
+        {"应收帐款", BF_QTLY},    {"营业利润", BF_YYLY},    {"投资收益", BF_TZSY}, {"经营现金流量", BF_BTSY},
+        {"总现金流量", BF_YYWSZ}, {"存货", BF_SNSYTZ},      {"利润总额", BF_LYZE}, {"税后利润", BF_SHLY},
         {"净利润", BF_JLY},       {"未分配利润", BF_WFPLY},
     };
-    for (const auto& row : kMoneyRows)
-        rows.Cell(Money(row.label, base[row.field]));
+    for (const auto& row : kMoneyRows) rows.Cell(Money(row.label, base[row.field]));
     rows.Cell(Fmt("%18s: %17s", "所属地区", input.region.c_str()));
     rows.Cell(Fmt("%18s: %17s", "所属行业", input.industry.c_str()));
     rows.Text() += kReportEol;
@@ -204,10 +206,12 @@ std::string BuildLocalReport(const LocalReportInput& input)
     rows.Cell(Percent("净资产收益率", Quotient(base[BF_JLY], net) * 100));
     rows.EndLine();
     rows.Text() += kReportEol;
-    const char* kind = period == 3 ? "第一季度季报" : period == 6 ? "第二季度季报" : period == 9 ? "第三季度季报"
-                     : period == 12 ? "第四季度季报" : nullptr;
-    if (kind)
-        rows.Text() += Fmt("%18s: %17s", "报告类别", kind) + kReportEol;
+    const char* kind = period == 3    ? "第一季度季报"
+                       : period == 6  ? "第二季度季报"
+                       : period == 9  ? "第三季度季报"
+                       : period == 12 ? "第四季度季报"
+                                      : nullptr;
+    if (kind) rows.Text() += Fmt("%18s: %17s", "报告类别", kind) + kReportEol;
     text += rows.Text();
 
     text += kReportEol + SectionTitle(stock, "权息资料") + RuleLine();
@@ -215,19 +219,20 @@ std::string BuildLocalReport(const LocalReportInput& input)
                 "前流通盘", "后流通盘", "前总股本", "后总股本");
     text += std::string(kReportEol) + Repeat(kReportRule, 50) + kReportEol;
     const size_t events = std::min(input.events.size(), kMaxReportEvents);
-    for (size_t i = events; i-- > 0;)
-        text += EventRow(input.events[i]);
+    for (size_t i = events; i-- > 0;) text += EventRow(input.events[i]);
 
     const size_t names = std::min(input.formerNames.size(), kMaxReportFormerNames);
     if (names > 0) {
         text += kReportEol + SectionTitle(stock, "更名信息") + RuleLine();
-        text += std::string(" 更新日\t\t原名\t\t更新名\t\t更名原因") + kReportEol + Repeat(kReportRule, 50) + kReportEol;
+        text +=
+            std::string(" 更新日\t\t原名\t\t更新名\t\t更名原因") + kReportEol + Repeat(kReportRule, 50) + kReportEol;
         const std::string current = FieldText(stock.name, sizeof stock.name);
         for (size_t i = names; i-- > 0;) {
             const FormerName& entry = input.formerNames[i];
             const std::string& newer = i + 1 < names ? input.formerNames[i + 1].oldName : current;
-            text += Fmt("%08d\t\t%-8s\t%-8s\t%-s", entry.date, entry.oldName.c_str(), newer.c_str(),
-                        entry.reason.c_str()) + kReportEol;
+            text +=
+                Fmt("%08d\t\t%-8s\t%-8s\t%-s", entry.date, entry.oldName.c_str(), newer.c_str(), entry.reason.c_str()) +
+                kReportEol;
         }
     }
 
@@ -235,8 +240,7 @@ std::string BuildLocalReport(const LocalReportInput& input)
     text += std::string("本财务资料根据上市公司披露数据汇总,如有错漏请以证监会指定媒体为准.") + kReportEol;
     if (!input.note1.empty()) {
         text += Repeat(kReportRule, 43) + kReportEol + input.note1;
-        if (!input.note2.empty())
-            text += kReportEol + input.note2;
+        if (!input.note2.empty()) text += kReportEol + input.note2;
     }
     return text;
 }

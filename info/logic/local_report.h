@@ -11,7 +11,7 @@
 namespace info {
 
 struct FormerName {
-    int date = 0;          // yyyymmdd of the change
+    int date = 0;  // yyyymmdd of the change
     std::string oldName;
     std::string reason;
 };
@@ -19,14 +19,14 @@ struct FormerName {
 // What the report is built from; the view fills it from the stock table.
 struct LocalReportInput {
     const STOCKRECORD* stock = nullptr;
-    int stockType = 0;            // GetStockType: 7 and 17 are B shares, 1 and 11 warrants
+    int stockType = 0;  // GetStockType: 7 and 17 are B shares, 1 and 11 warrants
     bool isIndex = false;
-    float siblingTradable = 0;    // a B share's sibling A share's tradable shares (0 none)
-    std::string region;           // region 1..31 of the region table, else empty
-    std::string industry;         // industry 1..51, else "其它行业"
+    float siblingTradable = 0;            // a B share's sibling A share's tradable shares (0 none)
+    std::string region;                   // region 1..31 of the region table, else empty
+    std::string industry;                 // industry 1..51, else "其它行业"
     std::vector<CAPITALEVENT> events;     // as stored, at most 200 are listed
     std::vector<FormerName> formerNames;  // as stored, at most 100 are listed
-    std::string note1, note2;     // neednote.dat [F10] ADSTR1 and ADSTR2
+    std::string note1, note2;             // neednote.dat [F10] ADSTR1 and ADSTR2
 };
 
 // The whole report text with CR LF line ends; empty without a stock.

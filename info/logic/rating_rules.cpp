@@ -40,8 +40,7 @@ RatingRecord ReadRatingRecord(const uint8_t* b)
     r.rating = RatingInt(b + 11);
     r.date = RatingInt(b + 15);
     r.target = FieldText(reinterpret_cast<const char*>(b + 19), 21);
-    for (int i = 0; i < 3; ++i)
-        r.eps[i] = RatingFloat(b + 40 + 4 * i);
+    for (int i = 0; i < 3; ++i) r.eps[i] = RatingFloat(b + 40 + 4 * i);
     return r;
 }
 
@@ -52,23 +51,17 @@ std::string RatingStockTabTitle(const std::string& stockName, bool hasStock)
 
 bool RatingTabLists(int tab, const RatingRecord& r, bool hasStock, const std::string& stockCode, int today)
 {
-    if (!IsValidDate(r.date))
-        return false;
-    if (tab == kRatingStock && hasStock)
-        return r.code == stockCode;
-    if (tab == kRatingLatest)
-        return GetDayDiff(r.date, today) <= kRatingRecentDays;
+    if (!IsValidDate(r.date)) return false;
+    if (tab == kRatingStock && hasStock) return r.code == stockCode;
+    if (tab == kRatingLatest) return GetDayDiff(r.date, today) <= kRatingRecentDays;
     return true;
 }
 
 std::string RatingAgeText(int days)
 {
-    if (days == 0)
-        return "今天";
-    if (days == 1)
-        return "昨天";
-    if (days == 2)
-        return "前天";
+    if (days == 0) return "今天";
+    if (days == 1) return "昨天";
+    if (days == 2) return "前天";
     return std::to_string(days) + "天前";
 }
 
@@ -78,8 +71,7 @@ int RatingImage(int rating) { return rating >= 1 && rating <= 5 ? rating - 1 : k
 
 std::string RatingEpsText(double eps)
 {
-    if (!(eps > 0.0001))
-        return std::string();
+    if (!(eps > 0.0001)) return std::string();
     char text[48];
     std::snprintf(text, sizeof text, "%.3f", eps);
     return text;
@@ -98,8 +90,7 @@ RatingRow MakeRatingRow(const RatingRecord& r, const std::string& stockName, int
     row.cells[0] = stockName;
     row.cells[1] = RatingAgeText(GetDayDiff(r.date, today));
     row.cells[2] = RatingName(r.rating);
-    for (int i = 0; i < 3; ++i)
-        row.cells[3 + i] = RatingEpsText(r.eps[i]);
+    for (int i = 0; i < 3; ++i) row.cells[3 + i] = RatingEpsText(r.eps[i]);
     row.cells[6] = r.target;
     row.cells[7] = RatingInstitutionText(r.institution);
     row.image = RatingImage(r.rating);
@@ -110,12 +101,10 @@ RatingRow MakeRatingRow(const RatingRecord& r, const std::string& stockName, int
 
 int CompareRatingRows(const RatingRow& a, const RatingRow& b, int column)
 {
-    if (column >= 0 && column <= 2)
-        return std::strcmp(a.cells[column].c_str(), b.cells[column].c_str());
+    if (column >= 0 && column <= 2) return std::strcmp(a.cells[column].c_str(), b.cells[column].c_str());
     if (column >= 3 && column <= 6)
         return CompareRatingNumbers(std::atof(a.cells[column].c_str()), std::atof(b.cells[column].c_str()));
-    if (column == 7)
-        return a.institution < b.institution ? -1 : a.institution > b.institution ? 1 : 0;
+    if (column == 7) return a.institution < b.institution ? -1 : a.institution > b.institution ? 1 : 0;
     return 0;
 }
 
@@ -139,8 +128,7 @@ void SortRatingRows(std::vector<RatingRow>& rows, const RatingSort& sort)
 
 std::vector<RelatedLookup> RelatedLookupOrder(const std::string& code, int market)
 {
-    if (code.size() == 4)
-        return {{true, 31, code}, {true, 32, code}, {true, 31, "HK" + code}};
+    if (code.size() == 4) return {{true, 31, code}, {true, 32, code}, {true, 31, "HK" + code}};
     return {{false, market, code}};
 }
 

@@ -12,15 +12,15 @@ namespace info {
 
 constexpr size_t kRatingRecordBytes = 52;
 constexpr int kRatingColumnCount = 8;
-constexpr int kRatingRecentDays = 7;     // 最新评测: ratings at most this many days old
-constexpr int kRatingHoldImage = 2;      // the image of a rating of none
+constexpr int kRatingRecentDays = 7;  // 最新评测: ratings at most this many days old
+constexpr int kRatingHoldImage = 2;   // the image of a rating of none
 
 struct RatingRecord {
     std::string code;
     int32_t institution = 0;
-    int32_t rating = 0;       // 1 卖出 .. 5 买入; others none
+    int32_t rating = 0;  // 1 卖出 .. 5 买入; others none
     int32_t date = 0;
-    std::string target;       // target price text
+    std::string target;  // target price text
     double eps[3] = {0, 0, 0};
 };
 RatingRecord ReadRatingRecord(const uint8_t* bytes);
@@ -45,7 +45,7 @@ struct RatingRow {
     std::string cells[kRatingColumnCount];
     int image = 0;
     int32_t institution = 0;
-    int stock = -1;   // the stock index
+    int stock = -1;  // the stock index
 };
 RatingRow MakeRatingRow(const RatingRecord& r, const std::string& stockName, int stock, int today);
 

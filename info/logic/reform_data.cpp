@@ -30,15 +30,14 @@ double ReformFloat(const uint8_t* p)
 
 bool ReformAbove(double v) { return v > kReformEpsilon; }
 
-const char* const kReformStateNames[] = {"未列入计划", "尚无方案", "已有方案", "投票通过",
+const char* const kReformStateNames[] = {"未列入计划", "尚无方案",   "已有方案", "投票通过",
                                          "投票未通过", "方案已实施", "其他"};
-const char* const kReformTypeNames[] = {"非流通股送流通股", "直接送流通股", "非流通股缩股", "流通股扩股",
-                                        "其他方案"};
+const char* const kReformTypeNames[] = {"非流通股送流通股", "直接送流通股", "非流通股缩股", "流通股扩股", "其他方案"};
 
 const ReformColumn kReformColumns[kReformColumnCount] = {
-    {"证券名称", 0, 0},    {"送股", 1, 2},         {"派现", 1, 2},         {"权证", 0, 0},
-    {"扩缩", 1, 2},        {"折算获股", 1, 3},     {"F股送&股率%", 1, 2}, {"股改日&收益%", 1, 2},
-    {"当前日&收益%", 1, 2}, {"性质", 0, 0},        {"实施日期", 2, 0},
+    {"证券名称", 0, 0},     {"送股", 1, 2},     {"派现", 1, 2},        {"权证", 0, 0},
+    {"扩缩", 1, 2},         {"折算获股", 1, 3}, {"F股送&股率%", 1, 2}, {"股改日&收益%", 1, 2},
+    {"当前日&收益%", 1, 2}, {"性质", 0, 0},     {"实施日期", 2, 0},
 };
 
 std::string ReformFormat(const char* format, double value)
@@ -90,8 +89,7 @@ ReformRecord ReadReformRecord(const uint8_t* b)
 
 void DecipherReformBytes(std::vector<uint8_t>& bytes)
 {
-    if (bytes.empty())
-        return;
+    if (bytes.empty()) return;
     const CBlowfish cipher(reinterpret_cast<const uint8_t*>(kReformKey), sizeof kReformKey - 1);
     cipher.Decrypt(bytes.data(), (bytes.size() - 1) / 8 * 8);
 }
@@ -99,8 +97,7 @@ void DecipherReformBytes(std::vector<uint8_t>& bytes)
 int ReformStore::Find(const std::string& code, int market) const
 {
     for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].market == market && records[i].code == code)
-            return static_cast<int>(i);
+        if (records[i].market == market && records[i].code == code) return static_cast<int>(i);
     return -1;
 }
 
@@ -119,8 +116,7 @@ void ReadReformFiles(std::vector<uint8_t> records, std::vector<uint8_t> text, Re
 int LoadReformData(const std::string& folder, ReformStore& store)
 {
     std::vector<uint8_t> records, text;
-    if (!ReadFileBytes(folder + "gqgg.dat", &records) || !ReadFileBytes(folder + "gqgg.tdt", &text))
-        return 0;
+    if (!ReadFileBytes(folder + "gqgg.dat", &records) || !ReadFileBytes(folder + "gqgg.tdt", &text)) return 0;
     FreeReformData(store);
     ReadReformFiles(std::move(records), std::move(text), store);
     return 1;
@@ -137,8 +133,7 @@ std::string ReformSchemeText(const std::string& all, int market, const std::stri
 {
     const std::string head = "###" + std::to_string(market) + code + "\n";
     const size_t at = all.find(head);
-    if (at == std::string::npos)
-        return std::string();
+    if (at == std::string::npos) return std::string();
     const size_t start = at + head.size();
     const size_t end = all.find("###", start);
     return TrimmedText(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
@@ -150,8 +145,7 @@ const char* ReformTypeName(int type) { return type >= 0 && type <= 4 ? kReformTy
 
 const char* ReformFilterName(int filter)
 {
-    if (filter == 0)
-        return "全部";
+    if (filter == 0) return "全部";
     return filter > 0 && filter < kReformFilterCount ? kReformStateNames[filter - 1] : "";
 }
 
@@ -166,17 +160,14 @@ double ReformTradableAfter(const ReformRecord& r)
 double ReformNonTradableAfter(const ReformRecord& r)
 {
     const double a = r.nonTradable;
-    if (r.type == 0)
-        return a - static_cast<double>(r.tradable) * r.ratio / 10;
-    if (r.type == 2)
-        return a * r.ratio;
+    if (r.type == 0) return a - static_cast<double>(r.tradable) * r.ratio / 10;
+    if (r.type == 2) return a * r.ratio;
     return a;
 }
 
 double ReformConvertedShares(const ReformRecord& r)
 {
-    if (r.type < 0 || r.type > 3)
-        return 0;
+    if (r.type < 0 || r.type > 3) return 0;
     double shares = r.type == 2 ? 0 : r.ratio;
     const double t = r.tradable, p0 = r.priceBefore;
     if (ReformAbove(r.cash) && ReformAbove(p0) && ReformAbove(t))
@@ -186,8 +177,7 @@ double ReformConvertedShares(const ReformRecord& r)
 
 double ReformBonusRate(const ReformRecord& r)
 {
-    if (r.nonTradable == 0)
-        return 0;
+    if (r.nonTradable == 0) return 0;
     const double a = r.nonTradable;
     return std::fabs(a - ReformNonTradableAfter(r)) * 100 / a;
 }
@@ -220,8 +210,7 @@ std::vector<ReformCell> ReformRowCells(const ReformRecord& r, const ReformStockQ
 {
     std::vector<ReformCell> cells(kReformColumnCount);
     if (!stock.found) {
-        for (ReformCell& c : cells)
-            c.empty = true;
+        for (ReformCell& c : cells) c.empty = true;
         return cells;
     }
     cells[0].text = stock.name;
@@ -249,12 +238,9 @@ std::string ReformDetailText(const ReformRecord& r, const std::string& scheme)
 {
     std::string text;
     const bool call = ReformHasCall(r), put = ReformHasPut(r);
-    if (call || put)
-        text += "权证信息:\n";
-    if (call)
-        text += ReformWarrantLine("认购比例", r.callRatio, r.callPrice, r.callDate) + "\n";
-    if (put)
-        text += ReformWarrantLine("认沽比例", r.putRatio, r.putPrice, r.putDate) + "\n";
+    if (call || put) text += "权证信息:\n";
+    if (call) text += ReformWarrantLine("认购比例", r.callRatio, r.callPrice, r.callDate) + "\n";
+    if (put) text += ReformWarrantLine("认沽比例", r.putRatio, r.putPrice, r.putDate) + "\n";
     return text + scheme;
 }
 
@@ -284,8 +270,7 @@ std::vector<ReformSegment> ReformReport(const ReformRecord& r, const std::string
     }
     bool lineOpen = false;
     auto warrant = [&](const char* label, double ratio, double priceValue, int32_t date) {
-        if (!ReformAbove(ratio) || !ReformAbove(priceValue))
-            return;
+        if (!ReformAbove(ratio) || !ReformAbove(priceValue)) return;
         add(std::string(lineOpen ? "\n" : "") + label, 0);
         add(ReformFormat("%.3f", ratio) + "\t", 2);
         add("行权价格: ", 0);

@@ -12,27 +12,27 @@ namespace info {
 
 constexpr size_t kReformRecordBytes = 78;
 constexpr int kReformColumnCount = 11;
-constexpr int kReformFilterCount = 8;     // commands 9400 .. 9407
+constexpr int kReformFilterCount = 8;  // commands 9400 .. 9407
 constexpr double kReformEpsilon = 0.0001;
-extern const char kReformKey[];           // the 13-character Blowfish key of both files
+extern const char kReformKey[];  // the 13-character Blowfish key of both files
 
 // One record as the client uses it (offsets of the deciphered 78 bytes in the comments).
 struct ReformRecord {
-    std::string code;           // 0: up to 7 bytes, NUL-terminated
-    int market = 0;             // 7: 0 Shenzhen, 1 Shanghai
-    int state = 0;              // 8: signed byte, 0 .. 6 (未列入计划 .. 其他)
-    int32_t nonTradable = 0;    // 9: A, 万 shares
-    int32_t tradable = 0;       // 13: T, 万 shares
-    int32_t date = 0;           // 33: implementation date
-    double priceBefore = 0;     // 37: P0
-    double priceOnDay = 0;      // 41: P1
-    int type = 0;               // 45: scheme type 0 .. 4
-    double ratio = 0;           // 46: R
-    double cash = 0;            // 50: C per 10 shares
-    double callRatio = 0, callPrice = 0;   // 54, 58
-    int32_t callDate = 0;                  // 62
-    double putRatio = 0, putPrice = 0;     // 66, 70
-    int32_t putDate = 0;                   // 74
+    std::string code;                     // 0: up to 7 bytes, NUL-terminated
+    int market = 0;                       // 7: 0 Shenzhen, 1 Shanghai
+    int state = 0;                        // 8: signed byte, 0 .. 6 (未列入计划 .. 其他)
+    int32_t nonTradable = 0;              // 9: A, 万 shares
+    int32_t tradable = 0;                 // 13: T, 万 shares
+    int32_t date = 0;                     // 33: implementation date
+    double priceBefore = 0;               // 37: P0
+    double priceOnDay = 0;                // 41: P1
+    int type = 0;                         // 45: scheme type 0 .. 4
+    double ratio = 0;                     // 46: R
+    double cash = 0;                      // 50: C per 10 shares
+    double callRatio = 0, callPrice = 0;  // 54, 58
+    int32_t callDate = 0;                 // 62
+    double putRatio = 0, putPrice = 0;    // 66, 70
+    int32_t putDate = 0;                  // 74
 };
 
 // The record of 78 deciphered bytes.

@@ -20,8 +20,8 @@ public:
     bool Active() const { return m_active; }
     int64_t Received() const { return m_received; }
     int64_t Announced() const { return m_announced; }
-    const std::string& Cache() const { return m_cache; }   // as received, NULs kept
-    const std::string& Shown() const { return m_shown; }   // NULs as blanks, bounded by the view's buffer
+    const std::string& Cache() const { return m_cache; }  // as received, NULs kept
+    const std::string& Shown() const { return m_shown; }  // NULs as blanks, bounded by the view's buffer
 
 private:
     bool m_active = false;

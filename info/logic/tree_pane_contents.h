@@ -73,9 +73,9 @@ PaneItems CategoryTreeItems(const BlockNames& blocks);
 constexpr int32_t kFormulaGroupData = 0xFFFF;
 constexpr int32_t kDeleteSignalsData = 0x30000;
 struct FormulaEntry {
-    int index = 0;       // the engine's index
-    int kind = 0;        // 0 indicator, 2 trading system, 3 coloured K-line
-    int category = 0;    // of an indicator
+    int index = 0;     // the engine's index
+    int kind = 0;      // 0 indicator, 2 trading system, 3 coloured K-line
+    int category = 0;  // of an indicator
     std::string name;
     std::string description;
 };

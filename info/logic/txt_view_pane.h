@@ -8,12 +8,12 @@
 namespace info {
 
 constexpr int kTxtWebPaneId = 363;
-constexpr int kTxtWebPaneHeight = 66;      // the pane takes the client area's bottom 66 pixels
+constexpr int kTxtWebPaneHeight = 66;  // the pane takes the client area's bottom 66 pixels
 constexpr char kTxtWebPaneCodeMarker[] = "xxxxxx";
 
 struct TxtWebPanePlan {
-    bool create = false;     // the view has a web pane
-    bool perStock = false;   // its address holds the code marker: the pane goes to each stock shown
+    bool create = false;    // the view has a web pane
+    bool perStock = false;  // its address holds the code marker: the pane goes to each stock shown
 };
 // The pane is made when the host's page text is empty and its address is not; an address without the
 // marker is shown once, as it is.

@@ -25,8 +25,7 @@ WorkArea* AreaOf(DBFINFO* db) { return db ? static_cast<WorkArea*>(db->Table) : 
 
 void Fail(DBFINFO* db, int error)
 {
-    if (db->Error == DBF_OK)
-        db->Error = error;
+    if (db->Error == DBF_OK) db->Error = error;
 }
 
 void Publish(DBFINFO* db, const WorkArea& area)
@@ -44,8 +43,7 @@ int ReadFileImage(const char* path, bool writable, std::vector<unsigned char>& i
     DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
     HANDLE file = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return DBF_ERR_OPEN;
+    if (file == INVALID_HANDLE_VALUE) return DBF_ERR_OPEN;
     int result = DBF_OK;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 ||
@@ -57,8 +55,7 @@ int ReadFileImage(const char* path, bool writable, std::vector<unsigned char>& i
         while (done < image.size()) {
             DWORD got = 0;
             DWORD want = static_cast<DWORD>(image.size() - done > 0x100000 ? 0x100000 : image.size() - done);
-            if (!ReadFile(file, image.data() + done, want, &got, nullptr) || got == 0)
-                break;
+            if (!ReadFile(file, image.data() + done, want, &got, nullptr) || got == 0) break;
             done += got;
         }
         // A file that shrank while being read is judged by the bytes that were read.
@@ -74,8 +71,7 @@ bool WriteAll(HANDLE file, const std::vector<unsigned char>& bytes)
     while (done < bytes.size()) {
         DWORD put = 0;
         DWORD want = static_cast<DWORD>(bytes.size() - done > 0x100000 ? 0x100000 : bytes.size() - done);
-        if (!WriteFile(file, bytes.data() + done, want, &put, nullptr) || put == 0)
-            return false;
+        if (!WriteFile(file, bytes.data() + done, want, &put, nullptr) || put == 0) return false;
         done += put;
     }
     return true;
@@ -87,11 +83,9 @@ bool SaveReplacing(const std::string& path, const std::vector<unsigned char>& by
 {
     std::string folder = ".";
     size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos)
-        folder = path.substr(0, slash + 1);
+    if (slash != std::string::npos) folder = path.substr(0, slash + 1);
     char temp[MAX_PATH];
-    if (!GetTempFileNameA(folder.c_str(), "dbf", 0, temp))
-        return false;
+    if (!GetTempFileNameA(folder.c_str(), "dbf", 0, temp)) return false;
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DeleteFileA(temp);
@@ -99,10 +93,8 @@ bool SaveReplacing(const std::string& path, const std::vector<unsigned char>& by
     }
     bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
     CloseHandle(file);
-    if (ok)
-        ok = MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok)
-        DeleteFileA(temp);
+    if (ok) ok = MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) DeleteFileA(temp);
     return ok;
 }
 
@@ -118,14 +110,11 @@ int OpenArea(DBFINFO* db, WorkArea* area)
 int GetField(DBFINFO* db, const char* name, char* text, bool mustExist)
 {
     WorkArea* area = AreaOf(db);
-    if (text)
-        text[0] = '\0';
-    if (!area || !text)
-        return -1;
+    if (text) text[0] = '\0';
+    if (!area || !text) return -1;
     int index = area->table.FindField(name);
     if (index < 0) {
-        if (mustExist)
-            Fail(db, DBF_ERR_NOFIELD);
+        if (mustExist) Fail(db, DBF_ERR_NOFIELD);
         return -1;
     }
     const dbf::FieldDesc& field = area->table.Field(index);
@@ -154,17 +143,14 @@ extern "C" {
 
 DBF_API int OpenBase(DBFINFO* db, const char* path, int mode)
 {
-    if (!db)
-        return DBF_ERR_ARGUMENT;
+    if (!db) return DBF_ERR_ARGUMENT;
     std::memset(db, 0, sizeof *db);
-    if (!path || !*path || (mode & 3) == 3)
-        return DBF_ERR_ARGUMENT;
+    if (!path || !*path || (mode & 3) == 3) return DBF_ERR_ARGUMENT;
     try {
         bool writable = (mode & 3) != 0;
         std::vector<unsigned char> image;
         int result = ReadFileImage(path, writable, image);
-        if (result != DBF_OK)
-            return result;
+        if (result != DBF_OK) return result;
         WorkArea* area = new WorkArea;
         result = area->table.Load(image.data(), image.size());
         if (result != DBF_OK) {
@@ -181,11 +167,9 @@ DBF_API int OpenBase(DBFINFO* db, const char* path, int mode)
 
 DBF_API int CreateBase(DBFINFO* db, const char* path, const DBFFIELD* fields, int count)
 {
-    if (!db)
-        return DBF_ERR_ARGUMENT;
+    if (!db) return DBF_ERR_ARGUMENT;
     std::memset(db, 0, sizeof *db);
-    if (!path || !*path)
-        return DBF_ERR_ARGUMENT;
+    if (!path || !*path) return DBF_ERR_ARGUMENT;
     try {
         WorkArea* area = new WorkArea;
         int result = area->table.Create(fields, count);
@@ -211,28 +195,19 @@ DBF_API int ReadDbf(DBFINFO* db, int row)
 DBF_API int Skip(int count, DBFINFO* db)
 {
     WorkArea* area = AreaOf(db);
-    if (!area)
-        return -1;
-    if (area->current == 0)
-        return LoadRow(db, *area, 0);
+    if (!area) return -1;
+    if (area->current == 0) return LoadRow(db, *area, 0);
     return LoadRow(db, *area, static_cast<long long>(area->current) + count);
 }
 
-DBF_API int GetFieldStr(DBFINFO* db, const char* name, char* text)
-{
-    return GetField(db, name, text, true);
-}
+DBF_API int GetFieldStr(DBFINFO* db, const char* name, char* text) { return GetField(db, name, text, true); }
 
-DBF_API int GetFieldStr2(DBFINFO* db, const char* name, char* text)
-{
-    return GetField(db, name, text, false);
-}
+DBF_API int GetFieldStr2(DBFINFO* db, const char* name, char* text) { return GetField(db, name, text, false); }
 
 DBF_API int PrevFieldStr(DBFINFO* db, const char* name, const char* text)
 {
     WorkArea* area = AreaOf(db);
-    if (!area)
-        return -1;
+    if (!area) return -1;
     int index = area->table.FindField(name);
     if (index < 0) {
         Fail(db, DBF_ERR_NOFIELD);
@@ -248,8 +223,7 @@ DBF_API int PrevFieldStr(DBFINFO* db, const char* name, const char* text)
 DBF_API int WriteDbf(DBFINFO* db, int row)
 {
     WorkArea* area = AreaOf(db);
-    if (!area)
-        return -1;
+    if (!area) return -1;
     if (!area->writable) {
         Fail(db, DBF_ERR_READONLY);
         return -1;
@@ -282,15 +256,13 @@ DBF_API int WriteDbf(DBFINFO* db, int row)
 DBF_API int CloseBase(DBFINFO* db)
 {
     WorkArea* area = AreaOf(db);
-    if (!area)
-        return 0;
+    if (!area) return 0;
     int result = 0;
     if (area->writable && area->changed) {
         try {
             SYSTEMTIME now;
             GetLocalTime(&now);
-            if (!SaveReplacing(area->path, area->table.Image(now.wYear, now.wMonth, now.wDay)))
-                result = -1;
+            if (!SaveReplacing(area->path, area->table.Image(now.wYear, now.wMonth, now.wDay))) result = -1;
         } catch (const std::bad_alloc&) {
             result = -1;
         }

@@ -34,8 +34,8 @@ extern "C" {
 
 // Results of OpenBase and CreateBase, and the values of DBFINFO::Error.
 #define DBF_OK 0
-#define DBF_ERR_OPEN 1      // the file cannot be opened, read or (read-write mode) written
-#define DBF_ERR_FORMAT 2    // not a dBase III table, or its header does not agree with its size
+#define DBF_ERR_OPEN 1    // the file cannot be opened, read or (read-write mode) written
+#define DBF_ERR_FORMAT 2  // not a dBase III table, or its header does not agree with its size
 #define DBF_ERR_MEMORY 3
 #define DBF_ERR_ARGUMENT 4  // a null pointer, an unknown mode, or a bad field list for CreateBase
 #define DBF_ERR_READONLY 5  // WriteDbf on a table opened read only
@@ -64,8 +64,8 @@ typedef struct DBFINFO {
     int RecordCount;   // rows in the table, appended ones included
     int RecordNo;      // current row, counted from 1; 0 when there is none (before the first, past the last)
     int FieldCount;
-    int Error;         // the first failure since the table was opened (DBF_ERR_*), DBF_OK when none
-    void* Table;       // the library's
+    int Error;    // the first failure since the table was opened (DBF_ERR_*), DBF_OK when none
+    void* Table;  // the library's
 } DBFINFO;
 
 // Opens the table at path and reads it whole. Returns DBF_OK (0) or an error (non-zero); on failure the

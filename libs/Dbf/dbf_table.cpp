@@ -31,8 +31,7 @@ void PutU16(unsigned char* p, size_t v)
 
 void PutU32(unsigned char* p, size_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -41,8 +40,7 @@ bool SameName(const std::string& a, const char* b)
 {
     size_t i = 0;
     for (; i < a.size(); ++i) {
-        if (b[i] == '\0' || UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
+        if (b[i] == '\0' || UpperAscii(a[i]) != UpperAscii(b[i])) return false;
     }
     return b[i] == '\0';
 }
@@ -57,25 +55,18 @@ bool IsNameChar(char c)
 bool ValidNewField(const DBFFIELD& f)
 {
     size_t n = strnlen(f.Name, sizeof f.Name);
-    if (n == 0 || n > 10 || !IsNameChar(f.Name[0]) || (f.Name[0] >= '0' && f.Name[0] <= '9') ||
-        f.Name[0] == '_')
+    if (n == 0 || n > 10 || !IsNameChar(f.Name[0]) || (f.Name[0] >= '0' && f.Name[0] <= '9') || f.Name[0] == '_')
         return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!IsNameChar(f.Name[i]))
-            return false;
+        if (!IsNameChar(f.Name[i])) return false;
     }
     switch (f.Type) {
-    case 'C':
-        return f.Length >= 1 && f.Length <= 254 && f.Decimals == 0;
+    case 'C': return f.Length >= 1 && f.Length <= 254 && f.Decimals == 0;
     case 'N':
-    case 'F':
-        return f.Length >= 1 && f.Length <= 20 && (f.Decimals == 0 || f.Decimals + 2u <= f.Length);
-    case 'D':
-        return f.Length == 8 && f.Decimals == 0;
-    case 'L':
-        return f.Length == 1 && f.Decimals == 0;
-    default:
-        return false;
+    case 'F': return f.Length >= 1 && f.Length <= 20 && (f.Decimals == 0 || f.Decimals + 2u <= f.Length);
+    case 'D': return f.Length == 8 && f.Decimals == 0;
+    case 'L': return f.Length == 1 && f.Decimals == 0;
+    default: return false;
     }
 }
 
@@ -90,31 +81,23 @@ int Table::Load(const unsigned char* data, size_t size)
     fields_.clear();
     recordLength_ = recordCount_ = 0;
 
-    if (size < kHeaderSize)
-        return DBF_ERR_FORMAT;
+    if (size < kHeaderSize) return DBF_ERR_FORMAT;
     // dBase III and the later versions that keep its layout (with or without memo) end in binary 011.
-    if ((data[0] & 0x07) != 0x03)
-        return DBF_ERR_FORMAT;
+    if ((data[0] & 0x07) != 0x03) return DBF_ERR_FORMAT;
     size_t count = ReadU32(data + 4);
     size_t headerLength = ReadU16(data + 8);
     size_t recordLength = ReadU16(data + 10);
-    if (headerLength < kHeaderSize + kDescriptorSize + 1 || headerLength > size)
-        return DBF_ERR_FORMAT;
-    if (recordLength < 2)
-        return DBF_ERR_FORMAT;
-    if (count > (size - headerLength) / recordLength)
-        return DBF_ERR_FORMAT;
+    if (headerLength < kHeaderSize + kDescriptorSize + 1 || headerLength > size) return DBF_ERR_FORMAT;
+    if (recordLength < 2) return DBF_ERR_FORMAT;
+    if (count > (size - headerLength) / recordLength) return DBF_ERR_FORMAT;
 
     std::vector<FieldDesc> fields;
     size_t rowOffset = 1;
     size_t off = kHeaderSize;
     for (;;) {
-        if (off >= headerLength)
-            return DBF_ERR_FORMAT;
-        if (data[off] == kHeaderEnd)
-            break;
-        if (off > headerLength - kDescriptorSize)
-            return DBF_ERR_FORMAT;
+        if (off >= headerLength) return DBF_ERR_FORMAT;
+        if (data[off] == kHeaderEnd) break;
+        if (off > headerLength - kDescriptorSize) return DBF_ERR_FORMAT;
         const unsigned char* d = data + off;
         FieldDesc f;
         f.name.assign(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
@@ -123,18 +106,15 @@ int Table::Load(const unsigned char* data, size_t size)
         f.decimals = d[17];
         // Some writers keep wide text fields' high length byte in the decimals; such widths would not
         // fit a caller's text buffer, and taking only the low byte would shift every later field.
-        if (f.name.empty() || f.length == 0 || (f.type == 'C' && f.decimals != 0) ||
-            f.length > kMaxFieldWidth)
+        if (f.name.empty() || f.length == 0 || (f.type == 'C' && f.decimals != 0) || f.length > kMaxFieldWidth)
             return DBF_ERR_FORMAT;
-        if (f.length > recordLength - rowOffset)
-            return DBF_ERR_FORMAT;
+        if (f.length > recordLength - rowOffset) return DBF_ERR_FORMAT;
         f.offset = rowOffset;
         rowOffset += f.length;
         fields.push_back(std::move(f));
         off += kDescriptorSize;
     }
-    if (fields.empty())
-        return DBF_ERR_FORMAT;
+    if (fields.empty()) return DBF_ERR_FORMAT;
 
     header_.assign(data, data + headerLength);
     rows_.assign(data + headerLength, data + headerLength + count * recordLength);
@@ -146,20 +126,16 @@ int Table::Load(const unsigned char* data, size_t size)
 
 int Table::Create(const DBFFIELD* fields, int count)
 {
-    if (!fields || count < 1 || count > 255)
-        return DBF_ERR_ARGUMENT;
+    if (!fields || count < 1 || count > 255) return DBF_ERR_ARGUMENT;
     std::vector<FieldDesc> list;
     size_t rowOffset = 1;
     for (int i = 0; i < count; ++i) {
         const DBFFIELD& in = fields[i];
-        if (!ValidNewField(in))
-            return DBF_ERR_ARGUMENT;
+        if (!ValidNewField(in)) return DBF_ERR_ARGUMENT;
         FieldDesc f;
-        for (size_t k = 0; k < sizeof in.Name && in.Name[k]; ++k)
-            f.name.push_back(UpperAscii(in.Name[k]));
+        for (size_t k = 0; k < sizeof in.Name && in.Name[k]; ++k) f.name.push_back(UpperAscii(in.Name[k]));
         for (const FieldDesc& other : list) {
-            if (SameName(other.name, f.name.c_str()))
-                return DBF_ERR_ARGUMENT;
+            if (SameName(other.name, f.name.c_str())) return DBF_ERR_ARGUMENT;
         }
         f.type = in.Type;
         f.length = in.Length;
@@ -193,11 +169,9 @@ int Table::Create(const DBFFIELD* fields, int count)
 
 int Table::FindField(const char* name) const
 {
-    if (!name)
-        return -1;
+    if (!name) return -1;
     for (size_t i = 0; i < fields_.size(); ++i) {
-        if (SameName(fields_[i].name, name))
-            return static_cast<int>(i);
+        if (SameName(fields_[i].name, name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -215,9 +189,7 @@ void Table::WriteRow(size_t row, const unsigned char* record)
 bool Table::AppendRow(const unsigned char* record)
 {
     // The image adds the end mark; the count must stay within the header's 32 bits.
-    if (recordCount_ >= 0xFFFFFFFFu ||
-        header_.size() + rows_.size() + 1 > kMaxFileSize - recordLength_)
-        return false;
+    if (recordCount_ >= 0xFFFFFFFFu || header_.size() + rows_.size() + 1 > kMaxFileSize - recordLength_) return false;
     rows_.insert(rows_.end(), record, record + recordLength_);
     ++recordCount_;
     return true;
@@ -251,20 +223,15 @@ int SetFieldText(const FieldDesc& field, unsigned char* record, const char* text
 
     if (IsNumberType(field.type)) {
         const char* begin = text;
-        while (IsBlank(*begin))
-            ++begin;
+        while (IsBlank(*begin)) ++begin;
         const char* end = begin + std::strlen(begin);
-        while (end > begin && IsBlank(end[-1]))
-            --end;
-        if (begin == end)
-            return DBF_OK;
+        while (end > begin && IsBlank(end[-1])) --end;
+        if (begin == end) return DBF_OK;
         std::string number(begin, end);
         char* parsed = nullptr;
         double value = std::strtod(number.c_str(), &parsed);
-        if (parsed != number.c_str() + number.size() || !std::isfinite(value))
-            return DBF_ERR_VALUE;
-        if (value == 0.0)
-            value = 0.0;  // no "-0.00"
+        if (parsed != number.c_str() + number.size() || !std::isfinite(value)) return DBF_ERR_VALUE;
+        if (value == 0.0) value = 0.0;  // no "-0.00"
         int decimals = static_cast<int>(field.decimals);
         int needed = std::snprintf(nullptr, 0, "%.*f", decimals, value);
         if (needed < 0 || static_cast<size_t>(needed) > width) {
@@ -282,8 +249,7 @@ int SetFieldText(const FieldDesc& field, unsigned char* record, const char* text
     size_t kept = 0;
     while (kept < length && kept < width) {
         size_t step = (static_cast<unsigned char>(text[kept]) >= 0x81 && kept + 1 < length) ? 2 : 1;
-        if (kept + step > width)
-            break;
+        if (kept + step > width) break;
         kept += step;
     }
     std::memcpy(dst, text, kept);

@@ -10,14 +10,14 @@
 // reference or pointer to one). A list answers one ask and is ordered newest first; its first
 // title's list kind tells which ask it answers (kInfoListHistory or kInfoListDay).
 struct ext_info_title {
-    int16_t plain;       // 0: the title has an icon of its own kind (iconKind)
-    int16_t listKind;    // kInfoListHistory or kInfoListDay
+    int16_t plain;     // 0: the title has an icon of its own kind (iconKind)
+    int16_t listKind;  // kInfoListHistory or kInfoListDay
     int32_t id;
     int16_t reserved;
-    int32_t date;        // yyyymmdd
-    int32_t time;        // hhmmss
+    int32_t date;  // yyyymmdd
+    int32_t time;  // hhmmss
     char title[90];
-    int16_t iconKind;    // 0-5
+    int16_t iconKind;  // 0-5
     char extra[46];
 };
 static_assert(sizeof(ext_info_title) == 156, "ext_info_title is 156 bytes");
@@ -31,8 +31,8 @@ static_assert(offsetof(ext_info_title, iconKind) == 108, "icon kind at 108");
 struct ext_ggbw_title {
     int32_t id;
     int32_t kind;
-    int32_t time;        // hhmmss
-    int32_t date;        // yyyymmdd
+    int32_t time;  // hhmmss
+    int32_t date;  // yyyymmdd
     int32_t reserved[2];
     char title[80];
 };

@@ -29,7 +29,8 @@ struct InfoState {
 InfoState g_info;
 
 // The stand-in draws a page as a static text over the whole window it is given (child kStandInPageId).
-void ShowStandInPage(HWND window, const std::string& text) {
+void ShowStandInPage(HWND window, const std::string& text)
+{
     if (!window || !::IsWindow(window)) return;
     HWND page = ::GetDlgItem(window, kStandInPageId);
     if (!page) {
@@ -46,7 +47,7 @@ void ShowStandInPage(HWND window, const std::string& text) {
 struct MineAsk {
     int market;
     std::string code;
-    int day;         // the day of a one-day ask; 0 for the titles of every day
+    int day;  // the day of a one-day ask; 0 for the titles of every day
 };
 
 // The test switch's host. Answers go out one at a time: the next is posted once the caller has read the
@@ -54,8 +55,8 @@ struct MineAsk {
 // short while, so a window reading an answer always reads the titles of the stock the answer names.
 struct StandInHost {
     bool on = false;
-    HWND answerWindow = nullptr;   // nullptr: the main window given to INFO_Init
-    int day = 0;                   // the last day of the titles; 0: the last trading day, else today
+    HWND answerWindow = nullptr;  // nullptr: the main window given to INFO_Init
+    int day = 0;                  // the last day of the titles; 0: the last trading day, else today
     std::deque<MineAsk> waiting;
     std::vector<ext_info_title> ready;
     bool unread = false;
@@ -69,27 +70,31 @@ StandInHost g_standIn;
 
 constexpr UINT kUnreadAnswerMs = 300;
 
-int Today() {
+int Today()
+{
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     return now.wYear * 10000 + now.wMonth * 100 + now.wDay;
 }
 
-int LastDay() {
+int LastDay()
+{
     if (g_standIn.day > 0) return g_standIn.day;
     return g_info.lastTradingDate > 0 ? g_info.lastTradingDate : Today();
 }
 
 void PostNextAnswer();
 
-void CALLBACK OnUnreadAnswer(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK OnUnreadAnswer(HWND, UINT, UINT_PTR, DWORD)
+{
     ::KillTimer(nullptr, g_standIn.timer);
     g_standIn.timer = 0;
     g_standIn.unread = false;
     PostNextAnswer();
 }
 
-void AnswerRead() {
+void AnswerRead()
+{
     if (!g_standIn.unread) return;
     g_standIn.unread = false;
     if (g_standIn.timer) ::KillTimer(nullptr, g_standIn.timer);
@@ -97,7 +102,8 @@ void AnswerRead() {
     PostNextAnswer();
 }
 
-void PostNextAnswer() {
+void PostNextAnswer()
+{
     if (g_standIn.unread || g_standIn.waiting.empty()) return;
     const MineAsk ask = g_standIn.waiting.front();
     g_standIn.waiting.pop_front();
@@ -115,7 +121,8 @@ void PostNextAnswer() {
     PostNextAnswer();
 }
 
-void SwitchStandIn(bool on, HWND answerWindow, int day) {
+void SwitchStandIn(bool on, HWND answerWindow, int day)
+{
     if (g_standIn.timer) ::KillTimer(nullptr, g_standIn.timer);
     g_standIn = StandInHost{};
     g_standIn.on = on;
@@ -126,19 +133,22 @@ void SwitchStandIn(bool on, HWND answerWindow, int day) {
 
 }  // namespace
 
-INFODESK_API void INFO_TestSwitch(int on, HWND answerWindow, int lastDay) {
+INFODESK_API void INFO_TestSwitch(int on, HWND answerWindow, int lastDay)
+{
     SwitchStandIn(on != 0, answerWindow, lastDay);
 }
 
 INFODESK_API int INFO_TestAnswersPosted() { return g_standIn.answersPosted; }
 
-INFODESK_API void INFO_RegisterCallBack(INFO_DATAIO dataIO, INFO_COMMAND command) {
+INFODESK_API void INFO_RegisterCallBack(INFO_DATAIO dataIO, INFO_COMMAND command)
+{
     g_info.dataIO = dataIO;
     g_info.command = command;
 }
 
 INFODESK_API int INFO_Init(HWND mainWindow, int lastTradingDate, const char* homeFolder, const char* userFolder,
-                           const char* connectCfg, const char*, UINT eventMessage, int) {
+                           const char* connectCfg, const char*, UINT eventMessage, int)
+{
     g_info.mainWindow = mainWindow;
     g_info.eventMessage = eventMessage;
     g_info.home = homeFolder ? homeFolder : "";
@@ -148,22 +158,26 @@ INFODESK_API int INFO_Init(HWND mainWindow, int lastTradingDate, const char* hom
     g_info.initialised = true;
     char test[8] = "";
     const DWORD length = ::GetEnvironmentVariableA(kInfoTestSwitchVariable, test, sizeof test);
-    if (length > 0 && length < sizeof test && std::strcmp(test, "0") != 0 && !g_standIn.on) SwitchStandIn(true, nullptr, 0);
+    if (length > 0 && length < sizeof test && std::strcmp(test, "0") != 0 && !g_standIn.on)
+        SwitchStandIn(true, nullptr, 0);
     return 1;
 }
 
-INFODESK_API void INFO_SetLoginName(const char* userName, int32_t, uint8_t, const char*) {
+INFODESK_API void INFO_SetLoginName(const char* userName, int32_t, uint8_t, const char*)
+{
     g_info.userName = userName ? userName : "";
 }
 
-INFODESK_API void INFO_Scheme(InfoColorBlock colors, InfoFontBlock fonts, InfoMenuBlock) {
+INFODESK_API void INFO_Scheme(InfoColorBlock colors, InfoFontBlock fonts, InfoMenuBlock)
+{
     g_info.colors = colors;
     g_info.fonts = fonts;
 }
 
 // No information host is reachable from here: the link comes up only under the test switch.
 INFODESK_API int INFO_IsConnect() { return g_info.connected ? 1 : 0; }
-INFODESK_API int INFO_Connect(int) {
+INFODESK_API int INFO_Connect(int)
+{
     g_info.connected = g_standIn.on;
     // The library reports its connection to the main window by its event message.
     if (g_info.connected && g_info.mainWindow && g_info.eventMessage && ::IsWindow(g_info.mainWindow))
@@ -172,14 +186,16 @@ INFODESK_API int INFO_Connect(int) {
 }
 INFODESK_API void INFO_DisConnect() { g_info.connected = false; }
 
-INFODESK_API void INFO_Exit() {
+INFODESK_API void INFO_Exit()
+{
     SwitchStandIn(false, nullptr, 0);
     g_info.connected = false;
     g_info.initialised = false;
     g_info.mainWindow = nullptr;
 }
 
-INFODESK_API int INFO_ProcessMsg(int, HWND window, UINT message, WPARAM, LPARAM lParam) {
+INFODESK_API int INFO_ProcessMsg(int, HWND window, UINT message, WPARAM, LPARAM lParam)
+{
     if (message == WM_SIZE && window && ::IsWindow(window))
         if (HWND page = ::GetDlgItem(window, kStandInPageId))
             ::MoveWindow(page, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
@@ -188,16 +204,19 @@ INFODESK_API int INFO_ProcessMsg(int, HWND window, UINT message, WPARAM, LPARAM 
 
 // The financial-news pages (page 0, the page code in value) are drawn as their code; the assist pages
 // (pages 1-3) draw nothing here.
-INFODESK_API int INFO_ShowFunc(HWND window, int page, int subKind, int value, int, const char* code, int, ext_info_title*,
-                               ext_ggbw_title*, int) {
+INFODESK_API int INFO_ShowFunc(HWND window, int page, int subKind, int value, int, const char* code, int,
+                               ext_info_title*, ext_ggbw_title*, int)
+{
     if (page == 0 && subKind == 0) ShowStandInPage(window, "资讯页 " + std::to_string(value));
     // Under the test switch the assist area's pages show which page they are and for which stock.
     if (g_standIn.on && page >= 1 && page <= 3)
-        ShowStandInPage(window, "资讯区" + std::to_string(page) + " " + (code && *code ? std::string(code, strnlen(code, 6)) : "首页"));
+        ShowStandInPage(window, "资讯区" + std::to_string(page) + " " +
+                                    (code && *code ? std::string(code, strnlen(code, 6)) : "首页"));
     return 0;
 }
 
-INFODESK_API int INFO_ShowCjzx2Content(HWND window, ext_info_title* title) {
+INFODESK_API int INFO_ShowCjzx2Content(HWND window, ext_info_title* title)
+{
     if (title == nullptr) return 0;
     const std::string text(title->title, strnlen(title->title, sizeof title->title));
     ShowStandInPage(window, "资讯文章 " + std::to_string(title->id) + " " + text);
@@ -205,7 +224,8 @@ INFODESK_API int INFO_ShowCjzx2Content(HWND window, ext_info_title* title) {
 }
 
 // flag 1 asks the titles of every day; flag 0 those of the day in dates[0] (today when it holds none).
-INFODESK_API int INFO_AskMineTitle(int market, const char* code, int flag, long* dates, long*) {
+INFODESK_API int INFO_AskMineTitle(int market, const char* code, int flag, long* dates, long*)
+{
     if (!g_standIn.on || !g_info.connected || code == nullptr) return 0;
     int day = 0;
     if (flag == 0) day = dates && *dates > 0 ? static_cast<int>(*dates) : LastDay();
@@ -214,14 +234,16 @@ INFODESK_API int INFO_AskMineTitle(int market, const char* code, int flag, long*
     return 1;
 }
 
-INFODESK_API int INFO_GetMineNum() {
+INFODESK_API int INFO_GetMineNum()
+{
     if (!g_standIn.on) return 0;
     const int count = static_cast<int>(g_standIn.ready.size());
     if (count == 0) AnswerRead();
     return count;
 }
 
-INFODESK_API int INFO_GetMineTitle(int count, ext_info_title* titles) {
+INFODESK_API int INFO_GetMineTitle(int count, ext_info_title* titles)
+{
     if (!g_standIn.on || titles == nullptr || count <= 0) return 0;
     const int n = std::min(count, static_cast<int>(g_standIn.ready.size()));
     std::copy(g_standIn.ready.begin(), g_standIn.ready.begin() + n, titles);
@@ -229,7 +251,8 @@ INFODESK_API int INFO_GetMineTitle(int count, ext_info_title* titles) {
     return n;
 }
 
-INFODESK_API int INFO_GetGGBWTitle(int market, const char* code, ext_ggbw_title* titles, int capacity) {
+INFODESK_API int INFO_GetGGBWTitle(int market, const char* code, ext_ggbw_title* titles, int capacity)
+{
     if (!g_standIn.on || code == nullptr || titles == nullptr || capacity <= 0) return 0;
     const std::vector<ext_ggbw_title> entries = infodesk::DiaryEntries(market, code, LastDay());
     const int n = std::min(capacity, static_cast<int>(entries.size()));
@@ -237,7 +260,8 @@ INFODESK_API int INFO_GetGGBWTitle(int market, const char* code, ext_ggbw_title*
     return n;
 }
 // A financial-news column's titles: the answer is announced by posting "SendCjzxMessage" to the main window.
-INFODESK_API int INFO_AskCjzxTitle(int column) {
+INFODESK_API int INFO_AskCjzxTitle(int column)
+{
     if (!g_standIn.on || !g_info.connected) return 0;
     g_standIn.columnTitles = infodesk::ColumnTitles(column, LastDay());
     ++g_standIn.columnAsks;
@@ -247,7 +271,8 @@ INFODESK_API int INFO_AskCjzxTitle(int column) {
     return 1;
 }
 INFODESK_API int INFO_GetCjzxNum() { return static_cast<int>(g_standIn.columnTitles.size()); }
-INFODESK_API int INFO_GetCjzxTitle(int count, ext_info_title* titles) {
+INFODESK_API int INFO_GetCjzxTitle(int count, ext_info_title* titles)
+{
     if (!titles || count <= 0) return 0;
     const int copied = std::min(count, static_cast<int>(g_standIn.columnTitles.size()));
     std::copy(g_standIn.columnTitles.begin(), g_standIn.columnTitles.begin() + copied, titles);
@@ -257,7 +282,8 @@ INFODESK_API int INFO_GetCjzxTitle(int count, ext_info_title* titles) {
 INFODESK_API int INFO_TestColumnAsks() { return g_standIn.columnAsks; }
 // The quote table's marks: entries of 7 bytes (market, code); the answer, each stock's number of titles
 // dated on the last day, is announced by posting "HqMineInfoMesssage".
-INFODESK_API int INFO_AskHqMineInfo(int count, const uint8_t* stocks) {
+INFODESK_API int INFO_AskHqMineInfo(int count, const uint8_t* stocks)
+{
     if (!g_standIn.on || !g_info.connected || stocks == nullptr || count <= 0) return 0;
     g_standIn.mineCounts.clear();
     for (int i = 0; i < count; ++i) {
@@ -274,13 +300,15 @@ INFODESK_API int INFO_AskHqMineInfo(int count, const uint8_t* stocks) {
     return 1;
 }
 
-INFODESK_API int INFO_GetHqMineInfo(stock_mine_info** out) {
+INFODESK_API int INFO_GetHqMineInfo(stock_mine_info** out)
+{
     const bool any = g_standIn.on && !g_standIn.mineCounts.empty();
     if (out) *out = any ? g_standIn.mineCounts.data() : nullptr;
     return any ? static_cast<int>(g_standIn.mineCounts.size()) : 0;
 }
 
-INFODESK_API int INFO_GetStatus(char* connected, char* hostName, uint16_t* port, char* extra, int16_t) {
+INFODESK_API int INFO_GetStatus(char* connected, char* hostName, uint16_t* port, char* extra, int16_t)
+{
     if (connected) *connected = g_info.connected ? 1 : 0;
     if (hostName) std::strcpy(hostName, g_info.connected ? "模拟资讯主站" : "");
     if (port) *port = 0;

@@ -28,7 +28,7 @@ struct InfoFontEntry {
     int16_t size;
 };
 struct InfoFontBlock {
-    InfoFontEntry fonts[3];   // "System", "Arial", "宋体"
+    InfoFontEntry fonts[3];  // "System", "Arial", "宋体"
 };
 static_assert(sizeof(InfoFontBlock) == 126, "font block is 126 bytes");
 struct InfoMenuBlock {

@@ -9,14 +9,16 @@
 namespace infodesk {
 namespace {
 
-uint32_t Mix(uint32_t h, uint32_t v) {
+uint32_t Mix(uint32_t h, uint32_t v)
+{
     h ^= v;
     h *= 16777619u;
     h ^= h >> 13;
     return h;
 }
 
-uint32_t StockSeed(int market, const char* code) {
+uint32_t StockSeed(int market, const char* code)
+{
     uint32_t h = 2166136261u;
     h = Mix(h, static_cast<uint32_t>(market & 0xFF));
     for (int i = 0; i < 6 && code && code[i]; ++i) h = Mix(h, static_cast<uint8_t>(code[i]));
@@ -24,7 +26,8 @@ uint32_t StockSeed(int market, const char* code) {
 }
 
 // Days since 1970-01-01 of a yyyymmdd day and back (the proleptic Gregorian calendar).
-long DaysOf(int day) {
+long DaysOf(int day)
+{
     int y = day / 10000;
     const int m = day / 100 % 100, d = day % 100;
     y -= m <= 2;
@@ -35,7 +38,8 @@ long DaysOf(int day) {
     return era * 146097 + doe - 719468;
 }
 
-int DayOf(long days) {
+int DayOf(long days)
+{
     days += 719468;
     const long era = (days >= 0 ? days : days - 146096) / 146097;
     const long doe = days - era * 146097;
@@ -48,8 +52,8 @@ int DayOf(long days) {
     return static_cast<int>(y * 10000 + m * 100 + d);
 }
 
-const char* const kTopics[] = {"公司公告", "业绩预告", "股东大会决议", "分红派息实施", "机构调研纪要", "重大合同签订",
-                               "董事会决议", "股份解禁提示"};
+const char* const kTopics[] = {"公司公告",     "业绩预告",     "股东大会决议", "分红派息实施",
+                               "机构调研纪要", "重大合同签订", "董事会决议",   "股份解禁提示"};
 constexpr int kTopicCount = sizeof kTopics / sizeof kTopics[0];
 
 // The times a day's titles take: before the open, in the morning, in the midday break, in the afternoon,
@@ -57,7 +61,8 @@ constexpr int kTopicCount = sizeof kTopics / sizeof kTopics[0];
 const int kTimes[] = {85000, 92000, 93512, 101030, 112959, 121000, 130500, 142000, 150000, 153000, 163000};
 constexpr int kTimeCount = sizeof kTimes / sizeof kTimes[0];
 
-ext_info_title MakeTitle(uint32_t h, int16_t listKind, int id, int day, int time, const char* code, int number) {
+ext_info_title MakeTitle(uint32_t h, int16_t listKind, int id, int day, int time, const char* code, int number)
+{
     ext_info_title t{};
     t.plain = static_cast<int16_t>(h % 3 == 0 ? 0 : 1);
     t.listKind = listKind;
@@ -65,7 +70,8 @@ ext_info_title MakeTitle(uint32_t h, int16_t listKind, int id, int day, int time
     t.date = day;
     t.time = time;
     t.iconKind = static_cast<int16_t>(h % 6);
-    std::snprintf(t.title, sizeof t.title, "%.6s %s（第%d条）", code ? code : "", kTopics[(h >> 8) % kTopicCount], number);
+    std::snprintf(t.title, sizeof t.title, "%.6s %s（第%d条）", code ? code : "", kTopics[(h >> 8) % kTopicCount],
+                  number);
     return t;
 }
 
@@ -73,14 +79,16 @@ ext_info_title MakeTitle(uint32_t h, int16_t listKind, int id, int day, int time
 
 int DayBefore(int day, int days) { return DayOf(DaysOf(day) - days); }
 
-int StockNumber(const char* code) {
+int StockNumber(const char* code)
+{
     if (code == nullptr || std::strlen(code) < 3) return 0;
     int value = 0;
     for (const char* c = code + 2; *c >= '0' && *c <= '9'; ++c) value = value * 10 + (*c - '0');
     return value;
 }
 
-std::vector<ext_info_title> HistoryTitles(int market, const char* code, int lastDay) {
+std::vector<ext_info_title> HistoryTitles(int market, const char* code, int lastDay)
+{
     uint32_t h = Mix(StockSeed(market, code), 0x5A17u);
     const int count = 6 + static_cast<int>(h % 8);
     std::vector<ext_info_title> titles;
@@ -88,7 +96,8 @@ std::vector<ext_info_title> HistoryTitles(int market, const char* code, int last
     for (int i = 0; i < count; ++i) {
         h = Mix(h, static_cast<uint32_t>(i + 1));
         const int time = kTimes[(h >> 5) % kTimeCount];
-        titles.push_back(MakeTitle(h, kInfoListHistory, static_cast<int>(h % 100000) * 100 + i, day, time, code, count - i));
+        titles.push_back(
+            MakeTitle(h, kInfoListHistory, static_cast<int>(h % 100000) * 100 + i, day, time, code, count - i));
         // Every third step or so stays on the same day: two titles of one day.
         const int gap = (h >> 11) % 4 == 0 ? 0 : 2 + static_cast<int>((h >> 15) % 9);
         day = DayBefore(day, gap);
@@ -96,7 +105,8 @@ std::vector<ext_info_title> HistoryTitles(int market, const char* code, int last
     return titles;
 }
 
-int TitlesOnDay(int market, const char* code, int day) {
+int TitlesOnDay(int market, const char* code, int day)
+{
     int n = 0;
     for (const ext_info_title& t : HistoryTitles(market, code, day)) {
         const int date = t.date;
@@ -105,7 +115,8 @@ int TitlesOnDay(int market, const char* code, int day) {
     return n;
 }
 
-std::vector<ext_info_title> DayTitles(int market, const char* code, int day) {
+std::vector<ext_info_title> DayTitles(int market, const char* code, int day)
+{
     uint32_t h = Mix(Mix(StockSeed(market, code), 0xD1u), static_cast<uint32_t>(day));
     const int count = 3 + static_cast<int>(h % 4);
     std::vector<int> times;
@@ -120,12 +131,14 @@ std::vector<ext_info_title> DayTitles(int market, const char* code, int day) {
     std::vector<ext_info_title> titles;
     for (int i = 0; i < count; ++i) {
         h = Mix(h, static_cast<uint32_t>(times[i]));
-        titles.push_back(MakeTitle(h, kInfoListDay, static_cast<int>(h % 100000) * 100 + i, day, times[i], code, count - i));
+        titles.push_back(
+            MakeTitle(h, kInfoListDay, static_cast<int>(h % 100000) * 100 + i, day, times[i], code, count - i));
     }
     return titles;
 }
 
-std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastDay) {
+std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastDay)
+{
     uint32_t h = Mix(StockSeed(market, code), 0x66u);
     const int count = 1 + static_cast<int>(h % 4);
     std::vector<ext_ggbw_title> entries;
@@ -145,7 +158,8 @@ std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastD
     return entries;
 }
 
-std::vector<ext_info_title> ColumnTitles(int column, int lastDay) {
+std::vector<ext_info_title> ColumnTitles(int column, int lastDay)
+{
     static const char* const kTags[] = {"【快讯】", "【公告】", "", "[要闻]", "【研究】", ""};
     std::vector<ext_info_title> titles;
     for (int i = 0; i < kColumnTitleCount; ++i) {

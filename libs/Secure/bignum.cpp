@@ -16,8 +16,7 @@ BigNum BigNum::FromBytes(const uint8_t* bytes, size_t length)
 
 bool BigNum::ToBytes(uint8_t* out, size_t length) const
 {
-    if ((BitLength() + 7) / 8 > length)
-        return false;
+    if ((BitLength() + 7) / 8 > length) return false;
     for (size_t i = 0; i < length; ++i) {
         const size_t fromRight = length - 1 - i;
         const size_t limb = fromRight / 4;
@@ -28,11 +27,9 @@ bool BigNum::ToBytes(uint8_t* out, size_t length) const
 
 size_t BigNum::BitLength() const
 {
-    if (limbs_.empty())
-        return 0;
+    if (limbs_.empty()) return 0;
     size_t bits = 32 * (limbs_.size() - 1);
-    for (uint32_t top = limbs_.back(); top; top >>= 1)
-        ++bits;
+    for (uint32_t top = limbs_.back(); top; top >>= 1) ++bits;
     return bits;
 }
 
@@ -44,11 +41,9 @@ bool BigNum::Bit(size_t index) const
 
 int BigNum::Compare(const BigNum& a, const BigNum& b)
 {
-    if (a.limbs_.size() != b.limbs_.size())
-        return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
     for (size_t i = a.limbs_.size(); i-- > 0;)
-        if (a.limbs_[i] != b.limbs_[i])
-            return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+        if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
     return 0;
 }
 
@@ -86,8 +81,7 @@ BigNum BigNum::Add(const BigNum& a, const BigNum& b)
 BigNum BigNum::Multiply(const BigNum& a, const BigNum& b)
 {
     BigNum r;
-    if (a.IsZero() || b.IsZero())
-        return r;
+    if (a.IsZero() || b.IsZero()) return r;
     r.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
     for (size_t i = 0; i < a.limbs_.size(); ++i) {
         uint64_t carry = 0;
@@ -104,8 +98,7 @@ BigNum BigNum::Multiply(const BigNum& a, const BigNum& b)
 
 BigNum BigNum::Mod(const BigNum& a, const BigNum& m)
 {
-    if (m.IsZero())
-        return BigNum();
+    if (m.IsZero()) return BigNum();
     BigNum r;
     for (size_t i = a.BitLength(); i-- > 0;) {
         // r = 2r + bit, then one conditional subtraction keeps r below m.
@@ -115,10 +108,8 @@ BigNum BigNum::Mod(const BigNum& a, const BigNum& m)
             limb = (limb << 1) | carry;
             carry = next;
         }
-        if (carry)
-            r.limbs_.push_back(carry);
-        if (Compare(r, m) >= 0)
-            r = Subtract(r, m);
+        if (carry) r.limbs_.push_back(carry);
+        if (Compare(r, m) >= 0) r = Subtract(r, m);
     }
     return r;
 }
@@ -133,8 +124,7 @@ struct Montgomery {
     explicit Montgomery(const std::vector<uint32_t>& modulus) : m(modulus)
     {
         uint32_t x = 1;  // Newton's iteration for m[0]^-1 mod 2^32
-        for (int i = 0; i < 5; ++i)
-            x *= 2 - m[0] * x;
+        for (int i = 0; i < 5; ++i) x *= 2 - m[0] * x;
         inverse = 0u - x;
     }
 
@@ -195,8 +185,7 @@ struct Montgomery {
 
 BigNum BigNum::ModPow(const BigNum& base, const BigNum& exponent, const BigNum& m)
 {
-    if (!m.IsOdd())
-        return BigNum();
+    if (!m.IsOdd()) return BigNum();
     const size_t n = m.limbs_.size();
     Montgomery mont(m.limbs_);
 
@@ -215,8 +204,7 @@ BigNum BigNum::ModPow(const BigNum& base, const BigNum& exponent, const BigNum& 
     std::vector<uint32_t> acc = padded(rModM);
     for (size_t i = exponent.BitLength(); i-- > 0;) {
         acc = mont.Multiply(acc, acc);
-        if (exponent.Bit(i))
-            acc = mont.Multiply(acc, baseMont);
+        if (exponent.Bit(i)) acc = mont.Multiply(acc, baseMont);
     }
     std::vector<uint32_t> one(n, 0);
     one[0] = 1;
@@ -230,13 +218,11 @@ BigNum BigNum::ModPow(const BigNum& base, const BigNum& exponent, const BigNum& 
 void BigNum::Wipe()
 {
     volatile uint32_t* p = limbs_.data();
-    for (size_t i = 0; i < limbs_.size(); ++i)
-        p[i] = 0;
+    for (size_t i = 0; i < limbs_.size(); ++i) p[i] = 0;
     limbs_.clear();
 }
 
 void BigNum::Trim()
 {
-    while (!limbs_.empty() && limbs_.back() == 0)
-        limbs_.pop_back();
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
 }

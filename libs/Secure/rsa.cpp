@@ -18,8 +18,7 @@ bool PutField(uint8_t* field, size_t room, const uint8_t* value, size_t length)
         ++value;
         --length;
     }
-    if (length > room)
-        return false;
+    if (length > room) return false;
     std::memset(field, 0, room - length);
     std::memcpy(field + room - length, value, length);
     return true;
@@ -31,39 +30,32 @@ struct WipedBytes {
     ~WipedBytes() { SecureWipe(bytes.data(), static_cast<unsigned>(bytes.size())); }
 };
 
-bool ValidBits(int bits)
-{
-    return bits >= 512 && bits <= kRsaMaxBits && bits % 64 == 0;
-}
+bool ValidBits(int bits) { return bits >= 512 && bits <= kRsaMaxBits && bits % 64 == 0; }
 
 }  // namespace
 
 void SecureWipe(void* data, unsigned length)
 {
-    if (data)
-        SecureZeroMemory(data, length);
+    if (data) SecureZeroMemory(data, length);
 }
 
 TRsa::TRsa(int bits) : bits_(ValidBits(bits) ? bits : 512) {}
 
 bool TRsa::SetBits(int bits)
 {
-    if (!ValidBits(bits))
-        return false;
+    if (!ValidBits(bits)) return false;
     bits_ = bits;
     return true;
 }
 
 int TRsa::R_GeneratePEMKeys(RsaPublicKey* publicKey, RsaPrivateKey* privateKey)
 {
-    if (!publicKey || !privateKey)
-        return 0;
+    if (!publicKey || !privateKey) return 0;
     std::memset(publicKey, 0, sizeof *publicKey);
     std::memset(privateKey, 0, sizeof *privateKey);
 
     BCRYPT_ALG_HANDLE alg = nullptr;
-    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_RSA_ALGORITHM, nullptr, 0) < 0)
-        return 0;
+    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_RSA_ALGORITHM, nullptr, 0) < 0) return 0;
     BCRYPT_KEY_HANDLE key = nullptr;
     WipedBytes blob;
     ULONG size = 0;
@@ -75,8 +67,7 @@ int TRsa::R_GeneratePEMKeys(RsaPublicKey* publicKey, RsaPrivateKey* privateKey)
         ok = BCryptExportKey(key, nullptr, BCRYPT_RSAFULLPRIVATE_BLOB, blob.bytes.data(), size, &size, 0) >= 0 &&
              size >= sizeof(BCRYPT_RSAKEY_BLOB);
     }
-    if (key)
-        BCryptDestroyKey(key);
+    if (key) BCryptDestroyKey(key);
     BCryptCloseAlgorithmProvider(alg, 0);
 
     if (ok) {
@@ -120,8 +111,7 @@ int TRsa::R_GeneratePEMKeys(RsaPublicKey* publicKey, RsaPrivateKey* privateKey)
 
 int TRsa::RSAPrivateBuf(uint8_t* data, int length, const RsaPrivateKey* privateKey)
 {
-    if (!data || !privateKey || length <= 0)
-        return -1;
+    if (!data || !privateKey || length <= 0) return -1;
     const int modulusLength = bits_ / 8;
     if (static_cast<int>(privateKey->bits) != bits_ || length % modulusLength != 0) {
         SecureWipe(data, static_cast<unsigned>(length));
@@ -147,9 +137,8 @@ int TRsa::RSAPrivateBuf(uint8_t* data, int length, const RsaPrivateKey* privateK
         const BigNum m1 = BigNum::ModPow(c, dp, p);
         const BigNum m2 = BigNum::ModPow(c, dq, q);
         const BigNum m2ModP = BigNum::Mod(m2, p);
-        const BigNum difference = BigNum::Compare(m1, m2ModP) >= 0
-                                      ? BigNum::Subtract(m1, m2ModP)
-                                      : BigNum::Subtract(BigNum::Add(m1, p), m2ModP);
+        const BigNum difference = BigNum::Compare(m1, m2ModP) >= 0 ? BigNum::Subtract(m1, m2ModP)
+                                                                   : BigNum::Subtract(BigNum::Add(m1, p), m2ModP);
         const BigNum h = BigNum::Mod(BigNum::Multiply(qInverse, difference), p);
         const BigNum m = BigNum::Add(m2, BigNum::Multiply(q, h));
         if (!m.ToBytes(block.data(), block.size())) {
@@ -158,8 +147,7 @@ int TRsa::RSAPrivateBuf(uint8_t* data, int length, const RsaPrivateKey* privateK
         }
         // 0x00 0x02, at least eight non-zero bytes of padding, 0x00, the message.
         size_t zero = 2;
-        while (zero < block.size() && block[zero] != 0)
-            ++zero;
+        while (zero < block.size() && block[zero] != 0) ++zero;
         if (block[0] != 0 || block[1] != 2 || zero < 10 || zero >= block.size()) {
             ok = false;
             break;
@@ -179,18 +167,14 @@ int TRsa::RSAPrivateBuf(uint8_t* data, int length, const RsaPrivateKey* privateK
 
 int TRsa::RSAPublicBuf(const uint8_t* data, int length, uint8_t* out, int room, const RsaPublicKey* publicKey)
 {
-    if (!data || !out || !publicKey || length <= 0)
-        return -1;
+    if (!data || !out || !publicKey || length <= 0) return -1;
     const int bits = static_cast<int>(publicKey->bits);
-    if (!ValidBits(bits))
-        return -1;
+    if (!ValidBits(bits)) return -1;
     const int modulusLength = bits / 8;
-    if (length > modulusLength - 11 || room < modulusLength)
-        return -1;
+    if (length > modulusLength - 11 || room < modulusLength) return -1;
     const BigNum e = BigNum::FromBytes(publicKey->exponent, kRsaMaxLength);
     const BigNum n = BigNum::FromBytes(publicKey->modulus, kRsaMaxLength);
-    if (n.BitLength() != static_cast<size_t>(bits) || e.IsZero())
-        return -1;
+    if (n.BitLength() != static_cast<size_t>(bits) || e.IsZero()) return -1;
 
     // The provider's public blob: header, exponent, modulus.
     std::vector<uint8_t> eBytes((e.BitLength() + 7) / 8), nBytes(static_cast<size_t>(modulusLength));
@@ -207,18 +191,16 @@ int TRsa::RSAPublicBuf(const uint8_t* data, int length, uint8_t* out, int room, 
     blob.insert(blob.end(), nBytes.begin(), nBytes.end());
 
     BCRYPT_ALG_HANDLE alg = nullptr;
-    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_RSA_ALGORITHM, nullptr, 0) < 0)
-        return -1;
+    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_RSA_ALGORITHM, nullptr, 0) < 0) return -1;
     BCRYPT_KEY_HANDLE key = nullptr;
     ULONG written = 0;
     std::vector<uint8_t> plain(data, data + length);
     bool ok = BCryptImportKeyPair(alg, nullptr, BCRYPT_RSAPUBLIC_BLOB, &key, blob.data(),
                                   static_cast<ULONG>(blob.size()), 0) >= 0 &&
-              BCryptEncrypt(key, plain.data(), static_cast<ULONG>(length), nullptr, nullptr, 0,
-                            out, static_cast<ULONG>(room), &written, BCRYPT_PAD_PKCS1) >= 0;
+              BCryptEncrypt(key, plain.data(), static_cast<ULONG>(length), nullptr, nullptr, 0, out,
+                            static_cast<ULONG>(room), &written, BCRYPT_PAD_PKCS1) >= 0;
     SecureWipe(plain.data(), static_cast<unsigned>(plain.size()));
-    if (key)
-        BCryptDestroyKey(key);
+    if (key) BCryptDestroyKey(key);
     BCryptCloseAlgorithmProvider(alg, 0);
     return ok && static_cast<int>(written) == modulusLength ? modulusLength : -1;
 }

@@ -13,7 +13,7 @@
 #endif
 
 const int kRsaMaxBits = 1024;
-const int kRsaMaxLength = kRsaMaxBits / 8;   // bytes of the largest modulus
+const int kRsaMaxLength = kRsaMaxBits / 8;  // bytes of the largest modulus
 const int kRsaMaxPrimeLength = kRsaMaxLength / 2;
 
 // The public-key record exchanged with the station: the modulus size in bits, then modulus and public

@@ -24,23 +24,18 @@ const wchar_t* DigestName(int algorithm)
 
 TSession::TSession() = default;
 
-TSession::~TSession()
-{
-    SelectAlgo(-1, nullptr, 0);
-}
+TSession::~TSession() { SelectAlgo(-1, nullptr, 0); }
 
 int TSession::SelectAlgo(int algorithm, const uint8_t* key, int keyLength)
 {
-    if (key_)
-        BCryptDestroyKey(static_cast<BCRYPT_KEY_HANDLE>(key_));
+    if (key_) BCryptDestroyKey(static_cast<BCRYPT_KEY_HANDLE>(key_));
     key_ = nullptr;
-    if (algorithm != 0 || !key || (keyLength != 16 && keyLength != 24 && keyLength != 32))
-        return 0;
+    if (algorithm != 0 || !key || (keyLength != 16 && keyLength != 24 && keyLength != 32)) return 0;
     if (!algorithm_) {
         BCRYPT_ALG_HANDLE alg = nullptr;
-        if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_AES_ALGORITHM, nullptr, 0) < 0)
-            return 0;
-        if (BCryptSetProperty(alg, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC)),
+        if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_AES_ALGORITHM, nullptr, 0) < 0) return 0;
+        if (BCryptSetProperty(alg, BCRYPT_CHAINING_MODE,
+                              reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC)),
                               sizeof BCRYPT_CHAIN_MODE_CBC, 0) < 0) {
             BCryptCloseAlgorithmProvider(alg, 0);
             return 0;
@@ -53,19 +48,16 @@ int TSession::SelectAlgo(int algorithm, const uint8_t* key, int keyLength)
     const bool ok = BCryptGenerateSymmetricKey(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), &handle, nullptr, 0, copy,
                                                static_cast<ULONG>(keyLength), 0) >= 0;
     SecureWipe(copy, sizeof copy);
-    if (!ok)
-        return 0;
+    if (!ok) return 0;
     key_ = handle;
     return 1;
 }
 
 int TSession::EncryptBuf(const uint8_t* input, int length, uint8_t* out)
 {
-    if (!key_ || !input || !out || length < 0)
-        return -1;
+    if (!key_ || !input || !out || length < 0) return -1;
     uint8_t iv[kBlock];
-    if (BCryptGenRandom(nullptr, iv, kBlock, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0)
-        return -1;
+    if (BCryptGenRandom(nullptr, iv, kBlock, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) return -1;
     std::vector<uint8_t> plain(input, input + length);
     std::vector<uint8_t> cipher(static_cast<size_t>(length) + kBlock);
     uint8_t chain[kBlock];
@@ -77,8 +69,7 @@ int TSession::EncryptBuf(const uint8_t* input, int length, uint8_t* out)
                                   static_cast<ULONG>(cipher.size()), &written, BCRYPT_BLOCK_PADDING) >= 0 &&
                     written <= cipher.size();
     SecureWipe(plain.data(), static_cast<unsigned>(plain.size()));
-    if (!ok)
-        return -1;
+    if (!ok) return -1;
     std::memcpy(out, iv, kBlock);
     std::memcpy(out + kBlock, cipher.data(), written);
     return kBlock + static_cast<int>(written);
@@ -86,19 +77,17 @@ int TSession::EncryptBuf(const uint8_t* input, int length, uint8_t* out)
 
 int TSession::DecryptBuf(const uint8_t* input, int length, uint8_t* out)
 {
-    if (!key_ || !input || !out || length < 2 * kBlock || length % kBlock != 0)
-        return -1;
+    if (!key_ || !input || !out || length < 2 * kBlock || length % kBlock != 0) return -1;
     uint8_t chain[kBlock];
     std::memcpy(chain, input, kBlock);
     std::vector<uint8_t> cipher(input + kBlock, input + length);
     std::vector<uint8_t> plain(cipher.size());
     ULONG written = 0;
-    const bool ok = BCryptDecrypt(static_cast<BCRYPT_KEY_HANDLE>(key_), cipher.data(), static_cast<ULONG>(cipher.size()),
-                                  nullptr, chain, kBlock, plain.data(), static_cast<ULONG>(plain.size()), &written,
-                                  BCRYPT_BLOCK_PADDING) >= 0 &&
+    const bool ok = BCryptDecrypt(static_cast<BCRYPT_KEY_HANDLE>(key_), cipher.data(),
+                                  static_cast<ULONG>(cipher.size()), nullptr, chain, kBlock, plain.data(),
+                                  static_cast<ULONG>(plain.size()), &written, BCRYPT_BLOCK_PADDING) >= 0 &&
                     written <= plain.size();
-    if (ok)
-        std::memcpy(out, plain.data(), written);
+    if (ok) std::memcpy(out, plain.data(), written);
     SecureWipe(plain.data(), static_cast<unsigned>(plain.size()));
     return ok ? static_cast<int>(written) : -1;
 }
@@ -107,29 +96,23 @@ THash::THash() = default;
 
 THash::~THash()
 {
-    if (hash_)
-        BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
-    if (algorithm_)
-        BCryptCloseAlgorithmProvider(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), 0);
+    if (hash_) BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
+    if (algorithm_) BCryptCloseAlgorithmProvider(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), 0);
 }
 
 int THash::SelectAlgo(int algorithm)
 {
     const wchar_t* name = DigestName(algorithm);
-    if (!name)
-        return 0;
+    if (!name) return 0;
     if (algorithm != algorithmId_) {
-        if (hash_)
-            BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
+        if (hash_) BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
         hash_ = nullptr;
-        if (algorithm_)
-            BCryptCloseAlgorithmProvider(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), 0);
+        if (algorithm_) BCryptCloseAlgorithmProvider(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), 0);
         algorithm_ = nullptr;
         algorithmId_ = -1;
         size_ = 0;
         BCRYPT_ALG_HANDLE alg = nullptr;
-        if (BCryptOpenAlgorithmProvider(&alg, name, nullptr, 0) < 0)
-            return 0;
+        if (BCryptOpenAlgorithmProvider(&alg, name, nullptr, 0) < 0) return 0;
         DWORD length = 0;
         ULONG got = 0;
         if (BCryptGetProperty(alg, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&length), sizeof length, &got, 0) < 0 ||
@@ -147,26 +130,24 @@ int THash::SelectAlgo(int algorithm)
 
 void THash::Restart()
 {
-    if (hash_)
-        BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
+    if (hash_) BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
     hash_ = nullptr;
     BCRYPT_HASH_HANDLE handle = nullptr;
-    if (algorithm_ && BCryptCreateHash(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), &handle, nullptr, 0, nullptr, 0, 0) >= 0)
+    if (algorithm_ &&
+        BCryptCreateHash(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), &handle, nullptr, 0, nullptr, 0, 0) >= 0)
         hash_ = handle;
 }
 
 void THash::Update(const void* data, int length)
 {
-    if (!hash_ || !data || length <= 0)
-        return;
+    if (!hash_ || !data || length <= 0) return;
     BCryptHashData(static_cast<BCRYPT_HASH_HANDLE>(hash_), static_cast<PUCHAR>(const_cast<void*>(data)),
                    static_cast<ULONG>(length), 0);
 }
 
 int THash::Final(uint8_t* out)
 {
-    if (!hash_ || !out)
-        return 0;
+    if (!hash_ || !out) return 0;
     const bool ok = BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(hash_), out, static_cast<ULONG>(size_), 0) >= 0;
     Restart();
     return ok ? size_ : 0;

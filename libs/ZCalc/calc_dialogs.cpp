@@ -13,14 +13,16 @@ namespace {
 
 const char* const kKindNames[CALC_KIND_COUNT] = {"技术指标公式", "条件选股公式", "交易系统公式", "五彩K线公式"};
 
-HINSTANCE ModuleInstance() {
+HINSTANCE ModuleInstance()
+{
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&ModuleInstance), &module);
     return module;
 }
 
-std::string WindowText(HWND dlg, int id) {
+std::string WindowText(HWND dlg, int id)
+{
     HWND w = GetDlgItem(dlg, id);
     int len = GetWindowTextLengthA(w);
     std::string s(static_cast<size_t>(len) + 1, '\0');
@@ -29,14 +31,16 @@ std::string WindowText(HWND dlg, int id) {
     return s;
 }
 
-std::string Trimmed(std::string s) {
+std::string Trimmed(std::string s)
+{
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     return s.substr(i);
 }
 
-std::string FloatText(float v) {
+std::string FloatText(float v)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
@@ -52,7 +56,8 @@ struct PasswordState {
     const std::string* formulaName;
 };
 
-INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     const PasswordState* st = reinterpret_cast<const PasswordState*>(GetWindowLongPtrA(dlg, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
@@ -78,9 +83,7 @@ INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) 
             SendMessageA(edit, EM_SCROLLCARET, 0, 0);
             return TRUE;
         }
-        case IDCANCEL:
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
         }
         break;
     }
@@ -88,7 +91,8 @@ INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 // True when the formula has no password or the user typed it.
-bool PasswordGiven(HWND owner, const zcalc::FormulaDef* def) {
+bool PasswordGiven(HWND owner, const zcalc::FormulaDef* def)
+{
     if (!def || def->password.empty()) return true;
     PasswordState st{&def->password, &def->name};
     return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FORMULA_PASSWORD), owner, PasswordProc,
@@ -100,13 +104,14 @@ bool PasswordGiven(HWND owner, const zcalc::FormulaDef* def) {
 struct EditorState {
     CalcEngine* engine;
     int kind;
-    int index;   // -1: a new formula
+    int index;  // -1: a new formula
     int period;
     bool changed;
 };
 
 // Puts the caret on the place of a compile error and names it below the source.
-void ShowCompileError(HWND dlg, const zcalc::CompileError& e) {
+void ShowCompileError(HWND dlg, const zcalc::CompileError& e)
+{
     HWND src = GetDlgItem(dlg, IDC_SOURCE);
     LRESULT lineStart = SendMessageA(src, EM_LINEINDEX, static_cast<WPARAM>(e.line - 1), 0);
     if (lineStart < 0) lineStart = 0;
@@ -118,7 +123,8 @@ void ShowCompileError(HWND dlg, const zcalc::CompileError& e) {
     SetDlgItemTextA(dlg, IDC_ERROR, text);
 }
 
-zcalc::FormulaDef DefFromFields(HWND dlg, const EditorState& st) {
+zcalc::FormulaDef DefFromFields(HWND dlg, const EditorState& st)
+{
     zcalc::FormulaDef def;
     const zcalc::FormulaDef* old = st.engine->formulas.Def(st.kind, st.index);
     if (old) def = *old;
@@ -129,8 +135,10 @@ zcalc::FormulaDef DefFromFields(HWND dlg, const EditorState& st) {
     def.source = WindowText(dlg, IDC_SOURCE);
     def.usage = WindowText(dlg, IDC_USAGE);
     if (st.kind == CALC_INDICATOR) {
-        if (IsDlgButtonChecked(dlg, IDC_MAINCHART) == BST_CHECKED) def.displayFlags |= 1u;
-        else def.displayFlags &= ~1u;
+        if (IsDlgButtonChecked(dlg, IDC_MAINCHART) == BST_CHECKED)
+            def.displayFlags |= 1u;
+        else
+            def.displayFlags &= ~1u;
     }
     if (!old) {
         const zcalc::CategoryNode* nodes = nullptr;
@@ -160,7 +168,8 @@ zcalc::FormulaDef DefFromFields(HWND dlg, const EditorState& st) {
     return def;
 }
 
-bool CompileFields(HWND dlg, const EditorState& st) {
+bool CompileFields(HWND dlg, const EditorState& st)
+{
     zcalc::FormulaDef def = DefFromFields(dlg, st);
     std::vector<std::string> names;
     for (const zcalc::FormulaParamDef& p : def.params) names.push_back(p.name);
@@ -177,7 +186,8 @@ bool CompileFields(HWND dlg, const EditorState& st) {
 }
 
 // True when it put the focus on the place of a compile error.
-bool FillEditor(HWND dlg, const EditorState& st) {
+bool FillEditor(HWND dlg, const EditorState& st)
+{
     const zcalc::FormulaDef* def = st.engine->formulas.Def(st.kind, st.index);
     SetDlgItemTextA(dlg, IDC_KINDTEXT, kKindNames[st.kind]);
     SendDlgItemMessageA(dlg, IDC_NAME, EM_LIMITTEXT, 13, 0);
@@ -208,7 +218,8 @@ bool FillEditor(HWND dlg, const EditorState& st) {
     return true;
 }
 
-INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     EditorState* st = reinterpret_cast<EditorState*>(GetWindowLongPtrA(dlg, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
@@ -236,16 +247,15 @@ INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndDialog(dlg, IDOK);
             return TRUE;
         }
-        case IDCANCEL:
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
         }
         break;
     }
     return FALSE;
 }
 
-int RunEditor(CalcEngine& engine, HWND owner, int kind, int index, int period, bool passwordTyped = false) {
+int RunEditor(CalcEngine& engine, HWND owner, int kind, int index, int period, bool passwordTyped = false)
+{
     if (kind < 0 || kind >= CALC_KIND_COUNT) return 0;
     if (index >= engine.formulas.Count(kind)) return 0;
     if (!passwordTyped && !PasswordGiven(owner, engine.formulas.Def(kind, index))) return 0;
@@ -264,7 +274,8 @@ struct ManagerState {
 
 LPARAM LeafParam(int kind, int index) { return (static_cast<LPARAM>(kind) << 16) | index; }
 
-void FillTree(HWND dlg, const ManagerState& st, int selectKind, int selectIndex) {
+void FillTree(HWND dlg, const ManagerState& st, int selectKind, int selectIndex)
+{
     HWND tree = GetDlgItem(dlg, IDC_TREE);
     SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
     TreeView_DeleteAllItems(tree);
@@ -276,7 +287,8 @@ void FillTree(HWND dlg, const ManagerState& st, int selectKind, int selectIndex)
         ins.item.mask = TVIF_TEXT | TVIF_PARAM;
         ins.item.pszText = const_cast<char*>(kKindNames[kind]);
         ins.item.lParam = -1 - kind;
-        HTREEITEM kindItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+        HTREEITEM kindItem =
+            reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
         const zcalc::CategoryNode* nodes = nullptr;
         int nodeCount = zcalc::TreeNodes(kind, &nodes);
         std::vector<HTREEITEM> nodeItems;
@@ -284,7 +296,8 @@ void FillTree(HWND dlg, const ManagerState& st, int selectKind, int selectIndex)
             ins.hParent = kindItem;
             ins.item.pszText = const_cast<char*>(nodes[k].name);
             ins.item.lParam = -1 - kind;
-            nodeItems.push_back(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
+            nodeItems.push_back(
+                reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
         }
         for (int i = 0; i < st.engine->formulas.Count(kind); ++i) {
             const tag_INDEXINFO* r = st.engine->formulas.Record(kind, i);
@@ -292,12 +305,13 @@ void FillTree(HWND dlg, const ManagerState& st, int selectKind, int selectIndex)
             for (int k = 0; k < nodeCount; ++k)
                 if (nodes[k].id == r->category) parent = nodeItems[static_cast<size_t>(k)];
             char text[100];
-            std::snprintf(text, sizeof text, "%s%s %s", r->name, (r->stateFlags & CALC_STATE_NOT_COMPILED) ? "(未通过)" : "",
-                          r->description);
+            std::snprintf(text, sizeof text, "%s%s %s", r->name,
+                          (r->stateFlags & CALC_STATE_NOT_COMPILED) ? "(未通过)" : "", r->description);
             ins.hParent = parent;
             ins.item.pszText = text;
             ins.item.lParam = LeafParam(kind, i);
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+            HTREEITEM item =
+                reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
             if (kind == selectKind && i == selectIndex) select = item;
         }
         if (kind == 0) TreeView_Expand(tree, kindItem, TVE_EXPAND);
@@ -310,7 +324,8 @@ void FillTree(HWND dlg, const ManagerState& st, int selectKind, int selectIndex)
 }
 
 // The selected item's lParam: a formula (kind << 16 | index) or -1 - kind for a folder.
-LPARAM SelectedParam(HWND dlg) {
+LPARAM SelectedParam(HWND dlg)
+{
     HWND tree = GetDlgItem(dlg, IDC_TREE);
     HTREEITEM item = TreeView_GetSelection(tree);
     if (!item) return -1;
@@ -321,7 +336,8 @@ LPARAM SelectedParam(HWND dlg) {
     return it.lParam;
 }
 
-void ShowSelection(HWND dlg, const ManagerState& st) {
+void ShowSelection(HWND dlg, const ManagerState& st)
+{
     LPARAM p = SelectedParam(dlg);
     std::string info;
     if (p >= 0) {
@@ -338,7 +354,8 @@ void ShowSelection(HWND dlg, const ManagerState& st) {
     EnableWindow(GetDlgItem(dlg, IDC_DELETE), p >= 0);
 }
 
-INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     ManagerState* st = reinterpret_cast<ManagerState*>(GetWindowLongPtrA(dlg, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
@@ -349,7 +366,8 @@ INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
-        if (nm->idFrom == IDC_TREE && (nm->code == TVN_SELCHANGEDA || nm->code == TVN_SELCHANGEDW)) ShowSelection(dlg, *st);
+        if (nm->idFrom == IDC_TREE && (nm->code == TVN_SELCHANGEDA || nm->code == TVN_SELCHANGEDW))
+            ShowSelection(dlg, *st);
         if (nm->idFrom == IDC_TREE && nm->code == NM_DBLCLK && SelectedParam(dlg) >= 0)
             PostMessageA(dlg, WM_COMMAND, IDC_EDIT, 0);
         break;
@@ -392,9 +410,7 @@ INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         }
-        case IDCANCEL:
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
         }
         break;
     }
@@ -404,7 +420,8 @@ INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int RunFormulaManager(CalcEngine& engine) {
+int RunFormulaManager(CalcEngine& engine)
+{
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     ManagerState st{&engine, false};
@@ -413,6 +430,7 @@ int RunFormulaManager(CalcEngine& engine) {
     return st.changed ? 1 : 0;
 }
 
-int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period, bool passwordTyped) {
+int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period, bool passwordTyped)
+{
     return RunEditor(engine, GetActiveWindow(), kind, index, period, passwordTyped);
 }

@@ -35,7 +35,7 @@ public:
     const CALCBAR* input = nullptr;
     std::vector<CALCBAR> fetched;
     int barCount = 0;
-    std::vector<void*> arrayPool;   // output arrays given back, for reuse
+    std::vector<void*> arrayPool;  // output arrays given back, for reuse
 
 private:
     double Capital();
@@ -45,7 +45,7 @@ private:
     static bool WriteFileReplacing(const std::string& path, const std::string& text);
 
     std::string m_userFile;
-    int m_loadedCount = 0;      // definitions the user text had after the load
+    int m_loadedCount = 0;  // definitions the user text had after the load
     int m_loadedEdits = 0;
     bool m_keepFile = false;
     std::string m_code;

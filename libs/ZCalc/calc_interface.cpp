@@ -21,11 +21,13 @@ struct ArrayHeader {
 };
 constexpr uint32_t kArrayMark = 0x5A43464Cu;
 
-ArrayHeader* HeaderOf(const float* data) {
+ArrayHeader* HeaderOf(const float* data)
+{
     return reinterpret_cast<ArrayHeader*>(const_cast<char*>(reinterpret_cast<const char*>(data)) - sizeof(ArrayHeader));
 }
 
-std::string ReadWholeFile(const std::string& path, bool* exists) {
+std::string ReadWholeFile(const std::string& path, bool* exists)
+{
     std::string text;
     FILE* f = std::fopen(path.c_str(), "rb");
     *exists = f != nullptr;
@@ -39,7 +41,8 @@ std::string ReadWholeFile(const std::string& path, bool* exists) {
 
 }  // namespace
 
-size_t OutputArrayRoom(const float* data) {
+size_t OutputArrayRoom(const float* data)
+{
     if (!data) return 0;
     const ArrayHeader* h = HeaderOf(data);
     return h->mark == kArrayMark ? static_cast<size_t>(h->room) : 0;
@@ -47,7 +50,8 @@ size_t OutputArrayRoom(const float* data) {
 
 // --- CalcEngine ---
 
-int CalcEngine::Load(const std::string& userFolder) {
+int CalcEngine::Load(const std::string& userFolder)
+{
     m_userFile = userFolder;
     if (!m_userFile.empty() && m_userFile.back() != '\\' && m_userFile.back() != '/') m_userFile += '\\';
     m_userFile += USER_FORMULA_FILE;
@@ -67,7 +71,8 @@ int CalcEngine::Load(const std::string& userFolder) {
     return CALC_LOAD_DAMAGED_SET_ASIDE;
 }
 
-bool CalcEngine::WriteFileReplacing(const std::string& path, const std::string& text) {
+bool CalcEngine::WriteFileReplacing(const std::string& path, const std::string& text)
+{
     std::string temp = path + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
@@ -80,7 +85,8 @@ bool CalcEngine::WriteFileReplacing(const std::string& path, const std::string& 
     return true;
 }
 
-bool CalcEngine::Save() {
+bool CalcEngine::Save()
+{
     if (m_userFile.empty() || m_keepFile) return false;
     std::string text = formulas.UserText();
     // Fewer definitions than were read, with no change by the user, would lose some of them.
@@ -88,7 +94,8 @@ bool CalcEngine::Save() {
     return WriteFileReplacing(m_userFile, text);
 }
 
-int CalcEngine::SetBars(const char* code, int market, int period, const CALCBAR* src, int count) {
+int CalcEngine::SetBars(const char* code, int market, int period, const CALCBAR* src, int count)
+{
     if (count < 0 || (count > 0 && !src)) return -1;
     input = count > 0 ? src : nullptr;
     barCount = count;
@@ -101,7 +108,8 @@ int CalcEngine::SetBars(const char* code, int market, int period, const CALCBAR*
 }
 
 int CalcEngine::Fetch(const char* code, int market, int period, int count, tag_NTime from, tag_NTime to, int adjust,
-                      int variant) {
+                      int variant)
+{
     input = nullptr;
     barCount = 0;
     m_eval.SetInput(nullptr, 0, 0);
@@ -111,12 +119,13 @@ int CalcEngine::Fetch(const char* code, int market, int period, int count, tag_N
         wanted = dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), nullptr, -1, from, to,
                         static_cast<uint8_t>(adjust), static_cast<uint32_t>(variant));
     }
-    wanted = std::min(wanted, 32767);   // the provider's count is 16 bits
+    wanted = std::min(wanted, 32767);  // the provider's count is 16 bits
     if (wanted < 1) return 0;
     // Fetched straight into the engine's own bars (kept between inputs: no heap churn per stock).
     if (fetched.size() < static_cast<size_t>(wanted)) fetched.resize(static_cast<size_t>(wanted));
-    int got = dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), fetched.data(),
-                     static_cast<int16_t>(wanted), from, to, static_cast<uint8_t>(adjust), static_cast<uint32_t>(variant));
+    int got =
+        dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), fetched.data(),
+               static_cast<int16_t>(wanted), from, to, static_cast<uint8_t>(adjust), static_cast<uint32_t>(variant));
     if (got < 1) return 0;
     got = std::min(got, wanted);
     input = fetched.data();
@@ -130,7 +139,8 @@ int CalcEngine::Fetch(const char* code, int market, int period, int count, tag_N
 }
 
 // Tradable share capital in lots, from the base-information record (float LTAG x 10000 at 49).
-double CalcEngine::Capital() {
+double CalcEngine::Capital()
+{
     if (!m_capitalKnown) {
         m_capitalKnown = true;
         m_capital = 0;
@@ -147,7 +157,8 @@ double CalcEngine::Capital() {
     return m_capital;
 }
 
-int CalcEngine::Calc(int kind, int index, float** outputs) {
+int CalcEngine::Calc(int kind, int index, float** outputs)
+{
     m_refusal.clear();
     if (!outputs) return -1;
     tag_INDEXINFO* rec = formulas.Record(kind, index);
@@ -181,13 +192,15 @@ int CalcEngine::Calc(int kind, int index, float** outputs) {
 
 CalcInterface::CalcInterface() : m_pData(nullptr), m_engine(new CalcEngine) {}
 
-CalcInterface::~CalcInterface() {
+CalcInterface::~CalcInterface()
+{
     m_engine->Save();
     for (void* block : m_engine->arrayPool) ::operator delete(block);
     delete m_engine;
 }
 
-int CalcInterface::Init(const char* homeFolder, const char* userFolder, const char*, const char*) {
+int CalcInterface::Init(const char* homeFolder, const char* userFolder, const char*, const char*)
+{
     if (!homeFolder || !userFolder || !*userFolder) return 0;
     return m_engine->Load(userFolder);
 }
@@ -200,7 +213,8 @@ int CalcInterface::GetIndexNum(uint8_t kind) { return m_engine->formulas.Count(k
 
 tag_INDEXINFO* CalcInterface::GetIndexInfo(uint8_t kind, int index) { return m_engine->formulas.Record(kind, index); }
 
-tag_INDEXINFO* CalcInterface::GetIndexInfo(uint8_t kind, const char* name) {
+tag_INDEXINFO* CalcInterface::GetIndexInfo(uint8_t kind, const char* name)
+{
     return m_engine->formulas.Record(kind, m_engine->formulas.Find(kind, name));
 }
 
@@ -210,7 +224,8 @@ int CalcInterface::GetTypeNum() { return zcalc::IndicatorTypeCount(); }
 
 const char* CalcInterface::GetTypeName(int type) { return zcalc::IndicatorTypeName(type); }
 
-int CalcInterface::GetTreeInfo(FormulaTreeNode* buffer, int kind, int) {
+int CalcInterface::GetTreeInfo(FormulaTreeNode* buffer, int kind, int)
+{
     const zcalc::CategoryNode* nodes = nullptr;
     int count = zcalc::TreeNodes(kind, &nodes);
     if (!buffer) return count;
@@ -224,7 +239,8 @@ int CalcInterface::GetTreeInfo(FormulaTreeNode* buffer, int kind, int) {
 }
 
 // No exception leaves the engine: the client calls it from window code. A failed input leaves no bars.
-int CalcInterface::InputData(const char* code, int market, int period, const CALCBAR* bars, int count, int, int) {
+int CalcInterface::InputData(const char* code, int market, int period, const CALCBAR* bars, int count, int, int)
+{
     int n = -1;
     try {
         n = m_engine->SetBars(code, market, period, bars, count);
@@ -238,7 +254,8 @@ int CalcInterface::InputData(const char* code, int market, int period, const CAL
 namespace {
 
 int FetchInput(CalcEngine& engine, const char* code, int market, int period, int count, tag_NTime from, tag_NTime to,
-               int adjust, int variant) {
+               int adjust, int variant)
+{
     try {
         return engine.Fetch(code, market, period, count, from, to, adjust, variant);
     } catch (...) {
@@ -249,7 +266,8 @@ int FetchInput(CalcEngine& engine, const char* code, int market, int period, int
 
 }  // namespace
 
-int CalcInterface::InputDataInfo(const char* code, int market, int period, int count, int adjust, int variant) {
+int CalcInterface::InputDataInfo(const char* code, int market, int period, int count, int adjust, int variant)
+{
     tag_NTime none{};
     int n = FetchInput(*m_engine, code, market, period, count, none, none, adjust, variant);
     m_pData = n > 0 ? const_cast<CALCBAR*>(m_engine->input) : nullptr;
@@ -257,13 +275,15 @@ int CalcInterface::InputDataInfo(const char* code, int market, int period, int c
 }
 
 int CalcInterface::InputDataInfo(const char* code, int market, int period, tag_NTime from, tag_NTime to, int adjust,
-                                 int variant) {
+                                 int variant)
+{
     int n = FetchInput(*m_engine, code, market, period, -1, from, to, adjust, variant);
     m_pData = n > 0 ? const_cast<CALCBAR*>(m_engine->input) : nullptr;
     return n;
 }
 
-float* CalcInterface::Allocfloat(uint16_t count) {
+float* CalcInterface::Allocfloat(uint16_t count)
+{
     size_t room = zcalc::OutputRoom(count);
     // Screening runs free and allocate arrays for every stock: reuse the ones given back.
     std::vector<void*>& pool = m_engine->arrayPool;
@@ -289,17 +309,21 @@ float* CalcInterface::Allocfloat(uint16_t count) {
     return data;
 }
 
-void CalcInterface::Freefloat(float* data) {
+void CalcInterface::Freefloat(float* data)
+{
     if (!data) return;
     ArrayHeader* h = HeaderOf(data);
-    if (h->mark != kArrayMark) return;   // not ours: leave it
+    if (h->mark != kArrayMark) return;  // not ours: leave it
     h->mark = 0;
     std::vector<void*>& pool = m_engine->arrayPool;
-    if (pool.size() < 64) pool.push_back(h);
-    else ::operator delete(h);
+    if (pool.size() < 64)
+        pool.push_back(h);
+    else
+        ::operator delete(h);
 }
 
-int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
+int CalcInterface::Calc(uint8_t kind, int index, float** outputs)
+{
     try {
         return m_engine->Calc(kind, index, outputs);
     } catch (...) {
@@ -310,7 +334,8 @@ int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
 
 const char* CalcInterface::CalcRefusal() { return m_engine->Refusal().c_str(); }
 
-int CalcInterface::PopupDlg(int kind, int index, int16_t period, bool passwordTyped) {
+int CalcInterface::PopupDlg(int kind, int index, int16_t period, bool passwordTyped)
+{
     int changed =
         kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period, passwordTyped);
     if (changed) m_engine->Save();
@@ -323,7 +348,8 @@ CalcWorker::CalcWorker(CalcInterface& calc) : m_context(new zcalc::CalcContext(c
 
 CalcWorker::~CalcWorker() { delete m_context; }
 
-int CalcWorker::InputData(const CALCBAR* bars, int count, double capital) {
+int CalcWorker::InputData(const CALCBAR* bars, int count, double capital)
+{
     try {
         return m_context->SetInput(bars, count, capital);
     } catch (...) {
@@ -332,7 +358,8 @@ int CalcWorker::InputData(const CALCBAR* bars, int count, double capital) {
     }
 }
 
-const float* CalcWorker::Calc(uint8_t kind, int index, const float* params, int paramCount, int line) {
+const float* CalcWorker::Calc(uint8_t kind, int index, const float* params, int paramCount, int line)
+{
     try {
         return m_context->Calc(kind, index, params, paramCount, line);
     } catch (...) {
@@ -341,7 +368,8 @@ const float* CalcWorker::Calc(uint8_t kind, int index, const float* params, int 
 }
 
 bool CalcWorker::CalcLines(uint8_t kind, int index, const float* params, int paramCount, int lineCount,
-                           const float** lines) {
+                           const float** lines)
+{
     try {
         return m_context->CalcLines(kind, index, params, paramCount, lineCount, lines);
     } catch (...) {

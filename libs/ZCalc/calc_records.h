@@ -8,12 +8,14 @@
 
 // The float whose bits are 0xF8F8F8F8 marks "no value" in every output line. Compare the bits.
 constexpr uint32_t CALC_NODATA_BITS = 0xF8F8F8F8u;
-inline float CalcNoData() {
+inline float CalcNoData()
+{
     float f;
     std::memcpy(&f, &CALC_NODATA_BITS, 4);
     return f;
 }
-inline bool IsCalcNoData(float v) {
+inline bool IsCalcNoData(float v)
+{
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
     return bits == CALC_NODATA_BITS;
@@ -30,8 +32,15 @@ constexpr int CALC_MAX_LINES = 16;
 enum CalcDrawCode { DRAW_LINE = 0, DRAW_KLINE = 1, DRAW_STICKBAND = 2, DRAW_ICON = 3, DRAW_TEXT = 4 };
 // Line styles of an output line record.
 enum CalcLineStyle {
-    STYLE_LINE = 0, STYLE_VOLSTICK = 1, STYLE_COLORSTICK = 2, STYLE_STICK = 4, STYLE_LINESTICK = 5,
-    STYLE_POINTDOT = 6, STYLE_CROSSDOT = 7, STYLE_CIRCLEDOT = 8, STYLE_NODRAW = 255
+    STYLE_LINE = 0,
+    STYLE_VOLSTICK = 1,
+    STYLE_COLORSTICK = 2,
+    STYLE_STICK = 4,
+    STYLE_LINESTICK = 5,
+    STYLE_POINTDOT = 6,
+    STYLE_CROSSDOT = 7,
+    STYLE_CIRCLEDOT = 8,
+    STYLE_NODRAW = 255
 };
 // State flags of a formula record.
 constexpr uint32_t CALC_STATE_GROUP = 0x01;
@@ -71,14 +80,14 @@ struct INDEXPARAM {
     float maxValue;
     float step;
     float defValue;
-    float value[CALC_PERIOD_COUNT];   // current values by period code
+    float value[CALC_PERIOD_COUNT];  // current values by period code
 };
 static_assert(sizeof(INDEXPARAM) == 80, "INDEXPARAM is 80 bytes");
 
 struct INDEXLINE {
     char name[16];
-    int32_t style;     // CalcLineStyle
-    uint32_t color;    // a COLORREF; above 0xFFFFFF: the chart's palette
+    int32_t style;   // CalcLineStyle
+    uint32_t color;  // a COLORREF; above 0xFFFFFF: the chart's palette
     int32_t width;
 };
 static_assert(sizeof(INDEXLINE) == 28, "INDEXLINE is 28 bytes");
@@ -86,25 +95,25 @@ static_assert(sizeof(INDEXLINE) == 28, "INDEXLINE is 28 bytes");
 // The formula record. Offsets up to 1072 are fixed for the client; the two text fields are
 // pointer-size, so the record is larger than 1,088 bytes: walk the records by sizeof(tag_INDEXINFO).
 struct tag_INDEXINFO {
-    int16_t number;                 // 0
-    uint8_t kind;                   // 2
-    char name[14];                  // 3
-    char description[50];           // 17
-    uint8_t category;               // 67  tree node id
-    uint32_t displayFlags;          // 68  bit 0: on the price chart; 0x20 trajectory; 0x40 dots vs price
-    uint8_t paramCount;             // 72
+    int16_t number;                      // 0
+    uint8_t kind;                        // 2
+    char name[14];                       // 3
+    char description[50];                // 17
+    uint8_t category;                    // 67  tree node id
+    uint32_t displayFlags;               // 68  bit 0: on the price chart; 0x20 trajectory; 0x40 dots vs price
+    uint8_t paramCount;                  // 72
     INDEXPARAM params[CALC_MAX_PARAMS];  // 73
-    uint8_t lineCount;              // 553
+    uint8_t lineCount;                   // 553
     INDEXLINE lines[CALC_MAX_LINES];     // 554
-    uint8_t drawSwitch;             // 1002
-    uint8_t guideCount;             // 1003
-    float guides[4];                // 1004
-    float levels[7];                // 1020
-    char password[24];              // 1048
-    const char* paramText;          // 1072
-    const char* usageText;          // 1080
-    uint32_t stateFlags;            // 1088
-    uint32_t reserved;              // 1092
+    uint8_t drawSwitch;                  // 1002
+    uint8_t guideCount;                  // 1003
+    float guides[4];                     // 1004
+    float levels[7];                     // 1020
+    char password[24];                   // 1048
+    const char* paramText;               // 1072
+    const char* usageText;               // 1080
+    uint32_t stateFlags;                 // 1088
+    uint32_t reserved;                   // 1092
 };
 static_assert(offsetof(tag_INDEXINFO, params) == 73, "parameters at 73");
 static_assert(offsetof(tag_INDEXINFO, lineCount) == 553, "line count at 553");

@@ -72,7 +72,7 @@ private:
     DWORD m_style = kZListFullRow | kZListGridLines;
     std::vector<ZColumn> m_columns;
     std::vector<ZRow> m_rows;
-    std::vector<int> m_order;     // shown position -> row
+    std::vector<int> m_order;  // shown position -> row
     int m_sortColumn = -1;
     bool m_ascending = true;
 };
@@ -86,8 +86,7 @@ LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     CZList* list = ListOf(window);
-    if (list && message != WM_NCCREATE && message != WM_NCDESTROY)
-        return list->FrameProc(message, wParam, lParam);
+    if (list && message != WM_NCCREATE && message != WM_NCDESTROY) return list->FrameProc(message, wParam, lParam);
     return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -99,16 +98,14 @@ LRESULT CALLBACK ChildProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     char className[32] = "";
     ::GetClassNameA(window, className, sizeof className);
     const bool header = std::strcmp(className, WC_HEADERA) == 0;
-    if (header)
-        frame = ::GetParent(frame);
+    if (header) frame = ::GetParent(frame);
     CZList* list = frame ? ListOf(frame) : nullptr;
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         ::RemovePropA(window, kOldProcProperty);
         return ::CallWindowProcA(old, window, message, wParam, lParam);
     }
-    if (!list)
-        return ::CallWindowProcA(old, window, message, wParam, lParam);
+    if (!list) return ::CallWindowProcA(old, window, message, wParam, lParam);
     return header ? list->HeaderProc(old, window, message, wParam, lParam)
                   : list->ListProc(old, window, message, wParam, lParam);
 }
@@ -122,8 +119,7 @@ void Subclass(HWND window)
 bool RegisterFrame()
 {
     WNDCLASSA wc = {};
-    if (::GetClassInfoA(g_module, kFrameClass, &wc))
-        return true;
+    if (::GetClassInfoA(g_module, kFrameClass, &wc)) return true;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = FrameProcedure;
     wc.hInstance = g_module;
@@ -140,8 +136,7 @@ std::string FormatCell(const ZColumn& column, const ZListCell& cell, double* key
     }
     if (column.kind == kZListNumber) {
         *key = cell.value.number;
-        if (cell.text)
-            return cell.text;
+        if (cell.text) return cell.text;
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", std::clamp(column.decimals, 0, 6), cell.value.number);
         return text;
@@ -155,26 +150,21 @@ CZList::CZList(HWND parent, const RECT& rect, UINT id)
     const COLORREF defaults[8] = {0x000000, 0xC0C0C0, 0x800000, 0xFFFFFF, 0x303030, 0xC0C0C0, 0x404040, 0x00FFFF};
     std::fill(std::begin(m_colors.colors), std::end(m_colors.colors), 0);
     std::copy(std::begin(defaults), std::end(defaults), m_colors.colors);
-    if (!RegisterFrame())
-        return;
+    if (!RegisterFrame()) return;
     m_frame = ::CreateWindowExA(0, kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left, rect.top,
                                 rect.right - rect.left, rect.bottom - rect.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), g_module, this);
-    if (!m_frame)
-        return;
+    if (!m_frame) return;
     m_font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    if (HFONT parentFont = reinterpret_cast<HFONT>(::SendMessageA(parent, WM_GETFONT, 0, 0)))
-        m_font = parentFont;
-    m_list = ::CreateWindowExA(0, WC_LISTVIEWA, "",
-                               WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                               0, 0, rect.right - rect.left, rect.bottom - rect.top, m_frame, nullptr, g_module, nullptr);
-    if (!m_list)
-        return;
+    if (HFONT parentFont = reinterpret_cast<HFONT>(::SendMessageA(parent, WM_GETFONT, 0, 0))) m_font = parentFont;
+    m_list = ::CreateWindowExA(
+        0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0,
+        0, rect.right - rect.left, rect.bottom - rect.top, m_frame, nullptr, g_module, nullptr);
+    if (!m_list) return;
     ::SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     m_header = ListView_GetHeader(m_list);
     Subclass(m_list);
-    if (m_header)
-        Subclass(m_header);
+    if (m_header) Subclass(m_header);
     m_settings.owner = parent;
     m_settings.headerLines = 2;
 }
@@ -202,10 +192,8 @@ void CZList::SetExtendedStyle(DWORD style, BOOL)
 {
     m_style = style;
     DWORD list = LVS_EX_DOUBLEBUFFER;
-    if (style & kZListGridLines)
-        list |= LVS_EX_GRIDLINES;
-    if (style & kZListFullRow)
-        list |= LVS_EX_FULLROWSELECT;
+    if (style & kZListGridLines) list |= LVS_EX_GRIDLINES;
+    if (style & kZListFullRow) list |= LVS_EX_FULLROWSELECT;
     ListView_SetExtendedListViewStyle(m_list, list);
 }
 
@@ -221,8 +209,7 @@ void CZList::SetColors(const ZListColors* colors)
 void CZList::DeleteAllColumns()
 {
     DeleteAllRows();
-    while (ListView_DeleteColumn(m_list, 0)) {
-    }
+    while (ListView_DeleteColumn(m_list, 0)) {}
     m_columns.clear();
     m_sortColumn = -1;
 }
@@ -299,15 +286,13 @@ int CZList::AddRow(const ZListCell* cells, BOOL last)
 
 ZRow* CZList::RowAt(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_order.size()))
-        return nullptr;
+    if (row < 0 || row >= static_cast<int>(m_order.size())) return nullptr;
     return &m_rows[static_cast<size_t>(m_order[static_cast<size_t>(row)])];
 }
 
 void CZList::SetRowData(int row, LPARAM data)
 {
-    if (ZRow* r = RowAt(row))
-        r->data = data;
+    if (ZRow* r = RowAt(row)) r->data = data;
 }
 
 LPARAM CZList::GetRowData(int row)
@@ -318,8 +303,7 @@ LPARAM CZList::GetRowData(int row)
 
 void CZList::SetSelectedRow(int row)
 {
-    if (!RowAt(row))
-        return;
+    if (!RowAt(row)) return;
     ListView_SetItemState(m_list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_EnsureVisible(m_list, row, FALSE);
 }
@@ -327,8 +311,7 @@ void CZList::SetSelectedRow(int row)
 const char* CZList::GetCellText(int row, int column)
 {
     const ZRow* r = RowAt(row);
-    if (!r || column < 0 || column >= static_cast<int>(r->texts.size()))
-        return "";
+    if (!r || column < 0 || column >= static_cast<int>(r->texts.size())) return "";
     return r->texts[static_cast<size_t>(column)].c_str();
 }
 
@@ -340,8 +323,7 @@ void CZList::Tell(UINT message, int row)
 
 void CZList::SortBy(int column)
 {
-    if (column < 0 || column >= static_cast<int>(m_columns.size()))
-        return;
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
     m_ascending = column == m_sortColumn ? !m_ascending : true;
     m_sortColumn = column;
     const LPARAM selected = RowAt(GetSelectedRow()) ? GetRowData(GetSelectedRow()) : -1;
@@ -351,12 +333,13 @@ void CZList::SortBy(int column)
         const ZRow& x = m_rows[static_cast<size_t>(a)];
         const ZRow& y = m_rows[static_cast<size_t>(b)];
         const int order = text ? std::strcmp(x.texts[c].c_str(), y.texts[c].c_str())
-                               : (x.keys[c] < y.keys[c] ? -1 : x.keys[c] > y.keys[c] ? 1 : 0);
+                               : (x.keys[c] < y.keys[c]   ? -1
+                                  : x.keys[c] > y.keys[c] ? 1
+                                                          : 0);
         return m_ascending ? order < 0 : order > 0;
     });
     for (int i = 0; i < GetRowCount(); ++i)
-        if (selected >= 0 && GetRowData(i) == selected)
-            SetSelectedRow(i);
+        if (selected >= 0 && GetRowData(i) == selected) SetSelectedRow(i);
     ::InvalidateRect(m_list, nullptr, TRUE);
 }
 
@@ -371,7 +354,9 @@ LRESULT CZList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
         const bool number = draw->iSubItem > 0 && draw->iSubItem < static_cast<int>(m_columns.size()) &&
                             m_columns[static_cast<size_t>(draw->iSubItem)].kind != kZListText;
         draw->clrTextBk = m_colors.colors[selected ? kZListColorSelectedBack : kZListColorBack];
-        draw->clrText = m_colors.colors[selected ? kZListColorSelectedText : number ? kZListColorNumber : kZListColorText];
+        draw->clrText = m_colors.colors[selected ? kZListColorSelectedText
+                                        : number ? kZListColorNumber
+                                                 : kZListColorText];
         return CDRF_DODEFAULT;
     }
     default: return CDRF_DODEFAULT;
@@ -396,21 +381,17 @@ LRESULT CZList::OnNotify(NMHDR* header)
         return 0;
     }
     case LVN_COLUMNCLICK:
-        if (m_style & kZListSortable)
-            SortBy(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+        if (m_style & kZListSortable) SortBy(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
         return 0;
     case NM_CLICK: Tell(m_settings.clickMessage, GetSelectedRow()); return 0;
     case NM_DBLCLK:
-        if (GetSelectedRow() >= 0)
-            Tell(m_settings.openMessage, GetSelectedRow());
+        if (GetSelectedRow() >= 0) Tell(m_settings.openMessage, GetSelectedRow());
         return 0;
     case NM_RETURN:
-        if (GetSelectedRow() >= 0)
-            Tell(m_settings.openMessage, GetSelectedRow());
+        if (GetSelectedRow() >= 0) Tell(m_settings.openMessage, GetSelectedRow());
         return 0;
     case NM_CUSTOMDRAW:
-        if (header->hwndFrom == m_list)
-            return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+        if (header->hwndFrom == m_list) return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
         return CDRF_DODEFAULT;
     default: return 0;
     }
@@ -421,12 +402,10 @@ LRESULT CZList::FrameProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_NOTIFY: return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WM_SIZE:
-        if (m_list)
-            ::MoveWindow(m_list, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        if (m_list) ::MoveWindow(m_list, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     case WM_SETFOCUS:
-        if (m_list)
-            ::SetFocus(m_list);
+        if (m_list) ::SetFocus(m_list);
         return 0;
     case WM_ERASEBKGND: return 1;
     default: return ::DefWindowProcA(m_frame, message, wParam, lParam);
@@ -436,15 +415,12 @@ LRESULT CZList::FrameProc(UINT message, WPARAM wParam, LPARAM lParam)
 // Keys reach the owner's dialog handling through the list: the dialog would take Enter and Esc itself.
 LRESULT CZList::ListProc(WNDPROC old, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_GETDLGCODE)
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (message == WM_GETDLGCODE) return DLGC_WANTARROWS | DLGC_WANTCHARS;
     if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        if (GetSelectedRow() >= 0)
-            Tell(m_settings.openMessage, GetSelectedRow());
+        if (GetSelectedRow() >= 0) Tell(m_settings.openMessage, GetSelectedRow());
         return 0;
     }
-    if (message == WM_DRAWITEM && m_header &&
-        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem == m_header) {
+    if (message == WM_DRAWITEM && m_header && reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem == m_header) {
         DrawHeaderItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     }
@@ -480,8 +456,7 @@ void CZList::DrawHeaderItem(const DRAWITEMSTRUCT* item)
     ::SelectObject(dc, oldPen);
     ::DeleteObject(pen);
     const size_t index = item->itemID;
-    if (index >= m_columns.size())
-        return;
+    if (index >= m_columns.size()) return;
     const ZColumn& column = m_columns[index];
     HGDIOBJ oldFont = ::SelectObject(dc, m_font);
     ::SetBkMode(dc, TRANSPARENT);
@@ -516,15 +491,13 @@ extern "C" ZLIST_API CVListCtrlEx* CreateNewListCtrlEx(int, HWND parent, const R
 
 extern "C" ZLIST_API void DeleteListCtrlEx(CVListCtrlEx** list)
 {
-    if (!list || !*list)
-        return;
+    if (!list || !*list) return;
     delete static_cast<CZList*>(*list);
     *list = nullptr;
 }
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH)
-        g_module = module;
+    if (reason == DLL_PROCESS_ATTACH) g_module = module;
     return TRUE;
 }

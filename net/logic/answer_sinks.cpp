@@ -18,8 +18,7 @@ struct CAnswerSinks::State {
 
 CAnswerSinks::Registration::Registration(std::weak_ptr<void> owner, std::shared_ptr<Entry> entry)
     : m_owner(std::move(owner)), m_entry(std::move(entry))
-{
-}
+{}
 
 CAnswerSinks::Registration& CAnswerSinks::Registration::operator=(Registration&& other) noexcept
 {
@@ -33,8 +32,7 @@ CAnswerSinks::Registration& CAnswerSinks::Registration::operator=(Registration&&
 
 void CAnswerSinks::Registration::Remove()
 {
-    if (!m_entry)
-        return;
+    if (!m_entry) return;
     m_entry->active = false;
     if (std::shared_ptr<void> owner = m_owner.lock()) {
         auto& entries = static_cast<State*>(owner.get())->entries;
@@ -60,19 +58,16 @@ CAnswerSinks::Registration CAnswerSinks::Add(int windowId, unsigned hosts, Sink 
 
 int CAnswerSinks::Deliver(const HostAnswer& answer) const
 {
-    if (answer.kind != kQuoteHost && answer.kind != kExtMarketHost)
-        return 0;
+    if (answer.kind != kQuoteHost && answer.kind != kExtMarketHost) return 0;
     const int owner = GetRequestWindowId(answer.header.requestId);
     const unsigned host = 1u << answer.kind;
     // The sinks as they stand now; each stays alive through its call even if its window goes.
     std::vector<std::shared_ptr<Registration::Entry>> takers;
     for (const auto& entry : m_state->entries)
-        if (entry->windowId == owner && (entry->hosts & host))
-            takers.push_back(entry);
+        if (entry->windowId == owner && (entry->hosts & host)) takers.push_back(entry);
     int called = 0;
     for (const auto& entry : takers) {
-        if (!entry->active)
-            continue;
+        if (!entry->active) continue;
         entry->sink(answer);
         ++called;
     }

@@ -24,7 +24,10 @@ public:
     using Sink = std::function<void(const HostAnswer&)>;
 
     // Which hosts' answers a sink takes.
-    enum Hosts : unsigned { kQuoteHostOnly = 1u << kQuoteHost, kAllHosts = (1u << kQuoteHost) | (1u << kExtMarketHost) };
+    enum Hosts : unsigned {
+        kQuoteHostOnly = 1u << kQuoteHost,
+        kAllHosts = (1u << kQuoteHost) | (1u << kExtMarketHost)
+    };
 
     // Keeps its sink registered while it lives; moving it moves the registration. It may outlive the
     // sinks object.

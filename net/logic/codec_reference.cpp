@@ -18,44 +18,34 @@ constexpr size_t kRxxmDateBytes = 40;
 constexpr size_t kRxxmEntryBytes = kRxxmNameBytes + 2 + kRxxmDateBytes;
 constexpr size_t kBaseDataEntryBytes = 143;
 constexpr size_t kBaseDataBytes = 132;
-constexpr size_t kBaseDataOffset = 80;    // STOCKRECORD offsets 80-211
+constexpr size_t kBaseDataOffset = 80;  // STOCKRECORD offsets 80-211
 constexpr size_t kFileNameBytes = 40;
 
 STOCKRECORD* FindRecord(STOCKRECORD* records, int count, const char* code)
 {
     for (int i = 0; records && i < count; ++i)
-        if (std::strncmp(records[i].code, code, 6) == 0 && records[i].code[6] == 0)
-            return &records[i];
+        if (std::strncmp(records[i].code, code, 6) == 0 && records[i].code[6] == 0) return &records[i];
     return nullptr;
 }
 
 }  // namespace
 
-int CHostCodec::RequestRxxmList(const RequestTag& tag)
-{
-    return Send(kQuoteHost, tag, StartRequest(2));
-}
+int CHostCodec::RequestRxxmList(const RequestTag& tag) { return Send(kQuoteHost, tag, StartRequest(2)); }
 
-int CHostCodec::RequestNoticeVersion(const RequestTag& tag)
-{
-    return Send(kQuoteHost, tag, StartRequest(4));
-}
+int CHostCodec::RequestNoticeVersion(const RequestTag& tag) { return Send(kQuoteHost, tag, StartRequest(4)); }
 
 int CHostCodec::RequestNotice(const RequestTag& tag, const char* userName)
 {
-    if (!m_serverInfo.perUserNotices)
-        return Send(kQuoteHost, tag, StartRequest(5));
+    if (!m_serverInfo.perUserNotices) return Send(kQuoteHost, tag, StartRequest(5));
     CWireWriter out = StartRequest(10);
-    if (!PutText(out, userName ? userName : "", 54))
-        return Fail("用户名太长");
+    if (!PutText(out, userName ? userName : "", 54)) return Fail("用户名太长");
     return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::RequestFileInfo(const RequestTag& tag, const char* fileName)
 {
     CWireWriter out = StartRequest(709);
-    if (!fileName || !*fileName || !PutText(out, fileName, kFileNameBytes))
-        return Fail("文件名无效");
+    if (!fileName || !*fileName || !PutText(out, fileName, kFileNameBytes)) return Fail("文件名无效");
     return Send(kQuoteHost, tag, out);
 }
 
@@ -63,8 +53,7 @@ int CHostCodec::RequestFileChunk(const RequestTag& tag, const char* fileName, in
 {
     CWireWriter out = StartRequest(704);
     out.I32(offset);
-    if (offset < 0 || !fileName || !*fileName || !PutText(out, fileName, kFileNameBytes))
-        return Fail("文件名无效");
+    if (offset < 0 || !fileName || !*fileName || !PutText(out, fileName, kFileNameBytes)) return Fail("文件名无效");
     return Send(kQuoteHost, tag, out);
 }
 
@@ -115,8 +104,7 @@ int CHostCodec::SaveRxxmList(const HostAnswer& answer)
 {
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
-    if (!ListFitsBody(in, count, kRxxmEntryBytes))
-        return Fail("信息列表应答不完整");
+    if (!ListFitsBody(in, count, kRxxmEntryBytes)) return Fail("信息列表应答不完整");
     const size_t fileBytes = 2 + kRxxmEntryBytes * count;
     std::vector<uint8_t> file(fileBytes);
     in = AnswerReader(answer);
@@ -132,14 +120,12 @@ int CHostCodec::SaveRxxmList(const HostAnswer& answer)
         uint8_t* kindAt = file.data() + 2 + kRxxmNameBytes * count + 2 * c;
         uint16_t kind;
         std::memcpy(&kind, kindAt, 2);
-        if (kind != 117)
-            kind = 124;
+        if (kind != 117) kind = 124;
         std::memcpy(kindAt, &kind, 2);
         entry.kind = kind;
         std::memset(entry.name, 0, sizeof entry.name);
         std::memcpy(entry.name, file.data() + 2 + kRxxmNameBytes * c, sizeof entry.name - 1);
-        for (size_t n = std::strlen(entry.name); n > 0 && entry.name[n - 1] == ' '; --n)
-            entry.name[n - 1] = 0;
+        for (size_t n = std::strlen(entry.name); n > 0 && entry.name[n - 1] == ' '; --n) entry.name[n - 1] = 0;
         std::snprintf(entry.date, sizeof entry.date, "%02d%02d", month % 100, day % 100);
         char* dateAt = reinterpret_cast<char*>(file.data() + 2 + (kRxxmNameBytes + 2) * count + kRxxmDateBytes * c);
         std::memset(dateAt, 0, kRxxmDateBytes);
@@ -158,13 +144,10 @@ int CHostCodec::ParseNoticeVersion(const HostAnswer& answer, int32_t* value)
     CWireReader in = AnswerReader(answer);
     const int number = in.U16();
     const int32_t v = in.I32();
-    if (in.Failed())
-        return Fail("公告版本应答不完整");
-    if (value)
-        *value = v;
+    if (in.Failed()) return Fail("公告版本应答不完整");
+    if (value) *value = v;
     ClearError();
-    if (number <= m_lastNoticeNumber)
-        return 0;
+    if (number <= m_lastNoticeNumber) return 0;
     m_lastNoticeNumber = number;
     return 1;
 }
@@ -173,8 +156,7 @@ int CHostCodec::ParseNotice(const HostAnswer& answer)
 {
     CWireReader in = AnswerReader(answer);
     const uint8_t present = in.Byte();
-    if (in.Failed())
-        return Fail("公告应答不完整");
+    if (in.Failed()) return Fail("公告应答不完整");
     UrgentNoticeRecord record = {};
     size_t recordBytes = 0;
     if (present == 1) {
@@ -182,10 +164,8 @@ int CHostCodec::ParseNotice(const HostAnswer& answer)
         const size_t titleLength = in.U16();
         const size_t secondLength = in.U16();
         const size_t textLength = in.U16();
-        if (in.Failed() || titleLength + secondLength + textLength > in.Remaining())
-            return Fail("公告应答不完整");
-        if (secondLength > sizeof record.secondText || textLength > sizeof record.text)
-            return Fail("公告文字超出长度");
+        if (in.Failed() || titleLength + secondLength + textLength > in.Remaining()) return Fail("公告应答不完整");
+        if (secondLength > sizeof record.secondText || textLength > sizeof record.text) return Fail("公告文字超出长度");
         std::vector<char> title(titleLength + 1, 0);
         in.Bytes(title.data(), titleLength);
         std::memcpy(record.title, title.data(), strnlen(title.data(), sizeof record.title - 1));
@@ -195,8 +175,7 @@ int CHostCodec::ParseNotice(const HostAnswer& answer)
     }
     if (!WriteFileReplacing(UserFile(LiveState(), "urgent.dat").c_str(), &record, recordBytes))
         return Fail("无法写入 urgent.dat");
-    if (recordBytes)
-        std::memcpy(m_noticeTitle, record.title, sizeof m_noticeTitle);
+    if (recordBytes) std::memcpy(m_noticeTitle, record.title, sizeof m_noticeTitle);
     ClearError();
     return 1;
 }
@@ -207,18 +186,15 @@ int32_t CHostCodec::ParseFileInfo(const HostAnswer& answer, int* digestFlag, cha
     const int32_t length = in.I32();
     const int flag = in.Byte();
     char text[33] = {};
-    if (flag == 1)
-        in.Bytes(text, 32);
+    if (flag == 1) in.Bytes(text, 32);
     if (in.Failed()) {
         Fail("文件信息应答不完整");
         text[0] = 0;
     } else {
         ClearError();
     }
-    if (digestFlag)
-        *digestFlag = in.Failed() ? 0 : flag;
-    if (digest)
-        std::memcpy(digest, text, sizeof text);
+    if (digestFlag) *digestFlag = in.Failed() ? 0 : flag;
+    if (digest) std::memcpy(digest, text, sizeof text);
     return in.Failed() ? 0 : length;
 }
 
@@ -228,15 +204,11 @@ int CHostCodec::CopyAnswerText(const HostAnswer& answer, size_t offset, uint8_t*
     const int announced = in.U16();
     size_t length = in.Length();
     const size_t unpacked = answer.header.unpackedLength;
-    if (unpacked < length)
-        length = unpacked;
-    if (in.Failed() || length < offset)
-        return Fail("应答不完整"), -1;
+    if (unpacked < length) length = unpacked;
+    if (in.Failed() || length < offset) return Fail("应答不完整"), -1;
     const size_t bytes = length - offset;
-    if (static_cast<size_t>(announced) > bytes)
-        return Fail("应答长度与内容不符"), -1;
-    if (!out || bytes + 1 > room)
-        return Fail("应答超出缓冲区"), -1;
+    if (static_cast<size_t>(announced) > bytes) return Fail("应答长度与内容不符"), -1;
+    if (!out || bytes + 1 > room) return Fail("应答超出缓冲区"), -1;
     in = AnswerReader(answer, offset);
     in.Bytes(out, bytes);
     out[bytes] = 0;
@@ -254,13 +226,12 @@ int CHostCodec::GetAnswerText4(const HostAnswer& answer, uint8_t* out, size_t ro
     return CopyAnswerText(answer, 4, out, room);
 }
 
-int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords,
-                              const CStockCodeIndex* index)
+int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords,
+                              STOCKRECORD* shRecords, const CStockCodeIndex* index)
 {
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
-    if (!ListFitsBody(in, count, kBaseDataEntryBytes))
-        return Fail("基本资料应答不完整"), -1;
+    if (!ListFitsBody(in, count, kBaseDataEntryBytes)) return Fail("基本资料应答不完整"), -1;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t market = in.Byte();
         char code[7] = {};
@@ -277,8 +248,7 @@ int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount
         } else {
             record = market == 0 ? FindRecord(szRecords, szCount, code) : FindRecord(shRecords, shCount, code);
         }
-        if (!record)
-            continue;
+        if (!record) continue;
         record->LTAG = tradable;
         std::memcpy(reinterpret_cast<uint8_t*>(record) + kBaseDataOffset, base, sizeof base);
     }
@@ -288,8 +258,7 @@ int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount
 
 int CHostCodec::ParseCapitalChanges(const HostAnswer& answer, std::vector<StockEvents>* stocks, int* stockCount)
 {
-    if (stockCount)
-        *stockCount = 0;
+    if (stockCount) *stockCount = 0;
     // The whole answer is checked before anything is taken from it.
     struct StockChanges {
         uint8_t market;
@@ -299,8 +268,7 @@ int CHostCodec::ParseCapitalChanges(const HostAnswer& answer, std::vector<StockE
     };
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
-    if (!ListFitsBody(in, count, kWireKeyBytes + 2))
-        return Fail("股本变迁应答不完整");
+    if (!ListFitsBody(in, count, kWireKeyBytes + 2)) return Fail("股本变迁应答不完整");
     std::vector<StockChanges> changes(count);
     for (StockChanges& stock : changes) {
         stock.market = in.Byte();
@@ -326,24 +294,19 @@ int CHostCodec::ParseCapitalChanges(const HostAnswer& answer, std::vector<StockE
         }
         stocks->push_back(std::move(out));
     }
-    if (stockCount)
-        *stockCount = static_cast<int>(count);
+    if (stockCount) *stockCount = static_cast<int>(count);
     ClearError();
     return 1;
 }
 
 int CHostCodec::MergeCapitalChanges(const HostAnswer& answer, int* stockCount)
 {
-    if (stockCount)
-        *stockCount = 0;
+    if (stockCount) *stockCount = 0;
     std::vector<StockEvents> stocks;
     int count = 0;
-    if (!ParseCapitalChanges(answer, &stocks, &count))
-        return 0;
-    if (!StoreCapitalChanges(stocks))
-        return 0;
-    if (stockCount)
-        *stockCount = count;
+    if (!ParseCapitalChanges(answer, &stocks, &count)) return 0;
+    if (!StoreCapitalChanges(stocks)) return 0;
+    if (stockCount) *stockCount = count;
     return 1;
 }
 
@@ -351,11 +314,9 @@ int CHostCodec::StoreCapitalChanges(const std::vector<StockEvents>& stocks)
 {
     const std::string path = UserFile(LiveState(), "gbbq");
     std::vector<CAPITALEVENT> events;
-    if (ReadGbbqFile(path.c_str(), &events) == GbbqRead::NoMemory)
-        return Fail("内存不足");
+    if (ReadGbbqFile(path.c_str(), &events) == GbbqRead::NoMemory) return Fail("内存不足");
     ReplaceStocksEvents(&events, stocks);
-    if (!WriteGbbqFile(path.c_str(), events))
-        return Fail("无法写入 gbbq");
+    if (!WriteGbbqFile(path.c_str(), events)) return Fail("无法写入 gbbq");
     ClearError();
     return 1;
 }
@@ -381,7 +342,6 @@ int CHostCodec::CopyRecords(const HostAnswer& answer, void* out, size_t recordBy
     } else {
         ClearError();
     }
-    if (count > 0 && out)
-        in.Bytes(out, recordBytes * static_cast<size_t>(count));
+    if (count > 0 && out) in.Bytes(out, recordBytes * static_cast<size_t>(count));
     return count;
 }

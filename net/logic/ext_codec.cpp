@@ -21,25 +21,18 @@ const CBlowfish& LoginCipher()
     return cipher;
 }
 
-bool FitsText(const char* text, size_t field)
-{
-    return text && std::strlen(text) < field;
-}
+bool FitsText(const char* text, size_t field) { return text && std::strlen(text) < field; }
 
 // A body of length bytes starting with the code, zeroed first; false when it does not fit.
 bool StartBody(void* out, size_t room, size_t length, uint16_t code)
 {
-    if (!out || room < length)
-        return false;
+    if (!out || room < length) return false;
     std::memset(out, 0, length);
     std::memcpy(out, &code, 2);
     return true;
 }
 
-void PutKey(uint8_t* at, const STOCKKEY& key)
-{
-    std::memcpy(at, &key, kKeyBytes);
-}
+void PutKey(uint8_t* at, const STOCKKEY& key) { std::memcpy(at, &key, kKeyBytes); }
 
 STOCKKEY ReadKey(const uint8_t* body, size_t length)
 {
@@ -53,12 +46,10 @@ STOCKKEY ReadKey(const uint8_t* body, size_t length)
 // the room. Returns the number copied.
 int CopyRecords(const void* body, size_t length, size_t offset, long count, size_t size, void* out, int room)
 {
-    if (!body || !out || count <= 0 || room <= 0 || length < offset)
-        return 0;
+    if (!body || !out || count <= 0 || room <= 0 || length < offset) return 0;
     const size_t held = (length - offset) / size;
     const size_t n = std::min({static_cast<size_t>(count), held, static_cast<size_t>(room)});
-    if (n)
-        std::memcpy(out, static_cast<const uint8_t*>(body) + offset, n * size);
+    if (n) std::memcpy(out, static_cast<const uint8_t*>(body) + offset, n * size);
     return static_cast<int>(n);
 }
 
@@ -69,25 +60,21 @@ uint16_t U16At(const void* body, size_t length, size_t offset)
 }
 
 // The series answers: key at 0, a count at countOffset, records behind it.
-int DecodeSeries(const void* body, size_t length, STOCKKEY* key, size_t countOffset, size_t size, void* out,
-                 int room)
+int DecodeSeries(const void* body, size_t length, STOCKKEY* key, size_t countOffset, size_t size, void* out, int room)
 {
-    if (key)
-        *key = body ? ReadKey(static_cast<const uint8_t*>(body), length) : STOCKKEY{};
-    if (!body || length < countOffset + 2)
-        return 0;
+    if (key) *key = body ? ReadKey(static_cast<const uint8_t*>(body), length) : STOCKKEY{};
+    if (!body || length < countOffset + 2) return 0;
     return CopyRecords(body, length, countOffset + 2, U16At(body, length, countOffset), size, out, room);
 }
 
-std::vector<uint8_t> SeriesBody(const STOCKKEY& key, size_t countOffset, int count, const void* records,
-                                int n, size_t size)
+std::vector<uint8_t> SeriesBody(const STOCKKEY& key, size_t countOffset, int count, const void* records, int n,
+                                size_t size)
 {
     std::vector<uint8_t> body(countOffset + 2 + static_cast<size_t>(std::max(n, 0)) * size, 0);
     PutKey(body.data(), key);
     const uint16_t c = static_cast<uint16_t>(count);
     std::memcpy(body.data() + countOffset, &c, 2);
-    if (n > 0)
-        std::memcpy(body.data() + countOffset + 2, records, static_cast<size_t>(n) * size);
+    if (n > 0) std::memcpy(body.data() + countOffset + 2, records, static_cast<size_t>(n) * size);
     return body;
 }
 
@@ -100,16 +87,15 @@ bool HasPrice(const BARRECORD& bar)
 
 bool MakeExtKey(uint8_t market, const char* stockCode, STOCKKEY* key)
 {
-    if (!key || !FitsText(stockCode, sizeof key->code))
-        return false;
+    if (!key || !FitsText(stockCode, sizeof key->code)) return false;
     *key = STOCKKEY{};
     key->market = market;
     std::memcpy(key->code, stockCode, std::strlen(stockCode));
     return true;
 }
 
-size_t BuildExtLoginRequest(void* out, size_t room, const char* user, const char* password, uint8_t a,
-                            uint8_t b, uint8_t c)
+size_t BuildExtLoginRequest(void* out, size_t room, const char* user, const char* password, uint8_t a, uint8_t b,
+                            uint8_t c)
 {
     ExtLoginBlock block = {};
     if (!FitsText(user, sizeof block.user) || !FitsText(password, sizeof block.password) ||
@@ -130,8 +116,7 @@ size_t BuildExtLoginRequest(void* out, size_t room, const char* user, const char
 
 bool DecipherExtLoginBlock(const void* body, size_t length, ExtLoginBlock* out)
 {
-    if (!body || !out || length != kLoginBodyBytes || U16At(body, length, 0) != EXT_LOGIN)
-        return false;
+    if (!body || !out || length != kLoginBodyBytes || U16At(body, length, 0) != EXT_LOGIN) return false;
     uint8_t block[sizeof(ExtLoginBlock)];
     std::memcpy(block, static_cast<const uint8_t*>(body) + 2, sizeof block);
     LoginCipher().Decrypt(block, sizeof block);
@@ -141,15 +126,11 @@ bool DecipherExtLoginBlock(const void* body, size_t length, ExtLoginBlock* out)
     return true;
 }
 
-size_t BuildExtPlainRequest(void* out, size_t room, uint16_t code)
-{
-    return StartBody(out, room, 2, code) ? 2 : 0;
-}
+size_t BuildExtPlainRequest(void* out, size_t room, uint16_t code) { return StartBody(out, room, 2, code) ? 2 : 0; }
 
 size_t BuildExtTableRequest(void* out, size_t room, uint16_t code, int32_t start, uint16_t count)
 {
-    if (!StartBody(out, room, 8, code))
-        return 0;
+    if (!StartBody(out, room, 8, code)) return 0;
     uint8_t* p = static_cast<uint8_t*>(out);
     std::memcpy(p + 2, &start, 4);
     std::memcpy(p + 6, &count, 2);
@@ -159,19 +140,16 @@ size_t BuildExtTableRequest(void* out, size_t room, uint16_t code, int32_t start
 size_t BuildExtKeyRequest(void* out, size_t room, uint16_t code, uint8_t market, const char* stockCode)
 {
     STOCKKEY key;
-    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 2 + kKeyBytes, code))
-        return 0;
+    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 2 + kKeyBytes, code)) return 0;
     PutKey(static_cast<uint8_t*>(out) + 2, key);
     return 2 + kKeyBytes;
 }
 
 size_t BuildExtQuoteListRequest(void* out, size_t room, const STOCKKEY* keys, int count)
 {
-    if (count < 0 || count > kMaxExtQuoteListKeys || (count > 0 && !keys))
-        return 0;
+    if (count < 0 || count > kMaxExtQuoteListKeys || (count > 0 && !keys)) return 0;
     const size_t length = std::max<size_t>(4 + kKeyBytes * static_cast<size_t>(count), 14);
-    if (!StartBody(out, room, length, EXT_QUOTE_LIST))
-        return 0;
+    if (!StartBody(out, room, length, EXT_QUOTE_LIST)) return 0;
     uint8_t* p = static_cast<uint8_t*>(out);
     const uint16_t n = static_cast<uint16_t>(count);
     std::memcpy(p + 2, &n, 2);
@@ -183,11 +161,10 @@ size_t BuildExtQuoteListRequest(void* out, size_t room, const STOCKKEY* keys, in
     return length;
 }
 
-size_t BuildExtSortedPageRequest(void* out, size_t room, uint8_t market, uint16_t column, uint16_t first,
-                                 uint16_t rows, uint16_t order)
+size_t BuildExtSortedPageRequest(void* out, size_t room, uint8_t market, uint16_t column, uint16_t first, uint16_t rows,
+                                 uint16_t order)
 {
-    if (!StartBody(out, room, 11, EXT_SORTED_PAGE))
-        return 0;
+    if (!StartBody(out, room, 11, EXT_SORTED_PAGE)) return 0;
     uint8_t* p = static_cast<uint8_t*>(out);
     p[2] = market;
     const uint16_t values[4] = {column, first, rows, order};
@@ -199,8 +176,7 @@ size_t BuildExtTicksRequest(void* out, size_t room, uint8_t market, const char* 
                             uint16_t count)
 {
     STOCKKEY key;
-    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 18, EXT_TICKS))
-        return 0;
+    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 18, EXT_TICKS)) return 0;
     uint8_t* p = static_cast<uint8_t*>(out);
     PutKey(p + 2, key);
     std::memcpy(p + 12, &start, 4);
@@ -212,8 +188,7 @@ size_t BuildExtBarsRequest(void* out, size_t room, uint8_t market, const char* s
                            uint16_t multiplier, int32_t start, uint16_t count)
 {
     STOCKKEY key;
-    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 22, EXT_BARS))
-        return 0;
+    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 22, EXT_BARS)) return 0;
     uint8_t* p = static_cast<uint8_t*>(out);
     PutKey(p + 2, key);
     std::memcpy(p + 12, &period, 2);
@@ -227,8 +202,7 @@ size_t BuildExtBrokerQueueRequest(void* out, size_t room, uint8_t side, uint8_t 
                                   const char* stockCode)
 {
     STOCKKEY key;
-    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 14, EXT_BROKER_QUEUE))
-        return 0;
+    if (!MakeExtKey(market, stockCode, &key) || !StartBody(out, room, 14, EXT_BROKER_QUEUE)) return 0;
     uint8_t* p = static_cast<uint8_t*>(out);
     p[2] = side;
     p[3] = value;
@@ -239,13 +213,11 @@ size_t BuildExtBrokerQueueRequest(void* out, size_t room, uint8_t side, uint8_t 
 bool DecodeExtLoginAnswer(const void* body, size_t length, ExtLoginAnswer* out)
 {
     *out = ExtLoginAnswer();
-    if (!body || length < 1)
-        return false;
+    if (!body || length < 1) return false;
     const char* p = static_cast<const char*>(body);
     // A text runs to its NUL or to the body's end.
     auto textAt = [&](size_t offset) {
-        if (offset >= length)
-            return std::string();
+        if (offset >= length) return std::string();
         const char* start = p + offset;
         const void* nul = std::memchr(start, 0, length - offset);
         return std::string(start, nul ? static_cast<const char*>(nul) : p + length);
@@ -254,8 +226,7 @@ bool DecodeExtLoginAnswer(const void* body, size_t length, ExtLoginAnswer* out)
         out->text = textAt(3);
         return true;
     }
-    if (length < 61)
-        return false;
+    if (length < 61) return false;
     const uint8_t* b = static_cast<const uint8_t*>(body);
     out->accepted = true;
     out->hostSecondOfDay = b[58] * 3600 + b[57] * 60 + b[60];
@@ -276,8 +247,7 @@ int ExtClockOffset(int hostSecondOfDay, int localSecondOfDay)
 int DecodeExtServerInfo(const void* body, size_t length, ExtServerInfo* out)
 {
     std::memset(out, 0, sizeof *out);
-    if (!body || length < sizeof *out)
-        return 0;
+    if (!body || length < sizeof *out) return 0;
     std::memcpy(out, body, sizeof *out);
     return 1;
 }
@@ -301,13 +271,10 @@ ExtServerInfo ExtServerInfoFromHeader(const CODELISTHEADER& header, uint16_t val
 
 int DecodeExtMarkets(const void* body, size_t length, EXTMARKETENTRY* out, int room)
 {
-    if (!body || length < 2)
-        return 0;
+    if (!body || length < 2) return 0;
     const int16_t count = static_cast<int16_t>(U16At(body, length, 0));
-    if (count <= 0)
-        return 0;
-    return CopyRecords(body, length, 2, std::min<int>(count, kMaxExtMarketEntries), sizeof(EXTMARKETENTRY), out,
-                       room);
+    if (count <= 0) return 0;
+    return CopyRecords(body, length, 2, std::min<int>(count, kMaxExtMarketEntries), sizeof(EXTMARKETENTRY), out, room);
 }
 
 int DecodeExtCodeList(const void* body, size_t length, CODELISTRECORD* out, int room)
@@ -327,14 +294,12 @@ bool ReadQuoteItem(CWireReader& in, ExtQuoteItem* out)
 {
     *out = ExtQuoteItem();
     out->hasExt = false;
-    if (!in.Bytes(&out->key, kKeyBytes) || !in.Bytes(&out->quote, sizeof out->quote))
-        return false;
+    if (!in.Bytes(&out->key, kKeyBytes) || !in.Bytes(&out->quote, sizeof out->quote)) return false;
     out->key.code[sizeof out->key.code - 1] = 0;
     int32_t link;
     std::memcpy(&link, out->quote.raw146, 4);
     if (link != 0) {
-        if (!in.Bytes(&out->ext, sizeof out->ext))
-            return false;
+        if (!in.Bytes(&out->ext, sizeof out->ext)) return false;
         out->hasExt = true;
     }
     return true;
@@ -378,10 +343,8 @@ int DecodeExtPriceTable(const void* body, size_t length, STOCKKEY* key, PriceRow
 
 int DecodeExtBrokerQueue(const void* body, size_t length, STOCKKEY* key, ExtBrokerEntry* out, int room)
 {
-    if (key)
-        *key = body ? ReadKey(static_cast<const uint8_t*>(body), length) : STOCKKEY{};
-    if (!body || length < 12)
-        return 0;
+    if (key) *key = body ? ReadKey(static_cast<const uint8_t*>(body), length) : STOCKKEY{};
+    if (!body || length < 12) return 0;
     return CopyRecords(body, length, 12, static_cast<const uint8_t*>(body)[11], sizeof(ExtBrokerEntry), out, room);
 }
 
@@ -390,10 +353,8 @@ int DecodeExtBars(const void* body, size_t length, STOCKKEY* key, BARRECORD* out
     const int n = DecodeSeries(body, length, key, 18, sizeof(BARRECORD), out, room);
     int kept = 0;
     for (int i = 0; i < n; ++i)
-        if (HasPrice(out[i]))
-            out[kept++] = out[i];
-    if (kept < n)
-        std::memset(static_cast<void*>(out + kept), 0, static_cast<size_t>(n - kept) * sizeof(BARRECORD));
+        if (HasPrice(out[i])) out[kept++] = out[i];
+    if (kept < n) std::memset(static_cast<void*>(out + kept), 0, static_cast<size_t>(n - kept) * sizeof(BARRECORD));
     return kept;
 }
 
@@ -427,12 +388,10 @@ namespace {
 std::vector<uint8_t> TableBody(int32_t start, size_t countOffset, int count, const void* records, int n, size_t size)
 {
     std::vector<uint8_t> body(countOffset + 2 + static_cast<size_t>(std::max(n, 0)) * size, 0);
-    if (countOffset >= 4)
-        std::memcpy(body.data(), &start, 4);
+    if (countOffset >= 4) std::memcpy(body.data(), &start, 4);
     const uint16_t c = static_cast<uint16_t>(count);
     std::memcpy(body.data() + countOffset, &c, 2);
-    if (n > 0)
-        std::memcpy(body.data() + countOffset + 2, records, static_cast<size_t>(n) * size);
+    if (n > 0) std::memcpy(body.data() + countOffset + 2, records, static_cast<size_t>(n) * size);
     return body;
 }
 
@@ -474,13 +433,11 @@ std::vector<uint8_t> EncodeExtQuoteList(const std::vector<ExtQuoteItem>& items, 
     std::vector<uint8_t> body(2, 0);
     const uint16_t c = static_cast<uint16_t>(count);
     std::memcpy(body.data(), &c, 2);
-    for (const ExtQuoteItem& item : items)
-        EncodeExtQuoteItem(&body, item);
+    for (const ExtQuoteItem& item : items) EncodeExtQuoteItem(&body, item);
     return body;
 }
 
-std::vector<uint8_t> EncodeExtTicks(const STOCKKEY& key, int32_t start, const TickRecord* ticks, int records,
-                                    int count)
+std::vector<uint8_t> EncodeExtTicks(const STOCKKEY& key, int32_t start, const TickRecord* ticks, int records, int count)
 {
     std::vector<uint8_t> body = SeriesBody(key, 14, count, ticks, records, sizeof(TickRecord));
     std::memcpy(body.data() + 10, &start, 4);
@@ -497,15 +454,14 @@ std::vector<uint8_t> EncodeExtPriceTable(const STOCKKEY& key, const PriceRow* ro
     return SeriesBody(key, 10, count, rows, records, sizeof(PriceRow));
 }
 
-std::vector<uint8_t> EncodeExtBrokerQueue(const STOCKKEY& key, uint8_t side, const ExtBrokerEntry* entries,
-                                          int records, int count)
+std::vector<uint8_t> EncodeExtBrokerQueue(const STOCKKEY& key, uint8_t side, const ExtBrokerEntry* entries, int records,
+                                          int count)
 {
     std::vector<uint8_t> body(12 + static_cast<size_t>(std::max(records, 0)) * sizeof(ExtBrokerEntry), 0);
     PutKey(body.data(), key);
     body[10] = side;
     body[11] = static_cast<uint8_t>(count);
-    if (records > 0)
-        std::memcpy(body.data() + 12, entries, static_cast<size_t>(records) * sizeof(ExtBrokerEntry));
+    if (records > 0) std::memcpy(body.data() + 12, entries, static_cast<size_t>(records) * sizeof(ExtBrokerEntry));
     return body;
 }
 

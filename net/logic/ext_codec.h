@@ -49,22 +49,22 @@ constexpr int kMaxExtClockOffset = 3600;
 
 // The 80-byte login block, enciphered whole before it is sent.
 struct ExtLoginBlock {
-    char user[50];             // +0  NUL-terminated
-    char password[20];         // +50 NUL-terminated
-    uint8_t zero70;            // +70
-    float version;             // +71 1.3
-    uint8_t optionC;           // +75
-    uint8_t optionA;           // +76
-    uint8_t optionB;           // +77
-    uint8_t zero78[2];         // +78
+    char user[50];      // +0  NUL-terminated
+    char password[20];  // +50 NUL-terminated
+    uint8_t zero70;     // +70
+    float version;      // +71 1.3
+    uint8_t optionC;    // +75
+    uint8_t optionA;    // +76
+    uint8_t optionB;    // +77
+    uint8_t zero78[2];  // +78
 };
 static_assert(sizeof(ExtLoginBlock) == 80, "the login block is 80 bytes");
 
 // The server information answer's 32 bytes.
 struct ExtServerInfo {
-    uint8_t bytes[28];         // +0  the code-list header of the host's data (ExtServerInfoToHeader)
-    uint16_t value28;          // +28
-    uint16_t value30;          // +30
+    uint8_t bytes[28];  // +0  the code-list header of the host's data (ExtServerInfoToHeader)
+    uint16_t value28;   // +28
+    uint16_t value30;   // +30
 };
 static_assert(sizeof(ExtServerInfo) == 32, "the server information is 32 bytes");
 
@@ -84,8 +84,8 @@ extern const char kExtLoginKey[];
 // Each writes the body, request code first, into out (room bytes) and returns its length; 0 when
 // the body does not fit or an argument cannot be sent (a code longer than 8 characters, a user name
 // or password longer than its field).
-size_t BuildExtLoginRequest(void* out, size_t room, const char* user, const char* password, uint8_t a,
-                            uint8_t b, uint8_t c);
+size_t BuildExtLoginRequest(void* out, size_t room, const char* user, const char* password, uint8_t a, uint8_t b,
+                            uint8_t c);
 // 9200 and 9204: the code alone.
 size_t BuildExtPlainRequest(void* out, size_t room, uint16_t code);
 // 9205 and 9202: int32 start, u16 count.
@@ -94,8 +94,8 @@ size_t BuildExtTableRequest(void* out, size_t room, uint16_t code, int32_t start
 size_t BuildExtKeyRequest(void* out, size_t room, uint16_t code, uint8_t market, const char* stockCode);
 // 9211: u16 count and count keys; never shorter than 14 bytes.
 size_t BuildExtQuoteListRequest(void* out, size_t room, const STOCKKEY* keys, int count);
-size_t BuildExtSortedPageRequest(void* out, size_t room, uint8_t market, uint16_t column, uint16_t first,
-                                 uint16_t rows, uint16_t order);
+size_t BuildExtSortedPageRequest(void* out, size_t room, uint8_t market, uint16_t column, uint16_t first, uint16_t rows,
+                                 uint16_t order);
 size_t BuildExtTicksRequest(void* out, size_t room, uint8_t market, const char* stockCode, int32_t start,
                             uint16_t count);
 size_t BuildExtBarsRequest(void* out, size_t room, uint8_t market, const char* stockCode, uint16_t period,
@@ -110,10 +110,10 @@ bool DecipherExtLoginBlock(const void* body, size_t length, ExtLoginBlock* out);
 // --- Answers ---
 struct ExtLoginAnswer {
     bool accepted = false;
-    std::string text;          // refused: the host's reason
-    int hostSecondOfDay = 0;   // accepted: the host's time of day
-    std::string message;       // accepted: the host's message for the extended-market views
-    std::string edition;       // accepted: the host's edition id ("welmora" turns the broker-seat panels on)
+    std::string text;         // refused: the host's reason
+    int hostSecondOfDay = 0;  // accepted: the host's time of day
+    std::string message;      // accepted: the host's message for the extended-market views
+    std::string edition;      // accepted: the host's edition id ("welmora" turns the broker-seat panels on)
 };
 // An accepted answer carries the edition id as text from this byte, at most this long, NUL-filled.
 constexpr size_t kExtEditionOffset = 123;
@@ -140,7 +140,7 @@ struct ExtQuoteItem {
     STOCKKEY key;
     QUOTERECORD quote;
     bool hasExt;
-    DSQUOTEEXT ext;            // zero when absent
+    DSQUOTEEXT ext;  // zero when absent
 };
 // 9210: false when the body does not hold the whole item.
 bool DecodeExtQuote(const void* body, size_t length, ExtQuoteItem* out);
@@ -173,8 +173,8 @@ std::vector<uint8_t> EncodeExtTicks(const STOCKKEY& key, int32_t start, const Ti
                                     int count);
 std::vector<uint8_t> EncodeExtMinuteTrend(const STOCKKEY& key, const MinutePoint* points, int records, int count);
 std::vector<uint8_t> EncodeExtPriceTable(const STOCKKEY& key, const PriceRow* rows, int records, int count);
-std::vector<uint8_t> EncodeExtBrokerQueue(const STOCKKEY& key, uint8_t side, const ExtBrokerEntry* entries,
-                                          int records, int count);
+std::vector<uint8_t> EncodeExtBrokerQueue(const STOCKKEY& key, uint8_t side, const ExtBrokerEntry* entries, int records,
+                                          int count);
 std::vector<uint8_t> EncodeExtBars(const STOCKKEY& key, uint16_t period, uint16_t multiplier, int32_t start,
                                    const BARRECORD* bars, int records, int count);
 

@@ -10,11 +10,11 @@
 
 #include "net/logic/request_id.h"
 
-constexpr uint32_t kReplyMarker = 7654321;         // 0x0074CBB1, the first 4 bytes of every answer
-constexpr uint8_t kReplyCompressed = 0x10;         // flag in the high nibble of the kind byte
+constexpr uint32_t kReplyMarker = 7654321;  // 0x0074CBB1, the first 4 bytes of every answer
+constexpr uint8_t kReplyCompressed = 0x10;  // flag in the high nibble of the kind byte
 constexpr size_t kReplyHeaderBytes = 16;
-constexpr size_t kAnswerBodyRoom = 32804;          // body area of an answer buffer
-constexpr size_t kMaxPackedBody = 32788;           // the most body bytes one frame may carry
+constexpr size_t kAnswerBodyRoom = 32804;  // body area of an answer buffer
+constexpr size_t kMaxPackedBody = 32788;   // the most body bytes one frame may carry
 constexpr size_t kRequestHeaderBytes = 10;
 constexpr size_t kMaxRequestBody = 2048;
 constexpr size_t kRequestFrameRoom = kRequestHeaderBytes + kMaxRequestBody;
@@ -28,24 +28,24 @@ constexpr int kExtMarketHost = 1;
 #pragma pack(push, 1)
 
 struct RequestHeader {
-    uint8_t kind;              // low nibble: 0x0C quote host, 0x01 extended-market host
+    uint8_t kind;  // low nibble: 0x0C quote host, 0x01 extended-market host
     uint16_t requestId;
     uint16_t answerType;
-    uint8_t priority;          // 1 normal, 2 forced refresh
+    uint8_t priority;  // 1 normal, 2 forced refresh
     uint16_t bodyLength;
-    uint16_t bodyLength2;      // the same value again
+    uint16_t bodyLength2;  // the same value again
 };
 static_assert(sizeof(RequestHeader) == 10, "RequestHeader is 10 bytes");
 
 struct ReplyHeader {
-    uint32_t marker;           // kReplyMarker
-    uint8_t kindFlags;         // low nibble: kind as sent; high nibble: flags (kReplyCompressed)
-    uint16_t requestId;        // echoed
-    uint16_t answerType;       // echoed
-    uint8_t priority;          // echoed
-    uint16_t requestCode;      // the answered request's code, passed on unread
-    uint16_t packedLength;     // body bytes that follow on the wire
-    uint16_t unpackedLength;   // body length after inflating
+    uint32_t marker;          // kReplyMarker
+    uint8_t kindFlags;        // low nibble: kind as sent; high nibble: flags (kReplyCompressed)
+    uint16_t requestId;       // echoed
+    uint16_t answerType;      // echoed
+    uint8_t priority;         // echoed
+    uint16_t requestCode;     // the answered request's code, passed on unread
+    uint16_t packedLength;    // body bytes that follow on the wire
+    uint16_t unpackedLength;  // body length after inflating
 };
 static_assert(sizeof(ReplyHeader) == 16, "ReplyHeader is 16 bytes");
 
@@ -55,13 +55,12 @@ uint8_t RequestKindNibble(int connectionKind);
 
 // Header and body of one request into frame (room kRequestFrameRoom); returns the frame length, or 0
 // when the body is larger than kMaxRequestBody.
-size_t BuildRequestFrame(int connectionKind, const RequestTag& tag, const void* body, size_t length,
-                         uint8_t* frame);
+size_t BuildRequestFrame(int connectionKind, const RequestTag& tag, const void* body, size_t length, uint8_t* frame);
 
 // The host's side: finds the first request frame at the start of data.
 enum class RequestFrameStatus { NeedMore, Complete, Bad };
-RequestFrameStatus SplitRequestFrame(const uint8_t* data, size_t length, RequestHeader* header,
-                                     const uint8_t** body, size_t* frameLength);
+RequestFrameStatus SplitRequestFrame(const uint8_t* data, size_t length, RequestHeader* header, const uint8_t** body,
+                                     size_t* frameLength);
 
 // The host's side of an answer: header fields from tags (its marker, flags and lengths are set here),
 // the body compressed on request at the given zlib level and every marker inside it doubled. False
@@ -72,23 +71,22 @@ bool EncodeAnswerFrame(const ReplyHeader& tags, const void* body, size_t length,
 // The buffer one connection's receiving side unpacks each answer into; it is handed on as a
 // HostAnswer (net/host_answer.h) over this buffer while it is delivered.
 struct AnswerBuffer {
-    ReplyHeader header;        // its unpackedLength is the body's length as delivered
+    ReplyHeader header;  // its unpackedLength is the body's length as delivered
     uint32_t bodyLength;
     // A NUL always follows the body, so a host's error text ends inside the buffer.
     uint8_t body[kAnswerBodyRoom + 1];
 };
 
 enum class AnswerOutcome {
-    Answer,      // a body to hand to the answer window
-    HostError,   // the body begins F8 F8 F8 F8: the host refused; its text follows (HostErrorText)
-    Broken,      // the body could not be inflated into the buffer; nothing to hand on
-    NoMemory,    // inflating found no memory for its work: the link cannot go on hearing answers
+    Answer,     // a body to hand to the answer window
+    HostError,  // the body begins F8 F8 F8 F8: the host refused; its text follows (HostErrorText)
+    Broken,     // the body could not be inflated into the buffer; nothing to hand on
+    NoMemory,   // inflating found no memory for its work: the link cannot go on hearing answers
 };
 
 // Copies a complete frame into the answer buffer, inflating it when it is compressed. An inflated
 // body must have exactly the header's unpacked length and fit the buffer.
-AnswerOutcome UnpackAnswerFrame(const ReplyHeader& header, const uint8_t* body, size_t length,
-                                AnswerBuffer* out);
+AnswerOutcome UnpackAnswerFrame(const ReplyHeader& header, const uint8_t* body, size_t length, AnswerBuffer* out);
 const char* HostErrorText(const AnswerBuffer& answer);
 
 // Receives complete frames from the reassembler. body points into the reassembler's buffer and is

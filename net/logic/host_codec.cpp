@@ -12,8 +12,7 @@ namespace {
 bool StartsWithNoCase(const char* text, const char* prefix)
 {
     for (; *prefix; ++text, ++prefix)
-        if (std::tolower(static_cast<unsigned char>(*text)) != *prefix)
-            return false;
+        if (std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
     return true;
 }
 
@@ -21,21 +20,17 @@ bool StartsWithNoCase(const char* text, const char* prefix)
 
 std::string FindWebLink(const char* text)
 {
-    if (!text)
-        return std::string();
+    if (!text) return std::string();
     for (const char* at = text; *at; ++at) {
         size_t scheme = 0;
         if (StartsWithNoCase(at, "http://"))
             scheme = 7;
         else if (StartsWithNoCase(at, "https://"))
             scheme = 8;
-        if (!scheme)
-            continue;
+        if (!scheme) continue;
         size_t n = scheme;
-        while (static_cast<unsigned char>(at[n]) > ' ' && at[n] != '"' && at[n] != '\'' && at[n] != 0x7F)
-            ++n;
-        if (n > scheme)
-            return std::string(at, n);
+        while (static_cast<unsigned char>(at[n]) > ' ' && at[n] != '"' && at[n] != '\'' && at[n] != 0x7F) ++n;
+        if (n > scheme) return std::string(at, n);
     }
     return std::string();
 }
@@ -46,21 +41,16 @@ CHostCodec::~CHostCodec() = default;
 
 int CHostCodec::Init()
 {
-    if (!m_link.HasConnection(kQuoteHost))
-        return 0;
+    if (!m_link.HasConnection(kQuoteHost)) return 0;
     if (!m_requestBuffer) {
         m_requestBuffer.reset(new (std::nothrow) uint8_t[kRequestBufferBytes]);
-        if (!m_requestBuffer)
-            return kInitNoMemory;
+        if (!m_requestBuffer) return kInitNoMemory;
     }
     std::memset(m_requestBuffer.get(), 0, kRequestBufferBytes);
     return 1;
 }
 
-int CHostCodec::GetAnswerCount(const HostAnswer& answer)
-{
-    return AnswerReader(answer).U16();
-}
+int CHostCodec::GetAnswerCount(const HostAnswer& answer) { return AnswerReader(answer).U16(); }
 
 void CHostCodec::SetCapabilities(uint8_t bits)
 {
@@ -70,8 +60,7 @@ void CHostCodec::SetCapabilities(uint8_t bits)
 
 CWireWriter CHostCodec::StartRequest(uint16_t code)
 {
-    if (!m_requestBuffer)
-        return CWireWriter(nullptr, 0);
+    if (!m_requestBuffer) return CWireWriter(nullptr, 0);
     std::memset(m_requestBuffer.get(), 0, kRequestBufferBytes);
     CWireWriter out(m_requestBuffer.get(), kRequestBufferBytes);
     out.U16(code);
@@ -80,12 +69,9 @@ CWireWriter CHostCodec::StartRequest(uint16_t code)
 
 int CHostCodec::Send(int kind, const RequestTag& tag, const CWireWriter& request)
 {
-    if (!m_requestBuffer || request.Failed() || request.Length() < 2)
-        return Fail("请求超出缓冲区");
-    if (!m_link.HasConnection(kind))
-        return Fail("没有连接");
-    if (m_link.SendRequest(kind, tag, m_requestBuffer.get(), request.Length()) != 0)
-        return Fail("请求被拒绝");
+    if (!m_requestBuffer || request.Failed() || request.Length() < 2) return Fail("请求超出缓冲区");
+    if (!m_link.HasConnection(kind)) return Fail("没有连接");
+    if (m_link.SendRequest(kind, tag, m_requestBuffer.get(), request.Length()) != 0) return Fail("请求被拒绝");
     ClearError();
     return 1;
 }
@@ -93,13 +79,10 @@ int CHostCodec::Send(int kind, const RequestTag& tag, const CWireWriter& request
 bool CHostCodec::PutText(CWireWriter& out, const char* text, size_t width)
 {
     const size_t length = text ? strnlen(text, width) : 0;
-    if (length >= width)
-        return false;
+    if (length >= width) return false;
     char field[256] = {};
-    if (width > sizeof field)
-        return false;
-    if (length)
-        std::memcpy(field, text, length);
+    if (width > sizeof field) return false;
+    if (length) std::memcpy(field, text, length);
     out.Bytes(field, width);
     return !out.Failed();
 }
@@ -112,14 +95,12 @@ int CHostCodec::Fail(const std::string& text)
 
 void CHostCodec::ReadAnswerText(const HostAnswer& answer, size_t offset, char* out, size_t room)
 {
-    if (!out || !room)
-        return;
+    if (!out || !room) return;
     CWireReader in = AnswerReader(answer, offset);
     size_t n = 0;
     while (n + 1 < room && !in.AtEnd()) {
         const char c = static_cast<char>(in.Byte());
-        if (!c)
-            break;
+        if (!c) break;
         out[n++] = c;
     }
     out[n] = 0;
@@ -127,8 +108,7 @@ void CHostCodec::ReadAnswerText(const HostAnswer& answer, size_t offset, char* o
 
 int CHostCodec::RequestKeyList(const RequestTag& tag, uint16_t code, const QuoteKey* keys, int count, int limit)
 {
-    if (count <= 0 || count > limit || !keys)
-        return Fail("股票数目超出范围");
+    if (count <= 0 || count > limit || !keys) return Fail("股票数目超出范围");
     CWireWriter out = StartRequest(code);
     out.U16(static_cast<uint16_t>(count));
     for (int i = 0; i < count; ++i) {

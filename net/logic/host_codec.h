@@ -110,11 +110,11 @@ protected:
 #pragma pack(push, 1)
 // One board of the composite ranking as its callers read it.
 struct RankingBoard {
-    int32_t count;             // +0   entries taken (at most 20)
-    uint8_t market[20];        // +4
-    char code[20][7];          // +24
-    float price[20];           // +164 the last price
-    float value[20];           // +244 the board's ranking value
+    int32_t count;       // +0   entries taken (at most 20)
+    uint8_t market[20];  // +4
+    char code[20][7];    // +24
+    float price[20];     // +164 the last price
+    float value[20];     // +244 the board's ranking value
 };
 static_assert(sizeof(RankingBoard) == 324, "RankingBoard is 324 bytes");
 
@@ -208,7 +208,8 @@ public:
     // 13: sets today's date, the host clock, the trading sessions (ZexW.Ini [TIME] and the session
     // tables), the closed-day flag, the capability bits and the server information below. 1 done;
     // 0 when the body is too short (nothing changed) or the sessions could not be written.
-    int ParseServerInfo(const HostAnswer& answer, int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue, int* status);
+    int ParseServerInfo(const HostAnswer& answer, int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue,
+                        int* status);
     // 4059: 1 when the host accepts (byte 0 not 0). Writes the pending-upgrade record through the
     // shell (empty on a refusal, whose text goes into text of room bytes). A failed write sets
     // UpgradeWriteFailed and LastError.
@@ -224,7 +225,7 @@ public:
     const ServerInfo& GetServerInfo() const { return m_serverInfo; }
 
     struct PassInfo {
-        int32_t endDate = 0;            // the message shows while above 0
+        int32_t endDate = 0;  // the message shows while above 0
         char message[82] = {};
         char secondText[92] = {};
         // The host's information page for the company-information view: the second text's first 80
@@ -279,8 +280,8 @@ public:
     // table, the others in the second). Returns the entries read, -1 when the body does not hold
     // the count (nothing stored). With an index of the two tables the stocks are found through it,
     // else by walking the tables.
-    int ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords,
-                      const CStockCodeIndex* index = nullptr);
+    int ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords,
+                      STOCKRECORD* shRecords, const CStockCodeIndex* index = nullptr);
     // 15: merges each stock's capital changes into "gbbq" of the user folder in place of its old
     // ones. 1 when gbbq was rewritten; 0 for a malformed answer or a failed write (gbbq unchanged).
     int MergeCapitalChanges(const HostAnswer& answer, int* stockCount);
@@ -306,7 +307,6 @@ public:
     // The title of the last notice (for the main frame) and the last notice number seen.
     const char* GetNoticeTitle() const { return m_noticeTitle; }
     int GetLastNoticeNumber() const { return m_lastNoticeNumber; }
-
 
     // --- Quotes, report pages and rankings (net/host_codec_quotes.cpp) ---
 
@@ -412,23 +412,31 @@ public:
     static constexpr int kSessionMinutes = 240;
     // The minutes (at most maximum, at most 240) into out and the quote into quote and the stock
     // table; a whole day of 240 is also written to today's minute cache.
-    int ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote);
+    int ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum,
+                         QUOTERECORD* quote);
     // A whole day of 240 with a date above 0 is appended to the stock's past-day file unless that
     // date is there already.
-    int ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value, int32_t date);
+    int ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum,
+                          int32_t* value, int32_t date);
     int ParseTrendPairs(const HostAnswer& answer, MinutePoint* out, int maximum);
     int ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* stock, float* out, int maximum);
     int ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum);
-    int ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value);
+    int ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum,
+                               int32_t* value);
     int ParseTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache);
-    int ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value);
-    int ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache);
-    int ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value);
+    int ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum,
+                          int32_t* value);
+    int ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum,
+                          bool cache);
+    int ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out,
+                                 int maximum, int* value);
     int ParseTickDetailCheck(const HostAnswer& answer, const STOCKRECORD* stock, int32_t* value);
-    int ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value);
+    int ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* stock, TradeRecord* out, int maximum,
+                        int32_t* value);
     // Bars (at most maximum) into out; day, week and month bars of a page (start >= 0) also go to
     // the day-bar cache.
-    int ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start);
+    int ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period,
+                  int start);
     // Merges the whole 32-byte bars of the body with a valid date and prices into the local bar
     // file of the period. 1 done or nothing to do; 0 for a body that does not hold the length it
     // announces or a failed merge. A download of many stocks passes its batch: a failed merge is
@@ -445,7 +453,8 @@ public:
     int RequestStockInfoText(const RequestTag& tag, const char* code, int32_t offset, int length, bool flag);
     int RequestStockInfoTitles(const RequestTag& tag, const char* code, int value);
     int RequestInfoCategories(const RequestTag& tag, const char* code, int value, int b);
-    int RequestInfoSearch(const RequestTag& tag, const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e);
+    int RequestInfoSearch(const RequestTag& tag, const char* code, int value, int b, const char* text, int32_t c,
+                          int32_t d, int e);
     int RequestInfoHarbourList(const RequestTag& tag, const char* name, int32_t value);
 
     // Into the process-wide tables; the count taken.
@@ -479,21 +488,21 @@ private:
     // set) when it held fewer or announced more than that.
     int Taken(int n, int count, int announced, const char* error)
     {
-        if (n < count || announced > count)
-            return Partial(error, n);
+        if (n < count || announced > count) return Partial(error, n);
         ClearError();
         return n;
     }
-    int Taken(const CountedList& list, const char* error) { return Taken(list.taken, list.count, list.announced, error); }
+    int Taken(const CountedList& list, const char* error)
+    {
+        return Taken(list.taken, list.count, list.announced, error);
+    }
     // Taken for a live series list that fills the stock's cache: a whole list of records goes to the
     // cache through save(n) when cache is set; LastError is cacheError when that fails.
     template <typename Save>
     int TakenIntoCache(const CountedList& list, const char* error, bool cache, const char* cacheError, Save save)
     {
-        if (!list.Whole())
-            return Partial(error, list.taken);
-        if (cache && list.taken > 0 && !save(list.taken))
-            return Partial(cacheError, list.taken);
+        if (!list.Whole()) return Partial(error, list.taken);
+        if (cache && list.taken > 0 && !save(list.taken)) return Partial(cacheError, list.taken);
         ClearError();
         return list.taken;
     }
@@ -544,7 +553,6 @@ private:
     bool m_barRequestsBlocked = false;
     IQuotePush* m_quotePush = nullptr;
 
-
     // --- Extended-market host (net/host_codec_ext.cpp) ---
     // Builders send on the extended-market connection and parsers read its answers. The
     // parsers clamp every count to the answer's body and to the caller's room (net/logic/ext_codec.h).
@@ -557,12 +565,13 @@ public:
     int RequestExtQuote(const RequestTag& tag, const STOCKRECORD* stock);
     int RequestExtQuoteList(const RequestTag& tag, const STOCKKEY* keys, int count);
     // Column, first row, row count and order of the extended quote table.
-    int RequestExtSortedPage(const RequestTag& tag, uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order);
+    int RequestExtSortedPage(const RequestTag& tag, uint8_t market, uint16_t column, uint16_t first, uint16_t rows,
+                             uint16_t order);
     int RequestExtTicks(const RequestTag& tag, const STOCKRECORD* stock, int32_t start, uint16_t count);
     int RequestExtMinuteTrend(const RequestTag& tag, const STOCKRECORD* stock);
     // 0 when sent, -1 when refused.
-    int RequestExtBars(const RequestTag& tag, const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
-                       uint16_t count);
+    int RequestExtBars(const RequestTag& tag, const STOCKRECORD* stock, uint16_t period, uint16_t multiplier,
+                       int32_t start, uint16_t count);
     int RequestExtPriceTable(const RequestTag& tag, const STOCKRECORD* stock);
     int RequestExtBrokerQueue(const RequestTag& tag, const STOCKRECORD* stock, uint8_t side, uint8_t value);
 
@@ -587,8 +596,8 @@ public:
     int ParseExtBrokerQueue(const HostAnswer& answer, ExtBrokerEntry* out, int maximum, STOCKKEY* key = nullptr);
     // Bars of the stock; day bars (period 4) also go to the bar cache (unless flags has 0x8000) and,
     // with the day-bar saving switch on, into the local day file up to the last complete day.
-    int ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags,
-                     STOCKKEY* key = nullptr);
+    int ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int room, int period,
+                     int flags, STOCKKEY* key = nullptr);
     // The host's message for the extended-market views, from the last accepted login.
     const std::string& GetExtHostMessage() const { return m_extHostMessage; }
     // The host's edition id from the last extended-market login answer ("" before one, or when the

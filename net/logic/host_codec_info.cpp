@@ -21,8 +21,7 @@ constexpr int32_t kHarbourPiece = 30000;
 // Six code characters, NUL-padded; false when the code is missing or longer.
 bool PutCode(CWireWriter& out, const char* code)
 {
-    if (!code || strnlen(code, 7) > 6)
-        return false;
+    if (!code || strnlen(code, 7) > 6) return false;
     char field[6] = {};
     std::memcpy(field, code, strnlen(code, 6));
     out.Bytes(field, 6);
@@ -49,8 +48,7 @@ int CHostCodec::RequestBulletinPage(const RequestTag& tag, int a, int b)
 
 int CHostCodec::RequestBulletinText(const RequestTag& tag, int a, int b, int32_t offset)
 {
-    if (offset < 0)
-        return Fail("位置无效");
+    if (offset < 0) return Fail("位置无效");
     CWireWriter out = StartRequest(706);
     out.U16(static_cast<uint16_t>(a));
     out.U16(static_cast<uint16_t>(b));
@@ -62,20 +60,17 @@ int CHostCodec::RequestStockInfoIndex(const RequestTag& tag, const char* code, i
 {
     CWireWriter out = StartRequest(711);
     out.U16(static_cast<uint16_t>(value));
-    if (!PutCode(out, code))
-        return Fail("代码无效");
+    if (!PutCode(out, code)) return Fail("代码无效");
     return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::RequestStockInfoText(const RequestTag& tag, const char* code, int32_t offset, int length, bool flag)
 {
-    if (offset < 0 || length < 0 || length > 0xFFFF)
-        return Fail("位置无效");
+    if (offset < 0 || length < 0 || length > 0xFFFF) return Fail("位置无效");
     CWireWriter out = StartRequest(flag ? 715 : 707);
     out.I32(offset);
     out.U16(static_cast<uint16_t>(length));
-    if (!PutCode(out, code))
-        return Fail("代码无效");
+    if (!PutCode(out, code)) return Fail("代码无效");
     return Send(kQuoteHost, tag, out);
 }
 
@@ -83,8 +78,7 @@ int CHostCodec::RequestStockInfoTitles(const RequestTag& tag, const char* code, 
 {
     CWireWriter out = StartRequest(714);
     out.U16(static_cast<uint16_t>(value));
-    if (!PutCode(out, code))
-        return Fail("代码无效");
+    if (!PutCode(out, code)) return Fail("代码无效");
     return Send(kQuoteHost, tag, out);
 }
 
@@ -92,22 +86,20 @@ int CHostCodec::RequestInfoCategories(const RequestTag& tag, const char* code, i
 {
     CWireWriter out = StartRequest(719);
     out.U16(static_cast<uint16_t>(value));
-    if (!PutCode(out, code))
-        return Fail("代码无效");
+    if (!PutCode(out, code)) return Fail("代码无效");
     out.U16(static_cast<uint16_t>(b));
     out.U16(0);
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestInfoSearch(const RequestTag& tag, const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e)
+int CHostCodec::RequestInfoSearch(const RequestTag& tag, const char* code, int value, int b, const char* text,
+                                  int32_t c, int32_t d, int e)
 {
     CWireWriter out = StartRequest(720);
     out.U16(static_cast<uint16_t>(value));
-    if (!PutCode(out, code))
-        return Fail("代码无效");
+    if (!PutCode(out, code)) return Fail("代码无效");
     out.U16(static_cast<uint16_t>(b));
-    if (!PutText(out, text ? text : "", kSearchTextBytes))
-        return Fail("查找的文字太长");
+    if (!PutText(out, text ? text : "", kSearchTextBytes)) return Fail("查找的文字太长");
     out.I32(c);
     out.I32(d);
     out.U16(static_cast<uint16_t>(e));
@@ -123,8 +115,7 @@ int CHostCodec::RequestInfoHarbourList(const RequestTag& tag, const char* name, 
     out.I32(value);
     out.I32(kHarbourPiece);
     char field[kHarbourNameBytes] = {};
-    if (name)
-        std::memcpy(field, name, strnlen(name, kHarbourNameBytes - 1));
+    if (name) std::memcpy(field, name, strnlen(name, kHarbourNameBytes - 1));
     out.Bytes(field, sizeof field);
     return Send(kQuoteHost, tag, out);
 }
@@ -150,8 +141,7 @@ int CHostCodec::ParseStockInfoTitles(const HostAnswer& answer)
 {
     const CountedList list = ReadInfoTable(answer, InfoTitleTable);
     InfoTitleCount = list.taken;
-    if (list.taken < list.count)
-        return Partial("资料标题应答不完整", list.taken);
+    if (list.taken < list.count) return Partial("资料标题应答不完整", list.taken);
     ClearError();
     return list.taken;
 }
@@ -160,8 +150,7 @@ int CHostCodec::ParseInfoCategories(const HostAnswer& answer)
 {
     const CountedList list = ReadInfoTable(answer, InfoCategoryTable);
     InfoCategoryCount = list.taken;
-    if (list.taken < list.count)
-        return Partial("资料分类应答不完整", list.taken);
+    if (list.taken < list.count) return Partial("资料分类应答不完整", list.taken);
     ClearError();
     return list.taken;
 }
@@ -170,8 +159,7 @@ int CHostCodec::ParseInfoText(const HostAnswer& answer, char* out, size_t room)
 {
     CWireReader in = AnswerReader(answer, 10);
     const int length = in.U16();
-    if (in.Failed() || length < 1 || length > kMaxInfoText)
-        return Fail("资料文字的长度无效");
+    if (in.Failed() || length < 1 || length > kMaxInfoText) return Fail("资料文字的长度无效");
     if (!out || static_cast<size_t>(length) + 1 > room || static_cast<size_t>(length) > in.Remaining())
         return Fail("资料文字超出应答或缓冲区");
     in.Bytes(out, static_cast<size_t>(length));

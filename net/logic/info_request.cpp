@@ -22,18 +22,15 @@ void Put(uint8_t* body, size_t offset, T value)
 
 int32_t InfoTitlesFirstDate(uint16_t mode, int32_t dataDate)
 {
-    if (mode == INFO_TITLES_DATA_DATE)
-        return dataDate;
+    if (mode == INFO_TITLES_DATA_DATE) return dataDate;
     std::time_t t;
-    if (!DateToTime(dataDate, &t))
-        return dataDate;
+    if (!DateToTime(dataDate, &t)) return dataDate;
     return TimeToDate(AddSecondsToTime(t, -kInfoHistorySeconds));
 }
 
 size_t BuildInfoTitlesRequest(void* out, size_t room, const InfoTitlesQuery& query)
 {
-    if (!out || room < kInfoTitlesBodyBytes)
-        return 0;
+    if (!out || room < kInfoTitlesBodyBytes) return 0;
     uint8_t* body = static_cast<uint8_t*>(out);
     std::memset(body, 0, kInfoTitlesBodyBytes);
     Put<uint16_t>(body, 0, kInfoTitlesCode);
@@ -43,8 +40,7 @@ size_t BuildInfoTitlesRequest(void* out, size_t room, const InfoTitlesQuery& que
     for (int i = 0; i < n; ++i)
         Put<uint16_t>(body, 6 + 2 * static_cast<size_t>(i), query.markets[static_cast<size_t>(i)]);
     Put<uint16_t>(body, 66, query.mode);
-    if (query.mode == INFO_TITLES_LAST_200_DAYS)
-        body[68] = 1;
+    if (query.mode == INFO_TITLES_LAST_200_DAYS) body[68] = 1;
     body[69] = query.market;
     std::memcpy(body + 70, query.code.data(), std::min<size_t>(query.code.size(), 6));
     Put<int32_t>(body, 77, InfoTitlesFirstDate(query.mode, query.dataDate));
@@ -55,8 +51,7 @@ size_t BuildInfoTitlesRequest(void* out, size_t room, const InfoTitlesQuery& que
 
 size_t BuildInfoTextRequest(void* out, size_t room, const InfoTitleRecord& title, uint8_t value, const char* code)
 {
-    if (!out || room < kInfoTextBodyBytes)
-        return 0;
+    if (!out || room < kInfoTextBodyBytes) return 0;
     uint8_t* body = static_cast<uint8_t*>(out);
     std::memset(body, 0, kInfoTextBodyBytes);
     Put<uint16_t>(body, 0, kInfoTextCode);
@@ -64,8 +59,7 @@ size_t BuildInfoTextRequest(void* out, size_t room, const InfoTitleRecord& title
     Put<uint16_t>(body, 4, title.id2);
     Put<int32_t>(body, 6, title.id3);
     body[10] = value;
-    if (code)
-        std::memcpy(body + 11, code, strnlen(code, 6));
+    if (code) std::memcpy(body + 11, code, strnlen(code, 6));
     Put<int32_t>(body, 18, title.id4);
     Put<int32_t>(body, 22, 0);
     Put<int32_t>(body, 26, kInfoTextMaximum);
@@ -75,8 +69,7 @@ size_t BuildInfoTextRequest(void* out, size_t room, const InfoTitleRecord& title
 size_t CheckInfoAnswerHeader(const ReplyHeader& header)
 {
     auto inRange = [](size_t n) { return n >= kMinInfoAnswerBytes && n <= kMaxInfoAnswerBytes; };
-    if (header.marker != kReplyMarker || !inRange(header.packedLength) || !inRange(header.unpackedLength))
-        return 0;
+    if (header.marker != kReplyMarker || !inRange(header.packedLength) || !inRange(header.unpackedLength)) return 0;
     return header.packedLength;
 }
 
@@ -118,8 +111,7 @@ bool UnpackInfoAnswer(const ReplyHeader& header, std::vector<uint8_t> wire, std:
 
 bool DecodeInfoTitles(const uint8_t* body, size_t length, std::vector<InfoTitleRecord>* out)
 {
-    if (!body || length < 2)
-        return false;
+    if (!body || length < 2) return false;
     uint16_t count;
     std::memcpy(&count, body, 2);
     const size_t whole = std::min<size_t>(count, (length - 2) / sizeof(InfoTitleRecord));
@@ -134,12 +126,10 @@ bool DecodeInfoTitles(const uint8_t* body, size_t length, std::vector<InfoTitleR
 
 bool DecodeInfoText(const uint8_t* body, size_t length, std::string* out)
 {
-    if (!body || length < 36)
-        return false;
+    if (!body || length < 36) return false;
     int32_t textLength;
     std::memcpy(&textLength, body + 32, 4);
-    if (textLength < 1 || static_cast<size_t>(textLength) >= length)
-        return false;
+    if (textLength < 1 || static_cast<size_t>(textLength) >= length) return false;
     const char* start = reinterpret_cast<const char*>(body) + 40;
     const size_t room = length > 40 ? length - 40 : 0;
     out->assign(start, strnlen(start, room));
@@ -150,8 +140,7 @@ std::vector<uint8_t> EncodeInfoTitles(const std::vector<InfoTitleRecord>& titles
 {
     std::vector<uint8_t> body(2 + titles.size() * sizeof(InfoTitleRecord), 0);
     Put<uint16_t>(body.data(), 0, static_cast<uint16_t>(titles.size()));
-    if (!titles.empty())
-        std::memcpy(body.data() + 2, titles.data(), titles.size() * sizeof(InfoTitleRecord));
+    if (!titles.empty()) std::memcpy(body.data() + 2, titles.data(), titles.size() * sizeof(InfoTitleRecord));
     return body;
 }
 

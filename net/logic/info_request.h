@@ -20,22 +20,22 @@ constexpr size_t kInfoRequestRoom = 21024;
 // Both lengths of an answer header lie in this range.
 constexpr size_t kMinInfoAnswerBytes = 2;
 constexpr size_t kMaxInfoAnswerBytes = 61000;
-constexpr int kMaxInfoMarkets = 30;        // the market list ends before byte 66
+constexpr int kMaxInfoMarkets = 30;  // the market list ends before byte 66
 constexpr uint16_t kInfoTitlesAsked = 15;
 constexpr int32_t kInfoTextMaximum = 50000;
-constexpr long long kInfoHistorySeconds = 17280000;   // 200 days
+constexpr long long kInfoHistorySeconds = 17280000;  // 200 days
 
 #pragma pack(push, 1)
 
 // One title of the information host. The identifiers name the text in request 8004.
 struct InfoTitleRecord {
-    uint16_t id1;              // +0
-    uint16_t id2;              // +2
-    int32_t id3;               // +4
-    int32_t id4;               // +8
-    int32_t date;              // +12 yyyymmdd
-    uint8_t kind;              // +16
-    char title[139];           // +17 GBK, NUL-terminated
+    uint16_t id1;     // +0
+    uint16_t id2;     // +2
+    int32_t id3;      // +4
+    int32_t id4;      // +8
+    int32_t date;     // +12 yyyymmdd
+    uint8_t kind;     // +16
+    char title[139];  // +17 GBK, NUL-terminated
 };
 static_assert(sizeof(InfoTitleRecord) == 156, "title records are 156 bytes");
 
@@ -49,11 +49,11 @@ enum InfoTitleMode : uint16_t {
 
 struct InfoTitlesQuery {
     uint16_t userLevel = 0;
-    std::vector<uint16_t> markets;   // the information markets; the first 30 are sent
+    std::vector<uint16_t> markets;  // the information markets; the first 30 are sent
     uint16_t mode = INFO_TITLES_LAST_200_DAYS;
-    uint8_t market = 0;              // the stock's
-    std::string code;                // the first 6 characters are sent
-    int32_t dataDate = 0;            // the stock table's data date (yyyymmdd)
+    uint8_t market = 0;    // the stock's
+    std::string code;      // the first 6 characters are sent
+    int32_t dataDate = 0;  // the stock table's data date (yyyymmdd)
 };
 
 // The 225-byte body of 8003 into out (room bytes); 0 when it does not fit.

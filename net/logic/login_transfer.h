@@ -17,9 +17,9 @@ public:
     static constexpr int32_t kMaxLength = 64 << 20;
 
     enum class Step {
-        More,   // a whole piece came: the next one is due
-        Done,   // the file came whole, exactly its announced length
-        Bad,    // a piece did not fit, or the file ended short or long
+        More,  // a whole piece came: the next one is due
+        Done,  // the file came whole, exactly its announced length
+        Bad,   // a piece did not fit, or the file ended short or long
     };
 
     // Starts a file of an announced length (1 to kMaxLength); false otherwise. The room is taken as

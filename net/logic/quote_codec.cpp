@@ -21,10 +21,7 @@ PriceScale ScaleOf(uint8_t market, const char* code)
 }
 
 // Exchange codes begin with a digit; codes from 'A' on carry a shorter quote form.
-bool IsLetterCode(const char* code)
-{
-    return static_cast<unsigned char>(code[0]) >= 'A';
-}
+bool IsLetterCode(const char* code) { return static_cast<unsigned char>(code[0]) >= 'A'; }
 
 constexpr double kIndexBookScale = 10000;
 
@@ -32,8 +29,7 @@ constexpr double kIndexBookScale = 10000;
 // n * 10,000, except the third ask slot, which holds a price. Book is QUOTERECORD or QUOTEEXT; the
 // records are packed, so their arrays are reached through the record, never through a pointer.
 template <typename Book>
-void UnpackLevels(CWireReader& in, Book* b, int first, int last, double L, const PriceScale& s,
-                  bool indexForm)
+void UnpackLevels(CWireReader& in, Book* b, int first, int last, double L, const PriceScale& s, bool indexForm)
 {
     for (int i = first; i < last; ++i) {
         const double bid = in.Packed();
@@ -51,8 +47,8 @@ void UnpackLevels(CWireReader& in, Book* b, int first, int last, double L, const
 }
 
 template <typename Book>
-void PackLevels(CWireWriter& out, const Book& b, int first, int last, int64_t lastN,
-                const PriceScale& s, bool indexForm)
+void PackLevels(CWireWriter& out, const Book& b, int first, int last, int64_t lastN, const PriceScale& s,
+                bool indexForm)
 {
     for (int i = first; i < last; ++i) {
         if (indexForm) {
@@ -177,8 +173,7 @@ bool UnpackQuote(CWireReader& in, QUOTERECORD* q, bool fiveLevels, bool trailer)
     return !in.Failed();
 }
 
-void PackQuote(CWireWriter& out, uint8_t market, const char* code, const QUOTERECORD& q,
-               bool fiveLevels, bool trailer)
+void PackQuote(CWireWriter& out, uint8_t market, const char* code, const QUOTERECORD& q, bool fiveLevels, bool trailer)
 {
     const PriceScale s = ScaleOf(market, code);
     WriteKey(out, market, code);
@@ -234,8 +229,7 @@ bool UnpackPageQuote(CWireReader& in, PageQuoteEntry* entry, bool fiveLevels)
     const PriceScale s = ScaleOf(entry->key.market, entry->key.code);
     const double L = entry->quote.last;
     entry->reportByte = in.Byte();
-    for (int i = 0; i < 3; ++i)
-        entry->reportPrice[i] = NarrowFloat(L + in.Packed() / s.divisor);
+    for (int i = 0; i < 3; ++i) entry->reportPrice[i] = NarrowFloat(L + in.Packed() / s.divisor);
     entry->hundredths = NarrowFloat(in.I16() * 0.01);
     entry->reportValue = in.U16();
     return !in.Failed();
@@ -248,8 +242,7 @@ void PackPageQuote(CWireWriter& out, const PageQuoteEntry& entry, bool fiveLevel
     // The decoder adds the differences to the last price as stored in the record.
     const double L = entry.quote.last;
     out.Byte(entry.reportByte);
-    for (int i = 0; i < 3; ++i)
-        out.Packed(ScaledInteger(entry.reportPrice[i] - L, s.divisor));
+    for (int i = 0; i < 3; ++i) out.Packed(ScaledInteger(entry.reportPrice[i] - L, s.divisor));
     out.I16(SaturateInt16(ScaledInteger(entry.hundredths, 100)));
     out.U16(entry.reportValue);
 }
@@ -276,18 +269,14 @@ bool UnpackFullQuote(CWireReader& in, FullQuoteEntry* entry)
     in.Bytes(q->raw146, 4);
 
     UnpackLevels(in, x, 0, 5, L, s, false);
-    for (int i = 0; i < 2; ++i)
-        x->price2[i] = NarrowFloat(L + in.Packed() / s.divisor);
-    for (int i = 0; i < 2; ++i)
-        x->value2[i] = SaturateInt32(in.Packed());
+    for (int i = 0; i < 2; ++i) x->price2[i] = NarrowFloat(L + in.Packed() / s.divisor);
+    for (int i = 0; i < 2; ++i) x->value2[i] = SaturateInt32(in.Packed());
     x->bidQueueLength = SaturateUInt16(in.Packed());
     x->askQueueLength = SaturateUInt16(in.Packed());
     const int bids = std::min<int>(x->bidQueueLength, 50);
     const int asks = std::min<int>(x->askQueueLength, 50);
-    for (int i = 0; i < bids; ++i)
-        x->bidQueue[i] = SaturateUInt16(in.Packed());
-    for (int i = 0; i < asks; ++i)
-        x->askQueue[i] = SaturateUInt16(in.Packed());
+    for (int i = 0; i < bids; ++i) x->bidQueue[i] = SaturateUInt16(in.Packed());
+    for (int i = 0; i < asks; ++i) x->askQueue[i] = SaturateUInt16(in.Packed());
     return !in.Failed();
 }
 
@@ -312,16 +301,12 @@ void PackFullQuote(CWireWriter& out, const FullQuoteEntry& entry)
     out.Bytes(q.raw146, 4);
 
     PackLevels(out, x, 0, 5, lastN, s, false);
-    for (int i = 0; i < 2; ++i)
-        out.Packed(ScaledInteger(x.price2[i], s.divisor) - lastN);
-    for (int i = 0; i < 2; ++i)
-        out.Packed(x.value2[i]);
+    for (int i = 0; i < 2; ++i) out.Packed(ScaledInteger(x.price2[i], s.divisor) - lastN);
+    for (int i = 0; i < 2; ++i) out.Packed(x.value2[i]);
     out.Packed(x.bidQueueLength);
     out.Packed(x.askQueueLength);
-    for (int i = 0; i < std::min<int>(x.bidQueueLength, 50); ++i)
-        out.Packed(x.bidQueue[i]);
-    for (int i = 0; i < std::min<int>(x.askQueueLength, 50); ++i)
-        out.Packed(x.askQueue[i]);
+    for (int i = 0; i < std::min<int>(x.bidQueueLength, 50); ++i) out.Packed(x.bidQueue[i]);
+    for (int i = 0; i < std::min<int>(x.askQueueLength, 50); ++i) out.Packed(x.askQueue[i]);
 }
 
 bool UnpackDayQuote(CWireReader& in, DayQuoteEntry* entry)
@@ -356,22 +341,18 @@ void PackDayQuote(CWireWriter& out, const DayQuoteEntry& entry)
 bool UnpackStockStats(CWireReader& in, uint8_t market, const char* code, StockStats* stats)
 {
     const PriceScale s = ScaleOf(market, code);
-    for (int i = 0; i < 5; ++i)
-        stats->values[i] = NarrowFloat(in.Packed() / s.divisor);
+    for (int i = 0; i < 5; ++i) stats->values[i] = NarrowFloat(in.Packed() / s.divisor);
     stats->flag = in.Byte();
-    for (int i = 0; i < 3; ++i)
-        stats->more[i] = NarrowFloat(in.Packed() / s.divisor);
+    for (int i = 0; i < 3; ++i) stats->more[i] = NarrowFloat(in.Packed() / s.divisor);
     return !in.Failed();
 }
 
 void PackStockStats(CWireWriter& out, uint8_t market, const char* code, const StockStats& stats)
 {
     const PriceScale s = ScaleOf(market, code);
-    for (int i = 0; i < 5; ++i)
-        out.Packed(ScaledInteger(stats.values[i], s.divisor));
+    for (int i = 0; i < 5; ++i) out.Packed(ScaledInteger(stats.values[i], s.divisor));
     out.Byte(stats.flag);
-    for (int i = 0; i < 3; ++i)
-        out.Packed(ScaledInteger(stats.more[i], s.divisor));
+    for (int i = 0; i < 3; ++i) out.Packed(ScaledInteger(stats.more[i], s.divisor));
 }
 
 void ConvertCodeTableEntry(const CodeTableEntry& entry, STOCKRECORD* record)
@@ -389,8 +370,7 @@ void ConvertCodeTableEntry(const CodeTableEntry& entry, STOCKRECORD* record)
     // At most 8 initials from offset 241; the record was zeroed, so the text stays terminated.
     char initials[9];
     MakeNameInitials(record->name, initials, sizeof initials);
-    std::memcpy(reinterpret_cast<char*>(record) + offsetof(STOCKRECORD, initials), initials,
-                std::strlen(initials));
+    std::memcpy(reinterpret_cast<char*>(record) + offsetof(STOCKRECORD, initials), initials, std::strlen(initials));
 }
 
 void MakeCodeTableEntry(const STOCKRECORD& record, CodeTableEntry* entry)

@@ -17,8 +17,8 @@
 // Market byte, six code characters, then the quote. The caller zeroes the record; without the
 // five-level flag levels 4 and 5 are set to zero, with the trailer flag offsets 142 and 146 are read.
 bool UnpackQuote(CWireReader& in, QUOTERECORD* quote, bool fiveLevels, bool trailer);
-void PackQuote(CWireWriter& out, uint8_t market, const char* code, const QUOTERECORD& quote,
-               bool fiveLevels, bool trailer);
+void PackQuote(CWireWriter& out, uint8_t market, const char* code, const QUOTERECORD& quote, bool fiveLevels,
+               bool trailer);
 
 // The key is taken from the quote's own first seven bytes.
 bool UnpackQuoteListItem(CWireReader& in, QuoteListEntry* entry, bool fiveLevels, bool trailer);

@@ -3,19 +3,14 @@
 uint16_t MakeRequestId(uint16_t* counter, uint16_t windowId)
 {
     const unsigned window = windowId & 0x3Fu;
-    if (*counter == 0)
-        *counter = static_cast<uint16_t>(window << 10);
+    if (*counter == 0) *counter = static_cast<uint16_t>(window << 10);
     unsigned sequence = (*counter & 0x3FFu) + 1;
-    if (sequence > 1023)
-        sequence = 1;
+    if (sequence > 1023) sequence = 1;
     *counter = static_cast<uint16_t>((window << 10) | sequence);
     return *counter;
 }
 
-uint16_t GetRequestWindowId(uint16_t requestId)
-{
-    return static_cast<uint16_t>(requestId >> 10);
-}
+uint16_t GetRequestWindowId(uint16_t requestId) { return static_cast<uint16_t>(requestId >> 10); }
 
 uint16_t MakeUnitAnswerType(int unitSlot, int requestKind)
 {
@@ -33,11 +28,8 @@ void SplitUnitAnswerType(uint16_t answerType, int* unitSlot, int* requestKind)
 RequestClass GetRequestClass(uint16_t answerType)
 {
     const int type = static_cast<int16_t>(answerType);
-    if (type == 10 || type == 11)
-        return REQUEST_COALESCED;
-    if (type >= 40 && type <= 99)
-        return REQUEST_DIRECT_FIXED;
-    if (type >= 100 && type <= 255)
-        return REQUEST_DIRECT;
+    if (type == 10 || type == 11) return REQUEST_COALESCED;
+    if (type >= 40 && type <= 99) return REQUEST_DIRECT_FIXED;
+    if (type >= 100 && type <= 255) return REQUEST_DIRECT;
     return REQUEST_QUEUED;
 }

@@ -12,10 +12,10 @@ constexpr uint16_t kExtPageRefreshAnswerType = 11;
 
 // How a request is sent, chosen by its answer type.
 enum RequestClass {
-    REQUEST_QUEUED = 0,       // one at a time through the request thread
-    REQUEST_COALESCED = 1,    // the page refresh: at most one in flight, the newest one parked
-    REQUEST_DIRECT_FIXED = 2, // answer types 40-99, sent at once
-    REQUEST_DIRECT = 3,       // answer types 100-255, sent at once
+    REQUEST_QUEUED = 0,        // one at a time through the request thread
+    REQUEST_COALESCED = 1,     // the page refresh: at most one in flight, the newest one parked
+    REQUEST_DIRECT_FIXED = 2,  // answer types 40-99, sent at once
+    REQUEST_DIRECT = 3,        // answer types 100-255, sent at once
 };
 
 // What a caller hands with every request (the builders of the codec pass it on to the connection),

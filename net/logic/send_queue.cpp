@@ -25,15 +25,15 @@ size_t FrameLengthOf(const uint8_t* frame)
 uint64_t CSendQueue::SteadyMilliseconds()
 {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 CSendQueue::CSendQueue(int connectionKind, IFrameSender& sender, TrafficCounters& counters, Clock clock)
     : m_kind(connectionKind), m_sender(sender), m_counters(counters), m_clock(clock ? clock : SteadyMilliseconds),
-      m_connected(false), m_outstanding(0), m_answered(true), m_slotState(SLOT_FREE), m_slotSentAt(0),
-      m_lastSentAt(0), m_lastAnswerAt(0), m_slotLength(0), m_slot(), m_head(0), m_length(0), m_queue(), m_idle(true)
-{
-}
+      m_connected(false), m_outstanding(0), m_answered(true), m_slotState(SLOT_FREE), m_slotSentAt(0), m_lastSentAt(0),
+      m_lastAnswerAt(0), m_slotLength(0), m_slot(), m_head(0), m_length(0), m_queue(), m_idle(true)
+{}
 
 void CSendQueue::ResetForConnect()
 {
@@ -49,20 +49,17 @@ void CSendQueue::ResetForConnect()
 
 int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t length)
 {
-    if (!m_connected || length > kMaxRequestBody)
-        return -1;
+    if (!m_connected || length > kMaxRequestBody) return -1;
     uint8_t frame[kRequestFrameRoom];
     const size_t frameLength = BuildRequestFrame(m_kind, tag, body, length, frame);
     const bool forced = tag.priority == 2;
 
     std::lock_guard<std::mutex> queue(m_queueLock);
     const RequestClass requestClass = GetRequestClass(tag.answerType);
-    if (requestClass != REQUEST_QUEUED)
-        ForgetAnswersOfASilentLink();
+    if (requestClass != REQUEST_QUEUED) ForgetAnswersOfASilentLink();
     switch (requestClass) {
     case REQUEST_QUEUED: {
-        if (m_length >= kQueueFrames)
-            return -1;
+        if (m_length >= kQueueFrames) return -1;
         std::memcpy(m_queue[(m_head + m_length) % kQueueFrames], frame, frameLength);
         ++m_length;
         break;
@@ -73,8 +70,7 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
         std::memcpy(m_slot, frame, frameLength);
         m_slotLength = frameLength;
         if (forced) {
-            if (!m_answered || m_sender.SendRaw(m_slot, m_slotLength) != 0)
-                return -1;
+            if (!m_answered || m_sender.SendRaw(m_slot, m_slotLength) != 0) return -1;
             m_lastSentAt = m_clock();
             ++m_outstanding;
         } else {
@@ -84,11 +80,9 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
                 m_outstanding = m_outstanding > given ? m_outstanding - given : 0;
                 m_slotState = SLOT_FREE;
             }
-            if (m_outstanding >= kMaxOutstanding)
-                return -1;
+            if (m_outstanding >= kMaxOutstanding) return -1;
             if (m_slotState == SLOT_FREE) {
-                if (m_sender.SendRaw(m_slot, m_slotLength) != 0)
-                    return -1;
+                if (m_sender.SendRaw(m_slot, m_slotLength) != 0) return -1;
                 m_slotState = SLOT_IN_FLIGHT;
                 m_slotSentAt = m_clock();
                 m_lastSentAt = m_slotSentAt;
@@ -103,10 +97,8 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
         break;
     }
     default:
-        if ((forced && !m_answered) || m_outstanding >= kMaxOutstanding)
-            return -1;
-        if (m_sender.SendRaw(frame, frameLength) != 0)
-            return -1;
+        if ((forced && !m_answered) || m_outstanding >= kMaxOutstanding) return -1;
+        if (m_sender.SendRaw(frame, frameLength) != 0) return -1;
         m_answered = false;
         m_lastSentAt = m_clock();
         ++m_outstanding;
@@ -118,10 +110,8 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
 
 void CSendQueue::ForgetAnswersOfASilentLink()
 {
-    if (m_answered && m_outstanding == 0 && m_slotState == SLOT_FREE)
-        return;
-    if (m_clock() - std::max(m_lastSentAt, m_lastAnswerAt) < kSilentLinkMs)
-        return;
+    if (m_answered && m_outstanding == 0 && m_slotState == SLOT_FREE) return;
+    if (m_clock() - std::max(m_lastSentAt, m_lastAnswerAt) < kSilentLinkMs) return;
     // Nothing went out and nothing came for that long: what is still counted in flight is lost.
     // Without this a forced request (the timed page refresh, the status polls) waited for a lost
     // answer for good, and lost direct answers filled the limit for good.
@@ -132,16 +122,13 @@ void CSendQueue::ForgetAnswersOfASilentLink()
 
 int CSendQueue::SendNext()
 {
-    if (!m_connected)
-        return -1;
+    if (!m_connected) return -1;
     std::lock_guard<std::mutex> queue(m_queueLock);
-    if (m_length == 0)
-        return 0;
+    if (m_length == 0) return 0;
     const uint8_t* frame = m_queue[m_head];
     {
         std::lock_guard<std::mutex> send(m_sendLock);
-        if (m_sender.SendRaw(frame, FrameLengthOf(frame)) != 0)
-            return -1;
+        if (m_sender.SendRaw(frame, FrameLengthOf(frame)) != 0) return -1;
         if (GetRequestClass(AnswerTypeOf(frame)) == REQUEST_QUEUED) {
             m_idle = false;
             m_queuedSentAt = m_clock();
@@ -164,15 +151,13 @@ bool CSendQueue::OnAnswer(uint16_t answerType)
     std::lock_guard<std::mutex> queue(m_queueLock);
     m_answered = true;
     m_lastAnswerAt = m_clock();
-    if (m_outstanding > 0)
-        --m_outstanding;
+    if (m_outstanding > 0) --m_outstanding;
     return false;
 }
 
 void CSendQueue::OnPageAnswer(uint8_t priority)
 {
-    if (priority == 2)
-        return;
+    if (priority == 2) return;
     std::lock_guard<std::mutex> queue(m_queueLock);
     if (m_slotState != SLOT_PARKED) {
         m_slotState = SLOT_FREE;
@@ -185,25 +170,21 @@ void CSendQueue::OnPageAnswer(uint8_t priority)
     }
     // The parked request is lost with the link; nothing is in flight for it any more.
     m_slotState = SLOT_FREE;
-    if (m_outstanding > 0)
-        --m_outstanding;
+    if (m_outstanding > 0) --m_outstanding;
 }
 
 bool CSendQueue::IsIdle()
 {
     std::lock_guard<std::mutex> send(m_sendLock);
-    if (!m_idle && m_clock() - m_queuedSentAt >= kSilentLinkMs)
-        m_idle = true;   // its answer is lost: the queue goes on
+    if (!m_idle && m_clock() - m_queuedSentAt >= kSilentLinkMs) m_idle = true;  // its answer is lost: the queue goes on
     return m_idle;
 }
 
 void CSendQueue::TruncateQueue(int length)
 {
     std::lock_guard<std::mutex> queue(m_queueLock);
-    if (length < 0)
-        length = 0;
-    if (length < m_length)
-        m_length = length;
+    if (length < 0) length = 0;
+    if (length < m_length) m_length = length;
 }
 
 int CSendQueue::GetQueueLength()

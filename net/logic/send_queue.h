@@ -46,8 +46,8 @@ public:
     // States of the coalescing slot.
     enum SlotState : uint16_t { SLOT_FREE = 0, SLOT_IN_FLIGHT = 1, SLOT_PARKED = 2 };
 
-    CSendQueue(int connectionKind, IFrameSender& sender,
-               TrafficCounters& counters = TheTrafficCounters(), Clock clock = SteadyMilliseconds);
+    CSendQueue(int connectionKind, IFrameSender& sender, TrafficCounters& counters = TheTrafficCounters(),
+               Clock clock = SteadyMilliseconds);
     CSendQueue(const CSendQueue&) = delete;
     CSendQueue& operator=(const CSendQueue&) = delete;
 
@@ -100,9 +100,9 @@ private:
     int m_outstanding;
     bool m_answered;
     SlotState m_slotState;
-    uint64_t m_slotSentAt;   // when the slot's request in flight went out
-    uint64_t m_lastSentAt;     // when the last direct or page request went out
-    uint64_t m_lastAnswerAt;   // when the last answer to one came
+    uint64_t m_slotSentAt;    // when the slot's request in flight went out
+    uint64_t m_lastSentAt;    // when the last direct or page request went out
+    uint64_t m_lastAnswerAt;  // when the last answer to one came
     size_t m_slotLength;
     uint8_t m_slot[kRequestFrameRoom];
     int m_head;
@@ -111,5 +111,5 @@ private:
 
     std::mutex m_sendLock;
     bool m_idle;
-    uint64_t m_queuedSentAt = 0;   // when the queued request in flight went out
+    uint64_t m_queuedSentAt = 0;  // when the queued request in flight went out
 };

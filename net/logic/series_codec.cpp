@@ -6,8 +6,8 @@
 namespace {
 
 struct SeriesScale {
-    double divisor;       // P
-    int thousandths;      // multiplier that turns host units into thousandths (1 or 10)
+    double divisor;   // P
+    int thousandths;  // multiplier that turns host units into thousandths (1 or 10)
     bool isIndex;
 };
 
@@ -41,14 +41,13 @@ int UnpackMinuteTrend(CWireReader& in, uint8_t market, const char* code, MinuteP
             cumulative += in.Packed() / s.divisor * 0.01;
             p.cumulative = NarrowFloat(cumulative);
         }
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
     }
     return done;
 }
 
-void PackMinuteTrend(CWireWriter& out, uint8_t market, const char* code, const MinutePoint* points,
-                     int count, bool withCumulative)
+void PackMinuteTrend(CWireWriter& out, uint8_t market, const char* code, const MinutePoint* points, int count,
+                     bool withCumulative)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     int64_t priceN = 0, averageN = 0, cumulativeN = 0;  // averages and the cumulative in P * 100
@@ -75,8 +74,7 @@ int UnpackValuePairs(CWireReader& in, MinutePoint* out, int count)
     for (; done < count; ++done) {
         const int32_t first = SaturateInt32(in.Packed());
         const int32_t second = SaturateInt32(in.Packed());
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
         out[done].pairFirst = first;
         out[done].pairSecond = second;
     }
@@ -98,8 +96,7 @@ int UnpackSeries(CWireReader& in, uint8_t market, const char* code, float* out, 
     int done = 0;
     for (; done < count; ++done) {
         const double n = in.Packed();
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
         if (s.isIndex) {
             cumulative += n;
             out[done] = NarrowFloat(cumulative * 0.0001);
@@ -125,8 +122,7 @@ void PackSeries(CWireWriter& out, uint8_t market, const char* code, const float*
     }
 }
 
-int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* out, int count,
-                bool withCount)
+int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* out, int count, bool withCount)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     double price = 0;
@@ -139,14 +135,12 @@ int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* o
         t.volume = SaturateInt32(in.Packed());
         t.count = withCount ? SaturateInt32(in.Packed()) : 0;
         in.Bytes(&t.raw14, 2);
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
     }
     return done;
 }
 
-void PackTicks(CWireWriter& out, uint8_t market, const char* code, const TickRecord* ticks, int count,
-               bool withCount)
+void PackTicks(CWireWriter& out, uint8_t market, const char* code, const TickRecord* ticks, int count, bool withCount)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     int64_t priceN = 0;
@@ -157,8 +151,7 @@ void PackTicks(CWireWriter& out, uint8_t market, const char* code, const TickRec
         out.Packed(next - priceN);
         priceN = next;
         out.Packed(t.volume);
-        if (withCount)
-            out.Packed(t.count);
+        if (withCount) out.Packed(t.count);
         out.U16(t.raw14);
     }
 }
@@ -174,8 +167,7 @@ int UnpackTickDetail(CWireReader& in, TradeRecord* out, int count)
         t.price = SaturateInt32(price);
         t.volume = SaturateInt32(in.Packed());
         t.value = SaturateUInt16(in.Packed());
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
     }
     return done;
 }
@@ -193,8 +185,7 @@ void PackTickDetail(CWireWriter& out, const TradeRecord* trades, int count)
     }
 }
 
-int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderBookSnapshot* out,
-                       int count)
+int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderBookSnapshot* out, int count)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     int done = 0;
@@ -210,14 +201,12 @@ int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderB
             b.askVolume[level] = SaturateInt32(in.Packed());
         }
         in.Bytes(&b.raw98, 2);
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
     }
     return done;
 }
 
-void PackOrderBookLog(CWireWriter& out, uint8_t market, const char* code,
-                      const OrderBookSnapshot* snapshots, int count)
+void PackOrderBookLog(CWireWriter& out, uint8_t market, const char* code, const OrderBookSnapshot* snapshots, int count)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     for (int i = 0; i < count; ++i) {
@@ -244,16 +233,13 @@ int UnpackPriceTable(CWireReader& in, uint8_t market, const char* code, PriceRow
         PriceRow& r = out[done];
         price += in.Packed();
         r.price = SaturateInt32(price * s.thousandths);
-        for (int i = 0; i < 3; ++i)
-            r.values[i] = SaturateInt32(in.Packed());
-        if (in.Failed())
-            break;
+        for (int i = 0; i < 3; ++i) r.values[i] = SaturateInt32(in.Packed());
+        if (in.Failed()) break;
     }
     return done;
 }
 
-void PackPriceTable(CWireWriter& out, uint8_t market, const char* code, const PriceRow* rows,
-                    int count)
+void PackPriceTable(CWireWriter& out, uint8_t market, const char* code, const PriceRow* rows, int count)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     int64_t priceN = 0;
@@ -261,15 +247,13 @@ void PackPriceTable(CWireWriter& out, uint8_t market, const char* code, const Pr
         const int64_t next = ScaledInteger(rows[i].price, 1.0 / s.thousandths);
         out.Packed(next - priceN);
         priceN = next;
-        for (int k = 0; k < 3; ++k)
-            out.Packed(rows[i].values[k]);
+        for (int k = 0; k < 3; ++k) out.Packed(rows[i].values[k]);
     }
 }
 
 namespace {
 
-int UnpackBarList(CWireReader& in, uint8_t market, const char* code, BARRECORD* out, int count,
-                  bool extraForAll)
+int UnpackBarList(CWireReader& in, uint8_t market, const char* code, BARRECORD* out, int count, bool extraForAll)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     double close = 0;  // thousandths
@@ -291,14 +275,12 @@ int UnpackBarList(CWireReader& in, uint8_t market, const char* code, BARRECORD* 
             in.Bytes(&b.extra, 4);
         else
             b.extra = 0;
-        if (in.Failed())
-            break;
+        if (in.Failed()) break;
     }
     return done;
 }
 
-void PackBarList(CWireWriter& out, uint8_t market, const char* code, const BARRECORD* bars, int count,
-                 bool extraForAll)
+void PackBarList(CWireWriter& out, uint8_t market, const char* code, const BARRECORD* bars, int count, bool extraForAll)
 {
     const SeriesScale s = SeriesScaleOf(market, code);
     int64_t closeN = 0;
@@ -313,8 +295,7 @@ void PackBarList(CWireWriter& out, uint8_t market, const char* code, const BARRE
         out.Packed(ScaledInteger(b.low, 1000) - openN);
         out.Packed(b.volume);
         out.Bytes(&b.amount, 4);
-        if (s.isIndex || extraForAll)
-            out.Bytes(&b.extra, 4);
+        if (s.isIndex || extraForAll) out.Bytes(&b.extra, 4);
     }
 }
 

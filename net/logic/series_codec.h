@@ -17,8 +17,8 @@
 // sets the minutes.
 int UnpackMinuteTrend(CWireReader& in, uint8_t market, const char* code, MinutePoint* out, int count,
                       bool withCumulative);
-void PackMinuteTrend(CWireWriter& out, uint8_t market, const char* code, const MinutePoint* points,
-                     int count, bool withCumulative);
+void PackMinuteTrend(CWireWriter& out, uint8_t market, const char* code, const MinutePoint* points, int count,
+                     bool withCumulative);
 
 // The two lower-pane values of each minute (+14, +18); nothing else of the records is touched.
 int UnpackValuePairs(CWireReader& in, MinutePoint* out, int count);
@@ -27,22 +27,18 @@ void PackValuePairs(CWireWriter& out, const MinutePoint* points, int count);
 int UnpackSeries(CWireReader& in, uint8_t market, const char* code, float* out, int count);
 void PackSeries(CWireWriter& out, uint8_t market, const char* code, const float* values, int count);
 
-int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* out, int count,
-                bool withCount);
-void PackTicks(CWireWriter& out, uint8_t market, const char* code, const TickRecord* ticks, int count,
-               bool withCount);
+int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* out, int count, bool withCount);
+void PackTicks(CWireWriter& out, uint8_t market, const char* code, const TickRecord* ticks, int count, bool withCount);
 
 int UnpackTickDetail(CWireReader& in, TradeRecord* out, int count);
 void PackTickDetail(CWireWriter& out, const TradeRecord* trades, int count);
 
-int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderBookSnapshot* out,
-                       int count);
-void PackOrderBookLog(CWireWriter& out, uint8_t market, const char* code,
-                      const OrderBookSnapshot* snapshots, int count);
+int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderBookSnapshot* out, int count);
+void PackOrderBookLog(CWireWriter& out, uint8_t market, const char* code, const OrderBookSnapshot* snapshots,
+                      int count);
 
 int UnpackPriceTable(CWireReader& in, uint8_t market, const char* code, PriceRow* out, int count);
-void PackPriceTable(CWireWriter& out, uint8_t market, const char* code, const PriceRow* rows,
-                    int count);
+void PackPriceTable(CWireWriter& out, uint8_t market, const char* code, const PriceRow* rows, int count);
 
 // Bars in thousandths. Index bars carry their advancing and declining counts; UnpackBarsEx also
 // reads the four bytes at +28 of other bars (the fund bars).

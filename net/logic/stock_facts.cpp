@@ -20,48 +20,29 @@ thread_local const IStockFactsSource* t_source = nullptr;
 
 }  // namespace
 
-void SetStockFactsLookup(StockFactsLookup lookup)
-{
-    g_lookup = lookup ? lookup : StockTableFacts;
-}
+void SetStockFactsLookup(StockFactsLookup lookup) { g_lookup = lookup ? lookup : StockTableFacts; }
 
-void SetInitialsMaker(InitialsMaker maker)
-{
-    g_initials = maker ? maker : PinyinInitials;
-}
+void SetInitialsMaker(InitialsMaker maker) { g_initials = maker ? maker : PinyinInitials; }
 
-ThreadStockFacts::ThreadStockFacts(const IStockFactsSource& source) : m_previous(t_source)
-{
-    t_source = &source;
-}
+ThreadStockFacts::ThreadStockFacts(const IStockFactsSource& source) : m_previous(t_source) { t_source = &source; }
 
-ThreadStockFacts::~ThreadStockFacts()
-{
-    t_source = m_previous;
-}
+ThreadStockFacts::~ThreadStockFacts() { t_source = m_previous; }
 
 StockFacts LookupStockFacts(uint8_t market, const char* code)
 {
     StockFacts facts{false, 2, false};
-    if (t_source)
-        facts = t_source->Facts(market, code);
-    if (!facts.found)
-        facts = g_lookup.load()(market, code);
-    if (!facts.found)
-        facts.decimals = 2;
+    if (t_source) facts = t_source->Facts(market, code);
+    if (!facts.found) facts = g_lookup.load()(market, code);
+    if (!facts.found) facts.decimals = 2;
     return facts;
 }
 
 void MakeNameInitials(const char* name, char* out, size_t room)
 {
-    if (room == 0)
-        return;
+    if (room == 0) return;
     out[0] = '\0';
     g_initials.load()(name, out, room);
     out[room - 1] = '\0';
 }
 
-int GetStockDecimals(const char* code, uint8_t market)
-{
-    return LookupStockFacts(market, code).decimals;
-}
+int GetStockDecimals(const char* code, uint8_t market) { return LookupStockFacts(market, code).decimals; }

@@ -15,10 +15,12 @@ namespace {
 // A unit-host view sends the popup's day steps to the K-line unit that opened it while the popup runs.
 class DayDetailOwner {
 public:
-    DayDetailOwner(units::CUnitView* view, int stock) : m_view(view) {
+    DayDetailOwner(units::CUnitView* view, int stock) : m_view(view)
+    {
         if (m_view != nullptr) m_view->BeginDayDetail(stock);
     }
-    ~DayDetailOwner() {
+    ~DayDetailOwner()
+    {
         if (m_view != nullptr) m_view->EndDayDetail();
     }
     DayDetailOwner(const DayDetailOwner&) = delete;
@@ -30,13 +32,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) {
+std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised)
+{
     auto window = std::make_unique<CDataWindowDlg>(parent, SchemeDataWindowColours());
     if (!window->Open(place, minimised)) return nullptr;
     return window;
 }
 
-void OpenTickDetail(HWND parent, int stockIndex) {
+void OpenTickDetail(HWND parent, int stockIndex)
+{
     CWnd* host = CWnd::FromHandlePermanent(parent);
     auto* chart = dynamic_cast<units::IUnitHost*>(host);
     if (chart == nullptr) return;

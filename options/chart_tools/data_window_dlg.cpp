@@ -9,21 +9,23 @@ namespace chart_tools {
 namespace {
 
 // The coloured fields in the order of m_labels.
-constexpr int kDataWindowColouredIds[6] = {IDC_DW_OPEN, IDC_DW_HIGH, IDC_DW_LOW, IDC_DW_CLOSE, IDC_DW_VOLUME,
-                                           IDC_DW_CHANGE};
-constexpr int kDataWindowPlainIds[] = {IDC_DW_TIME, IDC_DW_VALUE, IDC_DW_AMOUNT, IDC_DW_AMPLITUDE, IDC_DW_TURNOVER,
-                                       IDC_DW_CAPITAL};
+constexpr int kDataWindowColouredIds[6] = {IDC_DW_OPEN,  IDC_DW_HIGH,   IDC_DW_LOW,
+                                           IDC_DW_CLOSE, IDC_DW_VOLUME, IDC_DW_CHANGE};
+constexpr int kDataWindowPlainIds[] = {IDC_DW_TIME,      IDC_DW_VALUE,    IDC_DW_AMOUNT,
+                                       IDC_DW_AMPLITUDE, IDC_DW_TURNOVER, IDC_DW_CAPITAL};
 // The scheme's slots (the intraday and K-line charts name them alike).
 constexpr int kDwSchemeBack = 0, kDwSchemeRise = 3, kDwSchemeFall = 4, kDwSchemeLevel = 5, kDwSchemeText = 9,
               kDwSchemeVolume = 18;
 
-COLORREF TrendColour(const DataWindowColours& c, ValueTrend trend) {
+COLORREF TrendColour(const DataWindowColours& c, ValueTrend trend)
+{
     return trend == kTrendRise ? c.rise : trend == kTrendFall ? c.fall : c.level;
 }
 
 }  // namespace
 
-DataWindowColours SchemeDataWindowColours() {
+DataWindowColours SchemeDataWindowColours()
+{
     DataWindowColours c;
     c.back = g_DrawTools.SchemeColor(kDwSchemeBack);
     c.text = g_DrawTools.SchemeColor(kDwSchemeText);
@@ -43,16 +45,19 @@ FW_BEGIN_MESSAGE_MAP(CDataWindowDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CDataWindowDlg::CDataWindowDlg(HWND owner, const DataWindowColours& colours)
-    : CDialog(IDD_DATA_WINDOW, nullptr), m_owner(owner), m_colours(colours) {
+    : CDialog(IDD_DATA_WINDOW, nullptr), m_owner(owner), m_colours(colours)
+{
     m_backBrush = ::CreateSolidBrush(colours.back);
 }
 
-CDataWindowDlg::~CDataWindowDlg() {
+CDataWindowDlg::~CDataWindowDlg()
+{
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
     if (m_backBrush != nullptr) ::DeleteObject(m_backBrush);
 }
 
-bool CDataWindowDlg::Open(POINT place, bool minimised) {
+bool CDataWindowDlg::Open(POINT place, bool minimised)
+{
     HWND top = m_owner != nullptr ? ::GetAncestor(m_owner, GA_ROOT) : nullptr;
     if (!Create(IDD_DATA_WINDOW, CWnd::FromHandle(top))) return false;
     ::SetWindowPos(m_hWnd, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -60,7 +65,8 @@ bool CDataWindowDlg::Open(POINT place, bool minimised) {
     return true;
 }
 
-BOOL CDataWindowDlg::OnInitDialog() {
+BOOL CDataWindowDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     for (size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i].SubclassDlgItem(kDataWindowColouredIds[i], this);
@@ -72,26 +78,30 @@ BOOL CDataWindowDlg::OnInitDialog() {
     return TRUE;
 }
 
-CColorLabel& CDataWindowDlg::Label(int id) {
+CColorLabel& CDataWindowDlg::Label(int id)
+{
     for (size_t i = 0; i < m_labels.size(); ++i)
         if (kDataWindowColouredIds[i] == id) return m_labels[i];
     return m_labels[0];
 }
 
-COLORREF CDataWindowDlg::FieldColour(int id) const {
+COLORREF CDataWindowDlg::FieldColour(int id) const
+{
     for (size_t i = 0; i < m_labels.size(); ++i)
         if (kDataWindowColouredIds[i] == id) return m_labels[i].GetTextColor();
     return m_colours.text;
 }
 
-void CDataWindowDlg::Clear() {
+void CDataWindowDlg::Clear()
+{
     if (m_hWnd == nullptr) return;
     SetWindowText("");
     for (int id : kDataWindowColouredIds) Label(id).SetText("");
     for (int id : kDataWindowPlainIds) ::SetDlgItemTextA(m_hWnd, id, "");
 }
 
-void CDataWindowDlg::ShowTexts(const DataWindowTexts& texts) {
+void CDataWindowDlg::ShowTexts(const DataWindowTexts& texts)
+{
     if (m_hWnd == nullptr) return;
     const DataWindowView v = ComposeDataWindow(texts);
     ::SetDlgItemTextA(m_hWnd, IDC_DW_TIME_LABEL, v.timeLabel.c_str());
@@ -112,7 +122,8 @@ void CDataWindowDlg::ShowTexts(const DataWindowTexts& texts) {
     Label(IDC_DW_CHANGE).SetTextColor(TrendColour(m_colours, v.changeTrend)).SetText(v.change.c_str());
 }
 
-DataWindowTexts CDataWindowDlg::SharedTexts() {
+DataWindowTexts CDataWindowDlg::SharedTexts()
+{
     const units::BarValueTexts& b = units::SharedBarValueTexts();
     DataWindowTexts t;
     t.caption = b.name;
@@ -135,17 +146,22 @@ DataWindowTexts CDataWindowDlg::SharedTexts() {
     return t;
 }
 
-void CDataWindowDlg::BarTextsChanged() {
+void CDataWindowDlg::BarTextsChanged()
+{
     if (m_hWnd != nullptr) ::SendMessageA(m_hWnd, kDataWindowShowMessage, 0, 0);
 }
 
-LRESULT CDataWindowDlg::OnShowMessage(WPARAM wParam, LPARAM) {
-    if (wParam == 1) Clear();
-    else ShowTexts(SharedTexts());
+LRESULT CDataWindowDlg::OnShowMessage(WPARAM wParam, LPARAM)
+{
+    if (wParam == 1)
+        Clear();
+    else
+        ShowTexts(SharedTexts());
     return 0;
 }
 
-POINT CDataWindowDlg::Place() const {
+POINT CDataWindowDlg::Place() const
+{
     WINDOWPLACEMENT wp = {};
     wp.length = sizeof wp;
     if (m_hWnd == nullptr || !::GetWindowPlacement(m_hWnd, &wp)) return POINT{600, 500};
@@ -154,11 +170,13 @@ POINT CDataWindowDlg::Place() const {
 
 bool CDataWindowDlg::Minimised() const { return m_hWnd != nullptr && ::IsIconic(m_hWnd); }
 
-void CDataWindowDlg::OnCancel() {
+void CDataWindowDlg::OnCancel()
+{
     if (m_owner != nullptr && ::IsWindow(m_owner)) ::PostMessageA(m_owner, kDataWindowCloseMessage, 1, 0);
 }
 
-BOOL CDataWindowDlg::PreTranslateMessage(MSG* msg) {
+BOOL CDataWindowDlg::PreTranslateMessage(MSG* msg)
+{
     if (msg->message == WM_KEYDOWN) {
         const unsigned key = DataWindowKeyForMain(static_cast<unsigned>(msg->wParam));
         HWND main = m_owner != nullptr ? ::GetAncestor(m_owner, GA_ROOT) : nullptr;
@@ -171,26 +189,30 @@ BOOL CDataWindowDlg::PreTranslateMessage(MSG* msg) {
     return CDialog::PreTranslateMessage(msg);
 }
 
-LRESULT CDataWindowDlg::OnNcHitTest(CPoint point) {
+LRESULT CDataWindowDlg::OnNcHitTest(CPoint point)
+{
     const LRESULT hit = Default();
     // The body counts as the caption: the window is dragged by any point of it.
     (void)point;
     return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
-void CDataWindowDlg::OnSysCommand(UINT id, LPARAM) {
+void CDataWindowDlg::OnSysCommand(UINT id, LPARAM)
+{
     if ((id & 0xFFF0) == SC_MAXIMIZE) return;
     Default();
 }
 
-BOOL CDataWindowDlg::OnEraseBkgnd(CDC* dc) {
+BOOL CDataWindowDlg::OnEraseBkgnd(CDC* dc)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     ::FillRect(dc->m_hDC, &client, m_backBrush);
     return TRUE;
 }
 
-HBRUSH CDataWindowDlg::OnCtlColor(CDC* dc, CWnd*, UINT type) {
+HBRUSH CDataWindowDlg::OnCtlColor(CDC* dc, CWnd*, UINT type)
+{
     if (type == CTLCOLOR_STATIC || type == CTLCOLOR_DLG) {
         ::SetBkMode(dc->m_hDC, TRANSPARENT);
         ::SetTextColor(dc->m_hDC, m_colours.text);

@@ -24,9 +24,9 @@ namespace chart_tools {
 
 namespace {
 
-constexpr UINT kTickIntervalStatsCommand = 33256;   // "区间统计"
-constexpr UINT kTickZstIntervalCommand = 922;       // "分时区间统计\tCtrl+W"
-constexpr UINT kTickExportCommand = 33233;          // "数据导出"
+constexpr UINT kTickIntervalStatsCommand = 33256;  // "区间统计"
+constexpr UINT kTickZstIntervalCommand = 922;      // "分时区间统计\tCtrl+W"
+constexpr UINT kTickExportCommand = 33233;         // "数据导出"
 constexpr int kTickExportLimitMinute = 540;
 constexpr int kZstUnitType = 0;
 
@@ -35,7 +35,8 @@ LPARAM TickMousePoint(CPoint p) { return MAKELPARAM(static_cast<WORD>(p.x), stat
 bool TickKeyHeld(int key) { return ::GetKeyState(key) < 0; }
 
 // The dialog's client area as a 24-bit bitmap file.
-bool SaveClientPicture(HWND window, const std::string& path) {
+bool SaveClientPicture(HWND window, const std::string& path)
+{
     RECT client;
     ::GetClientRect(window, &client);
     const int width = client.right, height = client.bottom;
@@ -93,20 +94,24 @@ FW_END_MESSAGE_MAP()
 
 CTickDetailDlg::CTickDetailDlg(units::IUnitHost& chart, HWND ownerChart, int stockIndex, int date)
     : CDialog(IDD_TICK_DETAIL, CWnd::FromHandle(ownerChart)), m_chart(chart), m_ownerChart(ownerChart),
-      m_stock(stockIndex), m_date(date), m_mode(RememberedTickDetailMode()) {}
+      m_stock(stockIndex), m_date(date), m_mode(RememberedTickDetailMode())
+{}
 
-CTickDetailDlg::~CTickDetailDlg() {
+CTickDetailDlg::~CTickDetailDlg()
+{
     m_answers.Remove();
     units::DeleteUnits(m_units);
 }
 
 HWND CTickDetailDlg::MainWindow() const { return m_chart.MainWindow(); }
 
-int CTickDetailDlg::ColumnWidth() const {
+int CTickDetailDlg::ColumnWidth() const
+{
     return std::max(kTickColumnMin, std::min(User().fixedWidth, kTickColumnMax));
 }
 
-BOOL CTickDetailDlg::OnInitDialog() {
+BOOL CTickDetailDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     m_answers = AnswerSinks().Add(kWindowId, CAnswerSinks::kQuoteHostOnly, [this](const HostAnswer& answer) {
         if (m_hWnd) TakeAnswer(answer);
@@ -117,8 +122,8 @@ BOOL CTickDetailDlg::OnInitDialog() {
     }
     m_tabs = std::make_unique<CShapedTabBar>(m_hWnd);
     const COLORREF back = BackColor();
-    m_tabs->SetColors(back, RGB(128, 0, 0), RGB(128, 128, 128), RGB(45, 45, 45), back, back, RGB(128, 255, 255),
-                      back, RGB(128, 0, 0), 15, "Arial");
+    m_tabs->SetColors(back, RGB(128, 0, 0), RGB(128, 128, 128), RGB(45, 45, 45), back, back, RGB(128, 255, 255), back,
+                      RGB(128, 0, 0), 15, "Arial");
     const CRect none(0, 0, 0, 0);
     if (m_tabs->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, none, this, kTabStripId)) {
         for (int m = 0; m < kTickDetailModes; ++m)
@@ -135,7 +140,8 @@ BOOL CTickDetailDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTickDetailDlg::BuildUnit(int slot, int type, int style) {
+void CTickDetailDlg::BuildUnit(int slot, int type, int style)
+{
     units::UnitSlot& s = m_units.slots[slot];
     delete s.unit;
     s.unit = nullptr;
@@ -144,12 +150,12 @@ void CTickDetailDlg::BuildUnit(int slot, int type, int style) {
     const units::UNITINIT init = {this, 0x10000, &m_units, slot, type, style, 0};
     s.unit = units::CreateDisplayUnit(init, m_names);
     if (s.unit == nullptr) return;
-    if (Session().StockData().GetStockByIndex(m_stock) != nullptr)
-        s.unit->SetStock(m_stock);
+    if (Session().StockData().GetStockByIndex(m_stock) != nullptr) s.unit->SetStock(m_stock);
     s.unit->SetHisDate(m_date);
 }
 
-void CTickDetailDlg::LayoutUnits(bool request) {
+void CTickDetailDlg::LayoutUnits(bool request)
+{
     if (m_hWnd == nullptr) return;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
@@ -169,17 +175,21 @@ void CTickDetailDlg::LayoutUnits(bool request) {
     }
     for (int slot = 0; slot < 2; ++slot) {
         if (Unit(slot) == nullptr) continue;
-        if (request) Unit(slot)->RequestData();
-        else Unit(slot)->ProcessMsg(WM_PAINT, 0, 0);
+        if (request)
+            Unit(slot)->RequestData();
+        else
+            Unit(slot)->ProcessMsg(WM_PAINT, 0, 0);
     }
 }
 
-void CTickDetailDlg::RenewRequestId() {
+void CTickDetailDlg::RenewRequestId()
+{
     if (Session().State().quoteHostOnline && HostConnections[0] != nullptr) HostConnections[0]->TruncateQueue(0);
     m_requestId = MakeRequestId(&m_requestCounter, kWindowId);
 }
 
-void CTickDetailDlg::UpdateCaption() {
+void CTickDetailDlg::UpdateCaption()
+{
     const STOCKRECORD* record = Session().StockData().GetStockByIndex(m_stock);
     if (m_hWnd == nullptr || record == nullptr) return;
     const std::string name(record->name, strnlen(record->name, sizeof record->name));
@@ -187,12 +197,14 @@ void CTickDetailDlg::UpdateCaption() {
     SetWindowText(TickDetailCaption(name.c_str(), code.c_str(), m_date).c_str());
 }
 
-void CTickDetailDlg::SendToUnits(UINT message, WPARAM wParam, LPARAM lParam) {
+void CTickDetailDlg::SendToUnits(UINT message, WPARAM wParam, LPARAM lParam)
+{
     for (int slot = 0; slot < 2; ++slot)
         if (Unit(slot) != nullptr) Unit(slot)->ProcessMsg(message, wParam, lParam);
 }
 
-void CTickDetailDlg::SetMode(int mode) {
+void CTickDetailDlg::SetMode(int mode)
+{
     if (mode < 0 || mode >= kTickDetailModes || mode == m_mode) return;
     m_mode = mode;
     RenewRequestId();
@@ -208,7 +220,8 @@ void CTickDetailDlg::SetMode(int mode) {
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 }
 
-void CTickDetailDlg::StepDay(bool next) {
+void CTickDetailDlg::StepDay(bool next)
+{
     if (m_ownerChart == nullptr || !::IsWindow(m_ownerChart)) return;
     const LRESULT answered = ::SendMessageA(m_ownerChart, units::UM_STEPDAYBAR, next ? 1 : 0, 0);
     if (!TickDateChanged(m_date, static_cast<long long>(answered))) return;
@@ -220,14 +233,16 @@ void CTickDetailDlg::StepDay(bool next) {
     SendToUnits(WM_PAINT, 1, 0);
 }
 
-void CTickDetailDlg::DropBorder(int x) {
+void CTickDetailDlg::DropBorder(int x)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     User().fixedWidth = DraggedTickColumn(client.right, x);
     LayoutUnits(false);
 }
 
-void CTickDetailDlg::TakeAnswer(const HostAnswer& answer) {
+void CTickDetailDlg::TakeAnswer(const HostAnswer& answer)
+{
     if (m_requestId == 0 || answer.header.requestId != m_requestId) {
         ++m_answersDropped;
         return;
@@ -242,22 +257,26 @@ void CTickDetailDlg::TakeAnswer(const HostAnswer& answer) {
     Unit(slot)->OnAnswer(kind, answer);
 }
 
-uint16_t CTickDetailDlg::UnitRequestIds::RequestId() {
+uint16_t CTickDetailDlg::UnitRequestIds::RequestId()
+{
     if (m_popup.m_requestId == 0) m_popup.RenewRequestId();
     return m_popup.m_requestId;
 }
 
-LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM) {
+LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM)
+{
     SendToUnits(WM_PAINT, 0, 0);
     return 0;
 }
 
-LRESULT CTickDetailDlg::OnUnitNotify(WPARAM wParam, LPARAM lParam) {
+LRESULT CTickDetailDlg::OnUnitNotify(WPARAM wParam, LPARAM lParam)
+{
     if (wParam == 1 && Unit(1) != nullptr) Unit(1)->SyncMinute(static_cast<int>(lParam));
     return 0;
 }
 
-BOOL CTickDetailDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL CTickDetailDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
     const UINT id = LOWORD(wParam);
     const int mode = TickDetailModeOfCommand(id);
     if (mode >= 0) {
@@ -276,7 +295,8 @@ BOOL CTickDetailDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CTickDetailDlg::Export() {
+void CTickDetailDlg::Export()
+{
     const STOCKRECORD* record = Session().StockData().GetStockByIndex(m_stock);
     CExportDlg dialog(this);
     dialog.baseName = TickExportName(m_date, record != nullptr ? record->code : "");
@@ -284,7 +304,8 @@ void CTickDetailDlg::Export() {
     ExportTo(dialog.fileName, dialog.format, true);
 }
 
-bool CTickDetailDlg::ExportTo(const std::string& path, int format, bool ask) {
+bool CTickDetailDlg::ExportTo(const std::string& path, int format, bool ask)
+{
     const auto offerToOpen = [this, path, ask](bool written) {
         if (!written || !ask || m_hWnd == nullptr) return;
         if (FwMessageBox(m_hWnd, "导出成功,是否打开此文件?", nullptr, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
@@ -307,7 +328,8 @@ bool CTickDetailDlg::ExportTo(const std::string& path, int format, bool ask) {
     return true;
 }
 
-BOOL CTickDetailDlg::PreTranslateMessage(MSG* msg) {
+BOOL CTickDetailDlg::PreTranslateMessage(MSG* msg)
+{
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return CDialog::PreTranslateMessage(msg);
     const WPARAM key = msg->wParam;
     switch (msg->message) {
@@ -322,22 +344,20 @@ BOOL CTickDetailDlg::PreTranslateMessage(MSG* msg) {
         }
         SendToUnits(WM_KEYDOWN, key, 1);
         return TRUE;
-    case WM_CHAR:
-        SendToUnits(WM_CHAR, key, 1);
-        return TRUE;
+    case WM_CHAR: SendToUnits(WM_CHAR, key, 1); return TRUE;
     case WM_KEYUP:
         if (key == VK_PRIOR || key == VK_NEXT) {
             StepDay(key == VK_NEXT);
             return TRUE;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return CDialog::PreTranslateMessage(msg);
 }
 
-void CTickDetailDlg::OnPaint() {
+void CTickDetailDlg::OnPaint()
+{
     PAINTSTRUCT ps;
     ::BeginPaint(m_hWnd, &ps);
     ::EndPaint(m_hWnd, &ps);
@@ -346,11 +366,13 @@ void CTickDetailDlg::OnPaint() {
 
 BOOL CTickDetailDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CTickDetailDlg::OnSize(UINT, int cx, int cy) {
+void CTickDetailDlg::OnSize(UINT, int cx, int cy)
+{
     if (cx > 0 && cy > 0) LayoutUnits(false);
 }
 
-void CTickDetailDlg::DrawDragLine(int x) {
+void CTickDetailDlg::DrawDragLine(int x)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     HDC dc = ::GetDC(m_hWnd);
@@ -361,12 +383,14 @@ void CTickDetailDlg::DrawDragLine(int x) {
     ::ReleaseDC(m_hWnd, dc);
 }
 
-void CTickDetailDlg::ForwardMouse(UINT message, UINT flags, CPoint point) {
+void CTickDetailDlg::ForwardMouse(UINT message, UINT flags, CPoint point)
+{
     const int slot = units::UnitAtPoint(m_units, POINT{point.x, point.y});
     if (slot >= 0 && slot < 2 && Unit(slot) != nullptr) Unit(slot)->ProcessMsg(message, flags, TickMousePoint(point));
 }
 
-void CTickDetailDlg::OnMouseMove(UINT flags, CPoint point) {
+void CTickDetailDlg::OnMouseMove(UINT flags, CPoint point)
+{
     if (m_dragging) {
         if (m_dragX >= 0) DrawDragLine(m_dragX);
         m_dragX = point.x;
@@ -376,7 +400,8 @@ void CTickDetailDlg::OnMouseMove(UINT flags, CPoint point) {
     ForwardMouse(WM_MOUSEMOVE, flags, point);
 }
 
-void CTickDetailDlg::OnLButtonDown(UINT flags, CPoint point) {
+void CTickDetailDlg::OnLButtonDown(UINT flags, CPoint point)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     if (NearTickBorder(client.right, ColumnWidth(), point.x)) {
@@ -388,7 +413,8 @@ void CTickDetailDlg::OnLButtonDown(UINT flags, CPoint point) {
     ForwardMouse(WM_LBUTTONDOWN, flags, point);
 }
 
-void CTickDetailDlg::OnLButtonUp(UINT flags, CPoint point) {
+void CTickDetailDlg::OnLButtonUp(UINT flags, CPoint point)
+{
     if (!m_dragging) {
         ForwardMouse(WM_LBUTTONUP, flags, point);
         return;
@@ -404,7 +430,8 @@ void CTickDetailDlg::OnLButtonDblClk(UINT flags, CPoint point) { ForwardMouse(WM
 void CTickDetailDlg::OnRButtonDown(UINT flags, CPoint point) { ForwardMouse(WM_RBUTTONDOWN, flags, point); }
 void CTickDetailDlg::OnRButtonUp(UINT flags, CPoint point) { ForwardMouse(WM_RBUTTONUP, flags, point); }
 
-BOOL CTickDetailDlg::OnSetCursor(CWnd* wnd, UINT hit, UINT message) {
+BOOL CTickDetailDlg::OnSetCursor(CWnd* wnd, UINT hit, UINT message)
+{
     if (hit == HTCLIENT) {
         POINT p;
         ::GetCursorPos(&p);
@@ -421,12 +448,14 @@ BOOL CTickDetailDlg::OnSetCursor(CWnd* wnd, UINT hit, UINT message) {
     return static_cast<BOOL>(Default());
 }
 
-void CTickDetailDlg::OnCancel() {
+void CTickDetailDlg::OnCancel()
+{
     units::DeleteUnits(m_units);
     CDialog::OnCancel();
 }
 
-void CTickDetailDlg::OnDestroy() {
+void CTickDetailDlg::OnDestroy()
+{
     RememberTickDetailMode(m_mode);
     if (m_tabs && m_tabs->m_hWnd) m_tabs->DestroyWindow();
     m_tabs.reset();

@@ -13,10 +13,8 @@ PriceInputCheck CheckPriceAlertInput(float up, float down, int upHint, int downH
 {
     if ((upHint != 0 && up < kAlertPriceSet) || (downHint != 0 && down < kAlertPriceSet))
         return PriceInputCheck::MissingPrice;
-    if (up < -kAlertPriceSet || down < -kAlertPriceSet)
-        return PriceInputCheck::Negative;
-    if (up > kAlertPriceSet && down > kAlertPriceSet && !(up > down))
-        return PriceInputCheck::UpNotAboveDown;
+    if (up < -kAlertPriceSet || down < -kAlertPriceSet) return PriceInputCheck::Negative;
+    if (up > kAlertPriceSet && down > kAlertPriceSet && !(up > down)) return PriceInputCheck::UpNotAboveDown;
     return PriceInputCheck::Ok;
 }
 
@@ -47,8 +45,7 @@ std::string AlertPriceEditText(float price)
 
 std::string AlertPriceColumn(float price)
 {
-    if (!(price > kAlertPriceSet))
-        return "-";
+    if (!(price > kAlertPriceSet)) return "-";
     char text[32];
     std::snprintf(text, sizeof text, "%7.3f", static_cast<double>(price));
     return text;
@@ -79,8 +76,7 @@ PickResult AddPickedStocks(std::vector<PriceAlertRecord>& list, int& count, cons
     HoldCount(list, count);
     PickResult result;
     for (const AlertPick& pick : picks) {
-        if (FindPriceAlert(list.data(), count, pick.code.c_str(), pick.market) >= 0)
-            continue;
+        if (FindPriceAlert(list.data(), count, pick.code.c_str(), pick.market) >= 0) continue;
         if (count >= PriceAlertCapacity(list)) {
             result.stoppedAtLimit = true;
             break;
@@ -103,14 +99,11 @@ void RemovePriceAlerts(std::vector<PriceAlertRecord>& list, int& count, const st
     HoldCount(list, count);
     std::vector<bool> marked(static_cast<size_t>(count), false);
     for (int row : rows)
-        if (row >= 0 && row < count)
-            marked[static_cast<size_t>(row)] = true;
+        if (row >= 0 && row < count) marked[static_cast<size_t>(row)] = true;
     int kept = 0;
     for (int i = 0; i < count; ++i)
-        if (!marked[static_cast<size_t>(i)])
-            list[static_cast<size_t>(kept++)] = list[static_cast<size_t>(i)];
-    for (int i = kept; i < count; ++i)
-        list[static_cast<size_t>(i)] = PriceAlertRecord{};
+        if (!marked[static_cast<size_t>(i)]) list[static_cast<size_t>(kept++)] = list[static_cast<size_t>(i)];
+    for (int i = kept; i < count; ++i) list[static_cast<size_t>(i)] = PriceAlertRecord{};
     count = kept;
 }
 
@@ -125,8 +118,7 @@ void FreeCondSlot(AlertCondSlot& slot)
 int HighestFreeCondSlot(const AlertCondSlot (&slots)[kAlertCondSlots])
 {
     for (int i = kAlertCondSlots - 1; i >= 0; --i)
-        if (NamedCondSlot(slots[i]).number < 0)
-            return i;
+        if (NamedCondSlot(slots[i]).number < 0) return i;
     return -1;
 }
 
@@ -136,8 +128,7 @@ std::vector<int> ListedCondSlots(AlertCondSlot (&slots)[kAlertCondSlots],
     std::vector<int> listed;
     for (int i = 0; i < kAlertCondSlots; ++i) {
         CondFormulaSlot slot = NamedCondSlot(slots[i]);
-        if (slot.number < 0 || slot.name[0] == '\0')
-            continue;
+        if (slot.number < 0 || slot.name[0] == '\0') continue;
         const int number = findFormula ? findFormula(slot.name) : -1;
         if (number < 0) {
             FreeCondSlot(slots[i]);
@@ -156,10 +147,11 @@ std::string CondParamsText(const float* values, int count)
     for (int i = 0; i < count && i < 6; ++i) {
         const double v = values[i];
         // A stored value outside the integer range is shown at the range's end rather than cut undefined.
-        const long long whole = std::isnan(v) ? 0 : v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? -2147483647 - 1
-                                                                                                         : static_cast<long long>(v);
-        if (i)
-            text += ", ";
+        const long long whole = std::isnan(v)        ? 0
+                                : v >= 2147483647.0  ? 2147483647
+                                : v <= -2147483648.0 ? -2147483647 - 1
+                                                     : static_cast<long long>(v);
+        if (i) text += ", ";
         text += std::to_string(whole);
     }
     return text;
@@ -251,8 +243,7 @@ MonitorStockRecord MonitorRecord(const char* code, int market)
 bool AddMonitoredStock(std::vector<MonitorStockRecord>& copy, const char* code, int market)
 {
     for (const MonitorStockRecord& r : copy)
-        if (SameStock(r, code, market))
-            return false;
+        if (SameStock(r, code, market)) return false;
     copy.push_back(MonitorRecord(code, market));
     return true;
 }
@@ -273,8 +264,7 @@ std::vector<MonitorStockRecord> KnownMonitoredStocks(const std::vector<MonitorSt
     std::vector<MonitorStockRecord> kept;
     for (const MonitorStockRecord& r : copy) {
         const MonitorStock m = NamedMonitorStock(r);
-        if (m.code[0] && known && known(m.code, m.market))
-            kept.push_back(MonitorRecord(m.code, m.market));
+        if (m.code[0] && known && known(m.code, m.market)) kept.push_back(MonitorRecord(m.code, m.market));
     }
     return kept;
 }

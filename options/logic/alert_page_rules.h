@@ -38,7 +38,7 @@ struct AlertPick {
 };
 struct PickResult {
     int added = 0;
-    bool stoppedAtLimit = false;    // the list reached 2,000 on this pick; what was left of it is not added
+    bool stoppedAtLimit = false;  // the list reached 2,000 on this pick; what was left of it is not added
 };
 // Appends each picked stock that is not listed yet (same market byte and code); everything else of the
 // new record is 0. The list holds at most min(list.size(), 2,000) records.

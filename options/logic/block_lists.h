@@ -43,7 +43,7 @@ bool MoveStockEntry(std::vector<int>& stocks, int row, bool up);
 // read as a little-endian type word (kind in the low half, number in the high half), as
 // MergeCategoryLists takes its 14-byte records.
 struct RangeEntry {
-    int16_t kind = -1;      // 0 category, 1 region, 2 industry, 3 system block, 4 second table, 5 user block
+    int16_t kind = -1;  // 0 category, 1 region, 2 industry, 3 system block, 4 second table, 5 user block
     int16_t number = -1;
     char name[10] = {};
 };

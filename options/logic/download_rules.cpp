@@ -12,8 +12,7 @@ constexpr float kDownloadTinyPrice = 0.0001f;
 uint32_t ScaledDownloadPrice(float price, int multiplier)
 {
     const double scaled = static_cast<double>(price) * multiplier + 0.5;
-    if (!(scaled > 0.0))
-        return 0;
+    if (!(scaled > 0.0)) return 0;
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(scaled);
 }
 
@@ -31,10 +30,7 @@ uint32_t QuoteLongAt(const QUOTERECORD& quote, size_t offset)
     return value;
 }
 
-bool StartsWith(const std::string& text, const char* head)
-{
-    return text.compare(0, std::strlen(head), head) == 0;
-}
+bool StartsWith(const std::string& text, const char* head) { return text.compare(0, std::strlen(head), head) == 0; }
 
 }  // namespace
 
@@ -51,23 +47,20 @@ const char* DownloadDateFaultText(DownloadDateFault fault)
 
 DownloadDateFault CheckDayRange(int from, int to, int dataDate)
 {
-    if (from < kFirstDownloadDate || to > dataDate)
-        return DownloadDateFault::OutOfRange;
+    if (from < kFirstDownloadDate || to > dataDate) return DownloadDateFault::OutOfRange;
     return from > to ? DownloadDateFault::Reversed : DownloadDateFault::None;
 }
 
 int FiveMinuteEarliestDate(int dataDate)
 {
     const int year = dataDate / 10000, month = dataDate / 100 % 100, day = dataDate % 100;
-    if (month <= 1)
-        return (year - 1) * 10000 + 1200 + day;
+    if (month <= 1) return (year - 1) * 10000 + 1200 + day;
     return year * 10000 + (month - 1) * 100 + day;
 }
 
 DownloadDateFault CheckFiveMinuteRange(int from, int to, int dataDate)
 {
-    if (from < FiveMinuteEarliestDate(dataDate) || to > dataDate)
-        return DownloadDateFault::NotWithinMonth;
+    if (from < FiveMinuteEarliestDate(dataDate) || to > dataDate) return DownloadDateFault::NotWithinMonth;
     return from > to ? DownloadDateFault::Reversed : DownloadDateFault::None;
 }
 
@@ -92,8 +85,7 @@ DateWindow FirstDayWindow(int from, int to)
 
 bool NextDayWindow(DateWindow& window, int rangeTo)
 {
-    if (window.to >= rangeTo)
-        return false;
+    if (window.to >= rangeTo) return false;
     // The calendar day after the window, never a non-date such as the 32nd of a month.
     window.from = IsValidDate(window.to) ? GetDateDaysBefore(window.to, -1) : window.to + 1;
     window.to = std::min(rangeTo, WindowEnd(window.from));
@@ -102,11 +94,9 @@ bool NextDayWindow(DateWindow& window, int rangeTo)
 
 void ShortenOpenDayRange(DateWindow& range, int today, int dataDate, int serverHhmm)
 {
-    if (range.to != today || dataDate != today || serverHhmm >= 1530)
-        return;
+    if (range.to != today || dataDate != today || serverHhmm >= 1530) return;
     range.to = GetPrevWeekday(today);
-    if (range.from > range.to)
-        range.from = range.to;
+    if (range.from > range.to) range.from = range.to;
 }
 
 const char* DownloadChoiceFaultText(DownloadChoiceFault fault)
@@ -122,12 +112,10 @@ const char* DownloadChoiceFaultText(DownloadChoiceFault fault)
 
 DownloadChoiceFault CheckDownloadChoice(const DownloadChoice& c)
 {
-    if (!c.day && !c.extDay && !c.fiveMinute && !c.intraday && !c.info)
-        return DownloadChoiceFault::NothingTicked;
+    if (!c.day && !c.extDay && !c.fiveMinute && !c.intraday && !c.info) return DownloadChoiceFault::NothingTicked;
     if (c.dayStocks <= 0 && c.fiveMinuteStocks <= 0 && c.intradayStocks <= 0 && c.infoStocks <= 0)
         return DownloadChoiceFault::NoStocks;
-    if (NextDownloadPhase(c, PHASE_END) == PHASE_END)
-        return DownloadChoiceFault::NothingToFetch;
+    if (NextDownloadPhase(c, PHASE_END) == PHASE_END) return DownloadChoiceFault::NothingToFetch;
     return DownloadChoiceFault::None;
 }
 
@@ -148,20 +136,16 @@ DownloadPhase NextDownloadPhase(const DownloadChoice& c, DownloadPhase done)
     };
     bool past = done == PHASE_END;
     for (const auto& step : order) {
-        if (past && step.wanted)
-            return step.phase;
-        if (step.phase == done)
-            past = true;
+        if (past && step.wanted) return step.phase;
+        if (step.phase == done) past = true;
     }
     return PHASE_END;
 }
 
 int TodayBarMultiplier(int priceDecimals, int stockType, int today)
 {
-    if (priceDecimals != 3 || stockType == 5 || stockType == 15)
-        return 100;
-    if (today < 20030303 && (stockType == 6 || stockType == 16))
-        return 100;
+    if (priceDecimals != 3 || stockType == 5 || stockType == 15) return 100;
+    if (today < 20030303 && (stockType == 6 || stockType == 16)) return 100;
     return 1000;
 }
 
@@ -172,23 +156,17 @@ bool BuildTodayBar(const TodayBarStock& stock, const QUOTERECORD& source, int to
         (stock.market == 0 && StartsWith(stock.code, "16")) || (stock.market == 1 && StartsWith(stock.code, "519"));
     if (lowPricedFund) {
         for (float* price : {&quote.open, &quote.last, &quote.high, &quote.low})
-            if (*price <= kDownloadTinyPrice)
-                *price = quote.prevClose;
-        if (quote.high <= quote.last)
-            quote.high = quote.last;
-        if (quote.low >= quote.last)
-            quote.low = quote.last;
+            if (*price <= kDownloadTinyPrice) *price = quote.prevClose;
+        if (quote.high <= quote.last) quote.high = quote.last;
+        if (quote.low >= quote.last) quote.low = quote.last;
     }
     if (stock.market == 1 && stock.inEtfTable)
         for (float* price : {&quote.open, &quote.high, &quote.low})
-            if (*price <= kDownloadTinyPrice)
-                *price = quote.last;
-    if (quote.last < kDownloadTinyPrice)
-        return false;
+            if (*price <= kDownloadTinyPrice) *price = quote.last;
+    if (quote.last < kDownloadTinyPrice) return false;
     const bool somePriceMissing =
         quote.open < kDownloadTinyPrice || quote.high < kDownloadTinyPrice || quote.low < kDownloadTinyPrice;
-    if (somePriceMissing && (QuoteLongAt(quote, 0) == 0 || (!stock.isIndex && quote.volume == 0)))
-        return false;
+    if (somePriceMissing && (QuoteLongAt(quote, 0) == 0 || (!stock.isIndex && quote.volume == 0))) return false;
 
     const int multiplier = TodayBarMultiplier(stock.priceDecimals, stock.stockType, today);
     DayFileBar bar{};
@@ -199,8 +177,7 @@ bool BuildTodayBar(const TodayBarStock& stock, const QUOTERECORD& source, int to
     bar.low = ScaledDownloadPrice(quote.low, multiplier);
     if (bar.close != 0) {
         for (uint32_t* price : {&bar.open, &bar.high, &bar.low})
-            if (*price == 0)
-                *price = bar.close;
+            if (*price == 0) *price = bar.close;
     }
     bar.amount = quote.amount;
     if (stock.isIndex) {
@@ -221,22 +198,19 @@ bool BuildTodayBar(const TodayBarStock& stock, const QUOTERECORD& source, int to
 int64_t TodayBarOffset(int64_t fileSize, int32_t lastDate, int today)
 {
     const int64_t whole = fileSize > 0 ? fileSize / 32 * 32 : 0;
-    if (whole >= 32 && lastDate == today)
-        return whole - 32;
+    if (whole >= 32 && lastDate == today) return whole - 32;
     return whole;
 }
 
 bool InfoTextWanted(int32_t hostSize, int64_t localSize)
 {
-    if (hostSize < 1 || hostSize >= kMaxInfoTextSize)
-        return false;
+    if (hostSize < 1 || hostSize >= kMaxInfoTextSize) return false;
     return localSize != hostSize;
 }
 
 bool InfoChainContinues(int piece, int pieceSize, int64_t received, int32_t announced)
 {
-    if (piece < pieceSize)
-        return false;
+    if (piece < pieceSize) return false;
     return announced <= 0 || received < announced;
 }
 

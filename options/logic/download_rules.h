@@ -54,10 +54,10 @@ enum DownloadPhase {
 // What is ticked, and whether the list each tick uses holds stocks.
 struct DownloadChoice {
     bool day = false, extDay = false, fiveMinute = false, intraday = false, info = false;
-    int dayStocks = 0;          // list 0: day and extended day
-    int fiveMinuteStocks = 0;   // list 1
-    int intradayStocks = 0;     // list 2
-    int infoStocks = 0;         // list 3
+    int dayStocks = 0;         // list 0: day and extended day
+    int fiveMinuteStocks = 0;  // list 1
+    int intradayStocks = 0;    // list 2
+    int infoStocks = 0;        // list 3
 };
 enum class DownloadChoiceFault { None, NothingTicked, NoStocks, NothingToFetch };
 const char* DownloadChoiceFaultText(DownloadChoiceFault fault);
@@ -75,14 +75,14 @@ inline bool IsTodayOnlyWindow(const DateWindow& window, int today)
 
 // What the conversion needs to know of the stock besides its quote.
 struct TodayBarStock {
-    int market = 0;            // 0 Shenzhen, 1 Shanghai
+    int market = 0;  // 0 Shenzhen, 1 Shanghai
     std::string code;
     int priceDecimals = 2;
     int stockType = 0;
     bool isIndex = false;
-    bool isNonBond = false;    // IsNonBondStock: volume in shares with the odd lot
+    bool isNonBond = false;  // IsNonBondStock: volume in shares with the odd lot
     float lotSize = 100.0f;
-    bool inEtfTable = false;   // a Shanghai ETF
+    bool inEtfTable = false;  // a Shanghai ETF
 };
 // 1000 for three price decimals (100 for types 5 and 15, and 6 and 16 before 20030303), else 100.
 int TodayBarMultiplier(int priceDecimals, int stockType, int today);
@@ -93,8 +93,8 @@ struct DayFileBar {
     uint32_t open, high, low, close;
     float amount;
     uint32_t volume;
-    uint16_t advancing;   // indices: the quote's word at +80; others 0
-    uint16_t declining;   // indices: the quote's word at +120; others 0
+    uint16_t advancing;  // indices: the quote's word at +80; others 0
+    uint16_t declining;  // indices: the quote's word at +120; others 0
 };
 #pragma pack(pop)
 static_assert(sizeof(DayFileBar) == 32, "a day-file bar is 32 bytes");

@@ -21,8 +21,8 @@ NamedPath FitStockLink(const NamedPath& link)
     return NamedPath{CutGbk(link.name, kLinkNameMax), CutGbk(link.path, kLinkAddressMax)};
 }
 
-ExternSettings LoadExternSettings(const CIniDocument& connect, const CIniDocument& user, bool useInfo,
-                                  bool useInvest, const std::vector<NamedPath>& links)
+ExternSettings LoadExternSettings(const CIniDocument& connect, const CIniDocument& user, bool useInfo, bool useInvest,
+                                  const std::vector<NamedPath>& links)
 {
     ExternSettings s;
     s.useInfo = useInfo;
@@ -37,12 +37,11 @@ ExternSettings LoadExternSettings(const CIniDocument& connect, const CIniDocumen
         s.tradePath = connect.GetString("EXTERN", "WTPATH", "*****", 256);
         for (int i = 1; i <= kMaxTradePrograms; ++i) {
             const std::string nameKey = Key("WTNAME%d", i);
-            if (!connect.Has("EXTERN", nameKey.c_str()))
-                break;
+            if (!connect.Has("EXTERN", nameKey.c_str())) break;
             NamedPath entry;
             entry.name = connect.GetString("EXTERN", nameKey.c_str(), "", 61);
             entry.path = connect.GetString("EXTERN", Key("WTPATH%d", i).c_str(), "", 256);
-            if (entry.name.empty())     // written empty beyond the list by an earlier save
+            if (entry.name.empty())  // written empty beyond the list by an earlier save
                 break;
             s.tradePrograms.push_back(entry);
         }

@@ -20,21 +20,18 @@ void PutFluxWord(uint8_t* p, uint16_t v)
 
 void PutFluxLong(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
 
 bool ParseFluxState(const uint8_t* data, size_t size, FluxState* out)
 {
-    if (!data || size < kFluxStateBytes)
-        return false;
+    if (!data || size < kFluxStateBytes) return false;
     FluxState state;
-    uint16_t* words[] = {&state.start.year,   &state.start.month,  &state.start.dayOfWeek, &state.start.day,
-                         &state.start.hour,   &state.start.minute, &state.start.second,    &state.start.milliseconds};
-    for (int i = 0; i < 8; ++i)
-        *words[i] = FluxWordAt(data + 2 * i);
+    uint16_t* words[] = {&state.start.year, &state.start.month,  &state.start.dayOfWeek, &state.start.day,
+                         &state.start.hour, &state.start.minute, &state.start.second,    &state.start.milliseconds};
+    for (int i = 0; i < 8; ++i) *words[i] = FluxWordAt(data + 2 * i);
     state.received = FluxLongAt(data + 16);
     state.sent = FluxLongAt(data + 20);
     *out = state;
@@ -45,8 +42,7 @@ void SerializeFluxState(const FluxState& state, uint8_t out[kFluxStateBytes])
 {
     const uint16_t words[] = {state.start.year, state.start.month,  state.start.dayOfWeek, state.start.day,
                               state.start.hour, state.start.minute, state.start.second,    state.start.milliseconds};
-    for (int i = 0; i < 8; ++i)
-        PutFluxWord(out + 2 * i, words[i]);
+    for (int i = 0; i < 8; ++i) PutFluxWord(out + 2 * i, words[i]);
     PutFluxLong(out + 16, state.received);
     PutFluxLong(out + 20, state.sent);
 }
@@ -55,7 +51,8 @@ int FluxDate(const FluxTime& time) { return time.year * 10000 + time.month * 100
 
 int64_t FluxHalfMinute(const FluxTime& time)
 {
-    return ((static_cast<int64_t>(FluxDate(time)) * 24 + time.hour) * 60 + time.minute) * 2 + (time.second >= 30 ? 1 : 0);
+    return ((static_cast<int64_t>(FluxDate(time)) * 24 + time.hour) * 60 + time.minute) * 2 +
+           (time.second >= 30 ? 1 : 0);
 }
 
 bool FluxStartPlausible(const FluxTime& start, int today)
@@ -85,8 +82,7 @@ std::string FluxLimitMessage(int64_t maxFluxCount)
 std::string FluxTimeText(const FluxTime& t)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return text;
 }
 

@@ -79,8 +79,7 @@ int ClampOnLeave(int value, int lowest, int highest)
 
 bool RaiseToFloor(int& value, int floor)
 {
-    if (value >= floor)
-        return false;
+    if (value >= floor) return false;
     value = floor;
     return true;
 }
@@ -123,8 +122,7 @@ std::string CutGbk(const std::string& text, size_t maxBytes)
     while (end < text.size() && text[end] != '\0') {
         const unsigned char c = static_cast<unsigned char>(text[end]);
         const size_t width = c >= 0x81 && c <= 0xFE && end + 1 < text.size() ? 2 : 1;
-        if (end + width > maxBytes)
-            break;
+        if (end + width > maxBytes) break;
         end += width;
     }
     return text.substr(0, end);
@@ -138,15 +136,26 @@ std::string StatusStockText(const std::string& input, float previousClose)
 void DefaultStatusStocks(StatusIndexSetting (&out)[kStatusIndexCount])
 {
     const UserIniSettings defaults;
-    for (int i = 0; i < kStatusIndexCount; ++i)
-        out[i] = defaults.statusIndex[i];
+    for (int i = 0; i < kStatusIndexCount; ++i) out[i] = defaults.statusIndex[i];
 }
 
 HotKeyTyping TypeHotKey(int virtualKey, bool shift, bool ctrl, bool alt)
 {
-    enum : int { kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20, kLeftWin = 0x5B,
-                 kRightWin = 0x5C, kApps = 0x5D, kF1 = 0x70, kF24 = 0x87, kShift = 0x10, kControl = 0x11,
-                 kMenu = 0x12 };
+    enum : int {
+        kBack = 0x08,
+        kTab = 0x09,
+        kReturn = 0x0D,
+        kEscape = 0x1B,
+        kSpace = 0x20,
+        kLeftWin = 0x5B,
+        kRightWin = 0x5C,
+        kApps = 0x5D,
+        kF1 = 0x70,
+        kF24 = 0x87,
+        kShift = 0x10,
+        kControl = 0x11,
+        kMenu = 0x12
+    };
     HotKeyTyping t;
     if (virtualKey == kBack || virtualKey == kTab || virtualKey == kEscape || virtualKey == kSpace || shift || ctrl ||
         alt || virtualKey == kShift || virtualKey == kControl || virtualKey == kMenu) {
@@ -166,10 +175,9 @@ namespace {
 
 int CutToInt(double value, int highest)
 {
-    if (!(value > 0.0))     // also a value that is not a number
+    if (!(value > 0.0))  // also a value that is not a number
         return 1;
-    if (value > highest)
-        return highest;
+    if (value > highest) return highest;
     const int n = static_cast<int>(value);
     return n < 1 ? 1 : n;
 }

@@ -12,15 +12,15 @@
 // 设置1 (COtherPage).
 struct OtherOptions {
     int autoPageTime = 8, hqRefreshTime = 4, statusRefreshTime = 5;
-    int highlightAmount = 100;      // 万元
-    int highlightVolume = 500;      // 手
+    int highlightAmount = 100;  // 万元
+    int highlightVolume = 500;  // 手
     int zfPeriod = 5, minNNum = 10, dayNNum = 45;
-    int mulNumChoice = 1;           // 0: 4, 1: 9, 2: 16
-    int toolBarPos = 0;             // 0 左, 1 右, 2 上, 3 下
+    int mulNumChoice = 1;  // 0: 4, 1: 9, 2: 16
+    int toolBarPos = 0;    // 0 左, 1 右, 2 上, 3 下
     int autoHideBar = 0;
     int treePosition = 0;
     int yHidden = 1, xHidden = 0, volTq = 0, hisViewTq = 1, showHqMine = 1;
-    int solidHighLine = 0;          // ticked: LongHighLine 0
+    int solidHighLine = 0;  // ticked: LongHighLine 0
     int drawBlue = 1, hasZbFlag = 0, noVScroll = 1, noHScroll = 0, noXhCol = 0;
     int notifyDownLoad = 1, notifyDataIntegrity = 1;
 };
@@ -37,10 +37,10 @@ bool RaiseToFloor(int& value, int floor);
 // 设置4 (COther4Page).
 struct Other4Options {
     int pillarBsChart = 0, bigHq = 0, boldZstLine = 0, showJunj = 0, leftHqInfo = 0, bigStatusBar = 0;
-    int initKOn = 0;                // the box: InitKNum of at least 5
+    int initKOn = 0;  // the box: InitKNum of at least 5
     int initKNum = 120;
     int lockHqSort = 0, showBs = 1;
-    int noPopTip = 0;               // ticked: HasPopTip 0
+    int noPopTip = 0;  // ticked: HasPopTip 0
     int addBlockPrompt = 0;
 };
 Other4Options TakeOther4Options(const UserIniSettings& user, const AppState& state);
@@ -57,10 +57,10 @@ void DefaultStatusStocks(StatusIndexSetting (&out)[kStatusIndexCount]);
 
 // 设置3: what a key typed into the boss-key field becomes.
 struct HotKeyTyping {
-    bool passOn = false;        // the control handles the key as usual
-    bool ignore = false;        // nothing happens
+    bool passOn = false;  // the control handles the key as usual
+    bool ignore = false;  // nothing happens
     int virtualKey = 0;
-    int modifiers = 0;          // HOTKEYF_ bits: 1 Shift, 2 Ctrl, 4 Alt
+    int modifiers = 0;  // HOTKEYF_ bits: 1 Shift, 2 Ctrl, 4 Alt
 };
 HotKeyTyping TypeHotKey(int virtualKey, bool shift, bool ctrl, bool alt);
 

@@ -41,10 +41,10 @@ int ClampTextSize(int size);
 #pragma pack(push, 1)
 // One condition of the custom screening as the condition dialog fills it (60 bytes).
 struct CustomCondEntry {
-    uint16_t figureId;      // +0
-    int32_t comparison;     // +2  0 "大于", 1 "等于", 2 "小于"
-    uint32_t value;         // +6  the float's bits (value type 0) or the whole number (value type 1)
-    char description[50];   // +10 zero-terminated
+    uint16_t figureId;     // +0
+    int32_t comparison;    // +2  0 "大于", 1 "等于", 2 "小于"
+    uint32_t value;        // +6  the float's bits (value type 0) or the whole number (value type 1)
+    char description[50];  // +10 zero-terminated
 };
 #pragma pack(pop)
 static_assert(sizeof(CustomCondEntry) == 60, "CustomCondEntry is 60 bytes");
@@ -76,12 +76,12 @@ float CustomCondReal(const CustomCondEntry& entry);
 
 constexpr size_t kModuleInfoBytes = 1249;
 constexpr int kModuleFunctionMax = 20;
-constexpr int kModuleMenuFirst = 3000;      // the module menu: 3000 + module index opens its function 0
+constexpr int kModuleMenuFirst = 3000;  // the module menu: 3000 + module index opens its function 0
 
 // What the client reads of a module's information block.
 struct ModuleInfo {
-    std::string name;        // from offset 4, read up to offset 89
-    int functionCount = 0;   // at 90, at most 20 (a module that reports more offers its first 20)
+    std::string name;       // from offset 4, read up to offset 89
+    int functionCount = 0;  // at 90, at most 20 (a module that reports more offers its first 20)
     std::array<bool, kModuleFunctionMax> inView{};  // from 94: shown inside an "ExternGn" view
 };
 ModuleInfo ReadModuleInfo(const uint8_t (&block)[kModuleInfoBytes]);
@@ -93,8 +93,7 @@ inline int ModuleFunctionId(int module, int function) { return module * 100 + fu
 template <typename FunctionCount>
 bool SplitModuleFunctionId(int id, int moduleCount, FunctionCount functionCount, int* module, int* function)
 {
-    if (id < 0)
-        return false;
+    if (id < 0) return false;
     *module = id / 100;
     *function = id % 100;
     return *module < moduleCount && *function < functionCount(*module);
@@ -109,14 +108,13 @@ struct ProgramStart {
 };
 // How an outside program is started: with the trading flag a path holding "winwt" (any case) gets
 // " onlyone" and one holding "dorore" " %X" of the window; otherwise the parameter when one is given.
-ProgramStart ProgramStartFor(const std::string& path, uintptr_t window, const std::string& parameter,
-                             bool tradeFlag);
+ProgramStart ProgramStartFor(const std::string& path, uintptr_t window, const std::string& parameter, bool tradeFlag);
 
 // ---- Quote push to a trading window --------------------------------------------------------------
 
 constexpr size_t kTraderRecordBytes = 120;
-constexpr size_t kTraderPriceBytes = 119;   // layout 0: what change detection compares
-constexpr size_t kTraderRawQuoteBytes = 112; // layout 1: the record after its 8-byte key
+constexpr size_t kTraderPriceBytes = 119;     // layout 0: what change detection compares
+constexpr size_t kTraderRawQuoteBytes = 112;  // layout 1: the record after its 8-byte key
 
 using TraderRecord = std::array<uint8_t, kTraderRecordBytes>;
 

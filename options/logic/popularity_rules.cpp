@@ -5,8 +5,7 @@
 uint64_t PopularityDivisor(const uint32_t* values, int count)
 {
     uint64_t sum = 0;
-    for (int i = 0; values && i < count; ++i)
-        sum += values[i];
+    for (int i = 0; values && i < count; ++i) sum += values[i];
     return sum < 1 ? 1 : sum;
 }
 
@@ -20,8 +19,7 @@ std::string PopularityShareText(uint32_t value, uint64_t divisor)
 
 std::string PopularityStatusText(bool anyEntries, int secondsAfterMidnight)
 {
-    if (!anyEntries)
-        return "数据不够,人气统计失败.";
+    if (!anyEntries) return "数据不够,人气统计失败.";
     const int s = secondsAfterMidnight < 0 ? 0 : secondsAfterMidnight;
     char text[64];
     std::snprintf(text, sizeof text, "就绪.统计时间:%02d:%02d:%02d", s / 3600 % 100, s / 60 % 60, s % 60);

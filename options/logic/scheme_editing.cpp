@@ -41,55 +41,45 @@ const ColorEntry kColorEntries[kColorEntryCount] = {
 };
 
 const uint32_t kPaletteColors[kPaletteCount] = {
-    Rgb(0, 0, 0),       Rgb(255, 255, 255), Rgb(255, 0, 0),   Rgb(0, 255, 0),     Rgb(0, 0, 255),
-    Rgb(255, 255, 0),   Rgb(0, 255, 255),   Rgb(255, 0, 255), Rgb(128, 128, 0),   Rgb(128, 128, 128),
-    Rgb(128, 0, 128),   Rgb(0, 128, 128),   Rgb(0, 0, 128),   Rgb(0, 128, 0),     Rgb(128, 0, 0),
-    Rgb(192, 192, 192), Rgb(128, 0, 255),   Rgb(255, 0, 128), Rgb(0, 128, 255),   Rgb(0, 255, 128),
-    Rgb(128, 255, 0),   Rgb(255, 128, 0),   Rgb(0, 128, 192), Rgb(0, 192, 128),   Rgb(128, 192, 0),
+    Rgb(0, 0, 0),       Rgb(255, 255, 255), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(0, 0, 255),
+    Rgb(255, 255, 0),   Rgb(0, 255, 255),   Rgb(255, 0, 255), Rgb(128, 128, 0), Rgb(128, 128, 128),
+    Rgb(128, 0, 128),   Rgb(0, 128, 128),   Rgb(0, 0, 128),   Rgb(0, 128, 0),   Rgb(128, 0, 0),
+    Rgb(192, 192, 192), Rgb(128, 0, 255),   Rgb(255, 0, 128), Rgb(0, 128, 255), Rgb(0, 255, 128),
+    Rgb(128, 255, 0),   Rgb(255, 128, 0),   Rgb(0, 128, 192), Rgb(0, 192, 128), Rgb(128, 192, 0),
 };
 
 bool SetEntryColor(SchemeColors& colors, int entry, uint32_t color)
 {
-    if (entry < 0 || entry >= kColorEntryCount)
-        return false;
+    if (entry < 0 || entry >= kColorEntryCount) return false;
     for (int c : kColorEntries[entry].colors)
-        if (c >= 0 && c < kSchemeColorCount)
-            colors.colors[c] = color;
+        if (c >= 0 && c < kSchemeColorCount) colors.colors[c] = color;
     return true;
 }
 
 SaveSchemeResult SaveSchemeAs(SchemeTable& table, const std::string& name, const SchemeColors& colors, int* index)
 {
     const std::string trimmed = TrimmedText(name);
-    if (trimmed.empty())
-        return SaveSchemeResult::Empty;
+    if (trimmed.empty()) return SaveSchemeResult::Empty;
     // Cut on a character boundary: half a double-byte character would show as a stray glyph.
     const std::string cut = CutGbk(trimmed, 20);
     for (size_t i = 0; i < table.schemes.size(); ++i)
         if (TrimmedText(table.schemes[i].name) == cut) {
             table.schemes[i].colors = colors;
-            if (index)
-                *index = static_cast<int>(i);
+            if (index) *index = static_cast<int>(i);
             return SaveSchemeResult::Replaced;
         }
-    if (static_cast<int>(table.schemes.size()) >= kMaxSchemes)
-        return SaveSchemeResult::Full;
+    if (static_cast<int>(table.schemes.size()) >= kMaxSchemes) return SaveSchemeResult::Full;
     table.schemes.push_back(SchemeEntry{cut, colors});
-    if (index)
-        *index = static_cast<int>(table.schemes.size()) - 1;
+    if (index) *index = static_cast<int>(table.schemes.size()) - 1;
     return SaveSchemeResult::Added;
 }
 
 DeleteSchemeResult DeleteScheme(SchemeTable& table, int n, int* chosen)
 {
-    if (n == table.current)
-        return DeleteSchemeResult::InUse;
-    if (n < 6 || n >= static_cast<int>(table.schemes.size()))
-        return DeleteSchemeResult::Refused;
+    if (n == table.current) return DeleteSchemeResult::InUse;
+    if (n < 6 || n >= static_cast<int>(table.schemes.size())) return DeleteSchemeResult::Refused;
     table.schemes.erase(table.schemes.begin() + n);
-    if (n < table.current)
-        --table.current;
-    if (chosen)
-        *chosen = n - 1;
+    if (n < table.current) --table.current;
+    if (chosen) *chosen = n - 1;
     return DeleteSchemeResult::Deleted;
 }

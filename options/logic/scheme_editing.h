@@ -12,10 +12,10 @@ constexpr int kPaletteCount = 25;
 
 struct ColorEntry {
     const char* name;
-    int colors[2];          // scheme colours the entry sets; -1 for none
+    int colors[2];  // scheme colours the entry sets; -1 for none
 };
 extern const ColorEntry kColorEntries[kColorEntryCount];
-extern const uint32_t kPaletteColors[kPaletteCount];     // COLORREF values, row by row
+extern const uint32_t kPaletteColors[kPaletteCount];  // COLORREF values, row by row
 
 // Writes the colour into the scheme colours of the entry; false for an entry out of range.
 bool SetEntryColor(SchemeColors& colors, int entry, uint32_t color);

@@ -24,52 +24,40 @@ const char* WarnPeriodName(int index) { return index >= 0 && index < kWarnPeriod
 int FindWarnPeriod(const std::string& name)
 {
     for (int i = 0; i < kWarnPeriodCount; ++i)
-        if (name == kPeriodNames[i])
-            return i;
+        if (name == kPeriodNames[i]) return i;
     return -1;
 }
 
 std::string FormulaShortName(const ServerAlertFormula& f) { return FieldText(f.shortName, sizeof f.shortName); }
 std::string FormulaLongName(const ServerAlertFormula& f) { return FieldText(f.longName, sizeof f.longName); }
 
-const char* GetWarnSignalText(const ServerAlertFormula* table, int count, int32_t id, int* position,
-                              int* direction, int* period, int* enabled)
+const char* GetWarnSignalText(const ServerAlertFormula* table, int count, int32_t id, int* position, int* direction,
+                              int* period, int* enabled)
 {
     g_signalText[0] = 0;
-    if (position)
-        *position = -1;
-    if (direction)
-        *direction = 2;
-    if (!table)
-        return g_signalText;
+    if (position) *position = -1;
+    if (direction) *direction = 2;
+    if (!table) return g_signalText;
     const int n = TableCount(count);
     for (int i = 0; i < n; ++i) {
         const ServerAlertFormula& f = table[i];
-        if (f.id != id)
-            continue;
+        if (f.id != id) continue;
         if (!f.enabled) {
-            if (enabled)
-                *enabled = 0;
+            if (enabled) *enabled = 0;
             return g_signalText;
         }
         const std::string longName = FormulaLongName(f);
         const std::string text = longName.empty() ? FormulaShortName(f) : longName;
         std::snprintf(g_signalText, sizeof g_signalText, "%s", text.c_str());
-        if (period)
-            *period = f.period;
-        if (direction)
-            *direction = f.direction;
-        if (position)
-            *position = i;
+        if (period) *period = f.period;
+        if (direction) *direction = f.direction;
+        if (position) *position = i;
         return g_signalText;
     }
     return g_signalText;
 }
 
-std::string WarnFlagKey(const ServerAlertFormula& f)
-{
-    return std::to_string(f.id) + "#" + FormulaShortName(f);
-}
+std::string WarnFlagKey(const ServerAlertFormula& f) { return std::to_string(f.id) + "#" + FormulaShortName(f); }
 
 std::string WarnParamText(const float* params)
 {
@@ -77,10 +65,8 @@ std::string WarnParamText(const float* params)
     for (int i = 0; i < 6; ++i) {
         const float v = params[i];
         // A value that is no number, or too large for an int, ends the list like a zero would.
-        if (!(std::fabs(v) >= 0.0001f) || std::fabs(v) >= 2147483520.0f)
-            break;
-        if (!text.empty())
-            text += ",";
+        if (!(std::fabs(v) >= 0.0001f) || std::fabs(v) >= 2147483520.0f) break;
+        if (!text.empty()) text += ",";
         text += std::to_string(static_cast<int>(v));
     }
     return text;
@@ -93,12 +79,11 @@ std::vector<WarnCondRow> BuildCheckPageRows(const ServerAlertFormula* table, int
     for (int i = 0; i < n; ++i) {
         const ServerAlertFormula& f = table[i];
         const std::string shortName = FormulaShortName(f);
-        if (f.pageValue < 0 || shortName.empty())
-            continue;
+        if (f.pageValue < 0 || shortName.empty()) continue;
         WarnCondRow row;
         row.position = i;
         row.text = shortName + " " + FormulaLongName(f);
-        float params[6];    // the table is packed: its floats are not aligned
+        float params[6];  // the table is packed: its floats are not aligned
         std::memcpy(params, reinterpret_cast<const char*>(&f) + offsetof(ServerAlertFormula, params), sizeof params);
         row.params = WarnParamText(params);
         row.period = WarnPeriodName(f.period);
@@ -128,8 +113,7 @@ void StoreCheckPageRows(const std::vector<WarnCondRow>& rows, ServerAlertFormula
 {
     const int n = table ? TableCount(count) : 0;
     for (const WarnCondRow& row : rows) {
-        if (row.position < 0 || row.position >= n)
-            continue;
+        if (row.position < 0 || row.position >= n) continue;
         ServerAlertFormula& f = table[row.position];
         f.enabled = row.checked ? 1 : 0;
         file.SetInt("WARNFLAG", WarnFlagKey(f).c_str(), f.enabled);

@@ -21,8 +21,8 @@ int FindWarnPeriod(const std::string& name);
 // untouched. In the table but disabled: the empty text, enabled 0. Otherwise the long name (the short
 // name when the long one is empty), with period, direction and position. Null out-parameters are
 // skipped. The text lives in a buffer of this module that the next call overwrites.
-const char* GetWarnSignalText(const ServerAlertFormula* table, int count, int32_t id, int* position,
-                              int* direction, int* period, int* enabled);
+const char* GetWarnSignalText(const ServerAlertFormula* table, int count, int32_t id, int* position, int* direction,
+                              int* period, int* enabled);
 
 // A name field of the table as text: at most its size, whatever the host put in it.
 std::string FormulaShortName(const ServerAlertFormula& f);
@@ -34,9 +34,9 @@ std::string WarnParamText(const float* params);
 
 // One row of the condition page or of the picker.
 struct WarnCondRow {
-    int position = 0;       // the formula's place in the table
-    std::string text;       // "%s %s" of the short and the long name
-    std::string params;     // the page only
+    int position = 0;    // the formula's place in the table
+    std::string text;    // "%s %s" of the short and the long name
+    std::string params;  // the page only
     std::string period;
     bool checked = false;
 };
@@ -51,9 +51,9 @@ void StoreCheckPageRows(const std::vector<WarnCondRow>& rows, ServerAlertFormula
 
 // [WARNOPT] of "srvwarn.dat".
 struct SrvWarnOptions {
-    int popup = 1;          // open the server lists when new enabled alerts arrive
-    int beepFlag = 0;       // 0 none, 1 two beeps, 2 the wave file
-    std::string wavFile;    // at most 259 characters
+    int popup = 1;        // open the server lists when new enabled alerts arrive
+    int beepFlag = 0;     // 0 none, 1 two beeps, 2 the wave file
+    std::string wavFile;  // at most 259 characters
 };
 SrvWarnOptions ReadSrvWarnOptions(const CIniDocument& file);
 void WriteSrvWarnOptions(CIniDocument& file, const SrvWarnOptions& options);

@@ -4,8 +4,7 @@
 
 std::string UpdatePackageName(int kind)
 {
-    if (kind == DATA_UPDATE_REFORM)
-        return "ggdata.zip";
+    if (kind == DATA_UPDATE_REFORM) return "ggdata.zip";
     return std::string(kCustomPageStem) + ".zip";
 }
 
@@ -20,17 +19,13 @@ std::string UpdateProgressText(int32_t received, int32_t length)
 bool CPackageTransfer::Start(int32_t announced)
 {
     Clear();
-    if (announced <= 0 || announced > kMaxUpdatePackageBytes)
-        return false;
+    if (announced <= 0 || announced > kMaxUpdatePackageBytes) return false;
     m_length = announced;
     m_buffer.assign(static_cast<size_t>(announced) + 1, 0);
     return true;
 }
 
-uint8_t* CPackageTransfer::Room()
-{
-    return m_buffer.empty() ? nullptr : m_buffer.data() + m_received;
-}
+uint8_t* CPackageTransfer::Room() { return m_buffer.empty() ? nullptr : m_buffer.data() + m_received; }
 
 size_t CPackageTransfer::RoomLeft() const
 {
@@ -39,11 +34,9 @@ size_t CPackageTransfer::RoomLeft() const
 
 CPackageTransfer::Step CPackageTransfer::Took(int piece)
 {
-    if (m_buffer.empty() || piece < 0 || static_cast<size_t>(piece) >= RoomLeft())
-        return STEP_REFUSED;
+    if (m_buffer.empty() || piece < 0 || static_cast<size_t>(piece) >= RoomLeft()) return STEP_REFUSED;
     m_received += piece;
-    if (piece == kUpdatePieceBytes)
-        return STEP_MORE;
+    if (piece == kUpdatePieceBytes) return STEP_MORE;
     return m_received == m_length ? STEP_COMPLETE : STEP_SHORT;
 }
 

@@ -10,7 +10,6 @@
 
 #include "core/data_update.h"
 
-
 // The stem of the custom-page files ("cloud.cfg", "cloud%02d.dat"), which also names their package.
 constexpr const char* kCustomPageStem = "cloud";
 
@@ -28,10 +27,10 @@ std::string UpdateProgressText(int32_t received, int32_t length);
 class CPackageTransfer {
 public:
     enum Step {
-        STEP_MORE,       // a whole piece: ask for the next one at Received()
-        STEP_COMPLETE,   // the last piece, and exactly the announced length came
-        STEP_SHORT,      // the last piece, but fewer bytes than announced came
-        STEP_REFUSED,    // the piece did not fit the room left (or the reader refused it)
+        STEP_MORE,      // a whole piece: ask for the next one at Received()
+        STEP_COMPLETE,  // the last piece, and exactly the announced length came
+        STEP_SHORT,     // the last piece, but fewer bytes than announced came
+        STEP_REFUSED,   // the piece did not fit the room left (or the reader refused it)
     };
 
     // Makes room for the announced length; false (and no room) when the length is not above 0 or

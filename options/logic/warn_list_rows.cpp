@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kRadarDirections[kCondHitTypes] = {0, 0, 0, 1, -1, 0, 0, 1, -1, 1, -1, 1,
-                                                 -1, 1, -1, 1, -1, 0, 1, 0, 1, 0, 0, 0};
+constexpr int kRadarDirections[kCondHitTypes] = {0,  0, 0,  1, -1, 0, 0, 1, -1, 1, -1, 1,
+                                                 -1, 1, -1, 1, -1, 0, 1, 0, 1,  0, 0,  0};
 
 std::string TimeText(int hour, int minute)
 {
@@ -25,8 +25,7 @@ bool LocalTime(int64_t seconds, std::tm* out)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     const std::tm* local = std::localtime(&t);
-    if (!local)
-        return false;
+    if (!local) return false;
     *out = *local;
     return true;
 }
@@ -34,10 +33,8 @@ bool LocalTime(int64_t seconds, std::tm* out)
 int HitImage(int mode, const AlertHitRecord& hit)
 {
     if (mode == WARN_LIST_CONDITION) {
-        if (hit.subKind == 2 || hit.subKind == 4)
-            return WARN_IMAGE_BUY;
-        if (hit.subKind == 3 || hit.subKind == 5)
-            return WARN_IMAGE_SELL;
+        if (hit.subKind == 2 || hit.subKind == 4) return WARN_IMAGE_BUY;
+        if (hit.subKind == 3 || hit.subKind == 5) return WARN_IMAGE_SELL;
         return WARN_IMAGE_CONDITION;
     }
     const int direction = RadarSignalDirection(hit.type);
@@ -71,11 +68,9 @@ std::vector<WarnListRow> BuildHitRows(int mode, const std::vector<AlertHitRecord
     std::vector<WarnListRow> rows;
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         const AlertHitRecord& hit = *it;
-        if (hit.type == 5 && !bigVolumeOn)
-            continue;
+        if (hit.type == 5 && !bigVolumeOn) continue;
         WarnStock stock;
-        if (!data.StockAt(hit.stockIndex, &stock))
-            continue;
+        if (!data.StockAt(hit.stockIndex, &stock)) continue;
         WarnListRow row;
         row.image = HitImage(mode, hit);
         row.columns[0] = stock.name;
@@ -91,10 +86,9 @@ std::vector<WarnListRow> BuildHitRows(int mode, const std::vector<AlertHitRecord
         } else if (hit.type >= 100) {
             row.columns[4] = TrimmedText(data.ConditionText(hit.type - 100));
         }
-        if (mode == WARN_LIST_RADAR && stock.selfSelected && radarScope != 1)
-            row.columns[4] += "[自]";
-        row.data = static_cast<uint32_t>(static_cast<uint16_t>(hit.subKind)) * 65536u +
-                   static_cast<uint16_t>(hit.stockIndex);
+        if (mode == WARN_LIST_RADAR && stock.selfSelected && radarScope != 1) row.columns[4] += "[自]";
+        row.data =
+            static_cast<uint32_t>(static_cast<uint16_t>(hit.subKind)) * 65536u + static_cast<uint16_t>(hit.stockIndex);
         rows.push_back(row);
     }
     return rows;
@@ -108,14 +102,11 @@ std::vector<WarnListRow> BuildServerRows(const ServerAlertRecord* records, int c
         const ServerAlertRecord& r = records[i];
         const int index = data.StockIndexOf(r.code, r.market);
         WarnStock stock;
-        if (index < 0 || !data.StockAt(index, &stock))
-            continue;
-        if (selfSelectedOnly && !stock.selfSelected)
-            continue;
+        if (index < 0 || !data.StockAt(index, &stock)) continue;
+        if (selfSelectedOnly && !stock.selfSelected) continue;
         int direction = 2, period = -1, enabled = 1;
         const char* text = GetWarnSignalText(table, tableCount, r.formulaId, nullptr, &direction, &period, &enabled);
-        if (!enabled)
-            continue;
+        if (!enabled) continue;
         WarnListRow row;
         row.image = direction == 0 ? WARN_IMAGE_UP : direction == 1 ? WARN_IMAGE_DOWN : WARN_IMAGE_NEUTRAL;
         row.columns[0] = stock.name;
@@ -135,8 +126,7 @@ std::vector<int> HitBlockStocks(const std::vector<AlertHitRecord>& hits, IWarnLi
     std::vector<int> stocks;
     std::unordered_set<int> seen;
     for (const AlertHitRecord& hit : hits) {
-        if (static_cast<int>(stocks.size()) >= kMaxBlockSaveStocks)
-            break;
+        if (static_cast<int>(stocks.size()) >= kMaxBlockSaveStocks) break;
         WarnStock stock;
         if (hit.stockIndex < 0 || !data.StockAt(hit.stockIndex, &stock) || !seen.insert(hit.stockIndex).second)
             continue;
@@ -151,8 +141,7 @@ std::vector<int> ServerBlockStocks(const ServerAlertRecord* records, int count, 
     std::unordered_set<int> seen;
     for (int i = 0; records && i < count && static_cast<int>(stocks.size()) < kMaxBlockSaveStocks; ++i) {
         const int index = data.StockIndexOf(records[i].code, records[i].market);
-        if (index >= 0 && seen.insert(index).second)
-            stocks.push_back(index);
+        if (index >= 0 && seen.insert(index).second) stocks.push_back(index);
     }
     return stocks;
 }
@@ -165,12 +154,10 @@ std::vector<WarnQueryRow> BuildQueryRows(const std::vector<ServerAlertRecord>& r
         const ServerAlertRecord& r = *it;
         const int index = data.StockIndexOf(r.code, r.market);
         WarnStock stock;
-        if (index < 0 || !data.StockAt(index, &stock))
-            continue;
+        if (index < 0 || !data.StockAt(index, &stock)) continue;
         int position = -1, direction = 2, period = -1, enabled = 1;
         const char* text = GetWarnSignalText(table, tableCount, r.formulaId, &position, &direction, &period, &enabled);
-        if (position < 0 || position >= kMaxWarnCondRows || !enabled || !flags || flags[position] != 1)
-            continue;
+        if (position < 0 || position >= kMaxWarnCondRows || !enabled || !flags || flags[position] != 1) continue;
         WarnQueryRow row;
         row.image = direction == 0 ? WARN_IMAGE_UP : direction == 1 ? WARN_IMAGE_DOWN : WARN_IMAGE_NEUTRAL;
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;

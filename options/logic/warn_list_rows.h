@@ -14,8 +14,14 @@
 enum WarnListMode { WARN_LIST_RADAR = 0, WARN_LIST_CONDITION = 1, WARN_LIST_SERVER = 2 };
 
 // Images of the list's image list: up, down, neutral, conditional alert, buy hint, sell hint.
-enum WarnListImage { WARN_IMAGE_UP, WARN_IMAGE_DOWN, WARN_IMAGE_NEUTRAL, WARN_IMAGE_CONDITION, WARN_IMAGE_BUY,
-                     WARN_IMAGE_SELL };
+enum WarnListImage {
+    WARN_IMAGE_UP,
+    WARN_IMAGE_DOWN,
+    WARN_IMAGE_NEUTRAL,
+    WARN_IMAGE_CONDITION,
+    WARN_IMAGE_BUY,
+    WARN_IMAGE_SELL
+};
 
 struct WarnStock {
     std::string name;
@@ -37,9 +43,9 @@ public:
 };
 
 struct WarnListRow {
-    std::string columns[5];     // modes 0 and 1: name, time, price, volume, text; mode 2: name, time, text, period
+    std::string columns[5];  // modes 0 and 1: name, time, price, volume, text; mode 2: name, time, text, period
     int image = WARN_IMAGE_NEUTRAL;
-    uint32_t data = 0;          // sub-kind x 65,536 + stock index (mode 2: the stock index)
+    uint32_t data = 0;  // sub-kind x 65,536 + stock index (mode 2: the stock index)
 };
 
 // The direction of a radar signal 0-23: 1 up, -1 down, 0 neutral.

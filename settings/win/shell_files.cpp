@@ -9,10 +9,7 @@
 #include "core/message_box.h"
 #include "core/shell_host.h"
 
-CIniDocument ReadIniFile(const std::string& path)
-{
-    return CIniDocument::FromFile(path);
-}
+CIniDocument ReadIniFile(const std::string& path) { return CIniDocument::FromFile(path); }
 
 namespace {
 
@@ -27,19 +24,16 @@ bool IsReadOnly(const std::string& path)
 
 bool CFileWriteReport::Write(const std::string& path, const std::string& bytes)
 {
-    if (!IsReadOnly(path) && WriteFileReplacing(path.c_str(), bytes.data(), bytes.size()))
-        return true;
+    if (!IsReadOnly(path) && WriteFileReplacing(path.c_str(), bytes.data(), bytes.size())) return true;
     m_failed.push_back(path);
     return false;
 }
 
 void CFileWriteReport::Report(IShellHost& shell) const
 {
-    if (m_failed.empty())
-        return;
+    if (m_failed.empty()) return;
     std::string text = "下列文件不能存盘,本次的设置没有保存:";
-    for (const std::string& f : m_failed)
-        text += "\n" + f;
+    for (const std::string& f : m_failed) text += "\n" + f;
     shell.ShowMessage(nullptr, text.c_str(), GetProgramTitle(), MBX_EXCLAMATION);
 }
 
@@ -47,21 +41,16 @@ void LoadColumnFiles(const std::string& folder, ColumnTables& t)
 {
     SetBuiltinColumns(t);
     std::string bytes;
-    if (ReadFileText(folder + "col.dat", &bytes, kShellFileLimit))
-        ParseColDat(bytes, t);
-    if (ReadFileText(folder + "colwidth.dat", &bytes, kShellFileLimit))
-        ParseColWidth(bytes, t);
+    if (ReadFileText(folder + "col.dat", &bytes, kShellFileLimit)) ParseColDat(bytes, t);
+    if (ReadFileText(folder + "colwidth.dat", &bytes, kShellFileLimit)) ParseColWidth(bytes, t);
     bool present = ReadFileText(folder + "Col_warn3.dat", &bytes, kShellFileLimit);
     ParseColWarn3(bytes, present, t);
     present = ReadFileText(folder + "ColwarnTj.dat", &bytes, kShellFileLimit);
     ParseColWarnTj(bytes, present, t);
     RestoreMainListTail(t);
-    if (ReadFileText(folder + "Col_warn2.dat", &bytes, kShellFileLimit))
-        ParseColWarn2(bytes, t);
-    if (ReadFileText(folder + "Col_warn_self.dat", &bytes, kShellFileLimit))
-        ParseColWarnSelf(bytes, t);
-    if (ReadFileText(folder + "user_fx.dat", &bytes, kShellFileLimit))
-        ParseUserFx(bytes, t);
+    if (ReadFileText(folder + "Col_warn2.dat", &bytes, kShellFileLimit)) ParseColWarn2(bytes, t);
+    if (ReadFileText(folder + "Col_warn_self.dat", &bytes, kShellFileLimit)) ParseColWarnSelf(bytes, t);
+    if (ReadFileText(folder + "user_fx.dat", &bytes, kShellFileLimit)) ParseUserFx(bytes, t);
 }
 
 void SaveColumnFiles(const std::string& folder, const ColumnTables& t, CFileWriteReport& report)

@@ -16,15 +16,9 @@ namespace {
 const size_t MaxLineLength = 1022;
 const size_t MaxRowLength = 1023;
 
-bool IsOperator(char c)
-{
-    return c == '(' || c == ')' || c == '+' || c == '-' || c == '*' || c == '/';
-}
+bool IsOperator(char c) { return c == '(' || c == ')' || c == '+' || c == '-' || c == '*' || c == '/'; }
 
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
@@ -33,8 +27,7 @@ std::string CutAtWholeCharacter(const std::string& text, size_t room)
     size_t at = 0;
     while (at < text.size()) {
         const size_t step = static_cast<unsigned char>(text[at]) >= 0x81 && at + 1 < text.size() ? 2 : 1;
-        if (at + step > room)
-            break;
+        if (at + step > room) break;
         at += step;
     }
     return text.substr(0, at);
@@ -46,8 +39,7 @@ void CopyWholeCharacters(char* out, size_t room, const std::string& text)
     std::memcpy(out, cut.c_str(), cut.size() + 1);
 }
 
-int CCustomPage::ParseColumnDefinition(CustomColumn& column, const std::string& text,
-                                       const ICustomPageContext& context)
+int CCustomPage::ParseColumnDefinition(CustomColumn& column, const std::string& text, const ICustomPageContext& context)
 {
     column = CustomColumn();
     std::vector<std::string> items;
@@ -56,18 +48,15 @@ int CCustomPage::ParseColumnDefinition(CustomColumn& column, const std::string& 
         const size_t end = text.find('&', start);
         const size_t length = end == std::string::npos ? std::string::npos : end - start;
         items.push_back(TrimmedText(text.substr(start, length), kLineBlanks));
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (items.size() != 4)
-        return 0;
+    if (items.size() != 4) return 0;
     std::string title;
     if (!items[0].empty() && items[0][0] == '$') {
         column.kind = CustomColumn::Live;
         column.sourceId = context.LookupColumnName(items[0], title);
-        if (column.sourceId < 0)
-            title = items[0];
+        if (column.sourceId < 0) title = items[0];
     } else if (!items[0].empty() && items[0][0] == '^') {
         column.kind = CustomColumn::Expression;
         column.source = items[0].substr(1);
@@ -83,8 +72,8 @@ int CCustomPage::ParseColumnDefinition(CustomColumn& column, const std::string& 
     std::memcpy(column.title, cut.c_str(), cut.size() + 1);
     column.format = items[2].empty() ? 0 : items[2][0] == 'D' ? 2 : items[2][0] == 'F' ? 1 : 0;
     const long n = std::strtol(items[3].c_str(), nullptr, 10);
-    column.width = n >= 120 || n < 0 ? static_cast<uint16_t>(std::strlen(column.title) + 1)
-                                     : static_cast<uint16_t>(n + 1);
+    column.width =
+        n >= 120 || n < 0 ? static_cast<uint16_t>(std::strlen(column.title) + 1) : static_cast<uint16_t>(n + 1);
     return 1;
 }
 
@@ -97,10 +86,8 @@ bool CCustomPage::Load(const char* text, size_t length, int subIndex, const ICus
     rowKeys.clear();
     rowIndex.clear();
     codeColumn = -1;
-    for (int& id : columnIds)
-        id = -1;
-    for (int& align : columnAlign)
-        align = 0;
+    for (int& id : columnIds) id = -1;
+    for (int& align : columnAlign) align = 0;
 
     int section = -1;
     int lineNumber = 0;
@@ -110,20 +97,17 @@ bool CCustomPage::Load(const char* text, size_t length, int subIndex, const ICus
     while (at < length) {
         const char* newline = static_cast<const char*>(std::memchr(text + at, '\n', length - at));
         const size_t end = newline ? static_cast<size_t>(newline - text) : length;
-        if (end - at > MaxLineLength)
-            break;
+        if (end - at > MaxLineLength) break;
         const std::string line(text + at, end - at);
         at = end + 1;
         ++lineNumber;
         if (line.compare(0, 3, "#$#") == 0) {
             ++section;
-            if (section > subIndex)
-                break;
+            if (section > subIndex) break;
             definitionNext = section == subIndex;
             continue;
         }
-        if (section != subIndex)
-            continue;
+        if (section != subIndex) continue;
         if (definitionNext) {
             definitionNext = false;
             columnsRead = true;
@@ -142,38 +126,30 @@ bool CCustomPage::Load(const char* text, size_t length, int subIndex, const ICus
                 }
                 column.index = static_cast<int>(k);
                 columnAlign[k] = column.format != 0 ? 2 : 0;
-                if (column.kind == CustomColumn::Live && column.sourceId == 0)
-                    codeColumn = static_cast<int>(k);
+                if (column.kind == CustomColumn::Live && column.sourceId == 0) codeColumn = static_cast<int>(k);
                 columns.push_back(column);
             }
             continue;
         }
-        if (!columnsRead)
-            continue;
+        if (!columnsRead) continue;
         std::string row = TrimmedText(line, kLineBlanks);
-        if (row.empty())
-            continue;
+        if (row.empty()) continue;
         if (codeColumn >= 0) {
             const std::vector<std::string> fields = SplitTrimmed(row.substr(0, 1024), '|', MaxColumns);
-            if (static_cast<size_t>(codeColumn) >= fields.size())
-                continue;
+            if (static_cast<size_t>(codeColumn) >= fields.size()) continue;
             int market = 0;
-            if (context.FindStock(fields[codeColumn], market) < 0)
-                continue;
+            if (context.FindStock(fields[codeColumn], market) < 0) continue;
             // The market digit goes just before the code field.
             size_t fieldStart = 0;
-            for (int k = 0; k < codeColumn; ++k)
-                fieldStart = row.find('|', fieldStart) + 1;
-            while (fieldStart < row.size() && (row[fieldStart] == ' ' || row[fieldStart] == '\t'))
-                ++fieldStart;
+            for (int k = 0; k < codeColumn; ++k) fieldStart = row.find('|', fieldStart) + 1;
+            while (fieldStart < row.size() && (row[fieldStart] == ' ' || row[fieldStart] == '\t')) ++fieldStart;
             row.insert(row.begin() + static_cast<std::ptrdiff_t>(fieldStart), static_cast<char>('0' + market));
         }
         const int r = static_cast<int>(rows.size());
         rows.push_back(row);
         int key = RowStockIndex(r, context);
         // A second line for a stock already shown keeps a key of its own, so both rows keep their data.
-        if (key < 0 || rowIndex.count(key))
-            key = -(r + 1);
+        if (key < 0 || rowIndex.count(key)) key = -(r + 1);
         rowKeys.push_back(key);
         rowIndex[key] = r;
     }
@@ -189,31 +165,25 @@ bool CCustomPage::Load(const char* text, size_t length, int subIndex, const ICus
 
 int CCustomPage::RowStockIndex(int row, const ICustomPageContext& context) const
 {
-    if (codeColumn < 0)
-        return -1;
+    if (codeColumn < 0) return -1;
     const std::string field = GetRowField(row, codeColumn, 64);
-    if (field.size() < 7 || field[0] < '0' || field[0] > '9')
-        return -1;
+    if (field.size() < 7 || field[0] < '0' || field[0] > '9') return -1;
     return context.StockIndex(field[0] - '0', field.substr(1, 6));
 }
 
 std::string CCustomPage::GetRowField(int row, int column, size_t maximum) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= rows.size() || column < 0)
-        return std::string();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size() || column < 0) return std::string();
     const std::vector<std::string> fields = SplitTrimmed(rows[row].substr(0, MaxRowLength), '|', MaxColumns);
-    if (static_cast<size_t>(column) >= fields.size())
-        return std::string();
+    if (static_cast<size_t>(column) >= fields.size()) return std::string();
     return fields[column].substr(0, maximum);
 }
 
 double CCustomPage::GetRowFieldValue(int row, int column) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= rows.size() || column < 0)
-        return NoValue;
+    if (row < 0 || static_cast<size_t>(row) >= rows.size() || column < 0) return NoValue;
     const std::vector<std::string> fields = SplitTrimmed(rows[row].substr(0, MaxRowLength), '|', MaxColumns);
-    if (static_cast<size_t>(column) >= fields.size())
-        return NoValue;
+    if (static_cast<size_t>(column) >= fields.size()) return NoValue;
     return std::atof(fields[column].c_str());
 }
 
@@ -236,8 +206,7 @@ std::string CCustomPage::SubstituteExpression(const std::string& expression, int
             continue;
         }
         size_t end = at + 1;
-        while (end < expression.size() && !IsOperator(expression[end]))
-            ++end;
+        while (end < expression.size() && !IsOperator(expression[end])) ++end;
         const std::string name = expression.substr(at, end - at);
         at = end;
         if (c == '$') {
@@ -264,8 +233,7 @@ std::string CCustomPage::SubstituteExpression(const std::string& expression, int
                 break;
             }
         }
-        if (!replaced)
-            out += name;
+        if (!replaced) out += name;
     }
     return out;
 }
@@ -282,7 +250,10 @@ bool CCustomPage::EvalExpressionColumn(const std::string& expression, int row, c
     }
     value = static_cast<float>(calc.result);
     char number[64];
-    std::snprintf(number, sizeof number, "%.*f", decimals < 0 ? 0 : decimals > 6 ? 6 : decimals,
+    std::snprintf(number, sizeof number, "%.*f",
+                  decimals < 0   ? 0
+                  : decimals > 6 ? 6
+                                 : decimals,
                   static_cast<double>(value));
     text = number;
     return true;

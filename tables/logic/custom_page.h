@@ -56,8 +56,7 @@ public:
               std::vector<std::string>& messages);
 
     // 1 with the column filled, 0 when the text is not four "&"-separated items.
-    static int ParseColumnDefinition(CustomColumn& column, const std::string& text,
-                                     const ICustomPageContext& context);
+    static int ParseColumnDefinition(CustomColumn& column, const std::string& text, const ICustomPageContext& context);
 
     int RowStockIndex(int row, const ICustomPageContext& context) const;
     std::string GetRowField(int row, int column, size_t maximum = 255) const;
@@ -68,8 +67,8 @@ public:
     // The expression column's text for a row after substituting field texts and the raw numbers behind
     // "$" names; then its value and its text with `decimals` ("error" and 0 when it cannot be computed).
     std::string SubstituteExpression(const std::string& expression, int row, const ICustomPageContext& context) const;
-    bool EvalExpressionColumn(const std::string& expression, int row, const ICustomPageContext& context,
-                              int decimals, float& value, std::string& text) const;
+    bool EvalExpressionColumn(const std::string& expression, int row, const ICustomPageContext& context, int decimals,
+                              float& value, std::string& text) const;
 
     // The information text of sub-page `subIndex` out of an information file's text, with the closing hint.
     static std::string PageInfoText(const char* text, size_t length, int subIndex);

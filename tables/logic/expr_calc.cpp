@@ -17,10 +17,16 @@ const double WholeLimit = 1e9;
 bool ExpectsOperand(int state)
 {
     switch (state) {
-    case 0: case 9: case 12: case 13: case 14: case 15: case 16: case 20: case 40:
-        return true;
-    default:
-        return false;
+    case 0:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20:
+    case 40: return true;
+    default: return false;
     }
 }
 
@@ -38,7 +44,9 @@ int GotoExpression(int top)
 int GotoTerm(int top)
 {
     switch (top) {
-    case 0: case 9: case 20: return 2;
+    case 0:
+    case 9:
+    case 20: return 2;
     case 12: return 21;
     case 13: return 22;
     default: return -1;
@@ -48,7 +56,11 @@ int GotoTerm(int top)
 int GotoModTerm(int top)
 {
     switch (top) {
-    case 0: case 9: case 12: case 13: case 20: return 3;
+    case 0:
+    case 9:
+    case 12:
+    case 13:
+    case 20: return 3;
     case 14: return 23;
     case 15: return 24;
     case 16: return 25;
@@ -57,44 +69,30 @@ int GotoModTerm(int top)
     }
 }
 
-int GotoUnary(int top)
-{
-    return ExpectsOperand(top) ? 4 : -1;
-}
+int GotoUnary(int top) { return ExpectsOperand(top) ? 4 : -1; }
 
 int GotoPrimary(int top)
 {
-    if (top == 5)
-        return 17;
+    if (top == 5) return 17;
     return ExpectsOperand(top) ? 6 : -1;
 }
 
-int GotoAtom(int top)
-{
-    return (top == 5 || ExpectsOperand(top)) ? 8 : -1;
-}
+int GotoAtom(int top) { return (top == 5 || ExpectsOperand(top)) ? 8 : -1; }
 
-const char* const FunctionNames[] = {"ABS", "ATAN", "COS", "EXP", "LN", "ROUND", "SIN", "SQRT", "SQR",
-                                     "TRUNC", "NOT", "BOOL", "SGN"};
+const char* const FunctionNames[] = {"ABS",  "ATAN", "COS",   "EXP", "LN",   "ROUND", "SIN",
+                                     "SQRT", "SQR",  "TRUNC", "NOT", "BOOL", "SGN"};
 
 }  // namespace
 
-CExprCalc::CExprCalc(const std::string& text) : expression(text)
-{
-    std::memset(stack, 0, sizeof stack);
-}
+CExprCalc::CExprCalc(const std::string& text) : expression(text) { std::memset(stack, 0, sizeof stack); }
 
-double CExprCalc::RoundHalfDown(double x)
-{
-    return std::ceil(x - 0.5);
-}
+double CExprCalc::RoundHalfDown(double x) { return std::ceil(x - 0.5); }
 
 void CExprCalc::NextToken()
 {
     const size_t length = expression.size();
     size_t at = position;
-    while (at < length && expression[at] == ' ')
-        ++at;
+    while (at < length && expression[at] == ' ') ++at;
     tokenStart = static_cast<uint16_t>(at);
     tokenText[0] = 0;
     tokenValue = 0;
@@ -135,8 +133,7 @@ void CExprCalc::NextToken()
         if (at < length && expression[at] == 'E') {
             number += 'E';
             ++at;
-            if (at < length && (expression[at] == '+' || expression[at] == '-'))
-                number += expression[at++];
+            if (at < length && (expression[at] == '+' || expression[at] == '-')) number += expression[at++];
             for (int n = 0; n < 4 && at < length && std::isdigit(static_cast<unsigned char>(expression[at])); ++n)
                 number += expression[at++];
         }
@@ -146,16 +143,14 @@ void CExprCalc::NextToken()
             tokenType = TokBad;
             return;
         }
-        if (number[0] == '.')
-            number.insert(number.begin(), '0');
+        if (number[0] == '.') number.insert(number.begin(), '0');
         tokenType = TokNumber;
         tokenValue = Checked(std::atof(number.c_str()));  // 1E+9999 overflows
         return;
     }
     if (std::isalpha(static_cast<unsigned char>(c))) {
         const size_t first = at;
-        while (at < length && (std::isalnum(static_cast<unsigned char>(expression[at])) || expression[at] == '_'))
-            ++at;
+        while (at < length && (std::isalnum(static_cast<unsigned char>(expression[at])) || expression[at] == '_')) ++at;
         position = static_cast<uint16_t>(at);
         const std::string name = expression.substr(first, at - first);
         if (name == "MOD") {
@@ -191,8 +186,7 @@ bool CExprCalc::Push(int state, double value, const char* text)
 
 void CExprCalc::Shift(int state)
 {
-    if (Push(state, tokenValue, tokenText))
-        NextToken();
+    if (Push(state, tokenValue, tokenText)) NextToken();
 }
 
 double CExprCalc::Checked(double value)
@@ -207,10 +201,8 @@ double CExprCalc::Checked(double value)
 double CExprCalc::Power(double base, double exponent)
 {
     if (base == 0) {
-        if (exponent > 0)
-            return 0;
-        if (exponent == 0)
-            return 1;
+        if (exponent > 0) return 0;
+        if (exponent == 0) return 1;
         mathError = 1;
         return 0;
     }
@@ -230,22 +222,16 @@ double CExprCalc::Power(double base, double exponent)
 double CExprCalc::Function(const char* name, double x)
 {
     auto outside = [&](double low, double high) {
-        if (x >= low && x <= high)
-            return false;
+        if (x >= low && x <= high) return false;
         mathError = 1;
         return true;
     };
     const std::string f = name;
-    if (f == "ABS")
-        return std::fabs(x);
-    if (f == "ATAN")
-        return std::atan(x);
-    if (f == "COS")
-        return outside(-9e18, 9e18) ? 0 : std::cos(x);
-    if (f == "SIN")
-        return outside(-9e18, 9e18) ? 0 : std::sin(x);
-    if (f == "EXP")
-        return outside(-ExponentLimit, ExponentLimit) ? 0 : Checked(std::exp(x));
+    if (f == "ABS") return std::fabs(x);
+    if (f == "ATAN") return std::atan(x);
+    if (f == "COS") return outside(-9e18, 9e18) ? 0 : std::cos(x);
+    if (f == "SIN") return outside(-9e18, 9e18) ? 0 : std::sin(x);
+    if (f == "EXP") return outside(-ExponentLimit, ExponentLimit) ? 0 : Checked(std::exp(x));
     if (f == "LN") {
         if (!(x > 0)) {
             mathError = 1;
@@ -253,20 +239,13 @@ double CExprCalc::Function(const char* name, double x)
         }
         return std::log(x);
     }
-    if (f == "SQRT")
-        return outside(0, HUGE_VAL) ? 0 : std::sqrt(x);
-    if (f == "SQR")
-        return outside(-1e246, 1e246) ? 0 : Checked(x * x);
-    if (f == "ROUND")
-        return outside(-WholeLimit, WholeLimit) ? 0 : RoundHalfDown(x);
-    if (f == "TRUNC")
-        return outside(-WholeLimit, WholeLimit) ? 0 : std::trunc(x);
-    if (f == "NOT")
-        return (x > -0.001 && x < 0.001) ? 1 : 0;
-    if (f == "BOOL")
-        return (x > -0.001 && x < 0.001) ? 0 : 1;
-    if (f == "SGN")
-        return x > 0 ? 1 : (x < 0 ? -1 : 0);
+    if (f == "SQRT") return outside(0, HUGE_VAL) ? 0 : std::sqrt(x);
+    if (f == "SQR") return outside(-1e246, 1e246) ? 0 : Checked(x * x);
+    if (f == "ROUND") return outside(-WholeLimit, WholeLimit) ? 0 : RoundHalfDown(x);
+    if (f == "TRUNC") return outside(-WholeLimit, WholeLimit) ? 0 : std::trunc(x);
+    if (f == "NOT") return (x > -0.001 && x < 0.001) ? 1 : 0;
+    if (f == "BOOL") return (x > -0.001 && x < 0.001) ? 0 : 1;
+    if (f == "SGN") return x > 0 ? 1 : (x < 0 ? -1 : 0);
     mathError = 1;
     return 0;
 }
@@ -275,7 +254,13 @@ void CExprCalc::Reduce(int rule)
 {
     int popped = 1;
     switch (rule) {
-    case 1: case 2: case 4: case 5: case 7: case 100: case 14: popped = 3; break;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 100:
+    case 14: popped = 3; break;
     case 9: popped = 2; break;
     case 16: popped = 4; break;
     default: popped = 1; break;
@@ -290,10 +275,19 @@ void CExprCalc::Reduce(int rule)
     double value = left;
     int (*next)(int) = nullptr;
     switch (rule) {
-    case 1: value = Checked(left + right); next = GotoExpression; break;
-    case 2: value = Checked(left - right); next = GotoExpression; break;
+    case 1:
+        value = Checked(left + right);
+        next = GotoExpression;
+        break;
+    case 2:
+        value = Checked(left - right);
+        next = GotoExpression;
+        break;
     case 3: next = GotoExpression; break;
-    case 4: value = Checked(left * right); next = GotoTerm; break;
+    case 4:
+        value = Checked(left * right);
+        next = GotoTerm;
+        break;
     case 5:
         if (std::fabs(right) < NearZero) {
             mathError = 1;
@@ -304,7 +298,10 @@ void CExprCalc::Reduce(int rule)
         next = GotoTerm;
         break;
     case 6: next = GotoTerm; break;
-    case 7: value = Power(left, right); next = GotoModTerm; break;
+    case 7:
+        value = Power(left, right);
+        next = GotoModTerm;
+        break;
     case 8: next = GotoModTerm; break;
     case 100: {
         const double a = RoundHalfDown(left);
@@ -318,12 +315,21 @@ void CExprCalc::Reduce(int rule)
         next = GotoModTerm;
         break;
     }
-    case 9: value = -symbols[1].value; next = GotoUnary; break;
+    case 9:
+        value = -symbols[1].value;
+        next = GotoUnary;
+        break;
     case 10: next = GotoUnary; break;
     case 12: next = GotoPrimary; break;
-    case 14: value = symbols[1].value; next = GotoAtom; break;
+    case 14:
+        value = symbols[1].value;
+        next = GotoAtom;
+        break;
     case 15: next = GotoAtom; break;
-    case 16: value = Function(symbols[0].text, symbols[2].value); next = GotoAtom; break;
+    case 16:
+        value = Function(symbols[0].text, symbols[2].value);
+        next = GotoAtom;
+        break;
     default: parseError = ErrOperatorExpected; return;
     }
     stackTop -= popped;
@@ -337,8 +343,7 @@ void CExprCalc::Reduce(int rule)
 
 void CExprCalc::Evaluate()
 {
-    for (char& c : expression)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : expression) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     position = 0;
     tokenStart = 0;
     stackTop = -1;
@@ -346,8 +351,7 @@ void CExprCalc::Evaluate()
     mathError = 0;
     result = 0;
     resultInvalid = 1;
-    if (expression.size() > 0xFFFF)
-        return;
+    if (expression.size() > 0xFFFF) return;
     Push(0, 0, nullptr);
     NextToken();
     bool accepted = false;
@@ -362,7 +366,10 @@ void CExprCalc::Evaluate()
             case TokFunction: Shift(11); break;
             case TokMinus: Shift(5); break;
             case TokOpen: Shift(9); break;
-            case TokBang: mathError = 1; parseError = ErrOperandExpected; break;
+            case TokBang:
+                mathError = 1;
+                parseError = ErrOperandExpected;
+                break;
             default: parseError = ErrOperandExpected; break;
             }
             continue;
@@ -416,7 +423,8 @@ void CExprCalc::Evaluate()
                 parseError = ErrOpenExpected;
             break;
         case 17: Reduce(9); break;
-        case 19: case 28:
+        case 19:
+        case 28:
             if (t == TokPlus)
                 Shift(12);
             else if (t == TokMinus)
@@ -426,7 +434,8 @@ void CExprCalc::Evaluate()
             else
                 parseError = ErrCloseExpected;
             break;
-        case 21: case 22:
+        case 21:
+        case 22:
             if (t == TokTimes)
                 Shift(14);
             else if (t == TokDivide)
@@ -443,8 +452,7 @@ void CExprCalc::Evaluate()
         default: parseError = ErrOperatorExpected; break;
         }
     }
-    if (!accepted || parseError != ErrNone || mathError != 0)
-        return;
+    if (!accepted || parseError != ErrNone || mathError != 0) return;
     resultInvalid = 0;
     result = stack[stackTop].value;
 }

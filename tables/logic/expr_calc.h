@@ -11,11 +11,26 @@
 class CExprCalc {
 public:
     enum Token : int {
-        TokPlus = 0, TokMinus = 1, TokTimes = 2, TokDivide = 3, TokPower = 4, TokOpen = 5, TokClose = 6,
-        TokNumber = 7, TokFunction = 8, TokEnd = 9, TokBad = 10, TokBang = 11, TokMod = 12
+        TokPlus = 0,
+        TokMinus = 1,
+        TokTimes = 2,
+        TokDivide = 3,
+        TokPower = 4,
+        TokOpen = 5,
+        TokClose = 6,
+        TokNumber = 7,
+        TokFunction = 8,
+        TokEnd = 9,
+        TokBad = 10,
+        TokBang = 11,
+        TokMod = 12
     };
     enum ParseError : int {
-        ErrNone = 0, ErrStackFull = 1, ErrOperandExpected = 3, ErrOperatorExpected = 4, ErrOpenExpected = 5,
+        ErrNone = 0,
+        ErrStackFull = 1,
+        ErrOperandExpected = 3,
+        ErrOperatorExpected = 4,
+        ErrOpenExpected = 5,
         ErrCloseExpected = 6
     };
     static const int StackSize = 100;

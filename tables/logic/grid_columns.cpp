@@ -12,19 +12,14 @@ namespace {
 void Trim(char* text)
 {
     size_t start = 0;
-    while (text[start] == ' ')
-        ++start;
+    while (text[start] == ' ') ++start;
     size_t end = std::strlen(text);
-    while (end > start && text[end - 1] == ' ')
-        --end;
+    while (end > start && text[end - 1] == ' ') --end;
     std::memmove(text, text + start, end - start);
     text[end - start] = 0;
 }
 
-double ClampToLong(double v)
-{
-    return std::fmax(-2147483647.0, std::fmin(2147483647.0, std::isnan(v) ? 0.0 : v));
-}
+double ClampToLong(double v) { return std::fmax(-2147483647.0, std::fmin(2147483647.0, std::isnan(v) ? 0.0 : v)); }
 
 // What a cell is computed from. A missing quote or extended quote reads as zeros; ext is the extended
 // quote as given (the trading minutes ask whether there is one).
@@ -42,8 +37,7 @@ class CellWriter {
 public:
     CellWriter(const CellContext& context, CellFormat& cellFormat, float& cellValue, char* cellText)
         : format(cellFormat), value(cellValue), text(cellText), scheme(context.scheme)
-    {
-    }
+    {}
 
     CellFormat& format;
     float& value;
@@ -52,8 +46,7 @@ public:
 
     void Colour(int slot)
     {
-        if (scheme)
-            format.colour = scheme[slot];
+        if (scheme) format.colour = scheme[slot];
     }
     // The up, down or level colour of v against the reference.
     void Compared(float v, float reference) { Colour(CompareColourSlot(v, reference)); }
@@ -61,8 +54,7 @@ public:
     void Copy(const char* s)
     {
         shown = true;
-        if (!text)
-            return;
+        if (!text) return;
         std::snprintf(text, kCellTextRoom, "%s", s);
         Trim(text);
     }
@@ -70,14 +62,12 @@ public:
     void Text(int length, const char* s)
     {
         shown = true;
-        if (text)
-            std::snprintf(text, kCellTextRoom, "%.*s", length, s);
+        if (text) std::snprintf(text, kCellTextRoom, "%.*s", length, s);
     }
     void Format(const char* f, double v)
     {
         shown = true;
-        if (!text)
-            return;
+        if (!text) return;
         std::snprintf(text, kCellTextRoom, f, v);
         Trim(text);
     }
@@ -85,29 +75,25 @@ public:
     void FormatInt(const char* f, double v)
     {
         shown = true;
-        if (!text)
-            return;
+        if (!text) return;
         std::snprintf(text, kCellTextRoom, f, static_cast<long>(ClampToLong(v)));
         Trim(text);
     }
     void Volume(double v)
     {
         shown = true;
-        if (text)
-            Copy(FormatVolume(static_cast<int>(ClampToLong(v))));
+        if (text) Copy(FormatVolume(static_cast<int>(ClampToLong(v))));
     }
     // An amount in 万 or 亿.
     void Units(float v)
     {
         shown = true;
-        if (text)
-            Copy(FormatValueUnitsOrDash(v));
+        if (text) Copy(FormatValueUnitsOrDash(v));
     }
     void Number(float v, int decimals)
     {
         shown = true;
-        if (text)
-            FormatNumberText(v, decimals, text, kCellTextRoom);
+        if (text) FormatNumberText(v, decimals, text, kCellTextRoom);
     }
     // The value shown with the stock's price decimals.
     void Price(float v)
@@ -130,7 +116,8 @@ float LastOrPrevious(const QUOTERECORD& q) { return quotefields::Present(q.last)
 // The price of the change columns: the last price, or in the opening auction the matched bid.
 float ChangePrice(const QUOTERECORD& q)
 {
-    if (!quotefields::Present(q.last) && quotefields::Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < 0.0001f)
+    if (!quotefields::Present(q.last) && quotefields::Present(q.bidPrice[0]) &&
+        std::fabs(q.bidPrice[0] - q.askPrice[0]) < 0.0001f)
         return q.bidPrice[0];
     return q.last;
 }
@@ -143,8 +130,7 @@ void OptionalPrice(CellWriter& w, float v, float previous)
 {
     w.value = v;
     w.Compared(v, previous);
-    if (quotefields::Present(v))
-        w.Price(v);
+    if (quotefields::Present(v)) w.Price(v);
 }
 
 // A price always shown, coloured against a reference.
@@ -194,8 +180,7 @@ void LowCell(const CellInput& in, CellWriter& w) { OptionalPrice(w, in.q.low, in
 void LastCell(const CellInput& in, CellWriter& w)
 {
     w.Price(in.q.last);
-    if (quotefields::Present(in.q.last))
-        w.Compared(in.q.last, in.q.prevClose);
+    if (quotefields::Present(in.q.last)) w.Compared(in.q.last, in.q.prevClose);
 }
 
 template <int Level>
@@ -261,8 +246,7 @@ void ChangeCell(const CellInput& in, CellWriter& w)
     const float previous = in.q.prevClose;
     w.value = p;
     w.Compared(p - previous, 0);
-    if (quotefields::Present(p))
-        w.Price(p - previous);
+    if (quotefields::Present(p)) w.Price(p - previous);
 }
 
 void TradeChangeCell(const CellInput& in, CellWriter& w)
@@ -276,8 +260,7 @@ void ChangePercentCell(const CellInput& in, CellWriter& w)
 {
     const float previous = in.q.prevClose;
     const float p = ChangePrice(in.q);
-    if (!quotefields::Present(previous) || !quotefields::Present(p))
-        return;
+    if (!quotefields::Present(previous) || !quotefields::Present(p)) return;
     w.value = (p - previous) / previous * 100.0f;
     w.Number(w.value, 2);
     w.Compared(w.value, 0);
@@ -287,8 +270,7 @@ void RangeCell(const CellInput& in, CellWriter& w)
 {
     const QUOTERECORD& q = in.q;
     w.Colour(CS_TEXT);
-    if (!quotefields::Present(q.prevClose) || !quotefields::Present(q.last))
-        return;
+    if (!quotefields::Present(q.prevClose) || !quotefields::Present(q.last)) return;
     const float range = quotefields::Present(q.high) && quotefields::Present(q.low) ? q.high - q.low : 0.0f;
     w.value = range / q.prevClose * 100.0f;
     w.Format("%5.2f", w.value);
@@ -309,8 +291,7 @@ void PriceEarningsCell(const CellInput& in, CellWriter& w)
     if (s.market > 1) {
         const float pe = std::trunc(quotefields::ExtPriceEarnings(in.e));
         w.value = pe;
-        if (pe > 0.0001f && pe <= 10000.0f)
-            w.Format("%9.0f", pe);
+        if (pe > 0.0001f && pe <= 10000.0f) w.Format("%9.0f", pe);
         return;
     }
     const float shares = TotalShares(s);
@@ -336,8 +317,7 @@ void BidAskRatioCell(const CellInput& in, CellWriter& w)
 {
     double bids, asks;
     BookVolumes(in.q, &bids, &asks);
-    if (bids + asks == 0)
-        return;
+    if (bids + asks == 0) return;
     w.value = static_cast<float>((bids - asks) * 100.0 / (bids + asks));
     w.Number(w.value, 2);
     w.Compared(w.value, 0);
@@ -372,8 +352,7 @@ void InnerOuterRatioCell(const CellInput& in, CellWriter& w)
 {
     w.Colour(CS_TEXT);
     const int32_t outer = quotefields::OuterVolume(in.q);
-    if (outer == 0)
-        return;
+    if (outer == 0) return;
     w.value = static_cast<float>(static_cast<double>(quotefields::InnerVolume(in.q)) / outer);
     w.Format("%6.2f", w.value);
 }
@@ -384,8 +363,7 @@ void VolumeRatioCell(const CellInput& in, CellWriter& w)
     w.Colour(CS_TEXT);
     const int minutes = in.context.facts ? in.context.facts->TradeMinutesNow(in.s, in.ext) : 0;
     const float reference = quotefields::ReferenceVolumePerMinute(in.s);
-    if (minutes <= 0 || reference <= 0)
-        return;
+    if (minutes <= 0 || reference <= 0) return;
     w.value = static_cast<float>(static_cast<double>(in.q.volume) / minutes / reference);
     w.Format("%6.2f", w.value);
 }
@@ -401,8 +379,7 @@ float Turnover(const CellInput& in)
 void TurnoverCell(const CellInput& in, CellWriter& w)
 {
     w.Colour(CS_TEXT);
-    if (NoTradableShares(in.s))
-        return;
+    if (NoTradableShares(in.s)) return;
     w.value = Turnover(in);
     w.Format("%14.2f", w.value);
 }
@@ -411,8 +388,7 @@ void TurnoverPerTradeCell(const CellInput& in, CellWriter& w)
 {
     w.Colour(CS_TEXT);
     const float trades = static_cast<float>(quotefields::TradeCount(in.q));
-    if (NoTradableShares(in.s) || trades == 0)
-        return;
+    if (NoTradableShares(in.s) || trades == 0) return;
     w.value = Turnover(in);
     w.value /= trades;
     w.Format("%14.4f", w.value);
@@ -454,8 +430,7 @@ void TrendPriceCell(const CellInput& in, CellWriter& w)
     const float v = Target ? quotefields::TargetPrice(in.s) : quotefields::StopPrice(in.s);
     w.value = v;
     w.Compared(v, in.q.prevClose);
-    if (quotefields::TrendFlag(in.s) == Trend)
-        w.Price(v);
+    if (quotefields::TrendFlag(in.s) == Trend) w.Price(v);
 }
 
 // The change against the change of the market's index, in percent.
@@ -463,8 +438,7 @@ void StrengthCell(const CellInput& in, CellWriter& w)
 {
     const QUOTERECORD& q = in.q;
     w.Colour(CS_TEXT);
-    if (!quotefields::Present(q.prevClose))
-        return;
+    if (!quotefields::Present(q.prevClose)) return;
     const float change = quotefields::Present(q.last) ? q.last - q.prevClose : 0.0f;
     const float index = in.s.market == 0 ? in.context.indexChangeSZ : in.context.indexChangeSH;
     w.value = (change / q.prevClose - index) * 100.0f;
@@ -477,8 +451,7 @@ void RiseSpeedCell(const CellInput& in, CellWriter& w)
     const float v = in.context.quoteHostOnline ? quotefields::RiseSpeed(in.s) : kNoValue;
     w.value = v;
     w.Compared(v, 0);
-    if (std::fabs(v - kNoValue) > 0.0001f && quotefields::Present(in.q.last))
-        w.Format("%14.2f", v);
+    if (std::fabs(v - kNoValue) > 0.0001f && quotefields::Present(in.q.last)) w.Format("%14.2f", v);
 }
 
 void ActivityCell(const CellInput& in, CellWriter& w)
@@ -486,16 +459,14 @@ void ActivityCell(const CellInput& in, CellWriter& w)
     const int32_t activity = quotefields::ActivityCount(in.s);
     w.Colour(CS_TEXT);
     w.value = static_cast<float>(activity);
-    if (activity != 0)
-        w.FormatInt("%7ld", activity);
+    if (activity != 0) w.FormatInt("%7ld", activity);
 }
 
 void VolumePerTradeCell(const CellInput& in, CellWriter& w)
 {
     w.Colour(CS_VOLUME);
     const float trades = static_cast<float>(quotefields::TradeCount(in.q));
-    if (trades == 0)
-        return;
+    if (trades == 0) return;
     w.value = static_cast<float>(static_cast<double>(in.q.volume) / trades);
     w.Format("%9.2f", w.value);
 }
@@ -506,8 +477,7 @@ void UpdateDateCell(const CellInput& in, CellWriter& w) { w.FormatInt("%ld", in.
 void ListingDateCell(const CellInput& in, CellWriter& w)
 {
     w.value = static_cast<float>(in.s.SSDATE);
-    if (in.s.SSDATE > 0)
-        w.FormatInt("%7ld", in.s.SSDATE);
+    if (in.s.SSDATE > 0) w.FormatInt("%7ld", in.s.SSDATE);
 }
 
 // A figure of the finance rows as the host sends it.
@@ -526,15 +496,16 @@ void PriceToBookCell(const CellInput& in, CellWriter& w)
     const float shares = TotalShares(s);
     const float assets = NetAssets(s);
     const float perShare = shares > 1 && std::fabs(assets) > 0.0001f ? assets / shares : s.base[BF_TZMGJZ];
-    const float price = quotefields::Present(q.last) ? q.last : quotefields::Present(q.prevClose) ? q.prevClose : s.prevClose;
+    const float price = quotefields::Present(q.last)        ? q.last
+                        : quotefields::Present(q.prevClose) ? q.prevClose
+                                                            : s.prevClose;
     FinanceFigure(w, perShare > 0.0001f && quotefields::Present(price) ? price / perShare : 0.0f);
 }
 
 void ReturnOnEquityCell(const CellInput& in, CellWriter& w)
 {
     const float assets = NetAssets(in.s);
-    if (assets <= 1)
-        return;
+    if (assets <= 1) return;
     FinanceFigure(w, in.s.base[BF_JLY] / assets * 100.0f);
 }
 
@@ -542,8 +513,7 @@ template <int Field>
 void PerShareCell(const CellInput& in, CellWriter& w)
 {
     const float shares = TotalShares(in.s);
-    if (shares <= 1)
-        return;
+    if (shares <= 1) return;
     FinanceFigure(w, in.s.base[Field] / shares);
 }
 
@@ -551,8 +521,7 @@ void PerShareCell(const CellInput& in, CellWriter& w)
 void NetAssetsPerShareCell(const CellInput& in, CellWriter& w)
 {
     const float shares = TotalShares(in.s);
-    if (shares <= 1)
-        return;
+    if (shares <= 1) return;
     const float assets = NetAssets(in.s);
     FinanceFigure(w, std::fabs(assets) > 0.0001f ? assets / shares : in.s.base[BF_TZMGJZ]);
 }
@@ -561,21 +530,18 @@ void NetAssetsPerShareCell(const CellInput& in, CellWriter& w)
 void EarningsPerShareCell(const CellInput& in, CellWriter& w)
 {
     const float shares = TotalShares(in.s);
-    if (shares <= 1)
-        return;
+    if (shares <= 1) return;
     w.value = in.s.base[BF_JLY] / shares;
     w.Number(w.value, w.format.decimals);
     const int months = static_cast<int>(in.s.ZBNB);
     const char* mark = months == 3 ? "㈠" : months == 6 ? "㈡" : months == 9 ? "㈢" : months == 12 ? "㈣" : "";
-    if (w.text)
-        std::strncat(w.text, mark, kCellTextRoom - std::strlen(w.text) - 1);
+    if (w.text) std::strncat(w.text, mark, kCellTextRoom - std::strlen(w.text) - 1);
 }
 
 void EquityRatioCell(const CellInput& in, CellWriter& w)
 {
     const float assets = in.s.base[BF_ZZC];
-    if (assets <= 1)
-        return;
+    if (assets <= 1) return;
     FinanceFigure(w, NetAssets(in.s) * 100.0f / assets);
 }
 
@@ -685,9 +651,9 @@ void ClosedVolumeCell(const CellInput& in, CellWriter& w)
 // --- The column table ---
 
 enum ColumnFlags : unsigned {
-    kExchangeOnly = 1,   // an index shows "---- "
-    kTextColumn = 2,     // never summed; sorted as text (0, 1 and 88) or not at all
-    kIndexEmpty = 4,     // an index leaves the cell empty on screen and in the export
+    kExchangeOnly = 1,  // an index shows "---- "
+    kTextColumn = 2,    // never summed; sorted as text (0, 1 and 88) or not at all
+    kIndexEmpty = 4,    // an index leaves the cell empty on screen and in the export
 };
 
 // Every part of a row is given: a row without its cell function does not compile.
@@ -695,11 +661,10 @@ struct ColumnDef {
     constexpr ColumnDef(int columnId, const char* columnCaption, float widthFactor, unsigned columnFlags,
                         CellFunction cellFunction)
         : id(columnId), caption(columnCaption), width(widthFactor), flags(columnFlags), cell(cellFunction)
-    {
-    }
+    {}
     int id;
     const char* caption;
-    float width;           // characters
+    float width;  // characters
     unsigned flags;
     CellFunction cell;
 };
@@ -824,8 +789,7 @@ constexpr ColumnDef kColumns[] = {
 constexpr bool EveryColumnInPlace()
 {
     for (int id = 0; id < kColumnIds; ++id)
-        if (kColumns[id].id != id)
-            return false;
+        if (kColumns[id].id != id) return false;
     return true;
 }
 static_assert(sizeof kColumns / sizeof kColumns[0] == kColumnIds, "one row for every built-in column id");
@@ -833,38 +797,88 @@ static_assert(EveryColumnInPlace(), "row k of the column table is column k");
 
 const char* const kCategoryNames[kCategoryCount] = {
     "上证Ａ股", "上证Ｂ股", "深证Ａ股", "深证Ｂ股", "上证债券", "深证债券", "深沪Ａ股", "深沪Ｂ股", "深沪债券",
-    "深沪基金", "所有商品", "所有指数", "中小企业", "深沪权证", "自选股", "条件股", "三板证券", "特色品种",
+    "深沪基金", "所有商品", "所有指数", "中小企业", "深沪权证", "自选股",   "条件股",   "三板证券", "特色品种",
 };
 
 const ColumnName kNames[kColumnNameCount] = {
-    {"$ZQDM", 0, "代码"}, {"$ZQJC", 1, "名称"}, {"$ZRSP", 2, "昨收"}, {"$JRKP", 3, "今开"},
-    {"$ZGCJ", 4, "最高"}, {"$ZDCJ", 5, "最低"}, {"$ZJCJ", 6, "现价"}, {"$ZGJM", 7, "叫买价"},
-    {"$ZDJM", 8, "叫卖价"}, {"$CJL", 9, "总手"}, {"$XS", 11, "现手"}, {"$QRSD", 12, "日涨跌"},
-    {"$QBSD", 13, "笔涨跌"}, {"$ZAF", 14, "涨幅%%"}, {"$ZEF", 15, "振幅"}, {"$JUNJ", 16, "均价"},
-    {"$SYL", 17, "市盈率"}, {"$WTB", 18, "委比"}, {"$LP", 19, "内盘"}, {"$WP", 20, "外盘"},
-    {"$LWB", 21, "内外比"}, {"$WLC", 22, "委量差"}, {"$LIANGB", 35, "量比"}, {"$J_HSL", 36, "换手率"},
-    {"$J_LTGB", 37, "流通股本"}, {"$J_LTSZ", 38, "流通市值"}, {"$J_ZSZ", 39, "总市值"},
-    {"$DKPH", 40, "多空平衡"}, {"$DTHL", 41, "多头获利"}, {"$DTZS", 42, "多头止损"}, {"$KTHB", 43, "空头回补"},
-    {"$KTZS", 44, "空头止损"}, {"$QRD", 45, "强弱度"}, {"$ZANGSU", 46, "涨速%%"}, {"$HYD", 47, "活跃度"},
-    {"$MBZL", 48, "每笔均量"}, {"$MBHSL", 49, "每笔换手"}, {"$J_START", 51, "上市日期"},
-    {"$J_ZGB", 52, "总股本"}, {"$J_GJG", 53, "国家股"}, {"$J_FQRFRG", 54, "发起人法人股"},
-    {"$J_FRG", 55, "法人股"}, {"$J_BG", 56, "B股"}, {"$J_HG", 57, "H股"}, {"$J_ZGG", 58, "职工股"},
-    {"$J_ZZC", 59, "总资产(万元)"}, {"$J_LDZC", 60, "流动资产"}, {"$J_GDZC", 61, "固定资产"},
-    {"$J_WXZC", 62, "无形资产"}, {"$J_CQTZ", 63, "长期投资"}, {"$J_LDFZ", 64, "流动负债"},
-    {"$J_CQFZ", 65, "长期负债"}, {"$J_ZBGJJ", 66, "资本公积金"}, {"$J_JZC", 67, "净资产"},
-    {"$J_ZYSY", 68, "主营收入"}, {"$J_ZYLY", 69, "主营利润"}, {"$SJL", 70, "市净率"},
-    {"$J_YYLY", 71, "营业利润"}, {"$J_TZSY", 72, "投资收益"}, {"$J_BTSY", 73, "经营现金流量"},
-    {"$J_YYWSZ", 74, "总现金流量"}, {"$J_SNSYTZ", 75, "存货"}, {"$J_LYZE", 76, "利润总额"},
-    {"$J_SHLY", 77, "税后利润"}, {"$J_JLY", 78, "净利润"}, {"$J_WFPLY", 79, "未分配利润"},
-    {"$J_TZMGJZ", 80, "调整每股净资产"}, {"$J_MGWFP", 82, "每股未分配"}, {"$J_MGSY", 83, "每股收益"},
-    {"$J_MGGJJ", 84, "每股公积金"}, {"$J_MGJZC", 85, "每股净资产"}, {"$J_GDQYB", 86, "股东权益比"},
+    {"$ZQDM", 0, "代码"},
+    {"$ZQJC", 1, "名称"},
+    {"$ZRSP", 2, "昨收"},
+    {"$JRKP", 3, "今开"},
+    {"$ZGCJ", 4, "最高"},
+    {"$ZDCJ", 5, "最低"},
+    {"$ZJCJ", 6, "现价"},
+    {"$ZGJM", 7, "叫买价"},
+    {"$ZDJM", 8, "叫卖价"},
+    {"$CJL", 9, "总手"},
+    {"$XS", 11, "现手"},
+    {"$QRSD", 12, "日涨跌"},
+    {"$QBSD", 13, "笔涨跌"},
+    {"$ZAF", 14, "涨幅%%"},
+    {"$ZEF", 15, "振幅"},
+    {"$JUNJ", 16, "均价"},
+    {"$SYL", 17, "市盈率"},
+    {"$WTB", 18, "委比"},
+    {"$LP", 19, "内盘"},
+    {"$WP", 20, "外盘"},
+    {"$LWB", 21, "内外比"},
+    {"$WLC", 22, "委量差"},
+    {"$LIANGB", 35, "量比"},
+    {"$J_HSL", 36, "换手率"},
+    {"$J_LTGB", 37, "流通股本"},
+    {"$J_LTSZ", 38, "流通市值"},
+    {"$J_ZSZ", 39, "总市值"},
+    {"$DKPH", 40, "多空平衡"},
+    {"$DTHL", 41, "多头获利"},
+    {"$DTZS", 42, "多头止损"},
+    {"$KTHB", 43, "空头回补"},
+    {"$KTZS", 44, "空头止损"},
+    {"$QRD", 45, "强弱度"},
+    {"$ZANGSU", 46, "涨速%%"},
+    {"$HYD", 47, "活跃度"},
+    {"$MBZL", 48, "每笔均量"},
+    {"$MBHSL", 49, "每笔换手"},
+    {"$J_START", 51, "上市日期"},
+    {"$J_ZGB", 52, "总股本"},
+    {"$J_GJG", 53, "国家股"},
+    {"$J_FQRFRG", 54, "发起人法人股"},
+    {"$J_FRG", 55, "法人股"},
+    {"$J_BG", 56, "B股"},
+    {"$J_HG", 57, "H股"},
+    {"$J_ZGG", 58, "职工股"},
+    {"$J_ZZC", 59, "总资产(万元)"},
+    {"$J_LDZC", 60, "流动资产"},
+    {"$J_GDZC", 61, "固定资产"},
+    {"$J_WXZC", 62, "无形资产"},
+    {"$J_CQTZ", 63, "长期投资"},
+    {"$J_LDFZ", 64, "流动负债"},
+    {"$J_CQFZ", 65, "长期负债"},
+    {"$J_ZBGJJ", 66, "资本公积金"},
+    {"$J_JZC", 67, "净资产"},
+    {"$J_ZYSY", 68, "主营收入"},
+    {"$J_ZYLY", 69, "主营利润"},
+    {"$SJL", 70, "市净率"},
+    {"$J_YYLY", 71, "营业利润"},
+    {"$J_TZSY", 72, "投资收益"},
+    {"$J_BTSY", 73, "经营现金流量"},
+    {"$J_YYWSZ", 74, "总现金流量"},
+    {"$J_SNSYTZ", 75, "存货"},
+    {"$J_LYZE", 76, "利润总额"},
+    {"$J_SHLY", 77, "税后利润"},
+    {"$J_JLY", 78, "净利润"},
+    {"$J_WFPLY", 79, "未分配利润"},
+    {"$J_TZMGJZ", 80, "调整每股净资产"},
+    {"$J_MGWFP", 82, "每股未分配"},
+    {"$J_MGSY", 83, "每股收益"},
+    {"$J_MGGJJ", 84, "每股公积金"},
+    {"$J_MGJZC", 85, "每股净资产"},
+    {"$J_GDQYB", 86, "股东权益比"},
 };
 
 ColumnLayout MakeLayout(std::initializer_list<int> ids)
 {
     ColumnLayout layout = {};
-    for (int id : ids)
-        layout.ids[layout.count++] = id;
+    for (int id : ids) layout.ids[layout.count++] = id;
     return layout;
 }
 
@@ -875,8 +889,7 @@ ColumnLayout MakeRangeLayout(std::initializer_list<int> items)
     int previous = 0;
     for (int item : items) {
         if (item < 0) {
-            for (int id = previous + 1; id <= -item; ++id)
-                layout.ids[layout.count++] = id;
+            for (int id = previous + 1; id <= -item; ++id) layout.ids[layout.count++] = id;
             previous = -item;
         } else {
             layout.ids[layout.count++] = item;
@@ -890,64 +903,49 @@ ColumnLayout BuiltInLayout(int kind)
 {
     switch (kind) {
     case 1:
-        return MakeRangeLayout({0, 1, 14, 6, 12, 7, 8, 9, 11, 46, 36, 3, 2, 17, 4, 5, 10, 15, 37, 13, 35, 16,
-                                18, -26, 29, 30, 27, 28, 31, -34, 38, -45, 47, -66, 84, 67, -79, 85, 80, -83, 86});
-    case 2:
-        return MakeRangeLayout({0, 1, 14, 6, 25, 26, 11, 9, 3, 4, 5, 10, 15, 12, 2, 91, 92, 93, 96, -106});
+        return MakeRangeLayout({0,  1,   14, 6,   12, 7,   8,  9,  11,  46,  36, 3,   2,  17,
+                                4,  5,   10, 15,  37, 13,  35, 16, 18,  -26, 29, 30,  27, 28,
+                                31, -34, 38, -45, 47, -66, 84, 67, -79, 85,  80, -83, 86});
+    case 2: return MakeRangeLayout({0, 1, 14, 6, 25, 26, 11, 9, 3, 4, 5, 10, 15, 12, 2, 91, 92, 93, 96, -106});
     case 3:
         return MakeLayout({0, 1, 3, 4, 5, 6, 12, 14, 25, 23, 26, 24, 9, 11, 17, 94, 107, 89, 90, 2, 108, 109, 19, 20});
-    case 4:
-        return MakeLayout({0, 1, 6, 12, 14, 15, 4, 5, 3, 2, 25, 26});
-    case 5:
-        return MakeLayout({0, 1, 6, 12, 14, 15, 4, 9, 10, 5, 3, 2});
-    case 6:
-        return MakeRangeLayout({0, 1, 14, 6, 25, 26, 11, 9, 3, 4, 5, 10, 15, 12, 2, 13, 16, 18, -22});
-    default:
-        return ColumnLayout{};
+    case 4: return MakeLayout({0, 1, 6, 12, 14, 15, 4, 5, 3, 2, 25, 26});
+    case 5: return MakeLayout({0, 1, 6, 12, 14, 15, 4, 9, 10, 5, 3, 2});
+    case 6: return MakeRangeLayout({0, 1, 14, 6, 25, 26, 11, 9, 3, 4, 5, 10, 15, 12, 2, 13, 16, 18, -22});
+    default: return ColumnLayout{};
     }
 }
 
 }  // namespace
 
-const char* CategoryName(int type)
-{
-    return type >= 0 && type < kCategoryCount ? kCategoryNames[type] : "";
-}
+const char* CategoryName(int type) { return type >= 0 && type < kCategoryCount ? kCategoryNames[type] : ""; }
 
 const char* ColumnCaption(int id, int layoutKind)
 {
-    if (id < 0 || id >= kColumnIds)
-        return "";
-    if (id == 17 && layoutKind == 3)
-        return "持仓量";
+    if (id < 0 || id >= kColumnIds) return "";
+    if (id == 17 && layoutKind == 3) return "持仓量";
     return kColumns[id].caption;
 }
 
 std::string ColumnTitle(int id, int layoutKind)
 {
     std::string s = ColumnCaption(id, layoutKind);
-    for (size_t at = s.find("%%"); at != std::string::npos; at = s.find("%%", at + 1))
-        s.erase(at, 1);
+    for (size_t at = s.find("%%"); at != std::string::npos; at = s.find("%%", at + 1)) s.erase(at, 1);
     return s;
 }
 
-float DefaultWidthFactor(int id)
-{
-    return id >= 0 && id < kColumnIds ? kColumns[id].width : 0.0f;
-}
+float DefaultWidthFactor(int id) { return id >= 0 && id < kColumnIds ? kColumns[id].width : 0.0f; }
 
 float ColumnWidthFactors[kColumnIds];
 
 void ResetColumnWidthFactors()
 {
-    for (int id = 0; id < kColumnIds; ++id)
-        ColumnWidthFactors[id] = kColumns[id].width;
+    for (int id = 0; id < kColumnIds; ++id) ColumnWidthFactors[id] = kColumns[id].width;
 }
 
 int ColumnPixelWidth(int id, const float* factors, int charWidth)
 {
-    if (id < 0 || id >= kColumnIds || !factors)
-        return 0;
+    if (id < 0 || id >= kColumnIds || !factors) return 0;
     return static_cast<int>(charWidth * factors[id] + 4);
 }
 
@@ -955,8 +953,7 @@ ColumnLayout ColumnLayouts[7];
 
 void ResetColumnLayouts()
 {
-    for (int kind = 0; kind < 7; ++kind)
-        ColumnLayouts[kind] = BuiltInLayout(kind);
+    for (int kind = 0; kind < 7; ++kind) ColumnLayouts[kind] = BuiltInLayout(kind);
 }
 
 namespace {
@@ -978,10 +975,8 @@ const ColumnLayout& InitialColumnLayout()
 
 int LayoutNameWidth(int layoutKind, bool wideNameEdition)
 {
-    if (layoutKind == 2)
-        return 14;
-    if ((layoutKind == 0 || layoutKind == 7) && wideNameEdition)
-        return 15;
+    if (layoutKind == 2) return 14;
+    if ((layoutKind == 0 || layoutKind == 7) && wideNameEdition) return 15;
     return 10;
 }
 
@@ -1005,34 +1000,23 @@ std::string FormatNumberText(float value, int decimals)
 
 int CompareColourSlot(float value, float reference)
 {
-    if (value - reference > 0.0001f)
-        return CS_UP;
-    if (reference - value > 0.0001f)
-        return CS_DOWN;
+    if (value - reference > 0.0001f) return CS_UP;
+    if (reference - value > 0.0001f) return CS_DOWN;
     return CS_LEVEL;
 }
 
-bool IsTextColumn(int id)
-{
-    return id >= 0 && id < kColumnIds && (kColumns[id].flags & kTextColumn) != 0;
-}
+bool IsTextColumn(int id) { return id >= 0 && id < kColumnIds && (kColumns[id].flags & kTextColumn) != 0; }
 
-bool IndexLeavesEmpty(int id)
-{
-    return id >= 0 && id < kColumnIds && (kColumns[id].flags & kIndexEmpty) != 0;
-}
+bool IndexLeavesEmpty(int id) { return id >= 0 && id < kColumnIds && (kColumns[id].flags & kIndexEmpty) != 0; }
 
 bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
                const CellContext& context, CellFormat* format, float* value, char* text)
 {
-    if (text)
-        std::snprintf(text, kCellTextRoom, "%s", kBlankCell);
+    if (text) std::snprintf(text, kCellTextRoom, "%s", kBlankCell);
     *value = 0;
-    if (id < 0 || id >= kColumnIds || !stock)
-        return false;
+    if (id < 0 || id >= kColumnIds || !stock) return false;
     const ColumnDef& column = kColumns[id];
-    if ((column.flags & kExchangeOnly) && context.facts && context.facts->IsIndex(*stock))
-        return false;
+    if ((column.flags & kExchangeOnly) && context.facts && context.facts->IsIndex(*stock)) return false;
     static const QUOTERECORD kNoQuote = {};
     static const DSQUOTEEXT kNoExt = {};
     const CellInput input{*stock, quote ? *quote : kNoQuote, ext ? *ext : kNoExt, ext, context};
@@ -1044,15 +1028,13 @@ bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
 std::string CellExportText(int id, const STOCKRECORD& stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
                            const CellContext& context, int decimals, int mode)
 {
-    if (id >= kFirstCustomColumn)
-        return "";
+    if (id >= kFirstCustomColumn) return "";
     CellFormat format;
     format.decimals = decimals;
     float value = 0;
     char text[kCellTextRoom];
     CellValue(id, &stock, quote, ext, context, &format, &value, text);
-    if (IndexLeavesEmpty(id) && context.facts && context.facts->IsIndex(stock))
-        return "";
+    if (IndexLeavesEmpty(id) && context.facts && context.facts->IsIndex(stock)) return "";
     char exported[kCellTextRoom + 8];
     if (id == 0 && mode == 2)
         std::snprintf(exported, sizeof exported, "=\"%s\"", text);
@@ -1065,21 +1047,16 @@ std::string CellExportText(int id, const STOCKRECORD& stock, const QUOTERECORD* 
     return exported;
 }
 
-const ColumnName* ColumnNameTable()
-{
-    return kNames;
-}
+const ColumnName* ColumnNameTable() { return kNames; }
 
 int LookupColumnName(const char* name, std::string* title)
 {
     if (name)
         for (const ColumnName& entry : kNames)
             if (std::strcmp(entry.name, name) == 0) {
-                if (title)
-                    *title = entry.title[0] ? entry.title : ColumnTitle(entry.id);
+                if (title) *title = entry.title[0] ? entry.title : ColumnTitle(entry.id);
                 return entry.id;
             }
-    if (title)
-        *title = name ? name : "";
+    if (title) *title = name ? name : "";
     return -1;
 }

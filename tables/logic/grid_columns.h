@@ -12,18 +12,29 @@
 #include "core/ext_market.h"
 #include "core/records.h"
 
-constexpr int kColumnIds = 110;            // built-in column ids 0-109
-constexpr int kFirstCustomColumn = 110;    // page fields 110-219, page expressions 220-329
+constexpr int kColumnIds = 110;          // built-in column ids 0-109
+constexpr int kFirstCustomColumn = 110;  // page fields 110-219, page expressions 220-329
 constexpr int kColumnIdRoom = 330;
-constexpr float kNoValue = 7654321.0f;     // a missing figure in sort keys and statistics
+constexpr float kNoValue = 7654321.0f;  // a missing figure in sort keys and statistics
 constexpr const char kBlankCell[] = "---- ";
 constexpr int kCellTextRoom = 64;
 
 // Grid types of the quote table.
 enum GridTypes {
-    GT_BLOCK = -1, GT_SH_A = 0, GT_SZ_A = 2, GT_SZAH_A = 6, GT_SME = 12, GT_WARRANTS = 13, GT_SELF = 14,
-    GT_CONDITION = 15, GT_THIRD_BOARD = 16, GT_SPECIAL = 17, GT_FIRST_EXT = 50, GT_LAST_EXT = 99,
-    GT_FIRST_PAGE = 100, GT_LAST_PAGE = 199,
+    GT_BLOCK = -1,
+    GT_SH_A = 0,
+    GT_SZ_A = 2,
+    GT_SZAH_A = 6,
+    GT_SME = 12,
+    GT_WARRANTS = 13,
+    GT_SELF = 14,
+    GT_CONDITION = 15,
+    GT_THIRD_BOARD = 16,
+    GT_SPECIAL = 17,
+    GT_FIRST_EXT = 50,
+    GT_LAST_EXT = 99,
+    GT_FIRST_PAGE = 100,
+    GT_LAST_PAGE = 199,
 };
 constexpr int kCategoryCount = 18;
 // Title of category 0-17 ("" outside).
@@ -49,17 +60,17 @@ struct ColumnLayout {
     int count;
     int ids[kMaxLayoutColumns];
 };
-extern ColumnLayout ColumnLayouts[7];      // index = layout kind 1-6; 0 unused
+extern ColumnLayout ColumnLayouts[7];  // index = layout kind 1-6; 0 unused
 void ResetColumnLayouts();
-const ColumnLayout& InitialColumnLayout(); // the 43-id layout between construction and the first type
+const ColumnLayout& InitialColumnLayout();  // the 43-id layout between construction and the first type
 // Name-column width in characters of a layout kind (the configured edition decides kind 0/7).
 int LayoutNameWidth(int layoutKind, bool wideNameEdition);
 
 // A cell's text alignment and colour, passed in and out of CellValue.
 struct CellFormat {
     int spare = 0;
-    int align = 2;                         // 2 right, 0 left
-    uint32_t colour = 0;                   // COLORREF; the caller sets the level colour
+    int align = 2;        // 2 right, 0 left
+    uint32_t colour = 0;  // COLORREF; the caller sets the level colour
     int decimals = 2;
 };
 
@@ -83,19 +94,32 @@ protected:
 };
 
 struct CellContext {
-    const uint32_t* scheme = nullptr;      // the 36 colours of the scheme
+    const uint32_t* scheme = nullptr;  // the 36 colours of the scheme
     const ICellFacts* facts = nullptr;
     int gridType = GT_SZAH_A;
-    float indexChangeSZ = 0;               // change fractions of "399001" and "999999"
+    float indexChangeSZ = 0;  // change fractions of "399001" and "999999"
     float indexChangeSH = 0;
     bool quoteHostOnline = false;
 };
 
 // Scheme slots of the quote colours.
 enum QuoteColourSlot {
-    CS_BACKGROUND = 0, CS_FRAME = 1, CS_TITLE = 7, CS_TEXT = 9, CS_HIGHLIGHT = 10, CS_GRID_BACK = 21,
-    CS_GRID_LINE = 22, CS_SELECT_LINE = 23, CS_CAPTION = 24, CS_ARROW = 25, CS_UP = 26, CS_DOWN = 27,
-    CS_LEVEL = 28, CS_CODE = 29, CS_VOLUME = 30, CS_OTHER = 31,
+    CS_BACKGROUND = 0,
+    CS_FRAME = 1,
+    CS_TITLE = 7,
+    CS_TEXT = 9,
+    CS_HIGHLIGHT = 10,
+    CS_GRID_BACK = 21,
+    CS_GRID_LINE = 22,
+    CS_SELECT_LINE = 23,
+    CS_CAPTION = 24,
+    CS_ARROW = 25,
+    CS_UP = 26,
+    CS_DOWN = 27,
+    CS_LEVEL = 28,
+    CS_CODE = 29,
+    CS_VOLUME = 30,
+    CS_OTHER = 31,
 };
 // Up above the reference by more than 0.0001, down below it by more than that, level otherwise.
 int CompareColourSlot(float value, float reference);

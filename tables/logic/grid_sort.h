@@ -12,14 +12,14 @@ constexpr int kMaxGridRows = 6000;
 #pragma pack(push, 1)
 // The sort request of a quote grid: what it ranks by and which rows it shows.
 struct GridSortRequest {
-    int32_t valid;          // +0  1 once filled
-    int32_t category;       // +4  grid type; an extended category gives its market id
-    int16_t columnId;       // +8  0 when unsorted
-    int32_t firstRow;       // +10
-    int32_t rowCount;       // +14
-    int32_t fetchRows;      // +18 drawn rows, at most 80 (not capped for extended categories)
-    int32_t pageRows;       // +22 visible rows
-    int32_t order;          // +26 1 descending, 2 ascending; unsorted 1 for extended categories, else 0
+    int32_t valid;      // +0  1 once filled
+    int32_t category;   // +4  grid type; an extended category gives its market id
+    int16_t columnId;   // +8  0 when unsorted
+    int32_t firstRow;   // +10
+    int32_t rowCount;   // +14
+    int32_t fetchRows;  // +18 drawn rows, at most 80 (not capped for extended categories)
+    int32_t pageRows;   // +22 visible rows
+    int32_t order;      // +26 1 descending, 2 ascending; unsorted 1 for extended categories, else 0
 };
 struct NumSortKey {
     float value;

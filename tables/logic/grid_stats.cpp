@@ -32,16 +32,14 @@ bool CGridStatistics::CountsTradedOnly(int id)
 
 bool CGridStatistics::Accumulates(int id, float value, const char* text)
 {
-    if (IsTextColumn(id) || std::fabs(value - kNoValue) < 0.0001f)
-        return false;
+    if (IsTextColumn(id) || std::fabs(value - kNoValue) < 0.0001f) return false;
     return !(text && std::strncmp(text, "----", 4) == 0);
 }
 
 void CGridStatistics::AddRow(float weight, bool traded)
 {
     m_allWeight += weight;
-    if (traded)
-        m_tradedWeight += weight;
+    if (traded) m_tradedWeight += weight;
 }
 
 void CGridStatistics::AddValue(int id, float value, float weight)
@@ -50,10 +48,8 @@ void CGridStatistics::AddValue(int id, float value, float weight)
     ++m_values[i];
     m_weighted[i] += value * weight;
     m_sum[i] += value;
-    if (value > m_max[i])
-        m_max[i] = value;
-    if (value < m_min[i])
-        m_min[i] = value;
+    if (value > m_max[i]) m_max[i] = value;
+    if (value < m_min[i]) m_min[i] = value;
 }
 
 void CGridStatistics::FinishMeans()
@@ -61,10 +57,8 @@ void CGridStatistics::FinishMeans()
     for (int i = 0; i < kColumnIdRoom; ++i) {
         const float divisor = CountsTradedOnly(i) ? m_tradedWeight : m_allWeight;
         m_weighted[i] = divisor < 0.0001f ? 0.0f : m_weighted[i] / divisor;
-        if (m_max[i] == kMaxStart)
-            m_max[i] = 0;
-        if (m_min[i] == kMinStart)
-            m_min[i] = 0;
+        if (m_max[i] == kMaxStart) m_max[i] = 0;
+        if (m_min[i] == kMinStart) m_min[i] = 0;
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "tables/logic/grid_columns.h"
 
-constexpr int kStatKinds = 5;              // 0 mean, 1 sum, 2 maximum, 3 minimum, 4 variance
-const char* StatKindName(int kind);        // "平均值", "合计", "最大值", "最小值", "方差"
+constexpr int kStatKinds = 5;        // 0 mean, 1 sum, 2 maximum, 3 minimum, 4 variance
+const char* StatKindName(int kind);  // "平均值", "合计", "最大值", "最小值", "方差"
 
 // Weighting of the mean (user option GridHZType).
 enum StatWeighting { STATW_EQUAL = 0, STATW_TRADABLE = 1, STATW_TOTAL = 2 };

@@ -18,8 +18,7 @@ constexpr int kDayBarPeriodCode = 4;
 
 int FindDayBar(const BARRECORD* bars, int count, int date)
 {
-    if (!bars || count <= 0)
-        return -1;
+    if (!bars || count <= 0) return -1;
     const int at = FirstBarOnOrAfter(bars, count, date);
     return at < count && bars[at].date == date ? at : -1;
 }
@@ -27,8 +26,7 @@ int FindDayBar(const BARRECORD* bars, int count, int date)
 void HisDayFigures(const BARRECORD* bars, int count, int at, const PeriodStockFacts& facts, float out[kHisDayFigures])
 {
     std::fill(out, out + kHisDayFigures, kReportNoValue);
-    if (!bars || at < 0 || at >= count)
-        return;
+    if (!bars || at < 0 || at >= count) return;
     const BARRECORD& bar = bars[at];
     if (at >= 1 && bars[at - 1].close > kTinyValue) {
         const double previous = bars[at - 1].close;
@@ -49,15 +47,13 @@ void HisDayFigures(const BARRECORD* bars, int count, int at, const PeriodStockFa
 
 float HisOutputValue(const float* line, int length, int at)
 {
-    if (!line || at < 0 || at >= length || IsCalcNoData(line[at]))
-        return kReportNoValue;
+    if (!line || at < 0 || at >= length || IsCalcNoData(line[at])) return kReportNoValue;
     return line[at];
 }
 
 int StepTradingDay(const BARRECORD* calendar, int count, int date, int direction)
 {
-    if (!calendar || count <= 0)
-        return date;
+    if (!calendar || count <= 0) return date;
     if ((direction == 2 && date == calendar[0].date) || (direction == 1 && date == calendar[count - 1].date))
         return date;
     int d = std::min(FirstBarOnOrAfter(calendar, count, date), count - 1);
@@ -100,7 +96,8 @@ std::string SortIndicatorText(const tag_INDEXINFO* const* records, const SortInd
     std::string text;
     for (int i = 0; i < count && records && records[i]; ++i) {
         const tag_INDEXINFO& record = *records[i];
-        text += FieldText(record.description, sizeof record.description) + "_" + FieldText(record.name, sizeof record.name);
+        text +=
+            FieldText(record.description, sizeof record.description) + "_" + FieldText(record.name, sizeof record.name);
         const int params = std::min<int>(record.paramCount, 6);
         if (params > 0) {
             text += "(";
@@ -117,21 +114,16 @@ std::string SortIndicatorText(const tag_INDEXINFO* const* records, const SortInd
 
 CHisQuoteTable::CHisQuoteTable() : m_figures(static_cast<size_t>(EXT_STOCK_BASE) * kHisFigureCount, kHisBlank) {}
 
-void CHisQuoteTable::Clear()
-{
-    std::fill(m_figures.begin(), m_figures.end(), kHisBlank);
-}
+void CHisQuoteTable::Clear() { std::fill(m_figures.begin(), m_figures.end(), kHisBlank); }
 
 float* CHisQuoteTable::Figures(int stockIndex)
 {
-    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE)
-        return nullptr;
+    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE) return nullptr;
     return &m_figures[static_cast<size_t>(stockIndex) * kHisFigureCount];
 }
 
 const float* CHisQuoteTable::Figures(int stockIndex) const
 {
-    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE)
-        return nullptr;
+    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE) return nullptr;
     return &m_figures[static_cast<size_t>(stockIndex) * kHisFigureCount];
 }

@@ -20,10 +20,10 @@
 #include "tables/sort_indicators.h"
 
 constexpr float kHisBlank = 7654322.0f;
-constexpr int kHisDayFigures = 8;        // change, open, high, low, close, volume, amount, turnover
-constexpr int kHisOutputColumns = 24;    // at most this many indicator output columns
+constexpr int kHisDayFigures = 8;      // change, open, high, low, close, volume, amount, turnover
+constexpr int kHisOutputColumns = 24;  // at most this many indicator output columns
 constexpr int kHisFigureCount = kHisDayFigures + kHisOutputColumns;
-constexpr int kHisTitleBytes = 19;       // a column title is cut to this many bytes at a whole character
+constexpr int kHisTitleBytes = 19;  // a column title is cut to this many bytes at a whole character
 constexpr int kMaxSortIndicators = static_cast<int>(sizeof(SortIndicatorSet::slots) / sizeof(SortIndicator));
 
 enum HisFigure { HF_CHANGE = 0, HF_OPEN, HF_HIGH, HF_LOW, HF_CLOSE, HF_VOLUME, HF_AMOUNT, HF_TURNOVER };
@@ -43,7 +43,6 @@ float HisOutputValue(const float* line, int length, int at);
 // trading day, 2 the previous one. The result is the new day; `date` itself when the calendar is empty or
 // the step would leave it (first day and previous, last day and next).
 int StepTradingDay(const BARRECORD* calendar, int count, int date, int direction);
-
 
 // The day-bar parameter values of a formula record (period code 4), truncated.
 void DayBarParams(const tag_INDEXINFO& record, int out[6]);
@@ -68,7 +67,7 @@ public:
     CHisQuoteTable();
     // Every figure becomes kHisBlank: nothing of an earlier run is left.
     void Clear();
-    float* Figures(int stockIndex);   // kHisFigureCount floats; null outside 0 .. EXT_STOCK_BASE - 1
+    float* Figures(int stockIndex);  // kHisFigureCount floats; null outside 0 .. EXT_STOCK_BASE - 1
     const float* Figures(int stockIndex) const;
 
 private:

@@ -22,24 +22,21 @@ std::string BarTime(const BARRECORD& bar, bool dayBased)
     } else {
         const unsigned monthDay = static_cast<unsigned>(static_cast<uint16_t>(bar.time.monthDay));
         const unsigned minute = static_cast<unsigned>(static_cast<uint16_t>(bar.time.minute));
-        std::snprintf(text, sizeof text, "%2u/%02u/%02u:%02u", monthDay / 100, monthDay % 100, minute / 60, minute % 60);
+        std::snprintf(text, sizeof text, "%2u/%02u/%02u:%02u", monthDay / 100, monthDay % 100, minute / 60,
+                      minute % 60);
     }
     return text;
 }
 
 }  // namespace
 
-bool IsDayBasedPeriod(int period)
-{
-    return (period >= 4 && period <= 6) || (period >= 9 && period <= 11);
-}
+bool IsDayBasedPeriod(int period) { return (period >= 4 && period <= 6) || (period >= 9 && period <= 11); }
 
 IntervalStatTexts ComputeIntervalStats(const IntervalStockFacts& stock, const BARRECORD* bars, int count, int first,
                                        int last, int period, std::string (*amountText)(double))
 {
     IntervalStatTexts t;
-    if (!bars || count <= 0)
-        return t;
+    if (!bars || count <= 0) return t;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(last, first, count - 1);
     const bool dayBased = IsDayBasedPeriod(period);
@@ -68,8 +65,7 @@ IntervalStatTexts ComputeIntervalStats(const IntervalStockFacts& stock, const BA
     }
     t.amount = amountText ? amountText(amount) : Format("%.0f", amount);
     if (stock.index) {
-        if (dayBased)
-            t.volume = Format("%.0f万手", volume * 0.0001 * unit);
+        if (dayBased) t.volume = Format("%.0f万手", volume * 0.0001 * unit);
     } else {
         t.volume = Format("%.f", stock.countedInUnits ? volume * unit : volume * unit / stock.lotSize);
     }
@@ -81,8 +77,7 @@ IntervalStatTexts ComputeIntervalStats(const IntervalStockFacts& stock, const BA
         const std::string amountPart = Format(stock.decimals == 3 ? "%6.3f" : "%6.2f", close - reference);
         t.rise = amountPart + "(" + Format("%6.2f%%", (close - reference) * 100 / reference) + ")";
     }
-    if (low > 0.0001)
-        t.amplitude = Format("%6.2f%%", (high - low) * 100 / low);
+    if (low > 0.0001) t.amplitude = Format("%6.2f%%", (high - low) * 100 / low);
     t.bars = std::to_string(last - first + 1) + "个";
     return t;
 }
@@ -90,18 +85,15 @@ IntervalStatTexts ComputeIntervalStats(const IntervalStockFacts& stock, const BA
 void FindIntervalRange(const BARRECORD* bars, int count, int& start, int& end, int& first, int& last)
 {
     first = last = 0;
-    if (!bars || count <= 0)
-        return;
-    first = static_cast<int>(std::lower_bound(bars, bars + count, start,
-                                              [](const BARRECORD& b, int d) { return b.date < d; }) -
-                             bars);
+    if (!bars || count <= 0) return;
+    first = static_cast<int>(
+        std::lower_bound(bars, bars + count, start, [](const BARRECORD& b, int d) { return b.date < d; }) - bars);
     if (first >= count) {
         first = 0;
         start = bars[0].date;
     }
-    last = static_cast<int>(std::upper_bound(bars, bars + count, end,
-                                             [](int d, const BARRECORD& b) { return d < b.date; }) -
-                            bars) -
+    last = static_cast<int>(
+               std::upper_bound(bars, bars + count, end, [](int d, const BARRECORD& b) { return d < b.date; }) - bars) -
            1;
     if (end > bars[count - 1].date) {
         last = count - 1;
@@ -121,13 +113,9 @@ bool ValidReportDates(int start, int end, int today)
 
 int PeriodRankBlock(int position, int conceptCount, int combinationCount)
 {
-    if (position < 32)
-        return position + 100;
-    if (position < 84)
-        return position - 32 + 200;
-    if (position < 84 + conceptCount)
-        return position - 84 + 300;
-    if (position < 84 + conceptCount + combinationCount)
-        return position - 84 - conceptCount + 400;
+    if (position < 32) return position + 100;
+    if (position < 84) return position - 32 + 200;
+    if (position < 84 + conceptCount) return position - 84 + 300;
+    if (position < 84 + conceptCount + combinationCount) return position - 84 - conceptCount + 400;
     return position - 84 - conceptCount - combinationCount;
 }

@@ -10,16 +10,15 @@
 
 struct IntervalStockFacts {
     bool index = false;
-    bool warrant = false;           // stock type 1 or 11
-    bool countedInUnits = false;    // stock types 1-5 and 11-15: volumes are not in lots
+    bool warrant = false;         // stock type 1 or 11
+    bool countedInUnits = false;  // stock types 1-5 and 11-15: volumes are not in lots
     int decimals = 2;
     double lotSize = 100;
-    double circulating = 0;         // the record's "LTAG"
+    double circulating = 0;  // the record's "LTAG"
 };
 
 struct IntervalStatTexts {
-    std::string startTime, endTime, open, high, low, close, volume, amount, average, rise, amplitude, turnover,
-        bars;
+    std::string startTime, endTime, open, high, low, close, volume, amount, average, rise, amplitude, turnover, bars;
 };
 
 // Periods 4-6 and 9-11 (day, week, month, N days, quarter, year) are day-based.

@@ -21,14 +21,24 @@ struct PeriodEntry {
 };
 
 enum PeriodColumn {
-    PC_REFERENCE = 0, PC_HIGH, PC_LOW, PC_CLOSE, PC_RISE, PC_AMPLITUDE, PC_VOLUME, PC_AMOUNT, PC_SHARE,
-    PC_TURNOVER, PC_VOLUME_CHANGE, PC_COUNT
+    PC_REFERENCE = 0,
+    PC_HIGH,
+    PC_LOW,
+    PC_CLOSE,
+    PC_RISE,
+    PC_AMPLITUDE,
+    PC_VOLUME,
+    PC_AMOUNT,
+    PC_SHARE,
+    PC_TURNOVER,
+    PC_VOLUME_CHANGE,
+    PC_COUNT
 };
 
 struct PeriodStockFacts {
     bool warrant = false;  // stock type 1 or 11
     double lotSize = 100;
-    double circulating = 0;  // the record's "LTAG", in ten-thousand shares
+    double circulating = 0;   // the record's "LTAG", in ten-thousand shares
     double marketAmount = 0;  // the summed amount of the stock's market over the range, or NoValue
 };
 

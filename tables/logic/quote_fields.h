@@ -15,21 +15,21 @@ namespace quotefields {
 inline bool Present(float price) { return price > 0.0001f; }
 
 // --- QUOTERECORD ---
-inline int32_t CurrentVolume(const QUOTERECORD& q) { return q.value36; }     // the last trade's volume
-inline int32_t InnerVolume(const QUOTERECORD& q) { return q.value44; }       // sell-side volume
-inline int32_t OuterVolume(const QUOTERECORD& q) { return q.value48; }       // buy-side volume
+inline int32_t CurrentVolume(const QUOTERECORD& q) { return q.value36; }  // the last trade's volume
+inline int32_t InnerVolume(const QUOTERECORD& q) { return q.value44; }    // sell-side volume
+inline int32_t OuterVolume(const QUOTERECORD& q) { return q.value48; }    // buy-side volume
 inline float LastTradeChange(const QUOTERECORD& q) { return q.value52; }
-inline int32_t TradeCount(const QUOTERECORD& q) { return q.value56.i; }      // codes of the integer form
-inline int TradeDirection(const QUOTERECORD& q) { return q.raw140 & 3; }     // 0 up, 1 down, 2-3 level
+inline int32_t TradeCount(const QUOTERECORD& q) { return q.value56.i; }   // codes of the integer form
+inline int TradeDirection(const QUOTERECORD& q) { return q.raw140 & 3; }  // 0 up, 1 down, 2-3 level
 // Extended markets: the settlement price and the open interest ride in the quote itself.
 inline float SettlementPrice(const QUOTERECORD& q) { return q.value28; }
 inline int32_t OpenInterest(const QUOTERECORD& q) { return q.value56.i; }
 
 // --- STOCKRECORD: the host statistics of the page and statistics answers ---
-inline int TrendFlag(const STOCKRECORD& s) { return s.reportByte; }          // 1 long, 0 short
+inline int TrendFlag(const STOCKRECORD& s) { return s.reportByte; }  // 1 long, 0 short
 inline float BalancePrice(const STOCKRECORD& s) { return s.reportFields[0]; }
-inline float StopPrice(const STOCKRECORD& s) { return s.reportFields[1]; }     // +72
-inline float TargetPrice(const STOCKRECORD& s) { return s.reportFields[2]; }   // +76
+inline float StopPrice(const STOCKRECORD& s) { return s.reportFields[1]; }    // +72
+inline float TargetPrice(const STOCKRECORD& s) { return s.reportFields[2]; }  // +76
 inline float RiseSpeed(const STOCKRECORD& s) { return s.reportFloat; }
 inline int32_t ActivityCount(const STOCKRECORD& s) { return s.reportValue; }
 // The volume-ratio base: the stock's usual volume a minute, in lots (the code table's reference).

@@ -9,15 +9,11 @@
 
 namespace {
 
-bool Usable(float close)
-{
-    return close != kReportNoValue && std::fabs(close) > kTinyValue;
-}
+bool Usable(float close) { return close != kReportNoValue && std::fabs(close) > kTinyValue; }
 
 float RiseFrom(float last, float reference)
 {
-    if (last == kReportNoValue || !Usable(reference))
-        return kReportNoValue;
+    if (last == kReportNoValue || !Usable(reference)) return kReportNoValue;
     return static_cast<float>((static_cast<double>(last) - reference) * 100 / reference);
 }
 
@@ -25,24 +21,20 @@ float RiseFrom(float last, float reference)
 
 bool HotTodayFigures(const QUOTERECORD& quote, double& volume, double& amount, double& rise)
 {
-    if (quote.last < kTinyValue || !(quote.prevClose > kTinyValue))
-        return false;
+    if (quote.last < kTinyValue || !(quote.prevClose > kTinyValue)) return false;
     volume = quote.volume;
     amount = quote.amount;
     rise = (static_cast<double>(quote.last) - quote.prevClose) / quote.prevClose;
-    if (rise > 0.101)
-        rise = 0.101;
+    if (rise > 0.101) rise = 0.101;
     return true;
 }
 
 void HotRangeFigures(const BARRECORD* bars, int m, int start, int end, double& volume, double& amount, double& rise)
 {
     volume = amount = rise = 0;
-    if (!bars || m <= 0)
-        return;
+    if (!bars || m <= 0) return;
     int s = FirstBarOnOrAfter(bars, m, start);
-    if (s > 0)
-        --s;
+    if (s > 0) --s;
     int e = FirstBarOnOrAfter(bars, m, end);
     s = std::min(s, m - 1);
     e = std::min(e, m - 1);
@@ -52,8 +44,7 @@ void HotRangeFigures(const BARRECORD* bars, int m, int start, int end, double& v
         amount += bars[i].amount;
     }
     volume = static_cast<double>(lots / 100);
-    if (bars[s].close > kTinyValue)
-        rise = (static_cast<double>(bars[e].close) - bars[s].close) / bars[s].close;
+    if (bars[s].close > kTinyValue) rise = (static_cast<double>(bars[e].close) - bars[s].close) / bars[s].close;
 }
 
 void HotBlockFigures(const std::vector<HotMember>& members, bool todayMode, float out[HB_COUNT])
@@ -67,17 +58,14 @@ void HotBlockFigures(const std::vector<HotMember>& members, bool todayMode, floa
            weightedSum = 0;
     int leader = -1, counted = 0, rising = 0;
     for (const HotMember& m : members) {
-        if (todayMode && !m.usable)
-            continue;
+        if (todayMode && !m.usable) continue;
         volumeSum += m.volume;
         amountSum += m.amount;
-        if (m.rise > kTinyValue)
-            ++rising;
+        if (m.rise > kTinyValue) ++rising;
         riseSum += m.rise;
         if (m.rise >= maxRise) {
             maxRise = m.rise;
-            if (m.rise > kTinyValue)
-                leader = m.stockIndex;
+            if (m.rise > kTinyValue) leader = m.stockIndex;
         }
         shareSum += m.circulating;
         // Without report months the earnings per share cannot be annualised: the member adds none.
@@ -120,21 +108,17 @@ void HotAmountShares(std::vector<float>& figures, int rows)
 void StrengthFigures(const BARRECORD* bars, int h, const int intervals[5], float out[SF_COUNT])
 {
     std::fill(out, out + SF_COUNT, kReportNoValue);
-    if (!bars || h < 1)
-        return;
+    if (!bars || h < 1) return;
     const float last = bars[h - 1].close;
-    if (h >= 2)
-        out[SF_TODAY] = RiseFrom(last, bars[h - 2].close);
+    if (h >= 2) out[SF_TODAY] = RiseFrom(last, bars[h - 2].close);
     for (int k = 0; k < 5; ++k) {
         const int n = intervals[k];
-        if (n >= 1 && n < h)
-            out[1 + k] = RiseFrom(last, bars[h - 1 - n].close);
+        if (n >= 1 && n < h) out[1 + k] = RiseFrom(last, bars[h - 1 - n].close);
     }
     const int w = bars[h - 1].date - 10000;
     if (bars[0].date < w) {
         const int e = 1 + FirstBarOnOrAfter(bars + 1, h - 1, w);
-        if (e > 0 && e < h)
-            out[SF_YEAR] = RiseFrom(last, bars[e - 1].close);
+        if (e > 0 && e < h) out[SF_YEAR] = RiseFrom(last, bars[e - 1].close);
     }
     out[SF_OPEN] = bars[h - 1].open;
     out[SF_HIGH] = bars[h - 1].high;
@@ -143,10 +127,7 @@ void StrengthFigures(const BARRECORD* bars, int h, const int intervals[5], float
     out[SF_AMOUNT] = bars[h - 1].amount;
 }
 
-int ClampStrengthInterval(int days)
-{
-    return std::min(std::max(days, 1), 299);
-}
+int ClampStrengthInterval(int days) { return std::min(std::max(days, 1), 299); }
 
 CStrengthTable::CStrengthTable() : m_figures(static_cast<size_t>(EXT_STOCK_BASE) * SF_COUNT, 0.0f) {}
 
@@ -159,15 +140,13 @@ void CStrengthTable::Clear()
 
 float* CStrengthTable::Figures(int stockIndex)
 {
-    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE)
-        return nullptr;
+    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE) return nullptr;
     return &m_figures[static_cast<size_t>(stockIndex) * SF_COUNT];
 }
 
 const float* CStrengthTable::Figures(int stockIndex) const
 {
-    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE)
-        return nullptr;
+    if (stockIndex < 0 || stockIndex >= EXT_STOCK_BASE) return nullptr;
     return &m_figures[static_cast<size_t>(stockIndex) * SF_COUNT];
 }
 
@@ -175,12 +154,10 @@ void CStrengthTable::ApplyBenchmark(const std::vector<int>& rows, int benchmark,
 {
     m_applied = false;
     m_benchmark = benchmark;
-    if (benchmark < 0)
-        return;
+    if (benchmark < 0) return;
     const bool listed = Figures(benchmark) && std::find(rows.begin(), rows.end(), benchmark) != rows.end();
     const float* source = listed ? Figures(benchmark) : outside;
-    if (!source)
-        return;
+    if (!source) return;
     std::copy(source, source + SF_COUNT, m_bench);
     m_applied = true;
 }
@@ -188,8 +165,7 @@ void CStrengthTable::ApplyBenchmark(const std::vector<int>& rows, int benchmark,
 float CStrengthTable::Shown(int stockIndex, int figure) const
 {
     const float* f = Figures(stockIndex);
-    if (!f || figure < 0 || figure >= SF_COUNT)
-        return kReportNoValue;
+    if (!f || figure < 0 || figure >= SF_COUNT) return kReportNoValue;
     if (m_applied && figure < kStrengthRelative && f[figure] != kReportNoValue && m_bench[figure] != kReportNoValue)
         return f[figure] - m_bench[figure];
     return f[figure];

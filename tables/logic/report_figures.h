@@ -13,8 +13,17 @@ constexpr float kReportNoValue = 7654321.0f;
 
 // --- Hot-block report: one block's ten figures from its member stocks. ---
 enum HotBlockFigure {
-    HB_RISE = 0, HB_WEIGHTED_RISE, HB_VOLUME, HB_AMOUNT, HB_SHARE, HB_TURNOVER, HB_PE, HB_LEADER, HB_MEMBERS,
-    HB_RISING, HB_COUNT
+    HB_RISE = 0,
+    HB_WEIGHTED_RISE,
+    HB_VOLUME,
+    HB_AMOUNT,
+    HB_SHARE,
+    HB_TURNOVER,
+    HB_PE,
+    HB_LEADER,
+    HB_MEMBERS,
+    HB_RISING,
+    HB_COUNT
 };
 
 // What one member contributes. In today mode volume, amount and rise come from the live quote (a member
@@ -24,12 +33,12 @@ struct HotMember {
     bool usable = true;
     double volume = 0;
     double amount = 0;
-    double rise = 0;            // a fraction: 0.05 is 5 %
-    double circulating = 0;     // the record's "LTAG"
-    double totalShares = 0;     // "ZGB"
-    double netProfit = 0;       // "JLY"
-    double reportMonths = 0;    // "ZBNB"
-    double lastPrice = 0;       // the live last price (for the price-earnings ratio)
+    double rise = 0;          // a fraction: 0.05 is 5 %
+    double circulating = 0;   // the record's "LTAG"
+    double totalShares = 0;   // "ZGB"
+    double netProfit = 0;     // "JLY"
+    double reportMonths = 0;  // "ZBNB"
+    double lastPrice = 0;     // the live last price (for the price-earnings ratio)
 };
 
 // Today's volume, amount and rise of a live quote; false when the quote is not usable (no last price or
@@ -45,11 +54,11 @@ void HotRangeFigures(const BARRECORD* bars, int count, int start, int end, doubl
 // The block's ten figures; an empty member list gives "no value" in all of them. The amount share
 // (HB_SHARE) is left to HotAmountShares, over all rows.
 void HotBlockFigures(const std::vector<HotMember>& members, bool todayMode, float out[HB_COUNT]);
-void HotAmountShares(std::vector<float>& figures, int rows);   // rows x HB_COUNT floats
+void HotAmountShares(std::vector<float>& figures, int rows);  // rows x HB_COUNT floats
 
 // --- Strength report: twelve figures per stock, relative to a benchmark. ---
 enum StrengthFigure { SF_TODAY = 0, SF_YEAR = 6, SF_OPEN = 7, SF_HIGH, SF_LOW, SF_CLOSE, SF_AMOUNT, SF_COUNT };
-constexpr int kStrengthRelative = 7;   // figures 0-6 are shown relative to the benchmark
+constexpr int kStrengthRelative = 7;  // figures 0-6 are shown relative to the benchmark
 
 // The twelve figures of one stock from all its day bars, oldest first; intervals: the five day counts.
 void StrengthFigures(const BARRECORD* bars, int count, const int intervals[5], float out[SF_COUNT]);
@@ -62,7 +71,7 @@ class CStrengthTable {
 public:
     CStrengthTable();
     void Clear();
-    float* Figures(int stockIndex);   // nullptr outside the stock table
+    float* Figures(int stockIndex);  // nullptr outside the stock table
     const float* Figures(int stockIndex) const;
 
     // The figures are kept absolute; the benchmark's figures 0-6 are taken off where both have a value when
@@ -78,5 +87,5 @@ private:
     std::vector<float> m_figures;
     float m_bench[SF_COUNT] = {};
     int m_benchmark = -1;
-    bool m_applied = false;   // m_bench holds the benchmark's figures
+    bool m_applied = false;  // m_bench holds the benchmark's figures
 };

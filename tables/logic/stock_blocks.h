@@ -10,18 +10,18 @@
 class ICustomPageContext;
 
 struct BlockEntry {
-    char name[10];       // at most 9 bytes, cut at a whole character
-    short stockCount;    // stocks in the block
-    short subIndex;      // 0-99 user, 100-131 region, 200-251 industry, 300-399 concept, 400-499 combination
+    char name[10];     // at most 9 bytes, cut at a whole character
+    short stockCount;  // stocks in the block
+    short subIndex;    // 0-99 user, 100-131 region, 200-251 industry, 300-399 concept, 400-499 combination
 };
 
 struct PageHit {
-    int group;           // the custom-page group
+    int group;  // the custom-page group
     char groupName[50];
-    short row;           // the row's number in the quote grid's page (1 for its first row): blank lines and
-                         // lines without a known stock are not counted, as the grid leaves them out
-    short section;       // the section within the group's file
-    char sectionName[50];// the group's item name of the section
+    short row;             // the row's number in the quote grid's page (1 for its first row): blank lines and
+                           // lines without a known stock are not counted, as the grid leaves them out
+    short section;         // the section within the group's file
+    char sectionName[50];  // the group's item name of the section
 };
 
 // The room of the dialog's tables; a stock found in more is listed up to the room.

@@ -26,19 +26,21 @@ public:
     int ChooseBlock(CWnd*) override { return -3; }
     bool LocalDataReady(CWnd*, int) override { return true; }
     void Closed(CWnd*) override { ::PostQuitMessage(0); }
-    void RefreshQuotesIfDue() override {}   // the demo has no quote host
+    void RefreshQuotesIfDue() override {}  // the demo has no quote host
 };
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
+{
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
     ::InitCommonControlsEx(&icc);
     const std::string home = fixture::MakeTempFolder("anldemo");
     fixture::WriteMarketFixture(home, fixture::Options());
     ConsoleShell shell("analysis_dialog_demo");
     CMarketSession session(shell);
-    std::strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(), sizeof session.State().userFolder - 1);
+    std::strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(),
+                 sizeof session.State().userFolder - 1);
     session.Load(false);
     CalcInterface calc;
     calc.Init(home.c_str(), fixture::UserFolderOf(home).c_str(), "", "");

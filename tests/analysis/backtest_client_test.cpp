@@ -53,8 +53,8 @@ HWND FindClientWindow(DWORD pid, const char* part)
             DWORD owner = 0;
             GetWindowThreadProcessId(w, &owner);
             if (owner != s->pid || !IsWindowVisible(w)) return TRUE;
-            const bool match = s->part ? TextOf(w).find(s->part) != std::string::npos
-                                       : ClassNameOf(w) == "#32770" && IsMessageBox(w);
+            const bool match =
+                s->part ? TextOf(w).find(s->part) != std::string::npos : ClassNameOf(w) == "#32770" && IsMessageBox(w);
             if (match) s->found = w;
             return match ? FALSE : TRUE;
         },
@@ -89,7 +89,8 @@ std::string RemoteCellText(DWORD pid, HWND list, int row, int column)
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (!process) return "<no access>";
     constexpr size_t kTextRoom = 128;
-    char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + kTextRoom, MEM_COMMIT, PAGE_READWRITE));
+    char* remote =
+        static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + kTextRoom, MEM_COMMIT, PAGE_READWRITE));
     std::string text = "<no memory>";
     if (remote) {
         LVITEMA item{};
@@ -168,9 +169,8 @@ int Progress(HWND dialog, UINT message, WPARAM wParam = 0)
     return static_cast<int>(SendDlgItemMessageA(dialog, IDC_BT_PROGRESS, message, wParam, 0));
 }
 
-const char kGuardedFormula[] =
-    "#FORMULA\r\nKIND=2\r\nNAME=GUARDSYS\r\nDESC=保护系统\r\nPASSWORD=Ab1\r\nSOURCE:\r\n"
-    "ENTERLONG:CROSS(C,MA(C,5));\r\nEXITLONG:CROSS(MA(C,5),C);\r\n#END\r\n";
+const char kGuardedFormula[] = "#FORMULA\r\nKIND=2\r\nNAME=GUARDSYS\r\nDESC=保护系统\r\nPASSWORD=Ab1\r\nSOURCE:\r\n"
+                               "ENTERLONG:CROSS(C,MA(C,5));\r\nEXITLONG:CROSS(MA(C,5),C);\r\n#END\r\n";
 
 TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
 {
@@ -179,12 +179,13 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     std::string error;
     fixture::Options options;
     options.writeBars = true;
-    options.dayBars = 400;   // the dialog's default period: the last 365 days up to today
+    options.dayBars = 400;  // the dialog's default period: the last 365 days up to today
     SYSTEMTIME today{};
     GetLocalTime(&today);
     options.dataDate = today.wYear * 10000 + today.wMonth * 100 + today.wDay;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     WriteText(fixture::UserFolderOf(home) + "UserFormula.txt", kGuardedFormula);
 
     ClientProcess client;
@@ -195,7 +196,7 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     // 33033: a return test of "MA交易系统" over the first class of the picker.
     HWND trading = OpenTool(pid, main, 33033, "交易系统参数测试");
     ASSERT_NE(trading, nullptr);
-    EXPECT_EQ(OpenTool(pid, main, 33033, "交易系统参数测试"), trading);   // one of each kind
+    EXPECT_EQ(OpenTool(pid, main, 33033, "交易系统参数测试"), trading);  // one of each kind
     SelectFormula(trading, "MA交易系统");
     const int stocks = AddFirstClass(pid, trading);
     ASSERT_GT(stocks, 1);
@@ -206,7 +207,7 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
         FAIL() << ItemTextOf(trading, IDC_BT_MESSAGE) << " / " << ItemTextOf(trading, IDCANCEL) << " / "
                << (box ? ItemTextOf(box, 0xFFFF) : std::string("no box"));
     }
-    EXPECT_EQ(Count(trading, IDC_BT_LIST), stocks + 1);   // and "综合平均"
+    EXPECT_EQ(Count(trading, IDC_BT_LIST), stocks + 1);  // and "综合平均"
     EXPECT_EQ(Progress(trading, PBM_GETRANGE, FALSE), stocks);
     EXPECT_EQ(Progress(trading, PBM_GETPOS), stocks);
     Show(trading, "backtest_client_return_test");
@@ -259,8 +260,8 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     SelectFormula(trading, "MA交易系统");
     Click(trading, IDC_BT_SEARCH);
     Click(trading, IDOK);
-    EXPECT_TRUE(PumpUntil([&] { return ItemTextOf(trading, IDCANCEL) == "中止测试" && Progress(trading, PBM_GETPOS) > 0; },
-                          60000));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ItemTextOf(trading, IDCANCEL) == "中止测试" && Progress(trading, PBM_GETPOS) > 0; }, 60000));
     EXPECT_GT(Progress(trading, PBM_GETRANGE, FALSE), stocks);
     Show(trading, "backtest_client_search_running");
     Click(trading, IDCANCEL);
@@ -268,7 +269,7 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
         << ItemTextOf(trading, IDC_BT_MESSAGE);
     EXPECT_TRUE(PumpUntil([&] { return ItemTextOf(trading, IDCANCEL) == "关闭"; }, 10000));
     EXPECT_EQ(Progress(trading, PBM_GETPOS), 0);
-    EXPECT_TRUE(IsWindow(trading));   // the stop did not close it
+    EXPECT_TRUE(IsWindow(trading));  // the stop did not close it
     CloseTool(trading);
 
     // 33032: the return test of "均线金叉" (5 over 10) to its end, rows with values and "综合平均"; then its
@@ -292,10 +293,12 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
         [&] { return ItemTextOf(condition, IDCANCEL) == "中止测试" && Progress(condition, PBM_GETPOS) > 0; }, 60000));
     Click(condition, IDCANCEL);
     EXPECT_TRUE(PumpUntil(
-        [&] { return ItemTextOf(condition, IDC_BT_MESSAGE) == "测试中断!" && ItemTextOf(condition, IDCANCEL) == "关闭"; },
+        [&] {
+            return ItemTextOf(condition, IDC_BT_MESSAGE) == "测试中断!" && ItemTextOf(condition, IDCANCEL) == "关闭";
+        },
         30000))
         << ItemTextOf(condition, IDC_BT_MESSAGE);
-    EXPECT_TRUE(IsWindow(condition));   // the stop did not close it
+    EXPECT_TRUE(IsWindow(condition));  // the stop did not close it
     Show(condition, "backtest_client_condition_stopped");
     CloseTool(condition);
 
@@ -321,7 +324,8 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     const bool started = PumpUntil(
         [&] {
             if (HWND box = FindClientWindow(pid, nullptr)) PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return ItemTextOf(optimiser, IDCANCEL) == "中止测试" && std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_DONE).c_str()) > 0;
+            return ItemTextOf(optimiser, IDCANCEL) == "中止测试" &&
+                   std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_DONE).c_str()) > 0;
         },
         60000);
     ASSERT_TRUE(started) << ItemTextOf(optimiser, IDC_BT_MESSAGE);
@@ -330,7 +334,9 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     Show(optimiser, "backtest_client_optimiser_running");
     Click(optimiser, IDCANCEL);
     EXPECT_TRUE(PumpUntil(
-        [&] { return ItemTextOf(optimiser, IDC_BT_MESSAGE) == "测试中断!" && ItemTextOf(optimiser, IDCANCEL) == "关闭"; },
+        [&] {
+            return ItemTextOf(optimiser, IDC_BT_MESSAGE) == "测试中断!" && ItemTextOf(optimiser, IDCANCEL) == "关闭";
+        },
         30000))
         << ItemTextOf(optimiser, IDC_BT_MESSAGE);
     ASSERT_TRUE(IsWindow(optimiser) && IsWindowVisible(optimiser)) << "the stop closed the window";

@@ -34,7 +34,8 @@ public:
     std::vector<BacktestRecord> chart;
 };
 
-void SetDates(HWND dlg, int from, int to) {
+void SetDates(HWND dlg, int from, int to)
+{
     for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO}) {
         const int d = id == IDC_BT_DATE_FROM ? from : to;
         SYSTEMTIME t{};
@@ -46,7 +47,9 @@ void SetDates(HWND dlg, int from, int to) {
 }
 
 // The dialog's messages until its run has ended (the run goes on under its timer).
-template <class Dialog> void WaitForRun(Dialog& dialog) {
+template <class Dialog>
+void WaitForRun(Dialog& dialog)
+{
     MSG msg;
     while (dialog.Running() && ::GetMessageA(&msg, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&msg);
@@ -56,7 +59,8 @@ template <class Dialog> void WaitForRun(Dialog& dialog) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
+{
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
     ::InitCommonControlsEx(&icc);
     const std::string mode = cmdLine ? cmdLine : "";

@@ -28,8 +28,8 @@
 namespace {
 
 constexpr UINT kGannSquareCommand = 1775;
-constexpr UINT kCompositeKLinePage = 4330;   // the composite view on its K-line page
-constexpr UINT kTickExportCommand = 33233;   // the popup's 数据导出
+constexpr UINT kCompositeKLinePage = 4330;  // the composite view on its K-line page
+constexpr UINT kTickExportCommand = 33233;  // the popup's 数据导出
 
 std::string ItemText(HWND dialog, int id)
 {
@@ -57,7 +57,8 @@ TEST(ChartToolsClient, CommandOneSevenSevenFiveOpensTheGannSquareInBothLayouts)
     switches.hostTime = 103000;
     switches.marketMinute = 630;
     ASSERT_TRUE(online.Make("chart_tools_client", switches)) << online.error;
-    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nJiangEnStep=0.1\r\nJiangEnMode=0\r\n");
+    WriteText(online.user + "user.ini",
+              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nJiangEnStep=0.1\r\nJiangEnMode=0\r\n");
 
     Client client;
     std::string failure;
@@ -65,7 +66,8 @@ TEST(ChartToolsClient, CommandOneSevenSevenFiveOpensTheGannSquareInBothLayouts)
     ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0) != 0; }, 60000)) << "no first view";
 
     PostMessageA(frame, WM_COMMAND, kGannSquareCommand, 0);
@@ -87,7 +89,10 @@ TEST(ChartToolsClient, CommandOneSevenSevenFiveOpensTheGannSquareInBothLayouts)
     const int cellWidth = area.right / 9, cellHeight = (area.bottom - 22) / 9;
     SendMessageA(gann, WM_LBUTTONDOWN, 0, MAKELPARAM(8 * cellWidth + cellWidth / 2, 22 + cellHeight / 2));
     EXPECT_TRUE(PumpUntil(
-        [&] { return std::abs(std::atof(ItemText(gann, IDC_GANN_CURRENT).c_str()) - (std::atof(start.c_str()) + 5.6)) < 0.01; },
+        [&] {
+            return std::abs(std::atof(ItemText(gann, IDC_GANN_CURRENT).c_str()) - (std::atof(start.c_str()) + 5.6)) <
+                   0.01;
+        },
         10000))
         << ItemText(gann, IDC_GANN_CURRENT) << " from " << start;
 
@@ -130,8 +135,7 @@ HWND FindProcessWindow(DWORD pid, bool (*accept)(HWND, const std::string&), cons
             auto* s = reinterpret_cast<ProcessWindowSearch*>(param);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner != s->pid || !IsWindowVisible(window) || !s->accept(window, s->needle))
-                return TRUE;
+            if (owner != s->pid || !IsWindowVisible(window) || !s->accept(window, s->needle)) return TRUE;
             s->found = window;
             return FALSE;
         },
@@ -146,11 +150,9 @@ bool BoxSays(HWND window, const std::string& needle)
 {
     char cls[32] = "";
     GetClassNameA(window, cls, sizeof cls);
-    if (std::string(cls) != "#32770")
-        return false;
+    if (std::string(cls) != "#32770") return false;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (WideText(child).find(needle) != std::string::npos)
-            return true;
+        if (WideText(child).find(needle) != std::string::npos) return true;
     return false;
 }
 
@@ -178,12 +180,10 @@ int CaptionDate(const std::string& caption)
 {
     int y = 0, m = 0, d = 0;
     const size_t space = caption.find(") ");
-    if (space == std::string::npos || std::sscanf(caption.c_str() + space + 2, "%4d", &y) != 1)
-        return 0;
+    if (space == std::string::npos || std::sscanf(caption.c_str() + space + 2, "%4d", &y) != 1) return 0;
     const size_t month = caption.find("年", space);
     const size_t day = caption.find("月", space);
-    if (month == std::string::npos || day == std::string::npos)
-        return 0;
+    if (month == std::string::npos || day == std::string::npos) return 0;
     m = std::atoi(caption.c_str() + month + std::string("年").size());
     d = std::atoi(caption.c_str() + day + std::string("月").size());
     return y * 10000 + m * 100 + d;
@@ -195,18 +195,15 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
 {
     PostMessageA(popup, WM_COMMAND, kTickExportCommand, 0);
     HWND dialog = WaitForProcessWindow(pid, "#32770", 20000, "数据导出");
-    if (dialog == nullptr)
-        return false;
+    if (dialog == nullptr) return false;
     HWND tabs = GetDlgItem(dialog, IDC_EXPORT_TABS);
     // One key at a time: the next only once the last one has moved the tab.
     LRESULT keyedAt = -2;
     if (!PumpUntil(
             [&] {
                 const LRESULT at = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
-                if (at == formatTab)
-                    return true;
-                if (at != keyedAt)
-                    PostMessageA(tabs, WM_KEYDOWN, at < formatTab ? VK_RIGHT : VK_LEFT, 1);
+                if (at == formatTab) return true;
+                if (at != keyedAt) PostMessageA(tabs, WM_KEYDOWN, at < formatTab ? VK_RIGHT : VK_LEFT, 1);
                 keyedAt = at;
                 return false;
             },
@@ -215,10 +212,10 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
     PumpFor(200);
     SendMessageA(GetDlgItem(dialog, IDC_EXPORT_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    if (!PumpUntil([&] { return !IsWindow(dialog); }, 10000))
-        return false;
+    if (!PumpUntil([&] { return !IsWindow(dialog); }, 10000)) return false;
     HWND box = nullptr;
-    if (!PumpUntil([&] { return (box = FindProcessWindow(pid, BoxSays, "导出成功,是否打开此文件?")) != nullptr; }, 20000))
+    if (!PumpUntil([&] { return (box = FindProcessWindow(pid, BoxSays, "导出成功,是否打开此文件?")) != nullptr; },
+                   20000))
         return false;
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return PumpUntil([&] { return !IsWindow(box); }, 10000);
@@ -244,7 +241,8 @@ TEST(ChartToolsClient, TheKLinePagesDataWindowAndTickDetailPopup)
     ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChildOf(mdi) != nullptr; }, 60000)) << "no first view";
 
     // The K-line page; the cursor key puts the chart's cursor on its newest bar once the bars came, and the
@@ -254,7 +252,8 @@ TEST(ChartToolsClient, TheKLinePagesDataWindowAndTickDetailPopup)
     ASSERT_TRUE(PumpUntil(
         [&] {
             HWND child = ActiveChildOf(mdi);
-            return child != nullptr && WideText(child).rfind("组合图-", 0) == 0 && (view = GetDlgItem(child, 0xE900)) != nullptr;
+            return child != nullptr && WideText(child).rfind("组合图-", 0) == 0 &&
+                   (view = GetDlgItem(child, 0xE900)) != nullptr;
         },
         30000))
         << "4330 opened no composite view";
@@ -262,15 +261,13 @@ TEST(ChartToolsClient, TheKLinePagesDataWindowAndTickDetailPopup)
     const bool opened = PumpUntil(
         [&] {
             dataWindow = FindProcessWindow(pid, IsDataWindow, "");
-            if (dataWindow != nullptr && !DataWindowText(dataWindow, IDC_DW_TIME).empty())
-                return true;
+            if (dataWindow != nullptr && !DataWindowText(dataWindow, IDC_DW_TIME).empty()) return true;
             PostKey(view, VK_LEFT);
             PumpFor(500);
             return false;
         },
         90000);
-    if (!opened)
-        CaptureWindow(frame, "chart_tools_client_kline_failed");
+    if (!opened) CaptureWindow(frame, "chart_tools_client_kline_failed");
     ASSERT_TRUE(opened) << "no data window with a bar: the chart's bars did not come";
     const std::string newest = DataWindowText(dataWindow, IDC_DW_TIME);
     EXPECT_FALSE(DataWindowText(dataWindow, IDC_DW_CLOSE).empty());
@@ -278,21 +275,19 @@ TEST(ChartToolsClient, TheKLinePagesDataWindowAndTickDetailPopup)
     PumpFor(500);
     CaptureWindow(frame, "chart_tools_client_data_window_chart");
 
-
     // Three bars to the left: the data window follows the cursor to an older bar.
-    for (int i = 0; i < 3; ++i)
-        PostKey(view, VK_LEFT);
+    for (int i = 0; i < 3; ++i) PostKey(view, VK_LEFT);
     ASSERT_TRUE(PumpUntil([&] { return DataWindowText(dataWindow, IDC_DW_TIME) != newest; }, 20000))
         << "the data window stayed on " << newest;
-    PumpFor(1000);   // all three keys taken
+    PumpFor(1000);  // all three keys taken
     const std::string older = DataWindowText(dataWindow, IDC_DW_TIME);
     Picture(dataWindow, "chart_tools_client_data_window");
 
     // Enter: the tick-detail popup of the day under the cursor, in its first mode (分笔).
     PostKey(view, VK_RETURN);
     HWND popup = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (popup = FindProcessWindow(pid, CaptionHolds, "PageUp/PageDown:前后日")) != nullptr; },
-                          30000))
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (popup = FindProcessWindow(pid, CaptionHolds, "PageUp/PageDown:前后日")) != nullptr; }, 30000))
         << "Enter opened no tick-detail popup";
     const int day = CaptionDate(WideText(popup));
     EXPECT_GT(day, 19900101) << WideText(popup);

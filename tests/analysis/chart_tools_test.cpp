@@ -38,7 +38,8 @@ namespace {
 
 CWinApp theApp("图表工具测试");
 
-std::string ItemText(HWND dialog, int id) {
+std::string ItemText(HWND dialog, int id)
+{
     char text[256] = "";
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
@@ -46,7 +47,8 @@ std::string ItemText(HWND dialog, int id) {
 
 // Records the message boxes and answers each with `answer`.
 struct BoxRecorder {
-    explicit BoxRecorder(int answer = IDCANCEL) {
+    explicit BoxRecorder(int answer = IDCANCEL)
+    {
         FwHooks().messageBox = [this, answer](HWND, const char* text, const char*, UINT) {
             texts.push_back(text != nullptr ? text : "");
             return answer;
@@ -56,7 +58,8 @@ struct BoxRecorder {
     std::vector<std::string> texts;
 };
 
-POINT CellCentre(const CGannSquareDlg& d, int row, int column) {
+POINT CellCentre(const CGannSquareDlg& d, int row, int column)
+{
     const RECT r = d.CellRect(row, column);
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
@@ -65,7 +68,8 @@ void Click(HWND window, UINT message, POINT p) { ::SendMessageA(window, message,
 
 }  // namespace
 
-TEST(GannSquareWindow, LevelsInBothLayoutsAndTheUnitCheck) {
+TEST(GannSquareWindow, LevelsInBothLayoutsAndTheUnitCheck)
+{
     CGannSquareDlg dialog;
     dialog.startValue = 10.0f;
     dialog.unitValue = 0.1f;
@@ -132,14 +136,16 @@ namespace {
 
 // The owner of a data window: it stands for the chart view and records the close the window asks of it.
 WPARAM g_closeAsked = 0;
-LRESULT CALLBACK DataWindowOwnerProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK DataWindowOwnerProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == kDataWindowCloseMessage) g_closeAsked = wParam;
     return ::DefWindowProcA(h, message, wParam, lParam);
 }
 
 }  // namespace
 
-TEST(DataWindowWindow, FieldsColoursInterestFallbackAndDrag) {
+TEST(DataWindowWindow, FieldsColoursInterestFallbackAndDrag)
+{
     // The owner's top-level window (itself here) takes the keys for the keyboard wizard.
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DataWindowOwnerProc;
@@ -181,7 +187,7 @@ TEST(DataWindowWindow, FieldsColoursInterestFallbackAndDrag) {
     EXPECT_EQ(ItemText(window.m_hWnd, IDC_DW_TIME_LABEL), "时间");
     EXPECT_EQ(window.FieldColour(IDC_DW_OPEN), colours.rise);
     EXPECT_EQ(window.FieldColour(IDC_DW_LOW), colours.fall);
-    EXPECT_EQ(window.FieldColour(IDC_DW_CLOSE), colours.level);   // equal within 0.0001
+    EXPECT_EQ(window.FieldColour(IDC_DW_CLOSE), colours.level);  // equal within 0.0001
     EXPECT_EQ(window.FieldColour(IDC_DW_CHANGE), colours.fall);
     EXPECT_EQ(window.FieldColour(IDC_DW_VOLUME), colours.volume);
     CaptureWindow(window.m_hWnd, "chart_tools_data_window");
@@ -203,7 +209,7 @@ TEST(DataWindowWindow, FieldsColoursInterestFallbackAndDrag) {
     g_closeAsked = 0;
     ::SendMessageA(window.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return g_closeAsked == 1; }, 5000));
-    EXPECT_TRUE(::IsWindow(window.m_hWnd));   // the owner's chart closes it
+    EXPECT_TRUE(::IsWindow(window.m_hWnd));  // the owner's chart closes it
     window.DestroyWindow();
     ::DestroyWindow(owner);
 }
@@ -216,7 +222,8 @@ class SteppingChart : public units::IUnitHost {
 public:
     SteppingChart(CMarketSession& session, UserIniSettings& user, CHostCodec& codec, CAnswerSinks& answers,
                   std::vector<int> days, size_t at)
-        : m_session(session), m_user(user), m_codec(codec), m_answers(answers), m_days(std::move(days)), m_at(at) {
+        : m_session(session), m_user(user), m_codec(codec), m_answers(answers), m_days(std::move(days)), m_at(at)
+    {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = Proc;
         wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -239,7 +246,8 @@ public:
     HWND window = nullptr;
 
 private:
-    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         auto* self = reinterpret_cast<SteppingChart*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
         if (message == units::UM_STEPDAYBAR && self != nullptr) {
             if (wParam == 1 && self->m_at + 1 < self->m_days.size()) ++self->m_at;
@@ -259,7 +267,8 @@ private:
 
 class TickDetailOnline : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         ASSERT_TRUE(link.Start(answers));
         state.quoteHostOnline = true;
@@ -272,7 +281,8 @@ protected:
         units::panels::SelectedDayBar().bar.date = days[days.size() - 4];
         units::panels::SelectedDayBar().prevClose = 10.0f;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         DispatchPending();
         state.quoteHostOnline = false;
     }
@@ -288,7 +298,8 @@ protected:
 
 }  // namespace
 
-TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
+TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter)
+{
     RememberTickDetailMode(0);
     SteppingChart chart(market.Session(), user, link.codec, answers, days, days.size() - 4);
     const int day = chart.Day();
@@ -425,15 +436,19 @@ TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
 namespace {
 
 // The data window of this thread: the tool window with the float-shares field.
-HWND FindDataWindow() {
+HWND FindDataWindow()
+{
     struct Found {
         HWND window = nullptr;
     } found;
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
-        if (::GetDlgItem(w, IDC_DW_CAPITAL) == nullptr || !::IsWindowVisible(w)) return TRUE;
-        reinterpret_cast<Found*>(p)->window = w;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            if (::GetDlgItem(w, IDC_DW_CAPITAL) == nullptr || !::IsWindowVisible(w)) return TRUE;
+            reinterpret_cast<Found*>(p)->window = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
     return found.window;
 }
 
@@ -441,7 +456,8 @@ HWND FindDataWindow() {
 
 // The K-line page of the composite view online: the cursor keys open the data window beside the chart, and
 // its fields follow the bar under the cursor; the window's close goes through the view to the chart.
-TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor) {
+TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor)
+{
     user.fxtShowInfoDlg = true;
     TestUnitViewShell viewShell;
     viewShell.tools.dataWindow = OpenDataWindow;
@@ -485,7 +501,8 @@ TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor) {
 // the cursor through the shell's chart tools, and PageUp in the popup steps the chart's cursor to the day before
 // (message 5097 through the view to the K-line unit that opened the popup). The view once lost its focus when
 // it built the page, answered 0 for want of a focused K-line unit, and the popup stayed on its day.
-TEST_F(TickDetailOnline, EnterOnTheCompositeKLinePageOpensThePopupAndPageUpStepsTheChart) {
+TEST_F(TickDetailOnline, EnterOnTheCompositeKLinePageOpensThePopupAndPageUpStepsTheChart)
+{
     RememberTickDetailMode(0);
     TestUnitViewShell viewShell;
     viewShell.tools.dayDetail = [](HWND parent, int stockIndex, float) { OpenTickDetail(parent, stockIndex); };

@@ -59,8 +59,7 @@ void Click(HWND dialog, int id)
 std::string ListLine(HWND box, UINT lengthMessage, UINT textMessage, int index)
 {
     const LRESULT length = SendMessageW(box, lengthMessage, static_cast<WPARAM>(index), 0);
-    if (length < 0 || length > 1000)
-        return std::string();
+    if (length < 0 || length > 1000) return std::string();
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     SendMessageW(box, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&wide[0]));
     char text[2048] = "";
@@ -74,8 +73,7 @@ int FormulaPosition(HWND combo, const std::string& name)
     const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         const std::string text = ListLine(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, i);
-        if (text.compare(0, name.size(), name) == 0 && text.size() > name.size() && text[name.size()] == ' ')
-            return i;
+        if (text.compare(0, name.size(), name) == 0 && text.size() > name.size() && text[name.size()] == ' ') return i;
     }
     return -1;
 }
@@ -92,19 +90,18 @@ std::vector<int> RisingStocks(int n)
     std::vector<int> out;
     for (int i = 0; i < count; ++i) {
         STOCKRECORD* s = g_StockData->GetStockByIndex(found[static_cast<size_t>(i)]);
-        if (!s || !(g_StockData->GetPrevClose(s) > 0.0001f))
-            continue;
-        const std::vector<BARRECORD> bars = g_StockData->StockBars(
-            s, BarQuery().Period(PERIOD_DAY).Dates(BarDates::ThroughBarAtEnd, 0, 99991231).Adjusted(BarAdjust::Forward, false));
-        if (bars.size() < static_cast<size_t>(n))
-            continue;
+        if (!s || !(g_StockData->GetPrevClose(s) > 0.0001f)) continue;
+        const std::vector<BARRECORD> bars = g_StockData->StockBars(s, BarQuery()
+                                                                          .Period(PERIOD_DAY)
+                                                                          .Dates(BarDates::ThroughBarAtEnd, 0, 99991231)
+                                                                          .Adjusted(BarAdjust::Forward, false));
+        if (bars.size() < static_cast<size_t>(n)) continue;
         bool every = true;
         for (size_t k = bars.size() - static_cast<size_t>(n); every && k < bars.size(); ++k) {
             const float close = bars[k].close, open = bars[k].open;
             every = close > open;
         }
-        if (every)
-            out.push_back(found[static_cast<size_t>(i)]);
+        if (every) out.push_back(found[static_cast<size_t>(i)]);
     }
     return out;
 }
@@ -121,7 +118,8 @@ TEST(ConditionClient, CtrlTRunsAConditionIntoTheConditionBlock)
     options.dayBars = 300;
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -137,7 +135,8 @@ TEST(ConditionClient, CtrlTRunsAConditionIntoTheConditionBlock)
     const int position = FormulaPosition(formulas, "连续上涨");
     ASSERT_GE(position, 0);
     SendMessageA(formulas, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ANL_COND_FORMULA, CBN_SELCHANGE), reinterpret_cast<LPARAM>(formulas));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ANL_COND_FORMULA, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(formulas));
     SendDlgItemMessageA(dialog, IDC_ANL_COND_PERIOD, CB_SETCURSEL, 5, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ANL_COND_PERIOD, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ANL_COND_PERIOD)));
@@ -177,13 +176,16 @@ TEST(ConditionClient, CtrlTRunsAConditionIntoTheConditionBlock)
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
     std::string caption;
-    EXPECT_TRUE(PumpUntil([&] {
-        char text[128] = "";
-        for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (GetWindowTextA(child, text, sizeof text) > 0 && std::strncmp(text, "行情图-", 7) == 0)
-                caption = text;
-        return caption == "行情图-条件股";
-    }, 20000)) << "the quote table's caption: " << caption;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            char text[128] = "";
+            for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                if (GetWindowTextA(child, text, sizeof text) > 0 && std::strncmp(text, "行情图-", 7) == 0)
+                    caption = text;
+            return caption == "行情图-条件股";
+        },
+        20000))
+        << "the quote table's caption: " << caption;
 
     // The screenshot copies the screen: the dialog in front of the frame.
     SetForegroundWindow(dialog);

@@ -39,7 +39,7 @@ public:
     int ChooseBlock(CWnd*) override { return -3; }
     bool LocalDataReady(CWnd*, int) override { return true; }
     void Closed(CWnd*) override { ++closed; }
-    void RefreshQuotesIfDue() override {}   // asked by the scheme dialog only
+    void RefreshQuotesIfDue() override {}  // asked by the scheme dialog only
     int closed = 0;
 };
 
@@ -48,7 +48,8 @@ constexpr char kBrokenFormula[] =
 
 class ConditionScreening : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new std::string(fixture::MakeTempFolder("cond_select"));
         fixture::Options options;
         options.writeBars = true;
@@ -60,49 +61,57 @@ protected:
         ASSERT_TRUE(session->Load(false));
         std::strncpy(LiveState().dataFolder, fixture::DataFolderOf(*home).c_str(), sizeof LiveState().dataFolder - 1);
         LiveState().quoteHostOnline = false;
-        LiveState().mainFrameAlive = true;   // the run pumps this thread's messages
+        LiveState().mainFrameAlive = true;  // the run pumps this thread's messages
         ASSERT_GE(calc->Init(home->c_str(), user.c_str(), "", ""), 1);
         data = new COutsideData(*g_StockData, outsideShell);
         InstallOutsideData(data);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         InstallOutsideData(nullptr);
         delete data;
         fixture::RemoveFolder(*home);
         delete home;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         dialog = std::make_unique<CConditionSelectDlg>(host, *session);
         dialog->SetEngine(calc.get());
         ASSERT_TRUE(dialog->Open(nullptr));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
     }
 
     HWND Dlg() const { return dialog->m_hWnd; }
-    void ChooseFormula(const char* name) {
+    void ChooseFormula(const char* name)
+    {
         const int number = calc->GetIndexNo(CALC_CONDITION, name);
         ASSERT_GE(number, 0) << name;
         ::SendDlgItemMessageA(Dlg(), IDC_ANL_COND_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(number), 0);
         ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_ANL_COND_FORMULA, CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(::GetDlgItem(Dlg(), IDC_ANL_COND_FORMULA)));
     }
-    void ChoosePeriod(int position) {
+    void ChoosePeriod(int position)
+    {
         ::SendDlgItemMessageA(Dlg(), IDC_ANL_COND_PERIOD, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
         ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_ANL_COND_PERIOD, CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(::GetDlgItem(Dlg(), IDC_ANL_COND_PERIOD)));
     }
-    void Add(const char* name, int position) {
+    void Add(const char* name, int position)
+    {
         ChooseFormula(name);
         ChoosePeriod(position);
         dialog->AddCondition();
     }
-    void SetLogic(int logic) {
+    void SetLogic(int logic)
+    {
         ::CheckRadioButton(Dlg(), IDC_ANL_COND_AND, IDC_ANL_COND_OR, logic ? IDC_ANL_COND_OR : IDC_ANL_COND_AND);
         ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(logic ? IDC_ANL_COND_OR : IDC_ANL_COND_AND, BN_CLICKED), 0);
     }
-    void SetHistory(int from, int to) {
+    void SetHistory(int from, int to)
+    {
         ::CheckDlgButton(Dlg(), IDC_ANL_COND_HISTORY, BST_CHECKED);
         for (int id : {IDC_ANL_COND_DATE_FROM, IDC_ANL_COND_DATE_TO}) {
             const int d = id == IDC_ANL_COND_DATE_FROM ? from : to;
@@ -113,18 +122,21 @@ protected:
             ::SendDlgItemMessageA(Dlg(), id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
         }
     }
-    static std::string TjgBytes() {
+    static std::string TjgBytes()
+    {
         std::ifstream in(GetBlockFilePath(1), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    static std::vector<int> TjgStocks() {
+    static std::vector<int> TjgStocks()
+    {
         std::vector<int16_t> out(kMaxBlockStocks);
         const int n = ReadUserBlock(1, out.data());
         return std::vector<int>(out.begin(), out.begin() + std::max(n, 0));
     }
 
     // The plain loop: the default range, the same adjusted bars, the conditions written out.
-    std::vector<int> Direct(int logic, bool history, int from, int to) const {
+    std::vector<int> Direct(int logic, bool history, int from, int to) const
+    {
         const ScreenRange ranges[2] = {dialog->m_ranges[0], dialog->m_ranges[1]};
         std::vector<int16_t> found(kMaxBlockStocks);
         const int n = MergeCategoryLists(ranges, 2, found.data(), kMaxBlockStocks);
@@ -136,8 +148,11 @@ protected:
             for (const ConditionEntry& e : dialog->Table().entries) {
                 const int32_t position = e.period;
                 const int code = PeriodCodeOfPosition(position);
-                const std::vector<BARRECORD> bars = g_StockData->StockBars(
-                    s, BarQuery().Period(code).Dates(BarDates::ThroughBarAtEnd, 0, 99991231).Adjusted(BarAdjust::Forward, false));
+                const std::vector<BARRECORD> bars =
+                    g_StockData->StockBars(s, BarQuery()
+                                                  .Period(code)
+                                                  .Dates(BarDates::ThroughBarAtEnd, 0, 99991231)
+                                                  .Adjusted(BarAdjust::Forward, false));
                 const std::string name = ConditionName(e);
                 const int32_t p0 = e.params[0], p1 = e.params[1];
                 std::vector<bool> hold(bars.size(), false);
@@ -152,12 +167,14 @@ protected:
                     auto ma = [&](size_t at, int len) {
                         if (at + 1 < static_cast<size_t>(len)) return std::nan("");
                         double sum = 0;
-                        for (size_t j = at + 1 - static_cast<size_t>(len); j <= at; ++j) sum += static_cast<float>(bars[j].close);
+                        for (size_t j = at + 1 - static_cast<size_t>(len); j <= at; ++j)
+                            sum += static_cast<float>(bars[j].close);
                         return sum / len;
                     };
                     if (k == 0) continue;
                     const double a = ma(k, p0), b = ma(k, p1), a0 = ma(k - 1, p0), b0 = ma(k - 1, p1);
-                    hold[k] = !std::isnan(a0) && !std::isnan(b0) && !std::isnan(a) && !std::isnan(b) && a > b && a0 <= b0;
+                    hold[k] =
+                        !std::isnan(a0) && !std::isnan(b0) && !std::isnan(a) && !std::isnan(b) && a > b && a0 <= b0;
                 }
                 bool holds = !history && !bars.empty() && hold.back();
                 for (size_t k = 0; history && k < bars.size(); ++k) {
@@ -184,12 +201,14 @@ protected:
 
 std::string* ConditionScreening::home = nullptr;
 ConsoleShell ConditionScreening::shell("condition_select_test");
-std::unique_ptr<CMarketSession> ConditionScreening::session = std::make_unique<CMarketSession>(ConditionScreening::shell);
+std::unique_ptr<CMarketSession> ConditionScreening::session =
+    std::make_unique<CMarketSession>(ConditionScreening::shell);
 std::unique_ptr<CalcInterface> ConditionScreening::calc = std::make_unique<CalcInterface>();
 COfflineOutsideShell ConditionScreening::outsideShell;
 COutsideData* ConditionScreening::data = nullptr;
 
-TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount) {
+TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount)
+{
     Add("均线金叉", 5);
     Add("连续上涨", 6);
     Add("均线金叉", 6);
@@ -198,8 +217,10 @@ TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount) {
         for (bool history : {false, true}) {
             SCOPED_TRACE(std::string(logic ? "OR" : "AND") + (history ? " history" : " latest"));
             SetLogic(logic);
-            if (history) SetHistory(from, to);
-            else ::CheckDlgButton(Dlg(), IDC_ANL_COND_HISTORY, BST_UNCHECKED);
+            if (history)
+                SetHistory(from, to);
+            else
+                ::CheckDlgButton(Dlg(), IDC_ANL_COND_HISTORY, BST_UNCHECKED);
             const std::vector<int> expected = Direct(logic, history, from, to);
             std::string first;
             for (int threads : {1, 2, 4}) {
@@ -222,7 +243,8 @@ TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount) {
 
 // "停止选股" pressed while the run goes, once it has shown its progress: TJG stays as it was, the progress and
 // the hits are cleared and the dialog is free again; the next run goes to its end with the plain loop's stocks.
-TEST_F(ConditionScreening, AStopDuringTheRunKeepsTJGAndTheNextRunFinishes) {
+TEST_F(ConditionScreening, AStopDuringTheRunKeepsTJGAndTheNextRunFinishes)
+{
     Add("均线金叉", 5);
     Add("连续上涨", 6);
     Add("均线金叉", 6);
@@ -254,7 +276,8 @@ TEST_F(ConditionScreening, AStopDuringTheRunKeepsTJGAndTheNextRunFinishes) {
     EXPECT_FALSE(LiveState().calcBusy);
 }
 
-TEST_F(ConditionScreening, TheDialogsRules) {
+TEST_F(ConditionScreening, TheDialogsRules)
+{
     // 日线, 周线, 日线 keep the periods together, in the list as in the table.
     Add("均线金叉", 5);
     Add("均线金叉", 6);
@@ -312,7 +335,8 @@ TEST_F(ConditionScreening, TheDialogsRules) {
     g_StockData->GetStockQuote(s, &q);
     const QUOTERECORD saved = q;
     q.prevClose = 0;
-    const int position = s->index < g_StockData->GetMarketStockCount(0) ? s->index : s->index - g_StockData->GetMarketStockCount(0);
+    const int position =
+        s->index < g_StockData->GetMarketStockCount(0) ? s->index : s->index - g_StockData->GetMarketStockCount(0);
     g_StockData->SetStockQuote(s->market, position, &q);
     ASSERT_TRUE(RunToEnd(*dialog, -1));
     const std::vector<int> hits = TjgStocks();

@@ -10,13 +10,15 @@
 
 namespace {
 
-float FromBits(uint32_t bits) {
+float FromBits(uint32_t bits)
+{
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
 }
 
-TEST(FormulaBridge, PeriodListMapsPositionsToPeriodCodes) {
+TEST(FormulaBridge, PeriodListMapsPositionsToPeriodCodes)
+{
     const int codes[kPeriodListSize] = {7, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
     for (int p = 0; p < kPeriodListSize; ++p) {
         EXPECT_EQ(PeriodCodeOfPosition(p), codes[p]);
@@ -29,17 +31,18 @@ TEST(FormulaBridge, PeriodListMapsPositionsToPeriodCodes) {
     EXPECT_EQ(PositionOfPeriodCode(-1), -1);
 }
 
-TEST(FormulaBridge, SignalsCompareBitsForNoDataAndTheirThresholds) {
+TEST(FormulaBridge, SignalsCompareBitsForNoDataAndTheirThresholds)
+{
     const float nodata = FromBits(0xF8F8F8F8u);
     EXPECT_TRUE(IsNoData(nodata));
     EXPECT_FALSE(IsNoData(-4.0398103e34f * 1.0000001f));
-    EXPECT_FALSE(ConditionHolds(nodata));   // large and negative, still no signal
+    EXPECT_FALSE(ConditionHolds(nodata));  // large and negative, still no signal
     EXPECT_FALSE(TradingSignal(nodata));
     struct Case {
         float v;
         bool condition, trading;
     };
-    const Case cases[] = {{0.05f, false, false}, {-0.2f, true, false}, {0.1f, true, false}, {1.0f, true, true},
+    const Case cases[] = {{0.05f, false, false},  {-0.2f, true, false},   {0.1f, true, false},    {1.0f, true, true},
                           {0.99995f, true, true}, {0.9998f, true, false}, {1.00005f, true, true}, {0, false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(ConditionHolds(c.v), c.condition) << c.v;
@@ -47,7 +50,8 @@ TEST(FormulaBridge, SignalsCompareBitsForNoDataAndTheirThresholds) {
     }
 }
 
-TEST(FormulaBridge, SpecialLinesAndTheDefaultCommonIndicators) {
+TEST(FormulaBridge, SpecialLinesAndTheDefaultCommonIndicators)
+{
     const char* const names[] = {"EQUVOL", "EQUK", "CAN", "OX", "OXHL", "TPO", "TBL", "TOW"};
     const tag_INDEXINFO* t = SpecialLineTable();
     for (int i = 0; i < kSpecialLineCount; ++i) {
@@ -75,7 +79,8 @@ protected:
     CalcInterface calc;
 };
 
-TEST_F(Bridge, RecordsAreWalkedBySizeAndParametersWrittenUnderThePeriodCode) {
+TEST_F(Bridge, RecordsAreWalkedBySizeAndParametersWrittenUnderThePeriodCode)
+{
     for (uint8_t kind = 0; kind < 4; ++kind) {
         for (int i = 0; i < calc.GetIndexNum(kind); ++i) {
             tag_INDEXINFO* r = IndexRecordAt(calc[kind], i);
@@ -90,11 +95,12 @@ TEST_F(Bridge, RecordsAreWalkedBySizeAndParametersWrittenUnderThePeriodCode) {
     int code = PeriodCodeOfPosition(0);
     StoreConditionParams(kdj, code, values, 3);
     EXPECT_FLOAT_EQ(GetParamValue(kdj, 0, 7), 5);
-    EXPECT_FLOAT_EQ(GetParamValue(kdj, 0, 0), 9);   // the 5-minute slot keeps its own
+    EXPECT_FLOAT_EQ(GetParamValue(kdj, 0, 0), 9);  // the 5-minute slot keeps its own
     EXPECT_FALSE(FormulaNotCompiled(kdj));
 }
 
-TEST_F(Bridge, OneFailedStockLeavesTheOthersOfARunAlone) {
+TEST_F(Bridge, OneFailedStockLeavesTheOthersOfARunAlone)
+{
     std::vector<CALCBAR> bars = zcalc_test::SmallSeries();
     int cond = calc.GetIndexNo(1, "均线金叉");
     ASSERT_GE(cond, 0);
@@ -112,10 +118,11 @@ TEST_F(Bridge, OneFailedStockLeavesTheOthersOfARunAlone) {
         for (int i = 0; i < n; ++i) signals += ConditionHolds(out.Line(0)[i]);
     }
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(signals, 2);   // C crosses above MA(C,2) once in each series (the last bar)
+    EXPECT_EQ(signals, 2);  // C crosses above MA(C,2) once in each series (the last bar)
 }
 
-TEST_F(Bridge, MenuTablesTakeTheFormulaNamesOrUnknown) {
+TEST_F(Bridge, MenuTablesTakeTheFormulaNamesOrUnknown)
+{
     CommonIndicatorList list = DefaultCommonIndicators();
     std::strcpy(list.names[1], "NOSUCH");
     std::vector<BigMenuItem> items(90);

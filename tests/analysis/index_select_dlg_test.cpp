@@ -20,7 +20,8 @@
 namespace {
 
 // Every item of the tree with its data, depth first.
-std::vector<std::pair<HTREEITEM, DWORD_PTR>> ChooserItems(HWND tree) {
+std::vector<std::pair<HTREEITEM, DWORD_PTR>> ChooserItems(HWND tree)
+{
     std::vector<std::pair<HTREEITEM, DWORD_PTR>> out;
     std::vector<HTREEITEM> stack;
     HTREEITEM item = TreeView_GetRoot(tree);
@@ -43,17 +44,20 @@ std::vector<std::pair<HTREEITEM, DWORD_PTR>> ChooserItems(HWND tree) {
 
 class IndexChooser : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new std::string(fixture::MakeTempFolder("index_select"));
         fixture::Options options;
         ASSERT_TRUE(fixture::WriteMarketFixture(*home, options));
         ASSERT_GE(calc->Init(home->c_str(), fixture::UserFolderOf(*home).c_str(), "", ""), 1);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         fixture::RemoveFolder(*home);
         delete home;
     }
-    std::unique_ptr<CIndexSelectDlg> Open(int kind, int mode) {
+    std::unique_ptr<CIndexSelectDlg> Open(int kind, int mode)
+    {
         auto dialog = std::make_unique<CIndexSelectDlg>();
         dialog->SetEngine(calc.get());
         dialog->SetInitial(kind, 5, "", mode);
@@ -67,7 +71,8 @@ protected:
 std::string* IndexChooser::home = nullptr;
 std::unique_ptr<CalcInterface> IndexChooser::calc = std::make_unique<CalcInterface>();
 
-TEST_F(IndexChooser, TreeModeListsIndicatorsAndSpecialLinesAndChoosingGivesTheNumber) {
+TEST_F(IndexChooser, TreeModeListsIndicatorsAndSpecialLinesAndChoosingGivesTheNumber)
+{
     std::unique_ptr<CIndexSelectDlg> dialog = Open(0, 0);
     ASSERT_TRUE(dialog->m_hWnd);
     const auto items = ChooserItems(dialog->Tree());
@@ -103,7 +108,8 @@ TEST_F(IndexChooser, TreeModeListsIndicatorsAndSpecialLinesAndChoosingGivesTheNu
     if (dialog->m_hWnd) dialog->DestroyWindow();
 }
 
-TEST_F(IndexChooser, FlatModeListsTheColouredKLines) {
+TEST_F(IndexChooser, FlatModeListsTheColouredKLines)
+{
     std::unique_ptr<CIndexSelectDlg> dialog = Open(3, 1);
     ASSERT_TRUE(dialog->m_hWnd);
     int coloured = 0;

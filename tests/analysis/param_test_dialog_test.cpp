@@ -40,7 +40,8 @@ namespace {
 class RecordingShell : public ConsoleShell {
 public:
     RecordingShell() : ConsoleShell("param_test_dialog_test") {}
-    int ShowMessage(HWND, const char* text, const char*, unsigned) override {
+    int ShowMessage(HWND, const char* text, const char*, unsigned) override
+    {
         messages.push_back(text);
         return 1;
     }
@@ -49,7 +50,8 @@ public:
 
 class TestBacktestHost : public IBacktestHost {
 public:
-    bool ChooseStocks(CWnd*, std::vector<int>& stocks) override {
+    bool ChooseStocks(CWnd*, std::vector<int>& stocks) override
+    {
         stocks = next;
         return true;
     }
@@ -65,7 +67,8 @@ constexpr int kFromDate = 20230601, kToDate = 20240607;
 
 class ParamTestDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new std::string(fixture::MakeTempFolder("param_test"));
         fixture::Options options;
         options.writeBars = true;
@@ -84,13 +87,15 @@ protected:
         data = new COutsideData(*g_StockData, outsideShell);
         InstallOutsideData(data);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         InstallOutsideData(nullptr);
         delete data;
         fixture::RemoveFolder(*home);
         delete home;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         ma = calc->GetIndexNo(CALC_TRADING, "MA交易系统");
         ASSERT_GE(ma, 0);
         dialog = std::make_unique<CParamTestDlg>(host, *session, CALC_TRADING);
@@ -105,11 +110,13 @@ protected:
         ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST + 1, "20");
         for (int i = 0; i < 12; ++i) stocks.push_back(i * 7);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
     }
     HWND Dlg() const { return dialog->m_hWnd; }
-    void SetDates(int from, int to) {
+    void SetDates(int from, int to)
+    {
         for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO}) {
             const int d = id == IDC_BT_DATE_FROM ? from : to;
             SYSTEMTIME t{};
@@ -119,7 +126,8 @@ protected:
             ::SendDlgItemMessageA(Dlg(), id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
         }
     }
-    std::vector<std::string> Rows() const {
+    std::vector<std::string> Rows() const
+    {
         std::vector<std::string> rows;
         for (int r = 0; r < dialog->RowCount(); ++r) {
             std::string row;
@@ -128,12 +136,14 @@ protected:
         }
         return rows;
     }
-    static std::vector<unsigned char> ParamBlocks(const tag_INDEXINFO* r) {
+    static std::vector<unsigned char> ParamBlocks(const tag_INDEXINFO* r)
+    {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(&r->params[0]);
         return std::vector<unsigned char>(p, p + sizeof(INDEXPARAM) * CALC_MAX_PARAMS);
     }
     // The plain loop: the engine's own input and Calc with the values in the record, the core's simulation.
-    static float PlainTotal(int stock, int formula) {
+    static float PlainTotal(int stock, int formula)
+    {
         tag_INDEXINFO* r = calc->GetIndexInfo(CALC_TRADING, formula);
         const std::vector<unsigned char> saved = ParamBlocks(r);
         SetParamValue(r, 0, 4, 5);
@@ -178,10 +188,11 @@ std::unique_ptr<CalcInterface> ParamTestDialog::calc = std::make_unique<CalcInte
 COfflineOutsideShell ParamTestDialog::outsideShell;
 COutsideData* ParamTestDialog::data = nullptr;
 
-TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
+TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads)
+{
     const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
     dialog->AddStocks(stocks);
-    dialog->AddStocks({stocks[0], stocks[1]});   // already there
+    dialog->AddStocks({stocks[0], stocks[1]});  // already there
     ASSERT_EQ(dialog->Stocks().size(), stocks.size());
     std::vector<std::string> first;
     for (int threads : {1, 4}) {
@@ -191,8 +202,10 @@ TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
         const std::vector<std::string> rows = Rows();
         ASSERT_EQ(rows.size(), stocks.size() + 1);
         EXPECT_EQ(dialog->CellText(static_cast<int>(stocks.size()), 0), "综合平均");
-        if (threads == 1) first = rows;
-        else EXPECT_EQ(rows, first);
+        if (threads == 1)
+            first = rows;
+        else
+            EXPECT_EQ(rows, first);
     }
     int traded = 0;
     for (size_t i = 0; i < stocks.size(); ++i) {
@@ -212,7 +225,8 @@ TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
 // A stock of the fixture market whose last nine day bars are rewritten to closes 10, 10, 10, 12, 13, 11, 11,
 // 14, 15: "MA交易系统" with SHORT 1 and LONG 2 buys at the fourth bar (12), sells at the sixth (11), buys at the
 // eighth (14) and is closed at the last (15). Its row, its details and the chart's trades are written by hand.
-TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
+TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart)
+{
     const float crafted[] = {10, 10, 10, 12, 13, 11, 11, 14, 15};
     const int n = 9;
     int stock = -1, fromDay = 0;
@@ -240,7 +254,8 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
             bar.amount = crafted[k] * 100000;
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size() * sizeof(BARRECORD)));
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size() * sizeof(BARRECORD)));
         // Taken only when the local reader gives these bars back unadjusted (no capital change among them).
         CLocalScreenMarket market(*g_StockData, *data, false);
         market.Prepare({candidate});
@@ -265,12 +280,12 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
     ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST + 1, "2");
     dialog->AddStocks({stock});
     ASSERT_TRUE(RunToEnd(*dialog));
-    ASSERT_EQ(dialog->RowCount(), 1);   // one stock: no "综合平均"
+    ASSERT_EQ(dialog->RowCount(), 1);  // one stock: no "综合平均"
     // One loss of 1/12 and one win of 1/14 (−1.19% in all, −0.6% a trade, −8.3% without the win, the win's
     // 7.1% over the one winning trade and the loss's −8.3% over the one losing trade, a win-loss ratio of
     // −1/13); the period rose by half.
-    const char* const row[] = {" 50.0", " -1.2", "  1",  "  1", " -0.6", " -8.3",
-                               "  7.1", " -8.3", "  7.1", " -8.3", "  2",  " -7.7", nullptr};
+    const char* const row[] = {" 50.0", " -1.2", "  1",   "  1", " -0.6", " -8.3", "  7.1",
+                               " -8.3", "  7.1", " -8.3", "  2", " -7.7", nullptr};
     for (int c = 0; row[c]; ++c) EXPECT_EQ(dialog->CellText(0, c + 1), row[c]) << c + 1;
 
     LVITEMA state{};
@@ -339,7 +354,8 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
 
 // The column menu's items toggle their switches (a column more or less); a header click sorts the rows by
 // the column's number, largest first, the "综合平均" row among them.
-TEST_F(ParamTestDialog, ColumnMenuTogglesColumnsAndHeaderClickSorts) {
+TEST_F(ParamTestDialog, ColumnMenuTogglesColumnsAndHeaderClickSorts)
+{
     HWND header = reinterpret_cast<HWND>(::SendDlgItemMessageA(Dlg(), IDC_BT_LIST, LVM_GETHEADER, 0, 0));
     ASSERT_NE(header, nullptr);
     const LRESULT columns = ::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0);
@@ -363,15 +379,16 @@ TEST_F(ParamTestDialog, ColumnMenuTogglesColumnsAndHeaderClickSorts) {
     std::vector<std::string> sortedBefore = before, sortedAfter = after;
     std::sort(sortedBefore.begin(), sortedBefore.end());
     std::sort(sortedAfter.begin(), sortedAfter.end());
-    EXPECT_EQ(sortedAfter, sortedBefore);   // the same rows, whole
-    dialog->SortByColumn(0);                // column 0 is not sorted
+    EXPECT_EQ(sortedAfter, sortedBefore);  // the same rows, whole
+    dialog->SortByColumn(0);               // column 0 is not sorted
     EXPECT_EQ(Rows(), after);
 }
 
-TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere) {
+TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere)
+{
     const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
     shell.messages.clear();
-    EXPECT_FALSE(dialog->Run());   // no stocks
+    EXPECT_FALSE(dialog->Run());  // no stocks
     ASSERT_FALSE(shell.messages.empty());
     EXPECT_EQ(shell.messages.back(), "请加入测试股票！");
     dialog->AddStocks(stocks);
@@ -406,7 +423,8 @@ struct FirstRowStopper {
 };
 FirstRowStopper* g_stopper = nullptr;
 
-LRESULT CALLBACK StopAtFirstRow(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK StopAtFirstRow(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
     const LRESULT result = ::CallWindowProcA(g_stopper->original, list, message, wParam, lParam);
     if (message == LVM_SETITEMTEXTA && reinterpret_cast<const LVITEMA*>(lParam)->iSubItem == 1 &&
         g_stopper->stoppedAtRow < 0 && g_stopper->owner->Running()) {
@@ -419,7 +437,8 @@ LRESULT CALLBACK StopAtFirstRow(HWND list, UINT message, WPARAM wParam, LPARAM l
     return result;
 }
 
-void RunWithFirstRowStopper(CParamTestDlg& dialog, FirstRowStopper& stopper, bool* finished) {
+void RunWithFirstRowStopper(CParamTestDlg& dialog, FirstRowStopper& stopper, bool* finished)
+{
     HWND list = ::GetDlgItem(dialog.m_hWnd, IDC_BT_LIST);
     stopper.dialog = dialog.m_hWnd;
     stopper.owner = &dialog;
@@ -433,7 +452,8 @@ void RunWithFirstRowStopper(CParamTestDlg& dialog, FirstRowStopper& stopper, boo
 
 // The rows fill stock by stock while the run goes on: "中止测试" pressed as the first row is written stops
 // the run, and the rows written until then stay as a finished run writes them.
-TEST_F(ParamTestDialog, RowsFillDuringTheRunAndAStopKeepsTheFinishedOnes) {
+TEST_F(ParamTestDialog, RowsFillDuringTheRunAndAStopKeepsTheFinishedOnes)
+{
     struct Case {
         const char* what;
         int purpose;
@@ -453,7 +473,7 @@ TEST_F(ParamTestDialog, RowsFillDuringTheRunAndAStopKeepsTheFinishedOnes) {
         bool finished = true;
         RunWithFirstRowStopper(*dialog, stopper, &finished);
         EXPECT_FALSE(finished);
-        EXPECT_EQ(stopper.stoppedAtRow, 0);   // the rows come in list order
+        EXPECT_EQ(stopper.stoppedAtRow, 0);  // the rows come in list order
         EXPECT_EQ(dialog->Message(), "测试中断!");
         EXPECT_TRUE(dialog->Idle());
         const std::vector<std::string> kept = Rows();
@@ -468,7 +488,8 @@ TEST_F(ParamTestDialog, RowsFillDuringTheRunAndAStopKeepsTheFinishedOnes) {
 
 // A press on "中止测试" that is still held when the run ends was meant to stop it: its release after the end
 // does not click "关闭". A whole click afterwards closes the window.
-TEST_F(ParamTestDialog, APressOfTheStopButtonHeldPastTheEndDoesNotClose) {
+TEST_F(ParamTestDialog, APressOfTheStopButtonHeldPastTheEndDoesNotClose)
+{
     dialog->AddStocks(stocks);
     FirstRowStopper stopper;
     stopper.pressOnly = true;
@@ -479,14 +500,15 @@ TEST_F(ParamTestDialog, APressOfTheStopButtonHeldPastTheEndDoesNotClose) {
     EXPECT_EQ(dialog->Message(), "测试完毕");
     HWND cancel = ::GetDlgItem(Dlg(), IDCANCEL);
     ::PostMessageA(cancel, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    DispatchPending();   // the release is handled here: a click would tell the host at once
+    DispatchPending();  // the release is handled here: a click would tell the host at once
     EXPECT_EQ(host.closed, 0);
     ::PostMessageA(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     ::PostMessageA(cancel, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     EXPECT_TRUE(PumpUntil([&] { return host.closed == 1; }, 10000));
 }
 
-TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
+TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades)
+{
     dialog->AddStocks(stocks);
     dialog->SetThreads(2);
     ASSERT_TRUE(RunToEnd(*dialog));
@@ -497,7 +519,8 @@ TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
     LVITEMA state{};
     state.stateMask = LVIS_SELECTED;
     state.state = LVIS_SELECTED;
-    ::SendDlgItemMessageA(Dlg(), IDC_BT_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    ::SendDlgItemMessageA(Dlg(), IDC_BT_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&state));
     ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_DETAILS, BN_CLICKED), 0);
     ASSERT_NE(dialog->LastDetails(), nullptr);
     const std::vector<BacktestRecord>& records = dialog->DetailRecords();
@@ -506,7 +529,8 @@ TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
     int sells = 0, buysBefore = 0;
     for (const BacktestRecord& r : records) {
         const int16_t type = r.type;
-        if (type == kRecordBuy) ++buysBefore;
+        if (type == kRecordBuy)
+            ++buysBefore;
         else {
             EXPECT_GT(buysBefore, 0);
             buysBefore = 0;
@@ -582,7 +606,8 @@ struct PromptDriver {
 };
 PromptDriver* g_prompt = nullptr;
 
-HWND FindPrompt() {
+HWND FindPrompt()
+{
     HWND found = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -599,7 +624,8 @@ HWND FindPrompt() {
     return found;
 }
 
-void CALLBACK PromptTick(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK PromptTick(HWND, UINT, UINT_PTR, DWORD)
+{
     HWND dlg = FindPrompt();
     if (!dlg || !g_prompt) return;
     if (g_prompt->step == 0) {
@@ -616,11 +642,12 @@ void CALLBACK PromptTick(HWND, UINT, UINT_PTR, DWORD) {
         ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
         g_prompt->step = 2;
     } else {
-        ::SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);   // a prompt that did not end: the test fails below
+        ::SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);  // a prompt that did not end: the test fails below
     }
 }
 
-TEST_F(ParamTestDialog, PasswordPromptTakesOnlyTheExactText) {
+TEST_F(ParamTestDialog, PasswordPromptTakesOnlyTheExactText)
+{
     PromptDriver driver;
     g_prompt = &driver;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, PromptTick);
@@ -645,7 +672,8 @@ public:
 
 // Both test windows offer the year before the market's data date (the fixture's day), whatever the local
 // clock says, and a test over that period finds trades.
-TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
+TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate)
+{
     ASSERT_EQ(LiveState().dataDate, kToDate);
     auto pickers = [](HWND dlg) {
         std::pair<int, int> period;
@@ -656,7 +684,7 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
         }
         return period;
     };
-    const std::pair<int, int> year(20230608, kToDate);   // 365 days before 2024-06-07
+    const std::pair<int, int> year(20230608, kToDate);  // 365 days before 2024-06-07
     CParamTestDlg fresh(host, *session, CALC_TRADING);
     fresh.SetEngine(calc.get());
     ASSERT_TRUE(fresh.Open(nullptr));
@@ -669,8 +697,7 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
     fresh.AddStocks(stocks);
     ASSERT_TRUE(RunToEnd(fresh));
     int traded = 0;
-    for (size_t i = 0; i < stocks.size(); ++i)
-        traded += fresh.CellText(static_cast<int>(i), 1) != "----";
+    for (size_t i = 0; i < stocks.size(); ++i) traded += fresh.CellText(static_cast<int>(i), 1) != "----";
     EXPECT_GT(traded, 6);
     fresh.DestroyWindow();
 
@@ -682,7 +709,8 @@ TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
     optimiser.DestroyWindow();
 }
 
-TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
+TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock)
+{
     TestOptimiserHost optimiserHost;
     {
         CTestIndexDlg none(optimiserHost, *session);
@@ -703,10 +731,12 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     HWND dlg = optimiser.m_hWnd;
     // "60分钟线" leaves only all local data.
     ::SendDlgItemMessageA(dlg, IDC_BT_PERIOD, CB_SETCURSEL, 4, 0);
-    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BT_PERIOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BT_PERIOD)));
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BT_PERIOD, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BT_PERIOD)));
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_BT_IDX_RANGE)));
     ::SendDlgItemMessageA(dlg, IDC_BT_PERIOD, CB_SETCURSEL, 5, 0);
-    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BT_PERIOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BT_PERIOD)));
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BT_PERIOD, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BT_PERIOD)));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_BT_IDX_RANGE)));
     ::SendDlgItemMessageA(dlg, IDC_BT_TARGET, CB_SETCURSEL, 7, 0);
 
@@ -734,7 +764,9 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     f.grid = grid;
     COptimiserRun one;
     CalcInterface* engine = calc.get();
-    one.Start(bars, capital, {f}, 7, [engine] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*engine)); }, 1);
+    one.Start(
+        bars, capital, {f}, 7, [engine] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*engine)); },
+        1);
     one.Join();
     const OptimiserBest best = one.Best(0);
     ASSERT_TRUE(best.scored);
@@ -770,14 +802,15 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
 
 // "修改公式": the client's prompt in front of the engine's editor, which then does not ask again.
 struct EditDriver {
-    std::string typed;          // typed into the client's prompt; empty: cancel it
-    int prompts = 0;            // client prompts seen
+    std::string typed;  // typed into the client's prompt; empty: cancel it
+    int prompts = 0;    // client prompts seen
     bool editorSeen = false;
     bool secondPrompt = false;  // a prompt seen while the editor was open
 };
 EditDriver* g_edit = nullptr;
 
-HWND FindCaption(const char* caption) {
+HWND FindCaption(const char* caption)
+{
     struct Search {
         const char* caption;
         HWND found;
@@ -798,7 +831,8 @@ HWND FindCaption(const char* caption) {
     return search.found;
 }
 
-void CALLBACK EditTick(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK EditTick(HWND, UINT, UINT_PTR, DWORD)
+{
     if (!g_edit) return;
     HWND prompt = FindCaption("密码保护--请输入密码!");
     if (prompt && g_edit->prompts > 0) {
@@ -823,7 +857,8 @@ void CALLBACK EditTick(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-TEST_F(ParamTestDialog, EditFormulaAsksForThePasswordOnce) {
+TEST_F(ParamTestDialog, EditFormulaAsksForThePasswordOnce)
+{
     const int guarded = calc->GetIndexNo(CALC_TRADING, "GUARDSYS");
     ASSERT_GE(guarded, 0);
     struct Case {

@@ -35,7 +35,8 @@ namespace {
 class PluginTestShell : public ConsoleShell {
 public:
     PluginTestShell() : ConsoleShell("plugin_select_test") {}
-    int ShowMessage(HWND, const char* text, const char*, unsigned) override {
+    int ShowMessage(HWND, const char* text, const char*, unsigned) override
+    {
         messages.push_back(text);
         return 1;
     }
@@ -52,7 +53,8 @@ public:
     int closed = 0;
 };
 
-std::string ProgramFolder() {
+std::string ProgramFolder()
+{
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, sizeof path);
     std::string s(path);
@@ -61,7 +63,8 @@ std::string ProgramFolder() {
 
 class PluginScreening : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new std::string(fixture::MakeTempFolder("plugin_select"));
         fixture::Options options;
         options.writeBars = true;
@@ -83,7 +86,8 @@ protected:
         log = new std::string(*home + "plugin_calls.log");
         ::SetEnvironmentVariableA("ZEXW_STANDIN_LOG", log->c_str());
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         ::SetEnvironmentVariableA("ZEXW_STANDIN_LOG", nullptr);
         InstallOutsideData(nullptr);
         delete data;
@@ -92,39 +96,46 @@ protected:
         delete plugins;
         delete log;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         ::DeleteFileA(log->c_str());
         shell.messages.clear();
         dialog = std::make_unique<CPluginSelectDlg>(host, *session);
         dialog->m_pluginFolder = *plugins;
         ASSERT_TRUE(dialog->Open(nullptr));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
     }
     HWND Dlg() const { return dialog->m_hWnd; }
-    int Find(const char* file) const {
+    int Find(const char* file) const
+    {
         for (size_t i = 0; i < dialog->Plugins().size(); ++i)
             if (dialog->Plugins()[i].file == file) return static_cast<int>(i);
         return -1;
     }
-    void Choose(const char* file) {
+    void Choose(const char* file)
+    {
         const int i = Find(file);
         ASSERT_GE(i, 0) << file;
         dialog->SelectPlugin(i);
     }
-    void ChoosePeriod(int position) {
+    void ChoosePeriod(int position)
+    {
         ::SendDlgItemMessageA(Dlg(), IDC_PLG_PERIOD, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
         ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_PLG_PERIOD, CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(::GetDlgItem(Dlg(), IDC_PLG_PERIOD)));
     }
-    std::string Text(int id) const {
+    std::string Text(int id) const
+    {
         char text[256] = {};
         ::GetDlgItemTextA(Dlg(), id, text, sizeof text);
         return text;
     }
     bool Visible(int id) const { return ::IsWindowVisible(::GetDlgItem(Dlg(), id)) != FALSE; }
-    std::vector<std::string> LogLines(const char* entry) const {
+    std::vector<std::string> LogLines(const char* entry) const
+    {
         std::ifstream in(*log, std::ios::binary);
         std::vector<std::string> lines;
         std::string line;
@@ -133,10 +144,11 @@ protected:
         return lines;
     }
     // The range's stocks whose last forward-adjusted close, read as the plug-in reads it, exceeds the price.
-    std::vector<int> Direct(int price) const {
+    std::vector<int> Direct(int price) const
+    {
         std::vector<int16_t> found(kMaxBlockStocks);
-        const int n = MergeCategoryLists(dialog->m_ranges.data(), static_cast<int>(dialog->m_ranges.size()), found.data(),
-                                         kMaxBlockStocks);
+        const int n = MergeCategoryLists(dialog->m_ranges.data(), static_cast<int>(dialog->m_ranges.size()),
+                                         found.data(), kMaxBlockStocks);
         std::vector<int> out;
         std::vector<CALCBAR> bars(2000);
         for (int i = 0; i < n; ++i) {
@@ -167,7 +179,8 @@ std::unique_ptr<CMarketSession> PluginScreening::session = std::make_unique<CMar
 COfflineOutsideShell PluginScreening::outsideShell;
 COutsideData* PluginScreening::data = nullptr;
 
-TEST_F(PluginScreening, TheListAndTheDescriptions) {
+TEST_F(PluginScreening, TheListAndTheDescriptions)
+{
     EXPECT_EQ(dialog->Plugins().size(), 3u);
     EXPECT_LT(Find("plugin_nodesc.dll"), 0);
     ASSERT_GE(Find("plugin_sample.dll"), 0);
@@ -209,7 +222,8 @@ TEST_F(PluginScreening, TheListAndTheDescriptions) {
     EXPECT_EQ(std::string(name), std::string(80, 'X'));
 }
 
-TEST_F(PluginScreening, EditsAreClampedWhenLeftAndByTheUpDown) {
+TEST_F(PluginScreening, EditsAreClampedWhenLeftAndByTheUpDown)
+{
     Choose("plugin_sample.dll");
     ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1, "500");
     ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_PLG_EDIT1, EN_KILLFOCUS),
@@ -232,10 +246,11 @@ TEST_F(PluginScreening, EditsAreClampedWhenLeftAndByTheUpDown) {
     EXPECT_EQ(Text(IDC_PLG_EDIT1), "97");
 }
 
-TEST_F(PluginScreening, TheSampleSelectsWhatADirectReadSelects) {
+TEST_F(PluginScreening, TheSampleSelectsWhatADirectReadSelects)
+{
     Choose("plugin_sample.dll");
     ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1, "12");
-    ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1 + 2, "99");   // hidden: never passed
+    ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1 + 2, "99");  // hidden: never passed
     const std::vector<int> expected = Direct(12);
     ASSERT_FALSE(expected.empty());
     ASSERT_TRUE(RunToEnd(*dialog, -1));
@@ -263,7 +278,8 @@ TEST_F(PluginScreening, TheSampleSelectsWhatADirectReadSelects) {
 // The plug-in is asked one stock a turn: "停止选股" pressed at the first stock's progress stops the run half
 // way, the stocks after it unasked and the condition stocks as they were; the next run asks every stock and
 // saves the hits.
-TEST_F(PluginScreening, AStopHalfWayAsksNoMoreStocksAndKeepsTheBlock) {
+TEST_F(PluginScreening, AStopHalfWayAsksNoMoreStocksAndKeepsTheBlock)
+{
     Choose("plugin_sample.dll");
     ::SetDlgItemTextA(Dlg(), IDC_PLG_EDIT1, "12");
     const std::vector<int> expected = Direct(12);
@@ -291,13 +307,14 @@ TEST_F(PluginScreening, AStopHalfWayAsksNoMoreStocksAndKeepsTheBlock) {
     EXPECT_EQ(LogLines("InputInfoThenCalc1").size(), 1u + std::stoul(Text(IDC_PLG_STOCKS)));
 }
 
-TEST_F(PluginScreening, PeriodsWindowModeAndRefusals) {
-    ChoosePeriod(6);   // 周线
+TEST_F(PluginScreening, PeriodsWindowModeAndRefusals)
+{
+    ChoosePeriod(6);  // 周线
     EXPECT_FALSE(Visible(IDC_PLG_ADJUST));
-    ChoosePeriod(7);   // 月线
+    ChoosePeriod(7);  // 月线
     EXPECT_TRUE(Visible(IDC_PLG_ADJUST));
     ::CheckRadioButton(Dlg(), IDC_PLG_ALL_DATA, IDC_PLG_WINDOW, IDC_PLG_WINDOW);
-    ChoosePeriod(2);   // 5分钟: back to all local data
+    ChoosePeriod(2);  // 5分钟: back to all local data
     EXPECT_EQ(::IsDlgButtonChecked(Dlg(), IDC_PLG_ALL_DATA), BST_CHECKED);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(Dlg(), IDC_PLG_WINDOW)));
     ChoosePeriod(0);

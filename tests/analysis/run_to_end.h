@@ -10,7 +10,8 @@
 #include "tests/harness/pump_until.h"
 
 // Waits (messages flowing) until the dialog's run has ended; false, with a failure, when it does not end.
-template <class Dialog> bool WaitForRunEnd(Dialog& dialog, DWORD deadlineMs = 120000)
+template <class Dialog>
+bool WaitForRunEnd(Dialog& dialog, DWORD deadlineMs = 120000)
 {
     const bool ended = PumpUntil([&] { return !dialog.Running(); }, deadlineMs);
     EXPECT_TRUE(ended) << "the run did not end";
@@ -18,10 +19,10 @@ template <class Dialog> bool WaitForRunEnd(Dialog& dialog, DWORD deadlineMs = 12
 }
 
 // Starts a run (Run(args...)) and waits for its end: whether it started and went to its end without a stop.
-template <class Dialog, class... Args> bool RunToEnd(Dialog& dialog, Args... args)
+template <class Dialog, class... Args>
+bool RunToEnd(Dialog& dialog, Args... args)
 {
-    if (!dialog.Run(args...))
-        return false;
+    if (!dialog.Run(args...)) return false;
     return WaitForRunEnd(dialog) && dialog.LastRunFinished();
 }
 

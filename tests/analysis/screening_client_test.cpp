@@ -36,7 +36,7 @@ namespace {
 constexpr UINT kSmartSelectCommand = 33175;
 constexpr UINT kCustomSelectCommand = 33114;
 constexpr UINT kPluginSelectCommand = 9100;
-constexpr int kConditionBlockRow = 1;   // the block chooser's second row: the condition stocks (TJG)
+constexpr int kConditionBlockRow = 1;  // the block chooser's second row: the condition stocks (TJG)
 
 // A home for an online run whose market has its day bars on disk: the fixture with bars, the stand-in host
 // serving the login's files, connect.cfg naming it.
@@ -44,29 +44,25 @@ struct ScreeningHome {
     bool Make(const char* name, int dayBars = 300)
     {
         home = fixture::MakeTempFolder(name);
-        if (home.empty())
-            return Fail("no scratch folder");
+        if (home.empty()) return Fail("no scratch folder");
         fixture::Options options;
         options.writeBars = true;
         options.dayBars = dayBars;
-        if (!fixture::WriteMarketFixture(home, options, &error))
-            return false;
+        if (!fixture::WriteMarketFixture(home, options, &error)) return false;
         user = fixture::UserFolderOf(home);
         WSADATA wsa;
-        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-            return Fail("no sockets");
+        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return Fail("no sockets");
         const std::string served = home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
         quotehost::Switches switches;
-        switches.hostTime = 150500;   // after the close: the day's data is whole
+        switches.hostTime = 150500;  // after the close: the day's data is whole
         switches.fileFolder = served;
         host.SetSwitches(switches);
-        if (!host.Start(0, &error))
-            return false;
-        if (!quotehost::WriteLoginFiles(host, served, "", ""))
-            return Fail("the login files were not written");
-        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=" + quotehost::ListenAddress() + "\r\nPort01=" +
-                                            std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+        if (!host.Start(0, &error)) return false;
+        if (!quotehost::WriteLoginFiles(host, served, "", "")) return Fail("the login files were not written");
+        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=" +
+                                            quotehost::ListenAddress() + "\r\nPort01=" + std::to_string(host.Port()) +
+                                            "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
                                             "LogoTimeOut=30\r\n");
         WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
         return true;
@@ -75,8 +71,7 @@ struct ScreeningHome {
     {
         host.Stop();
         WSACleanup();
-        if (!home.empty())
-            fixture::RemoveFolder(home);
+        if (!home.empty()) fixture::RemoveFolder(home);
     }
     bool Fail(const char* why)
     {
@@ -105,8 +100,7 @@ void Click(HWND dialog, int id)
 std::string ListLine(HWND box, int index)
 {
     const LRESULT length = SendMessageW(box, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0 || length > 1000)
-        return std::string();
+    if (length < 0 || length > 1000) return std::string();
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&wide[0]));
     char text[2048] = "";
@@ -119,7 +113,8 @@ std::string WindowTextOf(HWND window)
 {
     wchar_t wide[4096] = L"";
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, ScaledDeadline(5000), &ignored);
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, ScaledDeadline(5000),
+                        &ignored);
     char text[8192] = "";
     WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     return text;
@@ -132,10 +127,8 @@ int BlockLines(const std::string& text)
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            ++lines;
+        if (end == std::string::npos) end = text.size();
+        if (end > start) ++lines;
         start = end + 1;
     }
     return lines;
@@ -144,8 +137,7 @@ int BlockLines(const std::string& text)
 long FileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
     return static_cast<long>(data.nFileSizeLow);
 }
 
@@ -162,12 +154,10 @@ HWND FindCaptionStarting(DWORD pid, const std::string& head)
             auto* s = reinterpret_cast<Search*>(param);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner != s->pid || !IsWindowVisible(window))
-                return TRUE;
+            if (owner != s->pid || !IsWindowVisible(window)) return TRUE;
             char title[256] = "";
             GetWindowTextA(window, title, sizeof title);
-            if (std::string(title).compare(0, s->head->size(), *s->head) != 0)
-                return TRUE;
+            if (std::string(title).compare(0, s->head->size(), *s->head) != 0) return TRUE;
             s->found = window;
             return FALSE;
         },
@@ -190,16 +180,14 @@ void Picture(HWND window, const char* name)
 bool ChooseBlockRow(DWORD pid, int row)
 {
     HWND chooser = WaitForProcessWindow(pid, "#32770", 20000, "请选择板块");
-    if (chooser == nullptr)
-        return false;
+    if (chooser == nullptr) return false;
     HWND list = GetDlgItem(chooser, IDC_BLK_SELECT_LIST);
     // One key at a time: the next only once the last one has moved the selection.
     LRESULT keyedAt = -2;
     const bool chosen = PumpUntil(
         [&] {
             const LRESULT selected = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-            if (selected == row)
-                return true;
+            if (selected == row) return true;
             if (selected != keyedAt) {
                 PostMessageA(list, WM_KEYDOWN, selected < row ? VK_DOWN : VK_UP, 1);
                 PostMessageA(list, WM_KEYUP, selected < row ? VK_DOWN : VK_UP, 0xC0000001);
@@ -208,8 +196,7 @@ bool ChooseBlockRow(DWORD pid, int row)
             return false;
         },
         10000);
-    if (!chosen)
-        return false;
+    if (!chosen) return false;
     PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return PumpUntil([&] { return !IsWindow(chooser); }, 10000);
 }
@@ -218,13 +205,11 @@ bool ChooseBlockRow(DWORD pid, int row)
 HWND StartOnline(ClientProcess& client, const ScreeningHome& home)
 {
     HWND frame = LogIn(client, home.home);
-    if (frame == nullptr)
-        return nullptr;
+    if (frame == nullptr) return nullptr;
     HWND mdi = nullptr;
     if (!PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000))
         return nullptr;
-    if (!PumpUntil([&] { return SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0) != 0; }, 60000))
-        return nullptr;
+    if (!PumpUntil([&] { return SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0) != 0; }, 60000)) return nullptr;
     return frame;
 }
 
@@ -278,13 +263,11 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
                 return progress != nullptr || WaitForProcessWindow(pid, "#32770", 1, "智能选股") != nullptr;
             },
             120000);
-        if (progress != nullptr && IsWindow(progress))
-            CaptureWindow(progress, "screening_client_smart_progress");
+        if (progress != nullptr && IsWindow(progress)) CaptureWindow(progress, "screening_client_smart_progress");
         dialog = WaitForProcessWindow(pid, "#32770", 180000, "智能选股");
         ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection";
         wholeSize = FileSize(cache);
-        if (wholeSize > stoppedSize || attempt == 2)
-            break;
+        if (wholeSize > stoppedSize || attempt == 2) break;
         Click(dialog, IDCANCEL);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 20000));
         ASSERT_TRUE(DeleteFileA(cache.c_str()));
@@ -296,14 +279,12 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     HWND tabs = GetDlgItem(dialog, IDC_SMART_TABS);
     HWND conditions = GetDlgItem(dialog, IDC_SMART_CONDITIONS);
     HWND stocks = GetDlgItem(dialog, IDC_SMART_STOCKS);
-    LRESULT keyedAt = -2;   // one key at a time: the next once the last one has moved the tab
+    LRESULT keyedAt = -2;  // one key at a time: the next once the last one has moved the tab
     ASSERT_TRUE(PumpUntil(
         [&] {
             const LRESULT tab = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
-            if (tab == 4)
-                return true;
-            if (tab != keyedAt)
-                PostMessageA(tabs, WM_KEYDOWN, tab < 4 ? VK_RIGHT : VK_LEFT, 1);
+            if (tab == 4) return true;
+            if (tab != keyedAt) PostMessageA(tabs, WM_KEYDOWN, tab < 4 ? VK_RIGHT : VK_LEFT, 1);
             keyedAt = tab;
             return false;
         },
@@ -312,14 +293,12 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     ASSERT_GT(rows, 0);
     int listed = 0;
     for (int row = 0; row < rows && listed == 0; ++row) {
-        LRESULT keyedAt = -2;   // one key at a time: the next once the last one has moved the selection
+        LRESULT keyedAt = -2;  // one key at a time: the next once the last one has moved the selection
         PumpUntil(
             [&] {
                 const LRESULT at = SendMessageA(conditions, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-                if (at == row)
-                    return true;
-                if (at != keyedAt)
-                    PostMessageA(conditions, WM_KEYDOWN, at < row ? VK_DOWN : VK_UP, 1);
+                if (at == row) return true;
+                if (at != keyedAt) PostMessageA(conditions, WM_KEYDOWN, at < row ? VK_DOWN : VK_UP, 1);
                 keyedAt = at;
                 return false;
             },
@@ -380,8 +359,7 @@ TEST(ScreeningClient, CustomScreeningRunsACusSchemeIsStoppedAndFillsABlock)
     int position = -1;
     const int offered = static_cast<int>(SendMessageA(files, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < offered; ++i)
-        if (ListLine(files, i) == "PriceAbove8.Cus")
-            position = i;
+        if (ListLine(files, i) == "PriceAbove8.Cus") position = i;
     ASSERT_GE(position, 0) << "the chooser does not list the scheme";
     SendMessageA(files, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
     PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -442,8 +420,8 @@ TEST(ScreeningClient, PluginScreeningListsTheSampleShowsItsNotesRunsAndStops)
     const std::string tjg = home.user + "blocknew\\TJG.blk";
     const std::string plugins = home.home + "plugin\\";
     CreateDirectoryA(plugins.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA((ProgramFolder() + "plugins\\plugin_sample.dll").c_str(), (plugins + "plugin_sample.dll").c_str(),
-                          FALSE));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "plugins\\plugin_sample.dll").c_str(),
+                          (plugins + "plugin_sample.dll").c_str(), FALSE));
     ClientProcess client;
     HWND frame = StartOnline(client, home);
     ASSERT_NE(frame, nullptr) << "the login or the main window did not come";

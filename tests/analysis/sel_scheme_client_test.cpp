@@ -31,7 +31,8 @@ TEST(SchemeClient, Command9002OpensTheSchemeDialogOnce)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -80,8 +81,7 @@ void Click(HWND dialog, int id)
 std::string ListLine(HWND box, int index)
 {
     const LRESULT length = SendMessageW(box, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0 || length > 1000)
-        return std::string();
+    if (length < 0 || length > 1000) return std::string();
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&wide[0]));
     char text[2048] = "";
@@ -93,8 +93,7 @@ std::vector<std::string> ListLines(HWND box)
 {
     std::vector<std::string> lines;
     const int count = static_cast<int>(SendMessageA(box, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        lines.push_back(ListLine(box, i));
+    for (int i = 0; i < count; ++i) lines.push_back(ListLine(box, i));
     return lines;
 }
 
@@ -102,11 +101,9 @@ std::vector<std::string> ListLines(HWND box)
 HTREEITEM TreeChild(HWND tree, int root, int n)
 {
     HTREEITEM item = TreeView_GetRoot(tree);
-    for (int r = 0; item && r < root; ++r)
-        item = TreeView_GetNextSibling(tree, item);
+    for (int r = 0; item && r < root; ++r) item = TreeView_GetNextSibling(tree, item);
     item = item ? TreeView_GetChild(tree, item) : nullptr;
-    for (int c = 0; item && c < n; ++c)
-        item = TreeView_GetNextSibling(tree, item);
+    for (int c = 0; item && c < n; ++c) item = TreeView_GetNextSibling(tree, item);
     return item;
 }
 
@@ -131,10 +128,8 @@ int BlockLines(const std::string& text)
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            ++lines;
+        if (end == std::string::npos) end = text.size();
+        if (end > start) ++lines;
         start = end + 1;
     }
     return lines;
@@ -152,7 +147,8 @@ TEST(SchemeClient, TwoConditionsAreSavedLoadedRunAndStopped)
     options.dayBars = 300;
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string user = fixture::UserFolderOf(home);
     const std::string tjg = user + "blocknew\\TJG.blk";
 

@@ -34,7 +34,8 @@
 namespace {
 
 // The dialog as it shows, into a 24-bit BMP file, for a look at the screen.
-void SaveWindowPicture(HWND window, const std::string& path) {
+void SaveWindowPicture(HWND window, const std::string& path)
+{
     RECT r{};
     ::GetWindowRect(window, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -79,7 +80,8 @@ public:
 
 class SchemeDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new std::string(fixture::MakeTempFolder("sel_scheme"));
         fixture::Options options;
         options.writeBars = true;
@@ -95,40 +97,48 @@ protected:
         data = new COutsideData(*g_StockData, outsideShell);
         InstallOutsideData(data);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         InstallOutsideData(nullptr);
         delete data;
         fixture::RemoveFolder(*home);
         delete home;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         dialog = std::make_unique<CSelSchemeDlg>(host, *session);
         dialog->SetEngine(calc.get());
         ASSERT_TRUE(dialog->Open(nullptr));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
     }
     HWND Dlg() const { return dialog->m_hWnd; }
-    static std::vector<int> TjgStocks() {
+    static std::vector<int> TjgStocks()
+    {
         std::vector<int16_t> out(kMaxBlockStocks);
         const int n = ReadUserBlock(1, out.data());
         return std::vector<int>(out.begin(), out.begin() + std::max(n, 0));
     }
-    static std::string TjgBytes() {
+    static std::string TjgBytes()
+    {
         std::ifstream in(GetBlockFilePath(1), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    std::vector<int> Scope() const {
+    std::vector<int> Scope() const
+    {
         std::vector<int16_t> found(kMaxBlockStocks);
         const int n = MergeCategoryLists(dialog->m_ranges.data(), static_cast<int>(dialog->m_ranges.size()),
                                          found.data(), kMaxBlockStocks);
         return std::vector<int>(found.begin(), found.begin() + std::max(n, 0));
     }
-    void Add(int kind, int index, int op, const char* value, const char* line = nullptr) {
+    void Add(int kind, int index, int op, const char* value, const char* line = nullptr)
+    {
         ASSERT_TRUE(dialog->SelectItem(kind, index)) << kind << " " << index;
         if (line) {
-            ::SendDlgItemMessageA(Dlg(), IDC_SCH_LINE, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line));
+            ::SendDlgItemMessageA(Dlg(), IDC_SCH_LINE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(line));
             ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_SCH_LINE, CBN_SELCHANGE),
                            reinterpret_cast<LPARAM>(::GetDlgItem(Dlg(), IDC_SCH_LINE)));
         }
@@ -154,7 +164,8 @@ std::unique_ptr<CalcInterface> SchemeDialog::calc = std::make_unique<CalcInterfa
 COfflineOutsideShell SchemeDialog::outsideShell;
 COutsideData* SchemeDialog::data = nullptr;
 
-TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
+TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns)
+{
     const int ma = calc->GetIndexNo(CALC_INDICATOR, "MA");
     ASSERT_GE(ma, 0);
     Add(kSelIndicator, ma, kSelCrossUp, "MA2", "MA1");
@@ -234,17 +245,20 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     market.Prepare(scope);
     CalcInterface* engine = calc.get();
     const std::vector<int> expected = CSchemeRun::RunAll(
-        dialog->Scheme(), 4, scope, market, [engine] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*engine)); }, 1);
+        dialog->Scheme(), 4, scope, market,
+        [engine] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*engine)); }, 1);
     ASSERT_FALSE(expected.empty());
     std::string first;
     for (int threads : {1, 4}) {
         dialog->SetThreads(threads);
         const int refreshes = host.refreshes;
         ASSERT_TRUE(RunToEnd(*dialog, -1));
-        EXPECT_EQ(host.refreshes, refreshes + 1);   // every run asks for the quotes' periodic refresh
+        EXPECT_EQ(host.refreshes, refreshes + 1);  // every run asks for the quotes' periodic refresh
         EXPECT_EQ(TjgStocks(), expected) << threads;
-        if (threads == 1) first = TjgBytes();
-        else EXPECT_EQ(TjgBytes(), first);
+        if (threads == 1)
+            first = TjgBytes();
+        else
+            EXPECT_EQ(TjgBytes(), first);
     }
     EXPECT_FALSE(LiveState().calcBusy);
 
@@ -261,12 +275,13 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     ::CheckRadioButton(Dlg(), IDC_SCH_AND, IDC_SCH_OR, IDC_SCH_AND);
     ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_SCH_AND, BN_CLICKED), 0);
     ::SendDlgItemMessageA(Dlg(), IDC_SCH_LIST, LB_SETCURSEL, 0, 0);
-    dialog->DeleteCondition();   // the cross
+    dialog->DeleteCondition();  // the cross
     Add(kSelFigure, 1, kSelRankTop, "10");
     ASSERT_EQ(dialog->Scheme().Count(), 2);
     ASSERT_TRUE(dialog->Scheme().HasRanking());
     const std::vector<int> ranked = CSchemeRun::RunAll(
-        dialog->Scheme(), 4, scope, market, [engine] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*engine)); }, 2);
+        dialog->Scheme(), 4, scope, market,
+        [engine] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*engine)); }, 2);
     EXPECT_FALSE(ranked.empty());
     EXPECT_LE(ranked.size(), 10u);
     dialog->SetThreads(4);
@@ -278,7 +293,8 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
 
 namespace {
 
-TEST_F(SchemeDialog, TabsRebuildTheTree) {
+TEST_F(SchemeDialog, TabsRebuildTheTree)
+{
     auto chooseTab = [this](int tab) {
         HWND tabs = ::GetDlgItem(Dlg(), IDC_SCH_TABS);
         ::SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);

@@ -38,7 +38,8 @@ namespace {
 class SelectTestShell : public ConsoleShell {
 public:
     SelectTestShell() : ConsoleShell("smart_custom_dlg_test") {}
-    int ShowMessage(HWND, const char* text, const char*, unsigned) override {
+    int ShowMessage(HWND, const char* text, const char*, unsigned) override
+    {
         messages.push_back(text);
         return 1;
     }
@@ -47,7 +48,8 @@ public:
 
 class SmartTestHost : public ISmartSelectHost {
 public:
-    bool LocalDataReady(CWnd*) override {
+    bool LocalDataReady(CWnd*) override
+    {
         ++dataChecks;
         return true;
     }
@@ -55,7 +57,8 @@ public:
     int ChooseBlock(CWnd*) override { return block; }
     void ShowBlock(int listNumber) override { shownBlock = listNumber; }
     void ShowStock(int stock) override { shownStock = stock; }
-    void Closed(CWnd*, int t, int l) override {
+    void Closed(CWnd*, int t, int l) override
+    {
         top = t;
         left = l;
         ++closed;
@@ -70,7 +73,8 @@ public:
     bool LocalDataReady(CWnd*, int) override { return true; }
     void Closed(CWnd*) override { ++closed; }
     void RefreshQuotesIfDue() override {}
-    bool EditCustomCondition(CWnd*, const SelFigureInfo& figure, CustomScreenEntry& entry, bool) override {
+    bool EditCustomCondition(CWnd*, const SelFigureInfo& figure, CustomScreenEntry& entry, bool) override
+    {
         entry = MakeCustomScreenEntry(figure.id, op, value);
         return true;
     }
@@ -79,14 +83,16 @@ public:
     int closed = 0;
 };
 
-std::string SelectFileText(const std::string& path) {
+std::string SelectFileText(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class SelectWindows : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new std::string(fixture::MakeTempFolder("smart_custom"));
         fixture::Options options;
         options.writeBars = true;
@@ -103,7 +109,8 @@ protected:
         data = new COutsideData(*g_StockData, outsideShell);
         InstallOutsideData(data);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         InstallOutsideData(nullptr);
         delete data;
         fixture::RemoveFolder(*home);
@@ -126,7 +133,8 @@ std::unique_ptr<CalcInterface> SelectWindows::calc = std::make_unique<CalcInterf
 COfflineOutsideShell SelectWindows::outsideShell;
 COutsideData* SelectWindows::data = nullptr;
 
-TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions) {
+TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions)
+{
     SmartTestHost host;
     SmartSelectSetup setup;
     setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
@@ -161,7 +169,8 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
 
     // The dialog.
     const std::string notes = *home + "cleinfo.dat";
-    std::ofstream(notes, std::ios::binary) << "?JB0000\r\n小盘次新股: 流通股本小,上市不久.\r\n第二行\r\n?JB0001\r\n中盘\r\n";
+    std::ofstream(notes, std::ios::binary)
+        << "?JB0000\r\n小盘次新股: 流通股本小,上市不久.\r\n第二行\r\n?JB0001\r\n中盘\r\n";
     CSmartSelectDlg dialog(engine, host, *session);
     dialog.m_notesPath = notes;
     ASSERT_TRUE(dialog.Open(nullptr));
@@ -172,12 +181,15 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
         SCOPED_TRACE(tab);
         dialog.SelectTab(tab);
         const auto rows = CSmartSelectDlg::TabRows(tab);
-        ASSERT_EQ(::SendDlgItemMessageA(dlg, IDC_SMART_CONDITIONS, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
+        ASSERT_EQ(::SendDlgItemMessageA(dlg, IDC_SMART_CONDITIONS, LVM_GETITEMCOUNT, 0, 0),
+                  static_cast<LRESULT>(rows.size()));
         EXPECT_EQ(dialog.Condition(), 0);
         for (size_t r = 0; r < rows.size(); ++r) {
             std::vector<int> expect;
-            if (tab < 4) engine.StocksWithPattern(rows[r].first, expect);
-            else engine.StocksWithTrait(rows[r].first, expect);
+            if (tab < 4)
+                engine.StocksWithPattern(rows[r].first, expect);
+            else
+                engine.StocksWithTrait(rows[r].first, expect);
             LVITEMA item{};
             item.mask = LVIF_IMAGE;
             item.iItem = static_cast<int>(r);
@@ -223,7 +235,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
         ASSERT_NE(point, nullptr) << price;
         EXPECT_EQ(static_cast<int>(std::strlen(point + 1)), decimals) << price;
     }
-    host.block = -1;   // the condition-stock list
+    host.block = -1;  // the condition-stock list
     dialog.SaveToBlock();
     const std::string block = SelectFileText(GetBlockFilePath(1));
     ASSERT_GE(block.size(), 2u);
@@ -272,7 +284,8 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     bare.DestroyWindow();
 }
 
-TEST_F(SelectWindows, CustomScreeningEqualsADirectEvaluation) {
+TEST_F(SelectWindows, CustomScreeningEqualsADirectEvaluation)
+{
     CustomTestHost host;
     CCustomSelectDlg dialog(host, *session);
     dialog.SetEngine(calc.get());

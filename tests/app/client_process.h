@@ -22,7 +22,7 @@ constexpr unsigned kClientTimeScale = 10;
 
 struct ClientProcess {
     PROCESS_INFORMATION process = {};
-    unsigned timeScale = kClientTimeScale;   // 1: the client's own periods (the benchmarks)
+    unsigned timeScale = kClientTimeScale;  // 1: the client's own periods (the benchmarks)
     bool Start(const std::string& home)
     {
         SetEnvironmentVariableA("ZEXW_TIME_SCALE", timeScale > 1 ? std::to_string(timeScale).c_str() : nullptr);
@@ -36,8 +36,7 @@ struct ClientProcess {
     ~ClientProcess()
     {
         if (process.hProcess) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(process.hProcess, 9);
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 9);
             CloseHandle(process.hProcess);
             CloseHandle(process.hThread);
         }
@@ -45,8 +44,7 @@ struct ClientProcess {
     // Whether the process ended within the time (scaled as every deadline), its exit code in *code.
     bool Ended(DWORD milliseconds, DWORD* code)
     {
-        if (WaitForSingleObject(process.hProcess, ScaledDeadline(milliseconds)) != WAIT_OBJECT_0)
-            return false;
+        if (WaitForSingleObject(process.hProcess, ScaledDeadline(milliseconds)) != WAIT_OBJECT_0) return false;
         GetExitCodeProcess(process.hProcess, code);
         return true;
     }
@@ -64,11 +62,11 @@ inline HWND WaitForProcessWindow(DWORD pid, const char* className, DWORD millise
     if (!className)
         is.Where(
             [](HWND window) {
-                return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && ClassNameOf(window) != "#32770";
+                return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+                       ClassNameOf(window) != "#32770";
             },
             "with a caption, not a dialog");
-    if (title)
-        is.Caption(title);
+    if (title) is.Caption(title);
     if (!is.NamesOne()) {
         ZEXW_WINDOW_FAILURE(file, line) << "a wait for a dialog names it (caption, words, controls): " << is.Describe();
         return nullptr;
@@ -96,12 +94,10 @@ inline WindowIs ExitQuestion() { return WindowIs::MessageBoxSaying("你确定退
 inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* failure = nullptr)
 {
     auto fail = [&](const char* what) -> HWND {
-        if (failure)
-            *failure = what;
+        if (failure) *failure = what;
         return nullptr;
     };
-    if (!client.Start(home))
-        return fail("the client did not start");
+    if (!client.Start(home)) return fail("the client did not start");
     HWND login = WaitForProcessWindow(client.Id(), LoginDialog(), 90000);
     if (!login)
         return fail(("the login dialog did not appear; " + ProcessWindowsReport(client.Id(), "no-login")).c_str());
@@ -109,15 +105,15 @@ inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* f
     HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
     return frame ? frame
                  : fail(("the main window did not appear after the login; " +
-                         ProcessWindowsReport(client.Id(), "no-frame")).c_str());
+                         ProcessWindowsReport(client.Id(), "no-frame"))
+                            .c_str());
 }
 
 // The text of an information view's rich edit, through the clipboard: its view selects all (32959) and
 // copies (32960). Empty when nothing came.
 inline std::string CopiedViewText(HWND text)
 {
-    if (!text)
-        return std::string();
+    if (!text) return std::string();
     HWND view = GetParent(text);
     DWORD_PTR result = 0;
     if (OpenClipboard(nullptr)) {
@@ -127,8 +123,7 @@ inline std::string CopiedViewText(HWND text)
     SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     std::string copied;
-    if (!OpenClipboard(nullptr))
-        return copied;
+    if (!OpenClipboard(nullptr)) return copied;
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
         if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
             copied.assign(bytes, strnlen(bytes, GlobalSize(data)));
@@ -149,10 +144,9 @@ inline std::string NoLineEnds(std::string text)
 inline bool ExpectEnded(ClientProcess& client, DWORD milliseconds, DWORD* code, const char* file = __builtin_FILE(),
                         int line = __builtin_LINE())
 {
-    if (client.Ended(milliseconds, code))
-        return true;
+    if (client.Ended(milliseconds, code)) return true;
     ZEXW_WINDOW_FAILURE(file, line) << "the client did not end within " << ScaledDeadline(milliseconds) << " ms; "
-                               << ProcessWindowsReport(client.Id(), "not-ended");
+                                    << ProcessWindowsReport(client.Id(), "not-ended");
     return false;
 }
 
@@ -165,11 +159,9 @@ inline bool CloseAnsweringBoxes(ClientProcess& client, HWND frame, DWORD* code)
     std::vector<HWND> answered;
     return PumpUntil(
         [&] {
-            if (client.Ended(0, code))
-                return true;
+            if (client.Ended(0, code)) return true;
             WindowIs box = WindowIs::MessageBox();
-            for (HWND done : answered)
-                box.Not(done);
+            for (HWND done : answered) box.Not(done);
             if (HWND next = FindProcessWindow(client.Id(), box)) {
                 PostMessageA(next, WM_COMMAND, IDOK, 0);
                 answered.push_back(next);
@@ -201,8 +193,7 @@ inline BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
     auto* f = reinterpret_cast<FindControlOf*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid == f->pid)
-        EnumChildWindows(window, VisitControl, param);
+    if (pid == f->pid) EnumChildWindows(window, VisitControl, param);
     return f->found ? FALSE : TRUE;
 }
 
@@ -221,11 +212,9 @@ inline HWND FindControl(HWND parent, int id, DWORD pid = 0)
 // the login dialog or the main window did not come.
 inline HWND StartClientOffline(ClientProcess& client, const std::string& home)
 {
-    if (!client.Start(home))
-        return nullptr;
+    if (!client.Start(home)) return nullptr;
     HWND login = ExpectWindow(client.Id(), LoginDialog(), 90000);
-    if (!login)
-        return nullptr;
+    if (!login) return nullptr;
     PostMessageA(login, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
     return ExpectWindow(client.Id(), WindowIs::OfClass("ZexW_MainFrame_Class"), 90000);
 }
@@ -236,8 +225,7 @@ inline bool CloseClientAnsweringOk(ClientProcess& client, HWND main, DWORD* code
 {
     PostMessageA(main, WM_CLOSE, 0, 0);
     HWND question = ExpectWindow(client.Id(), ExitQuestion(), 30000);
-    if (!question)
-        return false;
+    if (!question) return false;
     PostMessageA(question, WM_COMMAND, IDOK, 0);
     return ExpectEnded(client, 60000, code);
 }

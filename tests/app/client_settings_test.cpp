@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSchemeChooser = 1619, kPaletteFrame = 1629;
 constexpr int kAutoPageEdit = 2001, kStatusRefreshEdit = 2003;
-constexpr int kOptionsPage1 = 2;        // 设置1 is the third page
+constexpr int kOptionsPage1 = 2;  // 设置1 is the third page
 constexpr UINT_PTR kStatusTimer = 1, kGridPageTimer = 2;
 constexpr int kBlockList = 1029, kBlockStocks = 1028, kRemoveStock = 1010;
 
@@ -44,8 +44,7 @@ UINT TimerPeriod(HWND main, UINT_PTR id, HWND window = nullptr)
 UINT GridPageTimer(HWND main, HWND gridFrame)
 {
     for (HWND child = GetWindow(gridFrame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (const UINT period = TimerPeriod(main, kGridPageTimer, child))
-            return period;
+        if (const UINT period = TimerPeriod(main, kGridPageTimer, child)) return period;
     return 0;
 }
 
@@ -91,8 +90,7 @@ bool CloseSheet(HWND sheet, int button)
 {
     HWND owner = GetWindow(sheet, GW_OWNER);
     PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000))
-        return false;
+    if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000)) return false;
     DWORD_PTR ignored = 0;
     return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored) != 0;
 }
@@ -105,10 +103,8 @@ std::vector<std::string> BlockFileLines(const std::string& userFolder, const std
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -122,17 +118,19 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string user = fixture::UserFolderOf(home);
     // Three self-selected stocks, the first two of Shenzhen and the first of Shanghai.
     const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
     const std::vector<std::string> selfSelected = {"0" + std::string(market.market[0].stocks[0].code),
                                                    "0" + std::string(market.market[0].stocks[1].code),
                                                    "1" + std::string(market.market[1].stocks[0].code)};
-    WriteText(user + "blocknew\\ZXG.blk", "\r\n" + selfSelected[0] + "\r\n" + selfSelected[1] + "\r\n" + selfSelected[2]);
+    WriteText(user + "blocknew\\ZXG.blk",
+              "\r\n" + selfSelected[0] + "\r\n" + selfSelected[1] + "\r\n" + selfSelected[2]);
 
     ClientProcess client;
-    client.timeScale = 1;   // the timer periods the settings give are read back
+    client.timeScale = 1;  // the timer periods the settings give are read back
     HWND main = StartClientOffline(client, home);
     ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
@@ -175,7 +173,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     RECT frame = {};
     GetWindowRect(palette, &frame);
     MapWindowPoints(nullptr, GetParent(palette), reinterpret_cast<POINT*>(&frame), 2);
-    const int redCell = 2;      // the third palette colour, (255, 0, 0)
+    const int redCell = 2;  // the third palette colour, (255, 0, 0)
     SendMessageA(GetParent(palette), WM_LBUTTONDOWN, MK_LBUTTON,
                  MAKELPARAM(frame.left + 6 + redCell * 40 + 5, frame.top + 12 + 5));
     SendMessageA(GetParent(palette), WM_LBUTTONUP, 0, MAKELPARAM(frame.left + 6 + redCell * 40 + 5, frame.top + 17));

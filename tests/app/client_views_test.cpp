@@ -37,8 +37,7 @@ bool FrameShowsActive(HWND main, HWND mdi)
 {
     const std::string tail = " - [" + Caption(Active(mdi)) + "]";
     const std::string frame = Caption(main);
-    return frame.size() > tail.size() &&
-           frame.compare(frame.size() - tail.size(), tail.size(), tail) == 0;
+    return frame.size() > tail.size() && frame.compare(frame.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The window that has the keyboard in the client's GUI thread.
@@ -88,16 +87,14 @@ bool ViewFillsChild(HWND child)
 {
     HWND view = GetDlgItem(child, 0xE900);
     RECT frame = {}, inner = {};
-    if (!view || !GetClientRect(child, &frame) || !GetWindowRect(view, &inner))
-        return false;
+    if (!view || !GetClientRect(child, &frame) || !GetWindowRect(view, &inner)) return false;
     return inner.right - inner.left == frame.right && inner.bottom - inner.top == frame.bottom;
 }
 
 int ChildCount(HWND mdiClient)
 {
     int count = 0;
-    for (HWND child = GetWindow(mdiClient, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        ++count;
+    for (HWND child = GetWindow(mdiClient, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++count;
     return count;
 }
 
@@ -125,16 +122,18 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_FALSE(home.empty());
     std::string error;
     fixture::Options options;
-    options.writeBars = true;       // the reports read the day bars
+    options.writeBars = true;  // the reports read the day bars
     options.dayBars = 300;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string user = fixture::UserFolderOf(home);
     CreateDirectoryA((user + "PAD").c_str(), nullptr);
     WriteText(user + "PAD\\trio.sp", kLayout);
     WriteText(user + "user.ini", "[Other]\r\nUserDef_CudPad=trio\r\n");
     // One custom quote page of one section.
-    WriteText(user + "cloud.cfg", "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
+    WriteText(user + "cloud.cfg",
+              "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
     WriteText(user + "cloud00.dat", "#$#\n$ZQDM&&T&6|$ZQJC&&T&8|PE&市盈&F&6\n600530|x|12.5\n000887|y|40\n");
 
     ClientProcess client;
@@ -231,7 +230,8 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
 
     // 强弱分析报表: the report view on its strength page, after the hint on local data.
     PostMessageA(main, WM_COMMAND, 33083, 0);
-    HWND hint = ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("报表分析(热门板块分析除外)在下载的日线数据中进行"));
+    HWND hint =
+        ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("报表分析(热门板块分析除外)在下载的日线数据中进行"));
     ASSERT_NE(hint, nullptr) << "no hint on the local data";
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))

@@ -49,7 +49,8 @@ TEST(HostSpeedTest, RanksByCompositeWithFailuresLastAndNoDivisionByZeroCapacity)
         {"100 ms at 40 % is 130", {{400, 1000, 100}}, {{0, 40, 130}}},
         {"a silent host goes last", {{-1, 0, none}, {100, 1000, 50}}, {{1, 10, 55}, {0, none, none}}},
         {"equal composites keep list order", {{0, 1000, 100}, {0, 1000, 100}}, {{0, 0, 90}, {1, 0, 90}}},
-        {"capacity 0 is the fullest load", {{50, 0, 10}, {900, 1000, 200}},
+        {"capacity 0 is the fullest load",
+         {{50, 0, 10}, {900, 1000, 200}},
          {{1, 90, 270}, {0, kHostTestFullLoad, kHostTestFullLoad}}},
         {"every host failing", {{-1, 0, none}, {-1, 0, none}}, {{0, none, none}, {1, none, none}}},
     };
@@ -146,8 +147,8 @@ TEST(HostSpeedTest, StaysResponsiveWhileAHostIsSlowAndGoesBackInTheMiddleOfATest
         };
         runningSeen = PumpUntil([&] { return runningWithTheHostHeld(1); }, 20000);
         held.Release();
-        resultsCame = PumpUntil([&] { return dialog.m_results.size() == 2 && ItemText(h, IDC_TEST_AGAIN) == "重新测试"; },
-                                20000);
+        resultsCame =
+            PumpUntil([&] { return dialog.m_results.size() == 2 && ItemText(h, IDC_TEST_AGAIN) == "重新测试"; }, 20000);
         // Again with the host held; 返回 ends the dialog while the test runs.
         held.Hold();
         ::SendMessageA(h, WM_COMMAND, IDC_TEST_AGAIN, 0);
@@ -165,8 +166,7 @@ TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)
 {
     LoginTestEnv env("commcfg");
     HostTable table{};
-    for (int i = 0; i < 7; ++i)
-        AddHost(&table, "10.0.0.1", 7709);
+    for (int i = 0; i < 7; ++i) AddHost(&table, "10.0.0.1", 7709);
     {
         ScopedValue<int> forbid(ConnectCfg.forbidOtherHost, 1);
         table.HostNum = 5;
@@ -244,9 +244,9 @@ TEST(CommSettings, TheHostEditorRefusesEmptyFieldsAndDefaultsThePortByKind)
             char text[64] = "";
             ::GetWindowTextA(h, text, sizeof text);
             caption = text;
-            ::SendMessageA(h, WM_COMMAND, IDOK, 0);                 // empty address
+            ::SendMessageA(h, WM_COMMAND, IDOK, 0);  // empty address
             ::SetDlgItemTextA(h, IDC_HOST_ADDRESS, " 10.1.1.1 ");
-            ::SendMessageA(h, WM_COMMAND, IDOK, 0);                 // empty name
+            ::SendMessageA(h, WM_COMMAND, IDOK, 0);  // empty name
             ::SetDlgItemTextA(h, IDC_HOST_NAME, " 主站A ");
             ::SendMessageA(h, WM_COMMAND, IDOK, 0);
         });

@@ -49,27 +49,27 @@ inline Key Alt(BYTE vk) { return Key{vk, false, false, true}; }
 inline Key Plain(BYTE vk) { return Key{vk, false, false, false}; }
 
 enum class Follows {
-    Dialog,        // a dialog of exactly this caption (what)
-    DialogHolding, // a dialog whose caption holds the words (what)
-    Box,           // a message box saying the words (what): answered with OK
-    Window,        // a top-level window, not a dialog, whose caption holds the words (what)
-    View,          // the active view's caption starts with the words (what)
-    Shown,         // the frame's control (control) flips between shown and hidden; driven again it flips back
-    Checked,       // the item's check mark flips; driven again it flips back
-    Grey,          // the item is grey, and given anyway it opens nothing
-    Popup,         // a menu of its own opens
-    ViewsClosed,   // the views opened before (Row::before) close and the row's view is active again
+    Dialog,         // a dialog of exactly this caption (what)
+    DialogHolding,  // a dialog whose caption holds the words (what)
+    Box,            // a message box saying the words (what): answered with OK
+    Window,         // a top-level window, not a dialog, whose caption holds the words (what)
+    View,           // the active view's caption starts with the words (what)
+    Shown,          // the frame's control (control) flips between shown and hidden; driven again it flips back
+    Checked,        // the item's check mark flips; driven again it flips back
+    Grey,           // the item is grey, and given anyway it opens nothing
+    Popup,          // a menu of its own opens
+    ViewsClosed,    // the views opened before (Row::before) close and the row's view is active again
 };
 
 struct Row {
-    const char* item;          // the menu's text, for the failure's message
-    UINT command;              // the item's command id
+    const char* item;  // the menu's text, for the failure's message
+    UINT command;      // the item's command id
     Follows follows;
-    const char* what = "";     // the caption, words or view title the row expects
-    Key key = {};              // the key the item names, if any
-    int control = 0;           // Follows::Shown: the control id below the frame
-    UINT before = 0;           // given first through the frame's messages: a chart to close, a radio to move
-    UINT after = 0;            // a right-button row: given after it to its view, to put back what it changed
+    const char* what = "";  // the caption, words or view title the row expects
+    Key key = {};           // the key the item names, if any
+    int control = 0;        // Follows::Shown: the control id below the frame
+    UINT before = 0;        // given first through the frame's messages: a chart to close, a radio to move
+    UINT after = 0;         // a right-button row: given after it to its view, to put back what it changed
 };
 
 // How a row is driven.
@@ -88,33 +88,23 @@ inline void Press(BYTE vk, DWORD flags = 0)
 
 inline void PressKey(const Key& key)
 {
-    if (key.ctrl)
-        keybd_event(VK_CONTROL, 0, 0, 0);
-    if (key.shift)
-        keybd_event(VK_SHIFT, 0, 0, 0);
-    if (key.alt)
-        keybd_event(VK_MENU, 0, 0, 0);
+    if (key.ctrl) keybd_event(VK_CONTROL, 0, 0, 0);
+    if (key.shift) keybd_event(VK_SHIFT, 0, 0, 0);
+    if (key.alt) keybd_event(VK_MENU, 0, 0, 0);
     const bool extended = key.vk >= VK_PRIOR && key.vk <= VK_DELETE;
     Press(key.vk, extended ? KEYEVENTF_EXTENDEDKEY : 0);
-    if (key.alt)
-        keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-    if (key.shift)
-        keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-    if (key.ctrl)
-        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    if (key.alt) keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    if (key.shift) keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    if (key.ctrl) keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
 }
 
 inline std::string KeyName(const Key& key)
 {
     std::string name = std::string(key.ctrl ? "Ctrl+" : "") + (key.shift ? "Shift+" : "") + (key.alt ? "Alt+" : "");
-    if (key.vk >= VK_F1 && key.vk <= VK_F24)
-        return name + "F" + std::to_string(key.vk - VK_F1 + 1);
-    if (key.vk == VK_DELETE)
-        return name + "Del";
-    if (key.vk == VK_OEM_MINUS)
-        return name + "-";
-    if (key.vk == VK_APPS)
-        return name + "the menu key";
+    if (key.vk >= VK_F1 && key.vk <= VK_F24) return name + "F" + std::to_string(key.vk - VK_F1 + 1);
+    if (key.vk == VK_DELETE) return name + "Del";
+    if (key.vk == VK_OEM_MINUS) return name + "-";
+    if (key.vk == VK_APPS) return name + "the menu key";
     return name + static_cast<char>(key.vk);
 }
 
@@ -124,9 +114,9 @@ struct ItemState {
     bool grey = false;
     bool checked = false;
     int top = 0;
-    int steps = 0;      // Down presses in the menu bar's popup
-    int subSteps = -1;  // Down presses in the second-level popup, -1 when the item is not in one
-    int subSubSteps = -1;   // in the third-level popup (a right-button menu's), -1 when the item is not in one
+    int steps = 0;         // Down presses in the menu bar's popup
+    int subSteps = -1;     // Down presses in the second-level popup, -1 when the item is not in one
+    int subSubSteps = -1;  // in the third-level popup (a right-button menu's), -1 when the item is not in one
 };
 
 inline ItemState DecodeItemState(LRESULT bits)
@@ -151,37 +141,29 @@ public:
     bool Start(const char* name, std::string* error)
     {
         WSADATA wsa;
-        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-            return Fail(error, "no sockets");
+        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return Fail(error, "no sockets");
         m_home = fixture::MakeTempFolder(name);
-        if (m_home.empty())
-            return Fail(error, "no scratch folder");
+        if (m_home.empty()) return Fail(error, "no scratch folder");
         fixture::Options market;
         market.writeBars = true;
         market.dayBars = 200;
         bool written = false;
-        if (!launcher::PrepareMarket(m_home, market, &written, error))
-            return false;
+        if (!launcher::PrepareMarket(m_home, market, &written, error)) return false;
         const std::string served = m_home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
-        if (!m_hosts.Start(market, served, 0, error))
-            return false;
+        if (!m_hosts.Start(market, served, 0, error)) return false;
         const launcher::HostPorts ports = {m_hosts.quote->Port(), m_hosts.ext->Port(), m_hosts.info->Port(),
                                            m_hosts.station->Port()};
-        if (!launcher::WriteConnectConfig(m_home, ports, error))
-            return false;
+        if (!launcher::WriteConnectConfig(m_home, ports, error)) return false;
         WriteText(fixture::UserFolderOf(m_home) + "user.ini", "[Other]\r\nStartTips=0\r\n");
-        if (beforeLogIn)
-            beforeLogIn(m_home);
-        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");   // as the launcher starts the client
+        if (beforeLogIn) beforeLogIn(m_home);
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
         std::string failure;
         frame = LogIn(client, m_home, &failure);
         SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
-        if (!frame)
-            return Fail(error, failure);
+        if (!frame) return Fail(error, failure);
         mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-        if (!mdi)
-            return Fail(error, "the frame has no MDI client");
+        if (!mdi) return Fail(error, "the frame has no MDI client");
         if (!PumpUntil([&] { return TitleOf(home = Active()).rfind("行情图-", 0) == 0; }, 60000))
             return Fail(error, "no quote table after the login: " + ProcessWindowsReport(client.Id(), "no-grid"));
         m_stateMessage = RegisterWindowMessageA("ZexW.MenuItemState");
@@ -197,8 +179,7 @@ public:
             frame = nullptr;
         }
         m_hosts.Stop();
-        if (!m_home.empty())
-            fixture::RemoveFolder(m_home);
+        if (!m_home.empty()) fixture::RemoveFolder(m_home);
     }
 
     HWND Active() const { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
@@ -234,8 +215,7 @@ public:
     {
         m_windows.clear();
         for (HWND w : TopLevelWindowsOf(client.Id()))
-            if (IsWindowVisible(w))
-                m_windows.insert(w);
+            if (IsWindowVisible(w)) m_windows.insert(w);
         m_views = Views();
     }
 
@@ -252,8 +232,7 @@ public:
     {
         std::vector<HWND> found;
         for (HWND w : TopLevelWindowsOf(client.Id()))
-            if (IsWindowVisible(w) && !m_windows.count(w) && ClassNameOf(w) != "#32768")
-                found.push_back(w);
+            if (IsWindowVisible(w) && !m_windows.count(w) && ClassNameOf(w) != "#32768") found.push_back(w);
         return found;
     }
 
@@ -262,7 +241,8 @@ public:
     {
         if (!EndMenu()) {
             if (left)
-                *left = "the menu did not end; " + FrontReport() + "; " + ProcessWindowsReport(client.Id(), "menu-left");
+                *left =
+                    "the menu did not end; " + FrontReport() + "; " + ProcessWindowsReport(client.Id(), "menu-left");
             return false;
         }
         const bool closed = PumpUntil(
@@ -284,12 +264,10 @@ public:
                         PostMessageA(v, WM_CLOSE, 0, 0);
                         views = false;
                     }
-                if (!extra.empty() || !views)
-                    return false;
+                if (!extra.empty() || !views) return false;
                 if (IsWindow(home) && Active() != home)
                     SendMessageA(mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(home), 0);
-                if (Active() != home)
-                    return false;
+                if (Active() != home) return false;
                 // A view that took the home frame's place (a report) gives it back to the quote table.
                 if (TitleOf(home).rfind(homeTitle, 0) != 0) {
                     if (GetTickCount() - m_homeAsked > 2000) {
@@ -301,8 +279,7 @@ public:
                 return true;
             },
             30000);
-        if (!closed && left)
-            *left = ProcessWindowsReport(client.Id(), "not-put-back");
+        if (!closed && left) *left = ProcessWindowsReport(client.Id(), "not-put-back");
         return closed;
     }
 
@@ -332,7 +309,8 @@ public:
     unsigned CancelModes() const
     {
         DWORD_PTR n = 0;
-        SendMessageTimeoutA(frame, m_stateMessage, kMenuItemStateCancelModesAsked, 0, SMTO_NORMAL, ScaledDeadline(5000), &n);
+        SendMessageTimeoutA(frame, m_stateMessage, kMenuItemStateCancelModesAsked, 0, SMTO_NORMAL, ScaledDeadline(5000),
+                            &n);
         return static_cast<unsigned>(n);
     }
 
@@ -355,8 +333,7 @@ public:
             [&] {
                 if (!inFront()) {
                     // A menu a row opened late, after it was put back, is ended as putting back ends one.
-                    if (!CancelTrackedMenu())
-                        SetForegroundWindow(frame);
+                    if (!CancelTrackedMenu()) SetForegroundWindow(frame);
                     since = 0;
                     return false;
                 }
@@ -386,8 +363,7 @@ public:
     bool CancelTrackedMenu()
     {
         const GUITHREADINFO t = FrameThread();
-        if ((t.flags & GUI_INMENUMODE) == 0)
-            return false;
+        if ((t.flags & GUI_INMENUMODE) == 0) return false;
         PostMessageA(t.hwndMenuOwner ? t.hwndMenuOwner : frame, WM_CANCELMODE, 0, 0);
         return true;
     }
@@ -413,10 +389,8 @@ public:
     bool ChooseByMenu(const Row& row, char letter, std::string* why)
     {
         const ItemState place = BarState(row.command);
-        if (!place.found)
-            return Fail(why, "the frame's menu has no such item");
-        if (!SettledInFront())
-            return Fail(why, "the frame did not come to the foreground: " + FrontReport());
+        if (!place.found) return Fail(why, "the frame's menu has no such item");
+        if (!SettledInFront()) return Fail(why, "the frame did not come to the foreground: " + FrontReport());
         keybd_event(VK_MENU, 0, 0, 0);
         Press(static_cast<BYTE>(letter));
         keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
@@ -425,12 +399,10 @@ public:
         if (!PumpUntil([&] { return ShownMenuHolding(row.command) != nullptr; }, 20000))
             return Fail(why, std::string("Alt+") + letter + " opened no menu holding the item; " + FrontReport());
         // The keys wait in the input queue in their order: the menu takes them one after the other.
-        for (int i = 0; i < place.steps; ++i)
-            Press(VK_DOWN);
+        for (int i = 0; i < place.steps; ++i) Press(VK_DOWN);
         if (place.subSteps >= 0) {
             Press(VK_RIGHT);
-            for (int i = 0; i < place.subSteps; ++i)
-                Press(VK_DOWN);
+            for (int i = 0; i < place.subSteps; ++i) Press(VK_DOWN);
         }
         // The arrows have been taken when a popup shown holds the item selected (a menu window of an
         // earlier row may still be on its way out: each shown one is asked).
@@ -439,14 +411,11 @@ public:
             return Fail(why, "the arrows did not reach the item; " + FrontReport());
         const ItemState state = ShownState(row.command, shown);
         if (row.follows == Follows::Grey) {
-            if (!EndMenu())
-                return Fail(why, "the menu did not end; " + FrontReport());
-            if (!state.grey)
-                return Fail(why, "the popup shows the item enabled");
+            if (!EndMenu()) return Fail(why, "the menu did not end; " + FrontReport());
+            if (!state.grey) return Fail(why, "the popup shows the item enabled");
             return true;
         }
-        if (state.grey)
-            return Fail(why, "the popup shows the item grey");
+        if (state.grey) return Fail(why, "the popup shows the item grey");
         Press(VK_RETURN);
         return true;
     }
@@ -459,8 +428,7 @@ public:
     HMENU ShownMenu(UINT command, bool selected)
     {
         for (HMENU shown : ShownMenus())
-            if (selected ? ItemHighlighted(shown, command) : ShownState(command, shown).found)
-                return shown;
+            if (selected ? ItemHighlighted(shown, command) : ShownState(command, shown).found) return shown;
         return nullptr;
     }
 
@@ -522,9 +490,7 @@ public:
         if (row.before) {
             PostMessageA(frame, WM_COMMAND, row.before, 0);
             const bool ready = PumpUntil(
-                [&] {
-                    return row.follows == Follows::ViewsClosed ? Active() != home : !BarState(row.command).checked;
-                },
+                [&] { return row.follows == Follows::ViewsClosed ? Active() != home : !BarState(row.command).checked; },
                 kWindowWaitMs);
             EXPECT_TRUE(ready) << name << ": command " << row.before << " given first did not take";
             // The mark the row flips is the one the command given first left: read before it, a radio item's
@@ -551,9 +517,7 @@ public:
             EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked != checkedBefore; }, kWindowWaitMs))
                 << name << ": the check mark stayed " << (checkedBefore ? "on" : "off") << "; " << FrontReport();
             break;
-        default:
-            ExpectOutcome(row, name);
-            break;
+        default: ExpectOutcome(row, name); break;
         }
         // A flipped state is flipped back through the frame's messages (a tool window shown by a check
         // item closes with it), then what the row opened is closed.
@@ -600,12 +564,12 @@ public:
         case Follows::View:
             // A view of the downloaded day data may first say so ("提示", OK alone).
             EXPECT_TRUE(PumpUntil(
-                            [&] {
-                                if (HWND hint = FindProcessWindow(client.Id(), WindowIs::Dialog("提示")))
-                                    PostMessageA(hint, WM_COMMAND, IDOK, 0);
-                                return TitleOf(Active()).rfind(row.what, 0) == 0;
-                            },
-                            kWindowWaitMs))
+                [&] {
+                    if (HWND hint = FindProcessWindow(client.Id(), WindowIs::Dialog("提示")))
+                        PostMessageA(hint, WM_COMMAND, IDOK, 0);
+                    return TitleOf(Active()).rfind(row.what, 0) == 0;
+                },
+                kWindowWaitMs))
                 << name << ": the active view is \"" << TitleOf(Active()) << "\", not \"" << row.what << "...\"; "
                 << ProcessWindowsReport(client.Id(), "no-view");
             break;
@@ -617,13 +581,12 @@ public:
             break;
         case Follows::ViewsClosed:
             EXPECT_TRUE(PumpUntil([&] { return Views().size() == 1 && Active() == home; }, kWindowWaitMs))
-                << name << ": " << Views().size() << " views are open, the active one \"" << TitleOf(Active())
-                << "\"; " << ProcessWindowsReport(client.Id(), "views-left");
+                << name << ": " << Views().size() << " views are open, the active one \"" << TitleOf(Active()) << "\"; "
+                << ProcessWindowsReport(client.Id(), "views-left");
             break;
         case Follows::Grey:
         case Follows::Shown:
-        case Follows::Checked:
-            break;   // told by the state the caller read before
+        case Follows::Checked: break;  // told by the state the caller read before
         }
     }
 
@@ -663,15 +626,14 @@ public:
         for (const Row& row : rows) {
             DriveRow(row, Way::Message, letter);
             DriveRow(row, Way::Menu, letter);
-            if (row.key.vk)
-                DriveRow(row, Way::Key, letter);
+            if (row.key.vk) DriveRow(row, Way::Key, letter);
         }
     }
 
-    static constexpr WPARAM kMenuItemStateCancelModesAsked = 0x10000;   // no command's id: the frame's count instead
-    static constexpr WPARAM kMenuItemStateSelectedAsked = 0x10001;      // the shown menu's selected item instead
+    static constexpr WPARAM kMenuItemStateCancelModesAsked = 0x10000;  // no command's id: the frame's count instead
+    static constexpr WPARAM kMenuItemStateSelectedAsked = 0x10001;     // the shown menu's selected item instead
     static constexpr UINT kMarkerCommand = 32160;
-    static constexpr UINT kHomeCommand = 33039;   // 报价分析: the quote table
+    static constexpr UINT kHomeCommand = 33039;  // 报价分析: the quote table
     static constexpr const char* kHomeTitle = "行情图-";
     static constexpr const char* kMarkerCaption = "在线人气";
 
@@ -680,7 +642,7 @@ public:
     ClientProcess client;
     HWND frame = nullptr;
     HWND mdi = nullptr;
-    HWND home = nullptr;   // the view the rows start from
+    HWND home = nullptr;  // the view the rows start from
     // What the home view shows, and the frame's command that brings it back when a view took its place: a
     // shard of another view that shows in the home's place (a report) sets both.
     std::string homeTitle = kHomeTitle;
@@ -689,8 +651,7 @@ public:
 private:
     static bool Fail(std::string* error, const std::string& why)
     {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     }
 

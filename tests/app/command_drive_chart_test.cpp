@@ -22,7 +22,7 @@ using drive::Key;
 using drive::Plain;
 using drive::Row;
 
-constexpr UINT kTechnical = 33041;   // 功能 → 技术分析: the composite view on its K-line page
+constexpr UINT kTechnical = 33041;  // 功能 → 技术分析: the composite view on its K-line page
 constexpr const char* kChartTitle = "组合图-";
 
 // The places of menu 475 (units/kline/fxt_unit.h).
@@ -40,7 +40,7 @@ const drive::PopupPlace kPeriodBox = {"K线周期框", {-205, -8}, false, true};
 
 constexpr UINT kDay = 4206, kThreePanes = 4063, kPlainAxis = 21211, kHollowBars = 33681, kNoAdjust = 33095,
                kNoMark = 33670, kPlainKind = 4220;
-constexpr UINT kIntradayPage = 4330;   // 进入分析图: the intraday chart's item that turns back to the K-line
+constexpr UINT kIntradayPage = 4330;  // 进入分析图: the intraday chart's item that turns back to the K-line
 
 Row R(const char* item, UINT command, Follows follows, const char* what = "", Key key = {})
 {
@@ -66,14 +66,14 @@ const std::vector<Row>& MainPaneRows()
         Row intraday = R("进入分时图", 4331, Follows::Popup, "", Plain(VK_F5));
         intraday.control = kIntradayPage;
         intraday.after = kIntradayPage;
-        Row autoIndex = R("自动叠加对应大盘", 34041, Follows::Dialog, "提示");   // 是否换成百分比坐标? answered 否
+        Row autoIndex = R("自动叠加对应大盘", 34041, Follows::Dialog, "提示");  // 是否换成百分比坐标? answered 否
         autoIndex.after = 34041;
         std::vector<Row> r = {
             back,
             intraday,
             R("个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)),
             R("主图指标", 33253, Follows::Dialog, "请选择主图的指标公式"),
-            R("区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),   // "乙翊实业 区间统计"
+            R("区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),  // "乙翊实业 区间统计"
             R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown", Plain(VK_RETURN)),
             R("叠加指定股票", 33179, Follows::Dialog, "选择叠加的股票", Ctrl('O')),
             autoIndex,
@@ -101,7 +101,7 @@ const std::vector<Row>& MainPaneRows()
             Mark("后复权", 33096, kNoAdjust, Ctrl('B')),
             R("定点复权", 33098, Follows::Dialog, "定点复权设置", Ctrl('N')),
             Mark("不复权", 33095, kNoAdjust),
-            R("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R')),   // "乙翊实业(000887)所属板块"
+            R("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R')),  // "乙翊实业(000887)所属板块"
             Mark("标记①", 33671, kNoMark),
             Mark("标记②", 33672, kNoMark),
             Mark("标记③", 33673, kNoMark),
@@ -131,12 +131,9 @@ const std::map<UINT, const char*>& MainPaneLeftOut()
             {33173, "信息地雷 shows the stock's information mines, none in the stand-in information host"},
             {32977, "投资日记 edits the stock's diary in the chart's own pane, drawn only"},
         };
-        for (UINT id = 4200; id <= 4211; ++id)
-            m[id] = kPeriodsThere;
-        for (UINT id = 4220; id <= 4222; ++id)
-            m[id] = kPeriodsThere;
-        for (UINT id = 21211; id <= 21216; ++id)
-            m[id] = kAxesThere;
+        for (UINT id = 4200; id <= 4211; ++id) m[id] = kPeriodsThere;
+        for (UINT id = 4220; id <= 4222; ++id) m[id] = kPeriodsThere;
+        for (UINT id = 21211; id <= 21216; ++id) m[id] = kAxesThere;
         return m;
     }();
     return out;
@@ -159,19 +156,23 @@ const std::vector<Row> kAxisRows = {
 // The period box's menu (place 5): the periods and the period chart's kinds. The menu names the keyboard
 // wizard's codes beside the periods (91 .. 912): typed, they go to the wizard, not to a key of the chart.
 const std::vector<Row> kPeriodRows = {
-    Mark("1分钟图", 4200, kDay),  Mark("5分钟图", 4201, kDay),  Mark("15分钟图", 4202, kDay),
-    Mark("30分钟图", 4203, kDay), Mark("60分钟图", 4204, kDay), Mark("多分钟图", 4205, kDay),
-    Mark("日线图", 4206, kDay),   Mark("周线图", 4207, kDay),   Mark("月线图", 4208, kDay),
-    Mark("多日线图", 4209, kDay), Mark("季线图", 4210, kDay),   Mark("年线图", 4211, kDay),
+    Mark("1分钟图", 4200, kDay),          Mark("5分钟图", 4201, kDay),          Mark("15分钟图", 4202, kDay),
+    Mark("30分钟图", 4203, kDay),         Mark("60分钟图", 4204, kDay),         Mark("多分钟图", 4205, kDay),
+    Mark("日线图", 4206, kDay),           Mark("周线图", 4207, kDay),           Mark("月线图", 4208, kDay),
+    Mark("多日线图", 4209, kDay),         Mark("季线图", 4210, kDay),           Mark("年线图", 4211, kDay),
     Mark("常规周期图", 4220, kPlainKind), Mark("涨跌周期图", 4221, kPlainKind), Mark("圈叉图", 4222, kPlainKind),
 };
 
 // The menus a right click opens only on an object of the chart: the selected indicator's (place 2), the right
 // drag's (3), a drawn line's (6) and an overlaid stock's bars' (7).
-constexpr const char* kOnIndicator = "the selected indicator's menu opens only with the pointer on an indicator's line, "
-                                     "which moves with the live bars: not driven";
+constexpr const char* kOnIndicator =
+    "the selected indicator's menu opens only with the pointer on an indicator's line, "
+    "which moves with the live bars: not driven";
 const std::map<UINT, const char*> kObjectLeftOut = {
-    {33064, kOnIndicator}, {33045, kOnIndicator}, {33254, kOnIndicator}, {33255, kOnIndicator},
+    {33064, kOnIndicator},
+    {33045, kOnIndicator},
+    {33254, kOnIndicator},
+    {33255, kOnIndicator},
     {33256, "区间统计 of a right drag over the bars: the runner clicks, it does not drag"},
     {4125, "删除画线 is offered only on a drawn line"},
     {33272, "删除叠加股票 is offered only on an overlaid stock's bars"},
@@ -195,7 +196,8 @@ void ExpectEveryItem(const char* menu, int place, const std::vector<std::vector<
     for (const auto& [command, text] : items) {
         seen.insert(command);
         const bool out = leftOut.count(command) || elsewhere.count(command);
-        EXPECT_TRUE(rows.count(command) || out) << menu << ": " << text << " (" << command << ") is neither a row nor left out";
+        EXPECT_TRUE(rows.count(command) || out)
+            << menu << ": " << text << " (" << command << ") is neither a row nor left out";
         EXPECT_FALSE(rows.count(command) && out) << menu << ": " << text << " is both";
     }
     for (const auto& [command, n] : rows) {
@@ -203,8 +205,7 @@ void ExpectEveryItem(const char* menu, int place, const std::vector<std::vector<
         EXPECT_TRUE(seen.count(command)) << menu << ": " << command << " is no item of the menu";
     }
     size_t out = 0;
-    for (const auto& [command, why] : leftOut)
-        out += seen.count(command);
+    for (const auto& [command, why] : leftOut) out += seen.count(command);
     std::printf("%s: %zu rows (%zu drives), %zu left out, %zu driven in another of the chart's menus\n", menu, count,
                 2 * count + keys, out, seen.size() - rows.size() - out);
 }
@@ -227,8 +228,9 @@ protected:
             [&] {
                 for (int slot = 0; slot < 4; ++slot)
                     for (const ShownText& t : texts.Of(GetDlgItem(d.Active(), 0xE900), slot))
-                        if (const size_t at = t.text.find("MA5:"); at != std::string::npos && at + 4 < t.text.size() &&
-                                                                   std::isdigit(static_cast<unsigned char>(t.text[at + 4])))
+                        if (const size_t at = t.text.find("MA5:");
+                            at != std::string::npos && at + 4 < t.text.size() &&
+                            std::isdigit(static_cast<unsigned char>(t.text[at + 4])))
                             return true;
                 return false;
             },
@@ -257,26 +259,20 @@ protected:
 TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
 {
     std::set<UINT> mainPane;
-    for (const Row& row : MainPaneRows())
-        mainPane.insert(row.command);
-    for (const auto& [command, why] : MainPaneLeftOut())
-        mainPane.insert(command);
+    for (const Row& row : MainPaneRows()) mainPane.insert(row.command);
+    for (const auto& [command, why] : MainPaneLeftOut()) mainPane.insert(command);
     // The strips' menu shares the main pane's items: what is not a row of its own was driven or left out there.
     std::map<UINT, const char*> stripOut;
     for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, kAnywhereMenu)) {
         bool row = false;
-        for (const Row& r : kStripRows)
-            row |= r.command == command;
-        if (!row && MainPaneLeftOut().count(command))
-            stripOut[command] = MainPaneLeftOut().at(command);
+        for (const Row& r : kStripRows) row |= r.command == command;
+        if (!row && MainPaneLeftOut().count(command)) stripOut[command] = MainPaneLeftOut().at(command);
     }
     std::set<UINT> stripElsewhere;
     for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, kAnywhereMenu)) {
         bool row = false;
-        for (const Row& r : kStripRows)
-            row |= r.command == command;
-        if (!row && !stripOut.count(command))
-            stripElsewhere.insert(command);
+        for (const Row& r : kStripRows) row |= r.command == command;
+        if (!row && !stripOut.count(command)) stripElsewhere.insert(command);
     }
     for (UINT command : stripElsewhere)
         EXPECT_TRUE(mainPane.count(command)) << "the strips' menu: " << command << " is in no table";

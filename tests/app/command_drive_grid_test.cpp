@@ -18,9 +18,9 @@ using drive::Follows;
 using drive::Plain;
 using drive::Row;
 
-constexpr UINT kHomeCategory = 32851;   // 深沪Ａ股, the quote table's list after the login
-constexpr int kRowsMenu = 0;            // sub-menus of the grid's menu resource
-constexpr int kBlocksPopup = 3;         // 板块股票 in the rows' menu
+constexpr UINT kHomeCategory = 32851;  // 深沪Ａ股, the quote table's list after the login
+constexpr int kRowsMenu = 0;           // sub-menus of the grid's menu resource
+constexpr int kBlocksPopup = 3;        // 板块股票 in the rows' menu
 
 // A row of the table, right-clicked: its menu opens and the row becomes the current one.
 const drive::PopupPlace kRowsPlace = {"行情表", {300, 200}};
@@ -36,7 +36,7 @@ Row KeyedRow(const char* item, UINT command, Follows follows, const char* what, 
 // 深沪Ａ股, no list of the user's: 从当前板块中删除 is grey.
 const std::vector<Row> kContextRows = {
     {"打开", 32792, Follows::View, "组合图-"},
-    {"所属板块", 559, Follows::DialogHolding, "所属板块"},   // titled with the stock: "庚珏科技(000091)所属板块"
+    {"所属板块", 559, Follows::DialogHolding, "所属板块"},  // titled with the stock: "庚珏科技(000091)所属板块"
     KeyedRow("加入到板块", 32795, Follows::Dialog, "加入到板块", Ctrl('Z')),
     KeyedRow("从板块中删除", 32796, Follows::Dialog, "该股票包括在下列自定义板块中",
              drive::Key{'Z', true, true, false}),
@@ -74,8 +74,7 @@ std::vector<Row> ListRows(std::vector<int> path)
     std::vector<Row> rows;
     HMENU all = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_MENUS));
     HMENU popup = GetSubMenu(all, kRowsMenu);
-    for (int step : path)
-        popup = GetSubMenu(popup, step);
+    for (int step : path) popup = GetSubMenu(popup, step);
     for (int i = 0; i < GetMenuItemCount(popup); ++i) {
         texts.push_back(MenuText(popup, i));
         const char* item = texts.back().c_str();
@@ -128,8 +127,7 @@ protected:
     UINT GreyColumn(HMENU shown)
     {
         for (UINT id = kFirstColumnItem; id <= kLastColumnItem; ++id)
-            if (d.ShownState(id, shown).grey)
-                return id;
+            if (d.ShownState(id, shown).grey) return id;
         return 0;
     }
 
@@ -151,8 +149,7 @@ protected:
         const UINT original = ClickedColumn();
         ASSERT_NE(original, 0u) << "the column menu greys no item";
         for (UINT id = first; id <= last; ++id) {
-            if (id == original)
-                continue;
+            if (id == original) continue;
             const std::string name = std::string(kColumnPlace.name) + ": " + std::to_string(id);
             std::string why;
             HMENU shown = popup.Open(kColumnPlace, id, false, &why);

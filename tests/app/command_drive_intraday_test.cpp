@@ -19,12 +19,12 @@ using drive::Key;
 using drive::Plain;
 using drive::Row;
 
-constexpr UINT kQuickAnalysis = 33040;   // 功能 → 即时分析: the composite view on its intraday page
+constexpr UINT kQuickAnalysis = 33040;  // 功能 → 即时分析: the composite view on its intraday page
 constexpr const char* kChartTitle = "组合图-";
-constexpr int kIntradayMenu = 7;         // its place in menu 455
-constexpr UINT kKLinePage = 4331;        // 进入分时图, the K-line's item that turns back to the intraday chart
-constexpr UINT kKLineMenuItem = 33253;   // 主图指标, an item of the K-line's menu only
-constexpr UINT kStockBefore = 34019;     // 前只股票: the chart's stock before an index was shown
+constexpr int kIntradayMenu = 7;        // its place in menu 455
+constexpr UINT kKLinePage = 4331;       // 进入分时图, the K-line's item that turns back to the intraday chart
+constexpr UINT kKLineMenuItem = 33253;  // 主图指标, an item of the K-line's menu only
+constexpr UINT kStockBefore = 34019;    // 前只股票: the chart's stock before an index was shown
 
 // Where a user right-clicks the chart of today: its title row, right of its texts; on the K-line page the
 // same place is the main pane's title row (no bar or line under the pointer).
@@ -122,13 +122,12 @@ protected:
 TEST(IntradayMenuTable, EveryItemIsARowOrLeftOut)
 {
     size_t keys = 0;
-    for (const Row& row : ChartRows())
-        keys += row.key.vk != 0;
+    for (const Row& row : ChartRows()) keys += row.key.vk != 0;
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kIntradayMenu);
     ASSERT_FALSE(items.empty()) << "the program has no intraday chart's menu";
     drive::ExpectEveryItemOnce("", items, drive::CommandsOf(ChartRows()), kLeftOut);
-    std::printf("分时图's menu: %zu rows (%zu drives), %zu left out\n", ChartRows().size(), 2 * ChartRows().size() + keys,
-                kLeftOut.size());
+    std::printf("分时图's menu: %zu rows (%zu drives), %zu left out\n", ChartRows().size(),
+                2 * ChartRows().size() + keys, kLeftOut.size());
 }
 
 TEST_F(IntradayMenuDrive, PagesAndViews) { Drive(0, 6); }

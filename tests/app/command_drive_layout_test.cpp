@@ -30,8 +30,8 @@ namespace {
 using drive::Follows;
 using drive::Row;
 
-constexpr int kDesignMenu = 19;             // its place in menu 455
-constexpr UINT kDeleteCell = 33339;         // 删除单元
+constexpr int kDesignMenu = 19;      // its place in menu 455
+constexpr UINT kDeleteCell = 33339;  // 删除单元
 
 struct Content {
     const char* item;
@@ -41,22 +41,18 @@ struct Content {
 const std::vector<Content>& Contents()
 {
     static const std::vector<Content> contents = {
-        {"行情列表→所有市场", 33380}, {"行情列表→Ａ股", 33381},     {"行情列表→Ｂ股", 33382},
-        {"行情列表→权证", 33383},     {"行情列表→债券", 33384},     {"行情列表→基金", 33385},
-        {"行情列表→三板", 33386},     {"行情列表→组合", 33387},     {"行情列表→自选", 33388},
-        {"行情列表→地区▲", 33389},   {"行情列表→行业▲", 33390},   {"行情列表→概念▲", 33391},
-        {"行情列表→组合▲", 33392},   {"行情列表→自定▲", 33393},   {"行情列表→沪Ａ", 33397},
-        {"行情列表→深Ａ", 33398},     {"行情列表→中小", 33399},     {"综合排名", 33400},
-        {"普通走势图", 33401},        {"沪市大盘走势图", 33407},    {"深市大盘走势图", 33408},
-        {"普通K线图", 33409},         {"沪市大盘K线图", 33411},     {"深市大盘K线图", 33412},
-        {"行情信息", 33413},          {"简化行情信息", 33426},      {"详细分时成交", 33414},
-        {"简单分时成交", 33415},      {"详细分价表", 33416},        {"简单分价表", 33417},
-        {"CDP值", 33418},             {"详细分钟成交", 33419},      {"简单分钟成交表", 33420},
-        {"详细买卖盘", 33421},        {"简单买卖盘", 33422},        {"十档买卖盘", 33423},
-        {"买一卖一队列", 33424},      {"逐笔成交明细", 33425},      {"即时撤单排名", 33427},
-        {"累计撤单排名", 33428},      {"累计委托排名", 33429},      {"行业成交排名", 33430},
-        {"主力大单", 33432},          {"市场雷达", 33433},          {"服务器预警", 33434},
-        {"新闻信息", 33435},          {"卖家券商席位", 33436},      {"买家券商席位", 33437},
+        {"行情列表→所有市场", 33380}, {"行情列表→Ａ股", 33381},  {"行情列表→Ｂ股", 33382},  {"行情列表→权证", 33383},
+        {"行情列表→债券", 33384},     {"行情列表→基金", 33385},  {"行情列表→三板", 33386},  {"行情列表→组合", 33387},
+        {"行情列表→自选", 33388},     {"行情列表→地区▲", 33389}, {"行情列表→行业▲", 33390}, {"行情列表→概念▲", 33391},
+        {"行情列表→组合▲", 33392},    {"行情列表→自定▲", 33393}, {"行情列表→沪Ａ", 33397},  {"行情列表→深Ａ", 33398},
+        {"行情列表→中小", 33399},     {"综合排名", 33400},       {"普通走势图", 33401},     {"沪市大盘走势图", 33407},
+        {"深市大盘走势图", 33408},    {"普通K线图", 33409},      {"沪市大盘K线图", 33411},  {"深市大盘K线图", 33412},
+        {"行情信息", 33413},          {"简化行情信息", 33426},   {"详细分时成交", 33414},   {"简单分时成交", 33415},
+        {"详细分价表", 33416},        {"简单分价表", 33417},     {"CDP值", 33418},          {"详细分钟成交", 33419},
+        {"简单分钟成交表", 33420},    {"详细买卖盘", 33421},     {"简单买卖盘", 33422},     {"十档买卖盘", 33423},
+        {"买一卖一队列", 33424},      {"逐笔成交明细", 33425},   {"即时撤单排名", 33427},   {"累计撤单排名", 33428},
+        {"累计委托排名", 33429},      {"行业成交排名", 33430},   {"主力大单", 33432},       {"市场雷达", 33433},
+        {"服务器预警", 33434},        {"新闻信息", 33435},       {"卖家券商席位", 33436},   {"买家券商席位", 33437},
     };
     return contents;
 }
@@ -65,8 +61,11 @@ const std::vector<Content>& Contents()
 const std::vector<Row>& CellRows()
 {
     static const std::vector<Row> rows = {
-        {"左插入", 33335, Follows::View},         {"右插入", 33336, Follows::View}, {"上插入", 33337, Follows::View},
-        {"下插入", 33338, Follows::View},         {"删除单元", kDeleteCell, Follows::Box, "你确定删除此单元吗?"},
+        {"左插入", 33335, Follows::View},
+        {"右插入", 33336, Follows::View},
+        {"上插入", 33337, Follows::View},
+        {"下插入", 33338, Follows::View},
+        {"删除单元", kDeleteCell, Follows::Box, "你确定删除此单元吗?"},
     };
     return rows;
 }
@@ -109,10 +108,8 @@ const std::map<UINT, const char*> kLeftOut = {
 TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
 {
     std::vector<UINT> rows = drive::CommandsOf(SwitchRows());
-    for (const Content& c : Contents())
-        rows.push_back(c.command);
-    for (const Row& row : CellRows())
-        rows.push_back(row.command);
+    for (const Content& c : Contents()) rows.push_back(c.command);
+    for (const Row& row : CellRows()) rows.push_back(row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
     ASSERT_FALSE(items.empty()) << "the program has no design menu";
     // 删除单元 is one item driven twice: grey with one cell, asking with two.
@@ -123,11 +120,11 @@ TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
 
 namespace {
 
-constexpr UINT kNewBlankLayout = 33533;   // 定制版面 → 新建空白版面
-constexpr UINT kInsertLeft = 33335;       // 左插入
-constexpr UINT kEmptyContent = 33401;     // 普通走势图
+constexpr UINT kNewBlankLayout = 33533;  // 定制版面 → 新建空白版面
+constexpr UINT kInsertLeft = 33335;      // 左插入
+constexpr UINT kEmptyContent = 33401;    // 普通走势图
 constexpr const char* kBlankTitle = "定制版面-tmp";
-constexpr int kWizardEdit = 1024;         // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
+constexpr int kWizardEdit = 1024;  // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
 constexpr int kWizardList = 1026;
 constexpr const char* kDeleteQuestion = "你确定删除此单元吗?";
 // The blank layout's one cell, right-clicked in its middle.
@@ -136,8 +133,7 @@ const drive::PopupPlace kCellPlace = {"版面设置", {200, 150}};
 std::string Joined(const std::vector<ShownText>& texts)
 {
     std::string all;
-    for (const ShownText& t : texts)
-        all += t.text + "|";
+    for (const ShownText& t : texts) all += t.text + "|";
     return all;
 }
 
@@ -186,8 +182,7 @@ protected:
     {
         return [this, n](std::string* found) {
             drive::ItemState state;
-            if (!more.ShownItem(kCellPlace, kDeleteCell, &state, found))
-                return false;
+            if (!more.ShownItem(kCellPlace, kDeleteCell, &state, found)) return false;
             *found = std::string("the menu opened again shows 删除单元 ") + (state.grey ? "grey" : "enabled");
             return state.grey == (n == 1);
         };
@@ -205,7 +200,8 @@ protected:
     void ExpectCells(int n, const std::string& name)
     {
         std::string found;
-        EXPECT_TRUE(PumpUntil([&] { return Cells(n)(&found); }, kWindowWaitMs)) << name << ": not " << n << " cells, " << found;
+        EXPECT_TRUE(PumpUntil([&] { return Cells(n)(&found); }, kWindowWaitMs))
+            << name << ": not " << n << " cells, " << found;
     }
 
     // A cell row the one way: an insertion makes the second cell, put back by 删除单元 with its question
@@ -265,8 +261,7 @@ protected:
                     since = 0;
                     return false;
                 }
-                if (since == 0)
-                    since = GetTickCount() | 1;
+                if (since == 0) since = GetTickCount() | 1;
                 return GetTickCount() - since >= 500;
             },
             kWindowWaitMs))
@@ -276,11 +271,12 @@ protected:
         // An edit of another process tells its text only when asked with WM_GETTEXT.
         auto typed = [edit] {
             char text[32] = "";
-            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, nullptr);
+            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                nullptr);
             return std::string(text);
         };
-        ASSERT_TRUE(PumpUntil(
-            [&] { return typed() == "600" && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; }, kWindowWaitMs))
+        ASSERT_TRUE(PumpUntil([&] { return typed() == "600" && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
+                              kWindowWaitMs))
             << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
         drive::Press(VK_RETURN);
         ASSERT_TRUE(ExpectClosed(wizard));
@@ -312,14 +308,12 @@ TEST_F(LayoutMenuDrive, Switches)
 // 啦,偶受不了的啦!"); the five rows each way make five.
 TEST_F(LayoutMenuDrive, CellsByMessage)
 {
-    for (const Row& row : CellRows())
-        DriveCellRow(row, drive::PopupWay::Message);
+    for (const Row& row : CellRows()) DriveCellRow(row, drive::PopupWay::Message);
 }
 
 TEST_F(LayoutMenuDrive, CellsByMenu)
 {
-    for (const Row& row : CellRows())
-        DriveCellRow(row, drive::PopupWay::Click);
+    for (const Row& row : CellRows()) DriveCellRow(row, drive::PopupWay::Click);
 }
 
 // The contents whose unit draws words of its own in the blank layout's cell: each seen there, then the cell
@@ -329,15 +323,14 @@ TEST_F(LayoutMenuDrive, CellsByMenu)
 TEST_F(LayoutMenuDrive, DrawnContents)
 {
     const std::pair<UINT, const char*> drawn[] = {
-        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"}, {33411, "沪市综合"},
+        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"},   {33411, "沪市综合"},
         {33412, "深市成份"}, {33433, "市场雷达"}, {33434, "服务器预警"}, {33435, "最近新闻"},
     };
     std::vector<drive::StateRow> rows;
     for (const auto& [command, words] : drawn) {
         const char* item = "";
         for (const Content& c : Contents())
-            if (c.command == command)
-                item = c.item;
+            if (c.command == command) item = c.item;
         Row row{item, command, Follows::View};
         row.after = kEmptyContent;
         rows.push_back({row, CellSaying(words, true), CellSaying(words, false)});
@@ -349,7 +342,6 @@ TEST_F(LayoutMenuDrive, DrawnContents)
     EXPECT_TRUE(PumpUntil([&] { return CellSaying("MA5", true)(&found); }, kWindowWaitMs)) << found;
     CaptureWindow(d.frame, "command_drive_layout_contents");
 }
-
 
 namespace {
 
@@ -371,7 +363,7 @@ int Minutes(const std::vector<ShownText>& shown)
 // A content of one stock and what makes its unit that unit in the cell: its title, its column heads, its rows.
 struct StockContent {
     UINT command;
-    const char* what;                                         // for the failure's message
+    const char* what;  // for the failure's message
     std::function<bool(const std::vector<ShownText>&)> shows;
 };
 
@@ -392,8 +384,10 @@ const std::vector<StockContent>& StockContents(int share)
              [](const auto& t) { return Holding(t, "总笔") && !Holding(t, "委比"); }},
             {33418, "the CDP panel's \"多空平衡\"", [](const auto& t) { return Holding(t, "多空平衡"); }},
             {33419, "the minute list's title \"每分钟成交\"", [](const auto& t) { return Holding(t, "每分钟成交"); }},
-            {33420, "the short minute list's rows (ten minutes at least)", [](const auto& t) { return Minutes(t) >= 10; }},
-            {33421, "the order-book list's title \"详细买卖盘\"", [](const auto& t) { return Holding(t, "详细买卖盘"); }},
+            {33420, "the short minute list's rows (ten minutes at least)",
+             [](const auto& t) { return Minutes(t) >= 10; }},
+            {33421, "the order-book list's title \"详细买卖盘\"",
+             [](const auto& t) { return Holding(t, "详细买卖盘"); }},
             {33401, "the intraday chart's \"换手\"", [](const auto& t) { return Holding(t, "换手"); }},
         },
         {
@@ -402,11 +396,13 @@ const std::vector<StockContent>& StockContents(int share)
             {33423, "the ten levels' \"卖⑩\"", [](const auto& t) { return Holding(t, "卖⑩"); }},
             {33424, "the first level's queue: \"卖①\" without \"卖②\"",
              [](const auto& t) { return Holding(t, "卖①") && !Holding(t, "卖②"); }},
-            {33427, "the cancellations' \"委托价\"", [](const auto& t) { return Holding(t, "委卖撤单") && Holding(t, "委托价"); }},
+            {33427, "the cancellations' \"委托价\"",
+             [](const auto& t) { return Holding(t, "委卖撤单") && Holding(t, "委托价"); }},
             {33428, "the summed cancellations: \"委卖撤单\" without \"委托价\"",
              [](const auto& t) { return Holding(t, "委卖撤单") && !Holding(t, "委托价"); }},
             {33429, "the orders' ranking \"委卖排名\"", [](const auto& t) { return Holding(t, "委卖排名"); }},
-            {33430, "the industries' ranking \"行业成交额排名\"", [](const auto& t) { return Holding(t, "行业成交额排名"); }},
+            {33430, "the industries' ranking \"行业成交额排名\"",
+             [](const auto& t) { return Holding(t, "行业成交额排名"); }},
             {33432, "the big orders' title \"主力大单\"", [](const auto& t) { return Holding(t, "主力大单"); }},
         },
     };
@@ -433,8 +429,7 @@ bool IsCode(const std::string& text)
 const char* ItemOf(UINT command)
 {
     for (const Content& c : Contents())
-        if (c.command == command)
-            return c.item;
+        if (c.command == command) return c.item;
     return "";
 }
 
@@ -455,8 +450,7 @@ protected:
     void DriveStockContents(int share)
     {
         GiveStock();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         std::vector<drive::StateRow> rows;
         for (const StockContent& c : StockContents(share)) {
             Row row{ItemOf(c.command), c.command, Follows::View};
@@ -502,7 +496,7 @@ protected:
         more.DriveRows(rows, kCellPlace);
     }
 
-    static constexpr int kGridTabBar = 194;   // the grid's tab bar, a child of the view
+    static constexpr int kGridTabBar = 194;  // the grid's tab bar, a child of the view
 };
 
 TEST_F(LayoutContentDrive, GridContents1) { DriveGridContents(0); }

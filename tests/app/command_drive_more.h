@@ -24,13 +24,12 @@ using StateCheck = std::function<bool(std::string* found)>;
 struct StateRow {
     StateRow(Row r, StateCheck h = nullptr, StateCheck b = nullptr, bool frame = false, StateCheck r0 = nullptr)
         : row(r), holds(std::move(h)), back(std::move(b)), toFrame(frame), ready(std::move(r0))
-    {
-    }
+    {}
     Row row;
-    StateCheck holds;          // the row's outcome; null: the row's Follows, as the popup drive checks it
-    StateCheck back;           // after Row::after: the view as it was; null: the view's title as before
-    bool toFrame = false;      // the menu sends the choice to the frame: the message way goes there too
-    StateCheck ready;          // after Row::before, given first: the state the row starts from
+    StateCheck holds;      // the row's outcome; null: the row's Follows, as the popup drive checks it
+    StateCheck back;       // after Row::after: the view as it was; null: the view's title as before
+    bool toFrame = false;  // the menu sends the choice to the frame: the message way goes there too
+    StateCheck ready;      // after Row::before, given first: the state the row starts from
 };
 
 class StateDrive {
@@ -43,14 +42,13 @@ public:
     {
         HMENU menu = p.Open(place, command, false, why);
         if (!menu) {
-            d.EndMenu();   // a menu of another place may have opened
+            d.EndMenu();  // a menu of another place may have opened
             return false;
         }
         const Row row{"", command, Follows::View, ""};
         const ItemState at = p.Reach(row, menu, why);
         const bool reached = at.found;
-        if (reached)
-            *state = at;
+        if (reached) *state = at;
         if (!d.EndMenu()) {
             *why = "the menu did not end; " + d.FrontReport();
             return false;
@@ -93,8 +91,7 @@ public:
             PostMessageA(s.toFrame ? d.frame : pane, WM_COMMAND, row.command, 0);
         }
         if (row.follows == Follows::Grey) {
-            if (way != PopupWay::Click && way != PopupWay::ContextKey)
-                d.ExpectNothingOpened(name);
+            if (way != PopupWay::Click && way != PopupWay::ContextKey) d.ExpectNothingOpened(name);
         } else if (s.holds) {
             // The choice is taken once the menu has ended (a state read before may be the one before it).
             EXPECT_TRUE(PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs))
@@ -110,8 +107,7 @@ public:
             std::string found;
             EXPECT_TRUE(PumpUntil(
                 [&] {
-                    if (s.back)
-                        return s.back(&found);
+                    if (s.back) return s.back(&found);
                     found = "the view is \"" + CommandDrive::TitleOf(d.Active()) + "\", not \"" + titleBefore + "\"";
                     return CommandDrive::TitleOf(d.Active()) == titleBefore;
                 },
@@ -127,8 +123,7 @@ public:
         for (const StateRow& row : rows) {
             DriveRow(row, place, PopupWay::Message);
             DriveRow(row, place, PopupWay::Click);
-            if (row.row.key.vk)
-                DriveRow(row, place, PopupWay::Key);
+            if (row.row.key.vk) DriveRow(row, place, PopupWay::Key);
         }
     }
 

@@ -17,9 +17,9 @@ using drive::Follows;
 using drive::Row;
 using drive::StateRow;
 
-constexpr UINT kNewsView = 32998;       // 资讯 → 公告消息
+constexpr UINT kNewsView = 32998;  // 资讯 → 公告消息
 constexpr const char* kNewsTitle = "公告消息";
-constexpr int kNewsTextMenu = 6;        // its menu in the grid's menu resource
+constexpr int kNewsTextMenu = 6;  // its menu in the grid's menu resource
 constexpr int kSourceListId = 166, kTitleListId = 140;
 constexpr UINT kFullWindow = 32963;
 
@@ -89,12 +89,11 @@ protected:
 // reason.
 TEST(NewsTextMenuTable, EveryItemIsARowOrLeftOut)
 {
-    drive::CommandDrive d;   // the rows' checks are made, never called: no client runs
+    drive::CommandDrive d;  // the rows' checks are made, never called: no client runs
     drive::PopupDrive popup{d};
     const std::vector<StateRow> rows = NewsTextRows(popup);
     std::vector<UINT> commands;
-    for (const StateRow& row : rows)
-        commands.push_back(row.row.command);
+    for (const StateRow& row : rows) commands.push_back(row.row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kNewsTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no news text menu";
     drive::ExpectEveryItemOnce("", items, commands, kNewsTextLeftOut);

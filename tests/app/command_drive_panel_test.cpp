@@ -22,13 +22,13 @@ using drive::Follows;
 using drive::Row;
 using drive::StateRow;
 
-constexpr UINT kIntradayPage = 33040;   // 功能 → 即时分析: page 1, the intraday chart, side panel 1 (笔)
-constexpr UINT kKLinePage = 33041;      // 功能 → 技术分析: page 2, the K-line, side panel 5 (势)
+constexpr UINT kIntradayPage = 33040;  // 功能 → 即时分析: page 1, the intraday chart, side panel 1 (笔)
+constexpr UINT kKLinePage = 33041;     // 功能 → 技术分析: page 2, the K-line, side panel 5 (势)
 constexpr const char* kComTitle = "组合图-";
-constexpr int kSideTabsId = 196;        // the composite view's side tab bar
-constexpr UINT kFirstSideTab = 23277;   // the side tabs' commands, 笔 .. 卖
+constexpr int kSideTabsId = 196;       // the composite view's side tab bar
+constexpr UINT kFirstSideTab = 23277;  // the side tabs' commands, 笔 .. 卖
 constexpr UINT kZoomIn = 33275, kZoomOut = 33285;
-constexpr UINT kUnmark = 33670;          // 取消标记
+constexpr UINT kUnmark = 33670;  // 取消标记
 // Places of menu 455.
 constexpr int kSideMenu = 9, kSideZoomMenu = 10, kZoomedMenu = 11, kQuotePanelMenu = 15;
 
@@ -44,8 +44,7 @@ drive::StateCheck PanelShown(drive::StateDrive& more, int tab)
 {
     return [&more, tab](std::string* found) {
         drive::ItemState state;
-        if (!more.ShownItem(kSidePlace, kFirstSideTab + static_cast<UINT>(tab), &state, found))
-            return false;
+        if (!more.ShownItem(kSidePlace, kFirstSideTab + static_cast<UINT>(tab), &state, found)) return false;
         *found = "the side menu opened again shows tab " + std::to_string(tab) + "'s panel " +
                  (state.checked ? "checked" : "not checked");
         return state.checked;
@@ -66,8 +65,8 @@ drive::StateCheck SideColumnGone(drive::PopupDrive& popup)
 // back after. Outside the edition with broker seats the two seat panels are grey.
 std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab)
 {
-    static const char* const kNames[] = {"分时成交明细", "分价表", "逐笔成交明细", "详细买卖盘", "分时走势",
-                                         "大盘走势", "相关数值", "主力大单", "买家券商席位", "卖家券商席位"};
+    static const char* const kNames[] = {"分时成交明细", "分价表",   "逐笔成交明细", "详细买卖盘",   "分时走势",
+                                         "大盘走势",     "相关数值", "主力大单",     "买家券商席位", "卖家券商席位"};
     std::vector<StateRow> rows;
     for (int tab = 0; tab < 10; ++tab) {
         const UINT command = kFirstSideTab + static_cast<UINT>(tab);
@@ -76,8 +75,7 @@ std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab)
             continue;
         }
         Row row{kNames[tab], command, Follows::View};
-        if (tab != homeTab)
-            row.after = kFirstSideTab + static_cast<UINT>(homeTab);
+        if (tab != homeTab) row.after = kFirstSideTab + static_cast<UINT>(homeTab);
         rows.push_back({row, PanelShown(more, tab), PanelShown(more, homeTab)});
     }
     return rows;
@@ -104,12 +102,10 @@ std::vector<std::pair<UINT, std::string>> MenuItems(int place)
 }
 
 // The rows of one menu must be every item of it, once, or left out.
-void ExpectWhole(int place, const std::vector<StateRow>& rows,
-                        const std::map<UINT, const char*>& leftOut = {})
+void ExpectWhole(int place, const std::vector<StateRow>& rows, const std::map<UINT, const char*>& leftOut = {})
 {
     std::vector<UINT> commands;
-    for (const StateRow& row : rows)
-        commands.push_back(row.row.command);
+    for (const StateRow& row : rows) commands.push_back(row.row.command);
     const auto items = MenuItems(place);
     EXPECT_FALSE(items.empty()) << "menu 455 has no place " << place;
     drive::ExpectEveryItemOnce(std::to_string(place), items, commands, leftOut);
@@ -129,8 +125,8 @@ protected:
     void OpenHome(UINT command, int tab)
     {
         PostMessageA(d.frame, WM_COMMAND, command, 0);
-        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kComTitle, 0) == 0; },
-                              kWindowWaitMs))
+        ASSERT_TRUE(
+            PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kComTitle, 0) == 0; }, kWindowWaitMs))
             << ProcessWindowsReport(d.client.Id(), "no-view");
         d.home = d.Active();
         d.homeTitle = kComTitle;
@@ -155,8 +151,7 @@ std::vector<StateRow> SideZoomRows(drive::PopupDrive& popup, drive::StateDrive& 
     Row zoom{"放大", kZoomIn, Follows::View};
     zoom.after = kZoomOut;
     std::vector<StateRow> rows = {{zoom, SideColumnGone(popup), PanelShown(more, 0)}};
-    for (const StateRow& row : PanelRows(more, 0))
-        rows.push_back(row);
+    for (const StateRow& row : PanelRows(more, 0)) rows.push_back(row);
     return rows;
 }
 
@@ -181,8 +176,7 @@ std::vector<StateRow> QuotePanelRows(drive::StateDrive& more)
     auto checked = [&more](UINT command, bool on) -> drive::StateCheck {
         return [&more, command, on](std::string* found) {
             drive::ItemState state;
-            if (!more.ShownItem(kQuotePanelPlace, command, &state, found))
-                return false;
+            if (!more.ShownItem(kQuotePanelPlace, command, &state, found)) return false;
             *found = std::string("the menu opened again shows the mark ") + (state.checked ? "on" : "off");
             return state.checked == on;
         };

@@ -36,11 +36,12 @@ namespace drive {
 
 // Where a user opens the view's right-button menu.
 struct PopupPlace {
-    const char* name;          // for the failures' messages
-    POINT at;                  // in the view pane's client area; a negative coordinate counts from the right or bottom
-    bool contextKey = false;   // the view opens the same menu at the keyboard's menu key (VK_APPS; Shift+F10 is 权息资料)
-    bool toFrame = false;      // the menu gives its choice to the frame (a chart's menu), not to the view's pane: the
-                               // rows' messages and Row::after go there too
+    const char* name;  // for the failures' messages
+    POINT at;          // in the view pane's client area; a negative coordinate counts from the right or bottom
+    bool contextKey =
+        false;  // the view opens the same menu at the keyboard's menu key (VK_APPS; Shift+F10 is 权息资料)
+    bool toFrame = false;  // the menu gives its choice to the frame (a chart's menu), not to the view's pane: the
+                           // rows' messages and Row::after go there too
 };
 
 enum class PopupWay { Message, Click, ContextKey, Key };
@@ -48,14 +49,10 @@ enum class PopupWay { Message, Click, ContextKey, Key };
 inline const char* PopupWayName(PopupWay way)
 {
     switch (way) {
-    case PopupWay::Message:
-        return "WM_COMMAND to the view";
-    case PopupWay::Click:
-        return "the right click's menu by keyboard";
-    case PopupWay::ContextKey:
-        return "the context key's menu by keyboard";
-    case PopupWay::Key:
-        return "its key";
+    case PopupWay::Message: return "WM_COMMAND to the view";
+    case PopupWay::Click: return "the right click's menu by keyboard";
+    case PopupWay::ContextKey: return "the context key's menu by keyboard";
+    case PopupWay::Key: return "its key";
     }
     return "";
 }
@@ -78,10 +75,8 @@ inline std::vector<std::pair<UINT, std::string>> ProgramMenuItems(UINT menuId, i
         }
     };
     collect(menu ? GetSubMenu(menu, popupIndex) : nullptr, "");
-    if (menu)
-        DestroyMenu(menu);
-    if (program)
-        FreeLibrary(program);
+    if (menu) DestroyMenu(menu);
+    if (program) FreeLibrary(program);
     return items;
 }
 
@@ -93,8 +88,7 @@ inline void ExpectEveryItemOnce(const std::string& menu, const std::vector<std::
                                 const std::map<UINT, int>& times = {})
 {
     std::map<UINT, int> rows;
-    for (UINT command : rowCommands)
-        ++rows[command];
+    for (UINT command : rowCommands) ++rows[command];
     const std::string at = menu.empty() ? "" : menu + ": ";
     std::set<UINT> seen;
     for (const auto& [command, text] : items) {
@@ -116,8 +110,7 @@ inline void ExpectEveryItemOnce(const std::string& menu, const std::vector<std::
 inline std::vector<UINT> CommandsOf(const std::vector<Row>& rows)
 {
     std::vector<UINT> commands;
-    for (const Row& row : rows)
-        commands.push_back(row.command);
+    for (const Row& row : rows) commands.push_back(row.command);
     return commands;
 }
 
@@ -137,7 +130,8 @@ public:
         HWND pane = Pane();
         RECT r = {};
         GetClientRect(pane, &r);
-        POINT p = {place.at.x < 0 ? r.right + place.at.x : place.at.x, place.at.y < 0 ? r.bottom + place.at.y : place.at.y};
+        POINT p = {place.at.x < 0 ? r.right + place.at.x : place.at.x,
+                   place.at.y < 0 ? r.bottom + place.at.y : place.at.y};
         ClientToScreen(pane, &p);
         return p;
     }
@@ -188,8 +182,8 @@ public:
         }
         HMENU shown = nullptr;
         if (!PumpUntil([&] { return (shown = d.ShownMenuHolding(command)) != nullptr; }, 20000))
-            *why = std::string(byContextKey ? "the menu key" : "the right click") + " opened no menu holding the item; " +
-                   d.FrontReport();
+            *why = std::string(byContextKey ? "the menu key" : "the right click") +
+                   " opened no menu holding the item; " + d.FrontReport();
         return shown;
     }
 
@@ -224,14 +218,10 @@ public:
     static const char* MenuKeyName(WORD vk)
     {
         switch (vk) {
-        case VK_HOME:
-            return "Home";
-        case VK_DOWN:
-            return "Down";
-        case VK_RIGHT:
-            return "Right";
-        default:
-            return "Enter";
+        case VK_HOME: return "Home";
+        case VK_DOWN: return "Down";
+        case VK_RIGHT: return "Right";
+        default: return "Enter";
         }
     }
 
@@ -241,11 +231,10 @@ public:
     {
         PressInMenu(vk);
         int now = -1;
-        if (PumpUntil([&] { return (now = d.SelectedSteps(menu)) == steps; }, 20000))
-            return true;
+        if (PumpUntil([&] { return (now = d.SelectedSteps(menu)) == steps; }, 20000)) return true;
         const std::string shows = now == CommandDrive::kNoAnswer ? "the frame did not answer which item is selected"
                                   : now < 0                      ? "it shows none selected"
-                                                                 : "it shows the one at " + std::to_string(now) + " selected";
+                                            : "it shows the one at " + std::to_string(now) + " selected";
         *why = std::string(MenuKeyName(vk)) + " did not take the menu's selection to the item " +
                std::to_string(steps) + " Down presses from its first: " + shows + "; " + d.FrontReport();
         return false;
@@ -263,15 +252,12 @@ public:
             return place;
         }
         SettleMenuInput(menu);
-        if (!Step(menu, VK_HOME, 0, why))
-            return ItemState{};
+        if (!Step(menu, VK_HOME, 0, why)) return ItemState{};
         for (int i = 1; i <= place.steps; ++i)
-            if (!Step(menu, VK_DOWN, i, why))
-                return ItemState{};
+            if (!Step(menu, VK_DOWN, i, why)) return ItemState{};
         HMENU inside = menu;
         for (int inner : {place.subSteps, place.subSubSteps}) {
-            if (inner < 0)
-                break;
+            if (inner < 0) break;
             const std::vector<HMENU> before = d.ShownMenus();
             PressInMenu(VK_RIGHT);
             HMENU opened = nullptr;
@@ -289,8 +275,7 @@ public:
             }
             inside = opened;
             for (int i = 1; i <= inner; ++i)
-                if (!Step(inside, VK_DOWN, i, why))
-                    return ItemState{};
+                if (!Step(inside, VK_DOWN, i, why)) return ItemState{};
         }
         if (!d.ItemHighlighted(inside, row.command)) {
             *why = "the arrows reached another item than the frame said; " + d.FrontReport();
@@ -304,11 +289,9 @@ public:
     bool Choose(const Row& row, HMENU menu, std::string* why)
     {
         const ItemState state = Reach(row, menu, why);
-        if (!state.found)
-            return false;
+        if (!state.found) return false;
         if (row.follows == Follows::Grey) {
-            if (!d.EndMenu())
-                return Fail(why, "the menu did not end; " + d.FrontReport());
+            if (!d.EndMenu()) return Fail(why, "the menu did not end; " + d.FrontReport());
             return state.grey || Fail(why, "the menu shows the item enabled");
         }
         if (state.grey) {
@@ -334,8 +317,7 @@ public:
         // The choice before is taken once its menu has ended.
         PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs);
         HMENU menu = Open(place, row.command, false, why);
-        if (!menu)
-            return ItemState{};
+        if (!menu) return ItemState{};
         const ItemState state = Reach(row, menu, why);
         if (!d.EndMenu() && state.found) {
             *why = "the menu did not end; " + d.FrontReport();
@@ -378,8 +360,7 @@ public:
             PostMessageA(place.toFrame ? d.frame : pane, WM_COMMAND, row.command, 0);
         }
         if (row.follows == Follows::Grey) {
-            if (way != PopupWay::Click && way != PopupWay::ContextKey)
-                d.ExpectNothingOpened(name);
+            if (way != PopupWay::Click && way != PopupWay::ContextKey) d.ExpectNothingOpened(name);
         } else if (row.follows == Follows::Checked) {
             // A mark the view keeps (a period, a number of panes, a switch): the menu opened again shows the
             // item checked.
@@ -402,7 +383,8 @@ public:
                 << name << ": the control stayed " << (shownBefore ? "shown" : "hidden");
             if ((IsWindowVisible(control) != FALSE) != shownBefore) {
                 PostMessageA(d.frame, WM_COMMAND, row.command, 0);
-                EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) == shownBefore; }, kWindowWaitMs))
+                EXPECT_TRUE(
+                    PumpUntil([&] { return (IsWindowVisible(control) != FALSE) == shownBefore; }, kWindowWaitMs))
                     << name << ": given again, the control did not come back";
             }
         } else if (row.follows == Follows::Popup && row.control) {
@@ -413,8 +395,7 @@ public:
             HMENU menu = nullptr;
             PumpUntil(
                 [&] {
-                    if ((menu = Open(place, static_cast<UINT>(row.control), false, &why)) != nullptr)
-                        return true;
+                    if ((menu = Open(place, static_cast<UINT>(row.control), false, &why)) != nullptr) return true;
                     d.EndMenu();
                     return false;
                 },
@@ -442,10 +423,8 @@ public:
         for (const Row& row : rows) {
             DriveRow(row, place, PopupWay::Message);
             DriveRow(row, place, PopupWay::Click);
-            if (place.contextKey)
-                DriveRow(row, place, PopupWay::ContextKey);
-            if (row.key.vk)
-                DriveRow(row, place, PopupWay::Key);
+            if (place.contextKey) DriveRow(row, place, PopupWay::ContextKey);
+            if (row.key.vk) DriveRow(row, place, PopupWay::Key);
         }
     }
 

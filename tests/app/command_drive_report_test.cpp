@@ -53,7 +53,8 @@ const std::vector<Row> kHotRows = {
 };
 
 // Items of the pages' menus the drive leaves out, with the reason.
-constexpr const char* kListStep = "股票类型切换 steps the report's list, drawn in the report only, not seen from outside";
+constexpr const char* kListStep =
+    "股票类型切换 steps the report's list, drawn in the report only, not seen from outside";
 const std::map<UINT, const char*> kHistoryLeftOut = {
     {33071, "前交易日 steps the report's day, drawn in the report only, not seen from outside"},
     {33070, "后交易日 steps the report's day, drawn in the report only, not seen from outside"},
@@ -63,7 +64,8 @@ const std::map<UINT, const char*> kStrengthLeftOut = {
     {33076, "设为基准 makes the current row the benchmark, drawn in the report only"},
     {33066, kListStep},
 };
-constexpr const char* kPeriodKind = "the period report's kind, drawn in the report only (the main menu's drive opens each)";
+constexpr const char* kPeriodKind =
+    "the period report's kind, drawn in the report only (the main menu's drive opens each)";
 const std::map<UINT, const char*> kPeriodLeftOut = {
     {33084, kPeriodKind}, {33085, kPeriodKind}, {33086, kPeriodKind}, {33087, kPeriodKind}, {33066, kListStep},
 };
@@ -71,8 +73,12 @@ constexpr const char* kHotCategory = "the hot blocks' category, drawn in the rep
 const std::map<UINT, const char*> kHotLeftOut = {
     {33079, "打开板块 opens the block of the report's current row in the quote table's place: not driven yet, "
             "what it shows hangs on the hot-block report's rows"},
-    {33167, kHotCategory}, {33168, kHotCategory}, {33169, kHotCategory}, {33170, kHotCategory},
-    {33171, kHotCategory}, {33172, kHotCategory},
+    {33167, kHotCategory},
+    {33168, kHotCategory},
+    {33169, kHotCategory},
+    {33170, kHotCategory},
+    {33171, kHotCategory},
+    {33172, kHotCategory},
     {33074, "今日热门板块 sets the report's days to today, drawn in the report only"},
 };
 
@@ -111,7 +117,8 @@ protected:
 
 // Each page's table holds every item of its menu as the program has it, once, or leaves it out with its
 // reason.
-void ExpectEveryItem(const char* page, int popupIndex, const std::vector<Row>& table, const std::map<UINT, const char*>& leftOut)
+void ExpectEveryItem(const char* page, int popupIndex, const std::vector<Row>& table,
+                     const std::map<UINT, const char*>& leftOut)
 {
     const auto items = drive::ProgramMenuItems(IDR_REPORT_MENU, popupIndex);
     ASSERT_FALSE(items.empty()) << "the program has no menu for " << page;

@@ -53,7 +53,6 @@ std::vector<MenuItem> ResourceMenuItems()
     return items;
 }
 
-
 using drive::Ctrl;
 using drive::Plain;
 using drive::Shift;
@@ -113,7 +112,7 @@ const std::vector<Row> kFunctionRows = {
     {"条件预警→条件预警设置", 33619, Follows::Dialog, "条件预警设置"},
     {"条件预警→条件预警开关", 33617, Follows::Checked},
     {"条件预警→条件预警列表", 33618, Follows::Box, "条件预警还没有打开"},
-    {"条件预警→服务器智能预警", 33620, Follows::Grey},   // the stand-in host grants no server alerts
+    {"条件预警→服务器智能预警", 33620, Follows::Grey},  // the stand-in host grants no server alerts
     {"股票组合计算", 32979, Follows::Dialog, "股票组合计算"},
     {"个人理财", 624, Follows::Box, "个人理财"},
     {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
@@ -162,7 +161,7 @@ const std::vector<Row> kQuoteRows = {
     {"指数→巨潮小盘", 33636, Follows::View, "组合图-综合小盘"},
     {"指数→巨潮A指", 33637, Follows::View, "组合图-综合Ａ指"},
     {"指数→巨潮B指", 33638, Follows::View, "组合图-综合Ｂ指"},
-    {"星空图", 9060, Follows::Grey},   // the advanced-quotes library is not part of this build
+    {"星空图", 9060, Follows::Grey},  // the advanced-quotes library is not part of this build
 };
 
 // 分析 (Alt+A).
@@ -204,7 +203,7 @@ const std::vector<Row> kInfoRows = {
     {"公告消息", 32998, Follows::View, "公告消息"},
     {"资讯系统", 620, Follows::View, "财经资讯"},
     {"即时新闻", 33584, Follows::Box, "执行即时新闻程序失败"},
-    {"外挂资讯", 33310, Follows::Grey},   // no outside information program is configured
+    {"外挂资讯", 33310, Follows::Grey},  // no outside information program is configured
     {"结构化资料(XBRL)", 33601, Follows::View, "网站资讯"},
     {"公告原文(PDF)", 33602, Follows::View, "网站资讯"},
     {"图解财报", 33613, Follows::View, "网站资讯"},
@@ -264,7 +263,6 @@ protected:
 
 }  // namespace
 
-
 // The table holds every item of the main menu as the program's resources have it, once, or leaves it out
 // with its reason; and the rows' counts for the record.
 TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
@@ -279,8 +277,7 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
         }
     std::set<UINT> seen;
     for (const MenuItem& item : ResourceMenuItems()) {
-        if (!seen.insert(item.command).second)
-            continue;   // 定制切换标签 is in two popups
+        if (!seen.insert(item.command).second) continue;  // 定制切换标签 is in two popups
         EXPECT_TRUE(rows.count(item.command) || kLeftOut.count(item.command))
             << item.text << " (" << item.command << ") is neither a row nor left out";
         EXPECT_FALSE(rows.count(item.command) && kLeftOut.count(item.command)) << item.text << " is both";

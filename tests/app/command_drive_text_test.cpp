@@ -15,9 +15,9 @@ namespace {
 using drive::Follows;
 using drive::Row;
 
-constexpr UINT kCompanyText = 622;        // 功能 → 个股资料
+constexpr UINT kCompanyText = 622;  // 功能 → 个股资料
 constexpr const char* kTextTitle = "个股资料-";
-constexpr int kCompanyTextMenu = 3;       // its menu in the grid's menu resource
+constexpr int kCompanyTextMenu = 3;  // its menu in the grid's menu resource
 
 // The text, right-clicked (below the source boxes at its top).
 const drive::PopupPlace kTextPlace = {"个股资料", {400, 300}};

@@ -16,7 +16,7 @@ namespace {
 
 struct Provider {
     std::vector<CALCBAR> bars;
-    int fetches = 0;    // calls that asked for the bar count
+    int fetches = 0;  // calls that asked for the bar count
     int lastType = -1;
     std::string code;
 };
@@ -25,8 +25,7 @@ Provider g_provider;
 int32_t __stdcall ServeBars(const char* code, int16_t, int16_t type, void* buffer, int16_t count, tag_NTime, tag_NTime,
                             uint8_t, uint32_t)
 {
-    if (type > 11)
-        return 0;
+    if (type > 11) return 0;
     const int n = static_cast<int>(g_provider.bars.size());
     if (count == -1) {
         ++g_provider.fetches;
@@ -34,8 +33,7 @@ int32_t __stdcall ServeBars(const char* code, int16_t, int16_t type, void* buffe
         g_provider.code = code;
         return n;
     }
-    if (!buffer || count < 0)
-        return 0;
+    if (!buffer || count < 0) return 0;
     const int take = count < n ? count : n;
     std::memcpy(buffer, g_provider.bars.data() + (n - take), static_cast<size_t>(take) * sizeof(CALCBAR));
     return take;
@@ -58,15 +56,14 @@ protected:
     void SetUp() override
     {
         g_provider = Provider();
-        g_provider.bars = zcalc_test::SmallSeries();   // C crosses above MA(C,2) on the last bar
+        g_provider.bars = zcalc_test::SmallSeries();  // C crosses above MA(C,2) on the last bar
         ASSERT_EQ(calc.Init(folder.c_str(), folder.c_str(), "", ""), 1);
         calc.RegisterDataIO(ServeBars);
         cross = calc.GetIndexNo(1, "均线金叉");
         ASSERT_GE(cross, 0);
         CondFormulaSlot free = Slot("", 5, 0, 0);
         free.number = -1;
-        for (AlertCondSlot& s : slots)
-            s = StoredCondSlot(free);
+        for (AlertCondSlot& s : slots) s = StoredCondSlot(free);
         std::strcpy(stock.code, "600000");
         stock.market = 1;
         quote.last = 12.0f;
@@ -100,7 +97,7 @@ TEST_F(CondFormula, AHoldingConditionRaisesOneHitPerStockAndFormula)
 {
     slots[0] = StoredCondSlot(Slot("均线金叉", 5, 1, 2));
     EXPECT_EQ(Run(), std::vector<int>({1}));
-    EXPECT_EQ(g_provider.lastType, 4);   // the day period's code
+    EXPECT_EQ(g_provider.lastType, 4);  // the day period's code
     EXPECT_EQ(g_provider.code, "600000");
     ASSERT_EQ(monitor.Hits().size(), 1u);
     EXPECT_EQ(monitor.Hits()[0].type, COND_FORMULA_BASE + cross);
@@ -114,7 +111,7 @@ TEST_F(CondFormula, AHoldingConditionRaisesOneHitPerStockAndFormula)
 
 TEST_F(CondFormula, AConditionThatDoesNotHoldOnTheLastBarRaisesNothing)
 {
-    g_provider.bars.pop_back();   // ... 11 10 10: no cross on the last bar
+    g_provider.bars.pop_back();  // ... 11 10 10: no cross on the last bar
     slots[0] = StoredCondSlot(Slot("均线金叉", 5, 1, 2));
     EXPECT_TRUE(Run().empty());
     EXPECT_TRUE(monitor.Hits().empty());
@@ -134,15 +131,14 @@ TEST_F(CondFormula, MissingFormulasFreeTheirSlotsAndDisabledOnesAreSkipped)
 
 TEST_F(CondFormula, AnIntradaySlotRunsOncePerBarUnlessTheQuoteMoved)
 {
-    g_provider.bars.pop_back();   // no hit: every evaluation stays visible as a fetch
-    slots[0] = StoredCondSlot(Slot("均线金叉", 1, 1, 2));   // 5 minutes
+    g_provider.bars.pop_back();                            // no hit: every evaluation stays visible as a fetch
+    slots[0] = StoredCondSlot(Slot("均线金叉", 1, 1, 2));  // 5 minutes
     Run();
     EXPECT_EQ(g_provider.lastType, 0);
     EXPECT_EQ(g_provider.fetches, 1);
     // The same bar and the same quote: not due.
     int sameBar = clock.nowMinute;
-    while (GetBarCountAt(sameBar + 1, 0, clock.sessions, 1) == GetBarCountAt(600, 0, clock.sessions, 1))
-        ++sameBar;
+    while (GetBarCountAt(sameBar + 1, 0, clock.sessions, 1) == GetBarCountAt(600, 0, clock.sessions, 1)) ++sameBar;
     clock.nowMinute = sameBar;
     Run();
     EXPECT_EQ(g_provider.fetches, 1);

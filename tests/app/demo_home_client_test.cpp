@@ -40,16 +40,14 @@ std::string TextOf(HWND window)
 HWND PaneTree(HWND bar, const std::string& title)
 {
     for (HWND page = GetWindow(bar, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-        if (TextOf(page) == title)
-            return FindWindowExA(page, nullptr, "SysTreeView32", nullptr);
+        if (TextOf(page) == title) return FindWindowExA(page, nullptr, "SysTreeView32", nullptr);
     return nullptr;
 }
 
 int Count(HWND window, UINT message)
 {
     DWORD_PTR count = 0;
-    if (!window || !SendMessageTimeoutA(window, message, 0, 0, SMTO_NORMAL, 5000, &count))
-        return -1;
+    if (!window || !SendMessageTimeoutA(window, message, 0, 0, SMTO_NORMAL, 5000, &count)) return -1;
     return static_cast<int>(count);
 }
 
@@ -90,10 +88,11 @@ TEST(DemoHomeClient, InformationPanesAndCompanyBulletinsHoldTheirItems)
     CreateDirectoryA(served.c_str(), nullptr);
     launcher::StandInHosts hosts;
     ASSERT_TRUE(hosts.Start(market, served, 0, &error)) << error;
-    const launcher::HostPorts ports = {hosts.quote->Port(), hosts.ext->Port(), hosts.info->Port(), hosts.station->Port()};
+    const launcher::HostPorts ports = {hosts.quote->Port(), hosts.ext->Port(), hosts.info->Port(),
+                                       hosts.station->Port()};
     ASSERT_TRUE(launcher::WriteConnectConfig(home, ports, &error)) << error;
     WriteText(fixture::UserFolderOf(home) + "user.ini", "[Other]\r\nStartTips=0\r\n");
-    SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");   // as the launcher starts the client
+    SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
 
     {
         ClientProcess client;
@@ -106,7 +105,8 @@ TEST(DemoHomeClient, InformationPanesAndCompanyBulletinsHoldTheirItems)
         for (const char* pane : {"网站", "资讯", "财经"}) {
             // The pages not shown are made once the frame has painted.
             HWND tree = nullptr;
-            ASSERT_TRUE(PumpUntil([&] { return (tree = PaneTree(bar, pane)) != nullptr; }, 30000)) << "no " << pane << " pane";
+            ASSERT_TRUE(PumpUntil([&] { return (tree = PaneTree(bar, pane)) != nullptr; }, 30000))
+                << "no " << pane << " pane";
             EXPECT_TRUE(PumpUntil([&] { return Count(tree, TVM_GETCOUNT) > 2; }, 60000))
                 << "the " << pane << " pane holds " << Count(tree, TVM_GETCOUNT) << " items";
         }
@@ -121,8 +121,7 @@ TEST(DemoHomeClient, InformationPanesAndCompanyBulletinsHoldTheirItems)
         const int firstHostRow = rows - 2 - standin_info::kBulletinCategories;
         ASSERT_GE(firstHostRow, 1);
         for (int category = 0; category < standin_info::kBulletinCategories; ++category) {
-            if (standin_info::BulletinCategoryKind(category) == 117)
-                continue;   // one text, no titles
+            if (standin_info::BulletinCategoryKind(category) == 117) continue;  // one text, no titles
             PostMessageA(GetParent(sources), kNewsViewCommand, static_cast<WPARAM>(701 + firstHostRow + category), 0);
             const int expected = standin_info::BulletinTitleCount(category);
             EXPECT_TRUE(PumpUntil([&] { return Count(titles, LVM_GETITEMCOUNT) == expected; }, 60000))

@@ -33,7 +33,6 @@ inline void CALLBACK RunScript(HWND dialog, UINT, UINT_PTR id, DWORD)
 inline LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_INITDIALOG)
-        ::SetTimer(call->hwnd, 0x5C, 20, RunScript);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) ::SetTimer(call->hwnd, 0x5C, 20, RunScript);
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

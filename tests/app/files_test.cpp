@@ -16,7 +16,10 @@ namespace {
 
 class ReadOnly {
 public:
-    explicit ReadOnly(std::string path) : m_path(std::move(path)) { SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY); }
+    explicit ReadOnly(std::string path) : m_path(std::move(path))
+    {
+        SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
     ~ReadOnly() { SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL); }
 
 private:
@@ -67,7 +70,7 @@ TEST(ShellFiles, ColumnFilesRoundTripThroughTheFolder)
     changed.lists[6][0] = 42;
     changed.widths[5] = 13;
     changed.mainList[3] = 99;
-    changed.mainList[60] = 99;      // not kept: entries 51-87 are always the built-in ones
+    changed.mainList[60] = 99;  // not kept: entries 51-87 are always the built-in ones
     changed.priceAlertCount = 1;
     std::strcpy(changed.priceAlerts[0].code, "600001");
     changed.monitored.push_back(MonitorStockRecord{});

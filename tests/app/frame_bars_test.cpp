@@ -32,8 +32,7 @@ std::string ShownPage(HWND bar)
     for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char title[64] = "";
         GetWindowTextA(child, title, sizeof title);
-        if (IsWindowVisible(child) && title[0] != '\0')
-            return title;
+        if (IsWindowVisible(child) && title[0] != '\0') return title;
     }
     return std::string();
 }
@@ -41,8 +40,7 @@ std::string ShownPage(HWND bar)
 int MdiChildren(HWND mdi)
 {
     int n = 0;
-    for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        ++n;
+    for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++n;
     return n;
 }
 
@@ -59,8 +57,7 @@ void CtrlKey(BYTE key)
 bool AnswerBox(DWORD pid, const char* text)
 {
     HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying(text));
-    if (!box)
-        return false;
+    if (!box) return false;
     const bool exactly = GbkText(GetDlgItem(box, 0xFFFF)) == text;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return ExpectClosed(box) && exactly;
@@ -81,8 +78,8 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
               "[Integrity]\r\nChatAreaNum=3\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatAreaStr02=地雷\r\n"
               "AreaType02=4\r\nChatAreaStr03=日记\r\nAreaType03=6\r\n");
     // The tree starts shown on 股票, the assist area hidden (its pages are told to load when it is first shown).
-    WriteText(user + "user.ini",
-              "[Other]\r\nbTreeShow=1\r\nbRestShow=0\r\nLastTreeSel=3\r\nFullScreenNotify=0\r\nActTogether=1\r\nToolBarPos=2\r\n");
+    WriteText(user + "user.ini", "[Other]\r\nbTreeShow=1\r\nbRestShow=0\r\nLastTreeSel=3\r\nFullScreenNotify="
+                                 "0\r\nActTogether=1\r\nToolBarPos=2\r\n");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -186,8 +183,7 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
         UINT id;
         int picture;
     } pictures[] = {{33235, 12}, {33274, 39}, {33292, 41}, {4104, 13}, {6002, 18}, {33263, 40}};
-    for (const auto& p : pictures)
-        EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, p.id, 0), p.picture) << p.id;
+    for (const auto& p : pictures) EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, p.id, 0), p.picture) << p.id;
     EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_bars_group2"));
     SendMessageA(main, kSetToolbarGroup, 6, 0);

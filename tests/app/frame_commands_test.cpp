@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr UINT kCloseToolWindow = 0xA7;     // the frame's UM_CLOSE_TOOLWINDOW, WM_NCMBUTTONDOWN's number
+constexpr UINT kCloseToolWindow = 0xA7;  // the frame's UM_CLOSE_TOOLWINDOW, WM_NCMBUTTONDOWN's number
 
 std::vector<HWND> Children(HWND mdiClient)
 {
@@ -39,7 +39,8 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -59,15 +60,19 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     // The composite page shows its tab bars, which the full-page list hides.
     auto shownChildren = [](HWND parent) {
         int n = 0;
-        EnumChildWindows(parent, [](HWND h, LPARAM count) {
-            *reinterpret_cast<int*>(count) += IsWindowVisible(h) ? 1 : 0;
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&n));
+        EnumChildWindows(
+            parent,
+            [](HWND h, LPARAM count) {
+                *reinterpret_cast<int*>(count) += IsWindowVisible(h) ? 1 : 0;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&n));
         return n;
     };
     const int fullPage = shownChildren(chart);
     PressKey(main, VK_ESCAPE);
-    EXPECT_TRUE(PumpUntil([&] { return shownChildren(chart) > fullPage; }, 10000)) << "Escape did not leave the full-page list";
+    EXPECT_TRUE(PumpUntil([&] { return shownChildren(chart) > fullPage; }, 10000))
+        << "Escape did not leave the full-page list";
     EXPECT_EQ(Active(mdi), chart);
     PressKey(main, VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid; }, 10000)) << "Escape did not go back";
@@ -90,7 +95,7 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_NE(WaitForProcessWindow(client.Id(), "#32770", 10000, "综合排名 - 中小企业"), nullptr);
     EXPECT_TRUE(IsWindow(ranking));
     // A real middle-button press on the frame's edge carries a hit-test code: every tool window stays.
-    PostMessageA(main, WM_COMMAND, 33000, 0);      // 市场雷达列表, offline: no question
+    PostMessageA(main, WM_COMMAND, 33000, 0);  // 市场雷达列表, offline: no question
     HWND radar = WaitForProcessWindow(client.Id(), "#32770", 10000, "市场雷达[已关闭]");
     ASSERT_NE(radar, nullptr);
     for (WPARAM hit : {WPARAM(HTCAPTION), WPARAM(HTBORDER), WPARAM(HTMENU), WPARAM(HTNOWHERE)})
@@ -124,7 +129,7 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
         EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 8);
         EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), sheetCase.second);
         HWND apply = GetDlgItem(sheet, 0x3021);
-        EXPECT_TRUE(!apply || !IsWindowVisible(apply));     // no Apply button
+        EXPECT_TRUE(!apply || !IsWindowVisible(apply));  // no Apply button
         if (sheetCase.second == 1) {
             EXPECT_TRUE(CaptureWindow(sheet, "frame_commands_settings"));
         }

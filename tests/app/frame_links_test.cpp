@@ -42,7 +42,7 @@ protected:
     {
         quotehost::Switches switches;
         switches.hostTime = 103000;
-        switches.marketMinute = 630;   // 10:30: the session is running
+        switches.marketMinute = 630;  // 10:30: the session is running
         ASSERT_TRUE(online.Make(testing::UnitTest::GetInstance()->current_test_info()->name(), switches))
             << online.error;
         WriteText(online.user + "user.ini", kUserIni);
@@ -71,8 +71,7 @@ protected:
     HWND FirstDialog(std::string* said)
     {
         const std::vector<HWND> dialogs = Dialogs(client.process.Id());
-        if (dialogs.empty())
-            return nullptr;
+        if (dialogs.empty()) return nullptr;
         *said = Text(dialogs[0]) + ": " + DialogMessage(dialogs[0]);
         return dialogs[0];
     }

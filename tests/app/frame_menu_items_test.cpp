@@ -24,7 +24,7 @@ namespace {
 constexpr int kStatusBarId = 0xE801;
 constexpr UINT kStatusBarCommand = 59393;
 constexpr UINT kKLineCommand = 4330;
-constexpr UINT kConnectCommand = 33297;       // 连接行情主站
+constexpr UINT kConnectCommand = 33297;  // 连接行情主站
 
 void Key(BYTE key, DWORD flags = 0)
 {
@@ -70,7 +70,7 @@ protected:
                                            hosts.station->Port()};
         ASSERT_TRUE(launcher::WriteConnectConfig(home, ports, &error)) << error;
         WriteText(fixture::UserFolderOf(home) + "user.ini", "[Other]\r\nStartTips=0\r\n");
-        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");   // as the launcher starts the client
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
         std::string failure;
         frame = LogIn(client, home, &failure);
         SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
@@ -97,7 +97,8 @@ protected:
     {
         PostMessageA(frame, WM_COMMAND, command, 0);
         HWND chart = nullptr;
-        EXPECT_TRUE(PumpUntil([&] { return (chart = Active()) != grid && StartsWith(TextOf(chart), "组合图-"); }, 60000))
+        EXPECT_TRUE(
+            PumpUntil([&] { return (chart = Active()) != grid && StartsWith(TextOf(chart), "组合图-"); }, 60000))
             << "command " << command << " opened no chart: " << ProcessWindowsReport(client.Id(), "no-chart");
         return chart == grid ? nullptr : chart;
     }
@@ -152,9 +153,9 @@ TEST_F(FrameMenuItems, ConnectIsRefusedWhileOnlineWhateverViewIsActive)
         PostMessageA(frame, WM_COMMAND, kConnectCommand, 0);
         PostMessageA(frame, WM_COMMAND, 32160, 0);
         HWND popularity = ExpectWindow(client.Id(), WindowIs::Dialog("在线人气"));
-        EXPECT_EQ(FindProcessWindow(client.Id(), LoginDialog()), nullptr) << "连接行情主站 logged in again while online";
-        if (HWND login = FindProcessWindow(client.Id(), LoginDialog()))
-            PostMessageA(login, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(FindProcessWindow(client.Id(), LoginDialog()), nullptr)
+            << "连接行情主站 logged in again while online";
+        if (HWND login = FindProcessWindow(client.Id(), LoginDialog())) PostMessageA(login, WM_COMMAND, IDCANCEL, 0);
         ASSERT_NE(popularity, nullptr);
         PostMessageA(popularity, WM_CLOSE, 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(popularity); }, 30000));

@@ -30,8 +30,8 @@ std::string StatusText(HWND bar)
 {
     char text[512] = "";
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(2000),
-                             &copied))
+    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                             ScaledDeadline(2000), &copied))
         return std::string();
     return std::string(text, std::min<size_t>(copied, sizeof text - 1));
 }
@@ -42,8 +42,7 @@ double SlotPrice(const std::string& text, const char* name)
     const std::string key = std::string(name) + " ";
     const size_t at = text.find(key);
     double price = -1;
-    if (at == std::string::npos || std::sscanf(text.c_str() + at + key.size(), "%lf", &price) != 1)
-        return -1;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at + key.size(), "%lf", &price) != 1) return -1;
     return price;
 }
 
@@ -51,8 +50,7 @@ double SlotPrice(const std::string& text, const char* name)
 double HostPrice(quotehost::CQuoteHost& host, int market, const char* code)
 {
     quotehost::StockDay day;
-    if (!quotehost::BuildStockDay(host, market, code, &day))
-        return -2;
+    if (!quotehost::BuildStockDay(host, market, code, &day)) return -2;
     const QUOTERECORD quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host.GetSwitches()));
     return quote.last;
 }
@@ -71,7 +69,7 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     OnlineHome online;
     quotehost::Switches switches;
     switches.hostTime = 103000;
-    switches.marketMinute = 630;   // 10:30: the session is running
+    switches.marketMinute = 630;  // 10:30: the session is running
     ASSERT_TRUE(online.Make("frame_online", switches)) << online.error;
     const std::string& home = online.home;
     const std::string& user = online.user;

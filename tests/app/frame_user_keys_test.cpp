@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kTreeBarId = 246;
-constexpr int kTxtTextId = 211;      // the rich edit of the 个股资料 view
+constexpr int kTxtTextId = 211;  // the rich edit of the 个股资料 view
 constexpr int kTxtFirstButton = 711;
 
 void Key(BYTE key, DWORD flags = 0)
@@ -43,8 +43,7 @@ std::string BoxText(HWND box)
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char cls[32] = "";
         GetClassNameA(child, cls, sizeof cls);
-        if (_stricmp(cls, "Static") == 0)
-            all += TextOf(child);
+        if (_stricmp(cls, "Static") == 0) all += TextOf(child);
     }
     return all;
 }
@@ -67,8 +66,7 @@ BOOL CALLBACK FindTxtText(HWND window, LPARAM data)
 bool IsTxtView(HWND child)
 {
     HWND found = nullptr;
-    if (child)
-        EnumChildWindows(child, FindTxtText, reinterpret_cast<LPARAM>(&found));
+    if (child) EnumChildWindows(child, FindTxtText, reinterpret_cast<LPARAM>(&found));
     return found != nullptr;
 }
 
@@ -86,7 +84,8 @@ protected:
         ASSERT_FALSE(home.empty());
         std::string error;
         ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+        WriteText(home + "connect.cfg",
+                  "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
         main = StartClientOffline(*client, home);
         ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
         mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
@@ -95,7 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        client.reset();   // ends a client the test left running before its home goes
+        client.reset();  // ends a client the test left running before its home goes
         fixture::RemoveFolder(home);
     }
 
@@ -133,7 +132,7 @@ TEST_F(FrameUserKeys, F10AndF7ActInTheQuoteTableKLineIntradayChartAndReportView)
     ASSERT_NE(tree, nullptr);
     const struct {
         const char* view;
-        UINT command;   // 0: the quote table the client starts on
+        UINT command;  // 0: the quote table the client starts on
     } views[] = {{"quote table", 0}, {"K-line", 4330}, {"intraday chart", 4331}, {"report view", 33081}};
     HWND grid = Active(mdi);
     for (const auto& v : views) {
@@ -142,10 +141,13 @@ TEST_F(FrameUserKeys, F10AndF7ActInTheQuoteTableKLineIntradayChartAndReportView)
         else
             SendMessageA(mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(grid), 0);
         HWND shown = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            shown = Active(mdi);
-            return shown && !IsTxtView(shown) && (v.command ? shown != grid : shown == grid);
-        }, 30000)) << v.view << " did not open";
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                shown = Active(mdi);
+                return shown && !IsTxtView(shown) && (v.command ? shown != grid : shown == grid);
+            },
+            30000))
+            << v.view << " did not open";
         ASSERT_TRUE(Foreground(main)) << v.view;
         Key(VK_F10);
         EXPECT_TRUE(PumpUntil([&] { return IsTxtView(Active(mdi)); }, 30000))
@@ -160,8 +162,7 @@ TEST_F(FrameUserKeys, F10AndF7ActInTheQuoteTableKLineIntradayChartAndReportView)
         if (!before) {
             HWND info = nullptr;
             for (HWND page = GetWindow(tree, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-                if (TextOf(page) == "资讯")
-                    info = page;
+                if (TextOf(page) == "资讯") info = page;
             EXPECT_TRUE(info && IsWindowVisible(info)) << "the tree does not show its 资讯 page";
             Key(VK_F7);
             EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tree); }, 20000)) << "a second F7 left the tree";

@@ -27,7 +27,8 @@ LRESULT CopyData(HWND frame, size_t size, const char* text)
     copy.cbData = static_cast<DWORD>(size);
     copy.lpData = data.data();
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, ScaledDeadline(10000), &result);
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, ScaledDeadline(10000),
+                        &result);
     return static_cast<LRESULT>(result);
 }
 
@@ -48,12 +49,13 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
     const std::string user = fixture::UserFolderOf(home);
-    WriteText(home + "connect.cfg",
-              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
-              "[Other]\r\nOnlyOne=1\r\nPreName=岚峪晟\r\nShowVersoin=1\r\n"
-              "[Integrity]\r\nChatAreaNum=2\r\nChatAreaStr01=公告\r\nAreaType01=3\r\nChatAreaStr02=个股\r\nAreaType02=9\r\n"
-              "[VitalBtn]\r\nBtnNum=2\r\nBtnStr01=资讯\r\nBtnType01=1\r\nBtnStr02=外部\r\nBtnType02=0\r\n"
-              "BtnExecFile02=..\\outside.exe\r\n");
+    WriteText(
+        home + "connect.cfg",
+        "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
+        "[Other]\r\nOnlyOne=1\r\nPreName=岚峪晟\r\nShowVersoin=1\r\n"
+        "[Integrity]\r\nChatAreaNum=2\r\nChatAreaStr01=公告\r\nAreaType01=3\r\nChatAreaStr02=个股\r\nAreaType02=9\r\n"
+        "[VitalBtn]\r\nBtnNum=2\r\nBtnStr01=资讯\r\nBtnType01=1\r\nBtnStr02=外部\r\nBtnType02=0\r\n"
+        "BtnExecFile02=..\\outside.exe\r\n");
     WriteText(user + "user.ini",
               "[Other]\r\nbTreeShow=1\r\nbRestShow=1\r\nLastTreeSel=1\r\n[HOTKEY]\r\nBOSSKEY=1\r\nINFO=1\r\n");
 
@@ -101,12 +103,12 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         GetWindowRect(frame, &w);
         POINT client = {0, 0};
         ClientToScreen(frame, &client);
-        const int menuTop = client.y - GetSystemMetrics(SM_CYMENU) - w.top;   // window coordinates
+        const int menuTop = client.y - GetSystemMetrics(SM_CYMENU) - w.top;  // window coordinates
         const LPARAM at = MAKELPARAM(w.right - 55 + 4, w.top + menuTop + 9);
         SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, at);
         SendMessageA(frame, WM_NCLBUTTONUP, HTMENU, at);
         EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) != FALSE; })) << "the strip's minimise button";
-        SendMessageA(frame, WM_COMMAND, 33166, 0);   // restore (maximise again)
+        SendMessageA(frame, WM_COMMAND, 33166, 0);  // restore (maximise again)
         EXPECT_TRUE(PumpUntil([&] { return IsZoomed(frame) != FALSE; }));
     }
 
@@ -157,7 +159,7 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
             PostMessageA(batch, WM_COMMAND, IDCANCEL, 0);
             EXPECT_TRUE(PumpUntil([&] { return !IsWindow(batch); }));
         }
-        PostMessageA(frame, WM_COMMAND, 33562, 0);   // stop watching
+        PostMessageA(frame, WM_COMMAND, 33562, 0);  // stop watching
         EXPECT_TRUE(Responsive(frame));
     }
 

@@ -52,8 +52,7 @@ public:
     bool OnlyOpened(const std::string& text) const
     {
         for (const std::string& file : opened)
-            if (file != text)
-                return false;
+            if (file != text) return false;
         return !opened.empty();
     }
     std::vector<std::string> opened;
@@ -136,14 +135,15 @@ TEST(HostLinks, TheWebViewsFallbackPaneOpensOnlyWebAddresses)
     App();
     CWebBrowser2::SetDefaultBackEnd(CWebBrowser2::backEndFallback);
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "网页", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500, 300, nullptr, nullptr));
+    ASSERT_TRUE(
+        host.CreateEx(0, nullptr, "网页", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500, 300, nullptr, nullptr));
     CWebBrowser2 browser;
     ASSERT_TRUE(browser.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 260), &host, 363));
     for (const HostAddressRow& row : HostAddressRows()) {
         ShellRecorder shell;
         browser.Navigate(row.text.c_str());
         browser.UpdateWindow();
-        browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 45));   // on the address line
+        browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 45));  // on the address line
         EXPECT_EQ(shell.OnlyOpened(row.text), row.web) << Shown(row.text);
         if (!row.web) {
             EXPECT_TRUE(shell.opened.empty()) << Shown(row.text);
@@ -182,8 +182,7 @@ TEST(HostLinks, TheUpgradeAddressIsAWebAddressAtBothEnds)
         }
 
         // The client's side: the pending record holds at most 118 characters of it.
-        if (row.text.size() > 118)
-            continue;
+        if (row.text.size() > 118) continue;
         ::DeleteFileA((folder + "brisklift.log").c_str());
         PendingUpgradeRecord record = PendingUpgradeFromBytes("");
         record.flag = 1;
@@ -193,7 +192,8 @@ TEST(HostLinks, TheUpgradeAddressIsAWebAddressAtBothEnds)
         EXPECT_EQ(RunUpgradeCommand(nullptr, settings), usable) << Shown(row.text);
         if (usable) {
             EXPECT_TRUE(PumpUntil([&] { return !ReadText(folder + "brisklift.log").empty(); })) << Shown(row.text);
-            EXPECT_NE(ReadText(folder + "brisklift.log").find("brisklift " + row.text + "&zexw&6.01"), std::string::npos)
+            EXPECT_NE(ReadText(folder + "brisklift.log").find("brisklift " + row.text + "&zexw&6.01"),
+                      std::string::npos)
                 << Shown(row.text);
         } else {
             EXPECT_EQ(messages.Last(), "升级地址错误!") << Shown(row.text);

@@ -42,17 +42,16 @@ TEST(SharedImageTable, FillsEveryImageInOrderFromTheProgramsResources)
     const struct {
         int id;
         DWORD x, y;
-    } hotSpots[] = {{kCursorLink, 9, 1}, {kCursorSplitLeftRight, 15, 15}, {kCursorSplitTopBottom, 15, 15}, {407, 1, 30}};
+    } hotSpots[] = {
+        {kCursorLink, 9, 1}, {kCursorSplitLeftRight, 15, 15}, {kCursorSplitTopBottom, 15, 15}, {407, 1, 30}};
     for (const auto& c : hotSpots) {
         ICONINFO info = {};
         ASSERT_TRUE(GetIconInfo(table.Cursor(c.id), &info)) << c.id;
         EXPECT_FALSE(info.fIcon);
         EXPECT_EQ(info.xHotspot, c.x) << c.id;
         EXPECT_EQ(info.yHotspot, c.y) << c.id;
-        if (info.hbmColor)
-            DeleteObject(info.hbmColor);
-        if (info.hbmMask)
-            DeleteObject(info.hbmMask);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
     }
 
     // An icon drawn from the list shows its colours over a background (the mask leaves the corners).
@@ -66,8 +65,8 @@ TEST(SharedImageTable, FillsEveryImageInOrderFromTheProgramsResources)
     FillRect(dc, &all, white);
     DeleteObject(white);
     ASSERT_TRUE(ImageList_Draw(table.List(), table.IndexOf(481), dc, 0, 0, ILD_TRANSPARENT));
-    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));     // transparent corner
-    EXPECT_EQ(GetPixel(dc, 16, 20), RGB(255, 0, 0));       // the red rise mark
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // transparent corner
+    EXPECT_EQ(GetPixel(dc, 16, 20), RGB(255, 0, 0));    // the red rise mark
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -101,7 +100,7 @@ TEST(SharedImageTable, MissingImagesAreReportedAndKeepTheOthersInPlace)
     FillRect(dc, &all, white);
     DeleteObject(white);
     ImageList_Draw(table.List(), table.IndexOf(481), dc, 0, 0, ILD_TRANSPARENT);
-    EXPECT_EQ(GetPixel(dc, 16, 20), RGB(255, 255, 255));     // nothing drawn
+    EXPECT_EQ(GetPixel(dc, 16, 20), RGB(255, 255, 255));  // nothing drawn
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

@@ -33,31 +33,54 @@ const FileCase kFiles[] = {
     {"lines_without_equals", "[s]\r\nk\r\nk=5\r\nplain\r\nj=6\r\n  \r\n"},
     {"blanks", "  [s]  \r\n  k  =  v  w  \r\n\tj\t=\t\"q\"\t\r\n[ Other ]\r\nKey=7\r\n"},
     {"gbk_names", "[\xD0\xD0\xC7\xE9]\r\n\xC3\xFB\xB3\xC6=\xD6\xB5\r\n[\x81\x41]\r\nk=1\r\n[\x81\x61]\r\nk=2\r\n"},
-    {"gbk_brackets", "[\x81\x5D]\r\nk=1\r\n[a\x81\x5D" "b]\r\nk=2\r\n[\x81\x5B]\r\nk=3\r\n\x81\x5B" "s]\r\nk=4\r\n"},
-    {"ideographic_space", "[s]\r\nk=\xD6\xB5\xA1\xA1\r\n\xA1\xA1j\xA1\xA1=\xA1\xA1" "8\r\n"},
+    {"gbk_brackets", "[\x81\x5D]\r\nk=1\r\n[a\x81\x5D"
+                     "b]\r\nk=2\r\n[\x81\x5B]\r\nk=3\r\n\x81\x5B"
+                     "s]\r\nk=4\r\n"},
+    {"ideographic_space", "[s]\r\nk=\xD6\xB5\xA1\xA1\r\n\xA1\xA1j\xA1\xA1=\xA1\xA1"
+                          "8\r\n"},
     {"wide_letters", "[\xA3\xC1\xA3\xC2]\r\nk=1\r\n[\xA6\xA1]\r\nk=2\r\n[\xA7\xA1]\r\nk=3\r\n[s]\r\n\xA3\xC1=4\r\n"},
     {"quotes", "[s]\r\nk=\"x\"\r\nj='y'\r\na=\"\r\nb=\"c'\r\nc=\"\"\r\nd=' 5 '\r\n"},
     {"numbers", "[s]\r\nk=0x1F\r\nj=-0x10\r\na=0o17\r\nb=0b101\r\nc=4294967295\r\nd=99999999999\r\n"
                 "e= 12abc\r\nf=+7\r\ng=-\r\nh=1e3\r\ni=0X10\r\nl=000000000000000000000000000001\r\n"
-                "m=\xD6\xB5" "5\r\nn=-2147483648\r\n"},
+                "m=\xD6\xB5"
+                "5\r\nn=-2147483648\r\n"},
     {"repeats", "[s]\r\nk=1\r\nK=2\r\n[t]\r\nk=3\r\n[S]\r\nk=4\r\nj=5\r\n"},
     {"before_sections", "k=1\r\nj=2\r\n[]\r\nk=3\r\n[s]\r\nk=4\r\n"},
     {"broken_headers", "[s\r\nk=1\r\n[t]x=2\r\nk=3\r\n[u]]\r\nk=4\r\n[]]\r\nk=5\r\n"},
     {"controls", "[s]\r\nk=v\x1A\r\nj=w\x0B\x0C\r\na=\x1Cx\x1C\r\n"},
-    {"long_values", "[s]\r\nk=abcdefghij\r\nj=\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\r\na=a\xD6\xD0" "b\xCE\xC4\r\n"},
+    {"long_values", "[s]\r\nk=abcdefghij\r\nj=\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\r\na=a\xD6\xD0"
+                    "b\xCE\xC4\r\n"},
     {"empty_values", "[s]\r\nk=\r\nj=  \r\n=5\r\na= =\r\n"},
     {"empty_file", ""},
 };
 
-const char* const kSections[] = {"s",  "S",  " s ", "Other", "OTHER", "t", "u", "", "\xD0\xD0\xC7\xE9",
-                                 "\x81\x41", "\x81\x61", "\x81\x5D", "a\x81\x5D" "b", "\x81\x5B", "\xA3\xE1\xA3\xE2",
-                                 "\xA6\xC1", "\xA7\xD1", " Other ", "missing"};
-const char* const kKeys[] = {"k", "K", " k ", "j", "a", "b", "c", "d", "e", "f", "g", "h", "i", "l", "m", "n",
-                             "Key", "plain", ";k", "# j", "//a", "\xC3\xFB\xB3\xC6", "\xA3\xE1", "", " "};
+const char* const kSections[] = {"s",
+                                 "S",
+                                 " s ",
+                                 "Other",
+                                 "OTHER",
+                                 "t",
+                                 "u",
+                                 "",
+                                 "\xD0\xD0\xC7\xE9",
+                                 "\x81\x41",
+                                 "\x81\x61",
+                                 "\x81\x5D",
+                                 "a\x81\x5D"
+                                 "b",
+                                 "\x81\x5B",
+                                 "\xA3\xE1\xA3\xE2",
+                                 "\xA6\xC1",
+                                 "\xA7\xD1",
+                                 " Other ",
+                                 "missing"};
+const char* const kKeys[] = {"k",        "K", " k ", "j", "a", "b",   "c",     "d",  "e",   "f",   "g",
+                             "h",        "i", "l",   "m", "n", "Key", "plain", ";k", "# j", "//a", "\xC3\xFB\xB3\xC6",
+                             "\xA3\xE1", "",  " "};
 const size_t kSizes[] = {1, 2, 3, 4, 5, 8, 256};
 // The names a write is read back through (the write test reads fewer names than the read test).
-const char* const kWrittenSections[] = {"s", "S", "Other", "", "brand new", "t", "\xA3\xE1\xA3\xE2", "\xA3\xC1\xA3\xC2",
-                                        "\x81\x61", "\x81\x41"};
+const char* const kWrittenSections[] = {
+    "s", "S", "Other", "", "brand new", "t", "\xA3\xE1\xA3\xE2", "\xA3\xC1\xA3\xC2", "\x81\x61", "\x81\x41"};
 const char* const kWrittenKeys[] = {"k", "K", "j", "a", "plain", "fresh", "x", "Key", ""};
 
 std::string TempFolder()
@@ -77,8 +100,7 @@ std::string WriteFile(const std::string& path, const std::string& text)
     return path;
 }
 
-std::string ProfileString(const std::string& file, const char* section, const char* key, const char* def,
-                          size_t size)
+std::string ProfileString(const std::string& file, const char* section, const char* key, const char* def, size_t size)
 {
     std::vector<char> buffer(size + 1, '\0');
     GetPrivateProfileStringA(section, key, def, buffer.data(), static_cast<DWORD>(size), file.c_str());
@@ -107,9 +129,7 @@ protected:
                 EXPECT_EQ(doc.GetInt(section, key, -77),
                           static_cast<int>(GetPrivateProfileIntA(section, key, -77, file.c_str())))
                     << at;
-                EXPECT_EQ(doc.Has(section, key),
-                          ProfileString(file, section, key, "\x01", 8) != "\x01")
-                    << at;
+                EXPECT_EQ(doc.Has(section, key), ProfileString(file, section, key, "\x01", 8) != "\x01") << at;
             }
         }
     }
@@ -146,11 +166,9 @@ TEST_F(IniDocumentProfile, SectionEntriesAreTheProfileSection)
             GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
             std::vector<std::string> expected;
             for (const char* entry = buffer.data(); *entry; entry += std::strlen(entry) + 1)
-                if (std::strchr(entry, '='))
-                    expected.push_back(entry);
+                if (std::strchr(entry, '=')) expected.push_back(entry);
             std::vector<std::string> got;
-            for (const auto& e : doc.Entries(section))
-                got.push_back(e.first + "=" + e.second);
+            for (const auto& e : doc.Entries(section)) got.push_back(e.first + "=" + e.second);
             EXPECT_EQ(got, expected) << c.name << " [" << section << "]";
         }
     }
@@ -163,15 +181,15 @@ struct WriteCase {
 };
 
 const WriteCase kWrites[] = {
-    {"s", "k", "new"},                       // an existing key
-    {"S", " K ", "  lead and trail  "},      // names as the caller spells them, blanks around the value
-    {"s", "fresh", "\xD6\xB5"},              // a new key at the end of its section
-    {"brand new", "x", "1"},                 // a new section
-    {"", "k", "top"},                        // the keys above the first section
-    {"s", "plain", "now"},                   // a key written without '='
-    {"s", "j", "two"},                       // the value it already has
-    {"\xA3\xE1\xA3\xE2", "k", "wide"},       // a section named in the other case
-    {"\x81\x61", "k", "gbk"},                // a name whose second byte is a letter
+    {"s", "k", "new"},                   // an existing key
+    {"S", " K ", "  lead and trail  "},  // names as the caller spells them, blanks around the value
+    {"s", "fresh", "\xD6\xB5"},          // a new key at the end of its section
+    {"brand new", "x", "1"},             // a new section
+    {"", "k", "top"},                    // the keys above the first section
+    {"s", "plain", "now"},               // a key written without '='
+    {"s", "j", "two"},                   // the value it already has
+    {"\xA3\xE1\xA3\xE2", "k", "wide"},   // a section named in the other case
+    {"\x81\x61", "k", "gbk"},            // a name whose second byte is a letter
     {"s", "k", "\"quoted\""},
 };
 
@@ -212,7 +230,7 @@ TEST_F(IniDocumentProfile, WritingKeepsTheLinesItDoesNotKnow)
     const std::string path = WriteFile(Path("keep"), text);
     CIniDocument doc;
     ASSERT_TRUE(doc.Load(path));
-    doc.SetString("A", "x", "1");   // unchanged: the file stays as it was
+    doc.SetString("A", "x", "1");  // unchanged: the file stays as it was
     doc.SetString("b", "Y", "3");
     ASSERT_TRUE(doc.Save(path));
     CIniDocument back;

@@ -51,7 +51,8 @@ struct World {
 
 std::vector<units::PadRecord> Pads()
 {
-    return {{"pad1", "我的版面", ".001", 2000, 1}, {"pad2", "多股同列", ".002", 2001, 2}, {"pad3", "", ".003", 2002, 3}};
+    return {
+        {"pad1", "我的版面", ".001", 2000, 1}, {"pad2", "多股同列", ".002", 2001, 2}, {"pad3", "", ".003", 2002, 3}};
 }
 
 int Selected(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }
@@ -97,7 +98,8 @@ TEST(StartLayoutDialog, EmptyNameStartsClearAndUntickedOkEmptiesIt)
     ModalScript run2(ModalScript::DialogWithControl(IDC_INIT_PAD_LIST), [&](HWND h) {
         selected = Selected(::GetDlgItem(h, IDC_INIT_PAD_LIST));
         ::CheckDlgButton(h, IDC_INIT_PAD_USE, BST_UNCHECKED);
-        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_INIT_PAD_USE, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(h, IDC_INIT_PAD_USE)));
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_INIT_PAD_USE, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(h, IDC_INIT_PAD_USE)));
         ::SendMessageA(h, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(untick.DoModal(), IDOK);
@@ -150,11 +152,12 @@ TEST(MarkDialog, FiltersListByMarkThenStockOrderAndMarksMoveRows)
         both = dlg.rowStock;
         PumpFor(150);
         CaptureWindow(h, "mark_manage");
-        dlg.ApplyMark(3);                           // nothing ticked
+        dlg.ApplyMark(3);  // nothing ticked
         ::SendMessageA(h, WM_COMMAND, IDC_MARK_TO_BLOCK, 0);
         // Only filter ①; tick its rows and give them mark ③: they leave the list.
         ::CheckDlgButton(h, IDC_MARK_2, BST_UNCHECKED);
-        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_MARK_2, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(h, IDC_MARK_2)));
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_MARK_2, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(h, IDC_MARK_2)));
         ::SendMessageA(h, WM_COMMAND, IDC_MARK_ALL, 0);
         ::SendMessageA(h, WM_COMMAND, IDC_MARK_TO_BLOCK, 0);
         ::SendMessageA(h, WM_COMMAND, ID_MARK_FIRST + 2, 0);
@@ -212,6 +215,6 @@ TEST(StartLayoutDialog, CancelGivesBackTheNameAClickChanged)
         ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(during, "多股同列");      // the click takes effect at once
+    EXPECT_EQ(during, "多股同列");  // the click takes effect at once
     EXPECT_STREQ(name, "我的版面");
 }

@@ -17,8 +17,8 @@
 
 namespace linkdrive {
 
-constexpr UINT kConnectHostCommand = 33297;   // 连接行情主站
-constexpr int kLoginHostsId = 1444;           // the login dialog's host list
+constexpr UINT kConnectHostCommand = 33297;  // 连接行情主站
+constexpr int kLoginHostsId = 1444;          // the login dialog's host list
 
 inline std::string Text(HWND window) { return launcher::WindowText(window); }
 using launcher::DialogMessage;
@@ -39,8 +39,7 @@ inline std::vector<HWND> Dialogs(DWORD pid)
             GetWindowThreadProcessId(window, &owner);
             char cls[16] = "";
             GetClassNameA(window, cls, sizeof cls);
-            if (owner == s->pid && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0)
-                s->found.push_back(window);
+            if (owner == s->pid && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0) s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -62,8 +61,7 @@ bool WaitLooking(Condition condition, DWORD milliseconds, DWORD pollMs)
     bool looked = false;
     return PumpUntil(
         [&] {
-            if (looked && GetTickCount() - lookedAt < pollMs)
-                return false;
+            if (looked && GetTickCount() - lookedAt < pollMs) return false;
             looked = true;
             lookedAt = GetTickCount();
             return condition();
@@ -93,9 +91,8 @@ inline bool ShowsQuotes(const Picture& p)
 inline size_t PageRequests(quotehost::CQuoteHost& host)
 {
     const std::vector<uint16_t> codes = host.SeenCodes();
-    return static_cast<size_t>(std::count_if(codes.begin(), codes.end(), [](uint16_t code) {
-        return code == 1314 || code == 1315;
-    }));
+    return static_cast<size_t>(
+        std::count_if(codes.begin(), codes.end(), [](uint16_t code) { return code == 1314 || code == 1315; }));
 }
 
 inline void SetMarketMinute(quotehost::CQuoteHost& host, int minute)
@@ -109,15 +106,14 @@ inline void SetMarketMinute(quotehost::CQuoteHost& host, int minute)
 struct OnlineClient {
     ClientProcess process;
     HWND frame = nullptr;
-    HWND grid = nullptr;   // the active view: the quote grid
+    HWND grid = nullptr;  // the active view: the quote grid
     std::string error;
 
     bool Start(const std::string& home)
     {
         std::string failure;
-        frame = LogIn(process, home, &failure);   // the guest login
-        if (!frame)
-            return Fail(failure.c_str());
+        frame = LogIn(process, home, &failure);  // the guest login
+        if (!frame) return Fail(failure.c_str());
         HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
         if (!PumpUntil(
                 [&] {
@@ -126,8 +122,7 @@ struct OnlineClient {
                 },
                 60000))
             return Fail("no view opened in the main frame");
-        if (!PumpUntil([&] { return ShowsQuotes(Grab(grid)); }, 60000))
-            return Fail("the quote grid shows no quotes");
+        if (!PumpUntil([&] { return ShowsQuotes(Grab(grid)); }, 60000)) return Fail("the quote grid shows no quotes");
         return true;
     }
 

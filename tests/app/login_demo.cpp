@@ -23,7 +23,10 @@ public:
         LoginTestEnv env("login_demo", 3);
         env.WriteConnectCfgForHosts();
         if (std::strcmp(which, "speed") == 0) {
-            env.Switch(1, [](quotehost::Switches& s) { s.capacity = 4000; s.loadCount = 1500; });
+            env.Switch(1, [](quotehost::Switches& s) {
+                s.capacity = 4000;
+                s.loadCount = 1500;
+            });
             HostTable table{};
             AddHost(&table, "127.0.0.1", env.quoteHosts[0]->Port());
             AddHost(&table, "127.0.0.1", UnusedLoopbackPort());
@@ -37,8 +40,7 @@ public:
             CConnectCfgDlg dialog(env.userSettings, env.userIni);
             dialog.DoModal();
         } else {
-            if (std::strcmp(which, "download") == 0)
-                env.Switch(0, [](quotehost::Switches& s) { s.delayMs = 400; });
+            if (std::strcmp(which, "download") == 0) env.Switch(0, [](quotehost::Switches& s) { s.delayMs = 400; });
             CLoginDlg dialog(*env.services);
             TheTestShell.answerWindow = nullptr;
             // The dialog becomes the test shell's answer window as soon as it exists; "download"
@@ -54,12 +56,10 @@ private:
     static void CALLBACK StartLogin(HWND, UINT, UINT_PTR id, DWORD)
     {
         HWND dialog = LoginDialogWindow;
-        if (!dialog || !::IsWindowVisible(dialog))
-            return;
+        if (!dialog || !::IsWindowVisible(dialog)) return;
         ::KillTimer(nullptr, id);
         TheTestShell.answerWindow = dialog;
-        if (s_download)
-            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        if (s_download) ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     }
     static inline bool s_download = false;
 };

@@ -83,10 +83,12 @@ std::function<void(HWND)> Connect(Stopped* stop, quotehost::CQuoteHost& host)
 {
     return [stop, &host](HWND h) {
         ::SendMessageA(h, WM_COMMAND, IDOK, 0);
-        PumpUntil([&] {
-            return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) || CLoginDlg::ConnectSequenceRunning() ||
-                   host.RequestCount() > 0;
-        }, 30000);
+        PumpUntil(
+            [&] {
+                return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) || CLoginDlg::ConnectSequenceRunning() ||
+                       host.RequestCount() > 0;
+            },
+            30000);
         if (::IsWindowEnabled(::GetDlgItem(h, IDOK))) {
             stop->stopped = true;
             stop->status = ItemText(h, IDC_LOGIN_STATUS);
@@ -97,10 +99,7 @@ std::function<void(HWND)> Connect(Stopped* stop, quotehost::CQuoteHost& host)
     };
 }
 
-bool FileThere(const std::string& path)
-{
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileThere(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The quote login goes on to the extended-market host with the same user; the code list and the
 // session records are fetched. A user the extended-market host refuses still ends the login with
@@ -150,8 +149,8 @@ TEST_F(LoginPaths, ATradingCustomerIsVerifiedAtTheUserStationAndLogsInAsItsUser)
         int branch;
         const char* account;
         const char* password;
-        int chosen;                 // the row chosen among several linked users; -1 none offered
-        const char* user;           // logged in as; null: the login stops
+        int chosen;        // the row chosen among several linked users; -1 none offered
+        const char* user;  // logged in as; null: the login stops
         const char* userPassword;
     };
     const std::vector<TradeCase> cases = {
@@ -235,7 +234,7 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
     struct StyleCase {
         const char* name;
         int style;
-        bool component;   // a verifier is there
+        bool component;  // a verifier is there
         int answer;
         bool loggedIn;
     };
@@ -267,7 +266,7 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
             EXPECT_EQ(result, IDOK) << stop.status;
             const std::vector<uint16_t> codes = env.quoteHosts[0]->SeenCodes();
             ASSERT_FALSE(codes.empty());
-            EXPECT_EQ(codes.front(), 12);   // a trading customer logs in as a guest of the quote host
+            EXPECT_EQ(codes.front(), 12);  // a trading customer logs in as a guest of the quote host
         } else {
             EXPECT_EQ(result, IDCANCEL);
             EXPECT_TRUE(stop.stopped);

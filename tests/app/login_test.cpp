@@ -34,10 +34,7 @@ namespace {
 
 CWinApp theApp("登录测试");
 
-bool FileThere(const std::string& path)
-{
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileThere(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Runs the login dialog; the script runs once the dialog is up (the dialog is then the answer window).
 INT_PTR RunLogin(LoginTestEnv& env, const std::function<void(HWND)>& script)
@@ -75,8 +72,7 @@ private:
     static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD)
     {
         DialogDeadline* self = s_current;
-        if (!self || self->m_fired || !self->m_dialog || !::IsWindowVisible(self->m_dialog))
-            return;
+        if (!self || self->m_fired || !self->m_dialog || !::IsWindowVisible(self->m_dialog)) return;
         self->m_fired = true;
         self->m_status = ItemText(self->m_dialog, IDC_LOGIN_STATUS);
         // A box over the dialog (the timer runs in its loop too) is closed first and its words kept.
@@ -107,22 +103,21 @@ std::vector<uint16_t> Folded(const std::vector<uint16_t>& codes)
 {
     std::vector<uint16_t> out;
     for (uint16_t c : codes)
-        if (out.empty() || out.back() != c)
-            out.push_back(c);
+        if (out.empty() || out.back() != c) out.push_back(c);
     return out;
 }
 
-void Connect(HWND dialog)
-{
-    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-}
+void Connect(HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, IDOK, 0); }
 
 // Waits until the login has given the controls back (a failure) with the status the test expects.
 bool WaitForIdle(HWND dialog, const std::string& status, DWORD limitMs = 20000)
 {
-    return PumpUntil([&] {
-        return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) && ItemText(dialog, IDC_LOGIN_STATUS).find(status) != std::string::npos;
-    }, limitMs);
+    return PumpUntil(
+        [&] {
+            return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) &&
+                   ItemText(dialog, IDC_LOGIN_STATUS).find(status) != std::string::npos;
+        },
+        limitMs);
 }
 
 TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
@@ -141,8 +136,8 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     ASSERT_EQ(RunLogin(env, Connect), IDOK);
     EXPECT_EQ(env.taskbarAtBottom, IsTaskbarVisibleAtBottom());
     EXPECT_EQ(env.userSettings.lastLoginType, 0);
-    const std::vector<uint16_t> expected = {30, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
-                                            709, 704, 709, 704, 16, 15};
+    const std::vector<uint16_t> expected = {30,   13,   4059, 709, 704, 2,   5,   4062, 1102,
+                                            1104, 1102, 1104, 709, 704, 709, 704, 16,   15};
     EXPECT_EQ(Folded(host.SeenCodes()), expected);
     EXPECT_FALSE(LiveState().offlineMode);
     EXPECT_EQ(CurrentLogin.userName, "GUEST");
@@ -172,12 +167,10 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
                 ASSERT_TRUE(loaded) << s.code;
                 // The code table carries 8 bytes of the name.
                 EXPECT_EQ(std::string(loaded->name).substr(0, 8), std::string(s.name).substr(0, 8));
-                if (IsIndexCode(s.code, market))
-                    continue;
+                if (IsIndexCode(s.code, market)) continue;
                 EXPECT_NEAR(loaded->LTAG, s.LTAG, std::fabs(s.LTAG) * 1e-4 + 0.01) << s.code;
                 // Bonds and repos carry no company figures: the loader clears them.
-                if (loaded->base[BF_ZGB] == 0.0f && loaded->DY == 0 && loaded->HY == 0)
-                    continue;
+                if (loaded->base[BF_ZGB] == 0.0f && loaded->DY == 0 && loaded->HY == 0) continue;
                 ++checked;
                 EXPECT_NEAR(loaded->base[BF_ZGB], s.base[BF_ZGB], std::fabs(s.base[BF_ZGB]) * 1e-4 + 0.01) << s.code;
                 EXPECT_NEAR(loaded->base[BF_ZZC], s.base[BF_ZZC], std::fabs(s.base[BF_ZZC]) * 1e-3 + 0.01) << s.code;
@@ -220,10 +213,12 @@ TEST(LoginDialog, AHostFailingMidDownloadEndsTheLoginWithAMessageAndChangesNoFil
          [](LoginTestEnv& e) { e.Switch(0, [](quotehost::Switches& s) { s.stockCountShortfall = 5; }); },
          "代码表数据有问题!", false},
         {"piece longer than announced",
-         [](LoginTestEnv& e) { e.Switch(0, [](quotehost::Switches& s) { s.longPieces = true; }); },
-         "下载文件出错", false},
+         [](LoginTestEnv& e) { e.Switch(0, [](quotehost::Switches& s) { s.longPieces = true; }); }, "下载文件出错",
+         false},
         {"package entry with ..",
-         [](LoginTestEnv& e) { quotehost::WriteLoginFiles(*e.quoteHosts[0], e.served, LoginTestEnv::kBrokerFile, "", true); },
+         [](LoginTestEnv& e) {
+             quotehost::WriteLoginFiles(*e.quoteHosts[0], e.served, LoginTestEnv::kBrokerFile, "", true);
+         },
          "券商信息文件不能解开", false},
     };
     for (const FaultCase& c : cases) {
@@ -285,8 +280,7 @@ struct ClockOutsidePreOpen {
     {
         SetLocalClockHook([](SYSTEMTIME* t) {
             GetLocalTime(t);
-            if (IsPreOpenMinute(t->wHour * 60 + t->wMinute))
-                t->wHour = 12;
+            if (IsPreOpenMinute(t->wHour * 60 + t->wMinute)) t->wHour = 12;
         });
     }
     ~ClockOutsidePreOpen() { SetLocalClockHook(nullptr); }
@@ -312,9 +306,10 @@ TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
         bool idle = false;
         const INT_PTR result = RunLogin(env, [&](HWND h) {
             Connect(h);
-            idle = PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE &&
-                                          !ItemText(h, IDC_LOGIN_STATUS).empty() &&
-                                          ItemText(h, IDC_LOGIN_STATUS).find("请稍等") == std::string::npos; });
+            idle = PumpUntil([&] {
+                return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE && !ItemText(h, IDC_LOGIN_STATUS).empty() &&
+                       ItemText(h, IDC_LOGIN_STATUS).find("请稍等") == std::string::npos;
+            });
             ::PostMessageA(h, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
         });
         EXPECT_TRUE(idle);
@@ -350,7 +345,7 @@ TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBac
 {
     struct SplashCase {
         const char* name;
-        int dropRequest;        // 0: the whole login goes through
+        int dropRequest;  // 0: the whole login goes through
         INT_PTR result;
     };
     for (const SplashCase& c : {SplashCase{"logged in", 0, IDOK}, SplashCase{"login unanswered", 1, IDOK}}) {
@@ -375,7 +370,7 @@ TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBac
             shown = PumpUntil([] { return ShownSplash() != nullptr; }, 10000);
             if (c.dropRequest == 0) {
                 deadline.Watch(h);
-                return;   // the login closes the dialog when it is through
+                return;  // the login closes the dialog when it is through
             }
             idle = WaitForIdle(h, "连接超时!");
             afterIdle = ShownSplash();

@@ -54,8 +54,7 @@ struct LoginTestEnv {
     static constexpr const char* kBrokerFile = "broker.zip";
 
     explicit LoginTestEnv(const char* tag, int hosts = 1)
-        : home(fixture::MakeTempFolder(tag)), user(home + "T0002\\"), served(home + "served\\"),
-          account(0)
+        : home(fixture::MakeTempFolder(tag)), user(home + "T0002\\"), served(home + "served\\"), account(0)
     {
         WSADATA data;
         WSAStartup(MAKEWORD(1, 1), &data);
@@ -76,8 +75,7 @@ struct LoginTestEnv {
             host->Start();
             quoteHosts.push_back(std::move(host));
         }
-        if (!quoteHosts.empty())
-            quotehost::WriteLoginFiles(*quoteHosts[0], served, kBrokerFile, "");
+        if (!quoteHosts.empty()) quotehost::WriteLoginFiles(*quoteHosts[0], served, kBrokerFile, "");
         connections[0] = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connections[0].get();
         HostConnections[1] = nullptr;
@@ -110,8 +108,7 @@ struct LoginTestEnv {
         codec.reset();
         connections[0].reset();
         HostConnections[0] = nullptr;
-        for (auto& h : quoteHosts)
-            h->Stop();
+        for (auto& h : quoteHosts) h->Stop();
         quoteHosts.clear();
         TheTestShell.Reset();
         LiveState().todayDate = m_savedToday;
@@ -142,8 +139,7 @@ struct LoginTestEnv {
         WriteProfileInt(cfg, "Other", "LogoTimeOut", 3);
         WriteProfileInt(cfg, "Other", "HintSwitch", 0);
         WriteProfileText(cfg, "Other", "OtherFileName", kBrokerFile);
-        for (const auto& kv : other)
-            WriteProfileText(cfg, "Other", kv.first.c_str(), kv.second);
+        for (const auto& kv : other) WriteProfileText(cfg, "Other", kv.first.c_str(), kv.second);
     }
 
     // The stand-in extended-market host, its connection and its place in connect.cfg ([DSHOST]); the
@@ -167,8 +163,7 @@ struct LoginTestEnv {
     void WriteConnectCfgForHosts(const std::vector<std::pair<std::string, std::string>>& other = {})
     {
         std::vector<std::pair<std::string, int>> hosts;
-        for (auto& h : quoteHosts)
-            hosts.push_back({"127.0.0.1", h->Port()});
+        for (auto& h : quoteHosts) hosts.push_back({"127.0.0.1", h->Port()});
         WriteConnectCfg(hosts, other);
     }
 

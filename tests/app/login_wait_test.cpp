@@ -60,8 +60,7 @@ struct SilentHost {
             while (!server.Stopping() && !c.closing) {
                 char sink[64];
                 const int ready = quotehost::WaitReadable(c.socket, 20000);
-                if (ready < 0 || (ready > 0 && recv(c.socket, sink, sizeof sink, 0) <= 0))
-                    return;
+                if (ready < 0 || (ready > 0 && recv(c.socket, sink, sizeof sink, 0) <= 0)) return;
             }
         });
     }
@@ -109,11 +108,11 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
         const bool trading = c.wait == ACCOUNT_CHECK || c.wait == LINKED_LOGIN;
         env.userSettings.lastLoginType = trading ? 2 : c.wait == FASTEST_HOST ? 0 : 1;
         UserSettings.fastestHost = c.wait == FASTEST_HOST ? 1 : 0;
-        const uint16_t delayed = c.wait == STATION_LOGIN ? kCodeLogin
+        const uint16_t delayed = c.wait == STATION_LOGIN   ? kCodeLogin
                                  : c.wait == ACCOUNT_CHECK ? kCodeVerifyTradeAccount
-                                 : c.wait == LINKED_LOGIN ? kCodeLoginLinkedUser : 0;
-        if (delayed)
-            station.SetDelay(delayed, ScaledDeadline(20000));
+                                 : c.wait == LINKED_LOGIN  ? kCodeLoginLinkedUser
+                                                           : 0;
+        if (delayed) station.SetDelay(delayed, ScaledDeadline(20000));
         if (c.wait == PROXY) {
             proxy.SetSilent(true);
             ASSERT_TRUE(proxy.Start());
@@ -192,8 +191,7 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
         }
         UserSettings.fastestHost = 0;
         proxy.Stop();
-        for (SilentHost& s : silent)
-            s.server.Stop();
+        for (SilentHost& s : silent) s.server.Stop();
         station.Stop();
     }
     ::UnhookWindowsHookEx(hook);

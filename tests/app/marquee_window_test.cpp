@@ -47,7 +47,7 @@ protected:
         wnd->AddInfoItem(MakeMovingInfoItem("今日沪深两市成交活跃,注意风险", ""));
         wnd->AddInfoItem(MakeMovingInfoItem("通行证服务已开通", "http://example.com/pass"));
         ASSERT_TRUE(wnd->CreateStrip(nullptr));
-        wnd->KillTimer(kMarqueeTimer);   // the tests step the scroll themselves
+        wnd->KillTimer(kMarqueeTimer);  // the tests step the scroll themselves
         wnd->ShowWindow(SW_SHOWNOACTIVATE);
         Pump();
     }
@@ -85,8 +85,7 @@ TEST_F(MarqueeWindow, OpensAtItsPlaceAsOneLineWithTheButtonsAtTheRight)
     EXPECT_EQ(ChildRect(wnd->m_hWnd, IDC_MOVING_SETTINGS).left, 500 - 56);
     // The first item enters from the right edge of the scroll area.
     EXPECT_EQ(wnd->Scroller().Offset(), -(500 - 58 - 7));
-    for (int i = 0; i < 200; ++i)
-        wnd->Step();
+    for (int i = 0; i < 200; ++i) wnd->Step();
     EXPECT_EQ(wnd->Scroller().Offset(), -(500 - 58 - 7) + 200);
     wnd->Invalidate(FALSE);
     Pump();
@@ -103,9 +102,8 @@ TEST_F(MarqueeWindow, TheLayoutButtonSwitchesToFourLinesScrollingUpwards)
     const RECT r = WindowRect();
     EXPECT_EQ(r.bottom - r.top, 4 * wnd->LineHeight() + 1);
     EXPECT_EQ(r.right - r.left, 480);
-    EXPECT_EQ(wnd->Scroller().Offset(), -3 * wnd->LineHeight());   // the rows enter from the bottom
-    for (int i = 0; i < 3 * wnd->LineHeight() + 4; ++i)
-        wnd->Step();
+    EXPECT_EQ(wnd->Scroller().Offset(), -3 * wnd->LineHeight());  // the rows enter from the bottom
+    for (int i = 0; i < 3 * wnd->LineHeight() + 4; ++i) wnd->Step();
     wnd->Invalidate(FALSE);
     Pump();
     EXPECT_TRUE(CaptureWindow(wnd->m_hWnd, "marquee_four_lines"));
@@ -153,7 +151,7 @@ TEST_F(MarqueeWindow, QuotesOfTheFirstEightySelfSelectedStocksTheTableKnows)
     ASSERT_EQ(table.LoadStockTables(false), 1);
     ScopedValue<CStockDataMgr*> data(g_StockData, &table);
     ASSERT_EQ(table.GetStockIndex("999990", 1), NO_STOCK);
-    std::vector<std::string> keys{"1999990"};   // not in the table: skipped
+    std::vector<std::string> keys{"1999990"};  // not in the table: skipped
     for (int i = 0; static_cast<int>(keys.size()) < 101 && i < table.GetStockCount(10); ++i)
         keys.push_back(FormatBlockKey(*table.GetStockByIndex(i)));
     ScopedValue<std::vector<std::string>> self(LiveState().selfSelectKeys, keys);
@@ -163,14 +161,12 @@ TEST_F(MarqueeWindow, QuotesOfTheFirstEightySelfSelectedStocksTheTableKnows)
     ASSERT_EQ(wnd->QuoteStocks().size(), 80u);
     EXPECT_EQ(wnd->QuoteStocks()[0], 0);
     EXPECT_EQ(wnd->Scroller().Spans()[79].start, 79 * 410);
-    for (int i = 0; i < 830; ++i)
-        wnd->Step();
+    for (int i = 0; i < 830; ++i) wnd->Step();
     wnd->Invalidate(FALSE);
     Pump();
     EXPECT_TRUE(CaptureWindow(wnd->m_hWnd, "marquee_quotes"));
     wnd->ToggleLayout();
-    for (int i = 0; i < 3 * wnd->LineHeight(); ++i)
-        wnd->Step();
+    for (int i = 0; i < 3 * wnd->LineHeight(); ++i) wnd->Step();
     wnd->Invalidate(FALSE);
     Pump();
     EXPECT_TRUE(CaptureWindow(wnd->m_hWnd, "marquee_quotes_four_lines"));

@@ -36,8 +36,7 @@ struct MainMenu {
 std::vector<UINT> Ids(HMENU menu)
 {
     std::vector<UINT> ids;
-    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
-        ids.push_back(::GetMenuItemID(menu, i));
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
     return ids;
 }
 
@@ -45,16 +44,14 @@ std::string Text(HMENU menu, int position)
 {
     CString text;
     CNewMenu* owner = CNewMenu::FromHandleNew(menu);
-    if (!owner || !owner->GetMenuText(static_cast<UINT>(position), text, MF_BYPOSITION))
-        return "(none)";
+    if (!owner || !owner->GetMenuText(static_cast<UINT>(position), text, MF_BYPOSITION)) return "(none)";
     return text.Std();
 }
 
 bool Has(HMENU menu, UINT id)
 {
     for (UINT i : Ids(menu))
-        if (i == id)
-            return true;
+        if (i == id) return true;
     return false;
 }
 
@@ -69,8 +66,7 @@ MenuCompletionInputs Inputs()
 // The items of a popup in a window of their own (system pop-ups come out black in captures here).
 LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_PAINT)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT r;
@@ -111,7 +107,7 @@ TEST(MenuCompletion, LayoutListIsReplacedAtEachOpeningAndPictured)
     bool dsRemoved = false;
     const MenuCompletionInputs in = Inputs();
     CompleteMenu(m.Bar(), layouts, in, &dsRemoved);
-    CompleteMenu(m.Bar(), layouts, in, &dsRemoved);     // twice: each layout once
+    CompleteMenu(m.Bar(), layouts, in, &dsRemoved);  // twice: each layout once
     ASSERT_EQ(::GetMenuItemCount(layouts), 12);
     EXPECT_EQ(::GetMenuItemID(layouts, 9), 660u);
     EXPECT_EQ(::GetMenuItemID(layouts, 11), 662u);
@@ -145,7 +141,7 @@ TEST(MenuCompletion, LayoutListIsReplacedAtEachOpeningAndPictured)
 
 TEST(MenuCompletion, ModulesAccountsLocalDataAndHelp)
 {
-    {   // No modules: the "外部功能" popup goes when "功能" opens; with modules it lists those in use.
+    {  // No modules: the "外部功能" popup goes when "功能" opens; with modules it lists those in use.
         MainMenu m;
         bool ds = false;
         MenuCompletionInputs in = Inputs();
@@ -185,30 +181,27 @@ TEST(MenuCompletion, ModulesAccountsLocalDataAndHelp)
         in.lastLoginType = c.lastLoginType;
         HMENU system = m.Top(0);
         CompleteMenu(m.Bar(), system, in, &ds);
-        CompleteMenu(m.Bar(), system, in, &ds);         // twice: each item once
+        CompleteMenu(m.Bar(), system, in, &ds);  // twice: each item once
         std::vector<UINT> found;
         const std::vector<UINT> ids = Ids(system);
         size_t web = 0;
         for (size_t i = 0; i < ids.size(); ++i) {
-            if (ids[i] >= 931 && ids[i] <= 936)
-                found.push_back(ids[i]);
-            if (ids[i] == 9280)
-                web = i;
+            if (ids[i] >= 931 && ids[i] <= 936) found.push_back(ids[i]);
+            if (ids[i] == 9280) web = i;
         }
         EXPECT_EQ(found, c.inserted) << c.what;
         if (!found.empty()) {
-            EXPECT_EQ(ids[web - 1], found.back()) << c.what;   // before "访问网站"
+            EXPECT_EQ(ids[web - 1], found.back()) << c.what;  // before "访问网站"
         }
     }
-    {   // Local data: no download, maintenance, day-write or upgrade items; the e-mail item of the help menu.
+    {  // Local data: no download, maintenance, day-write or upgrade items; the e-mail item of the help menu.
         MainMenu m;
         bool ds = false;
         MenuCompletionInputs in = Inputs();
         in.useLocalData = true;
         in.emailStr = "联系我们";
         CompleteMenu(m.Bar(), m.Top(0), in, &ds);
-        for (UINT id : {9281u, 540u, 541u, 33296u})
-            EXPECT_FALSE(Has(m.Top(0), id)) << id;
+        for (UINT id : {9281u, 540u, 541u, 33296u}) EXPECT_FALSE(Has(m.Top(0), id)) << id;
         EXPECT_TRUE(Has(m.Top(0), 9272));
         HMENU help = m.Top(::GetMenuItemCount(m.Bar()) - 1);
         CompleteMenu(m.Bar(), help, in, &ds);
@@ -234,7 +227,7 @@ TEST(MenuCompletion, ExtendedMarketsAndStockWebPages)
         EXPECT_EQ(Ids(::GetSubMenu(quote, 4)), (std::vector<UINT>{9300, 9303}));
         EXPECT_EQ(Text(::GetSubMenu(quote, 4), 1), "期货");
     }
-    {   // Without extended markets the popup goes once, while item 6 is still the hot-block report.
+    {  // Without extended markets the popup goes once, while item 6 is still the hot-block report.
         MainMenu m;
         bool ds = false;
         const int before = ::GetMenuItemCount(m.Top(2));
@@ -244,7 +237,7 @@ TEST(MenuCompletion, ExtendedMarketsAndStockWebPages)
         CompleteMenu(m.Bar(), m.Top(2), Inputs(), &ds);
         EXPECT_EQ(::GetMenuItemCount(m.Top(2)), before - 1);
     }
-    {   // A context menu ending with 投资日记 gets the stock web pages.
+    {  // A context menu ending with 投资日记 gets the stock web pages.
         App();
         CNewMenu context;
         context.CreatePopupMenu();
@@ -258,7 +251,7 @@ TEST(MenuCompletion, ExtendedMarketsAndStockWebPages)
         EXPECT_EQ(Ids(context.m_hMenu), (std::vector<UINT>{32976, 32977, 0, 2301, 2302}));
         EXPECT_EQ(Text(context.m_hMenu, 4), "行业资讯");
     }
-    {   // A shorter menu bar without the layout popup ends the completion: the later steps are skipped.
+    {  // A shorter menu bar without the layout popup ends the completion: the later steps are skipped.
         MainMenu m(IDR_SIMPLE_MENU);
         bool ds = false;
         MenuCompletionInputs in = Inputs();

@@ -32,7 +32,7 @@
 namespace {
 
 constexpr UINT kCompositeKLinePage = 4330;
-constexpr UINT kSelfSelectedPage = 32859;   // 自选股 of the quote table (F6)
+constexpr UINT kSelfSelectedPage = 32859;  // 自选股 of the quote table (F6)
 
 HWND ActiveChild(HWND mdi)
 {
@@ -60,8 +60,10 @@ double Figure(const std::string& text)
     const std::string t = Trimmed(text);
     if (t.empty() || (!std::isdigit(static_cast<unsigned char>(t[0])) && t[0] != '-' && t[0] != '.')) return NAN;
     double v = std::atof(t.c_str());
-    if (t.find("亿") != std::string::npos) v *= 1e8;
-    else if (t.find("万") != std::string::npos) v *= 1e4;
+    if (t.find("亿") != std::string::npos)
+        v *= 1e8;
+    else if (t.find("万") != std::string::npos)
+        v *= 1e4;
     return v;
 }
 
@@ -77,18 +79,18 @@ double Figure(const std::string& text)
     if (dot != std::string::npos)
         while (dot + 1 + digits < t.size() && std::isdigit(static_cast<unsigned char>(t[dot + 1 + digits]))) ++digits;
     place = std::pow(10.0, -static_cast<double>(digits));
-    if (t.find("亿") != std::string::npos) place *= 1e8;
-    else if (t.find("万") != std::string::npos) place *= 1e4;
+    if (t.find("亿") != std::string::npos)
+        place *= 1e8;
+    else if (t.find("万") != std::string::npos)
+        place *= 1e4;
     if (!std::isnan(v) && std::fabs(v - truth) <= place * 0.51 + std::fabs(truth) * 0.005)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << where << " shows \"" << shown << "\" where the market has " << std::to_string(truth);
+    return ::testing::AssertionFailure() << where << " shows \"" << shown << "\" where the market has "
+                                         << std::to_string(truth);
 }
 
 // The chart's data window of the process, null while there is none.
-HWND DataWindowOf(DWORD pid)
-{
-    return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL));
-}
+HWND DataWindowOf(DWORD pid) { return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL)); }
 
 std::string FieldText(HWND window, int id)
 {
@@ -103,7 +105,8 @@ std::string FieldText(HWND window, int id)
 bool Averaged(const std::vector<ShownText>& texts)
 {
     for (const ShownText& t : texts)
-        if (t.text.rfind("MA5:", 0) == 0 && t.text.size() > 4 && std::isdigit(static_cast<unsigned char>(t.text[4]))) return true;
+        if (t.text.rfind("MA5:", 0) == 0 && t.text.size() > 4 && std::isdigit(static_cast<unsigned char>(t.text[4])))
+            return true;
     return false;
 }
 
@@ -136,7 +139,7 @@ std::string ShownBelow(const std::vector<ShownText>& texts, const std::string& l
 // A minute of the host's day.
 struct Minute {
     double price = 0;
-    double volume = 0;   // lots
+    double volume = 0;  // lots
 };
 
 // One stock of each kind, with what the host says of it.
@@ -148,7 +151,7 @@ struct Kind {
     QUOTERECORD quote{};
     int decimals = 2;
     bool index = false;
-    bool lots = true;   // the quote counts lots (the day files shares)
+    bool lots = true;  // the quote counts lots (the day files shares)
     Minute lastMinute{};
 };
 
@@ -165,7 +168,7 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
 {
     OnlineHome online;
     quotehost::Switches switches;
-    switches.marketMinute = 900;   // after the close: every figure stands still
+    switches.marketMinute = 900;  // after the close: every figure stands still
     ASSERT_TRUE(online.Make("one_market", switches)) << online.error;
     fixture::Options withBars;
     withBars.writeBars = true;
@@ -196,8 +199,7 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
 
     // The four are the self-selected stocks: the quote table's 自选 page shows them in rows.
     std::string block;
-    for (const Kind& k : kinds)
-        block += "\r\n" + std::to_string(k.market) + k.code;
+    for (const Kind& k : kinds) block += "\r\n" + std::to_string(k.market) + k.code;
     WriteText(online.user + "blocknew\\ZXG.blk", block);
 
     ClientProcess client;
@@ -206,7 +208,8 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
     ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000));
     ShowWindow(frame, SW_MAXIMIZE);
     PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
@@ -232,7 +235,8 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         const QUOTERECORD& q = k.quote;
         const double lots = q.volume, amount = q.amount;
         // The K-line page on the stock, as a trading program asks for it.
-        PostMessageA(frame, stockMessage, static_cast<WPARAM>((k.market == 0 ? 6000000 : 7000000) + std::atoi(k.code.c_str())), 0);
+        PostMessageA(frame, stockMessage,
+                     static_cast<WPARAM>((k.market == 0 ? 6000000 : 7000000) + std::atoi(k.code.c_str())), 0);
         PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
         std::vector<ShownText> panel;
         ASSERT_TRUE(PumpUntil(
@@ -241,7 +245,8 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
                 return Shows(panel, k.code) && Shows(panel, Price(q.last, k.decimals));
             },
             60000))
-            << "the quote panel:\n" << AllShown(panel);
+            << "the quote panel:\n"
+            << AllShown(panel);
         const std::string last = Price(q.last, k.decimals);
         const double tradable = k.record.LTAG * 10000.0, total = k.record.base[BF_ZGB] * 10000.0;
         if (k.index) {
@@ -255,8 +260,10 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         if (k.lots && k.code.rfind("15", 0) != 0) {
             EXPECT_TRUE(Agrees("the panel's 流通", ShownRightOf(panel, "流通"), tradable));
             EXPECT_TRUE(Agrees("the panel's 股本", ShownRightOf(panel, "股本"), total));
-            EXPECT_TRUE(Agrees("the panel's 净资", ShownRightOf(panel, "净资", 90), k.record.base[BF_JZC] / k.record.base[BF_ZGB]));
-            EXPECT_TRUE(Agrees("the panel's 收益㈣", ShownRightOf(panel, "收益㈣"), k.record.base[BF_JLY] / k.record.base[BF_ZGB]));
+            EXPECT_TRUE(Agrees("the panel's 净资", ShownRightOf(panel, "净资", 90),
+                               k.record.base[BF_JZC] / k.record.base[BF_ZGB]));
+            EXPECT_TRUE(Agrees("the panel's 收益㈣", ShownRightOf(panel, "收益㈣"),
+                               k.record.base[BF_JLY] / k.record.base[BF_ZGB]));
         }
         if (HasFailure()) std::printf("%s panel:\n%s", k.name, AllShown(panel).c_str());
 
@@ -276,7 +283,8 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
                        !FieldText(window, IDC_DW_VOLUME).empty() && !FieldText(window, IDC_DW_AMOUNT).empty();
             },
             30000))
-            << "no data window on the newest bar: " << (window ? FieldText(window, IDC_DW_TIME) : std::string("none")) << "\n"
+            << "no data window on the newest bar: " << (window ? FieldText(window, IDC_DW_TIME) : std::string("none"))
+            << "\n"
             << AllShown(shown.Of(View(), 0));
         EXPECT_EQ(FieldText(window, IDC_DW_CLOSE), last) << "the data window's 收盘价";
         EXPECT_TRUE(Agrees("the data window's 成交量", FieldText(window, IDC_DW_VOLUME), lots));
@@ -290,7 +298,8 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         // 日线报表 (F1).
         PostKey(View(), VK_F1);
         std::vector<ShownText> report;
-        ASSERT_TRUE(PumpUntil([&] { return Shows(report = shown.Of(View(), 0), "日线报表") && report.size() > 40; }, 60000))
+        ASSERT_TRUE(
+            PumpUntil([&] { return Shows(report = shown.Of(View(), 0), "日线报表") && report.size() > 40; }, 60000))
             << AllShown(report);
         char today[16];
         std::snprintf(today, sizeof today, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
@@ -307,7 +316,12 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(View(), 0)); }, 60000));
         PostKey(View(), VK_F5);
         std::vector<ShownText> minutes;
-        ASSERT_TRUE(PumpUntil([&] { minutes = shown.Of(View(), 0); return !Shows(minutes, "MA5:") && minutes.size() > 10; }, 60000))
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                minutes = shown.Of(View(), 0);
+                return !Shows(minutes, "MA5:") && minutes.size() > 10;
+            },
+            60000))
             << AllShown(minutes);
         // Its price axis is centred on the previous close the panel measures 涨跌 from.
         EXPECT_TRUE(Shows(minutes, "分时"));
@@ -346,7 +360,8 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
             return true;
         },
         60000))
-        << "the quote table's 自选 page:\n" << AllShown(grid);
+        << "the quote table's 自选 page:\n"
+        << AllShown(grid);
     // Each stock's row: the cell under a caption (both drawn from the column's right edge).
     auto cell = [&](int y, const char* caption) {
         const ShownText* head = FindShown(grid, caption);

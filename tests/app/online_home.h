@@ -23,26 +23,22 @@ public:
               const std::string& parent = std::string())
     {
         home = parent.empty() ? fixture::MakeTempFolder(name) : parent + "home\\";
-        if (!parent.empty())
-            CreateDirectoryA(home.c_str(), nullptr);
-        if (home.empty())
-            return Fail("no scratch folder");
-        if (!fixture::WriteMarketFixture(home, fixture::Options(), &error))
-            return false;
+        if (!parent.empty()) CreateDirectoryA(home.c_str(), nullptr);
+        if (home.empty()) return Fail("no scratch folder");
+        if (!fixture::WriteMarketFixture(home, fixture::Options(), &error)) return false;
         user = fixture::UserFolderOf(home);
         WSADATA wsa;
-        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-            return Fail("no sockets");
+        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return Fail("no sockets");
         served = home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
         switches.fileFolder = served;
         host.SetSwitches(switches);
-        if (!host.Start(0, &error))
-            return false;
+        if (!host.Start(0, &error)) return false;
         if (!quotehost::WriteLoginFiles(host, served, brokerPackage, ""))
             return Fail("the login files were not written");
-        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=" + quotehost::ListenAddress() + "\r\nPort01=" +
-                                            std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=" +
+                                            quotehost::ListenAddress() + "\r\nPort01=" + std::to_string(host.Port()) +
+                                            "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
                                             "LogoTimeOut=30\r\n");
         return true;
     }

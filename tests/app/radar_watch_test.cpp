@@ -41,8 +41,7 @@ protected:
     {
         for (int i = 0; i < table.GetMarketStockCount(0); ++i) {
             const STOCKRECORD* s = table.GetStockByIndex(i);
-            if (!IsIndexStock(s) && GetStockType(s->market, s->code) == 0)
-                return s;
+            if (!IsIndexStock(s) && GetStockType(s->market, s->code) == 0) return s;
         }
         return nullptr;
     }
@@ -60,7 +59,7 @@ TEST_F(RadarWatch, TheScanListHoldsTheScopeAndThePriceAlerts)
 {
     CAlertWatch watch(tables, settings);
     QuoteKey keys[kScanSliceSize];
-    EXPECT_EQ(watch.NextPollKeys(supervision, true, keys), 0);   // both switches off
+    EXPECT_EQ(watch.NextPollKeys(supervision, true, keys), 0);  // both switches off
     settings.warnSwitch = true;
     const int first = watch.NextPollKeys(supervision, true, keys);
     ASSERT_GT(watch.ScanList().size(), 0u);
@@ -121,20 +120,20 @@ TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
     q.high = 10.3f;
     q.low = 9.9f;
     q.open = 10.0f;
-    q.value36 = 2000000;   // far above any big-volume threshold
+    q.value36 = 2000000;  // far above any big-volume threshold
     q.value52 = 0.01f;
     ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
     CAlertWatch watch(tables, settings);
     ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
     watch.CheckRadarStock(*stock);
-    EXPECT_EQ(watch.AnnouncedRadarHits(), 0);   // the radar is off
+    EXPECT_EQ(watch.AnnouncedRadarHits(), 0);  // the radar is off
     settings.warnSwitch = true;
     watch.CheckRadarStock(*stock);
     EXPECT_EQ(watch.AnnouncedRadarHits(), 1);
     ASSERT_NE(watch.Radar().LastHit(), nullptr);
     EXPECT_EQ(watch.Radar().LastHit()->stockIndex, table.GetStockIndex(stock->code, stock->market));
     watch.CheckRadarStock(*stock);
-    EXPECT_EQ(watch.AnnouncedRadarHits(), 1);   // the same trade again
+    EXPECT_EQ(watch.AnnouncedRadarHits(), 1);  // the same trade again
 
     settings.tjWarnSwitch = true;
     PriceAlert alert = NamedPriceAlert(tables.priceAlerts[3]);
@@ -158,8 +157,7 @@ TEST_F(RadarWatch, APolledAnswersConditionalChecksRunAFewStocksATickUntilAllAreD
     std::vector<QuoteListEntry> polled;
     for (int i = 0; i < table.GetMarketStockCount(0) && polled.size() < 6; ++i) {
         const STOCKRECORD* s = table.GetStockByIndex(i);
-        if (IsIndexStock(s) || GetStockType(s->market, s->code) != 0)
-            continue;
+        if (IsIndexStock(s) || GetStockType(s->market, s->code) != 0) continue;
         QUOTERECORD q{};
         table.GetStockQuoteByCode(&q, s->code, s->market);
         q.prevClose = 10.0f;
@@ -201,7 +199,8 @@ TEST_F(RadarWatch, APolledAnswersConditionalChecksRunAFewStocksATickUntilAllAreD
     ASSERT_EQ(watch.CondAlerts().Hits().size(), 6u);
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(static_cast<int>(watch.CondAlerts().Hits()[i].stockIndex),
-                  static_cast<int>(table.GetStockIndex(polled[i].key.code, polled[i].key.market))) << i;
+                  static_cast<int>(table.GetStockIndex(polled[i].key.code, polled[i].key.market)))
+            << i;
 
     // A reconnect (a new stock table) leaves no stock of the old one due.
     EXPECT_EQ(watch.CheckPolledStocks(polled.data(), 6), 6);
@@ -223,7 +222,7 @@ TEST_F(RadarWatch, AReconnectForgetsTheHitsAndTheLimitStates)
     q.high = 11.0f;
     q.low = 10.4f;
     q.last = 11.0f;
-    q.value36 = 10;      // a small last trade
+    q.value36 = 10;  // a small last trade
     q.value52 = 0.01f;
     for (int i = 0; i < 5; ++i) {
         q.askPrice[i] = 0;
@@ -237,7 +236,7 @@ TEST_F(RadarWatch, AReconnectForgetsTheHitsAndTheLimitStates)
     ASSERT_NE(watch.Radar().LastHit(), nullptr);
     EXPECT_EQ(watch.Radar().LastHit()->type, 15);
     watch.CheckRadarStock(*stock);
-    EXPECT_EQ(watch.Radar().Hits().size(), 1u);   // still sealed: nothing new
+    EXPECT_EQ(watch.Radar().Hits().size(), 1u);  // still sealed: nothing new
 
     watch.AfterReconnect();
     EXPECT_TRUE(watch.Radar().Hits().empty());

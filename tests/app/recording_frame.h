@@ -13,14 +13,13 @@
 namespace recording {
 
 // View names by class counter.
-inline const char* const kNames[VIEW_CLASS_COUNT] = {"Grid", "Txt",     "News", "His",  "Com",   "Com2",
-                                              "BigMenu", "WebInfo", "Cjzx", "Jbfx", "DudEr", "ExternGn"};
+inline const char* const kNames[VIEW_CLASS_COUNT] = {"Grid",    "Txt",     "News", "His",  "Com",   "Com2",
+                                                     "BigMenu", "WebInfo", "Cjzx", "Jbfx", "DudEr", "ExternGn"};
 
 inline int ClassOfName(const char* name)
 {
     for (int c = 0; c < VIEW_CLASS_COUNT; ++c)
-        if (std::strcmp(kNames[c], name) == 0)
-            return c;
+        if (std::strcmp(kNames[c], name) == 0) return c;
     return -1;
 }
 
@@ -39,8 +38,7 @@ public:
     std::string Log() const
     {
         std::string all;
-        for (const std::string& line : log)
-            all += line + ";";
+        for (const std::string& line : log) all += line + ";";
         return all;
     }
     void Note(const std::string& line) { log.push_back(line); }
@@ -64,8 +62,7 @@ public:
     }
     CView* FindViewByName(const char* name) override
     {
-        if (CView* v = FindOpenView(name))
-            return v;
+        if (CView* v = FindOpenView(name)) return v;
         return OpenViewByTemplate(name);
     }
     CView* OpenViewByTemplate(const char* name) override
@@ -93,8 +90,16 @@ public:
     int PageGroup(CView*) override { return pageGroup; }
     void SetTickListOnce(CView*) override { Note("tick list once"); }
     void OpenFocusedInAnalysis(CView*) override { Note("focused unit to analysis"); }
-    bool ComViewEscape(CView*) override { Note("com escape"); return comTakesEscape; }
-    bool EscapeFocusedUnit(CView*) override { Note("unit escape"); return unitTakesEscape; }
+    bool ComViewEscape(CView*) override
+    {
+        Note("com escape");
+        return comTakesEscape;
+    }
+    bool EscapeFocusedUnit(CView*) override
+    {
+        Note("unit escape");
+        return unitTakesEscape;
+    }
     void OpenComView(int kind, int stockIndex, int code) override
     {
         Note("com " + std::to_string(kind) + " stock " + std::to_string(stockIndex) + " code " + std::to_string(code));
@@ -123,8 +128,7 @@ public:
     int ActiveViewStockList(short* out, int capacity) override
     {
         int n = 0;
-        for (; n < static_cast<int>(rows.size()) && n < capacity; ++n)
-            out[n] = rows[n];
+        for (; n < static_cast<int>(rows.size()) && n < capacity; ++n) out[n] = rows[n];
         return n;
     }
     bool HasGridSortContext() override { return sortContext; }
@@ -165,8 +169,7 @@ public:
     bool TickDetailOpen() override { return tickDetail; }
     bool CloseRankingWindow() override
     {
-        if (!rankingOpen)
-            return false;
+        if (!rankingOpen) return false;
         rankingOpen = false;
         Note("ranking closed");
         return true;
@@ -177,8 +180,7 @@ public:
     {
         const int c = ClassOfName("Grid");
         for (size_t i = 0; i < views.size(); ++i)
-            if (views[i] == c)
-                return AsView(static_cast<int>(i) + 1);
+            if (views[i] == c) return AsView(static_cast<int>(i) + 1);
         return nullptr;
     }
     CView* LastListView() override { return lastList ? AsView(lastList) : nullptr; }
@@ -199,7 +201,7 @@ public:
     }
 
     DispatchSwitches switches;
-    std::vector<int> views;     // class of view n at n - 1
+    std::vector<int> views;  // class of view n at n - 1
     int active = 0;
     std::vector<std::string> log;
     bool refuseOpen = false, freeGridUnit = false, comTakesEscape = false, unitTakesEscape = false;

@@ -69,7 +69,8 @@ struct UpgradeHome {
         ::DeleteFileA((folder + "brisklift.log").c_str());
         ::DeleteFileA((folder + "brisklift.exe").c_str());
         if (withProgram)
-            ::CopyFileA((ProgramFolder() + "standins\\brisklift.exe").c_str(), (folder + "brisklift.exe").c_str(), FALSE);
+            ::CopyFileA((ProgramFolder() + "standins\\brisklift.exe").c_str(), (folder + "brisklift.exe").c_str(),
+                        FALSE);
         actions.settings.homeFolder = folder;
         actions.settings.userFolder = folder;
         actions.settings.clientVersion = "6.01";
@@ -220,13 +221,13 @@ TEST(UpgradeReminder, HundredAsDateNumbersAndTheQuietBox)
     {
         ModalScript run(ModalScript::DialogWithControl(IDC_REMIND_QUIET),
                         [](HWND h) { ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0); });
-        RunUpgradeReminder(nullptr, 20260228, &lastTime, home.actions);   // 97
+        RunUpgradeReminder(nullptr, 20260228, &lastTime, home.actions);  // 97
         EXPECT_FALSE(run.Ran());
     }
     {
         ModalScript run(ModalScript::DialogWithControl(IDC_REMIND_QUIET),
                         [](HWND h) { ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0); });
-        RunUpgradeReminder(nullptr, 20260301, &lastTime, home.actions);   // 170, plain Cancel
+        RunUpgradeReminder(nullptr, 20260301, &lastTime, home.actions);  // 170, plain Cancel
         EXPECT_TRUE(run.Ran());
         EXPECT_EQ(lastTime, 20260131);
     }
@@ -248,7 +249,8 @@ TEST(UpgradeReminder, HundredAsDateNumbersAndTheQuietBox)
     EXPECT_EQ(lastTime, 20260301);
     EXPECT_EQ(home.actions.upgrades, 1);
     lastTime = 0;
-    ModalScript never(ModalScript::DialogWithControl(IDC_REMIND_QUIET), [](HWND h) { ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0); });
+    ModalScript never(ModalScript::DialogWithControl(IDC_REMIND_QUIET),
+                      [](HWND h) { ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0); });
     RunUpgradeReminder(nullptr, 20260301, &lastTime, home.actions);
     EXPECT_FALSE(never.Ran());
 }
@@ -286,8 +288,7 @@ struct FakeRefreshHost : IRefreshHost {
     bool StockKey(int index, QuoteKey* key) override
     {
         for (int m : missing)
-            if (m == index)
-                return false;
+            if (m == index) return false;
         std::memset(key, 0, sizeof *key);
         key->market = 1;
         std::snprintf(key->code, sizeof key->code, "6%05d", index);
@@ -313,16 +314,14 @@ struct FakeRefreshHost : IRefreshHost {
     int ParseSortedPage(const HostAnswer&, uint16_t* indexes, int maximum) override
     {
         const int n = std::min(answerRows, maximum);
-        for (int i = 0; i < n; ++i)
-            indexes[i] = static_cast<uint16_t>(1000 + i);
+        for (int i = 0; i < n; ++i) indexes[i] = static_cast<uint16_t>(1000 + i);
         return n;
     }
     // The extended table lacks the instrument of entry 2.
     int ParseExtSortedPage(const HostAnswer&, uint16_t* indexes, int maximum) override
     {
         const int n = std::min(answerRows, maximum);
-        for (int i = 0; i < n; ++i)
-            indexes[i] = i == 2 ? 0xFFFF : static_cast<uint16_t>(10000 + i);
+        for (int i = 0; i < n; ++i) indexes[i] = i == 2 ? 0xFFFF : static_cast<uint16_t>(10000 + i);
         return n;
     }
     // Answers the last request as the quote host (kind 0) or the extended-market host (1) would.
@@ -365,8 +364,7 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
     CRefreshDlg dlg(nullptr, host, host.answers);
     dlg.mode = 0;
     dlg.count = 200;
-    for (int i = 0; i < 200; ++i)
-        dlg.stocks[i] = static_cast<int16_t>(i);
+    for (int i = 0; i < 200; ++i) dlg.stocks[i] = static_cast<int16_t>(i);
     std::vector<std::string> texts;
     std::vector<int> positions;
     std::string caption;
@@ -411,8 +409,7 @@ TEST(RefreshDialog, TakesTheAnswersOfItsWindowIdFromTheSinksWhileItsWindowLives)
     FakeRefreshHost host;
     CRefreshDlg dlg(nullptr, host, host.answers);
     dlg.count = 3;
-    for (int16_t i = 0; i < 3; ++i)
-        dlg.stocks[i] = i;
+    for (int16_t i = 0; i < 3; ++i) dlg.stocks[i] = i;
     EXPECT_EQ(host.answers.Count(WID_REFRESH_DIALOG), 0);
     int whileOpen = 0, takers = 0;
     ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS), [&](HWND) {
@@ -457,8 +454,7 @@ TEST(RefreshDialog, SortedPageWrapsRowsKeepsUntouchedSlotsAndDeliversTheKey)
         context.request.rowCount = 100;
         context.request.fetchRows = 10;
         context.owner = owner;
-        for (int16_t& row : context.rows)
-            row = -7;
+        for (int16_t& row : context.rows) row = -7;
         CRefreshDlg dlg(nullptr, host, host.answers);
         dlg.mode = 1;
         dlg.context = &context;
@@ -483,14 +479,13 @@ TEST(RefreshDialog, SortedPageWrapsRowsKeepsUntouchedSlotsAndDeliversTheKey)
         EXPECT_EQ(host.sorted[0], (std::vector<int>{6, 95, 10}));
         std::vector<int> written;
         for (int slot = 0; slot < 100; ++slot)
-            if (context.rows[slot] != -7)
-                written.push_back(slot);
+            if (context.rows[slot] != -7) written.push_back(slot);
         if (answerRows == 10) {
             EXPECT_EQ(written, (std::vector<int>{0, 1, 2, 3, 4, 95, 96, 97, 98, 99}));
             EXPECT_EQ(context.rows[0], 1005);
             EXPECT_EQ(context.rows[95], 1000);
         } else {
-            EXPECT_EQ(written, (std::vector<int>{95, 96, 97}));   // a short answer fills only its rows
+            EXPECT_EQ(written, (std::vector<int>{95, 96, 97}));  // a short answer fills only its rows
         }
         MSG key = {};
         EXPECT_TRUE(::PeekMessageA(&key, owner, WM_KEYUP, WM_KEYUP, PM_REMOVE));
@@ -507,20 +502,19 @@ TEST(RefreshDialog, AnExtendedMarketPageComesFromItsOwnHost)
     host.answerRows = 80;
     RefreshListContext context = {};
     context.request.valid = 1;
-    context.request.category = 60;   // an extended market
+    context.request.category = 60;  // an extended market
     context.request.columnId = 14;
     context.request.firstRow = 0;
     context.request.rowCount = 200;
     context.request.fetchRows = 100;
-    for (int16_t& row : context.rows)
-        row = -7;
+    for (int16_t& row : context.rows) row = -7;
     CRefreshDlg dlg(nullptr, host, host.answers);
     dlg.mode = 1;
     dlg.context = &context;
     dlg.count = 100;
     bool openAfterQuoteAnswer = false;
     ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS), [&](HWND h) {
-        host.Answer(h, 0);   // the quote host's answer with the same id is not this dialog's
+        host.Answer(h, 0);  // the quote host's answer with the same id is not this dialog's
         PumpFor(100);
         openAfterQuoteAnswer = ::IsWindow(h) && ::IsWindowVisible(h);
         host.Answer(h, 1);
@@ -529,10 +523,10 @@ TEST(RefreshDialog, AnExtendedMarketPageComesFromItsOwnHost)
     EXPECT_TRUE(openAfterQuoteAnswer);
     EXPECT_TRUE(host.sorted.empty());
     ASSERT_EQ(host.extSorted.size(), 1u);
-    EXPECT_EQ(host.extSorted[0], (std::vector<int>{60, 0, 100}));   // the row count is the caller's
+    EXPECT_EQ(host.extSorted[0], (std::vector<int>{60, 0, 100}));  // the row count is the caller's
     EXPECT_EQ(context.rows[0], 10000);
     EXPECT_EQ(context.rows[1], 10001);
-    EXPECT_EQ(context.rows[2], -7);   // the table lacks it: the slot stays as it was
+    EXPECT_EQ(context.rows[2], -7);  // the table lacks it: the slot stays as it was
     EXPECT_EQ(context.rows[79], 10079);
     EXPECT_EQ(context.rows[80], -7);  // one answer carries 80 entries at most
 }
@@ -642,7 +636,7 @@ TEST(TipDialog, MissingAndEmptyFiles)
     }
     EXPECT_EQ(text, "每日一帖文件Tips.dat不存在!");
     EXPECT_FALSE(nextEnabled);
-    EXPECT_TRUE(startTips);   // Cancel keeps the setting
+    EXPECT_TRUE(startTips);  // Cancel keeps the setting
 
     const std::string folder = ScratchFolder("tips", "empty");
     WriteText(folder + "Tips.dat", "");
@@ -700,11 +694,11 @@ TEST(ConnectInfoDialog, LinesDayRangeAndTheNoticeKey)
     ModalScript run(ModalScript::DialogWithControl(IDC_CONNECT_INFO_NOTICE), [&](HWND h) {
         linesWithDS = withDS.Lines();
         noticeShown = ::IsWindowVisible(::GetDlgItem(h, IDC_CONNECT_INFO_NOTICE)) != 0;
-        ::PostMessageA(h, WM_KEYDOWN, 'A', 0);     // any key closes it
+        ::PostMessageA(h, WM_KEYDOWN, 'A', 0);  // any key closes it
     });
     EXPECT_EQ(withDS.DoModal(), IDCANCEL);
     EXPECT_FALSE(noticeShown);
-    ASSERT_EQ(linesWithDS.size(), 4u);      // the day-data line moves from y = 80 to y = 100
+    ASSERT_EQ(linesWithDS.size(), 4u);  // the day-data line moves from y = 80 to y = 100
     EXPECT_EQ(linesWithDS[2], "三方市场:没有连接主站");
     EXPECT_EQ(InfoItemKey(4), "74");
     EXPECT_EQ(InfoItemKey(12), ".712");
@@ -734,8 +728,7 @@ TEST(NoticeDialog, AddressesBecomePagesOnlyInTwoSpellingsAndTheEndDateIsShown)
             end = ItemText(h, IDC_NOTICE_END);
             shownText = ItemText(h, IDC_NOTICE_TEXT);
             editVisible = ::IsWindowVisible(::GetDlgItem(h, IDC_NOTICE_TEXT)) != 0;
-            if (c.webMode == 0 && std::strstr(c.text, "停牌"))
-                CaptureWindow(h, "notice_text");
+            if (c.webMode == 0 && std::strstr(c.text, "停牌")) CaptureWindow(h, "notice_text");
             ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
         });
         dlg.DoModal();

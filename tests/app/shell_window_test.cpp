@@ -39,7 +39,7 @@ TEST(SplashWindow, ShowsTheBitmapUntilTheFirstKeyWhichItSwallows)
     App();
     ScopedText<260> home(LiveState().homeFolder, ProgramFolder().c_str());
     ShowSplashScreen(nullptr);
-    EXPECT_EQ(ShownSplash(), nullptr);      // not enabled yet
+    EXPECT_EQ(ShownSplash(), nullptr);  // not enabled yet
     EnableSplashScreen(1);
     ShowSplashScreen(nullptr);
     CSplashWnd* splash = ShownSplash();
@@ -156,8 +156,7 @@ TEST(CreditsWindow, ScrollsLinesInOrderAndShowsThePictureWhole)
     credits.ShowWindow(SW_SHOW);
     auto waitFor = [](const std::function<bool()>& done) {
         const DWORD end = GetTickCount() + ScaledDeadline(20000);
-        while (!done() && static_cast<int>(end - GetTickCount()) > 0)
-            PumpFor(10);
+        while (!done() && static_cast<int>(end - GetTickCount()) > 0) PumpFor(10);
         return done();
     };
     ASSERT_TRUE(waitFor([&] { return credits.NextLine() == 1; }));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-constexpr UINT kUnitTextsMessage = 2240;   // units/unit_messages.h UM_UNITTEXTS
+constexpr UINT kUnitTextsMessage = 2240;  // units/unit_messages.h UM_UNITTEXTS
 
 struct ShownText {
     int x = 0;
@@ -26,13 +26,13 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "ZexWShownTexts";
         RegisterClassA(&wc);
-        m_window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        m_window =
+            CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~ShownTextsReceiver()
     {
-        if (m_window)
-            DestroyWindow(m_window);
+        if (m_window) DestroyWindow(m_window);
     }
     ShownTextsReceiver(const ShownTextsReceiver&) = delete;
     ShownTextsReceiver& operator=(const ShownTextsReceiver&) = delete;
@@ -49,14 +49,13 @@ public:
         size_t at = 0;
         while (at < m_lines.size()) {
             size_t end = m_lines.find('\n', at);
-            if (end == std::string::npos)
-                end = m_lines.size();
+            if (end == std::string::npos) end = m_lines.size();
             const std::string line = m_lines.substr(at, end - at);
             at = end + 1;
             const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-            if (tab2 == std::string::npos)
-                continue;
-            texts.push_back(ShownText{std::atoi(line.c_str()), std::atoi(line.c_str() + tab1 + 1), line.substr(tab2 + 1)});
+            if (tab2 == std::string::npos) continue;
+            texts.push_back(
+                ShownText{std::atoi(line.c_str()), std::atoi(line.c_str() + tab1 + 1), line.substr(tab2 + 1)});
         }
         return texts;
     }
@@ -81,8 +80,7 @@ private:
 inline std::string Trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string::npos) return std::string();
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -90,8 +88,7 @@ inline std::string Trimmed(const std::string& text)
 inline const ShownText* FindShown(const std::vector<ShownText>& texts, const std::string& label)
 {
     for (const ShownText& t : texts)
-        if (Trimmed(t.text) == label)
-            return &t;
+        if (Trimmed(t.text) == label) return &t;
     return nullptr;
 }
 
@@ -101,8 +98,7 @@ inline std::string ShownRightOf(const std::vector<ShownText>& texts, const std::
                                 int slack = 4)
 {
     const ShownText* at = FindShown(texts, label);
-    if (!at)
-        return std::string();
+    if (!at) return std::string();
     const ShownText* best = nullptr;
     for (const ShownText& t : texts)
         if (&t != at && t.x > at->x && t.x - at->x < limit && std::abs(t.y - at->y) <= slack &&
@@ -115,8 +111,7 @@ inline std::string ShownRightOf(const std::vector<ShownText>& texts, const std::
 inline bool Shows(const std::vector<ShownText>& texts, const std::string& part)
 {
     for (const ShownText& t : texts)
-        if (t.text.find(part) != std::string::npos)
-            return true;
+        if (t.text.find(part) != std::string::npos) return true;
     return false;
 }
 
@@ -124,7 +119,6 @@ inline bool Shows(const std::vector<ShownText>& texts, const std::string& part)
 inline std::string AllShown(const std::vector<ShownText>& texts)
 {
     std::string all;
-    for (const ShownText& t : texts)
-        all += std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text + "\n";
+    for (const ShownText& t : texts) all += std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text + "\n";
     return all;
 }

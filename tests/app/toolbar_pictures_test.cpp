@@ -9,15 +9,15 @@
 
 TEST(ToolbarPictures, EveryGroupButtonHasItsPictureInTheStrip)
 {
-    HBITMAP strip = static_cast<HBITMAP>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP strip = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                                    IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     ASSERT_NE(strip, nullptr);
     BITMAP info = {};
     ASSERT_TRUE(GetObjectA(strip, sizeof info, &info));
     EXPECT_EQ(info.bmHeight, 15);
     ASSERT_EQ(info.bmWidth % 16, 0);
     const int pictures = info.bmWidth / 16;
-    EXPECT_EQ(pictures, 12 + 40);      // the fixed buttons' pictures, then the groups'
+    EXPECT_EQ(pictures, 12 + 40);  // the fixed buttons' pictures, then the groups'
     int highest = -1;
     for (int group = 0; group < kToolbarGroupCount; ++group)
         for (int sources : {1, 3})
@@ -30,8 +30,7 @@ TEST(ToolbarPictures, EveryGroupButtonHasItsPictureInTheStrip)
     EXPECT_EQ(highest, pictures - 2);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, strip);
-    for (int p = 0; p < pictures; ++p)
-        EXPECT_EQ(GetPixel(dc, p * 16, 0), RGB(192, 192, 192)) << "picture " << p;
+    for (int p = 0; p < pictures; ++p) EXPECT_EQ(GetPixel(dc, p * 16, 0), RGB(192, 192, 192)) << "picture " << p;
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(strip);

@@ -61,8 +61,7 @@ private:
         }
         if (message == WM_APP && self) {
             self->m_hung = true;
-            while (self->m_hung)
-                Sleep(10);
+            while (self->m_hung) Sleep(10);
             return 0;
         }
         if (message == WM_CLOSE) {
@@ -82,13 +81,12 @@ private:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "TraderReceiverTest";
         RegisterClassA(&wc);
-        HWND h = CreateWindowA("TraderReceiverTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                               wc.hInstance, nullptr);
+        HWND h = CreateWindowA("TraderReceiverTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                               nullptr);
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         m_window = h;
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-            DispatchMessageA(&msg);
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     }
 
 public:
@@ -147,10 +145,10 @@ TEST(TraderPush, ChangedQuotesOnlyByteExactInBothLayouts)
         EXPECT_FALSE(push.IsLinkedStock(0, "600000"));
         const QUOTERECORD first = q;
         push.PushQuoteToTrader(q);
-        push.PushQuoteToTrader(q);          // unchanged: nothing
+        push.PushQuoteToTrader(q);  // unchanged: nothing
         push.Arm(receiver.Window(), layout, layout == 0);
         push.SetKey(1, "600000");
-        push.PushQuoteToTrader(q);          // armed again, unchanged: nothing
+        push.PushQuoteToTrader(q);  // armed again, unchanged: nothing
         q.last += 0.01f;
         push.PushQuoteToTrader(q);
         const std::vector<std::vector<uint8_t>> records = receiver.Records();
@@ -161,8 +159,7 @@ TEST(TraderPush, ChangedQuotesOnlyByteExactInBothLayouts)
         EXPECT_EQ(records[before], std::vector<uint8_t>(want1.begin(), want1.end()));
         EXPECT_EQ(records[before + 1], std::vector<uint8_t>(want2.begin(), want2.end()));
     }
-    for (ULONG_PTR d : receiver.dwData)
-        EXPECT_EQ(d, 0u);
+    for (ULONG_PTR d : receiver.dwData) EXPECT_EQ(d, 0u);
 }
 
 TEST(TraderPush, OfflineLocalPushAndTheEndsOfALink)

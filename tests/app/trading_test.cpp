@@ -71,8 +71,7 @@ struct FakeTradeHost : ITradeHost {
     {
         shownPrograms = programs;
         shownChoice = *choice;
-        if (chooserAnswer < 0)
-            return false;
+        if (chooserAnswer < 0) return false;
         *choice = chooserAnswer;
         return true;
     }
@@ -84,8 +83,7 @@ struct FakeTradeHost : ITradeHost {
     bool AskProgramPath(HWND, std::string* path) override
     {
         asked.push_back(*path);
-        if (enteredPath.empty())
-            return false;
+        if (enteredPath.empty()) return false;
         *path = enteredPath;
         enteredPath.clear();
         return true;
@@ -112,14 +110,13 @@ std::string Cfg(const std::string& folder, const char* section, const char* key)
 TEST(TradeModule, BindsTheHomeFoldersModulesAndOpensItsWindow)
 {
     const std::string home = Fresh("bind");
-    for (const char* dll : {"commdll.dll", "tcpip.dll", "dorore.dll"})
-        Plant(home, dll);
+    for (const char* dll : {"commdll.dll", "tcpip.dll", "dorore.dll"}) Plant(home, dll);
     CallLog log(home);
     FakeTradeHost host;
     {
         CTradeModules modules(home, home + "T0002\\", host);
-        EXPECT_EQ(modules.LoadTradeModule(nullptr, 1), 1);       // from the login: "@yyy.ini"
-        EXPECT_EQ(modules.LoadTradeModule(nullptr, 0), 1);       // from the trading command
+        EXPECT_EQ(modules.LoadTradeModule(nullptr, 1), 1);  // from the login: "@yyy.ini"
+        EXPECT_EQ(modules.LoadTradeModule(nullptr, 0), 1);  // from the trading command
         MSG taken = {};
         taken.message = WM_USER + 77;
         taken.wParam = 5;
@@ -129,13 +126,12 @@ TEST(TradeModule, BindsTheHomeFoldersModulesAndOpensItsWindow)
         EXPECT_FALSE(modules.FilterMessage(&other));
         modules.ProcessIdle();
     }
-    EXPECT_EQ(log.Calls(), (std::vector<std::string>{
-                               "commdll.dll|ClxEnumCommProtocol|1", "commdll.dll|ClxEnumCommProtocol|0",
-                               "commdll.dll|ClxEnumCommProtocol|0", "tcpip.dll|ClxCommInit|yyy.ini,0",
-                               "dorore.dll|CreateDorOreWnd|@yyy.ini", "dorore.dll|CreateDorOreWnd|yyy.ini",
-                               "dorore.dll|FilterDorOreDllMsg|5", "dorore.dll|ProcessDorOreDllIdle|"}));
-    for (const std::string& folder : log.Folders())
-        EXPECT_EQ(_stricmp(folder.c_str(), home.c_str()), 0) << folder;
+    EXPECT_EQ(log.Calls(),
+              (std::vector<std::string>{"commdll.dll|ClxEnumCommProtocol|1", "commdll.dll|ClxEnumCommProtocol|0",
+                                        "commdll.dll|ClxEnumCommProtocol|0", "tcpip.dll|ClxCommInit|yyy.ini,0",
+                                        "dorore.dll|CreateDorOreWnd|@yyy.ini", "dorore.dll|CreateDorOreWnd|yyy.ini",
+                                        "dorore.dll|FilterDorOreDllMsg|5", "dorore.dll|ProcessDorOreDllIdle|"}));
+    for (const std::string& folder : log.Folders()) EXPECT_EQ(_stricmp(folder.c_str(), home.c_str()), 0) << folder;
     EXPECT_TRUE(host.stops.empty());
 }
 
@@ -168,8 +164,7 @@ TEST(TradeModule, CopiesPlantedInTheCurrentFolderAreNeverLoaded)
     const std::string planted = Fresh("planted");
     Plant(home, "commdll.dll");
     Plant(home, "tcpip.dll");
-    for (const char* dll : {"dorore.dll", "ZexTradeUser.dll", "Duder.dll", "zuzuzo.dll"})
-        Plant(planted, dll);
+    for (const char* dll : {"dorore.dll", "ZexTradeUser.dll", "Duder.dll", "zuzuzo.dll"}) Plant(planted, dll);
     char previous[MAX_PATH] = "";
     ::GetCurrentDirectoryA(sizeof previous, previous);
     ASSERT_TRUE(::SetCurrentDirectoryA(planted.c_str()));
@@ -185,7 +180,7 @@ TEST(TradeModule, CopiesPlantedInTheCurrentFolderAreNeverLoaded)
     ::SetCurrentDirectoryA(previous);
     for (const std::string& folder : log.Folders())
         EXPECT_NE(_stricmp(folder.c_str(), planted.c_str()), 0) << "loaded from the current folder";
-    EXPECT_EQ(host.stops.size(), 2u);   // dorore.dll and ZexTradeUser.dll
+    EXPECT_EQ(host.stops.size(), 2u);  // dorore.dll and ZexTradeUser.dll
 }
 
 TEST(TradeUserModule, InitGetsTheFoldersAndVerificationAnswers)
@@ -209,20 +204,20 @@ TEST(OptionalLibraries, AdvancedQuotesNeedAllEightEntries)
     CallLog log(home);
     FakeTradeHost host;
     CTradeModules modules(home, home + "T0002\\", host);
-    EXPECT_EQ(modules.LoadDudEr(), 0);           // missing: tried again on the next call
+    EXPECT_EQ(modules.LoadDudEr(), 0);  // missing: tried again on the next call
     Plant(home, "Duder.dll");
     EXPECT_EQ(modules.LoadDudEr(), 1);
     EXPECT_TRUE(modules.AdvancedQuotes());
     int frame = 0;
-    modules.AcknowledgeAdvancedQuotes();        // not started: the library hears nothing
+    modules.AcknowledgeAdvancedQuotes();  // not started: the library hears nothing
     modules.StartAdvancedQuotes(&frame);
     modules.AcknowledgeAdvancedQuotes();
     modules.StopAdvancedQuotes();
     modules.StopAdvancedQuotes();
-    EXPECT_EQ(log.Calls(), (std::vector<std::string>{
-                               "Duder.dll|DUDER_RegisterCallBack|1,1",
-                               "Duder.dll|DUDER_Init|1," + home + "," + home + "T0002\\," + home + "connect.cfg,,0",
-                               "Duder.dll|DUDER_GetHQACK|", "Duder.dll|DUDER_Exit|"}));
+    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"Duder.dll|DUDER_RegisterCallBack|1,1",
+                                                     "Duder.dll|DUDER_Init|1," + home + "," + home + "T0002\\," + home +
+                                                         "connect.cfg,,0",
+                                                     "Duder.dll|DUDER_GetHQACK|", "Duder.dll|DUDER_Exit|"}));
     modules.FreeAll();
 
     const std::string partial = Fresh("duder_partial");
@@ -247,8 +242,8 @@ TEST(OptionalLibraries, CalculatorRegistersItsLookupThenShows)
     CTradeModules modules(home, home, host);
     EXPECT_EQ(modules.LoadZuzuzo(), 1);
     EXPECT_TRUE(modules.ShowCalculator(::GetDesktopWindow()));
-    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"zuzuzo.dll|CALCTOOL_RegisterCallBack|1",
-                                                      "zuzuzo.dll|CALCTOOL_ShowFunc|1"}));
+    EXPECT_EQ(log.Calls(),
+              (std::vector<std::string>{"zuzuzo.dll|CALCTOOL_RegisterCallBack|1", "zuzuzo.dll|CALCTOOL_ShowFunc|1"}));
 }
 
 TEST(TradePrograms, ChooserListsTheProgramsAndRemembersTheChoice)
@@ -269,7 +264,7 @@ TEST(TradePrograms, ChooserListsTheProgramsAndRemembersTheChoice)
     EXPECT_EQ(host.shownChoice, 0);
     host.chooserAnswer = -1;
     EXPECT_EQ(modules.ChooseTradeProgram(nullptr, home + "connect.cfg", &path, "*****"), 0);
-    EXPECT_EQ(host.shownChoice, 1);    // the remembered choice is preselected
+    EXPECT_EQ(host.shownChoice, 1);  // the remembered choice is preselected
 
     // One program, or none: nothing to choose.
     const std::string single = Fresh("single");
@@ -301,8 +296,8 @@ TEST(TradePrograms, FailedMainProgramTriesBackupsHighestFirstThenAsks)
     switches.externWt = true;
     host.startable = "C:\\wt\\p3.exe";
     modules.OnTradeCommand(nullptr, switches);
-    EXPECT_EQ(host.started, (std::vector<std::string>{"*****||named", "C:\\wt\\p12.exe||named",
-                                                       "C:\\wt\\p7.exe||named", "C:\\wt\\p3.exe||named"}));
+    EXPECT_EQ(host.started, (std::vector<std::string>{"*****||named", "C:\\wt\\p12.exe||named", "C:\\wt\\p7.exe||named",
+                                                      "C:\\wt\\p3.exe||named"}));
     EXPECT_EQ(Cfg(home, "EXTERN", "WTPATH"), "C:\\wt\\p3.exe");
 
     // Nothing starts: the path prompt with the last path; its answer is stored and tried.

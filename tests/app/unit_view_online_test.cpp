@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kHostTimerCount = 2239;   // units/unit_messages.h UM_HOSTTIMERCOUNT
+constexpr UINT kHostTimerCount = 2239;  // units/unit_messages.h UM_HOSTTIMERCOUNT
 
 HWND ActiveChild(HWND mdi) { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
 
@@ -32,8 +32,7 @@ std::string Caption(HWND window)
 int TimerCount(HWND view, UINT id)
 {
     DWORD_PTR count = 0;
-    if (!SendMessageTimeoutA(view, kHostTimerCount, id, 0, SMTO_NORMAL, ScaledDeadline(5000), &count))
-        return -1;
+    if (!SendMessageTimeoutA(view, kHostTimerCount, id, 0, SMTO_NORMAL, ScaledDeadline(5000), &count)) return -1;
     return static_cast<int>(count);
 }
 
@@ -41,8 +40,8 @@ int TimerCount(HWND view, UINT id)
 size_t PushListRequests(quotehost::CQuoteHost& host)
 {
     const std::vector<uint16_t> codes = host.SeenCodes();
-    return static_cast<size_t>(std::count_if(codes.begin(), codes.end(),
-                                             [](uint16_t c) { return c == 1313 || c == 1329 || c == 1318; }));
+    return static_cast<size_t>(
+        std::count_if(codes.begin(), codes.end(), [](uint16_t c) { return c == 1313 || c == 1329 || c == 1318; }));
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ TEST(UnitViewOnline, EveryHostTimerFiresAndThePushListGoesOutAtEachPushTick)
     OnlineHome online;
     quotehost::Switches switches;
     switches.hostTime = 103000;
-    switches.marketMinute = 630;   // 10:30: the session is running
+    switches.marketMinute = 630;  // 10:30: the session is running
     ASSERT_TRUE(online.Make("unit_view_online", switches)) << online.error;
     quotehost::CQuoteHost& host = online.host;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nAutoPageTime=8\r\n"
@@ -63,7 +62,8 @@ TEST(UnitViewOnline, EveryHostTimerFiresAndThePushListGoesOutAtEachPushTick)
     HWND frame = LogIn(client, online.home, &failure);
     ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
 
     // F5: the composite view on the current stock.
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";

@@ -26,8 +26,7 @@ inline bool SavePixels(const std::vector<uint32_t>& pixels, int width, int heigh
     file.bfOffBits = sizeof file + sizeof info;
     file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size() * 4);
     FILE* f = std::fopen((ScreensFolder() + name + ".bmp").c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fwrite(&file, sizeof file, 1, f);
     std::fwrite(&info, sizeof info, 1, f);
     std::fwrite(pixels.data(), 4, pixels.size(), f);
@@ -46,8 +45,7 @@ struct ScreenPicture {
     std::vector<COLORREF> pixels;
     COLORREF At(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return CLR_INVALID;
+        if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
 };
@@ -61,8 +59,7 @@ inline ScreenPicture TakeScreenPicture(HWND window)
     ClientToScreen(window, &origin);
     p.width = client.right;
     p.height = client.bottom;
-    if (p.width <= 0 || p.height <= 0)
-        return p;
+    if (p.width <= 0 || p.height <= 0) return p;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, p.width, p.height);

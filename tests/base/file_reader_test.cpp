@@ -23,8 +23,7 @@ TEST(FileReader, MissingLimitAndRecords)
     EXPECT_TRUE(file.Empty());
 
     std::vector<uint8_t> bytes(3 * sizeof(Pair) + 2);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
     WriteBytes(folder + "pairs.dat", bytes);
     for (size_t limit : {bytes.size() - 1, bytes.size(), bytes.size() + 1}) {
         SCOPED_TRACE(limit);
@@ -94,8 +93,7 @@ TEST(FileReader, TailOfARecordFile)
     EXPECT_EQ(CFileReader::CountRecords(folder + "none.dat", sizeof(Pair)), 0u);
 
     std::vector<uint8_t> bytes(5 * sizeof(Pair) + 3);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
     WriteBytes(folder + "pairs.dat", bytes);
     EXPECT_EQ(CFileReader::CountRecords(folder + "pairs.dat", sizeof(Pair)), 5u);
     for (size_t maximum : {size_t(0), size_t(1), size_t(4), size_t(5), size_t(6)}) {

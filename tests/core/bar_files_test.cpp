@@ -19,8 +19,7 @@ const char kWriteFailed[] = "写文件失败,请确定目录是否可写,硬盘�
 std::vector<BARRECORD> Days(std::initializer_list<int> dates, float close)
 {
     std::vector<BARRECORD> bars;
-    for (int d : dates)
-        bars.push_back(DayBar(d, close));
+    for (int d : dates) bars.push_back(DayBar(d, close));
     return bars;
 }
 
@@ -31,15 +30,24 @@ TEST(BarMerge, NewBarsReplaceTheirRangeOfTheFile)
         std::vector<int> file;
         std::vector<int> added;
         std::vector<int> result;
-        std::vector<float> closes;   // 1 old, 2 new
+        std::vector<float> closes;  // 1 old, 2 new
     } cases[] = {
-        {"overlap at the end", {20070227, 20070228, 20070301, 20070302}, {20070301, 20070302, 20070303, 20070305},
-         {20070227, 20070228, 20070301, 20070302, 20070303, 20070305}, {1, 1, 2, 2, 2, 2}},
+        {"overlap at the end",
+         {20070227, 20070228, 20070301, 20070302},
+         {20070301, 20070302, 20070303, 20070305},
+         {20070227, 20070228, 20070301, 20070302, 20070303, 20070305},
+         {1, 1, 2, 2, 2, 2}},
         {"after the file", {20070101, 20070102}, {20070105}, {20070101, 20070102, 20070105}, {1, 1, 2}},
-        {"before the file", {20070105, 20070108}, {20070101, 20070102}, {20070101, 20070102, 20070105, 20070108},
+        {"before the file",
+         {20070105, 20070108},
+         {20070101, 20070102},
+         {20070101, 20070102, 20070105, 20070108},
          {2, 2, 1, 1}},
-        {"inside, other dates", {20070101, 20070102, 20070103, 20070104, 20070105}, {20070102, 20070104},
-         {20070101, 20070102, 20070104, 20070105}, {1, 2, 2, 1}},
+        {"inside, other dates",
+         {20070101, 20070102, 20070103, 20070104, 20070105},
+         {20070102, 20070104},
+         {20070101, 20070102, 20070104, 20070105},
+         {1, 2, 2, 1}},
         {"empty file", {}, {20070101}, {20070101}, {2}},
     };
     for (const Case& c : cases) {
@@ -47,16 +55,13 @@ TEST(BarMerge, NewBarsReplaceTheirRangeOfTheFile)
         BarFolder folder;
         STOCKRECORD stock = MakeStock(0, "000001");
         std::vector<BARRECORD> file, added;
-        for (int d : c.file)
-            file.push_back(DayBar(d, 1));
-        for (int d : c.added)
-            added.push_back(DayBar(d, 2));
-        WriteBars(GetDayBarPath(&stock), file, 7);   // a torn record at the end is dropped
+        for (int d : c.file) file.push_back(DayBar(d, 1));
+        for (int d : c.added) added.push_back(DayBar(d, 2));
+        WriteBars(GetDayBarPath(&stock), file, 7);  // a torn record at the end is dropped
         EXPECT_EQ(SaveDayBars(&stock, added.data(), static_cast<int>(added.size()), PERIOD_DAY), 1);
         std::vector<BARRECORD> merged = ReadBarsOf(GetDayBarPath(&stock));
         EXPECT_EQ(DatesOf(merged), c.result);
-        for (size_t i = 0; i < merged.size() && i < c.closes.size(); ++i)
-            EXPECT_EQ(merged[i].close, c.closes[i]) << i;
+        for (size_t i = 0; i < merged.size() && i < c.closes.size(); ++i) EXPECT_EQ(merged[i].close, c.closes[i]) << i;
         EXPECT_EQ(FileSize(GetDayBarPath(&stock)), static_cast<long long>(c.result.size() * 32));
     }
 }
@@ -85,10 +90,8 @@ TEST(BarMerge, FiveMinuteBarsKeyByMonthDayOnly)
     BarFolder folder;
     STOCKRECORD stock = MakeStock(0, "000001");
     std::vector<BARRECORD> file;
-    for (int minute : {575, 580, 900})
-        file.push_back(FiveMinuteBar(301, minute, 1));
-    for (int minute : {575, 600, 900})
-        file.push_back(FiveMinuteBar(302, minute, 1));
+    for (int minute : {575, 580, 900}) file.push_back(FiveMinuteBar(301, minute, 1));
+    for (int minute : {575, 600, 900}) file.push_back(FiveMinuteBar(302, minute, 1));
     WriteBars(GetLc5BarPath(&stock), file);
     BARRECORD added = FiveMinuteBar(302, 600, 2);
     EXPECT_EQ(SaveLc5Bars(&stock, &added, 1, PERIOD_MIN5), 1);
@@ -125,15 +128,13 @@ int g_failStep = 0;
 bool FailingWriter(const char* path, const void* data, size_t size)
 {
     const std::string temp = std::string(path) + ".tmp";
-    if (g_failStep == 0)
-        return false;                                   // nothing written
+    if (g_failStep == 0) return false;  // nothing written
     FILE* f = fopen(temp.c_str(), "wb");
     fwrite(data, 1, g_failStep == 1 ? size / 2 + 5 : size, f);
     fclose(f);
-    if (g_failStep <= 2)
-        return false;                                   // temporary file torn or whole, not renamed
+    if (g_failStep <= 2) return false;  // temporary file torn or whole, not renamed
     ReplaceFileWith(temp.c_str(), path);
-    return false;                                       // renamed, then the report of success is lost
+    return false;  // renamed, then the report of success is lost
 }
 
 TEST(BarMerge, AnInterruptedMergeLeavesTheOldOrTheNewFile)
@@ -183,8 +184,7 @@ TEST(BarMerge, ABatchReportsItsFailuresInOneMessage)
     for (int i = 1; i <= 22; ++i) {
         char code[8];
         snprintf(code, sizeof code, "%06d", i);
-        if (i <= 20)
-            codes += (i > 1 ? " " : "") + std::string(code);
+        if (i <= 20) codes += (i > 1 ? " " : "") + std::string(code);
         STOCKRECORD stock = MakeStock(0, code);
         EXPECT_EQ(SaveDayBars(&stock, bars.data(), 1, PERIOD_DAY, &batch), 1) << "the batch goes on";
     }
@@ -240,7 +240,7 @@ TEST(BarRead, MinuteGroupsDropTheRemainder)
     EXPECT_EQ(out[2].close, 18.0f);
 
     EXPECT_EQ(table.ReadLocalBars(&stock, out, 5, PERIOD_MIN5, 0), 5);
-    EXPECT_EQ(out[0].close, 15.0f);   // the last five
+    EXPECT_EQ(out[0].close, 15.0f);  // the last five
     EXPECT_EQ(table.GetLocalBarCount(&stock, PERIOD_MIN15, 0), 10 / 3 + 1);
     EXPECT_EQ(table.GetLocalBarCount(&stock, PERIOD_MIN60, 0), 1);
     EXPECT_EQ(table.GetLocalBarCount(&stock, PERIOD_MIN1, 0), 0);
@@ -255,12 +255,12 @@ TEST(BarRead, DayPricesAreScaledByDecimalsAndType)
         float expected;
         bool keepsExtra;
     } cases[] = {
-        {0, "159901", 1234, 1.234f, false},   // three-decimal fund
+        {0, "159901", 1234, 1.234f, false},  // three-decimal fund
         {1, "510050", 1234, 1.234f, false},
-        {0, "131801", 1234, 12.34f, false},   // repo (type 5): hundredths although three decimals
-        {1, "201000", 1234, 12.34f, false},   // repo (type 15)
+        {0, "131801", 1234, 12.34f, false},  // repo (type 5): hundredths although three decimals
+        {1, "201000", 1234, 12.34f, false},  // repo (type 15)
         {0, "000001", 1234, 12.34f, false},
-        {1, "999999", 123456, 1234.56f, true},   // index: its breadth counts stay
+        {1, "999999", 123456, 1234.56f, true},  // index: its breadth counts stay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -279,9 +279,10 @@ TEST(BarRead, DayPricesAreScaledByDecimalsAndType)
 TEST(BarRead, OldFundPricesAreTenfoldUpToMarch2003)
 {
     BarFolder folder;
-    STOCKRECORD fund = MakeStock(0, "184688");   // type 6
-    WriteBars(GetDayBarPath(&fund), {IntegerDayBar(20030228, 100, 100, 100, 100), IntegerDayBar(20030302, 100, 100, 100, 100),
-                                     IntegerDayBar(20030303, 100, 100, 100, 100)});
+    STOCKRECORD fund = MakeStock(0, "184688");  // type 6
+    WriteBars(GetDayBarPath(&fund),
+              {IntegerDayBar(20030228, 100, 100, 100, 100), IntegerDayBar(20030302, 100, 100, 100, 100),
+               IntegerDayBar(20030303, 100, 100, 100, 100)});
     CStockDataMgr table;
     BARRECORD out[3];
     ASSERT_EQ(table.ReadLocalBars(&fund, out, 3, PERIOD_DAY, 0), 3);
@@ -301,7 +302,7 @@ TEST(BarRead, ExtendedDayFilesGiveTheirNewestBars)
     ASSERT_EQ(table.ReadLocalBars(&stock, out, 2, PERIOD_DAY, 0), 2);
     EXPECT_EQ(out[0].date, 20240103);
     EXPECT_EQ(out[1].date, 20240104);
-    EXPECT_EQ(out[1].close, 3.5f);   // floats as stored
+    EXPECT_EQ(out[1].close, 3.5f);  // floats as stored
 }
 
 TEST(PeriodKeys, WeekMonthQuarterYear)
@@ -309,12 +310,12 @@ TEST(PeriodKeys, WeekMonthQuarterYear)
     struct Case {
         int date, week, month, quarter, year;
     } cases[] = {
-        {20240502, 20240503, 20240501, 20240401, 20240101},   // Thursday before the holiday Friday
+        {20240502, 20240503, 20240501, 20240401, 20240101},  // Thursday before the holiday Friday
         {20240503, 20240503, 20240501, 20240401, 20240101},
-        {20240504, 20240504, 20240501, 20240401, 20240101},   // Saturday keeps its date
-        {20241230, 20250103, 20241201, 20241001, 20240101},   // the week's Friday is in the next year
-        {20240226, 20240301, 20240201, 20240101, 20240101},   // leap February
-        {19791231, 19800104, 19791201, 19791001, 19790101},   // before 1980
+        {20240504, 20240504, 20240501, 20240401, 20240101},  // Saturday keeps its date
+        {20241230, 20250103, 20241201, 20241001, 20240101},  // the week's Friday is in the next year
+        {20240226, 20240301, 20240201, 20240101, 20240101},  // leap February
+        {19791231, 19800104, 19791201, 19791001, 19790101},  // before 1980
         {20241301, 0, 0, 0, 0},
         {20240132, 0, 20240101, 20240101, 20240101},
         {18991231, 0, 0, 0, 0},
@@ -355,10 +356,10 @@ TEST(BarRead, DayBarsGroupIntoPeriods)
     ASSERT_EQ(table.ReadLocalBars(&stock, out, 4, PERIOD_MONTH, 0), 2);
     EXPECT_EQ(out[0].date, 20240430);
     ASSERT_EQ(table.ReadLocalBars(&stock, out, 4, PERIOD_DAYN, 2), 3);
-    EXPECT_EQ(out[2].date, 20240506);   // the last group is short
+    EXPECT_EQ(out[2].date, 20240506);  // the last group is short
     // More groups than room: the oldest are kept.
     ASSERT_EQ(table.ReadLocalBars(&stock, out, 1, PERIOD_DAYN, 1), 1);
-    EXPECT_EQ(out[0].date, 20240506);   // the read itself takes only the last day bar
+    EXPECT_EQ(out[0].date, 20240506);  // the read itself takes only the last day bar
     BARRECORD grouped[2];
     ASSERT_EQ(table.GroupBarsByPeriod(days.data(), grouped, 2, 5, PERIOD_DAYN, &stock, 0, 1), 2);
     EXPECT_EQ(grouped[1].date, 20240430);
@@ -378,8 +379,7 @@ protected:
         table = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(table->LoadStockTables(false), 1);
         stock = table->GetStockByCode("000001", 0);
-        if (!stock)
-            stock = table->GetStockByIndex(6);
+        if (!stock) stock = table->GetStockByIndex(6);
         ASSERT_NE(stock, nullptr);
         ASSERT_FALSE(LiveState().closedDayFlag);
         QUOTERECORD q{};
@@ -403,18 +403,19 @@ protected:
 TEST_F(LoadedMarket, TodaysBarComesFromTheQuoteUnlessTheDayIsClosed)
 {
     const auto keepClosedDayFlag = KeepValue(LiveState().closedDayFlag);
-    WriteBars(GetDayBarPath(stock), {IntegerDayBar(20240605, 900, 900, 900, 900), IntegerDayBar(20240606, 950, 960, 940, 950)});
+    WriteBars(GetDayBarPath(stock),
+              {IntegerDayBar(20240605, 900, 900, 900, 900), IntegerDayBar(20240606, 950, 960, 940, 950)});
     BARRECORD out[2];
     QUOTERECORD quote{};
     void* reserved = &quote;
     ASSERT_EQ(table->ReadBars(stock, out, 2, PERIOD_DAY, &quote, &reserved, 0), 2);
     EXPECT_EQ(reserved, nullptr);
     EXPECT_EQ(quote.last, 10.5f);
-    EXPECT_EQ(out[0].date, 20240606);   // the oldest made room
+    EXPECT_EQ(out[0].date, 20240606);  // the oldest made room
     EXPECT_EQ(out[1].date, 20240607);
     EXPECT_EQ(out[1].open, 10.0f);
     EXPECT_EQ(out[1].close, 10.5f);
-    EXPECT_EQ(out[1].volume, 700u);     // lots times the lot size
+    EXPECT_EQ(out[1].volume, 700u);  // lots times the lot size
     EXPECT_EQ(out[1].amount, 1234.0f);
 
     // Week: today's quote joins the week of 2024-06-06.
@@ -435,8 +436,7 @@ TEST_F(LoadedMarket, TodaysBarComesFromTheQuoteUnlessTheDayIsClosed)
 TEST_F(LoadedMarket, WindowsAndDateRanges)
 {
     std::vector<BARRECORD> days;
-    for (int d = 20240603; d <= 20240606; ++d)
-        days.push_back(IntegerDayBar(d, 1000, 1000, 1000, 1000));
+    for (int d = 20240603; d <= 20240606; ++d) days.push_back(IntegerDayBar(d, 1000, 1000, 1000, 1000));
     WriteBars(GetDayBarPath(stock), days);
     EXPECT_EQ(table->GetLocalBarCount(stock, PERIOD_DAY, 0), 5);
     // The last bars: the two that end one before the last (today's), then windows past the first bar.
@@ -454,7 +454,7 @@ TEST_F(LoadedMarket, WindowsAndDateRanges)
     bars = range(20240604, 20240605, 8);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0].date, 20240604);
-    ASSERT_EQ(range(20240601, 99991231, 8).size(), 5u);   // with today's
+    ASSERT_EQ(range(20240601, 99991231, 8).size(), 5u);  // with today's
     bars = range(0, 99991231, 2);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[1].date, 20240607);
@@ -490,7 +490,7 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
 
     SetSessionTable(1, DefaultSessionTable());
     int incomplete = -1;
-    EXPECT_EQ(CheckLocalLc5Data(&incomplete), 20240513);   // no file: today less 25 days
+    EXPECT_EQ(CheckLocalLc5Data(&incomplete), 20240513);  // no file: today less 25 days
     EXPECT_EQ(incomplete, 0);
     const std::string lc5 = folder.Vipdoc() + "sh\\fzline\\sh000001.lc5";
     WriteBars(lc5, {FiveMinuteBar(607, 800, 1)});
@@ -517,11 +517,7 @@ TEST_F(LoadedMarket, TodaysVolumeIsHeldAtTheLargestCount)
         uint32_t lots;
         uint32_t shares;
     } cases[] = {
-        {7, 700},
-        {42949672, 4294967200u},
-        {42949673, 0xFFFFFFFFu},
-        {50000000, 0xFFFFFFFFu},
-        {0xFFFFFFFFu, 0xFFFFFFFFu},
+        {7, 700}, {42949672, 4294967200u}, {42949673, 0xFFFFFFFFu}, {50000000, 0xFFFFFFFFu}, {0xFFFFFFFFu, 0xFFFFFFFFu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lots);

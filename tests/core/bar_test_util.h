@@ -92,10 +92,8 @@ inline BARRECORD FiveMinuteBar(int monthDay, int minute, float close)
 inline void WriteBars(const std::string& path, const std::vector<BARRECORD>& bars, size_t extraBytes = 0)
 {
     FILE* f = fopen(path.c_str(), "wb");
-    if (!bars.empty())
-        fwrite(bars.data(), sizeof(BARRECORD), bars.size(), f);
-    for (size_t i = 0; i < extraBytes; ++i)
-        fputc(0x5A, f);
+    if (!bars.empty()) fwrite(bars.data(), sizeof(BARRECORD), bars.size(), f);
+    for (size_t i = 0; i < extraBytes; ++i) fputc(0x5A, f);
     fclose(f);
 }
 
@@ -103,15 +101,13 @@ inline std::vector<BARRECORD> ReadBarsOf(const std::string& path)
 {
     std::vector<char> bytes = ReadAll(path);
     std::vector<BARRECORD> bars(bytes.size() / sizeof(BARRECORD));
-    if (!bars.empty())
-        memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BARRECORD));
+    if (!bars.empty()) memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BARRECORD));
     return bars;
 }
 
 inline std::vector<int> DatesOf(const std::vector<BARRECORD>& bars)
 {
     std::vector<int> dates;
-    for (const BARRECORD& b : bars)
-        dates.push_back(b.date);
+    for (const BARRECORD& b : bars) dates.push_back(b.date);
     return dates;
 }

@@ -17,10 +17,7 @@ namespace {
 
 const char kOpenFailed[] = "打开base.dbf文件失败!";
 
-bool ClearedType(int type)
-{
-    return (type >= 2 && type <= 5) || (type >= 12 && type <= 15);
-}
+bool ClearedType(int type) { return (type >= 2 && type <= 5) || (type >= 12 && type <= 15); }
 
 class BaseFolder {
 public:
@@ -85,8 +82,7 @@ TEST(BaseData, FixtureTableFillsEveryShareAndKeepsTheHolderFigures)
         EXPECT_EQ(+s->GXRQ, +want.GXRQ);
         EXPECT_EQ(+s->SSDATE, +want.SSDATE);
         EXPECT_EQ(+s->ZBNB, 12.0f);
-        for (int f = 0; f < BF_COUNT; ++f)
-            EXPECT_NEAR(s->base[f], want.base[f], 0.01 + fabs(want.base[f]) * 1e-6) << f;
+        for (int f = 0; f < BF_COUNT; ++f) EXPECT_NEAR(s->base[f], want.base[f], 0.01 + fabs(want.base[f]) * 1e-6) << f;
         // The holder classes stay as loaded (the sibling A-share search compares GJG and FRG).
         EXPECT_GT(+s->base[BF_GJG], 0.0f);
         EXPECT_GT(+s->base[BF_FRG], 0.0f);
@@ -156,8 +152,7 @@ TEST(BaseData, TableWithoutTheOptionalFields)
     int checked = 0;
     for (const fixture::BaseRow& row : rows) {
         const STOCKRECORD* s = Find(*table, row);
-        if (ClearedType(GetStockType(row.market, row.stock.code)))
-            continue;
+        if (ClearedType(GetStockType(row.market, row.stock.code))) continue;
         // No ZBNB: 12; no SSDATE: 0; no SC: the code is looked up in market 0, then market 1.
         EXPECT_EQ(+s->ZBNB, 12.0f);
         EXPECT_EQ(+s->SSDATE, 0);
@@ -176,9 +171,17 @@ TEST(BaseData, CleanUpAfterLoading)
         void (*change)(STOCKRECORD&);
         void (*check)(const STOCKRECORD&);
     } cases[] = {
-        {"negative LTAG and ZGB become 0", [](STOCKRECORD& s) { s.LTAG = -5; s.base[BF_ZGB] = -3; },
-         [](const STOCKRECORD& s) { EXPECT_EQ(+s.LTAG, 0.0f); EXPECT_EQ(+s.base[BF_ZGB], 0.0f); }},
-        {"ZBNB 0 gives 12", [](STOCKRECORD& s) { s.ZBNB = 0; }, [](const STOCKRECORD& s) { EXPECT_EQ(+s.ZBNB, 12.0f); }},
+        {"negative LTAG and ZGB become 0",
+         [](STOCKRECORD& s) {
+             s.LTAG = -5;
+             s.base[BF_ZGB] = -3;
+         },
+         [](const STOCKRECORD& s) {
+             EXPECT_EQ(+s.LTAG, 0.0f);
+             EXPECT_EQ(+s.base[BF_ZGB], 0.0f);
+         }},
+        {"ZBNB 0 gives 12", [](STOCKRECORD& s) { s.ZBNB = 0; },
+         [](const STOCKRECORD& s) { EXPECT_EQ(+s.ZBNB, 12.0f); }},
         {"ZBNB 6 stays", [](STOCKRECORD& s) { s.ZBNB = 6; }, [](const STOCKRECORD& s) { EXPECT_EQ(+s.ZBNB, 6.0f); }},
     };
     std::vector<fixture::BaseRow> table1;

@@ -24,7 +24,11 @@ struct BlockWorld {
         LiveState().blockCfg = fixture::FixtureBlockCfg();
         LiveState().addBlockPrompt = false;
     }
-    ~BlockWorld() { g_StockData = nullptr; LiveState().blockCfg.clear(); }
+    ~BlockWorld()
+    {
+        g_StockData = nullptr;
+        LiveState().blockCfg.clear();
+    }
     std::string BlockText(const char* shortName) const
     {
         std::vector<char> bytes = ReadAll(market.Path((std::string("blocknew\\") + shortName + ".blk").c_str()));
@@ -45,10 +49,7 @@ struct BlockWorld {
     }
 };
 
-std::string Key(const STOCKRECORD& s)
-{
-    return std::to_string(s.market) + s.code;
-}
+std::string Key(const STOCKRECORD& s) { return std::to_string(s.market) + s.code; }
 
 // 1 when the stock's line was removed; nothing is shown whatever the outcome.
 int Remove(int kind, int block, int stock)
@@ -73,18 +74,10 @@ TEST(Blocks, LineForms)
         int market;
         const char* code;
     } cases[] = {
-        {"1600000", true, 1, "600000"},
-        {"0000001", true, 0, "000001"},
-        {"  1600001 \r\n", true, 1, "600001"},
-        {"31#00700", true, 31, "00700"},
-        {"47#IF2406", true, 47, "IF2406"},
-        {"", false, 0, ""},
-        {"   \r", false, 0, ""},
-        {"#600000", false, 0, ""},
-        {"31#", false, 0, ""},
-        {"x600000", false, 0, ""},
-        {"999#AB", false, 0, ""},
-        {"1", false, 0, ""},
+        {"1600000", true, 1, "600000"},  {"0000001", true, 0, "000001"},    {"  1600001 \r\n", true, 1, "600001"},
+        {"31#00700", true, 31, "00700"}, {"47#IF2406", true, 47, "IF2406"}, {"", false, 0, ""},
+        {"   \r", false, 0, ""},         {"#600000", false, 0, ""},         {"31#", false, 0, ""},
+        {"x600000", false, 0, ""},       {"999#AB", false, 0, ""},          {"1", false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -121,12 +114,13 @@ TEST(Blocks, ShortNamesAndPaths)
 TEST(Blocks, ReadingSkipsBlankLinesAndUnknownStocks)
 {
     BlockWorld w;
-    std::string text = "\r\n" + Key(w.Sh(6)) + "\r\n\r\n   \r\n" + "0999999\r\n" + "31#00700\r\n" + Key(w.Sz(10)) + "\n";
+    std::string text =
+        "\r\n" + Key(w.Sh(6)) + "\r\n\r\n   \r\n" + "0999999\r\n" + "31#00700\r\n" + Key(w.Sz(10)) + "\n";
     w.SetBlockText("ZDY2", text.c_str());
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{static_cast<int16_t>(w.ShIndex(6)), 10}));
     // The fixture's self-selected list: four stocks in file order.
-    EXPECT_EQ(w.Read(0), (std::vector<int16_t>{6, static_cast<int16_t>(w.ShIndex(6)), 7,
-                                                static_cast<int16_t>(w.ShIndex(7))}));
+    EXPECT_EQ(w.Read(0),
+              (std::vector<int16_t>{6, static_cast<int16_t>(w.ShIndex(6)), 7, static_cast<int16_t>(w.ShIndex(7))}));
     // A missing file reads as empty; the room of the caller is kept.
     EXPECT_TRUE(w.Read(5).empty());
     int16_t two[2];
@@ -164,7 +158,8 @@ TEST(Blocks, AddingFindsOtherUserBlocksThatHoldTheStockAndAsksOnce)
     EXPECT_EQ(TakeOutElsewhereQuestion(one, overlaps),
               "该股已存在于板块'我的板块'中,是否将股票'" + name + "'从板块'我的板块'中删除?");
     TakeStocksOutOfOtherBlocks(one, overlaps);
-    EXPECT_EQ(w.Read(2), (std::vector<int16_t>{static_cast<int16_t>(w.ShIndex(8)), static_cast<int16_t>(w.ShIndex(9))}));
+    EXPECT_EQ(w.Read(2),
+              (std::vector<int16_t>{static_cast<int16_t>(w.ShIndex(8)), static_cast<int16_t>(w.ShIndex(9))}));
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{6}));
 
     // Several stocks held elsewhere make one question with their count; stocks held nowhere else and
@@ -175,7 +170,8 @@ TEST(Blocks, AddingFindsOtherUserBlocksThatHoldTheStockAndAsksOnce)
     ASSERT_EQ(more.size(), 2u);
     EXPECT_EQ(more[0].stock, 0u);
     EXPECT_EQ(more[1].stock, 3u);
-    EXPECT_EQ(TakeOutElsewhereQuestion(many, more), "有2只股票已存在于板块'我的板块'中,是否将这些股票从板块'我的板块'中删除?");
+    EXPECT_EQ(TakeOutElsewhereQuestion(many, more),
+              "有2只股票已存在于板块'我的板块'中,是否将这些股票从板块'我的板块'中删除?");
     TakeStocksOutOfOtherBlocks(many, more);
     EXPECT_TRUE(w.Read(2).empty());
     EXPECT_EQ(w.Read(3).size(), 4u);
@@ -226,7 +222,8 @@ TEST(Blocks, RemovingByListKind)
 TEST(Blocks, SwappingExchangesAndMovingPutsBefore)
 {
     BlockWorld w;
-    std::string four = Key(w.Sz(10)) + "\r\n" + Key(w.Sz(11)) + "\r\n" + Key(w.Sz(12)) + "\r\n" + Key(w.Sz(13)) + "\r\n";
+    std::string four =
+        Key(w.Sz(10)) + "\r\n" + Key(w.Sz(11)) + "\r\n" + Key(w.Sz(12)) + "\r\n" + Key(w.Sz(13)) + "\r\n";
     w.SetBlockText("ZDY2", four.c_str());
     SwapStocksInBlock(3, 10, 13);
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 11, 12, 10})) << "first and last exchange places";
@@ -238,8 +235,8 @@ TEST(Blocks, SwappingExchangesAndMovingPutsBefore)
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 10, 12, 11}));
     MoveStockInBlock(3, 13, 11);
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{10, 12, 13, 11}));
-    EXPECT_EQ(w.BlockText("ZDY2"), Key(w.Sz(10)) + "\r\n" + Key(w.Sz(12)) + "\r\n" + Key(w.Sz(13)) + "\r\n" +
-                                       Key(w.Sz(11)) + "\r\n");
+    EXPECT_EQ(w.BlockText("ZDY2"),
+              Key(w.Sz(10)) + "\r\n" + Key(w.Sz(12)) + "\r\n" + Key(w.Sz(13)) + "\r\n" + Key(w.Sz(11)) + "\r\n");
     // Lines of stocks the table does not hold now stay in the file.
     w.SetBlockText("ZDY2", (Key(w.Sz(10)) + "\r\n31#00700\r\n" + Key(w.Sz(11)) + "\r\n").c_str());
     SwapStocksInBlock(3, 10, 11);
@@ -274,7 +271,7 @@ TEST(Blocks, RewritingWritesTheGivenStocksAndShowsTheBlock)
     EXPECT_EQ(shown, -100);
     EXPECT_EQ(SaveStocksToBlock(stocks, 0, 3, true), BlockError::None);
     EXPECT_EQ(w.BlockText("ZDY2"), "");
-    EXPECT_EQ(shown, 1);   // the grid's list number: user block 1
+    EXPECT_EQ(shown, 1);  // the grid's list number: user block 1
     EXPECT_EQ(SaveStocksToBlock(stocks, 1, 1, true), BlockError::None);
     EXPECT_EQ(shown, -1);  // the condition stocks
     MessageRecorder messages;

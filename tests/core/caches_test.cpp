@@ -21,7 +21,7 @@ struct CacheWorld {
     {
         EXPECT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
-        LiveState().netCondition = 0;    // pages of 130 bars
+        LiveState().netCondition = 0;  // pages of 130 bars
         LiveState().dayWriteDisk = false;
     }
     ~CacheWorld() { g_StockData = nullptr; }
@@ -42,8 +42,7 @@ int16_t StoredPages(const std::string& path)
 {
     std::vector<char> bytes = ReadAll(path);
     int16_t pages = -1;
-    if (bytes.size() >= 2)
-        memcpy(&pages, bytes.data(), 2);
+    if (bytes.size() >= 2) memcpy(&pages, bytes.data(), 2);
     return pages;
 }
 
@@ -143,8 +142,7 @@ void WriteAndCollect(const STOCKRECORD* stock, int market, const BARRECORD* bars
 {
     std::vector<BARRECORD> toDayFile;
     WriteCacheBars(stock, market, bars, count, period, page, &toDayFile);
-    if (!toDayFile.empty())
-        g_merged.push_back({stock->code, market, toDayFile});
+    if (!toDayFile.empty()) g_merged.push_back({stock->code, market, toDayFile});
 }
 
 TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
@@ -154,7 +152,7 @@ TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
     CacheWorld w;
     g_merged.clear();
     LiveState().todayDate = 20240607;
-    std::vector<BARRECORD> bars = Bars(3, 20240605, 10.2345f);   // the last is dated today
+    std::vector<BARRECORD> bars = Bars(3, 20240605, 10.2345f);  // the last is dated today
     STOCKRECORD* stock = w.Stock(20);
     WriteAndCollect(stock, 0, bars.data(), 3, 4, 1);
     EXPECT_TRUE(g_merged.empty()) << "Day_WriteDisk off";
@@ -232,9 +230,8 @@ TEST(Caches, TickCountStopsAtTheFirstZeroMinute)
     EXPECT_EQ(ReadTickCache(w.Stock(w.market.Count(0) + 6), out), 3 + (w.market.Count(0) + 6) % 5);
     EXPECT_EQ(ReadTickCache(w.Stock(8), out), 0) << "no entry";
     uint8_t ticks[5][kTickRecordSize] = {};
-    for (int t = 0; t < 5; ++t)
-        ticks[t][0] = static_cast<uint8_t>(t == 2 ? 0 : 30 + t);
-    ticks[2][4] = 99;    // a record with a zero minute but other values set
+    for (int t = 0; t < 5; ++t) ticks[t][0] = static_cast<uint8_t>(t == 2 ? 0 : 30 + t);
+    ticks[2][4] = 99;  // a record with a zero minute but other values set
     ASSERT_TRUE(SaveTickCache(w.Stock(9), ticks, 5));
     EXPECT_EQ(ReadTickCache(w.Stock(9), out), 2);
     std::vector<uint8_t> many(200 * kTickRecordSize, 1);
@@ -273,8 +270,7 @@ TEST(Caches, PastTickDirectoryIsARing)
     CacheWorld w;
     ClearHistTickCache();
     uint8_t ticks[4][kTickRecordSize] = {};
-    for (int t = 0; t < 4; ++t)
-        ticks[t][0] = static_cast<uint8_t>(t + 1);
+    for (int t = 0; t < 4; ++t) ticks[t][0] = static_cast<uint8_t>(t + 1);
     STOCKRECORD* s = w.Stock(30);
     ASSERT_TRUE(AppendHistTickCache(30, 20240603, ticks, 4));
     EXPECT_EQ(ReadHistTickCache(s, 20240603, nullptr, 0), 4);
@@ -284,8 +280,7 @@ TEST(Caches, PastTickDirectoryIsARing)
     EXPECT_EQ(ReadHistTickCache(s, 20240604, nullptr, 0), 0xFFFF);
     EXPECT_EQ(ReadHistTickCache(s, 20240604, out, 4), 0);
     // 1000 more entries push the first one out.
-    for (int i = 0; i < kHistTickDirSize; ++i)
-        ASSERT_TRUE(AppendHistTickCache(31, 20240000 + i, ticks, 1));
+    for (int i = 0; i < kHistTickDirSize; ++i) ASSERT_TRUE(AppendHistTickCache(31, 20240000 + i, ticks, 1));
     EXPECT_EQ(HistTickDirPosition, 1);
     EXPECT_EQ(ReadHistTickCache(s, 20240603, nullptr, 0), 0xFFFF);
     EXPECT_EQ(ReadHistTickCache(w.Stock(31), 20240999, out, 4), 1);
@@ -300,8 +295,7 @@ TEST(Caches, BigVolumeListRoundTripsAtMostFiveHundred)
 {
     MarketFolder market(fixture::Options(), false);
     std::vector<BigVolRecord> records(600);
-    for (size_t i = 0; i < records.size(); ++i)
-        records[i].bytes[0] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < records.size(); ++i) records[i].bytes[0] = static_cast<uint8_t>(i);
     EXPECT_EQ(SaveBigVolList(records.data(), 600), 1);
     std::vector<BigVolRecord> out(kMaxBigVolRecords);
     EXPECT_EQ(LoadBigVolList(out.data()), 500);
@@ -315,8 +309,7 @@ TEST(Caches, DrawnLinesBeyondTheTableSurviveASave)
 {
     MarketFolder market(fixture::Options(), false);
     std::vector<uint8_t> file(4500 * kDrawnLineRecordSize + 100);
-    for (int i = 0; i < 4500; ++i)
-        memcpy(file.data() + i * kDrawnLineRecordSize, &i, sizeof(i));
+    for (int i = 0; i < 4500; ++i) memcpy(file.data() + i * kDrawnLineRecordSize, &i, sizeof(i));
     ASSERT_TRUE(fixture::WriteBytes(market.Path("Line.dat"), file));
     LoadDrawnLines();
     EXPECT_EQ(DrawnLines.count, 3999);
@@ -361,8 +354,7 @@ std::vector<uint8_t> RxxmFile(int n)
     memcpy(f.data(), &count, 2);
     for (int i = 0; i < n; ++i) {
         std::string name = "source" + std::to_string(i) + "   ";
-        if (i == 0)
-            name = "a-very-long-source-name-x";
+        if (i == 0) name = "a-very-long-source-name-x";
         memcpy(f.data() + 2 + 22 * i, name.c_str(), std::min<size_t>(name.size(), 22));
         int16_t id = static_cast<int16_t>(100 + i);
         memcpy(f.data() + 2 + 22 * n + 2 * i, &id, 2);

@@ -42,8 +42,7 @@ struct SettingsGuard {
 std::vector<BARRECORD> TenDays()
 {
     std::vector<BARRECORD> bars;
-    for (int d = 1; d <= 10; ++d)
-        bars.push_back(DayBar(20240100 + d, 20));
+    for (int d = 1; d <= 10; ++d) bars.push_back(DayBar(20240100 + d, 20));
     return bars;
 }
 
@@ -66,7 +65,7 @@ TEST(Gbbq, LengthMustMatchTheCount)
     STOCKRECORD stock = MakeStock(0, "000001");
     std::vector<BARRECORD> bars = TenDays();
     table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);
-    EXPECT_EQ(bars[0].close, 20.0f);   // nothing to adjust with
+    EXPECT_EQ(bars[0].close, 20.0f);  // nothing to adjust with
     // Retried on the next call: a mended file loads.
     bytes.pop_back();
     f = fopen(path.c_str(), "wb");
@@ -147,9 +146,9 @@ TEST(Gbbq, MergeOfABadLengthFileKeepsTheOtherStocks)
     BarFolder folder;
     const std::string path = folder.Path("gbbq");
     ASSERT_TRUE(WriteGbbqFile(path.c_str(), {Bonus("000001", 20230105, 10), Bonus("000002", 20230105, 5),
-                                              Bonus("000002", 20240105, 5), Bonus("000003", 20230105, 1)}));
+                                             Bonus("000002", 20240105, 5), Bonus("000003", 20230105, 1)}));
     std::vector<char> bytes = ReadAll(path);
-    bytes.resize(bytes.size() - 3);   // a torn last record
+    bytes.resize(bytes.size() - 3);  // a torn last record
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
@@ -190,14 +189,13 @@ TEST(Adjust, BonusHalvesEarlierOrDoublesLaterPrices)
         table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, mode, PERIOD_DAY);
         for (int i = 0; i < 10; ++i) {
             float expected = 20;
-            if (IsForwardMode(mode) && i < 4)
-                expected = 10;
-            if (IsBackwardMode(mode) && i >= 4)
-                expected = 40;
+            if (IsForwardMode(mode) && i < 4) expected = 10;
+            if (IsBackwardMode(mode) && i >= 4) expected = 40;
             EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].close, expected) << i;
             EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].high, expected + (expected / 20)) << i;
             EXPECT_EQ(bars[static_cast<size_t>(i)].volume,
-                      LiveState().capital.adjustVolume ? static_cast<uint32_t>(1000 * 20 / expected) : 1000u) << i;
+                      LiveState().capital.adjustVolume ? static_cast<uint32_t>(1000 * 20 / expected) : 1000u)
+                << i;
         }
     }
 }
@@ -236,13 +234,12 @@ TEST(Adjust, AdjustedVolumesSaturateAndNaNCountsAsNone)
         CAPITALEVENT event;
         uint32_t volume;
         int mode;
-        int bar;            // the adjusted bar looked at
+        int bar;  // the adjusted bar looked at
         uint32_t expected;
     } cases[] = {
         {"forward past uint32", Bonus("000001", 20240105, 5), 3000000000u, 1, 0, 4294967295u},
         {"forward inside uint32", Bonus("000001", 20240105, 5), 2000000000u, 1, 0, 3000000000u},
-        {"backward past uint32", Event(0, "000001", 20240105, 1, 0, 0, -9.999f, 0), 3000000000u, 2, 4,
-         4294967295u},
+        {"backward past uint32", Event(0, "000001", 20240105, 1, 0, 0, -9.999f, 0), 3000000000u, 2, 4, 4294967295u},
         {"backward with a negative base", Event(0, "000001", 20240105, 1, 0, 0, -20, 0), 1000u, 2, 4, 0u},
         {"forward with a NaN bonus", Bonus("000001", 20240105, nan), 1000u, 1, 0, 0u},
         {"backward with a NaN bonus", Bonus("000001", 20240105, nan), 1000u, 2, 4, 0u},
@@ -253,8 +250,7 @@ TEST(Adjust, AdjustedVolumesSaturateAndNaNCountsAsNone)
         CCapitalTable table;
         STOCKRECORD stock = MakeStock(0, "000001");
         std::vector<BARRECORD> bars = TenDays();
-        for (BARRECORD& bar : bars)
-            bar.volume = c.volume;
+        for (BARRECORD& bar : bars) bar.volume = c.volume;
         table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, c.mode, PERIOD_DAY);
         EXPECT_EQ(bars[static_cast<size_t>(c.bar)].volume, c.expected);
     }
@@ -265,9 +261,9 @@ TEST(Adjust, CashOfBSharesIsConvertedByTheExchangeRate)
     BarFolder folder;
     SettingsGuard settings;
     LiveState().capital.dollarRate = 8.0f;
-    LiveState().capital.hongKongRate = 0.0f;   // an unusable rate leaves the cash as it is
-    ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("200011", 20240105, 0, 2.0f, 0),
-                                                             Bonus("900901", 20240105, 0, 2.0f, 1)}));
+    LiveState().capital.hongKongRate = 0.0f;  // an unusable rate leaves the cash as it is
+    ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(),
+                              {Bonus("200011", 20240105, 0, 2.0f, 0), Bonus("900901", 20240105, 0, 2.0f, 1)}));
     CCapitalTable table;
     ASSERT_EQ(table.LoadGbbq(), 2);
     STOCKRECORD dollarShare = MakeStock(1, "900901"), hkShare = MakeStock(0, "200011");
@@ -293,11 +289,11 @@ TEST(Adjust, FixedDateModeAndSplitFactors)
     LiveState().capital.adjustType = 3;
     LiveState().capital.fixedDate = 20240105;
     std::vector<BARRECORD> bars = TenDays();
-    table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);   // only the event before the date
+    table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);  // only the event before the date
     EXPECT_FLOAT_EQ(bars[1].close, 10.0f);
     EXPECT_FLOAT_EQ(bars[2].close, 20.0f);
     bars = TenDays();
-    table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 2, PERIOD_DAY);   // only the event after it
+    table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 2, PERIOD_DAY);  // only the event after it
     EXPECT_FLOAT_EQ(bars[6].close, 20.0f);
     EXPECT_FLOAT_EQ(bars[7].close, 40.0f);
 
@@ -346,7 +342,8 @@ TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
     BarFolder folder;
     SettingsGuard settings;
     LiveState().todayDate = 20240607;
-    ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("000001", 20231229, 10), Bonus("000001", 20240105, 10)}));
+    ASSERT_TRUE(
+        WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("000001", 20231229, 10), Bonus("000001", 20240105, 10)}));
     CCapitalTable capital;
     auto stocks = std::make_unique<CStockDataMgr>();
     stocks->SetCapitalTable(&capital);
@@ -356,14 +353,13 @@ TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
     // 5-minute bars of 2023-12-28, 12-29, 2024-01-04, 01-05, two a day.
     std::vector<BARRECORD> bars;
     for (int monthDay : {1228, 1229, 104, 105})
-        for (int minute : {600, 900})
-            bars.push_back(FiveMinuteBar(monthDay, minute, 40));
+        for (int minute : {600, 900}) bars.push_back(FiveMinuteBar(monthDay, minute, 40));
     WriteBars(GetLc5BarPath(&stock), bars);
     bars = stocks->StockBars(&stock, BarQuery().Period(PERIOD_MIN5).Adjusted(BarAdjust::Forward, false));
     ASSERT_EQ(bars.size(), 8u);
-    EXPECT_FLOAT_EQ(bars[0].close, 10.0f);   // before both events
-    EXPECT_FLOAT_EQ(bars[2].close, 20.0f);   // between them
-    EXPECT_FLOAT_EQ(bars[6].close, 40.0f);   // on and after the second
+    EXPECT_FLOAT_EQ(bars[0].close, 10.0f);  // before both events
+    EXPECT_FLOAT_EQ(bars[2].close, 20.0f);  // between them
+    EXPECT_FLOAT_EQ(bars[6].close, 40.0f);  // on and after the second
 }
 
 TEST(Capital, FiguresAtADateAndAlongASeries)
@@ -371,7 +367,8 @@ TEST(Capital, FiguresAtADateAndAlongASeries)
     BarFolder folder;
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(),
                               {Event(0, "000001", 20200101, 5, 100, 50, 120, 60), Bonus("000001", 20210101, 10),
-                               Event(0, "000001", 20220101, 2, 120, 60, 200, 90), Event(0, "000002", 20220101, 2, 1, 1, 7, 7)}));
+                               Event(0, "000001", 20220101, 2, 120, 60, 200, 90),
+                               Event(0, "000002", 20220101, 2, 1, 1, 7, 7)}));
     CCapitalTable table;
     STOCKRECORD stock = MakeStock(0, "000001");
     struct Case {
@@ -427,7 +424,7 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
     ASSERT_EQ(table.GetRelatedStocks(&warrant, out, 4), 2);
     EXPECT_STREQ(out[0].code, "031001");
     EXPECT_STREQ(out[1].code, "000001");
-    EXPECT_EQ(table.GetRelatedStocks(&third, out, 1), 0);   // the group does not fit
+    EXPECT_EQ(table.GetRelatedStocks(&third, out, 1), 0);  // the group does not fit
 
     CCapitalTable broken;
     WriteFileOfText(folder.Path("relation.dat"), "\x05");
@@ -450,11 +447,10 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
     EXPECT_EQ(table.GetFormerNames(&first, mine, 2), 1);
 
     STOCKGRADERECORD grades[3] = {};
-    for (int i = 0; i < 3; ++i)
-        memcpy(grades[i].code, "000001", 6);
+    for (int i = 0; i < 3; ++i) memcpy(grades[i].code, "000001", 6);
     grades[0].date = 20240101;
-    grades[1].date = 20050101;   // too old
-    grades[2].date = 20990101;   // after today
+    grades[1].date = 20050101;  // too old
+    grades[2].date = 20990101;  // after today
     f = fopen(folder.Path("StockGrade.dat").c_str(), "wb");
     fwrite(grades, sizeof(grades[0]), 3, f);
     fclose(f);
@@ -491,8 +487,8 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
     LiveState().closedDayFlag = true;
     STOCKRECORD stock = MakeStock(1, "600000");
     std::vector<BARRECORD> days;
-    for (int date : {20240102, 20240103, 20240104, 20240105, 20240108, 20240109, 20240110, 20240111, 20240112,
-                     20240115, 20240116})
+    for (int date :
+         {20240102, 20240103, 20240104, 20240105, 20240108, 20240109, 20240110, 20240111, 20240112, 20240115, 20240116})
         days.push_back(IntegerDayBar(date, 2000, 2100, 1900, 2000));
     WriteBars(GetDayBarPath(&stock), days);
     BARRECORD dayBars[16], expected[8];
@@ -502,7 +498,7 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 
     for (bool online : {false, true}) {
         SCOPED_TRACE(online);
-        LiveState().quoteHostOnline = !online;   // the query's flag decides, not the run's state
+        LiveState().quoteHostOnline = !online;  // the query's flag decides, not the run's state
         LiveState().downloadedTodayFlag = true;
         const std::vector<BARRECORD> weeks =
             stocks.StockBars(&stock, BarQuery().Period(PERIOD_WEEK).Adjusted(BarAdjust::Forward, online));
@@ -514,7 +510,7 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
             EXPECT_EQ(weeks[k].volume, expected[k].volume) << k;
         }
         EXPECT_FLOAT_EQ(weeks[0].close, 10.0f);
-        EXPECT_FLOAT_EQ(weeks[1].low, 9.5f);   // 01-08 and 01-09 before the event
+        EXPECT_FLOAT_EQ(weeks[1].low, 9.5f);  // 01-08 and 01-09 before the event
         EXPECT_FLOAT_EQ(weeks[1].close, 20.0f);
     }
     LiveState().quoteHostOnline = false;
@@ -545,19 +541,16 @@ TEST(Adjust, FixtureHistoryIsContinuousAfterForwardAdjustment)
         STOCKRECORD* stock = stocks.GetStockByIndex(index);
         CAPITALEVENT events[64];
         const int eventCount = stocks.GetCapitalEvents(stock, events, 64);
-        if (eventCount == 0)
-            continue;
+        if (eventCount == 0) continue;
         const std::vector<BARRECORD> bars = stocks.StockBars(stock, BarQuery());
         const int n = static_cast<int>(bars.size());
         ASSERT_GT(n, 2000);
         const std::vector<BARRECORD> adjusted = stocks.StockBars(stock, BarQuery().Adjusted(BarAdjust::Forward, false));
         EXPECT_EQ(static_cast<int>(adjusted.size()), n);
         for (int e = 0; e < eventCount; ++e) {
-            if (events[e].type != 1 && events[e].type != 11)
-                continue;
+            if (events[e].type != 1 && events[e].type != 11) continue;
             int k = 1;
-            while (k < n && adjusted[static_cast<size_t>(k)].date < events[e].date)
-                ++k;
+            while (k < n && adjusted[static_cast<size_t>(k)].date < events[e].date) ++k;
             ASSERT_LT(k, n);
             const double step = adjusted[static_cast<size_t>(k)].close / adjusted[static_cast<size_t>(k - 1)].close;
             EXPECT_NEAR(step, 1.0, 0.05) << stock->code << " " << events[e].date;

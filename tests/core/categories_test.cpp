@@ -20,8 +20,7 @@ struct CategoryWorld {
     std::unique_ptr<CStockDataMgr> table;
     explicit CategoryWorld(const std::vector<fixture::SystemBlockSpec>* blocks = nullptr)
     {
-        if (blocks)
-            fixture::WriteBytes(market.Path("block.dat"), fixture::BuildBlockDat(*blocks));
+        if (blocks) fixture::WriteBytes(market.Path("block.dat"), fixture::BuildBlockDat(*blocks));
         table = std::make_unique<CStockDataMgr>();
         g_StockData = table.get();
         EXPECT_EQ(table->LoadStockTables(false), 1);
@@ -50,8 +49,7 @@ std::vector<int16_t> Expected(const CategoryWorld& w, Test test)
 {
     std::vector<int16_t> out;
     for (int i = 0; i < w.Total(); ++i) {
-        if (test(*g_StockData->GetStockByIndex(i)))
-            out.push_back(static_cast<int16_t>(i));
+        if (test(*g_StockData->GetStockByIndex(i))) out.push_back(static_cast<int16_t>(i));
     }
     return out;
 }
@@ -82,8 +80,7 @@ TEST(Categories, NamedSystemBlocksSelectByRule)
     EXPECT_EQ(st, Expected(w, hasSt));
     auto starSt = Expected(w, [](const STOCKRECORD& s) { return strstr(s.name, "*ST") != nullptr; });
     ASSERT_FALSE(starSt.empty());
-    for (int16_t i : starSt)
-        EXPECT_NE(std::find(st.begin(), st.end(), i), st.end());
+    for (int16_t i : starSt) EXPECT_NE(std::find(st.begin(), st.end(), i), st.end());
     EXPECT_GT(st.size(), starSt.size());
 
     // A double-byte character whose second byte is 'S' followed by 'T' holds no "ST".
@@ -131,16 +128,19 @@ TEST(Categories, CodeThreeFiftyIsSystemBlockFifty)
     MarketFolder probe;
     std::vector<fixture::SystemBlockSpec> blocks;
     for (int i = 0; i < 60; ++i)
-        blocks.push_back({"块" + std::to_string(i), {probe.Data().market[0].stocks[static_cast<size_t>(6 + i % 40)].code}});
+        blocks.push_back(
+            {"块" + std::to_string(i), {probe.Data().market[0].stocks[static_cast<size_t>(6 + i % 40)].code}});
     blocks[50].name = "中小企业";
     blocks[51].name = "三板证券";
     blocks[52].name = "基金通";
     CategoryWorld w(&blocks);
     ASSERT_EQ(SystemBlockCount, 60);
     EXPECT_EQ(Category(349, -1), (std::vector<int16_t>{static_cast<int16_t>(6 + 49 % 40)}));
-    EXPECT_EQ(Category(350, -1), Expected(w, [](const STOCKRECORD& s) { return s.market == 0 && strncmp(s.code, "002", 3) == 0; }));
+    EXPECT_EQ(Category(350, -1),
+              Expected(w, [](const STOCKRECORD& s) { return s.market == 0 && strncmp(s.code, "002", 3) == 0; }));
     EXPECT_EQ(Category(351, -1), Expected(w, [](const STOCKRECORD& s) { return s.market == 0 && s.code[0] == '4'; }));
-    EXPECT_EQ(Category(352, -1), Expected(w, [](const STOCKRECORD& s) { return s.market == 1 && strncmp(s.code, "519", 3) == 0; }));
+    EXPECT_EQ(Category(352, -1),
+              Expected(w, [](const STOCKRECORD& s) { return s.market == 1 && strncmp(s.code, "519", 3) == 0; }));
     EXPECT_FALSE(Category(350, -1).empty());
     EXPECT_TRUE(Category(450, -1).empty());
 }
@@ -207,8 +207,7 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
     const int askedSlot = list.empty() ? -1 : FindExtMarket(g_StockData->GetStockByIndex(list[0])->market);
     EXPECT_EQ(askedSlot, 2);
     ASSERT_EQ(list, (std::vector<int16_t>{EXT_STOCK_BASE, EXT_STOCK_BASE + 2}));
-    for (int16_t i : list)
-        EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");
+    for (int16_t i : list) EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");
     EXPECT_EQ(Category(7, 52), list) << "lists 50-99 whatever the code";
     LiveExtSide().marketCount = 0;
     EXPECT_TRUE(Category(-1, 52).empty());
@@ -232,15 +231,13 @@ TEST(Categories, TypeWordsAndMergedLists)
 
     uint8_t records[3][14] = {};
     uint32_t words[3] = {15u << 16, 14u << 16, (2u << 16) | 3};
-    for (int i = 0; i < 3; ++i)
-        memcpy(records[i], &words[i], 4);
+    for (int i = 0; i < 3; ++i) memcpy(records[i], &words[i], 4);
     std::vector<int16_t> merged(kMaxBlockStocks);
     merged.resize(static_cast<size_t>(MergeCategoryLists(records, 3, merged.data())));
     std::vector<int16_t> expected = {8, 9};
     for (auto part : {Category(-1, 14), Category(302, -1)}) {
         for (int16_t i : part) {
-            if (std::find(expected.begin(), expected.end(), i) == expected.end())
-                expected.push_back(i);
+            if (std::find(expected.begin(), expected.end(), i) == expected.end()) expected.push_back(i);
         }
     }
     EXPECT_EQ(merged, expected);

@@ -19,12 +19,10 @@ TEST(Dates, CalendarSteps)
     struct Case {
         int date, prev;
     } prevCases[] = {
-        {20040301, 20040229}, {20050301, 20050228}, {20000301, 20000229}, {19000301, 19000228},
-        {20050101, 20041231}, {20051301, 0},        {20050100, 0},        {18991231, 0},
-        {40010101, 0},        {20240615, 20240614},
+        {20040301, 20040229}, {20050301, 20050228}, {20000301, 20000229}, {19000301, 19000228}, {20050101, 20041231},
+        {20051301, 0},        {20050100, 0},        {18991231, 0},        {40010101, 0},        {20240615, 20240614},
     };
-    for (const Case& c : prevCases)
-        EXPECT_EQ(GetPrevDate(c.date), c.prev) << c.date;
+    for (const Case& c : prevCases) EXPECT_EQ(GetPrevDate(c.date), c.prev) << c.date;
 
     EXPECT_EQ(GetDayDiff(20040228, 20040301), 2);
     EXPECT_EQ(GetDayDiff(20041231, 20050101), 1);
@@ -56,10 +54,7 @@ TEST(Dates, CalendarSteps)
 }
 
 SYSTEMTIME g_now;
-void FixedClock(SYSTEMTIME* out)
-{
-    *out = g_now;
-}
+void FixedClock(SYSTEMTIME* out) { *out = g_now; }
 
 void SetNow(int date, int hour, int minute, int second)
 {
@@ -133,21 +128,19 @@ TEST(Sessions, ElapsedMinutesBarsAndBarEnds)
     EXPECT_EQ(GetSessionCount(t), 2);
     struct Case {
         int minute, elapsed;
-    } cases[] = {{500, 1}, {570, 1}, {571, 2}, {600, 31}, {689, 120}, {690, 120}, {700, 120},
-                 {780, 121}, {899, 240}, {900, 240}, {1000, 240}};
-    for (const Case& c : cases)
-        EXPECT_EQ(GetTradeMinutesAt(c.minute, t), c.elapsed) << c.minute;
+    } cases[] = {{500, 1},   {570, 1},   {571, 2},   {600, 31},  {689, 120}, {690, 120},
+                 {700, 120}, {780, 121}, {899, 240}, {900, 240}, {1000, 240}};
+    for (const Case& c : cases) EXPECT_EQ(GetTradeMinutesAt(c.minute, t), c.elapsed) << c.minute;
 
     struct Bar {
         int index, minute;
     } bars[] = {{0, 600}, {2, 660}, {3, 780}, {4, 810}, {7, 900}, {8, 900}};
-    for (const Bar& b : bars)
-        EXPECT_EQ(BarIndexToMinute(b.index, 30, t), b.minute) << b.index;
+    for (const Bar& b : bars) EXPECT_EQ(BarIndexToMinute(b.index, 30, t), b.minute) << b.index;
 
     EXPECT_EQ(GetBarCountDay(0, t, 0), 48);
     EXPECT_EQ(GetBarCountDay(8, t, 7), 35);
     EXPECT_EQ(GetBarCountDay(3, t, 0), 4);
-    EXPECT_EQ(GetBarCountDay(8, t, 0), 0);   // no width: no bars, no division by zero
+    EXPECT_EQ(GetBarCountDay(8, t, 0), 0);  // no width: no bars, no division by zero
     EXPECT_EQ(GetBarCountDay(12, t, 0), 0);
     EXPECT_EQ(GetBarCountAt(600, 0, t, 0), 7);
     EXPECT_EQ(GetBarCountAt(780, 2, t, 0), 5);
@@ -181,10 +174,10 @@ TEST_F(HostClock, SessionsNowAndNearTradingTime)
     EXPECT_EQ(GetCurrentSessionIndex(t), 1);
     EXPECT_EQ(IsNearTradingTime(5), 1);
     SetNow(20240610, 15, 9, 0);
-    EXPECT_EQ(IsNearTradingTime(5), 1);   // Shanghai's later close counts
+    EXPECT_EQ(IsNearTradingTime(5), 1);  // Shanghai's later close counts
     EXPECT_EQ(IsNearTradingTime(3), 0);
     SetNow(20240610, 9, 10, 0);
-    EXPECT_EQ(IsNearTradingTime(5), 1);   // Shanghai's earlier open counts
+    EXPECT_EQ(IsNearTradingTime(5), 1);  // Shanghai's earlier open counts
     LiveState().closedDayFlag = true;
     EXPECT_EQ(IsNearTradingTime(5), 0);
     EXPECT_EQ(GetTradeMinutesNow(t), 240);

@@ -42,7 +42,11 @@ public:
         SetLocalClockHook(nullptr);
     }
     CStockDataMgr& Table() { return *m_table; }
-    void Reset() { m_table.reset(); g_StockData = m_keepTable; }
+    void Reset()
+    {
+        m_table.reset();
+        g_StockData = m_keepTable;
+    }
     fixture::ExtMarketData& Ext() { return m_ext; }
     const MarketFolder& Market() const { return m_market; }
     bool Rewrite() { return fixture::WriteExtMarketFiles(m_market.User(), m_ext); }
@@ -57,8 +61,7 @@ private:
 std::vector<int> SlotIds()
 {
     std::vector<int> ids;
-    for (int slot = 0; slot < LiveExtSide().marketCount; ++slot)
-        ids.push_back(LiveExtSide().markets[slot].marketId);
+    for (int slot = 0; slot < LiveExtSide().marketCount; ++slot) ids.push_back(LiveExtSide().markets[slot].marketId);
     return ids;
 }
 

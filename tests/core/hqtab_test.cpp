@@ -24,10 +24,7 @@ struct TabWorld {
         LiveState().blockCfg = fixture::FixtureBlockCfg();
         QuoteTabs.clear();
     }
-    ~TabWorld()
-    {
-        LiveState().blockCfg.clear();
-    }
+    ~TabWorld() { LiveState().blockCfg.clear(); }
 };
 
 TEST(QuoteTabs, DefaultsWhenTheFileIsMissingOrDamaged)
@@ -70,7 +67,8 @@ TEST(QuoteTabs, ExtendedMarketGroupsFollowTheBuiltInTabs)
 {
     TabWorld w;
     const auto keepGroups = KeepValue(ExtMarketMenuGroups);
-    ExtMarketMenuGroups = {{"港股市场名字很长", {31}}, {"", {28}}, {"期货", {28, 29, 30}}, {"空组", {0, 29}}, {"外汇", {12}}};
+    ExtMarketMenuGroups = {
+        {"港股市场名字很长", {31}}, {"", {28}}, {"期货", {28, 29, 30}}, {"空组", {0, 29}}, {"外汇", {12}}};
     // Market 31 in slot 4 and market 12 in slot 9 of the market table.
     const auto keepCount = KeepValue(LiveExtSide().marketCount);
     const auto keepSlot4 = KeepValue(LiveExtSide().markets[4]);

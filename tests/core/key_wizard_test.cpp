@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The small fixture market loaded and turned into wizard sources, then a few stocks planted at the end.
 struct WizardWorld {
     MarketFolder market;
@@ -51,14 +50,14 @@ struct WizardWorld {
         sources.stocks.push_back(Stock(1, "612345", "CGY", "丙光业"));
         sources.stocks.push_back(Stock(1, "613000", "*STCP", "*ST丙品"));
         sources.stocks.push_back(Stock(0, "000999", "STCP", "ST丙铺"));
-        sources.formerNames.push_back({fixtureCount + 3, "丁光业", "DGY"});    // 乙木科技 was 丁光业
-        sources.formerNames.push_back({fixtureCount + 4, "丙光园", "CGY"});    // already listed by CGY
+        sources.formerNames.push_back({fixtureCount + 3, "丁光业", "DGY"});  // 乙木科技 was 丁光业
+        sources.formerNames.push_back({fixtureCount + 4, "丙光园", "CGY"});  // already listed by CGY
     }
     int Planted(int k) const { return fixtureCount + k; }
 };
 
-
-std::vector<int32_t> Match(const KeyWizardSources& s, const char* text, bool commands, int capacity = kKeyWizardCapacity)
+std::vector<int32_t> Match(const KeyWizardSources& s, const char* text, bool commands,
+                           int capacity = kKeyWizardCapacity)
 {
     std::vector<int32_t> ids(static_cast<size_t>(capacity));
     ids.resize(static_cast<size_t>(MatchKeyWizard(s, text, commands, capacity, ids.data())));
@@ -66,13 +65,13 @@ std::vector<int32_t> Match(const KeyWizardSources& s, const char* text, bool com
 }
 
 // Stocks (by index) whose code begins with the prefix, in index order.
-std::vector<int32_t> CodesWithPrefix(const KeyWizardSources& s, const std::string& prefix, const std::set<std::string>& except = {})
+std::vector<int32_t> CodesWithPrefix(const KeyWizardSources& s, const std::string& prefix,
+                                     const std::set<std::string>& except = {})
 {
     std::vector<int32_t> out;
     for (size_t i = 0; i < s.stocks.size(); ++i) {
         std::string code = s.stocks[i].code;
-        if (code.compare(0, prefix.size(), prefix) == 0 && !except.count(code))
-            out.push_back(static_cast<int32_t>(i));
+        if (code.compare(0, prefix.size(), prefix) == 0 && !except.count(code)) out.push_back(static_cast<int32_t>(i));
     }
     return out;
 }
@@ -80,8 +79,7 @@ std::vector<int32_t> CodesWithPrefix(const KeyWizardSources& s, const std::strin
 std::string RowText(const KeyWizardSources& s, const char* typed, int32_t id)
 {
     KeyWizardRow row;
-    if (!FormatKeyWizardRow(s, typed, id, &row))
-        return "(none)";
+    if (!FormatKeyWizardRow(s, typed, id, &row)) return "(none)";
     return std::to_string(row.kind) + ":" + row.text + ":" + row.listText;
 }
 
@@ -121,7 +119,7 @@ TEST(KeyWizardCommands, TableHas229RowsWithUniqueKeysAndAnEnd)
     for (const Row& e : expected) {
         const int r = FindKeyWizardCommand(e.key);
         ASSERT_GE(r, 0) << e.key;
-        const int kind = rows[r].viewKind, value = rows[r].value;   // packed fields: copied
+        const int kind = rows[r].viewKind, value = rows[r].value;  // packed fields: copied
         EXPECT_EQ(kind, e.kind) << e.key;
         EXPECT_EQ(value, e.value) << e.key;
         EXPECT_STREQ(rows[r].display, e.display) << e.key;
@@ -143,12 +141,11 @@ TEST(KeyWizardMatch, InitialsComparison)
         const char* stored;
         bool match;
     } cases[] = {
-        {"ZGY", "CGY", true}, {"CGY", "ZGY", true}, {"NL", "LN", true}, {"H", "X", true}, {"X", "H", false},
+        {"ZGY", "CGY", true}, {"CGY", "ZGY", true}, {"NL", "LN", true}, {"H", "X", true},  {"X", "H", false},
         {"E", "A", true},     {"A", "E", false},    {"T", "D", true},   {"D", "T", false}, {"?B", "AB", true},
         {"AB", "?B", true},   {"AB", "A", false},   {"A", "AB", true},  {"a", "A", false}, {"", "", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MatchInitials(c.typed, c.stored), c.match) << c.typed << " / " << c.stored;
+    for (const Case& c : cases) EXPECT_EQ(MatchInitials(c.typed, c.stored), c.match) << c.typed << " / " << c.stored;
     EXPECT_TRUE(MatchInitials("ABCDEFGHIJ", "ABCDEFGH", 8));
     EXPECT_FALSE(MatchInitials("ABCDEFGHIJ", "ABCDEFGH"));
 }
@@ -161,8 +158,7 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
     // "600": the expanded code 600600 first, then every other code beginning 600.
     {
         std::vector<int32_t> expected = {w.Planted(0)};
-        for (int32_t id : CodesWithPrefix(s, "600", {"600600"}))
-            expected.push_back(id);
+        for (int32_t id : CodesWithPrefix(s, "600", {"600600"})) expected.push_back(id);
         EXPECT_EQ(Match(s, "600", false), expected);
         EXPECT_GT(expected.size(), 50u);
         EXPECT_EQ(RowText(s, "600", w.Planted(0)), "0:1600600:600600  甲木股份");
@@ -203,8 +199,7 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
         std::vector<int32_t> expected = {KWID_COMMAND + FindKeyWizardCommand("61"),
                                          KWID_COMMAND + FindKeyWizardCommand("611"),
                                          KWID_COMMAND + FindKeyWizardCommand("613")};
-        for (int32_t id : CodesWithPrefix(s, "61"))
-            expected.push_back(id);
+        for (int32_t id : CodesWithPrefix(s, "61")) expected.push_back(id);
         EXPECT_EQ(ids, expected);
         EXPECT_EQ(RowText(s, "61", ids[0]), "2:61:61      沪Ａ涨幅排名");
         // Without the flag only the stocks.
@@ -218,8 +213,7 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
         for (const char* key : {"6", "61", "62", "63", "64", "65", "66", "67", "68", "69", "611", "613"})
             expected.push_back(KWID_COMMAND + FindKeyWizardCommand(key));
         expected.push_back(KWID_COMMAND + kKeyWizardCommandCount + 1);
-        for (int32_t id : CodesWithPrefix(s, "6"))
-            expected.push_back(id);
+        for (int32_t id : CodesWithPrefix(s, "6")) expected.push_back(id);
         EXPECT_EQ(ids, expected);
         EXPECT_EQ(RowText(s, "6", KWID_COMMAND + kKeyWizardCommandCount + 1), "2:6A:  我的版面(初始)");
         EXPECT_EQ(Match(s, "6", true, 5).size(), 5u);
@@ -234,7 +228,7 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
         for (const char* key : {".300", ".301", ".302", ".303"})
             expected.push_back(KWID_COMMAND + FindKeyWizardCommand(key));
         EXPECT_EQ(ids, expected);
-        EXPECT_EQ(Match(s, ".30", true).size(), 10u);   // .300-.309
+        EXPECT_EQ(Match(s, ".30", true).size(), 10u);  // .300-.309
     }
     // News columns show their source's name, or "不明消息面".
     EXPECT_EQ(RowText(s, "7", KWID_COMMAND + FindKeyWizardCommand("72")), "2:72:72   乙源要闻");
@@ -284,12 +278,12 @@ TEST(KeyWizardMatch, ExtendedStocksAndStockIndexLimit)
     s.stocks.push_back(Stock(0, "000700", "JMKJ", "甲木科技"));
     s.extStocks.push_back({31, "00700", "", "TXKG", "腾甲控股"});
     s.extStocks.push_back({47, "IF0001", "IF01", "GZQH", "股指期货"});
-    EXPECT_EQ(Match(s, "007", false), std::vector<int32_t>{});   // extended markets off; 3 digits look for 600007
+    EXPECT_EQ(Match(s, "007", false), std::vector<int32_t>{});  // extended markets off; 3 digits look for 600007
     s.extMarketsOn = true;
     EXPECT_EQ(Match(s, "007", false), std::vector<int32_t>{KWID_EXT_STOCK + 0});
     EXPECT_EQ(Match(s, "00", false), (std::vector<int32_t>{KWID_EXT_STOCK + 0, 0}));
     EXPECT_EQ(Match(s, "0007", false), std::vector<int32_t>{0});
-    EXPECT_EQ(Match(s, "IF0", false), std::vector<int32_t>{KWID_EXT_STOCK + 1});   // by code and initials, once
+    EXPECT_EQ(Match(s, "IF0", false), std::vector<int32_t>{KWID_EXT_STOCK + 1});  // by code and initials, once
     EXPECT_EQ(Match(s, "GZ", false), std::vector<int32_t>{KWID_EXT_STOCK + 1});
     EXPECT_EQ(RowText(s, "007", KWID_EXT_STOCK + 0), "51:3100700:00700   腾甲控股");
     EXPECT_EQ(RowText(s, "GZ", KWID_EXT_STOCK + 1), "67:47IF0001:IF01    股指期货");
@@ -303,7 +297,6 @@ TEST(KeyWizardMatch, ExtendedStocksAndStockIndexLimit)
     EXPECT_EQ(Match(big, "11", false, 20000).size(), 10000u);
 }
 
-
 TEST(KeyWizardResult, ChoicesReachTheShell)
 {
     WizardWorld w;
@@ -316,10 +309,13 @@ TEST(KeyWizardResult, ChoicesReachTheShell)
         bool takes;
         Calls calls;
     } cases[] = {
-        {0, "1600600", false, {"close-floating", "offer 1600600 " + std::to_string(w.Planted(0)),
-                               "show-stock " + std::to_string(w.Planted(0))}},
+        {0,
+         "1600600",
+         false,
+         {"close-floating", "offer 1600600 " + std::to_string(w.Planted(0)),
+          "show-stock " + std::to_string(w.Planted(0))}},
         {0, "1600600", true, {"close-floating", "offer 1600600 " + std::to_string(w.Planted(0))}},
-        {0, "0600600", false, {}},       // not in market 0
+        {0, "0600600", false, {}},  // not in market 0
         {0, "x", false, {}},
         {51, "3100700", false, {"close-floating", "offer 3100700 10000", "show-stock 10000"}},
         {52, "3200700", false, {}},

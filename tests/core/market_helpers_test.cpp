@@ -18,8 +18,8 @@ TEST(MarketHelpers, TradingMinutesAndCalendar)
         int minute;
         int trading, preOpen;
     } cases[] = {
-        {530, 0, 0}, {531, 0, 1}, {559, 0, 1}, {560, 0, 0}, {561, 1, 0}, {699, 1, 0}, {700, 0, 0},
-        {770, 0, 0}, {771, 1, 0}, {909, 1, 0}, {910, 0, 0},
+        {530, 0, 0}, {531, 0, 1}, {559, 0, 1}, {560, 0, 0}, {561, 1, 0}, {699, 1, 0},
+        {700, 0, 0}, {770, 0, 0}, {771, 1, 0}, {909, 1, 0}, {910, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsTradingMinute(c.minute, false), c.trading) << c.minute;
@@ -27,8 +27,8 @@ TEST(MarketHelpers, TradingMinutesAndCalendar)
         EXPECT_EQ(IsPreOpenMinute(c.minute), c.preOpen) << c.minute;
     }
     EXPECT_EQ(GetWeekday(19800101), 2);
-    EXPECT_EQ(GetNextWeekday(20240607), 20240610);   // Friday -> Monday
-    EXPECT_EQ(GetPrevWeekday(20240610), 20240607);   // Monday -> Friday
+    EXPECT_EQ(GetNextWeekday(20240607), 20240610);  // Friday -> Monday
+    EXPECT_EQ(GetPrevWeekday(20240610), 20240607);  // Monday -> Friday
     EXPECT_EQ(GetNextWeekday(20231229), 20240101);
     EXPECT_EQ(MakeTimeSpan(1, 2, 3, 4), 86400 + 7200 + 180 + 4);
     const int today = GetLocalDate();
@@ -40,11 +40,10 @@ TEST(MarketHelpers, TradingMinutesAndCalendar)
 TEST(MarketHelpers, AutoRefreshAtMostOncePerInterval)
 {
     AutoRefreshState state;
-    EXPECT_FALSE(IsAutoRefreshDue(state, 5, 600, false, false));   // offline: never
+    EXPECT_FALSE(IsAutoRefreshDue(state, 5, 600, false, false));  // offline: never
     int refreshes = 0;
-    for (int minute = 600; minute < 660; ++minute)
-        refreshes += IsAutoRefreshDue(state, 5, minute, true, false);
-    EXPECT_EQ(refreshes, 10);   // minutes 600, 606, 612, ...: more than five minutes apart
+    for (int minute = 600; minute < 660; ++minute) refreshes += IsAutoRefreshDue(state, 5, minute, true, false);
+    EXPECT_EQ(refreshes, 10);  // minutes 600, 606, 612, ...: more than five minutes apart
     // After the close: one refresh, then none for the rest of the day.
     AutoRefreshState evening;
     evening.lastMinute = 880;
@@ -86,32 +85,30 @@ TEST(MarketHelpers, AutoRefreshListsEveryStock)
     LiveState().closedDayFlag = closed;
     ASSERT_EQ(target.calls, 1);
     ASSERT_EQ(static_cast<int>(target.asked.size()), market.Count(0) + market.Count(1));
-    for (size_t i = 0; i < target.asked.size(); ++i)
-        EXPECT_EQ(target.asked[i], static_cast<int16_t>(i));
+    for (size_t i = 0; i < target.asked.size(); ++i) EXPECT_EQ(target.asked[i], static_cast<int16_t>(i));
 }
 
 TEST(MarketHelpers, Geometry)
 {
     EXPECT_DOUBLE_EQ(PointLineDistance({0, 5}, {-1, 0}, {1, 0}), 5.0);
-    EXPECT_DOUBLE_EQ(PointLineDistance({3, 4}, {0, 0}, {0, 0}), 5.0);           // a and b coincide
+    EXPECT_DOUBLE_EQ(PointLineDistance({3, 4}, {0, 0}, {0, 0}), 5.0);  // a and b coincide
     EXPECT_NEAR(PointLineDistance({1, 0}, {0, 0}, {1, 1}), std::sqrt(0.5), 1e-12);
     struct Case {
         PointF a, b;
         bool inside;
         PointF ca, cb;
     } cases[] = {
-        {{2, 2}, {8, 8}, true, {2, 2}, {8, 8}},          // wholly inside
-        {{-10, 5}, {20, 5}, true, {0, 5}, {10, 5}},      // across both sides
-        {{5, -5}, {5, 5}, true, {5, 0}, {5, 5}},         // enters at the top
-        {{-5, -5}, {-1, 20}, false, {}, {}},             // wholly left
-        {{11, 0}, {11, 10}, false, {}, {}},              // vertical, right of the box
-        {{-5, 0}, {5, 20}, true, {0, 10}, {0, 10}},      // touches one corner
+        {{2, 2}, {8, 8}, true, {2, 2}, {8, 8}},      // wholly inside
+        {{-10, 5}, {20, 5}, true, {0, 5}, {10, 5}},  // across both sides
+        {{5, -5}, {5, 5}, true, {5, 0}, {5, 5}},     // enters at the top
+        {{-5, -5}, {-1, 20}, false, {}, {}},         // wholly left
+        {{11, 0}, {11, 10}, false, {}, {}},          // vertical, right of the box
+        {{-5, 0}, {5, 20}, true, {0, 10}, {0, 10}},  // touches one corner
     };
     for (const Case& c : cases) {
         PointF a = c.a, b = c.b;
         ASSERT_EQ(ClipSegment(a, b, 0, 0, 10, 10), c.inside) << c.a.x << "," << c.a.y;
-        if (!c.inside)
-            continue;
+        if (!c.inside) continue;
         EXPECT_NEAR(a.x, c.ca.x, 1e-9);
         EXPECT_NEAR(a.y, c.ca.y, 1e-9);
         EXPECT_NEAR(b.x, c.cb.x, 1e-9);
@@ -121,10 +118,8 @@ TEST(MarketHelpers, Geometry)
 
 TEST(MarketHelpers, NumbersPagesAndPads)
 {
-    for (long long n : {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233})
-        EXPECT_EQ(IsFibonacciNumber(n), 1) << n;
-    for (long long n : {0, -1, 4, 6, 7, 9, 12, 14, 100})
-        EXPECT_EQ(IsFibonacciNumber(n), 0) << n;
+    for (long long n : {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}) EXPECT_EQ(IsFibonacciNumber(n), 1) << n;
+    for (long long n : {0, -1, 4, 6, 7, 9, 12, 14, 100}) EXPECT_EQ(IsFibonacciNumber(n), 0) << n;
     EXPECT_EQ(FormatShortcutNumber(7), "007");
     EXPECT_EQ(FormatShortcutNumber(99), "099");
     EXPECT_EQ(FormatShortcutNumber(100), "");
@@ -142,7 +137,7 @@ TEST(MarketHelpers, NumbersPagesAndPads)
     SetCurrentCustomPage(pages, 1);
     EXPECT_EQ(IsCurrentCustomPage(pages, 1), 1);
     EXPECT_EQ(IsCurrentCustomPage(pages, 0), 0);
-    SetCurrentCustomPage(pages, 7);   // out of range: every flag cleared
+    SetCurrentCustomPage(pages, 7);  // out of range: every flag cleared
     EXPECT_EQ(IsCurrentCustomPage(pages, 1), 0);
     EXPECT_EQ(IsCurrentCustomPage(pages, -1), 0);
 
@@ -158,8 +153,7 @@ TEST(MarketHelpers, NumbersPagesAndPads)
     EXPECT_EQ(FindPadByName(pads, "乙版"), 1);
     EXPECT_EQ(FindPadByName(pads, "乙"), -1);
     std::vector<LAYOUTPADRECORD> full(99);
-    for (int k = 0; k < 99; ++k)
-        full[static_cast<size_t>(k)].number = k + 1;
+    for (int k = 0; k < 99; ++k) full[static_cast<size_t>(k)].number = k + 1;
     EXPECT_EQ(GetFreePadNumber(full), 0);
 
     FILE* f = tmpfile();
@@ -191,16 +185,16 @@ TEST(MarketHelpers, TradeRightsAndHelp)
     MessageRecorder messages;
     TradeModule module;
     TradeRightsSettings settings;
-    EXPECT_EQ(CheckTradeRights(nullptr, 0, true, settings, &module), 1);   // checking off
+    EXPECT_EQ(CheckTradeRights(nullptr, 0, true, settings, &module), 1);  // checking off
     settings.checkRights = true;
     settings.rightLevel = 3;
-    EXPECT_EQ(CheckTradeRights(nullptr, 0, true, settings, nullptr), 1);   // no module
+    EXPECT_EQ(CheckTradeRights(nullptr, 0, true, settings, nullptr), 1);  // no module
     EXPECT_EQ(CheckTradeRights(nullptr, 5, true, settings, &module), 0);
     EXPECT_EQ(messages.Last(), "此功能需要校验权限,请先登录交易!");
     module.loggedIn = true;
     EXPECT_EQ(CheckTradeRights(nullptr, 3, true, settings, &module), 1);
     EXPECT_EQ(CheckTradeRights(nullptr, 2, false, settings, &module), 0);
-    EXPECT_EQ(messages.Shown().size(), 1u);   // not shown without the flag
+    EXPECT_EQ(messages.Shown().size(), 1u);  // not shown without the flag
     EXPECT_EQ(CheckTradeRights(nullptr, 2, true, settings, &module), 0);
     EXPECT_EQ(messages.Last(), "你的权限不够,不能使用此功能");
     EXPECT_EQ(messages.Shown().back().flags, static_cast<unsigned>(MBX_EXCLAMATION));
@@ -232,8 +226,7 @@ TEST(MarketHelpers, AdapterTextIsTwelveHexDigitsOrEmpty)
     const std::string text = GetAdapterMacText();
     if (!text.empty()) {
         ASSERT_EQ(text.size(), 12u);
-        for (char c : text)
-            EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << text;
+        for (char c : text) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << text;
         EXPECT_NE(text, "000000000000");
     }
     EXPECT_EQ(GetAdapterMacText(), text);

@@ -44,8 +44,7 @@ TEST(MarketSession, LoadBringsEveryTable)
 
     int16_t stocks[kMaxBlockStocks];
     int systemBlockStocks = 0;
-    for (int n = 0; n < 10; ++n)
-        systemBlockStocks += GetSystemBlockStocks(n, stocks);
+    for (int n = 0; n < 10; ++n) systemBlockStocks += GetSystemBlockStocks(n, stocks);
     EXPECT_GT(systemBlockStocks, 0);
 
     LiveState().extMarketSwitch = true;

@@ -51,26 +51,20 @@ private:
 inline long long FileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA a;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a))
-        return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return -1;
     return (static_cast<long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
 }
 
-inline bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 inline std::vector<char> ReadAll(const std::string& path)
 {
     std::vector<char> bytes;
     FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
+    if (!f) return bytes;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
     fclose(f);
     return bytes;
 }
@@ -107,10 +101,11 @@ inline void WriteFileOfText(const std::string& path, const char* text)
 inline void WriteRelationFile(const std::string& path, const std::vector<std::vector<STOCKKEY>>& groups)
 {
     std::vector<uint8_t> bytes;
-    auto put16 = [&bytes](int16_t v) { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2); };
+    auto put16 = [&bytes](int16_t v) {
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2);
+    };
     put16(static_cast<int16_t>(groups.size()));
-    for (const auto& group : groups)
-        put16(static_cast<int16_t>(group.size()));
+    for (const auto& group : groups) put16(static_cast<int16_t>(group.size()));
     for (const auto& group : groups) {
         for (const STOCKKEY& key : group) {
             RELATIONRECORD r{};

@@ -22,19 +22,22 @@ public:
         intptr_t lParam;
     };
     bool HasMainFrame() override { return frame; }
-    bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override {
+    bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
         if (!frame) return false;
         posted.push_back({message, wParam, lParam});
         return true;
     }
-    intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override {
+    intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
         sent.push_back({message, wParam, lParam});
         return 0;
     }
     bool TradingBarMaximised() override { return maximised; }
     void SetPendingTradingText(const char* text) override { tradingText = text; }
     bool QuoteLinkOnline() override { return online; }
-    uint16_t RequestLibraryQuotes(const uint8_t* work, int count) override {
+    uint16_t RequestLibraryQuotes(const uint8_t* work, int count) override
+    {
         requests.emplace_back(reinterpret_cast<const char*>(work), static_cast<size_t>(count) * 7);
         return 77;
     }
@@ -44,7 +47,8 @@ public:
     std::string tradingText;
 };
 
-void FixedClock(SYSTEMTIME* out) {
+void FixedClock(SYSTEMTIME* out)
+{
     *out = SYSTEMTIME{};
     out->wYear = 2024;
     out->wMonth = 6;
@@ -57,7 +61,8 @@ struct ClockGuard {
     ~ClockGuard() { SetLocalClockHook(nullptr); }
 };
 
-tag_NTime Day(int date) {
+tag_NTime Day(int date)
+{
     tag_NTime t{};
     t.year = static_cast<uint16_t>(date / 10000);
     t.month = static_cast<uint8_t>(date / 100 % 100);
@@ -65,7 +70,8 @@ tag_NTime Day(int date) {
     return t;
 }
 
-TEST(OutsideRecords, BarsTicksQuotesAndBaseRecordsAreConvertedFieldByField) {
+TEST(OutsideRecords, BarsTicksQuotesAndBaseRecordsAreConvertedFieldByField)
+{
     // Index bars keep their two 16-bit values from 1997 on; intraday bars never.
     BARRECORD day[2] = {DayBar(19961231, 10), DayBar(19970102, 11)};
     day[0].extra = day[1].extra = 0x00050007;
@@ -82,7 +88,7 @@ TEST(OutsideRecords, BarsTicksQuotesAndBaseRecordsAreConvertedFieldByField) {
     EXPECT_FLOAT_EQ(+out[1].close, 11);
     EXPECT_FLOAT_EQ(+out[1].high, 12);
     ASSERT_EQ(ConvertToOutsideRecords("600000", 1, 4, day, out, 2, tag_NTime{}, 0), 1);
-    EXPECT_EQ(+out[1].value1, 0);   // not an index
+    EXPECT_EQ(+out[1].value1, 0);  // not an index
     BARRECORD five = FiveMinuteBar(1203, 575, 9.5f);
     five.extra = 0x00050007;
     ASSERT_EQ(ConvertToOutsideRecords("000001", 1, 0, &five, out, 1, tag_NTime{}, 0), 1);
@@ -177,11 +183,11 @@ TEST(OutsideRecords, BarsTicksQuotesAndBaseRecordsAreConvertedFieldByField) {
     std::memcpy(&p, base + 49, 4);
     EXPECT_FLOAT_EQ(p, 20000);
     std::memcpy(&p, base + 177, 4);
-    EXPECT_FLOAT_EQ(p, 10);     // JLY / JZC x 100
+    EXPECT_FLOAT_EQ(p, 10);  // JLY / JZC x 100
     std::memcpy(&p, base + 181, 4);
-    EXPECT_FLOAT_EQ(p, 0.5f);   // WFPLY / ZGB
+    EXPECT_FLOAT_EQ(p, 0.5f);  // WFPLY / ZGB
     std::memcpy(&p, base + 193, 4);
-    EXPECT_FLOAT_EQ(p, 4);      // JZC / ZGB
+    EXPECT_FLOAT_EQ(p, 4);  // JZC / ZGB
     std::memcpy(&p, base + 197, 4);
     EXPECT_FLOAT_EQ(p, 0.5f);
 
@@ -191,7 +197,8 @@ TEST(OutsideRecords, BarsTicksQuotesAndBaseRecordsAreConvertedFieldByField) {
     EXPECT_EQ(ConvertToOutsideRecords("600000", 1, 50, day, out, 1, tag_NTime{}, 0), 1);
 }
 
-TEST(OutsideRecords, MergingByCloseDirectionMakesRuns) {
+TEST(OutsideRecords, MergingByCloseDirectionMakesRuns)
+{
     const float closes[] = {10, 11, 12, 11, 10, 10, 12};
     std::vector<BARRECORD> bars;
     for (int i = 0; i < 7; ++i) bars.push_back(DayBar(20240601 + i, closes[i], 100 + static_cast<uint32_t>(i)));
@@ -211,25 +218,28 @@ TEST(OutsideRecords, MergingByCloseDirectionMakesRuns) {
 
 class OutsideData : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LiveState().todayDate = 20240607;
         folder = std::make_unique<BarFolder>();
         table = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(table->LoadStockTables(false), 1);
-        g_StockData = table.get();   // the category lists read the process's table
+        g_StockData = table.get();  // the category lists read the process's table
         stock = table->GetStockByCode("600000", 1);
         if (!stock) stock = table->GetStockByIndex(table->GetMarketStockCount(0) + 20);
         ASSERT_NE(stock, nullptr);
         data = std::make_unique<COutsideData>(*table, shell);
         InstallOutsideData(data.get());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         InstallOutsideData(nullptr);
         g_StockData = nullptr;
     }
 
     int32_t Call(const char* code, int market, int type, void* buffer, int count, tag_NTime from = {},
-                 tag_NTime to = {}, int flag = 0, uint32_t parameter = 0) {
+                 tag_NTime to = {}, int flag = 0, uint32_t parameter = 0)
+    {
         return DataIOCallback(code, static_cast<int16_t>(market), static_cast<int16_t>(type), buffer,
                               static_cast<int16_t>(count), from, to, static_cast<uint8_t>(flag), parameter);
     }
@@ -242,7 +252,8 @@ protected:
     STOCKRECORD* stock = nullptr;
 };
 
-TEST_F(OutsideData, BarsAreCountedLimitedByDatesAndDelivered) {
+TEST_F(OutsideData, BarsAreCountedLimitedByDatesAndDelivered)
+{
     std::vector<BARRECORD> days;
     int date = 20240606;
     for (int i = 0; i < 400; ++i) {
@@ -253,25 +264,26 @@ TEST_F(OutsideData, BarsAreCountedLimitedByDatesAndDelivered) {
     int local = table->GetLocalBarCount(stock, PERIOD_DAY, 0);
     ASSERT_GE(local, 400);
     EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, -1), local);
-    EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, -1, Day(20240228)), 100);   // 100 days before today
+    EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, -1, Day(20240228)), 100);  // 100 days before today
     EXPECT_EQ(Call(stock->code, stock->market, 5, nullptr, -1, Day(20240228)), 20);
-    EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, -1, Day(19850101), Day(19900111)), 10);   // 1985 -> 1990
+    EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, -1, Day(19850101), Day(19900111)), 10);  // 1985 -> 1990
     EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, -1, {}, Day(20240528)), local - 10);
-    EXPECT_EQ(Call("777777", 1, 4, nullptr, -1), -1);   // unknown stock
-    EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, 3), 0);   // no buffer
+    EXPECT_EQ(Call("777777", 1, 4, nullptr, -1), -1);               // unknown stock
+    EXPECT_EQ(Call(stock->code, stock->market, 4, nullptr, 3), 0);  // no buffer
 
     CALCBAR bars[8];
     ASSERT_EQ(Call(stock->code, stock->market, 4, bars, 3, Day(20240604), Day(20240606)), 3);
     EXPECT_EQ(+bars[0].time.day, 4);
     EXPECT_EQ(+bars[2].time.day, 6);
-    EXPECT_NEAR(+bars[2].close, 10.0, 1e-4);   // the newest day closes at 1000 hundredths
+    EXPECT_NEAR(+bars[2].close, 10.0, 1e-4);  // the newest day closes at 1000 hundredths
     // Variant 100 merges the runs of the close.
     int merged = Call(stock->code, stock->market, 4, bars, 8, Day(20240529), Day(20240606), 0, 100);
     EXPECT_GT(merged, 0);
     EXPECT_LT(merged, 7);
 }
 
-TEST_F(OutsideData, ListsQuotesLimitsAndMinutes) {
+TEST_F(OutsideData, ListsQuotesLimitsAndMinutes)
+{
     int total = table->GetStockCount(10);
     EXPECT_EQ(Call("", 0, 106, nullptr, -1), 15 * total + 2);
     std::vector<uint8_t> list(static_cast<size_t>(15 * total + 2));
@@ -305,7 +317,7 @@ TEST_F(OutsideData, ListsQuotesLimitsAndMinutes) {
 
     float limits[3] = {0, -1, -1};
     EXPECT_EQ(Call(stock->code, stock->market, 121, limits, 1), 0);
-    EXPECT_FLOAT_EQ(limits[1], -1);   // nothing written
+    EXPECT_FLOAT_EQ(limits[1], -1);  // nothing written
     limits[0] = 10;
     ASSERT_EQ(Call(stock->code, stock->market, 121, limits, 1), 1);
     EXPECT_GT(limits[1], 10);
@@ -318,9 +330,10 @@ TEST_F(OutsideData, ListsQuotesLimitsAndMinutes) {
     EXPECT_EQ(Call(stock->code, stock->market, 999, &minutes, 1), 0);
 }
 
-TEST_F(OutsideData, LibraryQuoteRequestsNeedTheLinkAndAtMost119Entries) {
+TEST_F(OutsideData, LibraryQuoteRequestsNeedTheLinkAndAtMost119Entries)
+{
     std::vector<uint8_t> entries(7 * 120, '0');
-    EXPECT_EQ(Call("", 0, 120, entries.data(), 2, {}, {}, 0, 0x10002), 0);   // offline
+    EXPECT_EQ(Call("", 0, 120, entries.data(), 2, {}, {}, 0, 0x10002), 0);  // offline
     shell.online = true;
     EXPECT_EQ(Call("", 0, 120, entries.data(), 120, {}, {}, 0, 2), 0);
     EXPECT_TRUE(shell.requests.empty());
@@ -332,7 +345,8 @@ TEST_F(OutsideData, LibraryQuoteRequestsNeedTheLinkAndAtMost119Entries) {
     EXPECT_EQ(data->PendingQuoteMark(), 2);
 }
 
-TEST_F(OutsideData, CommandsReachTheMainFrame) {
+TEST_F(OutsideData, CommandsReachTheMainFrame)
+{
     EXPECT_EQ(OutsideCommandCallback("777777", 1, nullptr, 0, 31, 0, 0), -1);
     EXPECT_EQ(OutsideCommandCallback(stock->code, stock->market, nullptr, 0, 31, 0, 0), 0);
 
@@ -350,7 +364,7 @@ TEST_F(OutsideData, CommandsReachTheMainFrame) {
     ASSERT_EQ(list->count, 1);
     EXPECT_EQ(list->indices[0], stock->index);
     ASSERT_EQ(OutsideCommandCallback("", 0, entries.data(), 7, 14, 0, 0), 1);
-    EXPECT_NE(reinterpret_cast<OutsideStockList*>(shell.posted[1].lParam), list);   // not refilled in place
+    EXPECT_NE(reinterpret_cast<OutsideStockList*>(shell.posted[1].lParam), list);  // not refilled in place
     EXPECT_EQ(list->count, 1);
     FreeOutsideStockList(list);
     FreeOutsideStockList(reinterpret_cast<OutsideStockList*>(shell.posted[1].lParam));
@@ -380,7 +394,8 @@ TEST_F(OutsideData, CommandsReachTheMainFrame) {
     EXPECT_STREQ(data->LastOutsideStock().code, "600000");
 }
 
-TEST_F(OutsideData, QuoteLookupGivesNameAndPrices) {
+TEST_F(OutsideData, QuoteLookupGivesNameAndPrices)
+{
     char name[9];
     float last = -1, prev = -1;
     EXPECT_EQ(QuoteLookupCallback("777777", 1, name, &last, &prev), 1);
@@ -405,10 +420,15 @@ TEST_F(OutsideData, QuoteLookupGivesNameAndPrices) {
 
 namespace {
 
-TEST_F(OutsideData, TheFormulaEngineIsCreatedOnceAndFetchesBarsThroughTheCallback) {
+TEST_F(OutsideData, TheFormulaEngineIsCreatedOnceAndFetchesBarsThroughTheCallback)
+{
     struct HomeGuard {
-        explicit HomeGuard(const std::string& home) { strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1); }
-        ~HomeGuard() {
+        explicit HomeGuard(const std::string& home)
+        {
+            strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
+        }
+        ~HomeGuard()
+        {
             DeleteCalcInterface();
             LiveState().homeFolder[0] = 0;
         }
@@ -429,7 +449,8 @@ TEST_F(OutsideData, TheFormulaEngineIsCreatedOnceAndFetchesBarsThroughTheCallbac
     EXPECT_EQ(GetCalcInterface(), nullptr);
 }
 
-TEST_F(OutsideData, TheInformationLibraryStartsWithoutAHost) {
+TEST_F(OutsideData, TheInformationLibraryStartsWithoutAHost)
+{
     EXPECT_EQ(StartInfoLibrary(nullptr, 20240607, "", 0, 0, nullptr, 0), 1);
     uint32_t colors[40] = {};
     SetInfoFontScheme(colors, 12, 9, 9, 0, 1);

@@ -18,17 +18,17 @@ TEST(Pinyin, InitialsOfGbkText)
         int max;
         const char* initials;
     } cases[] = {
-        {"\xB0\xA1", 8, "A"},             // first level-1 character
-        {"\xB0\xC4", 8, "A"},             // last character before the B boundary
+        {"\xB0\xA1", 8, "A"},  // first level-1 character
+        {"\xB0\xC4", 8, "A"},  // last character before the B boundary
         {"\xB0\xC5", 8, "B"},
         {"\xD4\xD1", 8, "Z"},
-        {"\xD7\xF9", 8, "Z"},             // last level-1 character
+        {"\xD7\xF9", 8, "Z"},                    // last level-1 character
         {"\xA3\xC1\xA3\xE2\xA3\xB3", 8, "AB3"},  // full-width A, b, 3
-        {"\xA1\xA1", 8, "?"},             // full-width blank: no initial
-        {"\xE7\xFB\xE6\xEB", 8, "KQ"},    // level-2 characters from the table
-        {"\xF7\xFE", 8, "Z"},             // last level-2 character
-        {"\xF7\xFF\xB0\xA1", 8, "A"},     // an unused cell gives no initial
-        {"\xF8\xA1\xD9\x40", 8, "??"},    // outside the table's rows and columns
+        {"\xA1\xA1", 8, "?"},                    // full-width blank: no initial
+        {"\xE7\xFB\xE6\xEB", 8, "KQ"},           // level-2 characters from the table
+        {"\xF7\xFE", 8, "Z"},                    // last level-2 character
+        {"\xF7\xFF\xB0\xA1", 8, "A"},            // an unused cell gives no initial
+        {"\xF8\xA1\xD9\x40", 8, "??"},           // outside the table's rows and columns
         {"XD甲金科技", 8, "JJKJ"},
         {"XR甲金", 8, "JJ"},
         {"DR乙木", 8, "YM"},
@@ -37,8 +37,7 @@ TEST(Pinyin, InitialsOfGbkText)
         {"abc", 8, "ABC"},
         {"", 8, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(GetPinyinInitials(c.name, c.max), c.initials) << c.name;
+    for (const Case& c : cases) EXPECT_STREQ(GetPinyinInitials(c.name, c.max), c.initials) << c.name;
     EXPECT_STREQ(GetPinyinInitials(nullptr, 8), "");
 
     const char* next = "x";
@@ -70,10 +69,9 @@ TEST(Prices, DecimalsOfExchangeCodes)
         const char* code;
         int decimals;
     } cases[] = {
-        {1, "900901", 3}, {1, "999999", 2}, {1, "600000", 2}, {1, "201000", 3}, {1, "510050", 3},
-        {0, "131801", 3}, {0, "130001", 2}, {0, "159901", 3}, {0, "160105", 3}, {0, "184688", 3},
-        {0, "030001", 3}, {0, "080001", 3}, {0, "420001", 3}, {0, "000001", 2}, {0, "399001", 2},
-        {0, "100001", 2},
+        {1, "900901", 3}, {1, "999999", 2}, {1, "600000", 2}, {1, "201000", 3}, {1, "510050", 3}, {0, "131801", 3},
+        {0, "130001", 2}, {0, "159901", 3}, {0, "160105", 3}, {0, "184688", 3}, {0, "030001", 3}, {0, "080001", 3},
+        {0, "420001", 3}, {0, "000001", 2}, {0, "399001", 2}, {0, "100001", 2},
     };
     for (const Case& c : cases) {
         STOCKRECORD s = MakeStock(c.market, c.code);
@@ -100,9 +98,9 @@ TEST(Prices, ScalingAndAveragePrice)
     QUOTERECORD q{};
     q.prevClose = 10.0f;
     q.last = 10.5f;
-    EXPECT_FLOAT_EQ(GetStockAvgPrice(&s, &q), 10.0f);       // nothing traded
-    q.volume = 10;                                           // 1,000 shares
-    q.raw140 = static_cast<uint16_t>(50 << 6);                // and 50 odd shares
+    EXPECT_FLOAT_EQ(GetStockAvgPrice(&s, &q), 10.0f);  // nothing traded
+    q.volume = 10;                                     // 1,000 shares
+    q.raw140 = static_cast<uint16_t>(50 << 6);         // and 50 odd shares
     q.amount = 10.2f * 1050;
     EXPECT_NEAR(GetStockAvgPrice(&s, &q), 10.2f, 1e-4);
     EXPECT_FLOAT_EQ(GetStockAvgPrice(nullptr, &q), 0.001f);
@@ -132,16 +130,14 @@ TEST(Prices, WarrantFiguresAndResetLastPrice)
     STOCKRECORD* warrant = nullptr;
     STOCKRECORD* share = nullptr;
     for (STOCKRECORD& r : rows) {
-        if (!warrant && strncmp(r.code, "580", 3) == 0)
-            warrant = &r;
-        if (!share && strncmp(r.code, "600", 3) == 0)
-            share = &r;
+        if (!warrant && strncmp(r.code, "580", 3) == 0) warrant = &r;
+        if (!share && strncmp(r.code, "600", 3) == 0) share = &r;
     }
     ASSERT_TRUE(warrant && share);
     strcpy(warrant->code, "580000");
     strcpy(warrant->name, "甲金CWB1");
-    warrant->base[BF_WXZC] = 0.5f;     // exercise ratio
-    warrant->base[BF_TZMGJZ] = 8.0f;   // strike
+    warrant->base[BF_WXZC] = 0.5f;    // exercise ratio
+    warrant->base[BF_TZMGJZ] = 8.0f;  // strike
     strcpy(share->code, "600000");
     WriteStockFileOfLength(market.Path("SHex.TNF"), rows, 50 + 250LL * rows.size());
 
@@ -170,14 +166,14 @@ TEST(Prices, WarrantFiguresAndResetLastPrice)
     wq.last = 1.5f;
     float leverage = -1, intrinsic = -1, premium = -1;
     CalcWarrantIndicators(w, &wq, &leverage, &intrinsic, &premium);
-    EXPECT_NEAR(leverage, 10.0 / 3.0, 1e-4);      // S / (W / R)
-    EXPECT_NEAR(intrinsic, 1.0, 1e-4);            // (S - K) x R
-    EXPECT_NEAR(premium, 10.0, 1e-3);             // ((W / R + K) / S - 1) x 100
+    EXPECT_NEAR(leverage, 10.0 / 3.0, 1e-4);  // S / (W / R)
+    EXPECT_NEAR(intrinsic, 1.0, 1e-4);        // (S - K) x R
+    EXPECT_NEAR(premium, 10.0, 1e-3);         // ((W / R + K) / S - 1) x 100
     put = *w;
     strcpy(put.name, "甲金P1");
     CalcWarrantIndicators(&put, &wq, &leverage, &intrinsic, &premium);
-    EXPECT_NEAR(intrinsic, -1.0, 1e-4);           // (K - S) x R
-    EXPECT_NEAR(premium, 50.0, 1e-3);             // (1 - (K - W / R) / S) x 100
+    EXPECT_NEAR(intrinsic, -1.0, 1e-4);  // (K - S) x R
+    EXPECT_NEAR(premium, 50.0, 1e-3);    // (1 - (K - W / R) / S) x 100
 
     QUOTERECORD check;
     table.GetStockQuote(table.GetStockByIndex(s->index), &check);

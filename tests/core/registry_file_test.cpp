@@ -24,9 +24,9 @@ TEST(RegistryFile, PathsFindKeysAndValuesByTheirKind)
     int16_t count = 7;
     int key = writer.Add(0, "Block", 1, &count, sizeof(count));
     writer.Add(key, "Val", 65, "abcdef", 6);
-    writer.Add(key, "Name", 67, "hello", 5);          // text without its own zero
+    writer.Add(key, "Name", 67, "hello", 5);  // text without its own zero
     writer.Add(key, "Empty", 64);
-    writer.Add(0, "Val", 66, "xyz", 3);               // a value under the root, not under Block
+    writer.Add(0, "Val", 66, "xyz", 3);  // a value under the root, not under Block
     ASSERT_TRUE(fixture::WriteBytes(market.Path("r.dat"), writer.Build()));
 
     CRegistryFile reg(kRegistrySignature);

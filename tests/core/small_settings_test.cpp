@@ -27,7 +27,8 @@ TEST(SmallSettings, InfoTreeCountsAreClamped)
     EXPECT_EQ(InfoTree.companies[0].id, 0);
     EXPECT_EQ(InfoTree.expandAllTree, 1);
 
-    std::string text = Keys("company", "company_num", 50, "companyid_%02d=%d\r\ncompanystr_%02d=c%d-abcdefghijklmnopqrstuvwxyz0123\r\n");
+    std::string text = Keys("company", "company_num", 50,
+                            "companyid_%02d=%d\r\ncompanystr_%02d=c%d-abcdefghijklmnopqrstuvwxyz0123\r\n");
     text += Keys("branch", "branch_num", -3, "branchid_%02d=%d\r\nbranchstr_%02d=b%d\r\n");
     text += "[Gn]\r\nExpandAllTree=0\r\n";
     WriteFileOfText(market.Path("vadavid.ini"), text.c_str());
@@ -45,7 +46,8 @@ TEST(SmallSettings, InfoTreeNodesByRightLevel)
     std::string text = "[infotree_2]\r\nnode_num=150\r\n";
     for (int i = 1; i <= 120; ++i) {
         char line[256];
-        snprintf(line, sizeof(line), "noderid_%02d=%d\r\nnodestr_%02d=node%d\r\nnodeurl_%02d=http://x/%d\r\n", i, i, i, i, i, i);
+        snprintf(line, sizeof(line), "noderid_%02d=%d\r\nnodestr_%02d=node%d\r\nnodeurl_%02d=http://x/%d\r\n", i, i, i,
+                 i, i, i);
         text += line;
     }
     text += "nodeqx_01=3\r\nnodeqx_02=2\r\nnodefile_03=f.txt\r\n";

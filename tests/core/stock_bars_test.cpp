@@ -17,39 +17,32 @@
 
 namespace {
 
-constexpr int kToday = 20240610;   // the Monday after the fixture's data date (a Friday)
+constexpr int kToday = 20240610;  // the Monday after the fixture's data date (a Friday)
 
 struct SettingsGuard {
     CapitalSettings saved = LiveState().capital;
     ~SettingsGuard() { LiveState().capital = saved; }
 };
 
-int CapitalMode(BarAdjust adjust)
-{
-    return adjust == BarAdjust::Forward ? 1 : adjust == BarAdjust::Backward ? 2 : 0;
-}
+int CapitalMode(BarAdjust adjust) { return adjust == BarAdjust::Forward ? 1 : adjust == BarAdjust::Backward ? 2 : 0; }
 
 const char* AdjustName(BarAdjust adjust)
 {
     return adjust == BarAdjust::Forward ? "forward" : adjust == BarAdjust::Backward ? "backward" : "none";
 }
 
-bool SameBar(const BARRECORD& a, const BARRECORD& b)
-{
-    return memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameBar(const BARRECORD& a, const BARRECORD& b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 // The adjustment the stock table applied before it took a query: day bars through the capital table,
 // intraday bars of one year likewise; offline N-day bars with their own adjustment and week and longer
 // bars regrouped from the adjusted local day bars, online those bars adjusted as they are with every
 // bar but the first rebuilt from the adjusted day bars (complete: the day's download is in).
-void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars, int period,
-                    int mode, bool online)
+void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars, int period, int mode,
+                    bool online)
 {
     CCapitalTable& capital = *table.GetCapitalTable();
     const int count = static_cast<int>(bars.size());
-    if (count == 0 || IsIndexStock(stock))
-        return;
+    if (count == 0 || IsIndexStock(stock)) return;
     if (period == PERIOD_MIN5) {
         capital.AdjustIntradayBars(stock, bars.data(), 0, count - 1, count, mode, 0);
         return;
@@ -59,8 +52,8 @@ void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<
         return;
     }
     std::vector<BARRECORD> days(static_cast<size_t>(table.GetLocalBarCount(stock, PERIOD_DAY, 0)));
-    days.resize(static_cast<size_t>(
-        table.ReadLocalBars(stock, days.data(), static_cast<int>(days.size()), PERIOD_DAY, 0)));
+    days.resize(
+        static_cast<size_t>(table.ReadLocalBars(stock, days.data(), static_cast<int>(days.size()), PERIOD_DAY, 0)));
     const int dayCount = static_cast<int>(days.size());
     if (!online && (period == PERIOD_DAYN || dayCount == 0)) {
         capital.AdjustDayBars(stock, bars.data(), 0, count - 1, count, mode, period);
@@ -76,18 +69,14 @@ void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<
         return;
     }
     capital.AdjustDayBars(stock, bars.data(), 0, count - 1, count, mode, period);
-    if (dayCount == 0)
-        return;
+    if (dayCount == 0) return;
     int from = 0;
     if (mode == 2) {
-        if (days[0].date > bars[0].date)
-            return;
-        while (from < dayCount && days[static_cast<size_t>(from)].date < bars[0].date)
-            ++from;
+        if (days[0].date > bars[0].date) return;
+        while (from < dayCount && days[static_cast<size_t>(from)].date < bars[0].date) ++from;
     }
     const int cutCount = dayCount - from;
-    if (cutCount <= 0)
-        return;
+    if (cutCount <= 0) return;
     BARRECORD* cut = days.data() + from;
     capital.AdjustDayBars(stock, cut, 0, cutCount - 1, cutCount, mode, PERIOD_DAY);
     table.BuildPeriodBars(bars.data(), count, cut, cutCount, period, true, GetStockType(stock->market, stock->code));
@@ -98,8 +87,9 @@ std::vector<BARRECORD> AsBefore(CStockDataMgr& table, STOCKRECORD* stock, const 
 {
     const int capacity = std::max(table.GetLocalBarCount(stock, query.period, query.n), 1);
     std::vector<BARRECORD> bars(static_cast<size_t>(capacity));
-    const int n = query.withToday ? table.ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n)
-                                  : table.ReadLocalBars(stock, bars.data(), capacity, query.period, query.n);
+    const int n = query.withToday
+                      ? table.ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n)
+                      : table.ReadLocalBars(stock, bars.data(), capacity, query.period, query.n);
     bars.resize(static_cast<size_t>(std::max(n, 0)));
     if (query.adjust != BarAdjust::None)
         AdjustAsBefore(table, stock, bars, query.period, CapitalMode(query.adjust), query.quoteHostOnline);
@@ -113,17 +103,14 @@ std::vector<BARRECORD> EventByEvent(const std::vector<BARRECORD>& plain, const s
                                     BarAdjust adjust)
 {
     std::vector<BARRECORD> bars = plain;
-    if (bars.empty())
-        return bars;
+    if (bars.empty()) return bars;
     const auto forward = [](const CAPITALEVENT& e, double p) {
-        if (e.type == 11)
-            return e.value[2] > 1.0f ? p / e.value[2] : p;
+        if (e.type == 11) return e.value[2] > 1.0f ? p / e.value[2] : p;
         const double base = 10.0 + e.value[CE_BONUS] + e.value[CE_RIGHTS_SHARES];
         return (10.0 * p - e.value[CE_CASH] + e.value[CE_RIGHTS_SHARES] * e.value[CE_RIGHTS_PRICE]) / base;
     };
     const auto backward = [](const CAPITALEVENT& e, double p) {
-        if (e.type == 11)
-            return e.value[2] > 1.0f ? p * e.value[2] : p;
+        if (e.type == 11) return e.value[2] > 1.0f ? p * e.value[2] : p;
         return ((10.0 + e.value[CE_BONUS] + e.value[CE_RIGHTS_SHARES]) * p + e.value[CE_CASH] -
                 e.value[CE_RIGHTS_SHARES] * e.value[CE_RIGHTS_PRICE]) *
                0.1;
@@ -134,13 +121,11 @@ std::vector<BARRECORD> EventByEvent(const std::vector<BARRECORD>& plain, const s
         if (adjust == BarAdjust::Forward) {
             for (const CAPITALEVENT& e : events)
                 if (bar.date < e.date && e.date <= last)
-                    for (double& p : price)
-                        p = forward(e, p);
+                    for (double& p : price) p = forward(e, p);
         } else {
             for (auto e = events.rbegin(); e != events.rend(); ++e)
                 if (first <= e->date && e->date <= bar.date)
-                    for (double& p : price)
-                        p = backward(*e, p);
+                    for (double& p : price) p = backward(*e, p);
         }
         bar.open = static_cast<float>(price[0]);
         bar.high = static_cast<float>(price[1]);
@@ -171,8 +156,7 @@ protected:
     std::vector<STOCKRECORD*> Sample(int step)
     {
         std::vector<STOCKRECORD*> stocks;
-        for (int i = 0; i < table.GetStockCount(10); i += step)
-            stocks.push_back(table.GetStockByIndex(i));
+        for (int i = 0; i < table.GetStockCount(10); i += step) stocks.push_back(table.GetStockByIndex(i));
         return stocks;
     }
 
@@ -183,8 +167,7 @@ protected:
         all.resize(static_cast<size_t>(table.GetCapitalEvents(stock, all.data(), static_cast<int>(all.size()))));
         std::vector<CAPITALEVENT> events;
         for (const CAPITALEVENT& e : all)
-            if (e.type == 1 || e.type == 11)
-                events.push_back(e);
+            if (e.type == 1 || e.type == 11) events.push_back(e);
         return events;
     }
 
@@ -210,8 +193,7 @@ TEST_F(StockBars, EveryOptionGivesTheBarsOfTheReadersAndTheCapitalTable)
             for (BarAdjust adjust : {BarAdjust::None, BarAdjust::Forward, BarAdjust::Backward})
                 for (bool online : {false, true}) {
                     BarQuery query = BarQuery().Period(p.period, p.n).Adjusted(adjust, online);
-                    if (!withToday)
-                        query.WithoutToday();
+                    if (!withToday) query.WithoutToday();
                     // The run's own flag says the opposite: only the query's counts.
                     LiveState().quoteHostOnline = !online;
                     for (STOCKRECORD* stock : sample) {
@@ -229,7 +211,8 @@ TEST_F(StockBars, EveryOptionGivesTheBarsOfTheReadersAndTheCapitalTable)
                                 table.StockBars(stock, BarQuery(query).Adjusted(BarAdjust::None, online));
                             adjustedAndMoved += plain.size() == got.size() && !SameBar(plain.front(), got.front());
                         }
-                        todayAppended += withToday && p.period == PERIOD_DAY && !got.empty() && got.back().date == kToday;
+                        todayAppended +=
+                            withToday && p.period == PERIOD_DAY && !got.empty() && got.back().date == kToday;
                     }
                 }
     const int stocks = static_cast<int>(sample.size());
@@ -250,18 +233,16 @@ TEST_F(StockBars, DayBarsFollowTheFileAndTheCapitalEvents)
         withEvents += !events.empty();
         for (bool withToday : {false, true}) {
             BarQuery query;
-            if (!withToday)
-                query.WithoutToday();
+            if (!withToday) query.WithoutToday();
             const std::vector<BARRECORD> plain = table.StockBars(stock, query);
             ASSERT_EQ(plain.size(), file.size() + (withToday ? 1 : 0));
-            for (size_t i = 0; i < file.size(); ++i)
-                ASSERT_EQ(plain[i].date, file[i].date);
+            for (size_t i = 0; i < file.size(); ++i) ASSERT_EQ(plain[i].date, file[i].date);
             if (withToday) {
                 QUOTERECORD quote{};
                 table.GetStockQuote(stock, &quote);
                 EXPECT_EQ(plain.back().date, kToday);
-                const bool traded = quote.last >= 0.0001f && quote.open >= 0.0001f && quote.high >= 0.0001f &&
-                                    quote.low >= 0.0001f;
+                const bool traded =
+                    quote.last >= 0.0001f && quote.open >= 0.0001f && quote.high >= 0.0001f && quote.low >= 0.0001f;
                 EXPECT_EQ(plain.back().close, traded ? quote.last : quote.prevClose);
             }
             for (BarAdjust adjust : {BarAdjust::Forward, BarAdjust::Backward})
@@ -294,13 +275,13 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
         BarDates dates;
         int start, end, expected;
     } ranges[] = {
-        {BarDates::WithBarBefore, end - 10000, end, 250},        // a year to the data date
-        {BarDates::WithBarBefore, end - 10000, end, 0},          // a guess far too small: the read grows
-        {BarDates::WithBarBefore, end - 5000, end - 1000, 60},   // inside the file
-        {BarDates::WithBarBefore, 19000101, end - 20000, 10},    // from before the first bar
-        {BarDates::WithBarBefore, 19000101, end - 50000, 10},    // all before the first bar
-        {BarDates::WithBarBefore, end + 1, end + 300, 5},        // after the last file bar
-        {BarDates::WithBarBefore, end, end - 1, 5},              // an end before the start
+        {BarDates::WithBarBefore, end - 10000, end, 250},       // a year to the data date
+        {BarDates::WithBarBefore, end - 10000, end, 0},         // a guess far too small: the read grows
+        {BarDates::WithBarBefore, end - 5000, end - 1000, 60},  // inside the file
+        {BarDates::WithBarBefore, 19000101, end - 20000, 10},   // from before the first bar
+        {BarDates::WithBarBefore, 19000101, end - 50000, 10},   // all before the first bar
+        {BarDates::WithBarBefore, end + 1, end + 300, 5},       // after the last file bar
+        {BarDates::WithBarBefore, end, end - 1, 5},             // an end before the start
         {BarDates::ThroughBarAtEnd, end - 10000, end - 1002, 0},
         {BarDates::ThroughBarAtEnd, end + 1, 99991231, 0},
         {BarDates::ThroughBarAtEnd, 0, 99991231, 0},
@@ -308,8 +289,7 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
     for (STOCKRECORD* stock : Sample(24)) {
         for (bool withToday : {false, true}) {
             BarQuery all;
-            if (!withToday)
-                all.WithoutToday();
+            if (!withToday) all.WithoutToday();
             const std::vector<BARRECORD> series = table.StockBars(stock, all);
             for (const auto& r : ranges) {
                 SCOPED_TRACE(std::string(stock->code) + (withToday ? " with today " : " local ") +
@@ -317,19 +297,14 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
                 // The window by plain scans over the series.
                 size_t from = 0, to = 0;
                 if (r.dates == BarDates::WithBarBefore) {
-                    while (to < series.size() && series[to].date <= r.end)
-                        ++to;
-                    while (from < to && series[from].date < r.start)
-                        ++from;
+                    while (to < series.size() && series[to].date <= r.end) ++to;
+                    while (from < to && series[from].date < r.start) ++from;
                     from = from > 0 ? from - 1 : 0;
-                    if (r.end < r.start)
-                        from = to = 0;
+                    if (r.end < r.start) from = to = 0;
                 } else {
-                    while (from < series.size() && series[from].date < r.start)
-                        ++from;
+                    while (from < series.size() && series[from].date < r.start) ++from;
                     to = from;
-                    while (to + 1 < series.size() && series[to].date < r.end)
-                        ++to;
+                    while (to + 1 < series.size() && series[to].date < r.end) ++to;
                     to = from < series.size() ? to + 1 : from;
                 }
                 std::vector<BARRECORD> want(series.begin() + static_cast<std::ptrdiff_t>(from),
@@ -337,15 +312,13 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
                 BarQuery query = BarQuery(all).Dates(r.dates, r.start, r.end, r.expected);
                 std::vector<BARRECORD> got = table.StockBars(stock, query);
                 ASSERT_EQ(got.size(), want.size());
-                for (size_t i = 0; i < got.size(); ++i)
-                    ASSERT_TRUE(SameBar(got[i], want[i])) << i;
+                for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(SameBar(got[i], want[i])) << i;
 
                 // Adjusted, the window's own bars are adjusted as a whole.
                 AdjustAsBefore(table, stock, want, PERIOD_DAY, 1, false);
                 got = table.StockBars(stock, BarQuery(query).Adjusted(BarAdjust::Forward, false));
                 ASSERT_EQ(got.size(), want.size());
-                for (size_t i = 0; i < got.size(); ++i)
-                    ASSERT_TRUE(SameBar(got[i], want[i])) << i;
+                for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(SameBar(got[i], want[i])) << i;
 
                 // The last bars of the window, a few before its end skipped.
                 for (int count : {1, 7}) {
@@ -355,8 +328,7 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
                         const size_t ends = window > static_cast<size_t>(skip) ? window - static_cast<size_t>(skip) : 0;
                         const size_t kept = std::min(ends, static_cast<size_t>(count));
                         ASSERT_EQ(last.size(), kept) << count << " " << skip;
-                        for (size_t i = 0; i < kept; ++i)
-                            ASSERT_TRUE(SameBar(last[i], series[from + ends - kept + i]));
+                        for (size_t i = 0; i < kept; ++i) ASSERT_TRUE(SameBar(last[i], series[from + ends - kept + i]));
                     }
                 }
             }
@@ -371,8 +343,7 @@ void AdjustIntradayAsBefore(CCapitalTable& capital, const STOCKRECORD* stock, st
     const int count = static_cast<int>(bars.size());
     const auto lastTurn = [&](int from, int to) {
         for (int i = to; i > from; --i)
-            if (bars[static_cast<size_t>(i)].time.monthDay < bars[static_cast<size_t>(i - 1)].time.monthDay)
-                return i;
+            if (bars[static_cast<size_t>(i)].time.monthDay < bars[static_cast<size_t>(i - 1)].time.monthDay) return i;
         return -1;
     };
     const int turn = lastTurn(0, count - 1);
@@ -391,38 +362,31 @@ std::vector<BARRECORD> WindowOfWholeRead(CStockDataMgr& table, STOCKRECORD* stoc
 {
     const int capacity = std::max(table.GetLocalBarCount(stock, query.period, query.n), 1);
     std::vector<BARRECORD> series(static_cast<size_t>(capacity));
-    const int n = query.withToday ? table.ReadBars(stock, series.data(), capacity, query.period, nullptr, nullptr, query.n)
-                                  : table.ReadLocalBars(stock, series.data(), capacity, query.period, query.n);
+    const int n = query.withToday
+                      ? table.ReadBars(stock, series.data(), capacity, query.period, nullptr, nullptr, query.n)
+                      : table.ReadLocalBars(stock, series.data(), capacity, query.period, query.n);
     series.resize(static_cast<size_t>(std::clamp(n, 0, capacity)));
     const auto date = [&](size_t i) { return static_cast<int>(series[i].date); };
     size_t from = 0, to = series.size();
     if (query.dates == BarDates::WithBarBefore) {
         to = 0;
-        while (to < series.size() && date(to) <= query.endDate)
-            ++to;
-        while (from < to && date(from) < query.startDate)
-            ++from;
+        while (to < series.size() && date(to) <= query.endDate) ++to;
+        while (from < to && date(from) < query.startDate) ++from;
         from = from > 0 ? from - 1 : 0;
-        if (query.endDate < query.startDate)
-            from = to = 0;
+        if (query.endDate < query.startDate) from = to = 0;
     } else if (query.dates == BarDates::ThroughBarAtEnd) {
-        while (from < series.size() && date(from) < query.startDate)
-            ++from;
+        while (from < series.size() && date(from) < query.startDate) ++from;
         to = from;
-        while (to + 1 < series.size() && date(to) < query.endDate)
-            ++to;
+        while (to + 1 < series.size() && date(to) < query.endDate) ++to;
         to = from < series.size() ? to + 1 : from;
     }
     const size_t skip = static_cast<size_t>(std::max(query.skip, 0));
-    if (query.skip < 0 || (skip > 0 && skip >= to - from))
-        return {};
+    if (query.skip < 0 || (skip > 0 && skip >= to - from)) return {};
     to -= skip;
-    if (query.count > 0 && to - from > static_cast<size_t>(query.count))
-        from = to - static_cast<size_t>(query.count);
+    if (query.count > 0 && to - from > static_cast<size_t>(query.count)) from = to - static_cast<size_t>(query.count);
     std::vector<BARRECORD> bars(series.begin() + static_cast<std::ptrdiff_t>(from),
                                 series.begin() + static_cast<std::ptrdiff_t>(to));
-    if (query.adjust == BarAdjust::None || bars.empty() || IsIndexStock(stock))
-        return bars;
+    if (query.adjust == BarAdjust::None || bars.empty() || IsIndexStock(stock)) return bars;
     const int mode = CapitalMode(query.adjust);
     if (query.period <= PERIOD_MIN60 || query.period == PERIOD_MIN1 || query.period == PERIOD_MINN)
         AdjustIntradayAsBefore(*table.GetCapitalTable(), stock, bars, mode);
@@ -438,13 +402,13 @@ TEST_F(StockBars, EveryWindowOfEveryPeriodIsTheWindowOfTheWholeSeries)
 {
     const struct {
         int period, n;
-    } periods[] = {{PERIOD_DAY, 0},   {PERIOD_WEEK, 0},  {PERIOD_MONTH, 0}, {PERIOD_QUARTER, 0},
-                   {PERIOD_YEAR, 0},  {PERIOD_DAYN, 45}, {PERIOD_MIN5, 0},  {PERIOD_MIN60, 0}};
-    const int end = 20240607;   // the fixture's data date
+    } periods[] = {{PERIOD_DAY, 0},  {PERIOD_WEEK, 0},  {PERIOD_MONTH, 0}, {PERIOD_QUARTER, 0},
+                   {PERIOD_YEAR, 0}, {PERIOD_DAYN, 45}, {PERIOD_MIN5, 0},  {PERIOD_MIN60, 0}};
+    const int end = 20240607;  // the fixture's data date
     const struct {
         BarDates dates;
         int start, end, expected, count, skip;
-        bool adjusted;   // also adjusted, both ways on either link
+        bool adjusted;  // also adjusted, both ways on either link
     } windows[] = {
         {BarDates::All, 0, 0, 0, 0, 0, true},
         {BarDates::All, 0, 0, 0, 130, 0, true},
@@ -452,7 +416,7 @@ TEST_F(StockBars, EveryWindowOfEveryPeriodIsTheWindowOfTheWholeSeries)
         {BarDates::All, 0, 0, 0, 100000, 0, false},
         {BarDates::All, 0, 0, 0, 3, 100000, false},
         {BarDates::WithBarBefore, end - 10000, end, 250, 0, 0, true},
-        {BarDates::WithBarBefore, end - 10000, end, 0, 0, 0, false},        // a guess far too small: the read grows
+        {BarDates::WithBarBefore, end - 10000, end, 0, 0, 0, false},         // a guess far too small: the read grows
         {BarDates::WithBarBefore, end - 5000, end - 1000, 60, 0, 0, false},  // inside the files
         {BarDates::WithBarBefore, 19000101, end - 20000, 10, 0, 0, false},   // from before the first bar
         {BarDates::WithBarBefore, end - 10000, end, 250, 7, 2, false},
@@ -461,8 +425,11 @@ TEST_F(StockBars, EveryWindowOfEveryPeriodIsTheWindowOfTheWholeSeries)
     const struct {
         BarAdjust adjust;
         bool online;
-    } adjustments[] = {{BarAdjust::None, false},    {BarAdjust::Forward, false}, {BarAdjust::Forward, true},
-                       {BarAdjust::Backward, false}, {BarAdjust::Backward, true}};
+    } adjustments[] = {{BarAdjust::None, false},
+                       {BarAdjust::Forward, false},
+                       {BarAdjust::Forward, true},
+                       {BarAdjust::Backward, false},
+                       {BarAdjust::Backward, true}};
     const std::vector<STOCKRECORD*> sample = Sample(70);
     int compared = 0, nonEmpty = 0, moved = 0;
     for (STOCKRECORD* stock : sample)
@@ -470,16 +437,14 @@ TEST_F(StockBars, EveryWindowOfEveryPeriodIsTheWindowOfTheWholeSeries)
             for (bool withToday : {false, true})
                 for (const auto& a : adjustments)
                     for (const auto& w : windows) {
-                        if (a.adjust != BarAdjust::None && !w.adjusted)
-                            continue;
-                        LiveState().quoteHostOnline = !a.online;   // only the query's link counts
+                        if (a.adjust != BarAdjust::None && !w.adjusted) continue;
+                        LiveState().quoteHostOnline = !a.online;  // only the query's link counts
                         BarQuery query = BarQuery()
                                              .Period(p.period, p.n)
                                              .Adjusted(a.adjust, a.online)
                                              .Dates(w.dates, w.start, w.end, w.expected)
                                              .Last(w.count, w.skip);
-                        if (!withToday)
-                            query.WithoutToday();
+                        if (!withToday) query.WithoutToday();
                         SCOPED_TRACE(std::string(stock->code) + " period " + std::to_string(p.period) + "/" +
                                      std::to_string(p.n) + (withToday ? " with today " : " local ") +
                                      AdjustName(a.adjust) + (a.online ? " online" : " offline") + " window " +

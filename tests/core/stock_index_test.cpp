@@ -26,17 +26,17 @@ struct IndexWorld {
     IndexWorld()
     {
         EXPECT_EQ(index.AddStock(Record(1, "600600", "甲木股份"), 100, true), 0);
-        EXPECT_EQ(index.AddStock(Record(0, "000002", "乙 光 业"), 2, true), 0);     // blanks in the name
+        EXPECT_EQ(index.AddStock(Record(0, "000002", "乙 光 业"), 2, true), 0);  // blanks in the name
         EXPECT_EQ(index.AddStock(Record(0, "300010", "丙品科技集团"), 50, true), 0);
-        EXPECT_EQ(index.AddStock(Record(0, "000777", "丁铺"), 7, false), 0);         // code only
-        EXPECT_NE(index.AddStock(Record(1, "000001", "沪市指数"), 200, true), 0);   // an index: left out
+        EXPECT_EQ(index.AddStock(Record(0, "000777", "丁铺"), 7, false), 0);       // code only
+        EXPECT_NE(index.AddStock(Record(1, "000001", "沪市指数"), 200, true), 0);  // an index: left out
         EXPECT_NE(index.AddStock(Record(0, "399001", "深市成份"), 201, true), 0);
     }
     std::vector<int> Scan(const std::string& text)
     {
         std::vector<int> found;
         for (const CStockIndex::Value& v : index.ScanText(text.data(), text.size()))
-            found.push_back(int{v.stockIndex});   // the packed field is copied, not bound
+            found.push_back(int{v.stockIndex});  // the packed field is copied, not bound
         return found;
     }
 };
@@ -50,14 +50,14 @@ TEST(StockIndex, ScanOfCopiedText)
         std::string text;
         std::vector<int> found;
     } cases[] = {
-        {"600600甲木股份", {100}},                     // code then its name: once
+        {"600600甲木股份", {100}},  // code then its name: once
         {"看好甲木股份和600600", {100}},
         {"乙光业 与 丙品科技集团, 000002", {2, 50}},
-        {"乙 光业涨了", {2}},                          // a blank inside the name still matches
-        {"丁铺 000777", {7}},                          // entered without its name
-        {"0000000000000000600600", {}},                // a 22-digit run is no code
-        {"600600000000000000000", {}},                 // 21 digits: looked up, not a code
-        {"000001 沪市指数 399001 深市成份", {}},       // indices are never recognised
+        {"乙 光业涨了", {2}},                     // a blank inside the name still matches
+        {"丁铺 000777", {7}},                     // entered without its name
+        {"0000000000000000600600", {}},           // a 22-digit run is no code
+        {"600600000000000000000", {}},            // 21 digits: looked up, not a code
+        {"000001 沪市指数 399001 深市成份", {}},  // indices are never recognised
         {"a600600b", {100}},
         {"60060", {}},
         {"", {}},
@@ -77,7 +77,7 @@ TEST(StockIndex, NeverReadsPastTheEnd)
         std::vector<char> exact(text.begin(), text.begin() + static_cast<long>(cut));
         std::vector<int> found;
         for (const CStockIndex::Value& v : w.index.ScanText(exact.data(), exact.size()))
-            found.push_back(int{v.stockIndex});   // the packed field is copied, not bound
+            found.push_back(int{v.stockIndex});  // the packed field is copied, not bound
         EXPECT_EQ(found, cut == text.size() ? std::vector<int>{100} : std::vector<int>{}) << cut;
     }
     EXPECT_EQ(w.index.Search(3, nullptr, nullptr), nullptr);
@@ -90,7 +90,7 @@ TEST(StockIndex, BlanksAndOverwrites)
     EXPECT_STREQ(text, "abc");
     CStockIndex index;
     index.AddStock(Record(0, "000002", "甲乙"), 2, true);
-    index.AddStock(Record(0, "000002", "甲乙"), 9, true);   // the newer stock wins
+    index.AddStock(Record(0, "000002", "甲乙"), 9, true);  // the newer stock wins
     EXPECT_EQ(index.KeyCount(), 2u);
     EXPECT_EQ(index.NameLengths().size(), 1u);
     const std::string copied = "甲乙";

@@ -37,9 +37,9 @@ TEST(StockTable, StockFileLengthDecidesRowsOrRefusal)
 {
     struct Case {
         const char* what;
-        int market;             // the market whose file gets the length
+        int market;  // the market whose file gets the length
         long long length;
-        int rows;               // rows of that market after the load; 0: refused
+        int rows;  // rows of that market after the load; 0: refused
     } cases[] = {
         {"6000 rows", 0, 50 + 250LL * 6000, 6000},
         {"6001 rows", 0, 50 + 250LL * 6001, 0},
@@ -121,8 +121,7 @@ TEST(StockTable, MissingQuoteFilesAreCreatedZeroFilledWithPreviousClose)
             EXPECT_EQ(FileSize(market.Path(m == 0 ? "SZ.TCU" : "SH.TCU")), n * 150);
             EXPECT_EQ(FileSize(market.Path(m == 0 ? "SZ.TH2" : "SH.TH2")), n * 300);
             std::vector<char> bytes = ReadAll(market.Path(m == 0 ? "SZ.TCU" : "SH.TCU"));
-            for (char b : bytes)
-                ASSERT_EQ(b, 0);
+            for (char b : bytes) ASSERT_EQ(b, 0);
         }
         for (int i = 0; i < table->GetStockCount(10); ++i) {
             STOCKRECORD* s = table->GetStockByIndex(i);
@@ -185,8 +184,7 @@ TEST(StockTable, IndexAndRecordRoundTrip)
     const fixture::Market& sh = market.Data().market[1];
     EXPECT_EQ(table->GetStockIndex(sh.stocks[5].code, 1), n0 + 5);
     EXPECT_STREQ(table->GetStockByIndex(n0 + 5)->code, sh.stocks[5].code);
-    for (int none : {-1, n0 + n1, 10000, 0xFFFF, 0x8000 | 3})
-        EXPECT_EQ(table->GetStockByIndex(none), nullptr) << none;
+    for (int none : {-1, n0 + n1, 10000, 0xFFFF, 0x8000 | 3}) EXPECT_EQ(table->GetStockByIndex(none), nullptr) << none;
     EXPECT_EQ(table->GetStockName(-1), nullptr);
 }
 
@@ -227,10 +225,8 @@ TEST(StockTable, CountsAndTypeMaskLists)
     auto table = LoadTable();
     const int n0 = market.Count(0), n1 = market.Count(1);
     int idx0 = 0, idx1 = 0;
-    for (const STOCKRECORD& s : market.Data().market[0].stocks)
-        idx0 += IsIndexCode(s.code, 0);
-    for (const STOCKRECORD& s : market.Data().market[1].stocks)
-        idx1 += IsIndexCode(s.code, 1);
+    for (const STOCKRECORD& s : market.Data().market[0].stocks) idx0 += IsIndexCode(s.code, 0);
+    for (const STOCKRECORD& s : market.Data().market[1].stocks) idx1 += IsIndexCode(s.code, 1);
     ASSERT_GT(idx0, 0);
     ASSERT_GT(idx1, 0);
     EXPECT_EQ(table->GetStockCount(0), n0);
@@ -255,7 +251,7 @@ TEST(StockTable, CountsAndTypeMaskLists)
     struct Case {
         int kind, mask;
         uint32_t capabilities;
-        std::vector<int> types;     // the only types that may appear
+        std::vector<int> types;  // the only types that may appear
     } cases[] = {
         {0, 0x1, 0, {0}},
         {1, 0x1, 0, {10}},
@@ -263,7 +259,7 @@ TEST(StockTable, CountsAndTypeMaskLists)
         {0, 0x1, HOSTCAP_SME_BOARD, {0}},
         {0, 0x4, 0, {6}},
         {0, 0x4, HOSTCAP_FUND_LISTS, {6, 19}},
-        {0, 0x40, 0, {4, 5, 9, 19}},        // type 19 counts as 9 without capability 0x4 ...
+        {0, 0x40, 0, {4, 5, 9, 19}},               // type 19 counts as 9 without capability 0x4 ...
         {0, 0x40, HOSTCAP_FUND_LISTS, {4, 5, 9}},  // ... and keeps its own slot with it
         {1, 0x2, 0, {17}},
         {1, 0x40, 0, {14, 15, 18}},
@@ -345,8 +341,8 @@ TEST(StockTable, HeaderDateMustBeACalendarDay)
         const char* file;
         bool loads;
     } cases[] = {
-        {20240229, "SZex.TNF", true},   {20240230, "SZex.TNF", false}, {20241301, "SHex.TNF", false},
-        {0, "SZex.TNF", false},         {-1, "SHex.TNF", false},       {-2147483647 - 1, "SZex.TNF", false},
+        {20240229, "SZex.TNF", true},  {20240230, "SZex.TNF", false}, {20241301, "SHex.TNF", false},
+        {0, "SZex.TNF", false},        {-1, "SHex.TNF", false},       {-2147483647 - 1, "SZex.TNF", false},
         {99999999, "SHex.TNF", false},
     };
     for (const Case& c : cases) {
@@ -432,12 +428,10 @@ TEST(StockTable, EachRefusalReturnsItsReasonAndShowsNothing)
         unsigned flags;
     } cases[] = {
         {"nothing wrong", false, [](MarketFolder&) {}, StockLoadError::None, "", 0},
-        {"market 0 stock file missing, offline", true,
-         [](MarketFolder& m) { DeleteFileA(m.Path("SZex.TNF").c_str()); }, StockLoadError::NoStockFile,
-         kNoFileOffline, MBX_EXCLAMATION},
-        {"market 1 stock file missing, online", false,
-         [](MarketFolder& m) { DeleteFileA(m.Path("SHex.TNF").c_str()); }, StockLoadError::NoStockFile,
-         kNoFileOnline, MBX_EXCLAMATION},
+        {"market 0 stock file missing, offline", true, [](MarketFolder& m) { DeleteFileA(m.Path("SZex.TNF").c_str()); },
+         StockLoadError::NoStockFile, kNoFileOffline, MBX_EXCLAMATION},
+        {"market 1 stock file missing, online", false, [](MarketFolder& m) { DeleteFileA(m.Path("SHex.TNF").c_str()); },
+         StockLoadError::NoStockFile, kNoFileOnline, MBX_EXCLAMATION},
         {"market 1 stock file empty", false,
          [](MarketFolder& m) { WriteStockFileOfLength(m.Path("SHex.TNF"), m.Data().market[1].stocks, 0); },
          StockLoadError::BadStockFile, kBadStockFile, MBX_EXCLAMATION},
@@ -591,9 +585,9 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "甲乙期货");
 
     // Price decimals of the extended markets follow the class and the price.
-    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10000)), 1);   // class 5 above 10000
-    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10001)), 0);   // class 2 above 4000
-    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10002)), 1);   // 3 -> 2 -> 1, remembered
+    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10000)), 1);  // class 5 above 10000
+    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10001)), 0);  // class 2 above 4000
+    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10002)), 1);  // 3 -> 2 -> 1, remembered
     EXPECT_EQ(+table->GetStockByIndex(10002)->decimals, 1);
 
     g_StockData = nullptr;

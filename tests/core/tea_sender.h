@@ -21,8 +21,7 @@ inline uint32_t Load(const uint8_t* p)
 
 inline void Store(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 inline void EncipherBlock(uint8_t* block, const uint32_t k[4])
@@ -44,8 +43,7 @@ inline std::vector<uint8_t> EncipherFrame(std::vector<uint8_t> frame, const uint
     MD5BIN_Buffer(material, static_cast<unsigned>(length), once);
     MD5BIN_Buffer(once, 16, twice);
     uint32_t key[4];
-    for (int i = 0; i < 4; ++i)
-        key[i] = Load(twice + 4 * i);
+    for (int i = 0; i < 4; ++i) key[i] = Load(twice + 4 * i);
     for (size_t b = 0; b < frame.size() / 8; ++b) {
         if (b == 0) {
             EncipherBlock(frame.data(), key);
@@ -79,8 +77,7 @@ inline std::vector<uint8_t> EncipherText(const std::vector<std::vector<uint8_t>>
     for (const auto& p : payloads) {
         std::vector<uint8_t> chunk = EncipherFrame(MakeFrame(p), material, 16);
         out.insert(out.end(), chunk.begin(), chunk.end());
-        if (chunk.size() >= 16)
-            std::memcpy(material, chunk.data() + chunk.size() - 16, 16);
+        if (chunk.size() >= 16) std::memcpy(material, chunk.data() + chunk.size() - 16, 16);
     }
     return out;
 }

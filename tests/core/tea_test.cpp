@@ -33,8 +33,7 @@ std::vector<uint8_t> Pattern(size_t n, uint32_t seed)
 std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts)
 {
     std::vector<uint8_t> all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
@@ -52,8 +51,7 @@ TEST(Tea, ChunkRoundTripsAtBlockEdges)
             SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(extra));
             std::vector<uint8_t> payload = Pattern(n, static_cast<uint32_t>(n + extra));
             std::vector<uint8_t> frame = MakeFrame(payload, extra);
-            if (frame[0] != (8 - n % 8) % 8 + extra)
-                continue;  // the count did not fit its byte
+            if (frame[0] != (8 - n % 8) % 8 + extra) continue;  // the count did not fit its byte
             std::vector<uint8_t> cipher = EncipherFrame(frame, material, sizeof material);
             std::vector<uint8_t> plain;
             ASSERT_EQ(TeaCipher.DecryptChunk(cipher.data(), cipher.size(), plain, material, sizeof material), 1);

@@ -109,8 +109,7 @@ TEST_F(TempFolder, FoldersIniListsAndKeywords)
     std::string sub = m_dir + "cache";
     CreateDirectoryA(sub.c_str(), nullptr);
     CreateDirectoryA((sub + "\\deep").c_str(), nullptr);
-    for (const char* name : {"\\a.day", "\\deep\\b.day", "\\.keep"})
-        WriteFileOfText(sub + name, "x");
+    for (const char* name : {"\\a.day", "\\deep\\b.day", "\\.keep"}) WriteFileOfText(sub + name, "x");
     EXPECT_TRUE(FileExists((sub + "\\*.day").c_str()));
     EXPECT_TRUE(CanOpenFile((sub + "\\a.day").c_str()));
     DeleteFolderContents(sub.c_str());
@@ -187,8 +186,7 @@ TEST(ComboHistory, NewTextGoesFirstAndAKnownTextSwapsWithTheFirstRow)
 int g_dispatched;
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_USER + 7)
-        ++g_dispatched;
+    if (msg == WM_USER + 7) ++g_dispatched;
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -203,8 +201,7 @@ TEST(MessagePump, DispatchesWhileTheFrameLivesAndKeepsAQuitRequest)
     HWND w = CreateWindowA("PumpTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(w, nullptr);
     MSG drain;
-    while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {}
 
     LiveState().mainFrameAlive = true;
     g_dispatched = 0;
@@ -250,8 +247,7 @@ struct LocalData {
 
     explicit LocalData(const BarFolder& folder)
         : dayFile(folder.Vipdoc() + "sh\\lday\\sh000001.day"), lc5File(folder.Vipdoc() + "sh\\fzline\\sh000001.lc5")
-    {
-    }
+    {}
     // days bars, the newest dated lastDay.
     void Days(int days, int lastDay) const
     {

@@ -25,11 +25,9 @@ std::string SourcePath(const char* relative)
 {
     std::string path = ZEXW_SOURCE_ROOT "/tests/core/";
     path += relative;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
     for (char& c : path)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     return path;
 }
 
@@ -82,8 +80,8 @@ TEST_F(ZipReaderTest, ReadsAnArchiveOfTheZipToolBehindAStub)
         uint16_t method;
         size_t size;
     } expected[] = {
-        {"readme.txt", 8, 900}, {"data/", 0, 0}, {"data/numbers.txt", 8, numbers.size()},
-        {"empty.txt", 0, 0}, {"stored.bin", 0, 300},
+        {"readme.txt", 8, 900}, {"data/", 0, 0},        {"data/numbers.txt", 8, numbers.size()},
+        {"empty.txt", 0, 0},    {"stored.bin", 0, 300},
     };
     int index = 0;
     do {
@@ -357,9 +355,8 @@ TEST(ZipEntryNames, HostileNamesAreRefused)
 
 TEST_F(ZipReaderTest, ExtractionWritesNothingOutsideItsFolder)
 {
-    Archive a = BuildArchive({{"../escape.txt", "outside", 0, 0},
-                              {"C:\\escape2.txt", "outside", 0, 0},
-                              {"inside.txt", "inside", 8, 6}});
+    Archive a = BuildArchive(
+        {{"../escape.txt", "outside", 0, 0}, {"C:\\escape2.txt", "outside", 0, 0}, {"inside.txt", "inside", 8, 6}});
     std::string target = m_folder + "out\\";
     CreateDirectoryA(target.c_str(), nullptr);
     CZipReader zip(Write(a, "hostile.zip"));
@@ -385,8 +382,7 @@ TEST_F(ZipReaderTest, ExtractionWritesNothingOutsideItsFolder)
 TEST_F(ZipReaderTest, ExtractedFileTakesTheEntryTimeAndAttributes)
 {
     CZipReader zip(SourcePath("fixtures/zip_sfx100.zip"));
-    while (zip.GetCurrentFileName() != "stored.bin")
-        ASSERT_TRUE(zip.GoToNextFile());
+    while (zip.GetCurrentFileName() != "stored.bin") ASSERT_TRUE(zip.GoToNextFile());
     ZipEntryInfo info;
     zip.GetCurrentFileInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
     EXPECT_EQ(info.externalAttributes & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
@@ -418,11 +414,9 @@ TEST_F(ZipReaderTest, ExtractedFileTakesTheEntryTimeAndAttributes)
 TEST_F(ZipReaderTest, EntriesWithoutExtraFieldFromASecondWriter)
 {
     std::string table;
-    for (int i = 0; i < 64; ++i)
-        table += static_cast<char>((i * 7 + 3) % 256);
+    for (int i = 0; i < 64; ++i) table += static_cast<char>((i * 7 + 3) % 256);
     std::string notes;
-    for (int i = 1; i <= 40; ++i)
-        notes += "Line " + std::to_string(i) + " of the notes\r\n";
+    for (int i = 1; i <= 40; ++i) notes += "Line " + std::to_string(i) + " of the notes\r\n";
     struct Expected {
         const char* name;
         uint16_t method;
@@ -495,8 +489,7 @@ Archive SharedLocalHeader(const Archive& one, int count)
     std::vector<uint8_t> record(one.bytes.begin() + static_cast<long>(one.central[0]),
                                 one.bytes.begin() + static_cast<long>(one.end));
     a.bytes.resize(one.central[0]);
-    for (int i = 0; i < count; ++i)
-        a.bytes.insert(a.bytes.end(), record.begin(), record.end());
+    for (int i = 0; i < count; ++i) a.bytes.insert(a.bytes.end(), record.begin(), record.end());
     a.end = a.bytes.size();
     a.bytes.insert(a.bytes.end(), one.bytes.begin() + static_cast<long>(one.end), one.bytes.end());
     a.Put16(a.end + 8, static_cast<uint16_t>(count));
@@ -510,12 +503,10 @@ Archive SharedLocalHeader(const Archive& one, int count)
 TEST_F(ZipReaderTest, ExtractionLimitsAreCheckedBeforeAnythingIsRead)
 {
     std::string digits;
-    for (int i = 0; digits.size() < (2u << 20); ++i)
-        digits += std::to_string((i * 7919LL) % 1000003);
+    for (int i = 0; digits.size() < (2u << 20); ++i) digits += std::to_string((i * 7919LL) % 1000003);
     const std::string zeros(2u << 20, '\0');
     std::vector<Entry> five;
-    for (int i = 0; i < 5; ++i)
-        five.push_back({"file" + std::to_string(i), std::string(600, 'a' + i), 0, 0});
+    for (int i = 0; i < 5; ++i) five.push_back({"file" + std::to_string(i), std::string(600, 'a' + i), 0, 0});
 
     ZipLimits fourEntries, fiveEntries, bytes3000, bytes2999, ratio2000;
     fourEntries.maxEntries = 4;
@@ -541,8 +532,7 @@ TEST_F(ZipReaderTest, ExtractionLimitsAreCheckedBeforeAnythingIsRead)
         SCOPED_TRACE(c.what);
         std::string path = Write(BuildArchive(c.entries), "limits.zip");
         EXPECT_EQ(CodeOf([&] { CZipReader zip(path, c.limits); }), c.code);
-        if (c.code != 0)
-            continue;
+        if (c.code != 0) continue;
         CZipReader zip(path, c.limits);
         do {
             zip.OpenCurrentFile();
@@ -561,16 +551,14 @@ TEST_F(ZipReaderTest, ExtractionLimitsAreCheckedBeforeAnythingIsRead)
 
     // The defaults refuse a directory that promises 100 MB.
     Archive huge = BuildArchive({{"huge.bin", "x", 0, 0}});
-    for (size_t at : {huge.central[0] + 20, huge.central[0] + 24})
-        huge.Put32(at, 100u << 20);
+    for (size_t at : {huge.central[0] + 20, huge.central[0] + 24}) huge.Put32(at, 100u << 20);
     EXPECT_EQ(CodeOf([&] { CZipReader z(Write(huge, "huge.zip")); }), ZIP_LIMITERROR);
 }
 
 TEST_F(ZipReaderTest, EntriesSharingTheirDataAreRefused)
 {
     std::string text;
-    for (int i = 0; i < 100; ++i)
-        text += "shared line " + std::to_string(i % 10) + "\n";
+    for (int i = 0; i < 100; ++i) text += "shared line " + std::to_string(i % 10) + "\n";
     Archive one = BuildArchive({{"bomb.txt", text, 8, 9}});
     // 2,000 directory records naming one local header: one stream that would extract 2,000 times
     // (well within the total, so the overlap alone refuses it).

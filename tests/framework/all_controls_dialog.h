@@ -75,7 +75,8 @@ public:
         m_listCtrl.InsertColumn(0, "代码", LVCFMT_LEFT, 72);
         m_listCtrl.InsertColumn(1, "名称", LVCFMT_LEFT, 76);
         m_listCtrl.InsertColumn(2, "现价", LVCFMT_RIGHT, 60);
-        const char* rows[][3] = {{"600000", "岚峪科技", "10.25"}, {"000001", "青禾电力", "12.80"}, {"300750", "衡川化工", "188.00"}};
+        const char* rows[][3] = {
+            {"600000", "岚峪科技", "10.25"}, {"000001", "青禾电力", "12.80"}, {"300750", "衡川化工", "188.00"}};
         for (int i = 0; i < 3; ++i) {
             m_listCtrl.InsertItem(i, rows[i][0], i);
             m_listCtrl.SetItemText(i, 1, rows[i][1]);

@@ -93,9 +93,7 @@ public:
             dc->SetTextColor(RGB(0, 0, 0));
             dc->DrawText("已断开,点击此处连接行情主站", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             break;
-        default:
-            dc->FillSolidRect(r.left + 2, r.top + 3, 12, r.Height() - 6, RGB(0, 0, 200));
-            break;
+        default: dc->FillSolidRect(r.left + 2, r.top + 3, 12, r.Height() - 6, RGB(0, 0, 200)); break;
         }
     }
 };
@@ -144,7 +142,8 @@ public:
 
         DWORD barStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_GRIPPER;
         if (!m_toolbar.CreateEx(this, TBSTYLE_FLAT, barStyle) || !m_toolbar.LoadToolBar(IDR_BARS_TOOLBAR)) return -1;
-        if (!m_palette.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS, CRect(3, 3, 3, 3), IDW_PALETTE_BAR) ||
+        if (!m_palette.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS, CRect(3, 3, 3, 3),
+                                IDW_PALETTE_BAR) ||
             !m_palette.LoadToolBar(IDR_BARS_PALETTE))
             return -1;
         m_palette.SetWindowText("画线工具");

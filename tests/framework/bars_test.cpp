@@ -373,7 +373,8 @@ TEST(StatusBar, PanesFromIndicatorStrings)
     EXPECT_STREQ(bar.GetPaneText(1), "");
 
     // The application's panes: fixed widths, one stretching, the rest at the right end.
-    static const UINT six[] = {IDS_PANE_QUOTES, IDS_PANE_BREADTH, IDS_PANE_NOTICE, IDS_PANE_ICON, IDS_PANE_ICON, IDS_PANE_ICON};
+    static const UINT six[] = {IDS_PANE_QUOTES, IDS_PANE_BREADTH, IDS_PANE_NOTICE,
+                               IDS_PANE_ICON,   IDS_PANE_ICON,    IDS_PANE_ICON};
     ASSERT_TRUE(bar.SetIndicators(six, 6));
     const int widths[] = {300, 110, 0, 9, 9, 2};
     for (int i = 0; i < 6; ++i)
@@ -565,7 +566,7 @@ TEST(DockBars, AnOverlayDockBarAnsweringTheLayoutItselfKeepsTheViewsPlace)
     g_overlayToolbar = &toolbar;
     frame->RecalcLayout();
     EXPECT_EQ(InParent(*overlay).Height(), tb.Height());  // the toolbar keeps its own height
-    EXPECT_EQ(InParent(view).top, 0);                      // the view starts under it
+    EXPECT_EQ(InParent(view).top, 0);                     // the view starts under it
     // The left dock bar, which holds no toolbar of the overlay kind, takes its width as usual.
     EXPECT_EQ(InParent(view).left, InParent(leftBar).Width());
 
@@ -616,8 +617,9 @@ TEST(Floating, ABarTogglesToFloatingAndBack)
     // The caption moves it; the floating bar's buttons still follow the frame's routing.
     CRect miniRect;
     ::GetWindowRect(mini, &miniRect);
-    EXPECT_EQ(::SendMessageA(mini, WM_NCHITTEST, 0, MAKELPARAM(miniRect.left + miniRect.Width() / 2,
-                                                             miniRect.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2)),
+    EXPECT_EQ(::SendMessageA(mini, WM_NCHITTEST, 0,
+                             MAKELPARAM(miniRect.left + miniRect.Width() / 2,
+                                        miniRect.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2)),
               HTCAPTION);
     bar.SendMessage(TB_SETSTATE, ID_BAR_OPEN, TBSTATE_ENABLED);
     RunIdle(frame);

@@ -52,7 +52,8 @@ protected:
         g_log.clear();
         // Never the real control under test: without an engine Wine would offer to download one.
         CWebBrowser2::SetDefaultBackEnd(CWebBrowser2::backEndFallback);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "网页", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500, 300, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "网页", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500, 300, nullptr, nullptr));
         ASSERT_TRUE(browser.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 260), &host, kBrowserId));
     }
     void TearDown() override { host.DestroyWindow(); }
@@ -128,8 +129,8 @@ TEST_F(BrowserTest, TheLinkOpensWebAddressesThroughTheShellOnly)
     };
     browser.Navigate("http://www.example.com/");
     browser.UpdateWindow();
-    browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 45));  // on the address line
-    browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 200)); // below it
+    browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 45));   // on the address line
+    browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 200));  // below it
     browser.Navigate("C:\\windows\\system32\\cmd.exe");
     browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 45));
     FwHooks().shellOpen = nullptr;

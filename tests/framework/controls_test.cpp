@@ -114,9 +114,11 @@ public:
 TEST(Controls, OwnerDrawnListBoxDrawsThroughReflection)
 {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "列表", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "列表", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr));
     ColorListBox list;
-    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 10, 200, 120), &parent, IDC_LIST));
+    ASSERT_TRUE(
+        list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 10, 200, 120), &parent, IDC_LIST));
     list.AddString("红色");
     list.AddString("绿色");
     EXPECT_GE(list.measured, 1);
@@ -126,7 +128,8 @@ TEST(Controls, OwnerDrawnListBoxDrawsThroughReflection)
 
     // A plain wrapper without DrawItem leaves the message to the parent's default.
     CListBox plain;
-    ASSERT_TRUE(plain.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(210, 10, 280, 120), &parent, IDC_COMBO));
+    ASSERT_TRUE(
+        plain.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(210, 10, 280, 120), &parent, IDC_COMBO));
     plain.AddString("x");
     plain.UpdateWindow();
     PumpUntil([] { return false; }, 50);
@@ -148,8 +151,8 @@ TEST(Gdi, WrappersDrawAndSelectObjects)
     CPen* oldPen = mem.SelectObject(&red);
     CBrush* oldBrush = mem.SelectObject(&blue);
     mem.Rectangle(5, 5, 25, 25);
-    EXPECT_EQ(mem.GetPixel(5, 5), RGB(255, 0, 0));     // pen outline
-    EXPECT_EQ(mem.GetPixel(15, 15), RGB(0, 0, 255));   // brush inside
+    EXPECT_EQ(mem.GetPixel(5, 5), RGB(255, 0, 0));    // pen outline
+    EXPECT_EQ(mem.GetPixel(15, 15), RGB(0, 0, 255));  // brush inside
     EXPECT_EQ(mem.GetCurrentPen()->m_hObject, red.m_hObject);
     mem.SelectObject(oldPen);
     mem.SelectObject(oldBrush);
@@ -219,16 +222,25 @@ TEST(Seams, ChoosersShellSoundAndMessageBoxCanBeAnswered)
     EXPECT_TRUE(FwChooseFile(choice));
     EXPECT_EQ(choice.fileName, "C:\\导出\\行情.txt");
 
-    FwHooks().chooseColor = [](HWND, COLORREF& c, DWORD) { c = RGB(1, 2, 3); return true; };
+    FwHooks().chooseColor = [](HWND, COLORREF& c, DWORD) {
+        c = RGB(1, 2, 3);
+        return true;
+    };
     COLORREF color = 0;
     EXPECT_TRUE(FwChooseColor(nullptr, color));
     EXPECT_EQ(color, RGB(1, 2, 3));
 
-    FwHooks().chooseFont = [](FwFontChoice& f) { f.font.lfHeight = -16; return false; };
+    FwHooks().chooseFont = [](FwFontChoice& f) {
+        f.font.lfHeight = -16;
+        return false;
+    };
     FwFontChoice font;
     EXPECT_FALSE(FwChooseFont(font));
 
-    FwHooks().chooseFolder = [](HWND, const char*, CString& folder) { folder = "D:\\数据"; return true; };
+    FwHooks().chooseFolder = [](HWND, const char*, CString& folder) {
+        folder = "D:\\数据";
+        return true;
+    };
     CString folder;
     EXPECT_TRUE(FwChooseFolder(nullptr, "选择目录", folder));
     EXPECT_EQ(folder, "D:\\数据");
@@ -242,12 +254,18 @@ TEST(Seams, ChoosersShellSoundAndMessageBoxCanBeAnswered)
     EXPECT_EQ(opened, "open http://example.invalid/");
 
     std::string sound;
-    FwHooks().playSound = [&](const char* name, HMODULE, DWORD) { sound = name; return TRUE; };
+    FwHooks().playSound = [&](const char* name, HMODULE, DWORD) {
+        sound = name;
+        return TRUE;
+    };
     EXPECT_TRUE(FwPlaySound("alert.wav", nullptr, 0));
     EXPECT_EQ(sound, "alert.wav");
 
     std::string caption;
-    FwHooks().messageBox = [&](HWND, const char*, const char* c, UINT) { caption = c; return IDYES; };
+    FwHooks().messageBox = [&](HWND, const char*, const char* c, UINT) {
+        caption = c;
+        return IDYES;
+    };
     EXPECT_EQ(FwMessageBox(nullptr, "确定退出吗?", nullptr, MB_YESNO), IDYES);
     EXPECT_EQ(caption, "框架测试");  // the application's title by default
 

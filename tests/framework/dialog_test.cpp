@@ -66,8 +66,8 @@ public:
         edit = ::GetDlgItem(m_hWnd, IDC_NAME);
         ::SetFocus(edit);
         // Keys as the user would type them into the edit field.
-        PostKey(VK_F8);     // taken by the owner's override: never reaches the edit
-        PostKey(VK_RETURN); // dialog navigation: Enter presses the default button (OK)
+        PostKey(VK_F8);      // taken by the owner's override: never reaches the edit
+        PostKey(VK_RETURN);  // dialog navigation: Enter presses the default button (OK)
         return FALSE;
     }
     BOOL PreTranslateMessage(MSG* msg) override
@@ -110,7 +110,8 @@ FW_END_MESSAGE_MAP()
 TEST(ModalDialog, PreTranslateWalkReachesTheOwnerInsideTheModalLoop)
 {
     OwnerWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 400, 300, nullptr, nullptr));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 400, 300, nullptr, nullptr));
     g_walk.clear();
     g_idleCalls = 0;
 
@@ -205,10 +206,10 @@ TEST(DataExchange, FailedRangeCheckKeepsTheDialogOpenAndTheValueUnchanged)
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "请输入一个介于 1 和 10 之间的整数。");
     EXPECT_TRUE(dlg.openAfterFailure);
-    EXPECT_EQ(dlg.countAfterFailure, 5);     // the member kept its value after the failed OK
+    EXPECT_EQ(dlg.countAfterFailure, 5);  // the member kept its value after the failed OK
     EXPECT_NE(dlg.focusAfterFailure, nullptr);
     EXPECT_EQ(dlg.step, 2u);
-    EXPECT_EQ(dlg.count, 7);                 // the second OK went through
+    EXPECT_EQ(dlg.count, 7);  // the second OK went through
     EXPECT_EQ(dlg.name, "衡川化工");
     EXPECT_DOUBLE_EQ(dlg.price, 10.5);
     EXPECT_EQ(dlg.check, 1);

@@ -288,7 +288,7 @@ TEST_F(FrameTest, BarCommandsToggleTheBarWithThatId)
 TEST_F(FrameTest, CommandsReachViewDocumentFrameThenApplication)
 {
     EXPECT_EQ(Run(ID_CMD_VIEW), "view");
-    EXPECT_EQ(Run(ID_CMD_DOC), "doc");   // the document before the frame that handles the same id
+    EXPECT_EQ(Run(ID_CMD_DOC), "doc");  // the document before the frame that handles the same id
     EXPECT_EQ(Run(ID_CMD_MAIN), "frame");
     EXPECT_EQ(Run(ID_CMD_APP), "app");
     EXPECT_EQ(Run(ID_CMD_NONE), "");
@@ -328,7 +328,8 @@ TEST_F(FrameTest, AcceleratorsOfTheFrameTranslateKeysPressedInTheView)
 
 TEST_F(FrameTest, MenuPromptsGoToTheStatusBar)
 {
-    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_CMD_VIEW, MF_STRING), reinterpret_cast<LPARAM>(frame->m_hMenuDefault));
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_CMD_VIEW, MF_STRING),
+                       reinterpret_cast<LPARAM>(frame->m_hMenuDefault));
     EXPECT_EQ(bottom->GetWindowText(), CString("视图命令的提示"));
     frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ(bottom->GetWindowText(), CString("就绪"));

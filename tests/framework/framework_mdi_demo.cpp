@@ -113,7 +113,8 @@ public:
         if (preview && first && !first->GetViews().empty()) {
             CView* view = first->GetViews().front();
             view->OnFilePrintPreview();
-            if (CPreviewWnd* p = view->GetPreview()) p->SetWindowPos(static_cast<HWND>(nullptr), 640, 10, 620, 560, SWP_NOZORDER);
+            if (CPreviewWnd* p = view->GetPreview())
+                p->SetWindowPos(static_cast<HWND>(nullptr), 640, 10, 620, 560, SWP_NOZORDER);
         }
         return TRUE;
     }

@@ -207,9 +207,9 @@ TEST_F(MdiTest, CommandsRouteViewDocumentChildMainApplication)
     CDocument* doc = g_grid->OpenDocumentFile(nullptr);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(Run(ID_CMD_VIEW), "view:grid");
-    EXPECT_EQ(Run(ID_CMD_DOC), "doc");          // the document before the child frame
-    EXPECT_EQ(Run(ID_CMD_CHILD), "child");      // the child frame before the main frame
-    EXPECT_EQ(Run(ID_CMD_MAIN), "main");        // the main frame before the application
+    EXPECT_EQ(Run(ID_CMD_DOC), "doc");      // the document before the child frame
+    EXPECT_EQ(Run(ID_CMD_CHILD), "child");  // the child frame before the main frame
+    EXPECT_EQ(Run(ID_CMD_MAIN), "main");    // the main frame before the application
     EXPECT_EQ(Run(ID_CMD_APP), "app");
     EXPECT_EQ(Run(ID_CMD_NONE), "");
 
@@ -300,9 +300,7 @@ TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
     const UINT ids[] = {ID_CMD_VIEW, ID_CMD_DOC, ID_CMD_CHILD, ID_CMD_MAIN, ID_CMD_APP, ID_CMD_NONE};
     ASSERT_TRUE(bar.SetButtons(ids, 6));
     main->RecalcLayout();
-    auto enabled = [&bar](UINT id) {
-        return (::SendMessageA(bar.m_hWnd, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
-    };
+    auto enabled = [&bar](UINT id) { return (::SendMessageA(bar.m_hWnd, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0; };
     // Every message sent to the client passes the thread's hook first.
     g_client = main->m_hWndMDIClient;
     HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountActiveQuestions, nullptr, ::GetCurrentThreadId());
@@ -314,7 +312,7 @@ TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
     g_activeQuestions = 0;
     theApp.OnIdle(0);
     EXPECT_EQ(g_activeQuestions, 1);
-    EXPECT_FALSE(enabled(ID_CMD_VIEW));   // no child: no view answers
+    EXPECT_FALSE(enabled(ID_CMD_VIEW));  // no child: no view answers
     EXPECT_TRUE(enabled(ID_CMD_MAIN));
     EXPECT_FALSE(enabled(ID_CMD_NONE));
 
@@ -322,7 +320,7 @@ TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
     g_activeQuestions = 0;
     theApp.OnIdle(0);
     EXPECT_EQ(g_activeQuestions, 1);
-    EXPECT_TRUE(enabled(ID_CMD_VIEW));    // the child opened since the last pass
+    EXPECT_TRUE(enabled(ID_CMD_VIEW));  // the child opened since the last pass
     EXPECT_TRUE(enabled(ID_CMD_DOC));
     // Outside the pass every question goes to the client.
     main->MDIGetActive();

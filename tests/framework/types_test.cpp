@@ -59,16 +59,14 @@ TEST(CStringGbk, MidAndLeftCountBytesAndTheWholeVariantsKeepCharacters)
     EXPECT_EQ(name.Mid(2, 4), "峪科");
     EXPECT_EQ(name.Right(2), "技");
 
-    struct Case { int first, count; const char* whole; };
+    struct Case {
+        int first, count;
+        const char* whole;
+    };
     const Case cases[] = {
-        {0, 3, "岚"},      // byte 3 is half of 峪
-        {1, 4, "峪"},      // starts inside 岚, ends inside 科
-        {1, 3, "峪"},
-        {0, 8, "岚峪科技"},
-        {7, 5, ""},
-        {6, 100, "技"},
-        {-3, 2, "岚"},
-        {9, 1, ""},
+        {0, 3, "岚"},  // byte 3 is half of 峪
+        {1, 4, "峪"},  // starts inside 岚, ends inside 科
+        {1, 3, "峪"}, {0, 8, "岚峪科技"}, {7, 5, ""}, {6, 100, "技"}, {-3, 2, "岚"}, {9, 1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(name.MidWhole(c.first, c.count), c.whole) << c.first << "," << c.count;
     EXPECT_EQ(name.LeftWhole(5), "岚峪");
@@ -130,14 +128,15 @@ TEST(CStringGbk, FormatTrimCompareAndBuffers)
 TEST(CTimeArithmetic, CrossesMonthAndYearEnds)
 {
     const CTimeSpan oneDay(1, 0, 0, 0);
-    struct Case { int y, m, d; int days; int ey, em, ed; };
+    struct Case {
+        int y, m, d;
+        int days;
+        int ey, em, ed;
+    };
     const Case cases[] = {
-        {2024, 1, 31, 1, 2024, 2, 1},
-        {2024, 2, 28, 1, 2024, 2, 29},   // leap year
-        {2023, 2, 28, 1, 2023, 3, 1},
-        {2023, 12, 31, 1, 2024, 1, 1},
-        {2024, 3, 1, -1, 2024, 2, 29},
-        {2024, 4, 30, 31, 2024, 5, 31},
+        {2024, 1, 31, 1, 2024, 2, 1},  {2024, 2, 28, 1, 2024, 2, 29},  // leap year
+        {2023, 2, 28, 1, 2023, 3, 1},  {2023, 12, 31, 1, 2024, 1, 1},
+        {2024, 3, 1, -1, 2024, 2, 29}, {2024, 4, 30, 31, 2024, 5, 31},
     };
     for (const Case& c : cases) {
         CTime t(c.y, c.m, c.d, 15, 0, 0);

@@ -124,11 +124,11 @@ protected:
 
 TEST_F(RoutingTest, CommandsFollowTheFrameViewDocumentOrder)
 {
-    EXPECT_EQ(Run(ID_CMD_VIEW), "view");        // the view before its frame
-    EXPECT_EQ(Run(ID_CMD_DOC), "doc");          // the document before the frames
-    EXPECT_EQ(Run(ID_CMD_CHILD), "child");      // the child frame before the main frame
-    EXPECT_EQ(Run(ID_CMD_MAIN), "main");        // the main frame before the application
-    EXPECT_EQ(Run(ID_CMD_APP), "app");          // the application last
+    EXPECT_EQ(Run(ID_CMD_VIEW), "view");    // the view before its frame
+    EXPECT_EQ(Run(ID_CMD_DOC), "doc");      // the document before the frames
+    EXPECT_EQ(Run(ID_CMD_CHILD), "child");  // the child frame before the main frame
+    EXPECT_EQ(Run(ID_CMD_MAIN), "main");    // the main frame before the application
+    EXPECT_EQ(Run(ID_CMD_APP), "app");      // the application last
     EXPECT_EQ(Run(ID_CMD_NONE), "");
     EXPECT_EQ(Run(33004), "range 33004");
 
@@ -149,10 +149,10 @@ TEST_F(RoutingTest, UpdatePassDisablesItemsWithoutHandler)
     auto state = [&](UINT id) { return popup->GetMenuState(id, MF_BYCOMMAND); };
     for (UINT id : {ID_CMD_VIEW, ID_CMD_DOC, ID_CMD_CHILD, ID_CMD_MAIN, ID_CMD_APP})
         EXPECT_FALSE(state(id) & MF_GRAYED) << id;
-    EXPECT_TRUE(state(ID_CMD_NONE) & MF_GRAYED);       // no handler anywhere on the route
-    EXPECT_FALSE(state(ID_CMD_CHECKED) & MF_GRAYED);   // an update handler manages the item, even one that only checks
+    EXPECT_TRUE(state(ID_CMD_NONE) & MF_GRAYED);      // no handler anywhere on the route
+    EXPECT_FALSE(state(ID_CMD_CHECKED) & MF_GRAYED);  // an update handler manages the item, even one that only checks
     EXPECT_TRUE(state(ID_CMD_CHECKED) & MF_CHECKED);
-    EXPECT_TRUE(state(ID_CMD_DISABLED) & MF_GRAYED);   // disabled by its update handler
+    EXPECT_TRUE(state(ID_CMD_DISABLED) & MF_GRAYED);  // disabled by its update handler
 
     // Without auto-disabling, untouched items keep their state.
     popup->EnableMenuItem(ID_CMD_NONE, MF_BYCOMMAND | MF_ENABLED);
@@ -171,7 +171,11 @@ int g_postNcDestroy = 0;
 
 class SelfDeletingWnd : public CWnd {
 public:
-    int OnCreate(LPCREATESTRUCTA) { ++g_created; return 0; }
+    int OnCreate(LPCREATESTRUCTA)
+    {
+        ++g_created;
+        return 0;
+    }
     void PostNcDestroy() override
     {
         ++g_postNcDestroy;
@@ -241,8 +245,16 @@ public:
     int focusEvents = 0;
     bool passFocusOn = true;
     void OnClicked() { ++clicks; }
-    BOOL OnSetFocusEx(UINT) { ++focusEvents; return !passFocusOn; }
-    HBRUSH CtlColor(CDC* dc, UINT) { dc->SetTextColor(RGB(255, 0, 0)); return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
+    BOOL OnSetFocusEx(UINT)
+    {
+        ++focusEvents;
+        return !passFocusOn;
+    }
+    HBRUSH CtlColor(CDC* dc, UINT)
+    {
+        dc->SetTextColor(RGB(255, 0, 0));
+        return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
     FW_DECLARE_MESSAGE_MAP()
 };
 FW_BEGIN_MESSAGE_MAP(ReflectingButton, CWnd)
@@ -258,7 +270,11 @@ public:
     int parentCtlColor = 0;
     void OnButtonClicked() { ++parentClicks; }
     void OnButtonFocus() { ++parentFocus; }
-    HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { ++parentCtlColor; return nullptr; }
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT)
+    {
+        ++parentCtlColor;
+        return nullptr;
+    }
     FW_DECLARE_MESSAGE_MAP()
 };
 FW_BEGIN_MESSAGE_MAP(ParentWnd, CWnd)
@@ -270,7 +286,8 @@ FW_END_MESSAGE_MAP()
 TEST(Reflection, ButtonClickIsHandledInTheButtonsOwnMap)
 {
     ParentWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "父窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "父窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr, nullptr));
     ReflectingButton button;
     ASSERT_TRUE(button.CreateEx(0, "BUTTON", "确定", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_NOTIFY,
                                 CRect(10, 10, 110, 40), &parent, IDC_BUTTON));
@@ -291,7 +308,8 @@ TEST(Reflection, ButtonClickIsHandledInTheButtonsOwnMap)
 
     // Colours: the control's reflected handler answers; the parent's is not asked.
     HDC dc = GetDC(button.m_hWnd);
-    LRESULT brush = parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(button.m_hWnd));
+    LRESULT brush =
+        parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(button.m_hWnd));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetStockObject(BLACK_BRUSH));
     EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
     ReleaseDC(button.m_hWnd, dc);
@@ -354,7 +372,10 @@ TEST(OwnerDrawMenus, MeasureAndDrawReachTheMenuObject)
 
 class ThrowingWnd : public CWnd {
 public:
-    LRESULT OnThrowFile(WPARAM, LPARAM) { FwThrowFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, "Scheme.dat"); }
+    LRESULT OnThrowFile(WPARAM, LPARAM)
+    {
+        FwThrowFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, "Scheme.dat");
+    }
     LRESULT OnThrowStd(WPARAM, LPARAM) { throw std::runtime_error("bad state"); }
     FW_DECLARE_MESSAGE_MAP()
 };
@@ -384,7 +405,11 @@ UINT g_stockMessage = RegisterWindowMessageA("Stock");
 class RegisteredWnd : public CWnd {
 public:
     WPARAM got = 0;
-    LRESULT OnStock(WPARAM wp, LPARAM) { got = wp; return 77; }
+    LRESULT OnStock(WPARAM wp, LPARAM)
+    {
+        got = wp;
+        return 77;
+    }
     FW_DECLARE_MESSAGE_MAP()
 };
 FW_BEGIN_MESSAGE_MAP(RegisteredWnd, CWnd)

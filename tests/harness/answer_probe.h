@@ -23,11 +23,9 @@ public:
             while (!m_stop) {
                 const DWORD start = GetTickCount();
                 DWORD_PTR result = 0;
-                if (!SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, DeadlineMs(), &result))
-                    ++m_unanswered;
+                if (!SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, DeadlineMs(), &result)) ++m_unanswered;
                 const DWORD spent = GetTickCount() - start;
-                if (spent > m_slowest)
-                    m_slowest = spent;
+                if (spent > m_slowest) m_slowest = spent;
                 ++m_asked;
                 Sleep(20);
             }
@@ -37,8 +35,7 @@ public:
     ~AnswerProbe()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     AnswerProbe(const AnswerProbe&) = delete;
     AnswerProbe& operator=(const AnswerProbe&) = delete;
@@ -49,13 +46,12 @@ public:
     bool Done() const { return m_done; }
     void Join()
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
 
     int Asked() const { return m_asked; }
     int Unanswered() const { return m_unanswered; }
-    DWORD Slowest() const { return m_slowest; }   // for the failure text only
+    DWORD Slowest() const { return m_slowest; }  // for the failure text only
 
 private:
     HWND m_window;

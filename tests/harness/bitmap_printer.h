@@ -76,10 +76,10 @@ public:
     }
 
     std::vector<HBITMAP> pages;
-    std::vector<const uint32_t*> pageBits;   // each page's pixels, top row first
-    std::vector<std::string> docs;           // the document names of the jobs
-    std::vector<bool> asked;                 // a printer asked for, each with or without the print dialog
-    bool cancel = false;                     // the print dialog is cancelled
+    std::vector<const uint32_t*> pageBits;  // each page's pixels, top row first
+    std::vector<std::string> docs;          // the document names of the jobs
+    std::vector<bool> asked;                // a printer asked for, each with or without the print dialog
+    bool cancel = false;                    // the print dialog is cancelled
     bool landscape = true;
     int ended = 0, deleted = 0, setups = 0;
     HGDIOBJ old = nullptr;

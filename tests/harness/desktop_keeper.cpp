@@ -11,22 +11,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return 2;
+    if (argc != 2) return 2;
     // Each try starts the desktop process when there is none, or finds the one a try before started.
     HWND probe = nullptr;
     const DWORD start = GetTickCount();
     while (!(probe = CreateWindowExA(0, "STATIC", "desktop keeper", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                                      nullptr))) {
-        if (GetTickCount() - start > 600000)
-            return 1;
+        if (GetTickCount() - start > 600000) return 1;
         Sleep(500);
     }
     DestroyWindow(probe);
     FILE* ready = std::fopen(argv[1], "w");
-    if (!ready)
-        return 1;
+    if (!ready) return 1;
     std::fclose(ready);
-    for (;;)
-        Sleep(INFINITE);
+    for (;;) Sleep(INFINITE);
 }

@@ -34,8 +34,7 @@ TEST(Harness, PointerSizeIs64Bit)
 TEST(Harness, ZlibRoundTrip)
 {
     std::string input;
-    for (int i = 0; i < 2000; ++i)
-        input += "行情数据 " + std::to_string(i * 7919 % 1000) + "\n";
+    for (int i = 0; i < 2000; ++i) input += "行情数据 " + std::to_string(i * 7919 % 1000) + "\n";
 
     uLongf packedLen = compressBound(input.size());
     std::vector<Bytef> packed(packedLen);

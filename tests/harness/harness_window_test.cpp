@@ -47,8 +47,8 @@ TEST(HarnessWindow, PaintReachesWindowAndReadsBack)
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     ASSERT_NE(RegisterClassA(&wc), 0);
 
-    HWND hwnd = CreateWindowA("HarnessPaintRed", "paint", WS_OVERLAPPEDWINDOW, 10, 10, 200, 150,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowA("HarnessPaintRed", "paint", WS_OVERLAPPEDWINDOW, 10, 10, 200, 150, nullptr, nullptr,
+                              wc.hInstance, nullptr);
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
@@ -74,8 +74,9 @@ TEST(HarnessWindow, PaintReachesWindowAndReadsBack)
 
 TEST(HarnessWindow, DialogFromUtf8ScriptHasGbkTexts)
 {
-    HWND dlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HARNESS), nullptr,
-                                  [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    HWND dlg = CreateDialogParamA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HARNESS), nullptr,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     ASSERT_NE(dlg, nullptr);
 
     char caption[64] = {};
@@ -94,12 +95,14 @@ TEST(HarnessWindow, DialogFromUtf8ScriptHasGbkTexts)
 TEST(HarnessWindow, PrefixFontsResolve)
 {
     HDC dc = CreateCompatibleDC(nullptr);
-    struct Case { const char* face; BYTE charset; const char* expectFace; };
+    struct Case {
+        const char* face;
+        BYTE charset;
+        const char* expectFace;
+    };
     const Case cases[] = {
-        {"Marlett", SYMBOL_CHARSET, "Marlett"},
-        {"宋体", GB2312_CHARSET, nullptr},
-        {"SimSun", GB2312_CHARSET, nullptr},
-        {"楷体_GB2312", GB2312_CHARSET, nullptr},
+        {"Marlett", SYMBOL_CHARSET, "Marlett"}, {"宋体", GB2312_CHARSET, nullptr},
+        {"SimSun", GB2312_CHARSET, nullptr},    {"楷体_GB2312", GB2312_CHARSET, nullptr},
         {"Tahoma", GB2312_CHARSET, nullptr},
     };
     for (const Case& c : cases) {
@@ -138,8 +141,9 @@ DWORD WINAPI ShowBox(void*)
 TEST(HarnessProcessWindows, AMessageBoxIsFoundByItsWordsAndADialogIsNoBox)
 {
     g_self = GetCurrentProcessId();
-    g_dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HARNESS), nullptr,
-                                  [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    g_dialog = CreateDialogParamA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HARNESS), nullptr,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     ASSERT_NE(g_dialog, nullptr);
     ShowWindow(g_dialog, SW_SHOW);
     EXPECT_EQ(FindProcessWindow(g_self, WindowIs::Dialog("中文对话框")), g_dialog);
@@ -172,10 +176,9 @@ TEST(HarnessProcessWindows, AMessageBoxIsFoundByItsWordsAndADialogIsNoBox)
 
 TEST(HarnessProcessWindows, TheDeadlineScaleIsANumberFromOneToTwenty)
 {
-    const std::pair<const char*, double> cases[] = {
-        {nullptr, 1}, {"", 1}, {"3", 3}, {"2.5", 2.5}, {"0.5", 1}, {"21", 1}, {"4x", 1}, {"x", 1}, {"20", 20}};
-    for (const auto& [text, scale] : cases)
-        EXPECT_EQ(DeadlineScaleOf(text), scale) << (text ? text : "unset");
+    const std::pair<const char*, double> cases[] = {{nullptr, 1}, {"", 1},   {"3", 3}, {"2.5", 2.5}, {"0.5", 1},
+                                                    {"21", 1},    {"4x", 1}, {"x", 1}, {"20", 20}};
+    for (const auto& [text, scale] : cases) EXPECT_EQ(DeadlineScaleOf(text), scale) << (text ? text : "unset");
     // The run's factor, or the larger one the machine's load asks for when the wait begins (1 to 8).
     const double load = LoadDeadlineScale();
     EXPECT_GE(load, 1.0);
@@ -192,8 +195,8 @@ TEST(HarnessProcessWindows, ASentCommandTellsWhenItsHandlingReturned)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "HarnessCommandTarget";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND target = CreateWindowA("HarnessCommandTarget", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                                nullptr);
+    HWND target =
+        CreateWindowA("HarnessCommandTarget", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(target, nullptr);
     SentCommand command(target, 1234);
     EXPECT_TRUE(command.Sent());

@@ -88,8 +88,7 @@ inline HWND FindDescendant(HWND parent, const std::function<bool(HWND)>& accept)
         parent,
         [](HWND child, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
-            if (!(*s->accept)(child))
-                return TRUE;
+            if (!(*s->accept)(child)) return TRUE;
             s->found = child;
             return FALSE;
         },
@@ -192,23 +191,17 @@ public:
 
     bool Matches(HWND window) const
     {
-        if (!m_hiddenToo && !::IsWindowVisible(window))
-            return false;
+        if (!m_hiddenToo && !::IsWindowVisible(window)) return false;
         for (HWND other : m_not)
-            if (window == other)
-                return false;
-        if (!m_class.empty() && ClassNameOf(window) != m_class)
-            return false;
+            if (window == other) return false;
+        if (!m_class.empty() && ClassNameOf(window) != m_class) return false;
         if (!m_caption.empty()) {
             const std::string caption = GbkText(window);
-            if (m_wholeCaption ? caption != m_caption : caption.find(m_caption) == std::string::npos)
-                return false;
+            if (m_wholeCaption ? caption != m_caption : caption.find(m_caption) == std::string::npos) return false;
         }
-        if (m_ownerSet && ::GetWindow(window, GW_OWNER) != m_owner)
-            return false;
+        if (m_ownerSet && ::GetWindow(window, GW_OWNER) != m_owner) return false;
         for (int id : m_controls)
-            if (!FindDescendant(window, [id](HWND child) { return ::GetDlgCtrlID(child) == id; }))
-                return false;
+            if (!FindDescendant(window, [id](HWND child) { return ::GetDlgCtrlID(child) == id; })) return false;
         if (!m_says.empty() &&
             !FindDescendant(window, [&](HWND child) { return GbkText(child).find(m_says) != std::string::npos; }))
             return false;
@@ -218,18 +211,13 @@ public:
     std::string Describe() const
     {
         std::string text = m_class == "#32770" ? "dialog" : m_class.empty() ? "window" : "window of class " + m_class;
-        if (!m_caption.empty())
-            text += (m_wholeCaption ? " \"" : " with a caption holding \"") + m_caption + "\"";
-        if (!m_says.empty())
-            text += " saying \"" + m_says + "\"";
+        if (!m_caption.empty()) text += (m_wholeCaption ? " \"" : " with a caption holding \"") + m_caption + "\"";
+        if (!m_says.empty()) text += " saying \"" + m_says + "\"";
         for (size_t i = 0; i < m_controls.size(); ++i)
             text += (i ? ", " : " with controls ") + std::to_string(m_controls[i]);
-        if (m_ownerSet)
-            text += " owned by " + Handle(m_owner);
-        if (m_accept)
-            text += " " + m_acceptWhat;
-        if (!m_not.empty())
-            text += " (not the one the test had)";
+        if (m_ownerSet) text += " owned by " + Handle(m_owner);
+        if (m_accept) text += " " + m_acceptWhat;
+        if (!m_not.empty()) text += " (not the one the test had)";
         return text;
     }
 
@@ -261,8 +249,7 @@ inline std::vector<HWND> TopLevelWindowsOf(DWORD pid)
             auto* s = reinterpret_cast<Seen*>(param);
             DWORD owner = 0;
             ::GetWindowThreadProcessId(window, &owner);
-            if (owner == s->pid)
-                s->windows.push_back(window);
+            if (owner == s->pid) s->windows.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&seen));
@@ -273,8 +260,7 @@ inline std::vector<HWND> TopLevelWindowsOf(DWORD pid)
 inline HWND FindProcessWindow(DWORD pid, const WindowIs& is)
 {
     for (HWND window : TopLevelWindowsOf(pid))
-        if (is.Matches(window))
-            return window;
+        if (is.Matches(window)) return window;
     return nullptr;
 }
 
@@ -288,15 +274,13 @@ inline std::string SaveScreenPicture(const std::string& why)
     for (char& c : name)
         if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
             c = '_';
-    if (!CaptureWindow(::GetDesktopWindow(), name))
-        return std::string();
+    if (!CaptureWindow(::GetDesktopWindow(), name)) return std::string();
     std::string path = ScreensFolder() + name + ".bmp";
     // Under Wine the program's folder is on Z:, the machine's root.
     if (path.size() > 3 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') {
         path.erase(0, 2);
         for (char& c : path)
-            if (c == '\\')
-                c = '/';
+            if (c == '\\') c = '/';
     }
     return path;
 }
@@ -324,17 +308,14 @@ inline std::string ProcessWindowsReport(DWORD pid, const std::string& why = "mis
                     says += (says.empty() ? "" : " | ") + GbkText(child);
                 return false;
             });
-            if (!says.empty())
-                report += " saying \"" + says + "\"";
+            if (!says.empty()) report += " saying \"" + says + "\"";
         }
         if (HWND owner = ::GetWindow(window, GW_OWNER))
             report += " owned by " + WindowIs::Handle(owner) + " " + ClassNameOf(owner);
         report += ::IsWindowVisible(window) ? " shown" : " hidden";
-        if (!::IsWindowEnabled(window))
-            report += " disabled";
+        if (!::IsWindowEnabled(window)) report += " disabled";
     }
-    if (listed == 0)
-        report += " none";
+    if (listed == 0) report += " none";
     const std::string picture = SaveScreenPicture(why);
     report += "\nthe screen: " + (picture.empty() ? std::string("(no picture)") : picture);
     return report;
@@ -361,7 +342,7 @@ inline HWND ExpectWindow(DWORD pid, const WindowIs& is, DWORD deadlineMs = kWind
     HWND found = WaitForProcessWindow(pid, is, deadlineMs);
     if (!found)
         ZEXW_WINDOW_FAILURE(file, line) << "no " << is.Describe() << " came within " << ScaledDeadline(deadlineMs)
-                                   << " ms; " << ProcessWindowsReport(pid, "no-window");
+                                        << " ms; " << ProcessWindowsReport(pid, "no-window");
     return found;
 }
 
@@ -373,10 +354,9 @@ inline bool ExpectClosed(HWND window, DWORD deadlineMs = kWindowWaitMs, const ch
     DWORD pid = 0;
     ::GetWindowThreadProcessId(window, &pid);
     const std::string what = ClassNameOf(window) + " \"" + GbkText(window) + "\"";
-    if (PumpUntil([&] { return !::IsWindow(window); }, deadlineMs))
-        return true;
+    if (PumpUntil([&] { return !::IsWindow(window); }, deadlineMs)) return true;
     ZEXW_WINDOW_FAILURE(file, line) << what << " " << WindowIs::Handle(window) << " is still there after "
-                               << ScaledDeadline(deadlineMs) << " ms; " << ProcessWindowsReport(pid, "not-closed");
+                                    << ScaledDeadline(deadlineMs) << " ms; " << ProcessWindowsReport(pid, "not-closed");
     return false;
 }
 
@@ -427,12 +407,10 @@ inline HWND ExpectWindowFromCommand(DWORD pid, HWND target, WPARAM commandId, co
     std::vector<HWND> answered;
     const bool came = PumpUntil(
         [&] {
-            if ((found = FindProcessWindow(pid, is)) != nullptr)
-                return true;
+            if ((found = FindProcessWindow(pid, is)) != nullptr) return true;
             if (notYet) {
                 WindowIs box = *notYet;
-                for (HWND done : answered)
-                    box.Not(done);
+                for (HWND done : answered) box.Not(done);
                 if (HWND shown = FindProcessWindow(pid, box)) {
                     ::PostMessageA(shown, WM_COMMAND, IDOK, 0);
                     answered.push_back(shown);
@@ -445,12 +423,14 @@ inline HWND ExpectWindowFromCommand(DWORD pid, HWND target, WPARAM commandId, co
             return false;
         },
         deadlineMs);
-    if (command)
-        *command = last;
+    if (command) *command = last;
     if (!came)
         ZEXW_WINDOW_FAILURE(file, line) << "no " << is.Describe() << " came within " << ScaledDeadline(deadlineMs)
-                                   << " ms of command " << commandId << " (given " << given << " times, the last one "
-                                   << (last.Returned() ? "returned" : last.Sent() ? "still handled" : "not sent")
-                                   << "); " << ProcessWindowsReport(pid, "no-window");
+                                        << " ms of command " << commandId << " (given " << given
+                                        << " times, the last one "
+                                        << (last.Returned() ? "returned"
+                                            : last.Sent()   ? "still handled"
+                                                            : "not sent")
+                                        << "); " << ProcessWindowsReport(pid, "no-window");
     return found;
 }

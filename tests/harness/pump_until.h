@@ -31,8 +31,7 @@ inline double LoadDeadlineScale()
     const double cores = system.dwNumberOfProcessors > 0 ? system.dwNumberOfProcessors : 1;
     double load = 0;
     if (std::FILE* f = std::fopen("Z:\\proc\\loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = 0;
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
         std::fclose(f);
     }
     const double beyond = load - 2 * cores;
@@ -61,8 +60,7 @@ void DispatchPending(PreTranslate preTranslate)
 {
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (preTranslate(msg))
-            continue;
+        if (preTranslate(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
@@ -94,11 +92,9 @@ bool PumpUntil(Condition condition, DWORD deadlineMs, PreTranslate preTranslate)
     const DWORD start = ::GetTickCount();
     for (;;) {
         DispatchPending(preTranslate);
-        if (condition())
-            return true;
+        if (condition()) return true;
         const DWORD waited = ::GetTickCount() - start;
-        if (waited > deadlineMs)
-            return false;
+        if (waited > deadlineMs) return false;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, PollInterval(waited), QS_ALLINPUT);
     }
 }
@@ -114,14 +110,12 @@ bool PumpUntil(Condition condition, DWORD deadlineMs = 10000)
 // picture is taken.
 inline bool Painted(HWND window)
 {
-    if (!::IsWindow(window) || ::GetUpdateRect(window, nullptr, FALSE))
-        return false;
+    if (!::IsWindow(window) || ::GetUpdateRect(window, nullptr, FALSE)) return false;
     bool painted = true;
     ::EnumChildWindows(
         window,
         [](HWND child, LPARAM param) -> BOOL {
-            if (!::IsWindowVisible(child) || !::GetUpdateRect(child, nullptr, FALSE))
-                return TRUE;
+            if (!::IsWindowVisible(child) || !::GetUpdateRect(child, nullptr, FALSE)) return TRUE;
             *reinterpret_cast<bool*>(param) = false;
             return FALSE;
         },

@@ -29,12 +29,10 @@ inline std::string ScreensFolder()
 inline bool CaptureWindow(HWND window, const std::string& name)
 {
     RECT r;
-    if (!GetWindowRect(window, &r))
-        return false;
+    if (!GetWindowRect(window, &r)) return false;
     // A maximised window reaches past the screen's edges by its borders: only the screen is copied.
     RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!IntersectRect(&r, &r, &screenRect))
-        return false;
+    if (!IntersectRect(&r, &r, &screenRect)) return false;
     const int w = r.right - r.left, h = r.bottom - r.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -50,7 +48,8 @@ inline bool CaptureWindow(HWND window, const std::string& name)
     info.biBitCount = 24;
     const int row = (w * 3 + 3) & ~3;
     std::vector<char> pixels(static_cast<size_t>(row) * static_cast<size_t>(h));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+              DIB_RGB_COLORS);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
@@ -59,8 +58,7 @@ inline bool CaptureWindow(HWND window, const std::string& name)
     file.bfOffBits = sizeof file + sizeof info;
     file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
     FILE* f = std::fopen((ScreensFolder() + name + ".bmp").c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fwrite(&file, sizeof file, 1, f);
     std::fwrite(&info, sizeof info, 1, f);
     std::fwrite(pixels.data(), 1, pixels.size(), f);

@@ -16,12 +16,10 @@ inline void EmptyFolder(const std::string& folder)
 {
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
+    if (find == INVALID_HANDLE_VALUE) return;
     do {
         const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
+        if (name == "." || name == "..") continue;
         const std::string path = folder + "\\" + name;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             EmptyFolder(path);
@@ -40,10 +38,8 @@ inline std::string ScratchFolder(const char* tag, const char* name)
 {
     char base[MAX_PATH];
     GetTempPathA(sizeof base, base);
-    std::string folder =
-        std::string(base) + "zexw_" + tag + "_" + std::to_string(GetCurrentProcessId()) + "_" + name;
-    if (!CreateDirectoryA(folder.c_str(), nullptr))
-        EmptyFolder(folder);
+    std::string folder = std::string(base) + "zexw_" + tag + "_" + std::to_string(GetCurrentProcessId()) + "_" + name;
+    if (!CreateDirectoryA(folder.c_str(), nullptr)) EmptyFolder(folder);
     return folder + "\\";
 }
 
@@ -51,8 +47,7 @@ inline void WriteBytes(const std::string& path, const void* data, size_t size)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    if (size != 0)
-        std::fwrite(data, 1, size, f);
+    if (size != 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
 
@@ -61,22 +56,17 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     WriteBytes(path, bytes.data(), bytes.size());
 }
 
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    WriteBytes(path, text.data(), text.size());
-}
+inline void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, text.data(), text.size()); }
 
 // The whole file; empty when it cannot be opened.
 inline std::string ReadText(const std::string& path)
 {
     std::string text;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
+    if (!f) return text;
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     std::fclose(f);
     return text;
 }

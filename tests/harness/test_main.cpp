@@ -42,15 +42,14 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
         PrintCodeAddress(context.Rip);
         DWORD64 imageBase = 0;
         RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
-        if (!function) {   // a leaf function: the return address is on top of the stack
+        if (!function) {  // a leaf function: the return address is on top of the stack
             context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
             context.Rsp += 8;
             continue;
         }
         void* handlerData = nullptr;
         DWORD64 frame = 0;
-        RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData, &frame,
-                         nullptr);
+        RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData, &frame, nullptr);
     }
     std::fflush(stderr);
     return EXCEPTION_CONTINUE_SEARCH;
@@ -60,8 +59,7 @@ LONG WINAPI ExitOnCrash(EXCEPTION_POINTERS* info)
 {
     const EXCEPTION_RECORD* rec = info ? info->ExceptionRecord : nullptr;
     std::fprintf(stderr, "\n*** crash: exception 0x%08lx at %p\n",
-                 rec ? static_cast<unsigned long>(rec->ExceptionCode) : 0ul,
-                 rec ? rec->ExceptionAddress : nullptr);
+                 rec ? static_cast<unsigned long>(rec->ExceptionCode) : 0ul, rec ? rec->ExceptionAddress : nullptr);
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 3);
     return EXCEPTION_EXECUTE_HANDLER;

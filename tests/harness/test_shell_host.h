@@ -42,8 +42,8 @@ public:
     std::function<int()> requiredDate;
     std::function<bool()> loginConnecting, preOpenTime, mainFrameVisible, downloadRunning, downloadStoring,
         useAutoConnect;
-    std::function<void()> infoDisconnect, clearDownloadRunning, cancelPopups, resetReconnectCounter,
-        setReconnectAsked, connectCommand;
+    std::function<void()> infoDisconnect, clearDownloadRunning, cancelPopups, resetReconnectCounter, setReconnectAsked,
+        connectCommand;
     std::function<void(const char*, int)> waitDialog;
     std::function<void(bool)> setUseAutoConnect;
     std::function<bool(const char*, const char*, bool*)> askReconnect;
@@ -68,8 +68,7 @@ public:
     bool GetGridSortRequest(GridSortRequest* out) override { return gridSortRequest && gridSortRequest(out); }
     void OpenComView(const ComViewRequest& request) override
     {
-        if (openComView)
-            openComView(request);
+        if (openComView) openComView(request);
     }
     bool ChangeStockInLayoutView(int stockIndex) override
     {
@@ -89,18 +88,15 @@ public:
     }
     void ShowBlockInGrid(int list) override
     {
-        if (showBlockInGrid)
-            showBlockInGrid(list);
+        if (showBlockInGrid) showBlockInGrid(list);
     }
     void SelfSelectChanged() override
     {
-        if (selfSelectChanged)
-            selfSelectChanged();
+        if (selfSelectChanged) selfSelectChanged();
     }
     void NotifyTabsChanged() override
     {
-        if (tabsChanged)
-            tabsChanged();
+        if (tabsChanged) tabsChanged();
     }
     int AskDownloadData(HWND owner, const char* question) override
     {
@@ -114,8 +110,7 @@ public:
     bool MainFrameVisible() override { return mainFrameVisible && mainFrameVisible(); }
     void ShowWaitDialog(const char* text, int seconds) override
     {
-        if (waitDialog)
-            waitDialog(text, seconds);
+        if (waitDialog) waitDialog(text, seconds);
     }
     bool DownloadRunning() override { return downloadRunning && downloadRunning(); }
     void ClearDownloadRunning() override { Call(clearDownloadRunning); }
@@ -123,8 +118,7 @@ public:
     bool UseAutoConnect() override { return useAutoConnect && useAutoConnect(); }
     void SetUseAutoConnect(bool on) override
     {
-        if (setUseAutoConnect)
-            setUseAutoConnect(on);
+        if (setUseAutoConnect) setUseAutoConnect(on);
     }
     bool AskReconnect(const char* text, const char* checkText, bool* check) override
     {
@@ -138,8 +132,7 @@ public:
     // The answer goes as the shells send it: wParam its kind, lParam the answer itself.
     void DeliverAnswer(const HostAnswer& answer) override
     {
-        SendMessageA(answerWindow, answerMessage, static_cast<WPARAM>(answer.kind),
-                     reinterpret_cast<LPARAM>(&answer));
+        SendMessageA(answerWindow, answerMessage, static_cast<WPARAM>(answer.kind), reinterpret_cast<LPARAM>(&answer));
     }
     void DeliverHostError(int, const char* text) override
     {
@@ -149,8 +142,7 @@ public:
 private:
     static void Call(const std::function<void()>& f)
     {
-        if (f)
-            f();
+        if (f) f();
     }
 };
 

@@ -30,8 +30,7 @@ public:
     BigMenuInfoSources InfoSources() override { return sources; }
     bool IndicatorText(int n, std::string* title, std::string* description) override
     {
-        if (n == 1)
-            return false;
+        if (n == 1) return false;
         *title = "IND" + std::to_string(n);
         *description = "说明";
         return true;
@@ -42,7 +41,10 @@ public:
     bool SmoothFonts() override { return true; }
     CBigMenuBackStack& BackStack() override { return stack; }
     void SetAnalysisPeriod(int period) override { periods.push_back(period); }
-    void ShowViewByType(int type, int function) override { Log("view " + std::to_string(type) + "," + std::to_string(function)); }
+    void ShowViewByType(int type, int function) override
+    {
+        Log("view " + std::to_string(type) + "," + std::to_string(function));
+    }
     void SendCommand(UINT id) override { Log("command " + std::to_string(id)); }
     void PostCommand(UINT id) override { Log("post " + std::to_string(id)); }
     void CloseMainWindow() override { Log("close"); }
@@ -75,14 +77,10 @@ protected:
         host.sources.sources = {"个股资料甲", "个股资料乙"};
         host.sources.webInfo = true;
         host.sources.outsideInfo = true;
-        for (int k = 0; k < 3; ++k)
-            host.blocks.push_back({"自选" + std::to_string(k), 100 + k});
-        for (int k = 0; k < 32; ++k)
-            host.blocks.push_back({"地区" + std::to_string(k), 200 + k});
-        for (int k = 0; k < 52; ++k)
-            host.blocks.push_back({"行业" + std::to_string(k), 300 + k});
-        for (int k = 0; k < 100; ++k)
-            host.blocks.push_back({"概念" + std::to_string(k), 400 + k});
+        for (int k = 0; k < 3; ++k) host.blocks.push_back({"自选" + std::to_string(k), 100 + k});
+        for (int k = 0; k < 32; ++k) host.blocks.push_back({"地区" + std::to_string(k), 200 + k});
+        for (int k = 0; k < 52; ++k) host.blocks.push_back({"行业" + std::to_string(k), 300 + k});
+        for (int k = 0; k < 100; ++k) host.blocks.push_back({"概念" + std::to_string(k), 400 + k});
         view = new CBigMenuView(host);
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "大字菜单", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1024, 768)));
@@ -93,8 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
     void Key(WPARAM key) { view->SendMessage(WM_KEYDOWN, key, 0); }
     void Choose(int type, int code) { view->SendMessage(kUmMenuChosen, static_cast<WPARAM>(type), code); }
@@ -114,19 +111,19 @@ TEST_F(BigMenuViewTest, RootPageThenKeysAndBack)
     EXPECT_EQ(view->PageItems().size(), 11u);
     EXPECT_EQ(view->Pages()[0].title, "模拟程序");
     EXPECT_EQ(view->Columns(), 1);
-    Key(VK_UP);                                   // from the first: the last
+    Key(VK_UP);  // from the first: the last
     EXPECT_EQ(view->Selected(), 10);
     Key(VK_DOWN);
     EXPECT_EQ(view->Selected(), 0);
     Key(VK_DOWN);
-    Key(VK_RETURN);                               // 2、报价分析
+    Key(VK_RETURN);  // 2、报价分析
     EXPECT_EQ(view->Page(), 2);
     EXPECT_EQ(host.stack.Size(), 1u);
-    Key(VK_RETURN);                               // 1、自选股: view (1, 15), the page stays
+    Key(VK_RETURN);  // 1、自选股: view (1, 15), the page stays
     EXPECT_EQ(LastCall(), "view 1,15");
     EXPECT_EQ(view->Page(), 2);
     EXPECT_EQ(host.stack.Size(), 1u);
-    Key(VK_ESCAPE);                               // back to the root with 2、报价分析 selected
+    Key(VK_ESCAPE);  // back to the root with 2、报价分析 selected
     EXPECT_EQ(view->Page(), 0);
     EXPECT_EQ(view->Selected(), 1);
 
@@ -141,7 +138,7 @@ TEST_F(BigMenuViewTest, RootPageThenKeysAndBack)
     EXPECT_EQ(view->Selected(), 13);
     Key(VK_LEFT);
     EXPECT_EQ(view->Selected(), 0);
-    Choose(16, 0);                                // 4 items: one column
+    Choose(16, 0);  // 4 items: one column
     EXPECT_EQ(view->Columns(), 1);
 
     // A click on an item selects it, a second click runs it.
@@ -152,7 +149,7 @@ TEST_F(BigMenuViewTest, RootPageThenKeysAndBack)
     EXPECT_EQ(view->Selected(), 2);
     host.calls.clear();
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    EXPECT_EQ(LastCall(), "command 9272");       // 3、通讯设置
+    EXPECT_EQ(LastCall(), "command 9272");  // 3、通讯设置
 
     view->SendMessage(kUmMenuHome, 0, 0);
     EXPECT_EQ(view->Page(), 0);
@@ -177,13 +174,13 @@ TEST_F(BigMenuViewTest, TheIndicatorPageFollowsTheUsersList)
 {
     host.indicatorCount = 5;
     view->ReloadPanel();
-    Choose(5, 4);                                 // 1、日线 of the period page
+    Choose(5, 4);  // 1、日线 of the period page
     EXPECT_EQ(view->Page(), 5);
     ASSERT_EQ(view->PageItems().size(), 5u);
     EXPECT_EQ(view->PageItems()[4].text, "5、IND4说明");
     EXPECT_EQ(view->PageItems()[4].code, 3405);
     EXPECT_EQ(view->Columns(), 1);
-    host.indicatorCount = 14;                     // the settings changed: two columns
+    host.indicatorCount = 14;  // the settings changed: two columns
     view->ReloadPanel();
     ASSERT_EQ(view->PageItems().size(), 14u);
     EXPECT_EQ(view->Columns(), 2);
@@ -196,7 +193,8 @@ TEST_F(BigMenuViewTest, TheSelectionMarkIsTheProgramsIcon)
 {
     view->Invalidate();
     EXPECT_TRUE(PumpUntil([&] { return view->SelectionMarkLoaded(); }, 5000));
-    HICON mark = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(132), IMAGE_ICON, 32, 32, 0));
+    HICON mark =
+        static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(132), IMAGE_ICON, 32, 32, 0));
     ASSERT_NE(mark, nullptr);
     ::DestroyIcon(mark);
 }
@@ -212,7 +210,7 @@ TEST_F(BigMenuViewTest, EngineTextsAndInformationPage)
     EXPECT_EQ(view->PageItems()[2].text, "3、网站资讯");
     EXPECT_EQ(view->PageItems()[3].code, 4303);
     Key(VK_UP);
-    Key(VK_RETURN);                               // 外挂资讯: command 33310
+    Key(VK_RETURN);  // 外挂资讯: command 33310
     EXPECT_EQ(LastCall(), "command 33310");
     Key(VK_UP);
     Key(VK_RETURN);
@@ -229,10 +227,9 @@ TEST_F(BigMenuViewTest, CodesReachTheHost)
         int code;
         const char* call;
     };
-    const Case cases[] = {{203, "view 2,103"},      {3405, "view 2,305"},   {3002, "view 2,503"},
-                          {3007, "command 33563"},  {510, "view 1,11"},     {4001, "close"},
-                          {4207, "post 33297"},     {4011, "command 33085"}, {4101, "view 5,400"},
-                          {4215, "command 57667"}};
+    const Case cases[] = {{203, "view 2,103"},  {3405, "view 2,305"},   {3002, "view 2,503"}, {3007, "command 33563"},
+                          {510, "view 1,11"},   {4001, "close"},        {4207, "post 33297"}, {4011, "command 33085"},
+                          {4101, "view 5,400"}, {4215, "command 57667"}};
     for (const Case& c : cases) {
         Choose(kMenuRunCode, c.code);
         EXPECT_EQ(LastCall(), c.call) << c.code;
@@ -246,10 +243,10 @@ TEST_F(BigMenuViewTest, CodesReachTheHost)
     EXPECT_EQ(view->Ranking(), 202);
     Choose(kMenuRunCode, 1902);
     EXPECT_EQ(LastCall(), "grid 2260,202,2");
-    Choose(13, 27);                               // 综合排名: 228
+    Choose(13, 27);  // 综合排名: 228
     Choose(kMenuRunCode, 1902);
     EXPECT_EQ(LastCall(), "view 0,83");
-    Choose(5, 9);                                 // 多日线: the period of the next analysis
+    Choose(5, 9);  // 多日线: the period of the next analysis
     EXPECT_EQ(host.periods, std::vector<int>{9});
     host.calls.clear();
     Choose(kMenuRunCode, 4111);
@@ -259,7 +256,7 @@ TEST_F(BigMenuViewTest, CodesReachTheHost)
 TEST_F(BigMenuViewTest, BlockPickerPagesKeysAndChoice)
 {
     Choose(2, 0);
-    Key(VK_UP);                                   // 6、板块股
+    Key(VK_UP);  // 6、板块股
     Key(VK_RETURN);
     ASSERT_EQ(view->PanelKind(), 1);
     EXPECT_EQ(view->PickerMode(), 0);
@@ -292,8 +289,7 @@ TEST_F(BigMenuViewTest, BlockPickerPagesKeysAndChoice)
     EXPECT_EQ(bar.GetPos(), lastPage);
     Key(VK_PRIOR);
     EXPECT_EQ(bar.GetPos(), lastPage - 1);
-    for (int p = lastPage - 1; p > 0; --p)
-        Key(VK_PRIOR);
+    for (int p = lastPage - 1; p > 0; --p) Key(VK_PRIOR);
     EXPECT_EQ(view->PickerAt().page, 0);
     EXPECT_EQ(view->PickerAt().selected, 0);
     EXPECT_EQ(bar.GetPos(), 0);
@@ -305,8 +301,7 @@ TEST_F(BigMenuViewTest, BlockPickerPagesKeysAndChoice)
     PumpFor(300);
     CaptureWindow(frame->m_hWnd, "big_menu_picker");
     // The last page: Left from the first column never passes the last name.
-    for (int p = 1; p < layout.pages; ++p)
-        Key(VK_NEXT);
+    for (int p = 1; p < layout.pages; ++p) Key(VK_NEXT);
     EXPECT_EQ(view->PickerAt().page, layout.pages - 1);
     const int first = PickerPageFirst(layout, layout.pages - 1);
     view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, layout.pages - 1), 0);
@@ -315,7 +310,7 @@ TEST_F(BigMenuViewTest, BlockPickerPagesKeysAndChoice)
         Key(VK_LEFT);
         EXPECT_LT(view->PickerAt().selected, total);
     }
-    Key(VK_ESCAPE);                               // back to the page the picker came from
+    Key(VK_ESCAPE);  // back to the page the picker came from
     EXPECT_EQ(view->PanelKind(), 0);
     EXPECT_EQ(view->Page(), 2);
     EXPECT_EQ(view->Selected(), 5);

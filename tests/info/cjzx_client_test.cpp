@@ -45,7 +45,8 @@ std::string TextOf(HWND window)
 {
     char text[200] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        ScaledDeadline(5000), &copied);
     return text;
 }
 
@@ -53,8 +54,7 @@ HWND ActiveChild(HWND frame)
 {
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
-    if (client)
-        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
+    if (client) SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -73,7 +73,8 @@ TEST(CjzxViewInTheClient, PagesSlotsAndBulletinEntriesAreRouted)
 
     PostMessageA(frame, WM_COMMAND, kInfoSearchCommand, 0);
     HWND page = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (page = StandInPage(frame)) != nullptr && TextOf(page) == "资讯页 971"; }, 60000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return (page = StandInPage(frame)) != nullptr && TextOf(page) == "资讯页 971"; }, 60000))
         << "the financial-news view did not show page 971";
     HWND view = GetParent(page);
     HWND cjzxChild = ActiveChild(frame);
@@ -94,10 +95,13 @@ TEST(CjzxViewInTheClient, PagesSlotsAndBulletinEntriesAreRouted)
 
     // A bulletin entry opens the news view: another child becomes the active one.
     SendMessageTimeoutA(view, kCjzxPageMessage, 965, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
-    EXPECT_TRUE(PumpUntil([&] {
-        HWND now = ActiveChild(frame);
-        return now != nullptr && now != cjzxChild;
-    }, 30000)) << "the news view did not open";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            HWND now = ActiveChild(frame);
+            return now != nullptr && now != cjzxChild;
+        },
+        30000))
+        << "the news view did not open";
     EXPECT_EQ(TextOf(page), "资讯页 200");
 
     online.host.Stop();

@@ -36,8 +36,7 @@ std::string PageText(HWND view)
 {
     HWND page = ::GetDlgItem(view, kStandInPageId);
     char text[200] = {};
-    if (page)
-        ::GetWindowTextA(page, text, sizeof text);
+    if (page) ::GetWindowTextA(page, text, sizeof text);
     return text;
 }
 
@@ -55,8 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
 
     TestCjzxHost host;
@@ -103,10 +101,10 @@ TEST_F(CjzxViewTest, SizeReachesTheLibraryAndTypedCodesOpenTheWizard)
         RECT view_rect{}, page_rect{};
         ::GetClientRect(view->m_hWnd, &view_rect);
         HWND page = ::GetDlgItem(view->m_hWnd, kStandInPageId);
-        if (!page)
-            return false;
+        if (!page) return false;
         ::GetWindowRect(page, &page_rect);
-        return page_rect.right - page_rect.left == view_rect.right && page_rect.bottom - page_rect.top == view_rect.bottom;
+        return page_rect.right - page_rect.left == view_rect.right &&
+               page_rect.bottom - page_rect.top == view_rect.bottom;
     }));
     MSG typed{view->m_hWnd, WM_CHAR, '6', 0, 0, {0, 0}};
     EXPECT_TRUE(view->PreTranslateMessage(&typed));

@@ -98,7 +98,8 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
         ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
         PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
         NewsChildren news;
-        ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000)) << "no 公告消息 view";
+        ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000))
+            << "no 公告消息 view";
         // The urgent notice at least, both host categories, the file service and the results.
         EXPECT_TRUE(PumpUntil(
             [&] { return (onlineRows = Rows(news.sources)) >= 1 + standin_info::kBulletinCategories + 2; }, 60000));
@@ -132,8 +133,7 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
         WIN32_FIND_DATAA data;
         HANDLE find = FindFirstFileA((online.user + "Ycinfo\\*.LST").c_str(), &data);
         if (find != INVALID_HANDLE_VALUE) {
-            do
-                lists.push_back(data.cFileName);
+            do lists.push_back(data.cFileName);
             while (FindNextFileA(find, &data));
             FindClose(find);
         }
@@ -173,8 +173,7 @@ std::vector<std::pair<std::string, uint64_t>> FilesOf(const std::string& folder)
     std::vector<std::pair<std::string, uint64_t>> files;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
+    if (find == INVALID_HANDLE_VALUE) return files;
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             files.emplace_back(data.cFileName, (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
@@ -210,15 +209,15 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
     // 个股资料: the text of the current stock, its pieces full for ever.
     const int textPieces = SeenCount(online.host, 707) + SeenCount(online.host, 715);
     PostMessageA(frame, WM_COMMAND, 622, 0);
-    EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 707) + SeenCount(online.host, 715) > textPieces; }, 60000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return SeenCount(online.host, 707) + SeenCount(online.host, 715) > textPieces; }, 60000))
         << "the view asked for no text";
     const std::vector<std::string> folders = {online.home + "RemoteSZ\\", online.home + "RemoteSH\\",
                                               online.user + "Ycinfo\\"};
     auto snapshot = [&] {
         std::vector<std::pair<std::string, uint64_t>> all;
         for (const std::string& folder : folders)
-            for (const auto& file : FilesOf(folder))
-                all.emplace_back(folder + file.first, file.second);
+            for (const auto& file : FilesOf(folder)) all.emplace_back(folder + file.first, file.second);
         return all;
     };
     auto textCached = [&] {
@@ -236,25 +235,31 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
     ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000)) << "no 公告消息 view";
     // The source list is filled once the view is made; a loaded client may not have answered yet.
     int rows = -1;
-    EXPECT_TRUE(PumpUntil([&] { return (rows = Rows(news.sources)) >= 1 + standin_info::kBulletinCategories + 2; }, 60000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return (rows = Rows(news.sources)) >= 1 + standin_info::kBulletinCategories + 2; }, 60000));
     ASSERT_GE(rows, 1 + standin_info::kBulletinCategories + 2);
     const int lists = SeenCount(online.host, 702);
     PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(rows) + 1, 0);
-    EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 702) > lists; }, 60000)) << "the view asked for no titles";
+    EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 702) > lists; }, 60000))
+        << "the view asked for no titles";
 
     // The client answers, and the caches settle: the same files with the same sizes a while later.
     std::vector<std::pair<std::string, uint64_t>> after;
     DWORD changedAt = GetTickCount();
-    EXPECT_TRUE(PumpUntil([&] {
-        std::vector<std::pair<std::string, uint64_t>> now = snapshot();
-        if (now != after) {
-            after = std::move(now);
-            changedAt = GetTickCount();
-        }
-        return !after.empty() && GetTickCount() - changedAt >= 3000;
-    }, 120000)) << "the caches still grow";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            std::vector<std::pair<std::string, uint64_t>> now = snapshot();
+            if (now != after) {
+                after = std::move(now);
+                changedAt = GetTickCount();
+            }
+            return !after.empty() && GetTickCount() - changedAt >= 3000;
+        },
+        120000))
+        << "the caches still grow";
     DWORD_PTR ignored = 0;
-    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(10000), &ignored), 0) << "the client does not answer";
+    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(10000), &ignored), 0)
+        << "the client does not answer";
     size_t texts = 0;
     for (const auto& file : after) {
         const std::string& path = file.first;

@@ -59,8 +59,7 @@ public:
     std::unique_ptr<info::IScanRun> RunScan(CWnd&, int, std::unique_ptr<info::CKeywordScan> scan,
                                             std::function<void(int)> done) override
     {
-        while (scan->NextFile())
-            scan->TestFile();
+        while (scan->NextFile()) scan->TestFile();
         scan->Close();
         done(scan->Found());
         return nullptr;
@@ -88,7 +87,10 @@ private:
 };
 
 uint16_t NewsCodeOf(const SentRequest& sent) { return static_cast<uint16_t>(sent.body[0] | sent.body[1] << 8); }
-uint16_t NewsU16(const SentRequest& sent, size_t at) { return static_cast<uint16_t>(sent.body[at] | sent.body[at + 1] << 8); }
+uint16_t NewsU16(const SentRequest& sent, size_t at)
+{
+    return static_cast<uint16_t>(sent.body[at] | sent.body[at + 1] << 8);
+}
 
 std::vector<uint8_t> TitleChunkBody(int total, int first, int count)
 {
@@ -130,8 +132,7 @@ std::string NoEnds(const std::string& text)
 {
     std::string out;
     for (char c : text)
-        if (c != '\r' && c != '\n')
-            out += c;
+        if (c != '\r' && c != '\n') out += c;
     return out;
 }
 
@@ -147,8 +148,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
     void Open()
     {
@@ -335,7 +335,8 @@ TEST_F(NewsViewTest, TheResultsRowReadsNewsFindAndTheFullWindowHidesTheLists)
                              info::FindFileRecord(7, folder + "gone.txt", 258);
     WriteBytes(host.user + "NewsFind.dat", file.data(), file.size());
     view->ShowResult(0);
-    EXPECT_EQ(view->Titles(), (std::vector<std::string>{"本地公告: " + folder + "hit.txt", "本地缓存: " + folder + "gone.txt"}));
+    EXPECT_EQ(view->Titles(),
+              (std::vector<std::string>{"本地公告: " + folder + "hit.txt", "本地缓存: " + folder + "gone.txt"}));
     EXPECT_EQ(NoEnds(view->Text()), "检索命中");
 
     view->SendMessage(WM_COMMAND, 32963, 0);

@@ -32,15 +32,15 @@ public:
     {
         m_module = ::LoadLibraryA((ProgramFolder() + "standins\\Duder.dll").c_str());
         if (m_module) {
-            m_show = reinterpret_cast<ShowFuncFn>(reinterpret_cast<void*>(::GetProcAddress(m_module, "DUDER_ShowFunc")));
+            m_show =
+                reinterpret_cast<ShowFuncFn>(reinterpret_cast<void*>(::GetProcAddress(m_module, "DUDER_ShowFunc")));
             m_process =
                 reinterpret_cast<ProcessMsgFn>(reinterpret_cast<void*>(::GetProcAddress(m_module, "DUDER_ProcessMsg")));
         }
     }
     ~CStandinModuleHost() override
     {
-        if (m_module)
-            ::FreeLibrary(m_module);
+        if (m_module) ::FreeLibrary(m_module);
     }
     bool Bound() const { return m_show && m_process; }
     void ViewOpened(CView&, const char* title) override { opened.push_back(title); }
@@ -51,8 +51,7 @@ public:
     void RunKeyWizard(CWnd&, char first, IKeyWizardShell& shell) override
     {
         wizard += first;
-        if (!choice.empty())
-            OnKeyWizardResult(sources, shell, KWK_STOCK, choice.c_str());
+        if (!choice.empty()) OnKeyWizardResult(sources, shell, KWK_STOCK, choice.c_str());
     }
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override
     {
@@ -77,7 +76,7 @@ public:
         bool RepaintStockUnitView() override { return false; }
         bool SendToStockUnitView(int) override { return false; }
         void OpenComView(int, int) override {}
-        std::vector<int> charts;   // stocks the frame opened in a chart
+        std::vector<int> charts;  // stocks the frame opened in a chart
     } frameShell;
 
 private:
@@ -93,8 +92,7 @@ std::vector<std::string> LogLines(const std::string& path, const char* entry)
     std::string line;
     while (std::getline(in, line)) {
         const size_t at = line.find(std::string("|") + entry + "|");
-        if (at != std::string::npos)
-            lines.push_back(line.substr(at + std::strlen(entry) + 2));
+        if (at != std::string::npos) lines.push_back(line.substr(at + std::strlen(entry) + 2));
     }
     return lines;
 }
@@ -113,8 +111,7 @@ struct ViewInFrame {
     }
     ~ViewInFrame()
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
     View* view = nullptr;
     CFrameWnd* frame = nullptr;
@@ -153,13 +150,12 @@ TEST(DudErView, FunctionsStocksAndMessagesReachTheModule)
     ::SetEnvironmentVariableA("ZEXW_STANDIN_LOG", nullptr);
     const std::vector<std::string> shows = LogLines(log, "DUDER_ShowFunc");
     ASSERT_EQ(shows.size(), 3u);
-    EXPECT_EQ(shows[0], "1,,0,4711,0");                // a function: mode 0, code unchanged
-    EXPECT_EQ(shows[1], "1,600000,1,0,1");            // a stock: mode 1
-    EXPECT_EQ(shows[2], "1,000002,0,0,1");            // the wizard's stock
+    EXPECT_EQ(shows[0], "1,,0,4711,0");     // a function: mode 0, code unchanged
+    EXPECT_EQ(shows[1], "1,600000,1,0,1");  // a stock: mode 1
+    EXPECT_EQ(shows[2], "1,000002,0,0,1");  // the wizard's stock
     const std::vector<std::string> seen = LogLines(log, "DUDER_ProcessMsg");
     bool drawItem = false;
-    for (const std::string& line : seen)
-        drawItem |= line == "1," + std::to_string(WM_DRAWITEM) + ",77";
+    for (const std::string& line : seen) drawItem |= line == "1," + std::to_string(WM_DRAWITEM) + ",77";
     EXPECT_TRUE(drawItem);
 }
 
@@ -198,7 +194,7 @@ TEST(JbfxView, TopicsAndTheirSubTopics)
     info.ownerId = static_cast<int32_t>(CJbfxView::kSubTopicStripId);
     info.newIndex = 1;
     shown.view->SendMessage(UM_TABBAR_SWITCH, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(shown.view->SubTopics().size(), 5u);   // a sub-topic switch changes nothing
+    EXPECT_EQ(shown.view->SubTopics().size(), 5u);  // a sub-topic switch changes nothing
     PumpUntil([&] { return Painted(shown.view->m_hWnd); }, 5000);
     PumpFor(300);
     CaptureWindow(shown.frame->m_hWnd, "jbfx_view");

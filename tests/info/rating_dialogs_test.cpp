@@ -41,8 +41,8 @@ public:
     std::vector<RatingRecord> AllRatings() override
     {
         return {Rating("600000", 12, 5, 20261213, 1.25f), Rating("000001", 3, 0, 20261214, 0.5f),
-                Rating("000002", 100, 6, 20261204, 0),     Rating("600000", 7, 2, 20261210, 2.0f),
-                Rating("888888", 1, 3, 20261214, 1.0f),    Rating("000001", 9, 4, 20261299, 1.0f)};
+                Rating("000002", 100, 6, 20261204, 0),    Rating("600000", 7, 2, 20261210, 2.0f),
+                Rating("888888", 1, 3, 20261214, 1.0f),   Rating("000001", 9, 4, 20261299, 1.0f)};
     }
     bool StockByIndex(int index, RatingStock* stock) override
     {
@@ -56,8 +56,7 @@ public:
     bool FindStockByCode(const std::string& code, RatingStock* stock) override
     {
         const auto found = stocks.find(code);
-        if (found == stocks.end())
-            return false;
+        if (found == stocks.end()) return false;
         *stock = found->second;
         return true;
     }
@@ -72,15 +71,18 @@ public:
     }
     std::vector<RelatedEntry> RelatedStocks(int) override
     {
-        return {{1, "600000", "甲银行", "A股"}, {0, "0005", "港股", "H股"}, {0, "", "空", ""}, {0, "123456", "无此股", "债"}};
+        return {{1, "600000", "甲银行", "A股"},
+                {0, "0005", "港股", "H股"},
+                {0, "", "空", ""},
+                {0, "123456", "无此股", "债"}};
     }
     int Today() override { return kToday; }
     void ShowStock(const RatingStock& stock) override { shown.push_back(stock.code); }
     void RatingClosed(CDialog&) override { ++closed; }
 
     std::map<std::string, RatingStock> stocks = {{"600000", {5, 1, "600000", "甲银行"}},
-                                                  {"000001", {1, 0, "000001", "乙银行"}},
-                                                  {"000002", {2, 0, "000002", "丙地产"}}};
+                                                 {"000001", {1, 0, "000001", "乙银行"}},
+                                                 {"000002", {2, 0, "000002", "丙地产"}}};
     std::vector<std::string> lookups;
     std::vector<std::string> shown;
     int closed = 0;
@@ -103,14 +105,14 @@ TEST(InstRating, TabsListAgesRatingsAndEps)
     EXPECT_EQ(dlg.CellText(0, 2), "买入");
     EXPECT_EQ(dlg.ImageOfRow(0), 4);
     EXPECT_EQ(dlg.CellText(0, 3), "1.250");
-    EXPECT_EQ(dlg.CellText(0, 5), "");               // EPS 0: empty
+    EXPECT_EQ(dlg.CellText(0, 5), "");  // EPS 0: empty
     EXPECT_EQ(dlg.CellText(0, 6), "18.00");
     EXPECT_EQ(dlg.CellText(0, 7), "T012");
     EXPECT_EQ(dlg.CellText(1, 1), "今天");
-    EXPECT_EQ(dlg.CellText(1, 2), "无");             // rating 0
-    EXPECT_EQ(dlg.ImageOfRow(1), 2);                 // the hold image
+    EXPECT_EQ(dlg.CellText(1, 2), "无");  // rating 0
+    EXPECT_EQ(dlg.ImageOfRow(1), 2);      // the hold image
     EXPECT_EQ(dlg.CellText(2, 1), "10天前");
-    EXPECT_EQ(dlg.CellText(2, 2), "无");             // rating 6
+    EXPECT_EQ(dlg.CellText(2, 2), "无");  // rating 6
     EXPECT_EQ(dlg.ImageOfRow(2), 2);
     EXPECT_EQ(dlg.CellText(2, 3), "");
     // The images are the program's icons 9120, 771, 9119, 9121 and 9122, one a rating.
@@ -118,16 +120,15 @@ TEST(InstRating, TabsListAgesRatingsAndEps)
     ASSERT_NE(images, nullptr);
     EXPECT_EQ(ImageList_GetImageCount(images), 5);
     for (int id : {9120, 771, 9119, 9121, 9122}) {
-        HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
+        HICON icon =
+            static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
         EXPECT_NE(icon, nullptr) << id;
-        if (icon)
-            ::DestroyIcon(icon);
+        if (icon) ::DestroyIcon(icon);
     }
 
-    dlg.SelectTab(kRatingLatest);                     // at most seven days old: not the one of 10 days
+    dlg.SelectTab(kRatingLatest);  // at most seven days old: not the one of 10 days
     ASSERT_EQ(dlg.Rows().size(), 3u);
-    for (const RatingRow& row : dlg.Rows())
-        EXPECT_NE(row.cells[1], "10天前");
+    for (const RatingRow& row : dlg.Rows()) EXPECT_NE(row.cells[1], "10天前");
     dlg.SelectTab(kRatingAll);
     EXPECT_EQ(dlg.Rows().size(), 4u);
 
@@ -135,8 +136,7 @@ TEST(InstRating, TabsListAgesRatingsAndEps)
     dlg.SendMessage(kUmRatingStock, 5, 0);
     EXPECT_EQ(dlg.TabText(2), "[甲银行]评测");
     ASSERT_EQ(dlg.Rows().size(), 2u);
-    for (const RatingRow& row : dlg.Rows())
-        EXPECT_EQ(row.cells[0], "甲银行");
+    for (const RatingRow& row : dlg.Rows()) EXPECT_EQ(row.cells[0], "甲银行");
     dlg.DestroyWindow();
 }
 
@@ -149,21 +149,21 @@ TEST(InstRating, ColumnClicksSortAndButtons)
     EXPECT_EQ(dlg.Sort().column, 3);
     dlg.ClickColumn(1);
     EXPECT_TRUE(dlg.Sort().ascending);
-    dlg.ClickColumn(1);                               // a second click: descending
+    dlg.ClickColumn(1);  // a second click: descending
     EXPECT_FALSE(dlg.Sort().ascending);
     for (size_t i = 1; i < dlg.Rows().size(); ++i)
         EXPECT_GE(dlg.CellText(static_cast<int>(i) - 1, 1), dlg.CellText(static_cast<int>(i), 1));
-    dlg.ClickColumn(3);                               // EPS by value
+    dlg.ClickColumn(3);  // EPS by value
     EXPECT_EQ(dlg.CellText(0, 3), "");
     EXPECT_EQ(dlg.CellText(1, 3), "0.500");
     EXPECT_EQ(dlg.CellText(3, 3), "2.000");
-    dlg.ClickColumn(7);                               // the institution by its number
+    dlg.ClickColumn(7);  // the institution by its number
     EXPECT_EQ(dlg.CellText(0, 7), "T003");
     EXPECT_EQ(dlg.CellText(3, 7), "T100");
 
     HWND list = ::GetDlgItem(dlg.m_hWnd, IDC_RATING_LIST);
     ListView_SetItemState(list, 3, LVIS_SELECTED, LVIS_SELECTED);
-    dlg.SendMessage(WM_COMMAND, IDOK, 0);             // 分析: the row's stock, the dialog stays
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);  // 分析: the row's stock, the dialog stays
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], "000002");
     EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
@@ -171,7 +171,7 @@ TEST(InstRating, ColumnClicksSortAndButtons)
     PumpUntil([&] { return Painted(dlg.m_hWnd); }, 5000);
     PumpFor(300);
     CaptureWindow(dlg.m_hWnd, "inst_rating");
-    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);         // 关闭: the owner is told
+    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);  // 关闭: the owner is told
     EXPECT_EQ(host.closed, 1);
     dlg.DestroyWindow();
 }
@@ -181,17 +181,17 @@ TEST(RelatedStocks, HongKongCodeLookedUpInTheExtendedMarkets)
     CTestRatingHost host;
     CRelatedStockDlg dlg(host, 5, nullptr);
     ASSERT_TRUE(dlg.Create(IDD_RELATED_STOCK));
-    ASSERT_EQ(dlg.Rows().size(), 3u);                 // the entry without a code is left out
-    EXPECT_EQ(host.lookups, (std::vector<std::string>{"std1:600000", "ext31:0005", "ext32:0005", "ext31:HK0005",
-                                                      "std0:123456"}));
+    ASSERT_EQ(dlg.Rows().size(), 3u);  // the entry without a code is left out
+    EXPECT_EQ(host.lookups,
+              (std::vector<std::string>{"std1:600000", "ext31:0005", "ext32:0005", "ext31:HK0005", "std0:123456"}));
     EXPECT_EQ(dlg.Rows()[1].name, "港股五");
-    EXPECT_EQ(dlg.Rows()[2].name, "无此股");         // not found: the entry's own name
+    EXPECT_EQ(dlg.Rows()[2].name, "无此股");  // not found: the entry's own name
     HWND list = ::GetDlgItem(dlg.m_hWnd, IDC_RATING_LIST);
     char text[32] = {};
     ListView_GetItemText(list, 1, 2, text, sizeof text);
     EXPECT_STREQ(text, "H股");
     ListView_SetItemState(list, 2, LVIS_SELECTED, LVIS_SELECTED);
-    dlg.OnOK();                                       // no stock: nothing
+    dlg.OnOK();  // no stock: nothing
     EXPECT_TRUE(host.shown.empty());
     ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
     dlg.OnOK();

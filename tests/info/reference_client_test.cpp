@@ -37,7 +37,8 @@ std::string TextOf(HWND window)
 {
     char text[4096] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        ScaledDeadline(5000), &copied);
     return text;
 }
 
@@ -68,11 +69,10 @@ std::string RemoteCellText(DWORD pid, HWND list, int row, int column)
         char text[260];
     };
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return "?";
+    if (!process) return "?";
     std::string result = "?";
-    auto* remote = static_cast<Block*>(VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT | MEM_RESERVE,
-                                                      PAGE_READWRITE));
+    auto* remote =
+        static_cast<Block*>(VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (remote) {
         Block block = {};
         block.item.iSubItem = column;
@@ -96,8 +96,7 @@ std::vector<std::string> RemoteColumn(DWORD pid, HWND list, int column)
 {
     std::vector<std::string> texts;
     const int rows = static_cast<int>(Ask(list, LVM_GETITEMCOUNT));
-    for (int row = 0; row < rows; ++row)
-        texts.push_back(RemoteCellText(pid, list, row, column));
+    for (int row = 0; row < rows; ++row) texts.push_back(RemoteCellText(pid, list, row, column));
     return texts;
 }
 
@@ -121,8 +120,7 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
 
     PostMessageA(frame, WM_COMMAND, kReformCommand, 0);
     HWND dialog = WaitForProcessWindow(pid, "#32770", 90000, "股改收益分析");
-    if (!dialog)
-        CaptureWindow(GetDesktopWindow(), "reform_client_missing");
+    if (!dialog) CaptureWindow(GetDesktopWindow(), "reform_client_missing");
     ASSERT_NE(dialog, nullptr) << "the analysis did not open after the data update";
     EXPECT_NE(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
     HWND title = FindControl(dialog, kReformTitleId);
@@ -149,10 +147,13 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     // The list's open event shows the row's stock in a chart view.
     HWND before = ActiveChild(frame);
     PostMessageA(dialog, kReformOpen, 1, 0);
-    EXPECT_TRUE(PumpUntil([&] {
-        HWND now = ActiveChild(frame);
-        return now != nullptr && now != before;
-    }, 30000)) << "no chart view came for the row's stock";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            HWND now = ActiveChild(frame);
+            return now != nullptr && now != before;
+        },
+        30000))
+        << "no chart view came for the row's stock";
 
     // A second 33088 restores the open analysis and makes no other.
     PostMessageA(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -187,8 +188,8 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     Key(ratingTabs, VK_LEFT);
     EXPECT_TRUE(PumpUntil([&] { return Ask(ratingTabs, TCM_GETCURSEL) == 1; }, 30000));
     Key(ratingTabs, VK_LEFT);
-    EXPECT_TRUE(PumpUntil([&] { return Ask(ratingTabs, TCM_GETCURSEL) == 0 && Ask(ratingList, LVM_GETITEMCOUNT) == 4; },
-                          30000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return Ask(ratingTabs, TCM_GETCURSEL) == 0 && Ask(ratingList, LVM_GETITEMCOUNT) == 4; }, 30000))
         << Ask(ratingTabs, TCM_GETCURSEL) << " " << Ask(ratingList, LVM_GETITEMCOUNT);
     const std::vector<std::string> recent = RemoteColumn(pid, ratingList, 1);
     EXPECT_EQ(std::count(recent.begin(), recent.end(), "10天前"), 0);
@@ -217,7 +218,9 @@ HWND WaitForBoxSaying(DWORD pid, const std::string& text, DWORD milliseconds)
 // takes it.
 void ShowStockFromOutside(HWND frame, int market, const std::string& code)
 {
-    std::string text = "ZEXWTST" "Command=ChangeCode&CodeList=" + std::to_string(market) + code + "&from=test";
+    std::string text = "ZEXWTST"
+                       "Command=ChangeCode&CodeList=" +
+                       std::to_string(market) + code + "&from=test";
     COPYDATASTRUCT data = {};
     data.cbData = static_cast<DWORD>(text.size() + 1);
     data.lpData = &text[0];
@@ -228,8 +231,7 @@ void ShowStockFromOutside(HWND frame, int market, const std::string& code)
 std::string StockName(const fixture::MarketData& market, int m, const char* code)
 {
     for (const STOCKRECORD& s : market.market[m].stocks)
-        if (std::strcmp(s.code, code) == 0)
-            return std::string(s.name, strnlen(s.name, sizeof s.name));
+        if (std::strcmp(s.code, code) == 0) return std::string(s.name, strnlen(s.name, sizeof s.name));
     return std::string();
 }
 
@@ -260,7 +262,8 @@ TEST(ReferenceScreensInTheClient, TheRelatedIconAndShareReformOpenTheirDialogsOn
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(frame) != nullptr; }, 60000)) << "no first view";
     PostMessageA(frame, WM_KEYDOWN, VK_F5, 1);
     HWND chart = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (chart = ActiveChild(frame)) && TextOf(chart).rfind("组合图-", 0) == 0; }, 60000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return (chart = ActiveChild(frame)) && TextOf(chart).rfind("组合图-", 0) == 0; }, 60000))
         << "no chart";
     ShowStockFromOutside(frame, 0, code);
     ASSERT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)) == "组合图-" + name; }, 30000))
@@ -280,8 +283,7 @@ TEST(ReferenceScreensInTheClient, TheRelatedIconAndShareReformOpenTheirDialogsOn
     PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, icon);
     PostMessageA(view, WM_LBUTTONUP, 0, icon);
     HWND related = WaitForProcessWindow(pid, "#32770", 60000, "关联品种");
-    if (!related)
-        CaptureWindow(GetDesktopWindow(), "related_dialog_missing");
+    if (!related) CaptureWindow(GetDesktopWindow(), "related_dialog_missing");
     ASSERT_NE(related, nullptr) << "the ◎ click did not open 关联品种";
     EXPECT_FALSE(WaitForBoxSaying(pid, "尚未接入", 0));
     EXPECT_TRUE(PumpUntil([&] { return Painted(related); }, 30000));
@@ -308,8 +310,8 @@ TEST(ReferenceScreensInTheClient, TheRelatedIconAndShareReformOpenTheirDialogsOn
 
     // An index has no share-reform entry: after the one update, the message.
     ShowStockFromOutside(frame, 0, "399001");
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find(StockName(market, 0, "399001")) != std::string::npos; },
-                          30000))
+    ASSERT_TRUE(PumpUntil(
+        [&] { return TextOf(ActiveChild(frame)).find(StockName(market, 0, "399001")) != std::string::npos; }, 30000))
         << TextOf(ActiveChild(frame));
     PostMessageA(frame, WM_COMMAND, 33190, 0);
     HWND none = WaitForBoxSaying(pid, "无相关股改信息!", 90000);
@@ -330,7 +332,7 @@ TEST(ReferenceScreensInTheClient, TheProgramCarriesTheViewsIcons)
     HMODULE program = LoadLibraryExA((ProgramFolder() + "ZexW.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
     for (int id : {132, 651, 9120, 771, 9119, 9121, 9122})
-        EXPECT_NE(FindResourceA(program, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14)), nullptr) << id;   // RT_GROUP_ICON
+        EXPECT_NE(FindResourceA(program, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14)), nullptr) << id;  // RT_GROUP_ICON
     FreeLibrary(program);
 }
 
@@ -341,8 +343,8 @@ TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nSimpleMode=1\r\n");
     // The user's blocks: the picker lists them first; 我的板块 holds three stocks.
     const std::vector<BlockCfgRecord> blockCfg = fixture::FixtureBlockCfg();
-    WriteText(online.user + "Block.cfg", std::string(reinterpret_cast<const char*>(blockCfg.data()),
-                                                     blockCfg.size() * sizeof(BlockCfgRecord)));
+    WriteText(online.user + "Block.cfg",
+              std::string(reinterpret_cast<const char*>(blockCfg.data()), blockCfg.size() * sizeof(BlockCfgRecord)));
     const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
     std::vector<std::string> blockNames;
     for (const std::string& key : fixture::FixtureBlockKeys(market, "ZDY1"))
@@ -357,12 +359,13 @@ TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
     MoveWindow(frame, 0, 0, 1024, 768, TRUE);
     HWND menuChild = nullptr;
     const bool menuFirst = PumpUntil(
-        [&] { return (menuChild = ActiveChild(frame)) != nullptr && TextOf(menuChild).find("大字菜单") != std::string::npos; },
+        [&] {
+            return (menuChild = ActiveChild(frame)) != nullptr &&
+                   TextOf(menuChild).find("大字菜单") != std::string::npos;
+        },
         60000);
-    if (!menuFirst)
-        CaptureWindow(GetDesktopWindow(), "big_menu_client_missing");
-    ASSERT_TRUE(menuFirst)
-        << "the first view is not the big-font menu: " << (menuChild ? TextOf(menuChild) : "none");
+    if (!menuFirst) CaptureWindow(GetDesktopWindow(), "big_menu_client_missing");
+    ASSERT_TRUE(menuFirst) << "the first view is not the big-font menu: " << (menuChild ? TextOf(menuChild) : "none");
     HWND menu = GetWindow(menuChild, GW_CHILD);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
@@ -381,13 +384,13 @@ TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
     PostMessageA(menuChild, WM_MDIACTIVATE, 0, 0);
     Ask(GetParent(menuChild), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(menuChild));
     EXPECT_TRUE(PumpUntil([&] { return ActiveChild(frame) == menuChild; }, 30000));
-    Key(menu, VK_UP);                    // from 1、自选股 to the last, 6、板块股
+    Key(menu, VK_UP);  // from 1、自选股 to the last, 6、板块股
     Key(menu, VK_RETURN);
     PumpFor(1000);
     EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
     EXPECT_TRUE(CaptureWindow(frame, "big_menu_picker_in_client"));
     const std::string gridTitle = grid ? TextOf(grid) : "";
-    Key(menu, VK_RETURN);                 // the first name: 我的板块
+    Key(menu, VK_RETURN);  // the first name: 我的板块
     EXPECT_TRUE(PumpUntil([&] { return grid && TextOf(grid) != gridTitle; }, 30000))
         << "the quote table did not change for the block: " << gridTitle;
     EXPECT_NE(TextOf(grid).find("我的板块"), std::string::npos) << TextOf(grid);
@@ -401,14 +404,16 @@ TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
     EXPECT_TRUE(CaptureWindow(frame, "big_menu_block_in_grid"));
     PostMessageA(frame, WM_KEYDOWN, VK_F5, 1);
     HWND chart = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
-        chart = ActiveChild(frame);
-        return chart && chart != grid && chart != menuChild && TextOf(chart).rfind("组合图-", 0) == 0;
-    }, 30000)) << (chart ? TextOf(chart) : "none");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            chart = ActiveChild(frame);
+            return chart && chart != grid && chart != menuChild && TextOf(chart).rfind("组合图-", 0) == 0;
+        },
+        30000))
+        << (chart ? TextOf(chart) : "none");
     const std::string chartTitle = chart ? TextOf(chart) : "";
     bool member = false;
-    for (const std::string& name : blockNames)
-        member |= chartTitle.find(name) != std::string::npos;
+    for (const std::string& name : blockNames) member |= chartTitle.find(name) != std::string::npos;
     EXPECT_TRUE(member) << chartTitle;
 
     DWORD code = 0;

@@ -44,8 +44,7 @@ std::vector<uint8_t> ReformBytes(const char* code, int market, int state, int32_
 std::vector<uint8_t> Enciphered(std::vector<uint8_t> plain)
 {
     const CBlowfish cipher(reinterpret_cast<const uint8_t*>(kReformKey), 13);
-    if (!plain.empty())
-        cipher.Encrypt(plain.data(), (plain.size() - 1) / 8 * 8);
+    if (!plain.empty()) cipher.Encrypt(plain.data(), (plain.size() - 1) / 8 * 8);
     return plain;
 }
 
@@ -74,8 +73,7 @@ public:
         const auto found = known.find(std::to_string(market) + code);
         ReformStockQuote q;
         *stockIndex = -1;
-        if (found == known.end())
-            return q;
+        if (found == known.end()) return q;
         *stockIndex = found->second;
         q.found = true;
         q.name = "股票" + std::to_string(found->second);
@@ -135,9 +133,9 @@ TEST(ReformAnalyse, ListsEveryRecordThenFilters)
     EXPECT_STREQ(list.GetCellText(1, 3), "认购");
     EXPECT_STREQ(list.GetCellText(2, 4), "0.50");
     EXPECT_STREQ(list.GetCellText(2, 6), "50.00");
-    EXPECT_STREQ(list.GetCellText(4, 6), "0.00");      // A = 0
+    EXPECT_STREQ(list.GetCellText(4, 6), "0.00");  // A = 0
     for (int c = 0; c < kReformColumnCount; ++c)
-        EXPECT_STREQ(list.GetCellText(5, c), "") << c;   // not in the stock table: empty cells
+        EXPECT_STREQ(list.GetCellText(5, c), "") << c;  // not in the stock table: empty cells
     EXPECT_EQ(dlg.RecordOfRow(3), 3);
 
     // 方案已实施 (command 9406) lists the three records of state 5.
@@ -145,9 +143,8 @@ TEST(ReformAnalyse, ListsEveryRecordThenFilters)
     EXPECT_EQ(dlg.Filter(), 6);
     EXPECT_EQ(list.GetRowCount(), 3);
     EXPECT_EQ(dlg.TitleText(), "股权改革方案一览表 (方案已实施:3)");
-    for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(store.records[static_cast<size_t>(dlg.RecordOfRow(row))].state, 5);
-    dlg.SendMessage(WM_COMMAND, ID_REFORM_FILTER_FIRST + 7, 0);   // 其他: state 6, none here
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(store.records[static_cast<size_t>(dlg.RecordOfRow(row))].state, 5);
+    dlg.SendMessage(WM_COMMAND, ID_REFORM_FILTER_FIRST + 7, 0);  // 其他: state 6, none here
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(dlg.TitleText(), "股权改革方案一览表 (其他:0)");
     dlg.SendMessage(WM_COMMAND, ID_REFORM_FILTER_FIRST, 0);
@@ -178,7 +175,7 @@ TEST(ReformAnalyse, ChosenRowShowsItsSchemeAndOpensItsStock)
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], 3);
     dlg.List()->SetSelectedRow(5);
-    dlg.SendMessage(kUmReformOpen, 5, 0);                  // no stock: nothing shown
+    dlg.SendMessage(kUmReformOpen, 5, 0);  // no stock: nothing shown
     EXPECT_EQ(host.shown.size(), 1u);
 
     // Keys: a digit goes to the active view, an arrow to the list.

@@ -41,8 +41,7 @@ TEST(TxtFindDialog, DisabledScopeKeywordsAndHistory)
     EXPECT_EQ(dlg.keywords, (std::vector<std::string>{"甲", "乙"}));
     EXPECT_EQ(dlg.scope, 0);
     EXPECT_EQ(dlg.history, (std::vector<std::string>{"甲 + 乙", "旧检索"}));
-    if (::IsWindow(dlg.m_hWnd))
-        dlg.DestroyWindow();
+    if (::IsWindow(dlg.m_hWnd)) dlg.DestroyWindow();
 }
 
 TEST(SearchResultDialog, FiveHundredRowsTheTitleAndTheRowChosenLastTime)
@@ -50,7 +49,8 @@ TEST(SearchResultDialog, FiveHundredRowsTheTitleAndTheRowChosenLastTime)
     const std::string folder = ScratchFolder("search_dialogs", "results");
     std::string bytes = info::FindFileHeader("甲 + 乙");
     for (int i = 0; i < 501; ++i)
-        bytes += info::FindFileRecord(i % 3 == 0 ? 1 : 9, folder + std::to_string(i) + ".txt", info::kNewsFindRecordBytes);
+        bytes +=
+            info::FindFileRecord(i % 3 == 0 ? 1 : 9, folder + std::to_string(i) + ".txt", info::kNewsFindRecordBytes);
     WriteBytes(folder + "NewsFind.dat", bytes.data(), bytes.size());
 
     info::CSearchResultDlg dlg;
@@ -74,8 +74,7 @@ TEST(SearchResultDialog, FiveHundredRowsTheTitleAndTheRowChosenLastTime)
     ListView_SetItemState(list, 12, LVIS_SELECTED, LVIS_SELECTED);
     dlg.OnOK();
     EXPECT_EQ(dlg.chosen, 12);
-    if (::IsWindow(dlg.m_hWnd))
-        dlg.DestroyWindow();
+    if (::IsWindow(dlg.m_hWnd)) dlg.DestroyWindow();
 
     info::CSearchResultDlg empty;
     empty.fileName = folder + "TxtFind.dat";
@@ -84,8 +83,7 @@ TEST(SearchResultDialog, FiveHundredRowsTheTitleAndTheRowChosenLastTime)
     EXPECT_STREQ(title, "无检索结果");
     empty.OnOK();
     EXPECT_EQ(empty.chosen, -1);
-    if (::IsWindow(empty.m_hWnd))
-        empty.DestroyWindow();
+    if (::IsWindow(empty.m_hWnd)) empty.DestroyWindow();
 }
 
 TEST(RecentSearchDialog, TheChosenRowGivesItsCode)
@@ -93,7 +91,8 @@ TEST(RecentSearchDialog, TheChosenRowGivesItsCode)
     const std::string folder = ScratchFolder("search_dialogs", "recent");
     std::string bytes(3 * info::kRecentSearchBytes, '\0');
     for (int i = 0; i < 3; ++i)
-        bytes.replace(static_cast<size_t>(i) * info::kRecentSearchBytes, 6, "检索" + std::to_string(i + 1) + std::string(1, '\0'));
+        bytes.replace(static_cast<size_t>(i) * info::kRecentSearchBytes, 6,
+                      "检索" + std::to_string(i + 1) + std::string(1, '\0'));
     WriteBytes(folder + "recentsearch.dat", bytes.data(), bytes.size());
     info::CRecentSearchDlg dlg;
     dlg.fileName = folder + "recentsearch.dat";
@@ -103,8 +102,7 @@ TEST(RecentSearchDialog, TheChosenRowGivesItsCode)
     ::SendMessageA(list, LB_SETCURSEL, 2, 0);
     dlg.OnOK();
     EXPECT_EQ(dlg.resultCode, 991);
-    if (::IsWindow(dlg.m_hWnd))
-        dlg.DestroyWindow();
+    if (::IsWindow(dlg.m_hWnd)) dlg.DestroyWindow();
 }
 
 namespace {
@@ -161,8 +159,7 @@ TEST(InfoTextDialog, TextOverTheWholeClientAreaKeptOnSizeAndClosedThroughItsOwne
 
     // Over the whole client area, before and after sizing.
     for (const SIZE size : {SIZE{0, 0}, SIZE{640, 480}, SIZE{260, 150}}) {
-        if (size.cx > 0)
-            ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        if (size.cx > 0) ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         RECT client = {}, placed = {};
         ::GetClientRect(window, &client);
         ::GetWindowRect(control, &placed);

@@ -28,8 +28,8 @@ TEST(StandInInfoTexts, LengthsSectionsAndCategories)
             size_t byte = 0;
             for (int chars = 0; chars < section.charOffset; ++chars)
                 byte += static_cast<unsigned char>(text[byte]) >= 0x81 ? 2 : 1;
-            EXPECT_EQ(text.compare(byte, 2 + section.caption.size(), "【" + section.caption),
-                      0) << code << " " << section.caption;
+            EXPECT_EQ(text.compare(byte, 2 + section.caption.size(), "【" + section.caption), 0)
+                << code << " " << section.caption;
         }
         for (const Category& category : StockCategories(code)) {
             const std::string own = CategoryText(code, category.key);

@@ -33,7 +33,8 @@ std::string TextOf(HWND window)
 {
     char text[300] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        ScaledDeadline(5000), &copied);
     return text;
 }
 
@@ -41,8 +42,7 @@ std::string TextOf(HWND window)
 HWND PageOf(HWND bar, const std::string& title)
 {
     for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (TextOf(child) == title)
-            return child;
+        if (TextOf(child) == title) return child;
     return nullptr;
 }
 
@@ -50,8 +50,7 @@ int PageCount(HWND bar)
 {
     int n = 0;
     for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgCtrlID(child) == 0)
-            ++n;
+        if (GetDlgCtrlID(child) == 0) ++n;
     return n;
 }
 
@@ -72,7 +71,8 @@ HWND TreeOf(HWND page) { return FindWindowExA(page, nullptr, "SysTreeView32", nu
 HTREEITEM Next(HWND tree, HTREEITEM item, UINT how)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(5000), &result);
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(5000),
+                        &result);
     return reinterpret_cast<HTREEITEM>(result);
 }
 
@@ -86,15 +86,15 @@ int ItemCount(HWND tree)
 void Choose(HWND tree, HTREEITEM item)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(10000), &result);
+    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL,
+                        ScaledDeadline(10000), &result);
 }
 
 // The first top-level item that has children.
 HTREEITEM FirstNode(HWND tree)
 {
     for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT))
-        if (Next(tree, item, TVGN_CHILD))
-            return item;
+        if (Next(tree, item, TVGN_CHILD)) return item;
     return nullptr;
 }
 
@@ -102,8 +102,7 @@ HWND ActiveChild(HWND frame)
 {
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
-    if (client)
-        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
+    if (client) SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -136,8 +135,7 @@ BOOL CALLBACK FindAddress(HWND window, LPARAM data)
 {
     auto* search = reinterpret_cast<AddressSearch*>(data);
     const std::string text = TextOf(window);
-    if (text.rfind(search->prefix, 0) != 0)
-        return TRUE;
+    if (text.rfind(search->prefix, 0) != 0) return TRUE;
     search->found = text;
     return FALSE;
 }
@@ -146,8 +144,7 @@ BOOL CALLBACK FindAddress(HWND window, LPARAM data)
 std::string AddressIn(HWND window, const std::string& prefix)
 {
     AddressSearch search{prefix, std::string()};
-    if (window)
-        EnumChildWindows(window, FindAddress, reinterpret_cast<LPARAM>(&search));
+    if (window) EnumChildWindows(window, FindAddress, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -167,22 +164,25 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     const size_t other = cfg.find("[Other]\r\n");
     ASSERT_NE(other, std::string::npos);
     cfg.insert(other + 9, "HasWebInfo=1\r\nAutoConnectIn=1\r\n");
-    cfg += "[INFOHOST]\r\nInfo=1\r\n"
-           "[Integrity]\r\nChatAreaNum=3\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatURL01=http://forum.example/bbs\r\n"
-           "ChatAreaStr02=地雷\r\nAreaType02=4\r\nChatAreaStr03=交易\r\nAreaType03=9\r\n";
+    cfg +=
+        "[INFOHOST]\r\nInfo=1\r\n"
+        "[Integrity]\r\nChatAreaNum=3\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatURL01=http://forum.example/bbs\r\n"
+        "ChatAreaStr02=地雷\r\nAreaType02=4\r\nChatAreaStr03=交易\r\nAreaType03=9\r\n";
     WriteText(online.home + "connect.cfg", cfg);
     WriteText(online.home + "webinfo.ini",
               "[root]\r\ncount=2\r\n[0]\r\ntext0=个股行情\r\nurl0=http://quote.example/q?code=xxxxxx\r\n"
               "text1=财经网站\r\nnode1=1\r\n[0*1]\r\ntext0=首页\r\nurl0=http://news.example/\r\n");
     // Two information trees: the first is the financial-news pane's, the 资讯 pane leaves it out.
-    WriteText(online.user + "vadavid.ini",
-              "[company]\r\ncompany_num=2\r\ncompanyid_01=7\r\ncompanystr_01=财经\r\ncompanyid_02=8\r\ncompanystr_02=研究\r\n"
-              "[infotree_7]\r\nnode_num=3\r\nnoderid_01=1\r\nnodestr_01=要闻\r\nnoderid_02=2\r\nnodestr_02=研究\r\n"
-              "noderid_03=101\r\nnodestr_03=国内\r\n"
-              "[infotree_8]\r\nnode_num=2\r\nnoderid_01=1\r\nnodestr_01=晨报\r\nnoderid_02=2\r\nnodestr_02=评论\r\n");
-    WriteText(online.user + "user.ini",
-              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n"
-              "NotifyDataIntegrity=0\r\n");
+    WriteText(
+        online.user + "vadavid.ini",
+        "[company]\r\ncompany_num=2\r\ncompanyid_01=7\r\ncompanystr_01=财经\r\ncompanyid_02=8\r\ncompanystr_02=研究\r\n"
+        "[infotree_7]\r\nnode_num=3\r\nnoderid_01=1\r\nnodestr_01=要闻\r\nnoderid_02=2\r\nnodestr_02=研究\r\n"
+        "noderid_03=101\r\nnodestr_03=国内\r\n"
+        "[infotree_8]\r\nnode_num=2\r\nnoderid_01=1\r\nnodestr_01=晨报\r\nnoderid_02=2\r\nnodestr_02=评论\r\n");
+    WriteText(
+        online.user + "user.ini",
+        "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n"
+        "NotifyDataIntegrity=0\r\n");
     SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
 
     ClientProcess client;
@@ -214,8 +214,7 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     // column pane with the stand-in's titles under its columns.
     EXPECT_TRUE(PumpUntil([&] { return ItemCount(trees[2]) > 5 && ItemCount(trees[5]) > 20; }, 60000))
         << ItemCount(trees[2]) << " " << ItemCount(trees[5]);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_GT(ItemCount(trees[i]), 0) << titles[i];
+    for (int i = 0; i < 6; ++i) EXPECT_GT(ItemCount(trees[i]), 0) << titles[i];
     for (int i = 0; i < 6; ++i) {
         ClickTab(treeBar, i, tabs);
         EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(GetParent(trees[i])) != FALSE; }, 10000)) << titles[i];
@@ -235,7 +234,8 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
         regions = Next(trees[3], regions, TVGN_NEXT);  // after the 18 categories: 地区分类板块
     ASSERT_NE(regions, nullptr);
     Choose(trees[3], Next(trees[3], regions, TVGN_CHILD));
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find(kRegions[0].name) != std::string::npos; }, 30000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return TextOf(ActiveChild(frame)).find(kRegions[0].name) != std::string::npos; }, 30000))
         << TextOf(ActiveChild(frame));
     before = ActiveChild(frame);
 
@@ -265,7 +265,8 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     ASSERT_NE(comment, nullptr);
     Choose(trees[2], comment);
     HWND standIn = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn) == "资讯页 208"; }, 30000))
+    EXPECT_TRUE(PumpUntil(
+        [&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn) == "资讯页 208"; }, 30000))
         << (standIn ? TextOf(standIn) : "no financial-news page");
     EXPECT_TRUE(Shot(frame, "tree_bar_information"));
 
@@ -275,8 +276,9 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     HTREEITEM title = Next(trees[5], Next(trees[5], news, TVGN_CHILD), TVGN_NEXT);
     ASSERT_NE(title, nullptr);
     Choose(trees[5], title);
-    EXPECT_TRUE(PumpUntil([&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn).rfind("资讯文章 ", 0) == 0; },
-                          30000))
+    EXPECT_TRUE(PumpUntil(
+        [&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn).rfind("资讯文章 ", 0) == 0; },
+        30000))
         << (standIn ? TextOf(standIn) : "no financial-news page");
     EXPECT_TRUE(Shot(frame, "tree_bar_title"));
 
@@ -306,8 +308,10 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     EXPECT_TRUE(PumpUntil([&] { return ActiveChild(frame) != web; }, 30000)) << "no report opened";
     HWND report = ActiveChild(frame);
     ClickTab(treeBar, 3, tabs);
-    Choose(trees[3], Next(trees[3], Next(trees[3], Next(trees[3], nullptr, TVGN_ROOT), TVGN_NEXT), TVGN_NEXT));  // 深证Ａ股
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(report).find("深证Ａ股") != std::string::npos; }, 30000)) << TextOf(report);
+    Choose(trees[3],
+           Next(trees[3], Next(trees[3], Next(trees[3], nullptr, TVGN_ROOT), TVGN_NEXT), TVGN_NEXT));  // 深证Ａ股
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(report).find("深证Ａ股") != std::string::npos; }, 30000))
+        << TextOf(report);
     EXPECT_EQ(ActiveChild(frame), report) << TextOf(ActiveChild(frame));
     EXPECT_TRUE(Shot(frame, "tree_bar_report_category"));
 
@@ -319,12 +323,14 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     HWND forum = PageOf(assistBar, "论坛");
     ASSERT_NE(forum, nullptr);
     HWND browser = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return (browser = GetDlgItem(forum, 633)) != nullptr; }, 30000)) << "no web page on 论坛";
+    EXPECT_TRUE(PumpUntil([&] { return (browser = GetDlgItem(forum, 633)) != nullptr; }, 30000))
+        << "no web page on 论坛";
     EXPECT_TRUE(browser && IsWindowVisible(browser));
     // The fallback pane is named after its address: the configured one with the scheme's colours and the
     // check value.
     std::string address;
-    EXPECT_TRUE(PumpUntil([&] { return browser && (address = TextOf(browser)).find("&crc=") != std::string::npos; }, 30000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return browser && (address = TextOf(browser)).find("&crc=") != std::string::npos; }, 30000))
         << address;
     EXPECT_EQ(address.rfind("http://forum.example/bbs?fcolor=", 0), 0u) << address;
     for (const char* key : {"&bcolor=", "&linecolor=", "&linkcolor=", "&activecolor=", "&visitedcolor="})
@@ -334,10 +340,12 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     ClickTab(assistBar, 1, assistTabs);
     HWND mine = PageOf(assistBar, "地雷");
     ASSERT_NE(mine, nullptr);
-    EXPECT_TRUE(PumpUntil([&] {
-        HWND drawn = GetDlgItem(mine, kStandInPageId);
-        return drawn && TextOf(drawn).rfind("资讯区1", 0) == 0;
-    }, 30000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            HWND drawn = GetDlgItem(mine, kStandInPageId);
+            return drawn && TextOf(drawn).rfind("资讯区1", 0) == 0;
+        },
+        30000));
     EXPECT_TRUE(Shot(frame, "assist_information"));
     PostMessageA(assistBar, kAssistBuy, 0, -1);
     HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("指数不能闪电买入"));
@@ -358,9 +366,9 @@ TEST(TreeBarInTheClient, ARegistrationAddressReachesTheFrame)
 {
     OnlineHome online;
     ASSERT_TRUE(online.Make("tree_bar_register", quotehost::Switches())) << online.error;
-    WriteText(online.home + "connect.cfg",
-              ReadText(online.home + "connect.cfg") +
-                  "[Integrity]\r\nChatAreaNum=1\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatURL01=http://cmd/NEWNAME/li4\r\n");
+    WriteText(online.home + "connect.cfg", ReadText(online.home + "connect.cfg") +
+                                               "[Integrity]\r\nChatAreaNum=1\r\nChatAreaStr01="
+                                               "论坛\r\nAreaType01=3\r\nChatURL01=http://cmd/NEWNAME/li4\r\n");
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbRestShow=1\r\n");
 
     ClientProcess client;

@@ -23,9 +23,7 @@
 
 namespace {
 
-class BarPanesHost final : public info::ITreePaneHost,
-                           public info::IBlockTreeSource,
-                           public info::IInfoPaneSource {
+class BarPanesHost final : public info::ITreePaneHost, public info::IBlockTreeSource, public info::IInfoPaneSource {
 public:
     KeyWizardSources sources;
     RecordingShell shell;
@@ -66,10 +64,8 @@ protected:
     static HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM from, const std::string& text)
     {
         for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
-            if (std::string(static_cast<const char*>(tree.GetItemText(item))) == text)
-                return item;
-            if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text))
-                return found;
+            if (std::string(static_cast<const char*>(tree.GetItemText(item))) == text) return item;
+            if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text)) return found;
         }
         return nullptr;
     }
@@ -110,7 +106,8 @@ TEST_F(BarPanesTest, InformationTreesToolsAndBulletins)
     host.input.bulletinSources = {"交易所公告", "一个名字很长很长很长的公告来源"};
     host.input.nodes = [](int t) {
         if (t == 0)
-            return std::vector<info::InfoNode>{{1, "要闻", "", ""}, {2, "网页", "http://w.example/", ""}, {101, "国内", "", ""}};
+            return std::vector<info::InfoNode>{
+                {1, "要闻", "", ""}, {2, "网页", "http://w.example/", ""}, {101, "国内", "", ""}};
         return std::vector<info::InfoNode>{{3, "晨报", "", ""}};
     };
     // Offline the pane fills at creation.
@@ -178,8 +175,7 @@ public:
     {
         std::string out = address;
         const size_t at = out.find("zex_username");
-        if (at != std::string::npos)
-            out.replace(at, 12, "zhang");
+        if (at != std::string::npos) out.replace(at, 12, "zhang");
         return out;
     }
     bool ShownAtStart() override { return false; }
@@ -268,7 +264,8 @@ protected:
 
 TEST_F(AssistPageTest, ColouredQueryAndCommandAddresses)
 {
-    assist.pages = {{"论坛", 3, false, "http://forum.example/u=zex_username", {}}, {"网页", 0, true, "http://a.example/", {}}};
+    assist.pages = {{"论坛", 3, false, "http://forum.example/u=zex_username", {}},
+                    {"网页", 0, true, "http://a.example/", {}}};
     MakePages();
     info::CAssisWnd& coloured = *windows[0];
     EXPECT_EQ(coloured.PageIndex(), 0);
@@ -334,7 +331,10 @@ TEST_F(AssistPageTest, OfflineAndGuestPagesAreLocalMessages)
 
 TEST_F(AssistPageTest, TheLoginFillsTheFormOnceTheDocumentLoaded)
 {
-    assist.pages = {{"登录", 1, false, "http://login.example/",
+    assist.pages = {{"登录",
+                     1,
+                     false,
+                     "http://login.example/",
                      {{"user", "", 0}, {"pass", "", 0}, {"branch", "", 1}, {"go", "", 3}}}};
     MakePages();
     FormDocument document;

@@ -50,8 +50,7 @@ BOOL CALLBACK FindTxtChild(HWND window, LPARAM data)
     if (id == search->id && !search->found && std::strncmp(className, "RichEdit", 8) == 0 &&
         GetDlgItem(GetParent(window), kTxtFirstButton) != nullptr)
         search->found = window;
-    if (id >= kTxtFirstButton && id < kTxtFirstButton + 40 && IsWindowVisible(window))
-        ++search->visibleButtons;
+    if (id >= kTxtFirstButton && id < kTxtFirstButton + 40 && IsWindowVisible(window)) ++search->visibleButtons;
     return TRUE;
 }
 
@@ -76,15 +75,12 @@ bool CachedText(const std::string& home, std::string* code, std::string* bytes)
     for (const char* folder : {"RemoteSZ\\", "RemoteSH\\"}) {
         WIN32_FIND_DATAA data;
         HANDLE find = FindFirstFileA((home + folder + "*.Txt").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            continue;
-        do
-            found.push_back(home + folder + data.cFileName);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        do found.push_back(home + folder + data.cFileName);
         while (FindNextFileA(find, &data));
         FindClose(find);
     }
-    if (found.size() != 1)
-        return false;
+    if (found.size() != 1) return false;
     const std::string path = found[0];
     const size_t slash = path.rfind('\\');
     *code = path.substr(slash + 1, path.find('.', slash) - slash - 1);
@@ -116,10 +112,13 @@ TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOf
         PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
         HWND text = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000)) << "no 个股资料 view";
-        ASSERT_TRUE(PumpUntil([&] {
-            return CachedText(online.home, &code, &cached) && !code.empty() &&
-                   cached.size() == standin_info::StockText(code).size();
-        }, 60000)) << "the text was not cached whole";
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return CachedText(online.home, &code, &cached) && !code.empty() &&
+                       cached.size() == standin_info::StockText(code).size();
+            },
+            60000))
+            << "the text was not cached whole";
         EXPECT_EQ(cached, standin_info::StockText(code));
         EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(CopiedViewText(text)) == NoLineEnds(cached); }, 30000));
         EXPECT_TRUE(PumpUntil([&] { return VisibleTxtButtons(frame) == 5; }, 30000)) << VisibleTxtButtons(frame);
@@ -169,10 +168,13 @@ TEST(TxtViewInTheClient, TheHostsPageOfTheStockShowsUnderTheText)
     HWND text = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000));
     std::string code, cached;
-    ASSERT_TRUE(PumpUntil([&] {
-        return CachedText(online.home, &code, &cached) && !code.empty() &&
-               NoLineEnds(CopiedViewText(text)) == NoLineEnds(standin_info::StockText(code));
-    }, 60000)) << "the text was not shown whole";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return CachedText(online.home, &code, &cached) && !code.empty() &&
+                   NoLineEnds(CopiedViewText(text)) == NoLineEnds(standin_info::StockText(code));
+        },
+        60000))
+        << "the text was not shown whole";
     HWND view = GetParent(text);
     HWND pane = GetDlgItem(view, 363);
     ASSERT_NE(pane, nullptr) << "no web pane";
@@ -200,7 +202,8 @@ TEST(TxtViewInTheClient, TheCategoryServiceShowsCategoryButtonsAndSpaceWalksThem
     switches.capabilities = 8;
     OnlineHome online;
     ASSERT_TRUE(online.Make("txt_client_categories", switches)) << online.error;
-    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\nF10Segment=1\r\n");
+    WriteText(online.user + "user.ini",
+              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\nF10Segment=1\r\n");
 
     ClientProcess client;
     HWND frame = LogIn(client, online.home);
@@ -214,10 +217,13 @@ TEST(TxtViewInTheClient, TheCategoryServiceShowsCategoryButtonsAndSpaceWalksThem
     EXPECT_NE(first.find("提示:空格键到下一分类"), std::string::npos);
     EXPECT_TRUE(PumpUntil([&] { return VisibleTxtButtons(frame) == 5; }, 30000)) << VisibleTxtButtons(frame);
     PressKey(text, VK_SPACE);
-    EXPECT_TRUE(PumpUntil([&] {
-        const std::string now = CopiedViewText(text);
-        return now.rfind("【", 0) == 0 && now != first;
-    }, 30000)) << "Space did not show the next category";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const std::string now = CopiedViewText(text);
+            return now.rfind("【", 0) == 0 && now != first;
+        },
+        30000))
+        << "Space did not show the next category";
     EXPECT_TRUE(CaptureWindow(frame, "txt_view_categories"));
     online.host.Stop();
     WSACleanup();
@@ -231,8 +237,7 @@ std::string ShownWholeText(HWND text)
 {
     const std::string shown = CopiedViewText(text);
     const size_t mark = shown.find("】");
-    if (mark == std::string::npos || shown.size() < mark + 2 + 6)
-        return std::string();
+    if (mark == std::string::npos || shown.size() < mark + 2 + 6) return std::string();
     const std::string code = shown.substr(mark + 2, 6);
     return NoLineEnds(shown) == NoLineEnds(standin_info::StockText(code)) ? code : std::string();
 }
@@ -258,7 +263,8 @@ std::string KeyboardReport(HWND frame, HWND text)
     };
     return "in front " + named(GetForegroundWindow()) + (GetForegroundWindow() == frame ? " (the frame)" : "") +
            ", the frame's thread: active " + named(t.hwndActive) + ", keyboard " + named(t.hwndFocus) +
-           (t.hwndFocus && (t.hwndFocus == view || IsChild(view, t.hwndFocus)) ? " (in the view)" : " (not in the view)");
+           (t.hwndFocus && (t.hwndFocus == view || IsChild(view, t.hwndFocus)) ? " (in the view)"
+                                                                               : " (not in the view)");
 }
 
 HWND ActiveChild(HWND mdi) { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
@@ -273,12 +279,14 @@ HWND GridView(HWND mdi)
 // The first six-digit text of each row the grid shows (its code column), rows from the top.
 std::vector<std::string> CodesByRow(std::vector<ShownText> texts)
 {
-    std::sort(texts.begin(), texts.end(), [](const ShownText& a, const ShownText& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::sort(texts.begin(), texts.end(),
+              [](const ShownText& a, const ShownText& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     std::vector<std::string> codes;
     int lastRow = -1000;
     for (const ShownText& t : texts) {
         const std::string text = Trimmed(t.text);
-        if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string::npos || std::abs(t.y - lastRow) <= 3)
+        if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string::npos ||
+            std::abs(t.y - lastRow) <= 3)
             continue;
         codes.push_back(text);
         lastRow = t.y;
@@ -336,29 +344,39 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
     // told from it.
     const int pagesBefore = answered({1314, 1315});
     PostMessageA(frame, WM_COMMAND, 32855, 0);
-    ASSERT_TRUE(PumpUntil([&] { return answered({1314, 1315}) > pagesBefore; }, 30000))
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return answered({1314, 1315}) > pagesBefore;
+        },
+        30000))
         << "the host never answered the page of 所有商品";
     const size_t seen = online.host.SeenCodes().size();
     PostMessageA(frame, WM_COMMAND, 31979, 0);
-    ASSERT_TRUE(PumpUntil([&] {
-        const std::vector<uint16_t> codes = online.host.SeenCodes();
-        for (size_t i = seen; i < codes.size(); ++i)
-            if (codes[i] == 1314) return true;
-        return false;
-    }, 30000)) << "the grid asked the host for no ranked page";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<uint16_t> codes = online.host.SeenCodes();
+            for (size_t i = seen; i < codes.size(); ++i)
+                if (codes[i] == 1314) return true;
+            return false;
+        },
+        30000))
+        << "the grid asked the host for no ranked page";
     // The view takes the grid's list when it opens: the ranked page has to be in the grid by then, which only
     // the grid shows. (The host's having sent the page says nothing of the client's having taken it: on a loaded
     // machine the client's receive thread read it after the view had opened on the list of 所有商品, and the
     // walk followed that order.) The grid's rows, their codes from the top, fall in the host's change.
     ShownTextsReceiver shown;
     std::vector<std::string> rows;
-    ASSERT_TRUE(PumpUntil([&] {
-        rows = CodesByRow(shown.Of(GridView(mdi), 0));
-        if (rows.size() < 10) return false;
-        for (size_t i = 1; i < rows.size(); ++i)
-            if (change(rows[i]) > change(rows[i - 1]) + 1e-9) return false;
-        return true;
-    }, 60000)) << "the grid never showed its rows in the host's order of change: " << Joined(rows);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            rows = CodesByRow(shown.Of(GridView(mdi), 0));
+            if (rows.size() < 10) return false;
+            for (size_t i = 1; i < rows.size(); ++i)
+                if (change(rows[i]) > change(rows[i - 1]) + 1e-9) return false;
+            return true;
+        },
+        60000))
+        << "the grid never showed its rows in the host's order of change: " << Joined(rows);
 
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
@@ -378,11 +396,14 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
         SetForegroundWindow(frame);
         ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == frame; }, 10000));
         PressCtrlKey(VK_NEXT);
-        ASSERT_TRUE(PumpUntil([&] {
-            code = ShownWholeText(text);
-            return !code.empty() && code != walk.back();
-        }, 30000)) << "step " << step << " showed no next stock; " << KeyboardReport(frame, text) << "; "
-                   << ProcessWindowsReport(client.Id(), "txt-walk");
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                code = ShownWholeText(text);
+                return !code.empty() && code != walk.back();
+            },
+            30000))
+            << "step " << step << " showed no next stock; " << KeyboardReport(frame, text) << "; "
+            << ProcessWindowsReport(client.Id(), "txt-walk");
         walk.push_back(code);
     }
     EXPECT_GT(ranked(), rankedAtOpen) << "the walk never left the grid's page";
@@ -390,9 +411,9 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
 
     // Never rising, and no stock twice.
     for (size_t i = 1; i < walk.size(); ++i) {
-        EXPECT_LE(change(walk[i]), change(walk[i - 1]) + 1e-9) << "step " << i << ": " << walk[i - 1] << " then " << walk[i];
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_NE(walk[i], walk[j]) << "step " << i;
+        EXPECT_LE(change(walk[i]), change(walk[i - 1]) + 1e-9)
+            << "step " << i << ": " << walk[i - 1] << " then " << walk[i];
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(walk[i], walk[j]) << "step " << i;
     }
     online.host.Stop();
     WSACleanup();
@@ -438,7 +459,8 @@ TEST(TxtViewInTheClient, TheLocalReportNamesRegionIndustryAndFormerNamesWithThei
     options.dayBars = 300;
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string user = fixture::UserFolderOf(home);
     const fixture::MarketData market = fixture::BuildMarketData(options);
     std::string profile;
@@ -471,7 +493,8 @@ TEST(TxtViewInTheClient, TheLocalReportNamesRegionIndustryAndFormerNamesWithThei
     const STOCKRECORD* stock = nullptr;
     for (int m = 0; m < 2 && !stock; ++m)
         for (const STOCKRECORD& s : market.market[m].stocks)
-            if (code == std::string(s.code, strnlen(s.code, sizeof s.code)) && report.find(std::string(s.name, strnlen(s.name, sizeof s.name))) != std::string::npos)
+            if (code == std::string(s.code, strnlen(s.code, sizeof s.code)) &&
+                report.find(std::string(s.name, strnlen(s.name, sizeof s.name))) != std::string::npos)
                 stock = &s;
     ASSERT_NE(stock, nullptr) << code;
     const int region = stock->DY, industry = stock->HY;
@@ -490,7 +513,8 @@ TEST(TxtViewInTheClient, TheLocalReportNamesRegionIndustryAndFormerNamesWithThei
         ++eventLines;
     EXPECT_GT(eventLines, 4) << report.substr(events, names - events);
     const std::string current(stock->name, strnlen(stock->name, sizeof stock->name));
-    const size_t newest = report.find(ReportLine("%08d\t\t%-8s\t%-8s\t%-s", 20180301, "旧称乙", current.c_str(), "更改简称"));
+    const size_t newest =
+        report.find(ReportLine("%08d\t\t%-8s\t%-8s\t%-s", 20180301, "旧称乙", current.c_str(), "更改简称"));
     const size_t oldest = report.find(ReportLine("%08d\t\t%-8s\t%-8s\t%-s", 20150610, "旧称甲", "旧称乙", "资产重组"));
     EXPECT_NE(newest, std::string::npos) << report.substr(names);
     EXPECT_NE(oldest, std::string::npos) << report.substr(names);

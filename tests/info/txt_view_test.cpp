@@ -72,14 +72,12 @@ public:
     bool FindStock(const std::string& code, int market, TxtStock* stock) override
     {
         for (int i = 0; i < 6; ++i)
-            if (code == kCodes[i] && (market < 0 || market == MarketOf(i)))
-                return StockByIndex(i, stock);
+            if (code == kCodes[i] && (market < 0 || market == MarketOf(i))) return StockByIndex(i, stock);
         return false;
     }
     bool StockByIndex(int index, TxtStock* stock) override
     {
-        if (index < 0 || index >= 6)
-            return false;
+        if (index < 0 || index >= 6) return false;
         *stock = TxtStock{index, MarketOf(index), kCodes[index], kNames[index]};
         return true;
     }
@@ -97,8 +95,7 @@ public:
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         frameMessages.push_back({message, wParam});
-        if (message == info::kUmLoadGridPage)
-            pageSenders.push_back(reinterpret_cast<HWND>(lParam));
+        if (message == info::kUmLoadGridPage) pageSenders.push_back(reinterpret_cast<HWND>(lParam));
         // The main window loads the page at the record's first row from the host-ranked list.
         if (message == info::kUmLoadGridPage && wParam) {
             auto* record = reinterpret_cast<info::TxtPageRecord*>(wParam);
@@ -117,8 +114,7 @@ public:
     bool AskSearch(CWnd&, const char*, const char*, int* scope, std::string* text,
                    std::vector<std::string>* words) override
     {
-        if (searchText.empty())
-            return false;
+        if (searchText.empty()) return false;
         *scope = searchScope;
         *text = searchText;
         *words = info::SplitKeywords(searchText);
@@ -143,8 +139,7 @@ public:
         const info::FindFile file =
             info::ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info::kTxtFindRecordBytes);
         shownRow = *row;
-        if (file.records.empty())
-            return false;
+        if (file.records.empty()) return false;
         *row = 0;
         *record = file.records[0];
         return true;
@@ -164,7 +159,7 @@ public:
     std::vector<std::pair<UINT, WPARAM>> frameMessages;
     short ranking[6] = {5, 2, 0, 4, 1, 3};
     std::vector<int> loadedPages;
-    std::vector<HWND> pageSenders;   // lParam of each paging message: the sending view's window
+    std::vector<HWND> pageSenders;  // lParam of each paging message: the sending view's window
     std::string viewTitle, wizardChars;
     int closed = 0;
     STOCKRECORD records[6];
@@ -244,8 +239,7 @@ std::string ReadAll(const std::string& path)
     std::string bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-            bytes.append(chunk, n);
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
         std::fclose(f);
     }
     return bytes;
@@ -264,8 +258,7 @@ std::string WithoutLineEnds(std::string text)
 {
     std::string out;
     for (char c : text)
-        if (c != '\r' && c != '\n')
-            out += c;
+        if (c != '\r' && c != '\n') out += c;
     return out;
 }
 
@@ -291,8 +284,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
     void Show(const char* code, int market)
     {
@@ -312,8 +304,7 @@ protected:
     int Sent(uint16_t code) const
     {
         int n = 0;
-        for (const SentRequest& sent : link.sent)
-            n += CodeOf(sent) == code ? 1 : 0;
+        for (const SentRequest& sent : link.sent) n += CodeOf(sent) == code ? 1 : 0;
         return n;
     }
     uint16_t LastCode() const { return link.sent.empty() ? 0 : CodeOf(link.sent.back()); }
@@ -432,7 +423,8 @@ TEST_F(TxtViewTest, AStaleCacheIsShownAndFetchedAgain)
     const std::string cached(4096, 'x');
     ASSERT_TRUE(CreateDirectoryA((host.home + "RemoteSZ").c_str(), nullptr));
     WriteAll(CachePath("000010"), cached);
-    HANDLE file = CreateFileA(CachePath("000010").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(CachePath("000010").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
@@ -469,8 +461,7 @@ TEST_F(TxtViewTest, EachSourceHasItsOwnCache)
     EXPECT_EQ(view->Text().find('o'), std::string::npos);
     EXPECT_EQ(view->Text().find('e'), std::string::npos);
     const std::string text = standin_info::StockText("000010");
-    for (int piece = 0; piece < 2; ++piece)
-        Answer(PieceBody(text.substr(static_cast<size_t>(piece) * 2048, 2048)));
+    for (int piece = 0; piece < 2; ++piece) Answer(PieceBody(text.substr(static_cast<size_t>(piece) * 2048, 2048)));
     Answer(PieceBody(""));
     EXPECT_EQ(ReadAll(CachePath("000010", false, 1)), text);
     EXPECT_EQ(ReadAll(CachePath("000010", false, 0)), other);
@@ -480,8 +471,8 @@ TEST_F(TxtViewTest, EachSourceHasItsOwnCache)
     host.facts.online = false;
     Show("000010", 0);
     EXPECT_EQ(WithoutLineEnds(view->Text()), WithoutLineEnds(text));
-    Key(VK_TAB);   // the local report
-    Key(VK_TAB);   // source 0
+    Key(VK_TAB);  // the local report
+    Key(VK_TAB);  // source 0
     ASSERT_EQ(view->Mode(), 0);
     EXPECT_EQ(view->Text(), other);
     WriteAll(host.home + "RemoteSZ\\000011.Txt", std::string(100, 'e'));
@@ -649,14 +640,13 @@ TEST_F(TxtViewTest, CtrlPageKeysCrossTheGridsPagesThroughItsPagingRecords)
     SetKeyboardState(keys);
     struct Step {
         WPARAM key;
-        int stock;                  // shown after the key
-        std::vector<int> loaded;    // first rows of the pages loaded so far
+        int stock;                // shown after the key
+        std::vector<int> loaded;  // first rows of the pages loaded so far
     };
     const Step steps[] = {
-        {VK_PRIOR, 2, {0}},       // before the backward page: rows 0-1 loaded, the preceding row shown
-        {VK_NEXT, 0, {0}},        // within the forward page (rows 2-3)
-        {VK_NEXT, 4, {0}},
-        {VK_NEXT, 1, {0, 4}},     // beyond it: rows 4-5 loaded, the page's first row shown
+        {VK_PRIOR, 2, {0}},  // before the backward page: rows 0-1 loaded, the preceding row shown
+        {VK_NEXT, 0, {0}},   // within the forward page (rows 2-3)
+        {VK_NEXT, 4, {0}},    {VK_NEXT, 1, {0, 4}},  // beyond it: rows 4-5 loaded, the page's first row shown
         {VK_NEXT, 3, {0, 4}},
     };
     for (const Step& step : steps) {
@@ -673,8 +663,7 @@ TEST_F(TxtViewTest, CtrlPageKeysCrossTheGridsPagesThroughItsPagingRecords)
     }
     // The view names itself, so that the frame tells its paging record from a composite view's context.
     ASSERT_FALSE(host.pageSenders.empty());
-    for (HWND sender : host.pageSenders)
-        EXPECT_EQ(sender, view->m_hWnd);
+    for (HWND sender : host.pageSenders) EXPECT_EQ(sender, view->m_hWnd);
 
     // A record of no list category moves but is not sent: the frame loads nothing.
     host.loadedPages.clear();
@@ -730,7 +719,7 @@ TEST(TextPaneMenus, SubMenusThreeAndSixHoldTheTextCommands)
     ASSERT_NE(menu, nullptr);
     struct Case {
         int position;
-        std::vector<UINT> ids;   // 0: a separator
+        std::vector<UINT> ids;  // 0: a separator
         const char* last;
     };
     const Case cases[] = {
@@ -741,8 +730,7 @@ TEST(TextPaneMenus, SubMenusThreeAndSixHoldTheTextCommands)
         HMENU sub = GetSubMenu(menu, c.position);
         ASSERT_NE(sub, nullptr) << c.position;
         std::vector<UINT> ids;
-        for (int i = 0; i < GetMenuItemCount(sub); ++i)
-            ids.push_back(GetMenuItemID(sub, i));
+        for (int i = 0; i < GetMenuItemCount(sub); ++i) ids.push_back(GetMenuItemID(sub, i));
         EXPECT_EQ(ids, c.ids) << c.position;
         char text[64] = "";
         GetMenuStringA(sub, static_cast<UINT>(GetMenuItemCount(sub) - 1), text, sizeof text, MF_BYPOSITION);

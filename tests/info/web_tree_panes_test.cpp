@@ -74,8 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
     std::string Location() { return static_cast<const char*>(view->GetLocationURL()); }
     BOOL Key(UINT message, WPARAM key)
@@ -124,8 +123,11 @@ TEST_F(WebViewTest, LettersGoToTheWizardUnlessATextInputHasTheFocus)
         bool toWizard;
     };
     using E = info::IWebDocument::Element;
-    const Case cases[] = {{E::kOther, 0, true}, {E::kTextInput, 0, false}, {E::kOther, 2, false},
-                          {E::kMissing, 1, true}, {E::kTextInput, 2, false}};
+    const Case cases[] = {{E::kOther, 0, true},
+                          {E::kTextInput, 0, false},
+                          {E::kOther, 2, false},
+                          {E::kMissing, 1, true},
+                          {E::kTextInput, 2, false}};
     for (const Case& c : cases) {
         host.wizard.clear();
         document.active = c.active;
@@ -247,7 +249,8 @@ TEST_F(TreePaneTest, WebLinksCarryTheCurrentCode)
         std::ofstream ini(host.iniPath, std::ios::binary);
         ini << "[root]\r\ncount=2\r\n[0]\r\ntext0=plain\r\nurl0=http://plain.example/\r\n"
                "text1=stocks\r\nnode1=2\r\n"
-               "[0*1]\r\ntext0=quote\r\nurl0=http://q.example/?c=xxxxxx&d=xxxxxx\r\ntext1=news\r\nurl1=http://n.example/\r\n";
+               "[0*1]\r\ntext0=quote\r\nurl0=http://q.example/?c=xxxxxx&d=xxxxxx\r\ntext1=news\r\nurl1=http://"
+               "n.example/\r\n";
     }
     info::CWebTree pane(host, host);
     ASSERT_TRUE(pane.CreatePane(&parent, 2, CRect(0, 0, 280, 360)));
@@ -297,8 +300,7 @@ bool PumpRelaying(info::CZx2Tree& pane, const std::function<bool()>& condition)
 {
     static const UINT kSendCjzx = ::RegisterWindowMessageA("SendCjzxMessage");
     return PumpUntil(condition, 10000, [&](MSG& msg) {
-        if (msg.message != kSendCjzx)
-            return false;
+        if (msg.message != kSendCjzx) return false;
         pane.SendMessage(info::UM_INFO_TITLES_READY, 0, 0);
         return true;
     });
@@ -311,7 +313,9 @@ std::string ItemText(CTreeCtrl& tree, HTREEITEM item) { return static_cast<const
 TEST_F(TreePaneTest, ColumnsShowTheLibrarysTitles)
 {
     TestInfoHost info;
-    info.nodes = {{1, "要闻", "", ""}, {2, "研究", "http://r.example/", ""}, {101, "国内", "", ""},
+    info.nodes = {{1, "要闻", "", ""},
+                  {2, "研究", "http://r.example/", ""},
+                  {101, "国内", "", ""},
                   {3, "自动", "", "zxtree3.cfg"}};
     INFO_TestSwitch(1, parent.m_hWnd, TestInfoHost::kDay);
     ASSERT_EQ(INFO_Connect(1), 1);
@@ -320,7 +324,8 @@ TEST_F(TreePaneTest, ColumnsShowTheLibrarysTitles)
     ASSERT_TRUE(pane.CreatePane(&parent, 3, CRect(0, 0, 280, 360)));
     EXPECT_EQ(pane.Tree().GetCount(), 0u);  // online: filled once the host is connected
     pane.SendMessage(info::UM_INFO_TREE_REFILL, 0, 0);
-    ASSERT_TRUE(PumpRelaying(pane, [&] { return INFO_TestColumnAsks() - asksBefore == 4 && pane.StoredTitles() == 24; }));
+    ASSERT_TRUE(
+        PumpRelaying(pane, [&] { return INFO_TestColumnAsks() - asksBefore == 4 && pane.StoredTitles() == 24; }));
     // The titles of "要闻" (column 107) and "国内" (column 10107); "研究" has an address, "自动" its list file.
     HTREEITEM top = pane.ItemAt(0);
     HTREEITEM sub = pane.Tree().GetChildItem(top);
@@ -334,8 +339,7 @@ TEST_F(TreePaneTest, ColumnsShowTheLibrarysTitles)
     EXPECT_EQ(static_cast<int>(pane.Tree().GetItemData(title)), info::kTitleDataBase);
     EXPECT_EQ(info::CjzxTitleTable()[0].id, 10701);
     HTREEITEM old = title;
-    for (int i = 0; i < 11; ++i)
-        old = pane.Tree().GetNextSiblingItem(old);
+    for (int i = 0; i < 11; ++i) old = pane.Tree().GetNextSiblingItem(old);
     ASSERT_NE(old, nullptr);
     pane.Tree().GetItemImage(old, image, selected);
     EXPECT_EQ(image, 1);
@@ -353,8 +357,7 @@ TEST_F(TreePaneTest, ColumnsShowTheLibrarysTitles)
 TEST_F(TreePaneTest, ColumnsStopAskingAtThreeHundredFiftyTitles)
 {
     TestInfoHost info;
-    for (int i = 1; i <= 40; ++i)
-        info.nodes.push_back({i, "栏目" + std::to_string(i), "", ""});
+    for (int i = 1; i <= 40; ++i) info.nodes.push_back({i, "栏目" + std::to_string(i), "", ""});
     INFO_TestSwitch(1, parent.m_hWnd, TestInfoHost::kDay);
     ASSERT_EQ(INFO_Connect(1), 1);
     const int asksBefore = INFO_TestColumnAsks();
@@ -376,12 +379,13 @@ TEST(WebPopupTest, AnAdvertPageCentredAtItsSize)
     popup.SetPage({"广告页", "file:///C:/zexw/adv/page.htm", 500, 200});
     RECT window = {};
     std::string caption, location;
-    ModalScript script([](HWND h) { return WindowTextOf(h) == "广告页"; }, [&](HWND h) {
-        ::GetWindowRect(h, &window);
-        caption = WindowTextOf(h);
-        location = static_cast<const char*>(popup.Browser().GetLocationURL());
-        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
-    });
+    ModalScript script([](HWND h) { return WindowTextOf(h) == "广告页"; },
+                       [&](HWND h) {
+                           ::GetWindowRect(h, &window);
+                           caption = WindowTextOf(h);
+                           location = static_cast<const char*>(popup.Browser().GetLocationURL());
+                           ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+                       });
     popup.DoModal();
     ASSERT_TRUE(script.Ran());
     EXPECT_EQ(caption, "广告页");

@@ -48,8 +48,7 @@ TEST(SecureRsa, PublicEncryptThenPrivateDecrypt)
         const int modulusLength = bits / 8;
         for (int length : {1, 16, 32, modulusLength - 11}) {
             std::vector<uint8_t> message(static_cast<size_t>(length));
-            for (int i = 0; i < length; ++i)
-                message[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 5);
+            for (int i = 0; i < length; ++i) message[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 5);
             uint8_t cipher[kRsaMaxLength];
             ASSERT_EQ(modulusLength, rsa.RSAPublicBuf(message.data(), length, cipher, sizeof cipher, &k.pub));
             ASSERT_EQ(length, rsa.RSAPrivateBuf(cipher, modulusLength, &k.priv)) << length;
@@ -87,8 +86,7 @@ TEST(SecureRsa, BadBlocksAreRefused)
     std::memcpy(block, good, 128);
     block[60] ^= 0x40;  // decrypts to noise: no block-type-2 frame
     EXPECT_EQ(-1, rsa.RSAPrivateBuf(block, 128, &k.priv));
-    for (uint8_t b : block)
-        ASSERT_EQ(0, b);
+    for (uint8_t b : block) ASSERT_EQ(0, b);
 
     std::memcpy(block, k.pub.modulus, 128);  // the modulus itself is not below the modulus
     EXPECT_EQ(-1, rsa.RSAPrivateBuf(block, 128, &k.priv));
@@ -116,13 +114,11 @@ TEST(SecureSession, RoundTripInPlaceAndRefusals)
     for (int length : {0, 1, 15, 16, 68, 329}) {
         SCOPED_TRACE(length);
         std::vector<uint8_t> buffer(static_cast<size_t>(length) + TSession::kGrowth);
-        for (int i = 0; i < length; ++i)
-            buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+        for (int i = 0; i < length; ++i) buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
         const int sent = s.EncryptBuf(buffer.data(), length, buffer.data());
         ASSERT_EQ(16 + (length / 16 + 1) * 16, sent);
         ASSERT_EQ(length, s.DecryptBuf(buffer.data(), sent, buffer.data()));
-        for (int i = 0; i < length; ++i)
-            ASSERT_EQ(static_cast<uint8_t>(i), buffer[static_cast<size_t>(i)]);
+        for (int i = 0; i < length; ++i) ASSERT_EQ(static_cast<uint8_t>(i), buffer[static_cast<size_t>(i)]);
     }
 
     // Two encryptions of one text differ (fresh vector); a short or ragged text is refused.

@@ -29,8 +29,7 @@ public:
     bool HasConnection(int kind) override { return connected[kind == 1 ? 1 : 0]; }
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
-        if (refuse)
-            return -1;
+        if (refuse) return -1;
         const uint8_t* bytes = static_cast<const uint8_t*>(body);
         sent.push_back({kind, tag, std::vector<uint8_t>(bytes, bytes + length)});
         return 0;
@@ -46,8 +45,7 @@ public:
         answer = {};
         answer.header.requestCode = requestCode;
         const size_t n = body.size() < kAnswerBodyRoom ? body.size() : kAnswerBodyRoom;
-        if (n)
-            std::memcpy(answer.body, body.data(), n);
+        if (n) std::memcpy(answer.body, body.data(), n);
         answer.bodyLength = static_cast<uint32_t>(n);
         answer.header.unpackedLength = static_cast<uint16_t>(n);
     }
@@ -111,13 +109,12 @@ public:
         SetSessionTable(0, m_sessions[0]);
         SetSessionTable(1, m_sessions[1]);
         ClearHostTimeOfDay();
-        if (!folder.empty())
-            fixture::RemoveFolder(folder);
+        if (!folder.empty()) fixture::RemoveFolder(folder);
     }
     CodecStateGuard(const CodecStateGuard&) = delete;
     CodecStateGuard& operator=(const CodecStateGuard&) = delete;
 
-    const std::string folder;   // ends with a backslash; empty when it could not be made
+    const std::string folder;  // ends with a backslash; empty when it could not be made
 
 private:
     char m_home[260];

@@ -36,8 +36,7 @@ struct Build {
     explicit Build(size_t n = 0) : b(n, 0) {}
     Build& At(size_t at, const void* data, size_t n)
     {
-        if (b.size() < at + n)
-            b.resize(at + n, 0);
+        if (b.size() < at + n) b.resize(at + n, 0);
         std::memcpy(b.data() + at, data, n);
         return *this;
     }
@@ -55,10 +54,7 @@ Bytes ReadFile(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A fresh home and user folder and the process-wide state the parsers set, restored afterwards.
 class CodecRequests : public testing::Test {
@@ -183,7 +179,8 @@ TEST_F(CodecRequests, ThePasswordStaysInNoBuffer)
     const Bytes sent = link.LastBody();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data()) + 15), "secret77");
     const uint8_t* buffer = codec.RequestBuffer();
-    EXPECT_EQ(std::search(buffer, buffer + kRequestBufferBytes, "secret77", "secret77" + 8), buffer + kRequestBufferBytes);
+    EXPECT_EQ(std::search(buffer, buffer + kRequestBufferBytes, "secret77", "secret77" + 8),
+              buffer + kRequestBufferBytes);
 }
 
 Bytes ServerInfoAnswer(uint8_t caps, uint8_t extraCount, bool page)
@@ -191,8 +188,7 @@ Bytes ServerInfoAnswer(uint8_t caps, uint8_t extraCount, bool page)
     Build a(189);
     a.U8(0, 0).U16(1, 2024).U8(3, 7).U8(4, 6).U8(5, 30).U8(6, 14).U8(8, 15);
     const uint16_t sz[6] = {570, 690, 780, 900, 900, 900}, sh[6] = {555, 690, 780, 901, 902, 903};
-    for (int k = 0; k < 6; ++k)
-        a.U16(9 + 2 * k, sz[k]).U16(25 + 2 * k, sh[k]);
+    for (int k = 0; k < 6; ++k) a.U16(9 + 2 * k, sz[k]).U16(25 + 2 * k, sh[k]);
     a.U8(41, 1).I32(42, 20240607).I32(46, 111).I32(50, 20240606).I32(54, 222);
     a.U8(58, caps).U8(59, 1).U8(60, 3).U8(61, 9).U8(63, 44).U8(64, extraCount).U8(65, 1).U8(66, 0);
     a.U8(67, page ? 1 : 0).Text(68, "host text").Text(89, "calc.exe http://127.0.0.1/page");
@@ -215,12 +211,12 @@ TEST_F(CodecRequests, ServerInformationSetsTheDayTheClockAndTheSessions)
     EXPECT_TRUE(LiveState().closedDayFlag);
     EXPECT_EQ(LiveState().hostCapabilities, 0x08u);
     EXPECT_TRUE(LiveState().extQuoteGrant);
-    EXPECT_TRUE(LiveState().marketRightFlags[0] && LiveState().marketRightFlags[1]);   // both follow the grant
-    EXPECT_EQ(shell.reportPeriod, 5);   // no 0x40
+    EXPECT_TRUE(LiveState().marketRightFlags[0] && LiveState().marketRightFlags[1]);  // both follow the grant
+    EXPECT_EQ(shell.reportPeriod, 5);                                                 // no 0x40
     const CHostCodec::ServerInfo& info = codec.GetServerInfo();
     EXPECT_EQ(info.hostSecondOfDay, 14 * 3600 + 30 * 60 + 15);
     EXPECT_EQ(info.infoFlag, 3);
-    EXPECT_EQ(info.infoLength, 0);      // the user setting is off
+    EXPECT_EQ(info.infoLength, 0);  // the user setting is off
     EXPECT_EQ(codec.GetLastNoticeNumber(), 9);
     EXPECT_TRUE(info.perUserNotices);
     EXPECT_STREQ(info.statusText, "host text");
@@ -368,10 +364,10 @@ TEST_F(CodecRequests, CodeTableChunksAreCheckedAgainstTheirRoomAndBody)
     CodeTableEntry out[3] = {};
     EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 3), 3);
     EXPECT_EQ(std::string(out[2].code, 6), "000003");
-    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 2), 2);   // more than announced: the room wins
-    Answer(Build(a.b.size()).U16(0, 4).b);            // announces more than it carries
+    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 2), 2);  // more than announced: the room wins
+    Answer(Build(a.b.size()).U16(0, 4).b);                         // announces more than it carries
     EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 3), -1);
-    Answer(Build(2).U16(0, 0).b);                     // nothing while entries are missing
+    Answer(Build(2).U16(0, 0).b);  // nothing while entries are missing
     EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 3), -1);
     EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 0), 0);
 }
@@ -382,10 +378,11 @@ TEST_F(CodecRequests, NoticeVersionAndNotice)
     int32_t value = 0;
     EXPECT_EQ(codec.ParseNoticeVersion(link.Answer(), &value), 1);
     EXPECT_EQ(value, 99);
-    EXPECT_EQ(codec.ParseNoticeVersion(link.Answer(), &value), 0);   // the same number again
+    EXPECT_EQ(codec.ParseNoticeVersion(link.Answer(), &value), 0);  // the same number again
 
     const std::string title(95, 't');
-    Answer(Build().U8(0, 1).I32(1, 777).U16(5, 95).U16(7, 3).U16(9, 5).Text(11, title.c_str()).Text(106, "abcTEXT!!").b);
+    Answer(
+        Build().U8(0, 1).I32(1, 777).U16(5, 95).U16(7, 3).U16(9, 5).Text(11, title.c_str()).Text(106, "abcTEXT!!").b);
     ASSERT_EQ(codec.ParseNotice(link.Answer()), 1);
     Bytes file = ReadFile(File("urgent.dat"));
     ASSERT_EQ(file.size(), sizeof(UrgentNoticeRecord));
@@ -399,9 +396,10 @@ TEST_F(CodecRequests, NoticeVersionAndNotice)
 
     // Texts longer than their fields, or than the body, leave the file as it was.
     const Bytes before = ReadFile(File("urgent.dat"));
-    for (const Bytes& bad : {Build().U8(0, 1).U16(5, 2).U16(7, 32).U16(9, 1).Append(std::string(40, 's').data(), 40).b,
-                             Build().U8(0, 1).U16(5, 2).U16(7, 1).U16(9, 2050).Append(std::string(2100, 's').data(), 2100).b,
-                             Build().U8(0, 1).U16(5, 20).U16(7, 1).U16(9, 1).Text(11, "short").b}) {
+    for (const Bytes& bad :
+         {Build().U8(0, 1).U16(5, 2).U16(7, 32).U16(9, 1).Append(std::string(40, 's').data(), 40).b,
+          Build().U8(0, 1).U16(5, 2).U16(7, 1).U16(9, 2050).Append(std::string(2100, 's').data(), 2100).b,
+          Build().U8(0, 1).U16(5, 20).U16(7, 1).U16(9, 1).Text(11, "short").b}) {
         Answer(bad);
         EXPECT_EQ(codec.ParseNotice(link.Answer()), 0);
         EXPECT_FALSE(codec.LastError().empty());
@@ -430,7 +428,7 @@ TEST_F(CodecRequests, TheInformationList)
     const CHostCodec::RxxmEntry* list = codec.GetRxxmList();
     EXPECT_STREQ(list[0].name, "Market news");
     EXPECT_STREQ(list[1].name, "A long name of 21");
-    EXPECT_EQ(+list[0].kind, 124);   // kind 5
+    EXPECT_EQ(+list[0].kind, 124);  // kind 5
     EXPECT_EQ(+list[1].kind, 117);
     EXPECT_EQ(+list[2].kind, 124);
     EXPECT_STREQ(list[2].date, "0607");
@@ -442,8 +440,7 @@ TEST_F(CodecRequests, TheInformationList)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 74 + 40 * 2), "0607");
 
     // The list ends at 12 entries in all.
-    for (int round = 0; round < 4; ++round)
-        ASSERT_EQ(codec.SaveRxxmList(link.Answer()), 1);
+    for (int round = 0; round < 4; ++round) ASSERT_EQ(codec.SaveRxxmList(link.Answer()), 1);
     EXPECT_EQ(codec.GetRxxmCount(), CHostCodec::kMaxRxxmEntries);
 
     // A count the body does not hold, and a failed write, leave the file and the list as they were.
@@ -472,8 +469,8 @@ TEST_F(CodecRequests, FileInformationAndPieces)
     uint8_t piece[8];
     EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, sizeof piece), 5);
     EXPECT_STREQ(reinterpret_cast<char*>(piece), "hello");
-    EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, 5), -1);     // no room for the piece and its NUL
-    Answer(Build().U16(0, 9).Text(2, "hello").b);        // announces more than it carries
+    EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, 5), -1);  // no room for the piece and its NUL
+    Answer(Build().U16(0, 9).Text(2, "hello").b);                  // announces more than it carries
     EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, sizeof piece), -1);
     Answer(Build().U16(0, 3).U16(2, 0).Text(4, "abc").b);
     EXPECT_EQ(codec.GetAnswerText4(link.Answer(), piece, sizeof piece), 3);
@@ -485,21 +482,20 @@ TEST_F(CodecRequests, BaseDataLandsInTheRecordsOfItsStocks)
     STOCKRECORD sz[2] = {}, sh[1] = {};
     std::strcpy(sz[0].code, "000001");
     std::strcpy(sz[1].code, "000002");
-    std::strcpy(sh[0].code, "000001");   // the same code in the other market
+    std::strcpy(sh[0].code, "000001");  // the same code in the other market
     uint8_t base[132];
-    for (int i = 0; i < 132; ++i)
-        base[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 132; ++i) base[i] = static_cast<uint8_t>(i + 1);
     Build a;
     a.U16(0, 2);
     a.U8(2, 1).Text(3, "000001").F32(9, 123.5f).At(13, base, 132);
-    a.U8(145, 0).Text(146, "000009").F32(152, 9.0f).At(156, base, 132);   // not in the table
+    a.U8(145, 0).Text(146, "000009").F32(152, 9.0f).At(156, base, 132);  // not in the table
     Answer(a.b);
     EXPECT_EQ(codec.ParseBaseData(link.Answer(), 2, 1, sz, sh), 2);
     const float tradable = sh[0].LTAG, untouched = sz[0].LTAG, prevClose = sh[0].prevClose;
     EXPECT_EQ(tradable, 123.5f);
     EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(&sh[0]) + 80, base, 132), 0);
     EXPECT_EQ(untouched, 0.0f);
-    EXPECT_EQ(prevClose, 0.0f);   // offsets past 211 untouched
+    EXPECT_EQ(prevClose, 0.0f);  // offsets past 211 untouched
 
     STOCKRECORD copy = sz[0];
     Answer(Build(2 + 143).U16(0, 2).U8(2, 0).Text(3, "000001").F32(9, 1.0f).b);
@@ -536,7 +532,8 @@ TEST_F(CodecRequests, CapitalChangesMergeIntoGbbq)
     ASSERT_TRUE(WriteGbbqFile(gbbq.c_str(), {Event(0, "000001", 20200101, 1), Event(0, "000001", 20210101, 2),
                                              Event(1, "600010", 20200505, 3)}));
     const Bytes before = ReadFile(gbbq);
-    Answer(CapitalAnswer({{Event(0, "000001", 20220101, 7)}, {Event(0, "000005", 20230101, 8), Event(0, "000005", 20230202, 9)}}));
+    Answer(CapitalAnswer(
+        {{Event(0, "000001", 20220101, 7)}, {Event(0, "000005", 20230101, 8), Event(0, "000005", 20230202, 9)}}));
     int stocks = 0;
     ASSERT_EQ(codec.MergeCapitalChanges(link.Answer(), &stocks), 1);
     EXPECT_EQ(stocks, 2);
@@ -544,9 +541,9 @@ TEST_F(CodecRequests, CapitalChangesMergeIntoGbbq)
     ASSERT_EQ(ReadGbbqFile(gbbq.c_str(), &events), GbbqRead::Ok);
     ASSERT_EQ(events.size(), 4u);
     const int32_t dates[4] = {events[0].date, events[1].date, events[2].date, events[3].date};
-    EXPECT_EQ(dates[0], 20220101);   // replaced in place
+    EXPECT_EQ(dates[0], 20220101);  // replaced in place
     EXPECT_STREQ(events[1].code, "600010");
-    EXPECT_EQ(dates[2], 20230101);   // a new stock at the end
+    EXPECT_EQ(dates[2], 20230101);  // a new stock at the end
     EXPECT_EQ(dates[3], 20230202);
     // The other stock's record is the same, byte for byte.
     const Bytes after = ReadFile(gbbq);
@@ -584,8 +581,9 @@ TEST_F(CodecRequests, AGbbqOfTheWrongLengthKeepsItsWholeRecords)
     const std::string gbbq = File("gbbq");
     ASSERT_TRUE(WriteGbbqFile(gbbq.c_str(), {Event(1, "600010", 20200505, 3), Event(1, "600011", 20200606, 4)}));
     Bytes file = ReadFile(gbbq);
-    file.resize(file.size() - 10);   // the second record is cut
-    std::ofstream(gbbq, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    file.resize(file.size() - 10);  // the second record is cut
+    std::ofstream(gbbq, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     Answer(CapitalAnswer({{Event(0, "000001", 20220101, 7)}}));
     ASSERT_EQ(codec.MergeCapitalChanges(link.Answer(), nullptr), 1);
     std::vector<CAPITALEVENT> events;
@@ -619,7 +617,6 @@ TEST_F(CodecRequests, AlertCountsAreClampedToTheRoomAndTheBody)
     EXPECT_EQ(codec.ParseServerAlertFormulas(link.Answer(), formulas, 0), 0);
 }
 
-
 // The quote, series and information builders: the layouts with the period setting, the stamped
 // keys, the fixed-size bodies, and the builders that refuse.
 TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
@@ -636,8 +633,10 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
     };
     codec.SetReportPeriodSetting(7);
     const std::vector<Case> cases = {
-        {"1311 quote", 0, [&] { return codec.RequestQuote(kTag, &stock); }, Build(10).U16(0, 1311).U16(2, 1).Text(4, "600010").b},
-        {"1328 quote", 0x08, [&] { return codec.RequestQuote(kTag, &stock); }, Build(10).U16(0, 1328).U16(2, 1).Text(4, "600010").b},
+        {"1311 quote", 0, [&] { return codec.RequestQuote(kTag, &stock); },
+         Build(10).U16(0, 1311).U16(2, 1).Text(4, "600010").b},
+        {"1328 quote", 0x08, [&] { return codec.RequestQuote(kTag, &stock); },
+         Build(10).U16(0, 1328).U16(2, 1).Text(4, "600010").b},
         {"1329 list", 0x08, [&] { return codec.RequestQuoteList(kTag, keys, 2); },
          Build(18).U16(0, 1329).U16(2, 2).Text(5, "000001").U8(11, 1).Text(12, "600010").b},
         {"1314 page", 0, [&] { return codec.RequestSortedPage(kTag, 0, 14, 20, 40, 1); },
@@ -648,8 +647,10 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
          Build(20).U16(0, 1341).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).U16(12, 7).b},
         {"1342 page keys", 0x40, [&] { return codec.RequestPageQuotes(kTag, keys, 2); },
          Build(26).U16(0, 1342).U16(2, 7).U16(10, 2).Text(13, "000001").U8(19, 1).Text(20, "600010").b},
-        {"1343 ranking", 0x40, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
-        {"1205 ranking", 0, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
+        {"1343 ranking", 0x40, [&] { return codec.RequestRanking(kTag, 3, 20); },
+         Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
+        {"1205 ranking", 0, [&] { return codec.RequestRanking(kTag, 3, 20); },
+         Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
         {"4055 big orders", 0, [&] { return codec.RequestBigOrders(kTag, -1); },
          Build(14).U16(0, 4055).I32(2, -1).I32(6, LiveState().bigOrderVolume).b},
         {"1309 minutes", 0, [&] { return codec.RequestMinuteTrend(kTag, &stock, nullptr, nullptr, nullptr, true); },
@@ -667,7 +668,16 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
         {"707 info text", 0, [&] { return codec.RequestStockInfoText(kTag, "600010", 2048, 100, false); },
          Build(14).U16(0, 707).I32(2, 2048).U16(6, 100).Text(8, "600010").b},
         {"720 info search", 0, [&] { return codec.RequestInfoSearch(kTag, "600010", 1, 2, "abc", 3, 4, 5); },
-         Build(104).U16(0, 720).U16(2, 1).Text(4, "600010").U16(10, 2).Text(12, "abc").I32(90, 3).I32(94, 4).U16(98, 5).b},
+         Build(104)
+             .U16(0, 720)
+             .U16(2, 1)
+             .Text(4, "600010")
+             .U16(10, 2)
+             .Text(12, "abc")
+             .I32(90, 3)
+             .I32(94, 4)
+             .U16(98, 5)
+             .b},
         {"1721 harbour", 0, [&] { return codec.RequestInfoHarbourList(kTag, std::string(120, 'n').c_str(), 9); },
          Build(110).U16(0, 1721).I32(2, 9).I32(6, 30000).Text(10, std::string(99, 'n').c_str()).b},
     };
@@ -715,8 +725,7 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
 
     // A tick-by-tick answer is XORed with 0x49 before its count is read.
     Bytes detail = Build(6).U16(0, 0).I32(2, 77).b;
-    for (uint8_t& b : detail)
-        b ^= 0x49;
+    for (uint8_t& b : detail) b ^= 0x49;
     TradeRecord trades[2];
     int32_t value = 0;
     Answer(detail);
@@ -742,7 +751,10 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
     Build ranking(1);
     ranking.U8(0, 1);
     for (int board = 0; board < 9; ++board)
-        ranking.Append("\x01" "582001" "\0\0\0\0\0\0\0\0", 15);
+        ranking.Append("\x01"
+                       "582001"
+                       "\0\0\0\0\0\0\0\0",
+                       15);
     Answer(ranking.b);
     RankingBoard boards[9];
     EXPECT_EQ(codec.ParseRanking(link.Answer(), boards), 9);
@@ -772,7 +784,10 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
 TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
 {
     struct Push : IQuotePush {
-        bool IsLinkedStock(int market, const char* code) override { return market == 1 && std::strcmp(code, "600010") == 0; }
+        bool IsLinkedStock(int market, const char* code) override
+        {
+            return market == 1 && std::strcmp(code, "600010") == 0;
+        }
         void PushQuoteToTrader(const QUOTERECORD& quote) override { pushed.push_back(quote.last); }
         void DropLink() override { ++dropped; }
         std::vector<float> pushed;
@@ -897,8 +912,7 @@ TEST_F(CodecRequests, ServerInformationSessionsThatMakeNoTradingDayAreLeftOut)
         Build answer;
         answer.b = ServerInfoAnswer(0x08, 1, false);
         const uint16_t sz[6] = {555, 690, 780, 901, 902, 903};
-        for (int k = 0; k < 6; ++k)
-            answer.U16(9 + 2 * k, sz[k]).U16(25 + 2 * k, c.sh[k]);
+        for (int k = 0; k < 6; ++k) answer.U16(9 + 2 * k, sz[k]).U16(25 + 2 * k, c.sh[k]);
         Answer(answer.b);
         ASSERT_EQ(codec.ParseServerInfo(link.Answer(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
         SessionTable table;
@@ -921,7 +935,8 @@ TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
     STOCKRECORD stock = {};
     std::strcpy(stock.code, "600010");
     stock.market = 1;
-    const ScopedText<sizeof(LiveState().dataFolder)> keepDataFolder(LiveState().dataFolder, (folder + "vipdoc\\").c_str());
+    const ScopedText<sizeof(LiveState().dataFolder)> keepDataFolder(LiveState().dataFolder,
+                                                                    (folder + "vipdoc\\").c_str());
     const std::string dayFile = GetDayBarPath(&stock);
     for (size_t at = folder.size(); (at = dayFile.find('\\', at)) != std::string::npos; ++at)
         CreateDirectoryA(dayFile.substr(0, at).c_str(), nullptr);
@@ -945,8 +960,7 @@ TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
         std::vector<BARRECORD> bars(16);
         const int n = ReadBarFileTail(dayFile, bars.data(), 16);
         std::vector<int32_t> dates;
-        for (int i = 0; i < n; ++i)
-            dates.push_back(bars[static_cast<size_t>(i)].date);
+        for (int i = 0; i < n; ++i) dates.push_back(bars[static_cast<size_t>(i)].date);
         return dates;
     };
     Answer(answer({dayBar(20240603, 1000), dayBar(20240604, 1010)}));
@@ -961,11 +975,14 @@ TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
         {"one bar out of order",
          {dayBar(20240605, 1000), dayBar(20240607, 1000), dayBar(20240606, 1000), dayBar(20240610, 1000)},
          {20240603, 20240604, 20240605, 20240607}},
-        {"the first bar later than the second", {dayBar(20240612, 1000), dayBar(20240611, 1000)},
+        {"the first bar later than the second",
+         {dayBar(20240612, 1000), dayBar(20240611, 1000)},
          {20240603, 20240604, 20240605, 20240607, 20240612}},
-        {"a month of 74", {dayBar(20240613, 1000), dayBar(20187440, 1000), dayBar(20240614, 1000)},
+        {"a month of 74",
+         {dayBar(20240613, 1000), dayBar(20187440, 1000), dayBar(20240614, 1000)},
          {20240603, 20240604, 20240605, 20240607, 20240612, 20240613}},
-        {"a high below the low first", {dayBar(20240617, 0xFFFFFFF0u), dayBar(20240618, 1000)},
+        {"a high below the low first",
+         {dayBar(20240617, 0xFFFFFFF0u), dayBar(20240618, 1000)},
          {20240603, 20240604, 20240605, 20240607, 20240612, 20240613}},
     };
     for (const auto& c : cases) {

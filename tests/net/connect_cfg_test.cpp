@@ -29,50 +29,44 @@ std::string Profile(const std::string& file, const char* section, const char* ke
 
 std::vector<std::string> Warnings;
 
-void RecordWarning(const char* text)
-{
-    Warnings.push_back(text);
-}
+void RecordWarning(const char* text) { Warnings.push_back(text); }
 
-const char kFullConnect[] =
-    "[USER]\r\nUserName=张三\r\nSavePass=1\r\n"
-    "[HQHOST]\r\nHostNum=2\r\nPrimaryHost=9\r\n"
-    "HostName01=深圳主站\r\nIPAddress01=10.0.0.1\r\nPort01=7709\r\n"
-    "HostName02=上海主站\r\nIPAddress02=quote.example\r\nPort02=7719\r\n"
-    "[DSHOST]\r\nHostNum=1\r\nPrimaryHost=-4\r\nHostName01=扩展\r\nIPAddress01=10.0.0.9\r\n"
-    "[WTHOST]\r\nEXTERNWT=1\r\nKavioDLLWt=2\r\n"
-    "[INFOHOST]\r\nInfo=1\r\n"
-    // One section serves both spellings: the profile functions ignore case.
-    "[UserHost]\r\nIPAddress=10.1.1.1\r\nPort=7716\r\nBakIPAddress=";
+const char kFullConnect[] = "[USER]\r\nUserName=张三\r\nSavePass=1\r\n"
+                            "[HQHOST]\r\nHostNum=2\r\nPrimaryHost=9\r\n"
+                            "HostName01=深圳主站\r\nIPAddress01=10.0.0.1\r\nPort01=7709\r\n"
+                            "HostName02=上海主站\r\nIPAddress02=quote.example\r\nPort02=7719\r\n"
+                            "[DSHOST]\r\nHostNum=1\r\nPrimaryHost=-4\r\nHostName01=扩展\r\nIPAddress01=10.0.0.9\r\n"
+                            "[WTHOST]\r\nEXTERNWT=1\r\nKavioDLLWt=2\r\n"
+                            "[INFOHOST]\r\nInfo=1\r\n"
+                            // One section serves both spellings: the profile functions ignore case.
+                            "[UserHost]\r\nIPAddress=10.1.1.1\r\nPort=7716\r\nBakIPAddress=";
 
 std::string FullConnect()
 {
     std::string text = kFullConnect;
-    text +=
-        "10.1.1.2\r\n"
-        "GuestLogin=0\r\nJyLogin=1\r\nJyLogin_Str=交易帐户名称很长很长很长\r\nDialogRegister=1\r\n"
-        "Web_RegisterURL=http://reg.example/\r\n"
-        "[EXTERN]\r\nWebPageURL0=http://a.example/\r\nWebPageName0=甲\r\n"
-        "WebPageURL1=http://b.example/\r\nWebPageName1=乙\r\n"
-        "WebPageURL3=http://d.example/\r\nWebPageName3=丁\r\nAlongPathFile=along.txt\r\n"
-        "[PROXY]\r\nHasProxy=1\r\nSockType=0\r\nProxyPort=1080\r\nProxyIP=proxy.example\r\n"
-        "ProxyUser=u\r\nProxyPass=p\r\n"
-        "[VUVIVEDU]\r\nHasVuvIvedu=0\r\nbuse=1\r\nIP=relay.example\r\n"
-        "[Other]\r\nPreName=测试\r\nLogoTimeOut=0\r\nUseLocalData=1\r\ndocpath=D:\\行情数据\r\n"
-        "AtOnceDown=1\r\nNoHoist=0\r\nEnableNLB=0\r\nForumURL=\r\nMaxFluxCount=100\r\n"
-        "ShortRefreshHQ=1\r\nUnknownKey=survives\r\n"
-        "[Integrity]\r\nChatAreaNum=3\r\n"
-        "ChatAreaStr01=资讯\r\nAreaType01=1\r\nSwitchRefresh01=1\r\nChatURL01=http://area1.example/\r\n"
-        "URLDataNum01=12\r\n";
+    text += "10.1.1.2\r\n"
+            "GuestLogin=0\r\nJyLogin=1\r\nJyLogin_Str=交易帐户名称很长很长很长\r\nDialogRegister=1\r\n"
+            "Web_RegisterURL=http://reg.example/\r\n"
+            "[EXTERN]\r\nWebPageURL0=http://a.example/\r\nWebPageName0=甲\r\n"
+            "WebPageURL1=http://b.example/\r\nWebPageName1=乙\r\n"
+            "WebPageURL3=http://d.example/\r\nWebPageName3=丁\r\nAlongPathFile=along.txt\r\n"
+            "[PROXY]\r\nHasProxy=1\r\nSockType=0\r\nProxyPort=1080\r\nProxyIP=proxy.example\r\n"
+            "ProxyUser=u\r\nProxyPass=p\r\n"
+            "[VUVIVEDU]\r\nHasVuvIvedu=0\r\nbuse=1\r\nIP=relay.example\r\n"
+            "[Other]\r\nPreName=测试\r\nLogoTimeOut=0\r\nUseLocalData=1\r\ndocpath=D:\\行情数据\r\n"
+            "AtOnceDown=1\r\nNoHoist=0\r\nEnableNLB=0\r\nForumURL=\r\nMaxFluxCount=100\r\n"
+            "ShortRefreshHQ=1\r\nUnknownKey=survives\r\n"
+            "[Integrity]\r\nChatAreaNum=3\r\n"
+            "ChatAreaStr01=资讯\r\nAreaType01=1\r\nSwitchRefresh01=1\r\nChatURL01=http://area1.example/\r\n"
+            "URLDataNum01=12\r\n";
     char line[128];
     for (int k = 1; k <= 12; ++k) {
         std::snprintf(line, sizeof line, "URLDataType_01_%02d=%d\r\nURLDataField_01_%02d=field%d\r\n", k, k, k, k);
         text += line;
     }
-    text +=
-        "ChatAreaStr02=隐藏\r\nAreaType02=2\r\nChatURL02=http://hidden.example/\r\n"
-        "ChatAreaStr03=第三\r\nAreaType03=8\r\nChatURL03=http://area3.example/\r\nSwitchRefresh03=0\r\n"
-        "[VitalBtn]\r\nBtnNum=25\r\nBtnStr01=不读\r\nBtnType01=1\r\n";
+    text += "ChatAreaStr02=隐藏\r\nAreaType02=2\r\nChatURL02=http://hidden.example/\r\n"
+            "ChatAreaStr03=第三\r\nAreaType03=8\r\nChatURL03=http://area3.example/\r\nSwitchRefresh03=0\r\n"
+            "[VitalBtn]\r\nBtnNum=25\r\nBtnStr01=不读\r\nBtnType01=1\r\n";
     return text;
 }
 
@@ -81,15 +75,13 @@ std::string FullMarkets()
     std::string text = "[Market]\r\nMarketNum=100\r\n";
     char line[128];
     for (int i = 1; i <= 70; ++i) {
-        if (i == 5)
-            continue;  // Market05 missing: id 1
+        if (i == 5) continue;  // Market05 missing: id 1
         std::snprintf(line, sizeof line, "Market%02d=%d\r\nMarketName%02d=市场%d\r\n", i, i + 10, i, i);
         text += line;
     }
-    text +=
-        "[GUISet]\r\nGUIMarket01=港股\r\nGUIMarketSet01=33,99,31\r\n"
-        "GUIMarket02=期货\r\nGUIMarketSet02=28,300,29,\r\n"
-        "GUIMarket04=不读\r\nGUIMarketSet04=12\r\n";
+    text += "[GUISet]\r\nGUIMarket01=港股\r\nGUIMarketSet01=33,99,31\r\n"
+            "GUIMarket02=期货\r\nGUIMarketSet02=28,300,29,\r\n"
+            "GUIMarket04=不读\r\nGUIMarketSet04=12\r\n";
     return text;
 }
 
@@ -98,7 +90,9 @@ std::string FullBranches()
     std::string text = "[YYBInfo]\r\nYYBNum=250\r\nPrimaryYYB=3\r\n"
                        "YYBINFO_ID01=0101\r\nYYBINFO_STR01=总部营业部\r\n"
                        "YYBINFO_ID02=0102\r\n"
-                       "YYBINFO_STR03=" + std::string(60, 'b') + "\r\n"
+                       "YYBINFO_STR03=" +
+                       std::string(60, 'b') +
+                       "\r\n"
                        "YYBINFO_ID04=12345678901234\r\n";
     char line[128];
     for (int i = 190; i <= 250; ++i) {
@@ -113,51 +107,44 @@ std::string Snapshot()
 {
     std::ostringstream s;
     const ConnectConfig& c = ConnectCfg;
-    s << c.userName << '|' << c.savePass << '|' << c.externWt << c.kavioDllWt << c.info << '|'
-      << c.userHostAddress << ':' << c.userHostPort << '|' << c.userHostBackupAddress << ':' << c.userHostBackupPort
-      << '|' << c.guestLogin << c.registerLogin << c.jyLogin << c.specIpLogin << '|' << c.guestLoginStr << ','
-      << c.registerLoginStr << ',' << c.jyLoginStr << ',' << c.specIpLoginStr << '|' << c.dialogRegister
-      << c.canDelMySelf << c.miscJyStyle << c.hasAutoRelation << c.hasWebRelation << c.enableUserName
-      << c.onlyWebUser << '|' << c.webRegisterUrl << '|' << c.webUserInfoUrl << '|' << c.hasVuvIvedu << '|'
-      << c.hasUserHost << c.hasCustomPad << c.hasWebInfo << c.autoConnectIn << c.autoLogo << c.everyFirstHost
-      << c.enableNlb << c.nlbOnLogo << c.randSwitch << c.hintSwitch << '|' << c.reConnectNum << '|'
-      << c.logoTimeOut << '|' << c.canUsedConnectEver << c.forbidOtherHost << c.restRightBtn << c.showVersoin
-      << '|' << c.logoAdvert << '|' << c.preName << '|' << c.titleName << '|' << c.versionTitle << '|'
-      << c.sysMark << '|' << c.helpUrl << '|' << c.aboutUrl << '|' << c.emailStr << '|' << c.emailUrl << '|'
-      << c.corp << '|' << c.corpWeb << '|' << c.forumUrl << '|' << c.hoistZip << '|' << c.noHoist
-      << c.whichHoistInfo << c.riskPost << c.hasExDay << c.atOnceDown << c.diffVolMode << c.webKeyGuy
-      << c.useLocalData << '|' << c.dataPath << '|' << c.alwaysMovingInfo << c.vardVersion
-      << c.littleFluxVersion << '|' << c.maxFluxCount << '|' << c.debugMode << '|' << c.otherFileName << '|'
-      << c.shortRefreshHq << c.gpGrade << c.hasPwmc << c.autoConnectPwmc << '|' << c.alongPathFile << '\n';
-    for (const WebPageLink& w : c.webPages)
-        s << "web " << w.url << ' ' << w.name << '\n';
+    s << c.userName << '|' << c.savePass << '|' << c.externWt << c.kavioDllWt << c.info << '|' << c.userHostAddress
+      << ':' << c.userHostPort << '|' << c.userHostBackupAddress << ':' << c.userHostBackupPort << '|' << c.guestLogin
+      << c.registerLogin << c.jyLogin << c.specIpLogin << '|' << c.guestLoginStr << ',' << c.registerLoginStr << ','
+      << c.jyLoginStr << ',' << c.specIpLoginStr << '|' << c.dialogRegister << c.canDelMySelf << c.miscJyStyle
+      << c.hasAutoRelation << c.hasWebRelation << c.enableUserName << c.onlyWebUser << '|' << c.webRegisterUrl << '|'
+      << c.webUserInfoUrl << '|' << c.hasVuvIvedu << '|' << c.hasUserHost << c.hasCustomPad << c.hasWebInfo
+      << c.autoConnectIn << c.autoLogo << c.everyFirstHost << c.enableNlb << c.nlbOnLogo << c.randSwitch << c.hintSwitch
+      << '|' << c.reConnectNum << '|' << c.logoTimeOut << '|' << c.canUsedConnectEver << c.forbidOtherHost
+      << c.restRightBtn << c.showVersoin << '|' << c.logoAdvert << '|' << c.preName << '|' << c.titleName << '|'
+      << c.versionTitle << '|' << c.sysMark << '|' << c.helpUrl << '|' << c.aboutUrl << '|' << c.emailStr << '|'
+      << c.emailUrl << '|' << c.corp << '|' << c.corpWeb << '|' << c.forumUrl << '|' << c.hoistZip << '|' << c.noHoist
+      << c.whichHoistInfo << c.riskPost << c.hasExDay << c.atOnceDown << c.diffVolMode << c.webKeyGuy << c.useLocalData
+      << '|' << c.dataPath << '|' << c.alwaysMovingInfo << c.vardVersion << c.littleFluxVersion << '|' << c.maxFluxCount
+      << '|' << c.debugMode << '|' << c.otherFileName << '|' << c.shortRefreshHq << c.gpGrade << c.hasPwmc
+      << c.autoConnectPwmc << '|' << c.alongPathFile << '\n';
+    for (const WebPageLink& w : c.webPages) s << "web " << w.url << ' ' << w.name << '\n';
     s << "areas " << c.hasAreaType3 << c.hasAreaType8 << c.hasAreaType9 << '\n';
     for (const InfoArea& a : c.infoAreas) {
         s << "area " << a.name << ' ' << int(a.type) << ' ' << int(a.switchRefresh) << ' ' << a.url;
-        for (const UrlDataItem& i : a.items)
-            s << ' ' << int(i.type) << '=' << i.field;
+        for (const UrlDataItem& i : a.items) s << ' ' << int(i.type) << '=' << i.field;
         s << '\n';
     }
     for (const VitalButton& b : c.vitalButtons)
         s << "button " << b.caption << ' ' << int(b.type) << ' ' << b.execFile << ' ' << b.commandId << '\n';
     s << "markets " << ExtMarkets.count;
-    for (const ExtMarket& m : ExtMarkets.markets)
-        s << ' ' << int(m.id) << '=' << m.name;
+    for (const ExtMarket& m : ExtMarkets.markets) s << ' ' << int(m.id) << '=' << m.name;
     s << '\n';
     for (const MarketGroup& g : ExtMarkets.groups) {
         s << "group " << g.name;
-        for (uint8_t id : g.ids)
-            s << ' ' << int(id);
+        for (uint8_t id : g.ids) s << ' ' << int(id);
         s << '\n';
     }
     s << "branches " << BranchList.primary;
-    for (const BranchEntry& b : BranchList.entries)
-        s << ' ' << b.id << '=' << b.name;
+    for (const BranchEntry& b : BranchList.entries) s << ' ' << b.id << '=' << b.name;
     s << '\n';
     for (const HostTable* t : {&QuoteHostTable, &ExtHostTable}) {
         s << "hosts " << t->HostNum << ' ' << t->PrimaryHost;
-        for (int i = 0; i < t->HostNum; ++i)
-            s << ' ' << t->HostName[i] << '@' << t->IPAddress[i] << ':' << t->Port[i];
+        for (int i = 0; i < t->HostNum; ++i) s << ' ' << t->HostName[i] << '@' << t->IPAddress[i] << ':' << t->Port[i];
         s << '\n';
     }
     const ProxySettings& p = CurrentProxySettings;
@@ -340,8 +327,7 @@ TEST_F(ConnectCfgTest, SparseConfigurationUsesDefaultsAndWarnsOnce)
 
     EXPECT_EQ(ExtMarkets.count, 9);
     std::vector<int> ids;
-    for (const ExtMarket& m : ExtMarkets.markets)
-        ids.push_back(m.id);
+    for (const ExtMarket& m : ExtMarkets.markets) ids.push_back(m.id);
     EXPECT_EQ(ids, (std::vector<int>{12, 33, 31, 32, 27, 28, 29, 30, 47}));
     ASSERT_EQ(ExtMarkets.groups.size(), 3u);
     EXPECT_EQ(ExtMarkets.groups[0].ids, (std::vector<uint8_t>{33, 31, 32, 27}));
@@ -394,8 +380,7 @@ TEST_F(ConnectCfgTest, AssistAreaCountsAndKinds)
         WriteText(ConfigPaths.HomeFile("connect.cfg"), text);
         LoadAll();
         std::vector<int> read;
-        for (const InfoArea& area : ConnectCfg.infoAreas)
-            read.push_back(area.type);
+        for (const InfoArea& area : ConnectCfg.infoAreas) read.push_back(area.type);
         EXPECT_EQ(read, c.read) << c.count << " " << c.kinds;
         EXPECT_EQ(ConnectCfg.hasAreaType9, c.trading) << c.count << " " << c.kinds;
         if (!read.empty()) {

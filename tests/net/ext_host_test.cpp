@@ -46,8 +46,7 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case UM_SERVER_ANSWER:
-        if (TheAnswerHandler && *TheAnswerHandler)
-            (*TheAnswerHandler)(*AnswerFromParam(lParam));
+        if (TheAnswerHandler && *TheAnswerHandler) (*TheAnswerHandler)(*AnswerFromParam(lParam));
         return 0;
     case UM_CONNECTED:
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
@@ -56,15 +55,11 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         else
             ++ConnectFailures;
         return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
-bool SameBytes(const void* a, const void* b, size_t n)
-{
-    return std::memcmp(a, b, n) == 0;
-}
+bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
 class ExtHostLive : public testing::Test {
 protected:
@@ -120,8 +115,7 @@ protected:
         g_StockData = keepTable;
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
-        if (window)
-            DestroyWindow(window);
+        if (window) DestroyWindow(window);
         window = nullptr;
         TheAnswerHandler = nullptr;
         LiveState().extMarketSwitch = false;
@@ -138,10 +132,9 @@ protected:
     {
         bool answered = false;
         handler = [&](const HostAnswer& answer) {
-            if (answer.kind != kExtMarketHost || answer.header.answerType != answerType)
-                return;
+            if (answer.kind != kExtMarketHost || answer.header.answerType != answerType) return;
             current = &answer;
-            codec->StoreQuotes(answer);   // as the main frame does before anyone parses
+            codec->StoreQuotes(answer);  // as the main frame does before anyone parses
             parse();
             current = nullptr;
             answered = true;
@@ -155,18 +148,22 @@ protected:
     void LoginAndDownload()
     {
         // The login writes the three files afresh.
-        for (const char* name : {"market.inf", "codelist.inf", "timerset.inf"})
-            DeleteFileA(folder.Path(name).c_str());
+        for (const char* name : {"market.inf", "codelist.inf", "timerset.inf"}) DeleteFileA(folder.Path(name).c_str());
         int loggedIn = -1;
         char text[128];
-        Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "演示", "pw", 1, 2, 3); },
-                 [&] { loggedIn = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
+        Exchange(
+            101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "演示", "pw", 1, 2, 3); },
+            [&] { loggedIn = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
         ASSERT_EQ(loggedIn, 1) << text;
         int saved = -1;
-        Exchange(105, [&](const RequestTag& tag) { return codec->RequestExtMarkets(tag); }, [&] { saved = codec->SaveExtMarkets(Answer()); });
+        Exchange(
+            105, [&](const RequestTag& tag) { return codec->RequestExtMarkets(tag); },
+            [&] { saved = codec->SaveExtMarkets(Answer()); });
         ASSERT_EQ(saved, 1) << codec->LastError();
         ExtServerInfo info = {};
-        Exchange(102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); }, [&] { codec->GetExtServerInfo(Answer(), &info); });
+        Exchange(
+            102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); },
+            [&] { codec->GetExtServerInfo(Answer(), &info); });
         LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
         ASSERT_TRUE(LiveExtSide().reloadCodeList);
@@ -175,18 +172,19 @@ protected:
         for (int32_t start = 0;; start += 200) {
             std::vector<CODELISTRECORD> rows(200);
             int n = 0;
-            Exchange(103, [&](const RequestTag& tag) { return codec->RequestExtTable9205(tag, start, 200); },
-                     [&] { n = codec->GetExtTable64(Answer(), rows.data(), 200); });
+            Exchange(
+                103, [&](const RequestTag& tag) { return codec->RequestExtTable9205(tag, start, 200); },
+                [&] { n = codec->GetExtTable64(Answer(), rows.data(), 200); });
             if (n > 0) {
                 ASSERT_EQ(AppendCodeList(n, rows.data()), 1);
             }
-            if (n < 200)
-                break;
+            if (n < 200) break;
         }
         std::vector<SESSIONRECORD> sessions(200);
         int n = 0;
-        Exchange(104, [&](const RequestTag& tag) { return codec->RequestExtTable9202(tag, 0, 200); },
-                 [&] { n = codec->GetExtTable18(Answer(), sessions.data(), 200); });
+        Exchange(
+            104, [&](const RequestTag& tag) { return codec->RequestExtTable9202(tag, 0, 200); },
+            [&] { n = codec->GetExtTable18(Answer(), sessions.data(), 200); });
         ASSERT_GT(n, 0);
         ASSERT_EQ(AppendSessionRecords(n, sessions.data()), 1);
 
@@ -247,10 +245,8 @@ TEST_F(ExtHostLive, LoginWritesTheTablesThatTheStockTableLoads)
         EXPECT_EQ(FindExtStock(*table, s->market, s->code), s);
         ++perMarket[s->market];
     }
-    for (int market : {31, 28, 47, 12})
-        EXPECT_EQ(perMarket[market], 50) << market;
-    for (int market : {32, 33, 38, 44})
-        EXPECT_EQ(perMarket[market], fixture::kMoreInstruments) << market;
+    for (int market : {31, 28, 47, 12}) EXPECT_EQ(perMarket[market], 50) << market;
+    for (int market : {32, 33, 38, 44}) EXPECT_EQ(perMarket[market], fixture::kMoreInstruments) << market;
     // The markets after the first four: their class as the market table gives it to their stocks.
     const struct {
         int market, klass;
@@ -258,8 +254,7 @@ TEST_F(ExtHostLive, LoginWritesTheTablesThatTheStockTableLoads)
     for (const auto& c : classes) {
         const ExtInstrument* first = nullptr;
         for (const ExtInstrument& in : instruments)
-            if (!first && in.row.marketId == c.market)
-                first = &in;
+            if (!first && in.row.marketId == c.market) first = &in;
         ASSERT_NE(first, nullptr) << c.market;
         EXPECT_EQ(StockOf(*first)->klass, c.klass) << c.market;
     }
@@ -272,8 +267,8 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
 {
     LoginAndDownload();
     const auto& instruments = host->Instruments();
-    const ExtInstrument& future = instruments[60];    // market 28, with the extension
-    const ExtInstrument& fund = instruments[160];     // market 12, without
+    const ExtInstrument& future = instruments[60];  // market 28, with the extension
+    const ExtInstrument& fund = instruments[160];   // market 12, without
     ASSERT_EQ(future.row.marketId, 28);
     ASSERT_EQ(fund.row.marketId, 12);
 
@@ -284,8 +279,9 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
         QUOTERECORD q = {};
         DSQUOTEEXT e = {};
         STOCKKEY key = {};
-        Exchange(50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
-                 [&] { EXPECT_EQ(codec->ParseExtQuote(Answer(), &q, &e, &key), 1); });
+        Exchange(
+            50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
+            [&] { EXPECT_EQ(codec->ParseExtQuote(Answer(), &q, &e, &key), 1); });
         EXPECT_STREQ(key.code, in->row.code);
         EXPECT_TRUE(SameBytes(&q, &in->quote.quote, 146));
         EXPECT_TRUE(SameBytes(&e, &in->quote.ext, sizeof e));
@@ -299,23 +295,24 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
 
     // A quote list with a key the host does not know: the others are stored all the same.
     std::vector<STOCKKEY> keys(5);
-    for (int i = 0; i < 5; ++i)
-        MakeExtKey(instruments[i * 30].row.marketId, instruments[i * 30].row.code, &keys[i]);
+    for (int i = 0; i < 5; ++i) MakeExtKey(instruments[i * 30].row.marketId, instruments[i * 30].row.code, &keys[i]);
     MakeExtKey(28, "NOSUCH", &keys[2]);
     std::vector<STOCKKEY> got(3);
     int copied = -1;
-    Exchange(51, [&](const RequestTag& tag) { return codec->RequestExtQuoteList(tag, keys.data(), 5); },
-             [&] { copied = codec->ParseExtQuoteList(Answer(), got.data(), 3); });
-    EXPECT_EQ(copied, 3);   // four came, the caller has room for three keys
+    Exchange(
+        51, [&](const RequestTag& tag) { return codec->RequestExtQuoteList(tag, keys.data(), 5); },
+        [&] { copied = codec->ParseExtQuoteList(Answer(), got.data(), 3); });
+    EXPECT_EQ(copied, 3);  // four came, the caller has room for three keys
     EXPECT_STREQ(got[2].code, instruments[90].row.code);
     QUOTERECORD stored = {};
     ASSERT_EQ(GetExtQuote(*table, StockOf(instruments[120]), &stored), 1);
-    EXPECT_TRUE(SameBytes(&stored, &instruments[120].quote.quote, 146));   // the fourth entry
+    EXPECT_TRUE(SameBytes(&stored, &instruments[120].quote.quote, 146));  // the fourth entry
 
     // A page of market 28 in code order.
     std::vector<STOCKKEY> page(40);
-    Exchange(52, [&](const RequestTag& tag) { return codec->RequestExtSortedPage(tag, 28, 0, 10, 20, 0); },
-             [&] { copied = codec->ParseExtQuoteList(Answer(), page.data(), 40); });
+    Exchange(
+        52, [&](const RequestTag& tag) { return codec->RequestExtSortedPage(tag, 28, 0, 10, 20, 0); },
+        [&] { copied = codec->ParseExtQuoteList(Answer(), page.data(), 40); });
     ASSERT_EQ(copied, 20);
     EXPECT_STREQ(page[0].code, instruments[50 + 10].row.code);
     EXPECT_STREQ(page[19].code, instruments[50 + 29].row.code);
@@ -323,26 +320,30 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     STOCKRECORD* stock = StockOf(future);
     std::vector<TickRecord> ticks(200);
     int n = -1;
-    Exchange(53, [&](const RequestTag& tag) { return codec->RequestExtTicks(tag, stock, 0, 50); },
-             [&] { n = codec->ParseExtTicks(Answer(), ticks.data(), 200); });
+    Exchange(
+        53, [&](const RequestTag& tag) { return codec->RequestExtTicks(tag, stock, 0, 50); },
+        [&] { n = codec->ParseExtTicks(Answer(), ticks.data(), 200); });
     ASSERT_EQ(n, 50);
     EXPECT_TRUE(SameBytes(ticks.data(), future.ticks.data() + future.ticks.size() - 50, 50 * sizeof(TickRecord)));
 
     std::vector<MinutePoint> minutes(1500);
-    Exchange(54, [&](const RequestTag& tag) { return codec->RequestExtMinuteTrend(tag, stock); },
-             [&] { n = codec->ParseExtMinuteTrend(Answer(), minutes.data(), 1500); });
+    Exchange(
+        54, [&](const RequestTag& tag) { return codec->RequestExtMinuteTrend(tag, stock); },
+        [&] { n = codec->ParseExtMinuteTrend(Answer(), minutes.data(), 1500); });
     ASSERT_EQ(n, static_cast<int>(future.minutes.size()));
     EXPECT_TRUE(SameBytes(minutes.data(), future.minutes.data(), future.minutes.size() * sizeof(MinutePoint)));
 
     std::vector<PriceRow> rows(100);
-    Exchange(55, [&](const RequestTag& tag) { return codec->RequestExtPriceTable(tag, stock); },
-             [&] { n = codec->ParseExtPriceTable(Answer(), rows.data(), 100); });
+    Exchange(
+        55, [&](const RequestTag& tag) { return codec->RequestExtPriceTable(tag, stock); },
+        [&] { n = codec->ParseExtPriceTable(Answer(), rows.data(), 100); });
     ASSERT_EQ(n, static_cast<int>(future.priceRows.size()));
     EXPECT_TRUE(SameBytes(rows.data(), future.priceRows.data(), future.priceRows.size() * sizeof(PriceRow)));
 
     std::vector<ExtBrokerEntry> brokers(4);
-    Exchange(56, [&](const RequestTag& tag) { return codec->RequestExtBrokerQueue(tag, stock, 1, 4); },
-             [&] { n = codec->ParseExtBrokerQueue(Answer(), brokers.data(), 4); });
+    Exchange(
+        56, [&](const RequestTag& tag) { return codec->RequestExtBrokerQueue(tag, stock, 1, 4); },
+        [&] { n = codec->ParseExtBrokerQueue(Answer(), brokers.data(), 4); });
     ASSERT_EQ(n, 4);
     EXPECT_TRUE(SameBytes(brokers.data(), future.brokers.data(), 4 * sizeof(ExtBrokerEntry)));
 
@@ -350,8 +351,9 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     // an earlier day than today, so all of them).
     LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> bars(400);
-    Exchange(57, [&](const RequestTag& tag) { return codec->RequestExtBars(tag, stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
-             [&] { n = codec->ParseExtBars(Answer(), stock, bars.data(), 400, 4, 0); });
+    Exchange(
+        57, [&](const RequestTag& tag) { return codec->RequestExtBars(tag, stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
+        [&] { n = codec->ParseExtBars(Answer(), stock, bars.data(), 400, 4, 0); });
     ASSERT_EQ(n, 280);
     EXPECT_TRUE(SameBytes(bars.data(), future.dayBars.data() + future.dayBars.size() - 280, 280 * sizeof(BARRECORD)));
     EXPECT_EQ(GetBarFileCount(GetDayBarPath(stock)), 280);
@@ -362,14 +364,16 @@ TEST_F(ExtHostLive, RefusedLoginGivesTheHostsText)
 {
     int result = -1;
     char text[64];
-    Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
-             [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
+    Exchange(
+        101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
+        [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(text, quotehost::kExtRefusalText);
     // A text longer than the caller's room is cut to it.
     char small[5];
-    Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
-             [&] { result = codec->ParseExtMarketLogin(Answer(), small, sizeof small); });
+    Exchange(
+        101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
+        [&] { result = codec->ParseExtMarketLogin(Answer(), small, sizeof small); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::strlen(small), 4u);
 }
@@ -380,8 +384,7 @@ TEST_F(ExtHostLive, WarrantFiguresComeBackAsServed)
     LoginAndDownload();
     const ExtInstrument* warrant = nullptr;
     for (const ExtInstrument& in : host->Instruments())
-        if (!warrant && in.row.marketId == 33)
-            warrant = &in;
+        if (!warrant && in.row.marketId == 33) warrant = &in;
     ASSERT_NE(warrant, nullptr);
     ASSERT_TRUE(warrant->quote.hasExt);
     STOCKRECORD* stock = StockOf(*warrant);
@@ -389,8 +392,9 @@ TEST_F(ExtHostLive, WarrantFiguresComeBackAsServed)
     QUOTERECORD q = {};
     DSQUOTEEXT e = {};
     STOCKKEY key = {};
-    Exchange(50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
-             [&] { EXPECT_EQ(codec->ParseExtQuote(Answer(), &q, &e, &key), 1); });
+    Exchange(
+        50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
+        [&] { EXPECT_EQ(codec->ParseExtQuote(Answer(), &q, &e, &key), 1); });
     EXPECT_STREQ(key.code, warrant->row.code);
     const DSQUOTEEXT& served = warrant->quote.ext;
     EXPECT_TRUE(SameBytes(&e, &served, sizeof e));
@@ -399,9 +403,9 @@ TEST_F(ExtHostLive, WarrantFiguresComeBackAsServed)
     EXPECT_GT(e.referencePrice, 0.0f);
     EXPECT_GT(e.referenceVolume, 0.0f);
     EXPECT_GT(e.value12.marketValue, 0.0f);
-    EXPECT_GT(e.value32.figures[1], 0.0f);   // gearing
-    EXPECT_GT(e.value32.figures[2], 0.0f);   // strike
-    EXPECT_GT(e.value32.figures[3], 0.0f);   // conversion ratio
+    EXPECT_GT(e.value32.figures[1], 0.0f);  // gearing
+    EXPECT_GT(e.value32.figures[2], 0.0f);  // strike
+    EXPECT_GT(e.value32.figures[3], 0.0f);  // conversion ratio
     EXPECT_EQ(std::string(e.expiry), std::to_string(ExtHostOptions().lastBarDate + 10000));
 }
 
@@ -414,8 +418,9 @@ TEST_F(ExtHostLive, TheLoginAnswerCarriesTheEditionTheHostIsGiven)
         Start(options);
         int result = -1;
         char text[64];
-        Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
-                 [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
+        Exchange(
+            101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
+            [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
         ASSERT_EQ(result, 1) << text;
         EXPECT_EQ(codec->GetExtHostEdition(), edition);
         EXPECT_EQ(codec->GetExtHostMessage(), options.message);
@@ -453,8 +458,9 @@ TEST_F(ExtHostLive, TheLoginSetsTheExtendedClockWithinAnHour)
         int result = -1;
         char text[64];
         SetExtHostOffset(1234);
-        Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
-                 [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
+        Exchange(
+            101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
+            [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
         ASSERT_EQ(result, 1);
         EXPECT_NEAR(ExtClockLead(), c.expected, 2);
     }
@@ -539,7 +545,7 @@ TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
         b.volume = 10;
         bars.push_back(b);
     }
-    bars[3].open = 0;   // no price: never a record of its own, never one dated 0
+    bars[3].open = 0;  // no price: never a record of its own, never one dated 0
     LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> out(10);
     link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
@@ -589,14 +595,27 @@ TEST_F(ExtParsers, DayBarsWithADamagedDateOrOutOfOrderEndTheBatch)
         std::vector<int32_t> file;
     } cases[] = {
         {"in order", {bar(20240603, 3000), bar(20240604, 3001)}, 2, {20240603, 20240604}},
-        {"a month of 74", {bar(20240605, 3000), bar(20187440, 3000), bar(20240606, 3000)}, 1,
+        {"a month of 74",
+         {bar(20240605, 3000), bar(20187440, 3000), bar(20240606, 3000)},
+         1,
          {20240603, 20240604, 20240605}},
-        {"out of order", {bar(20240606, 3000), bar(20240603, 3000), bar(20240605, 3000)}, 1,
+        {"out of order",
+         {bar(20240606, 3000), bar(20240603, 3000), bar(20240605, 3000)},
+         1,
          {20240603, 20240604, 20240605, 20240606}},
-        {"a date twice", {bar(20240604, 3002), bar(20240604, 3003), bar(20240605, 3000)}, 1,
+        {"a date twice",
+         {bar(20240604, 3002), bar(20240604, 3003), bar(20240605, 3000)},
+         1,
          {20240603, 20240604, 20240605, 20240606}},
-        {"a high below the low first", {[&] { BARRECORD b = bar(20240605, 3000); b.high = 2900; return b; }(),
-                                        bar(20240606, 3000)}, 0, {20240603, 20240604, 20240605, 20240606}},
+        {"a high below the low first",
+         {[&] {
+              BARRECORD b = bar(20240605, 3000);
+              b.high = 2900;
+              return b;
+          }(),
+          bar(20240606, 3000)},
+         0,
+         {20240603, 20240604, 20240605, 20240606}},
     };
     LiveState().dayWriteDisk = true;
     for (const auto& c : cases) {
@@ -609,8 +628,7 @@ TEST_F(ExtParsers, DayBarsWithADamagedDateOrOutOfOrderEndTheBatch)
         std::vector<BARRECORD> file(10);
         const int n = ReadBarFileTail(GetDayBarPath(stock), file.data(), 10);
         std::vector<int32_t> dates;
-        for (int i = 0; i < n; ++i)
-            dates.push_back(file[static_cast<size_t>(i)].date);
+        for (int i = 0; i < n; ++i) dates.push_back(file[static_cast<size_t>(i)].date);
         EXPECT_EQ(dates, c.file);
     }
 }

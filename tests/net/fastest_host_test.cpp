@@ -41,8 +41,7 @@ TEST(ChooseFastestHost, TimeFirstThenLoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool finished[kMaxHosts] = {};
-        for (size_t i = 0; i < c.finished.size(); ++i)
-            finished[i] = c.finished[i];
+        for (size_t i = 0; i < c.finished.size(); ++i) finished[i] = c.finished[i];
         EXPECT_EQ(ChooseFastestHost(c.results.data(), finished, static_cast<int>(c.results.size())), c.chosen);
     }
     EXPECT_EQ(ProbeLoad(ProbeResult{5, 0, 0}), 99999999);
@@ -103,8 +102,7 @@ TEST_F(Probe, TheFastestOfFourDelayedHostsIsChosen)
 {
     std::vector<std::unique_ptr<CQuoteHost>> running;
     // Delays far apart, so a loaded machine cannot reorder them.
-    for (DWORD delay : {1200u, 40u, 800u, 8000u})
-        running.push_back(StartHost(delay));
+    for (DWORD delay : {1200u, 40u, 800u, 8000u}) running.push_back(StartHost(delay));
     EXPECT_EQ(FindFastestHost(hosts, NoProxy()), 1);
     // Two of four probes ending are enough: the slowest host is not waited for (its result is still unread).
     EXPECT_EQ(ProbeResults[1].loadCount, 100);
@@ -120,8 +118,8 @@ TEST_F(Probe, TheFastestOfFourDelayedHostsIsChosen)
 TEST_F(Probe, UnbelievableLoadsAndDeadHostsAreSkipped)
 {
     auto overloaded = StartHost(10, 8001);
-    auto empty = StartHost(10, 5, 0);       // reports no capacity
-    auto fine = StartHost(1000, 400, 1000);   // far behind the others, so a loaded machine cannot reorder them
+    auto empty = StartHost(10, 5, 0);        // reports no capacity
+    auto fine = StartHost(1000, 400, 1000);  // far behind the others, so a loaded machine cannot reorder them
     // Host 1 is fastest among the valid ones (the overloaded one is invalid) despite its missing
     // capacity; nothing divides by it.
     EXPECT_EQ(FindFastestHost(hosts, NoProxy()), 1);

@@ -60,8 +60,7 @@ TEST(HostCodec, OnlyAWebAddressInAHostTextBecomesALink)
         {"http:// nothing", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FindWebLink(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(FindWebLink(c.first), c.second) << c.first;
     EXPECT_EQ(FindWebLink(nullptr), "");
 }
 

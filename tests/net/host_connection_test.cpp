@@ -35,8 +35,8 @@ using quotehost::CQuoteHost;
 using quotehost::CTestProxy;
 using quotehost::ProxyKind;
 
-const uint16_t kEchoCode = 0x0BEE;     // answered with its sequence number and a marker inside
-const uint16_t kRefuseCode = 0x0BAD;   // answered with the host's refusal text
+const uint16_t kEchoCode = 0x0BEE;    // answered with its sequence number and a marker inside
+const uint16_t kRefuseCode = 0x0BAD;  // answered with the host's refusal text
 
 struct Answer {
     int kind;
@@ -49,18 +49,17 @@ struct Answer {
 struct Seen {
     std::vector<Answer> answers;
     std::vector<std::string> hostErrors;
-    std::vector<std::pair<UINT, LPARAM>> events;   // every other connection message
+    std::vector<std::pair<UINT, LPARAM>> events;  // every other connection message
     std::vector<WPARAM> connectResults;
-    int completed = 0;       // connects completed by the window (handshake and threads)
+    int completed = 0;  // connects completed by the window (handshake and threads)
     int failed = 0;
-    bool pageAnswers = true; // the window lets the parked page request go out like the quote table
+    bool pageAnswers = true;  // the window lets the parked page request go out like the quote table
     std::function<void()> onAnswer;
 
     int Count(UINT message, LPARAM lParam) const
     {
         int n = 0;
-        for (const auto& e : events)
-            n += e.first == message && e.second == lParam;
+        for (const auto& e : events) n += e.first == message && e.second == lParam;
         return n;
     }
 };
@@ -77,13 +76,10 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                                 std::string(reinterpret_cast<const char*>(buffer.body), buffer.length)});
         if (seen.pageAnswers && GetRequestClass(buffer.header.answerType) == REQUEST_COALESCED)
             HostConnections[wParam]->Queue().OnPageAnswer(buffer.header.priority);
-        if (seen.onAnswer)
-            seen.onAnswer();
+        if (seen.onAnswer) seen.onAnswer();
         return 0;
     }
-    case UM_DS_ERROR:
-        seen.hostErrors.push_back(reinterpret_cast<const char*>(lParam));
-        return 0;
+    case UM_DS_ERROR: seen.hostErrors.push_back(reinterpret_cast<const char*>(lParam)); return 0;
     case UM_CONNECTED:
         seen.connectResults.push_back(wParam);
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
@@ -96,20 +92,14 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case UM_CONN_CLOSED:
     case UM_START_RECONNECT_TIMER:
     case UM_LOGIN_ENABLE:
-    case UM_CONNECT_FAILED:
-        seen.events.push_back({message, lParam});
-        return 0;
-    case WM_COMMAND:
-        seen.events.push_back({WM_COMMAND, static_cast<LPARAM>(wParam)});
-        return 0;
+    case UM_CONNECT_FAILED: seen.events.push_back({message, lParam}); return 0;
+    case WM_COMMAND: seen.events.push_back({WM_COMMAND, static_cast<LPARAM>(wParam)}); return 0;
     case WM_TIMER:
         // The main frame's 100 ms timer.
         for (CHostConnection* connection : HostConnections)
-            if (connection)
-                connection->OnIdleTick();
+            if (connection) connection->OnIdleTick();
         return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -255,10 +245,9 @@ TEST_F(HostConnectionTest, AnswersReachTheWindowInOrder)
         seen.answers.clear();
         Switch([&](quotehost::Switches& s) { s.compress = compress; });
         ConnectAndWait();
-        EXPECT_EQ(connection->Connect(), 1);   // connected already: nothing changes
+        EXPECT_EQ(connection->Connect(), 1);  // connected already: nothing changes
         // Queued requests go one at a time; direct ones at once, between them.
-        for (uint16_t i = 1; i <= 12; ++i)
-            ASSERT_EQ(Send(MakeUnitAnswerType(0, i), kEchoCode, 1, i), 0);
+        for (uint16_t i = 1; i <= 12; ++i) ASSERT_EQ(Send(MakeUnitAnswerType(0, i), kEchoCode, 1, i), 0);
         ASSERT_EQ(Send(100, kEchoCode, 1, 100), 0);
         ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 13; }));
         std::vector<uint16_t> queuedOrder;
@@ -266,8 +255,7 @@ TEST_F(HostConnectionTest, AnswersReachTheWindowInOrder)
             EXPECT_EQ(a.kind, kQuoteHost);
             ASSERT_EQ(a.body.size(), 2000 + 4 + a.body.find('\xB1'));
             EXPECT_EQ(a.body.compare(a.body.find('\xB1'), 4, std::string("\xB1\xCB\x74\x00", 4)), 0);
-            if (a.answerType >= 256)
-                queuedOrder.push_back(a.requestId);
+            if (a.answerType >= 256) queuedOrder.push_back(a.requestId);
         }
         EXPECT_EQ(queuedOrder, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         EXPECT_EQ(connection->GetQueueLength(), 0);
@@ -290,8 +278,7 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
 
     // Direct requests: 8 in flight, the ninth refused, a forced page request refused while no
     // answer has come.
-    for (uint16_t i = 0; i < 8; ++i)
-        ASSERT_EQ(Send(static_cast<uint16_t>(100 + i), kEchoCode), 0);
+    for (uint16_t i = 0; i < 8; ++i) ASSERT_EQ(Send(static_cast<uint16_t>(100 + i), kEchoCode), 0);
     EXPECT_EQ(queue.GetOutstanding(), 8);
     EXPECT_EQ(Send(120, kEchoCode), -1);
     EXPECT_EQ(Send(kPageRefreshAnswerType, 1, 2), -1);
@@ -323,8 +310,7 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
     Switch([](quotehost::Switches& s) { s.delayMs = 500; });
     seen.answers.clear();
     const int requestsBefore = host->RequestCount();
-    for (uint16_t i = 0; i < 3; ++i)
-        ASSERT_EQ(Send(300, kEchoCode), 0);
+    for (uint16_t i = 0; i < 3; ++i) ASSERT_EQ(Send(300, kEchoCode), 0);
     ASSERT_TRUE(PumpUntil([&] { return host->RequestCount() == requestsBefore + 1; }));
     Pump(80);
     EXPECT_EQ(host->RequestCount(), requestsBefore + 1);
@@ -339,8 +325,7 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
     Switch([](quotehost::Switches& s) { s.delayMs = 2000; });
     ASSERT_EQ(Send(300, kEchoCode), 0);
     ASSERT_TRUE(PumpUntil([&] { return connection->GetQueueLength() == 0; }));
-    for (int i = 0; i < 128; ++i)
-        ASSERT_EQ(Send(300, kEchoCode), 0);
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(Send(300, kEchoCode), 0);
     EXPECT_EQ(Send(300, kEchoCode), -1);
     EXPECT_EQ(connection->GetQueueLength(), 128);
     connection->TruncateQueue(0);
@@ -356,25 +341,38 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
     struct Case {
         const char* name;
         std::function<void()> setUp;
-        std::vector<UINT> expected;   // messages after UM_CONN_LOST (0, 1)
+        std::vector<UINT> expected;  // messages after UM_CONN_LOST (0, 1)
         const char* box;
     } cases[] = {
-        {"automatic reconnect",
-         [] { TheTestShell.useAutoConnect = [] { return true; }; },
-         {UM_CONN_LOST}, ""},
+        {"automatic reconnect", [] { TheTestShell.useAutoConnect = [] { return true; }; }, {UM_CONN_LOST}, ""},
         {"the user is asked and says yes",
-         [] { TheTestShell.mainFrameVisible = [] { return true; };
-              TheTestShell.askReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
-         {WM_COMMAND}, ""},
+         [] {
+             TheTestShell.mainFrameVisible = [] { return true; };
+             TheTestShell.askReconnect = [](const char*, const char*, bool* check) {
+                 *check = false;
+                 return true;
+             };
+         },
+         {WM_COMMAND},
+         ""},
         {"the host initialises today's data",
-         [] { LiveState().closedDayFlag = true; TheTestShell.preOpenTime = [] { return true; }; },
-         {UM_START_RECONNECT_TIMER}, ""},
+         [] {
+             LiveState().closedDayFlag = true;
+             TheTestShell.preOpenTime = [] { return true; };
+         },
+         {UM_START_RECONNECT_TIMER},
+         ""},
         {"the login dialog is connecting",
          [] { TheTestShell.loginConnecting = [] { return true; }; },
-         {UM_CONNECT_FAILED, UM_LOGIN_ENABLE}, "连接失败!"},
+         {UM_CONNECT_FAILED, UM_LOGIN_ENABLE},
+         "连接失败!"},
         {"ticker shown",
-         [] { TheTestShell.mainFrameVisible = [] { return true; }; TickerShown = true; },
-         {}, "行情连接被断开,进入脱机运行状态!"},
+         [] {
+             TheTestShell.mainFrameVisible = [] { return true; };
+             TickerShown = true;
+         },
+         {},
+         "行情连接被断开,进入脱机运行状态!"},
     };
     LiveState().mainFrameAlive = true;
     connection->AttachFrame(window, TheTestShell);
@@ -398,14 +396,13 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         ASSERT_EQ(Send(100, kEchoCode), 0);
         ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }));
         Pump(100);
-        EXPECT_TRUE(seen.answers.empty());   // half an answer is never handed on
+        EXPECT_TRUE(seen.answers.empty());  // half an answer is never handed on
         EXPECT_FALSE(connection->IsConnected());
         EXPECT_EQ(connection->RunningThreads(), 0);
         EXPECT_EQ(QuoteLinkState, 0);
         std::vector<UINT> after;
         for (const auto& e : seen.events)
-            if (e.first != UM_CONN_CLOSED && !(e.first == UM_CONN_LOST && e.second == 1))
-                after.push_back(e.first);
+            if (e.first != UM_CONN_CLOSED && !(e.first == UM_CONN_LOST && e.second == 1)) after.push_back(e.first);
         EXPECT_EQ(after, c.expected);
         EXPECT_EQ(seen.Count(UM_CONN_CLOSED, 0), 1);
         EXPECT_EQ(MessageBoxText.compare(0, std::strlen(c.box), c.box), 0) << MessageBoxText;
@@ -432,9 +429,9 @@ TEST_F(HostConnectionTest, AnAnswerWaitingBehindTheOneInHandIsReadWithoutTheSock
     ConnectAndWait();
     BOOL noDelay = FALSE;
     int size = sizeof noDelay;
-    ASSERT_EQ(getsockopt(connection->Socket().m_hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay),
-                         &size),
-              0);
+    ASSERT_EQ(
+        getsockopt(connection->Socket().m_hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay), &size),
+        0);
     EXPECT_TRUE(noDelay);
 
     // The socket's notices once the first answer is in; everything else is dispatched.
@@ -442,8 +439,8 @@ TEST_F(HostConnectionTest, AnAnswerWaitingBehindTheOneInHandIsReadWithoutTheSock
     int dropped = 0;
     auto dropSocketNotices = [&](MSG& msg) {
         char title[32] = "";
-        if (!dropNotices || msg.hwnd == window || msg.message < WM_APP || !GetWindowTextA(msg.hwnd, title, sizeof title) ||
-            std::strcmp(title, "FwSocketWindow") != 0)
+        if (!dropNotices || msg.hwnd == window || msg.message < WM_APP ||
+            !GetWindowTextA(msg.hwnd, title, sizeof title) || std::strcmp(title, "FwSocketWindow") != 0)
             return false;
         ++dropped;
         return true;
@@ -451,8 +448,7 @@ TEST_F(HostConnectionTest, AnAnswerWaitingBehindTheOneInHandIsReadWithoutTheSock
     const size_t answeredBefore = host->AnsweredCodes().size();
     bool secondInSocket = false;
     seen.onAnswer = [&] {
-        if (seen.answers.size() != 1)
-            return;
+        if (seen.answers.size() != 1) return;
         dropNotices = true;
         // While the first answer is in hand, the second request goes out and its answer arrives.
         ASSERT_EQ(Send(101, kEchoCode, 1, 2), 0);
@@ -532,10 +528,9 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     ASSERT_TRUE(PumpUntil(
         [&] {
             const size_t now = connection->PendingOutput();
-            if (now < before && now != 0)   // the lost link empties the buffer: no take
+            if (now < before && now != 0)  // the lost link empties the buffer: no take
                 lastTaken = GetTickCount();
-            if (now < 4 * chunk.size() && connection->SendRaw(chunk.data(), chunk.size()) == 0)
-                ++sends;
+            if (now < 4 * chunk.size() && connection->SendRaw(chunk.data(), chunk.size()) == 0) ++sends;
             before = connection->PendingOutput();
             return seen.Count(UM_CONN_LOST, 1) == 1;
         },
@@ -566,9 +561,9 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
         ProxyKind kind;
         uint8_t type;
         const char* user;
-        const char* password;   // given to the client; the proxy wants "s3cret"
+        const char* password;  // given to the client; the proxy wants "s3cret"
         WPARAM due;
-        const char* failure;    // null: the link comes up
+        const char* failure;  // null: the link comes up
     } cases[] = {
         {"socks4", ProxyKind::Socks4, PROXY_SOCKS4, "", "", CONNECT_SOCKS4_DUE, nullptr},
         {"socks5 open", ProxyKind::Socks5, PROXY_SOCKS5, "", "", CONNECT_SOCKS5_DUE, nullptr},

@@ -36,21 +36,19 @@ std::string HostFixture()
             text += line;
         }
     }
-    text +=
-        "[INFOHOST]\r\nHostNum=3\r\nPrimaryHost=9\r\nInfo=1\r\n"
-        "HostName01=资讯一\r\nIPAddress01=info1.example\r\nPort01=70000\r\n"
-        "HostName02=" + std::string(60, 'n') + "\r\nIPAddress02=" + std::string(60, 'a') + "\r\n"
-        "HostName03=资讯三\r\nIPAddress03=info3.example\r\nPort03=0\r\n"
-        "[WTHOST]\r\nEXTERNWT=1\r\n"
-        "[dshost]\r\nHostNum=-3\r\nPrimaryHost=-7\r\n"
-        "[Other]\r\nLogoTimeOut=5\r\n";
+    text += "[INFOHOST]\r\nHostNum=3\r\nPrimaryHost=9\r\nInfo=1\r\n"
+            "HostName01=资讯一\r\nIPAddress01=info1.example\r\nPort01=70000\r\n"
+            "HostName02=" +
+            std::string(60, 'n') + "\r\nIPAddress02=" + std::string(60, 'a') +
+            "\r\n"
+            "HostName03=资讯三\r\nIPAddress03=info3.example\r\nPort03=0\r\n"
+            "[WTHOST]\r\nEXTERNWT=1\r\n"
+            "[dshost]\r\nHostNum=-3\r\nPrimaryHost=-7\r\n"
+            "[Other]\r\nLogoTimeOut=5\r\n";
     return text;
 }
 
-bool SameTable(const HostTable& a, const HostTable& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameTable(const HostTable& a, const HostTable& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -120,10 +118,9 @@ TEST(HostTable, ProxyImportFromAnOlderConfiguration)
     std::string home = ScratchFolder("hosts", "import");
     ConfigPaths.home = home;
     std::string old = home + "old_connect.cfg";
-    WriteText(old,
-              "[PROXY]\r\nHasProxy=1\r\nSockType=1\r\nProxyIP=" + std::string(150, '9') +
-                  "\r\nProxyUser=用户\r\nProxyPass=secret\r\n"
-                  "[VUVIVEDU]\r\nbuse=1\r\nIP=relay.example\r\n");
+    WriteText(old, "[PROXY]\r\nHasProxy=1\r\nSockType=1\r\nProxyIP=" + std::string(150, '9') +
+                       "\r\nProxyUser=用户\r\nProxyPass=secret\r\n"
+                       "[VUVIVEDU]\r\nbuse=1\r\nIP=relay.example\r\n");
     WriteText(home + "connect.cfg", "[PROXY]\r\nHasProxy=0\r\n[Other]\r\nKeep=yes\r\n");
 
     EXPECT_EQ(ImportProxySettings(old), 1);
@@ -156,7 +153,7 @@ TEST(RefreshPeriods, FromTheSettings)
         int quote;
         int shortMs;
     } cases[] = {
-        {false, false, 4, 6000, 2500},  {false, true, 4, 4000, 2000},  {true, false, 4, 3000, 800},
+        {false, false, 4, 6000, 2500},   {false, true, 4, 4000, 2000},   {true, false, 4, 3000, 800},
         {false, false, 10, 12000, 5000}, {false, true, 10, 10000, 5000}, {false, true, 1, 1000, 2000},
         {false, false, 0, 3000, 2500},   {false, false, -5, 3000, 2500}, {false, true, 2000000000, 3600000, 1800000},
     };

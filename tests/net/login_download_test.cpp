@@ -43,8 +43,7 @@ public:
     {
         statuses.push_back(text);
         journal.push_back(std::string("status ") + text);
-        if (onStatus)
-            onStatus(statuses.back());
+        if (onStatus) onStatus(statuses.back());
     }
     void StartProgress(int upper) override
     {
@@ -79,7 +78,7 @@ public:
     bool stopped = false;
     bool done = false;
     int largestProgress = 0;
-    int answersDue = 0;   // requests sent (and answers timed again)
+    int answersDue = 0;  // requests sent (and answers timed again)
     std::function<void(const std::string&)> onStatus;
 };
 
@@ -92,30 +91,24 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case UM_SERVER_ANSWER: {
         ++DeliveredAnswers;
-        if (TheDownload)
-            TheDownload->OnAnswer(*AnswerFromParam(lParam));
+        if (TheDownload) TheDownload->OnAnswer(*AnswerFromParam(lParam));
         return 0;
     }
     case UM_CONNECTED:
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
             HostConnections[lParam]->StartThreads();
         return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
-bool FileThere(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileThere(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The codes of a list from an index on, for a failure's message.
 std::string CodesFrom(const std::vector<uint16_t>& codes, size_t first)
 {
     std::string out;
-    for (size_t i = first; i < codes.size(); ++i)
-        out += std::to_string(codes[i]) + " ";
+    for (size_t i = first; i < codes.size(); ++i) out += std::to_string(codes[i]) + " ";
     return out;
 }
 
@@ -145,8 +138,8 @@ protected:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "ZexLoginDownloadWindow";
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, wc.lpszClassName, "login", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr);
+        window =
+            CreateWindowExA(0, wc.lpszClassName, "login", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(window);
         AnswerWindow = window;
         LoginDialogWindow = window;
@@ -249,24 +242,36 @@ struct CutCase {
 TEST_F(LoginDownload, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
 {
     const std::vector<CutCase> cases = {
-        {"the block file's information dropped", "更新概念板块股",
-         [](quotehost::Switches& s, int n) { s.dropRequest = n; }, false,
+        {"the block file's information dropped",
+         "更新概念板块股",
+         [](quotehost::Switches& s, int n) { s.dropRequest = n; },
+         false,
          {kFileInfo, kFilePiece, kBaseData, kCapital}},
-        {"the package's information cut with the link", "更新信息文件",
-         [](quotehost::Switches& s, int n) { s.closeMidAnswer = n; }, false,
+        {"the package's information cut with the link",
+         "更新信息文件",
+         [](quotehost::Switches& s, int n) { s.closeMidAnswer = n; },
+         false,
          {kFileInfo, kFilePiece, kBaseData, kCapital}},
-        {"a base-data answer cut with the link", "更新基本资料库",
-         [](quotehost::Switches& s, int n) { s.closeMidAnswer = n; }, false, {kBaseData, kCapital}},
-        {"a capital-change answer oversize", "更新权息资料库",
-         [](quotehost::Switches& s, int n) { s.oversizedAnswer = n; }, true, {kCapital}},
-        {"file pieces shorter than announced", "更新概念板块股",
-         [](quotehost::Switches& s, int) { s.shortPieces = true; }, true,
+        {"a base-data answer cut with the link",
+         "更新基本资料库",
+         [](quotehost::Switches& s, int n) { s.closeMidAnswer = n; },
+         false,
+         {kBaseData, kCapital}},
+        {"a capital-change answer oversize",
+         "更新权息资料库",
+         [](quotehost::Switches& s, int n) { s.oversizedAnswer = n; },
+         true,
+         {kCapital}},
+        {"file pieces shorter than announced",
+         "更新概念板块股",
+         [](quotehost::Switches& s, int) { s.shortPieces = true; },
+         true,
          {kFileInfo, kFilePiece, kBaseData, kCapital}},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* file : {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map",
-                                 "Gbbq.map"})
+        for (const char* file :
+             {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map", "Gbbq.map"})
             DeleteFileA((folder + file).c_str());
         host->SetSwitches(PlainSwitches());
 
@@ -281,9 +286,8 @@ TEST_F(LoginDownload, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
         };
         // The dialog gives up on an answer that does not come; the test does once the host has the
         // request it leaves unanswered or cuts.
-        EXPECT_TRUE(PumpUntil([&] {
-            return site.stopped || (!c.stops && cutRequest && host->RequestCount() >= cutRequest);
-        }, 30000));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return site.stopped || (!c.stops && cutRequest && host->RequestCount() >= cutRequest); }, 30000));
         EXPECT_EQ(site.stopped, c.stops);
         site.onStatus = nullptr;
         connection->Disconnect();
@@ -295,8 +299,7 @@ TEST_F(LoginDownload, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
         // The next login fetches what the cut one did not bring.
         host->SetSwitches(PlainSwitches());
         const std::vector<uint16_t> second = WholeLogin();
-        for (uint16_t code : c.fetched)
-            EXPECT_TRUE(Contains(second, code)) << "request " << code << " not sent";
+        for (uint16_t code : c.fetched) EXPECT_TRUE(Contains(second, code)) << "request " << code << " not sent";
         for (const char* file : {"block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map", "Gbbq.map"})
             EXPECT_TRUE(FileThere(folder + file)) << file;
 
@@ -359,8 +362,7 @@ TEST_F(LoginDownload, AnAnswerOfAnEarlierStepWhileBaseDbfIsWrittenIsNotTaken)
     ASSERT_TRUE(StartLogin());
     const size_t before = host->SeenCodes().size();
     site.onStatus = [&](const std::string& status) {
-        if (asked || status.rfind("更新权息资料库", 0) != 0)
-            return;
+        if (asked || status.rfind("更新权息资料库", 0) != 0) return;
         asked = true;
         EXPECT_EQ(codec.RequestCodeTable(RequestTag{download->NextRequestId(), LAT_SH_CODES, 1}, 1, 0), 1);
     };
@@ -387,15 +389,15 @@ TEST_F(LoginDownload, TheCodeTablesComeWholeInAnswersOfAnySize)
     const std::unique_ptr<quotehost::CQuoteHost> fullHost = std::make_unique<quotehost::CQuoteHost>(full);
     struct Case {
         quotehost::CQuoteHost* host;
-        int chunk;        // the host's switch
-        int perAnswer;    // the entries an answer then carries
+        int chunk;      // the host's switch
+        int perAnswer;  // the entries an answer then carries
     };
     const std::vector<Case> cases = {
         {host.get(), 1, 1}, {host.get(), 7, 7}, {fullHost.get(), 1130, 1130}, {fullHost.get(), 5000, 1130}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.host->Market().market[0].stocks.size()) + " stocks, chunk " + std::to_string(c.chunk));
-        for (const char* file : {"SZex.TNF", "SHex.TNF"})
-            DeleteFileA((folder + file).c_str());
+        SCOPED_TRACE(std::to_string(c.host->Market().market[0].stocks.size()) + " stocks, chunk " +
+                     std::to_string(c.chunk));
+        for (const char* file : {"SZex.TNF", "SHex.TNF"}) DeleteFileA((folder + file).c_str());
         if (c.host != host.get() && c.host->Port() == 0) {
             host->Stop();
             ASSERT_TRUE(c.host->Start());
@@ -412,7 +414,8 @@ TEST_F(LoginDownload, TheCodeTablesComeWholeInAnswersOfAnySize)
         ASSERT_TRUE(site.done) << (site.statuses.empty() ? "" : site.statuses.back());
 
         const std::vector<uint16_t> all = c.host->SeenCodes();
-        const int chunks = static_cast<int>(std::count(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), 1104));
+        const int chunks =
+            static_cast<int>(std::count(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), 1104));
         int expected = 0;
         for (int market = 0; market < 2; ++market) {
             const std::vector<STOCKRECORD>& stocks = c.host->Market().market[market].stocks;
@@ -449,8 +452,7 @@ TEST_F(LoginDownload, AFileThatHasNotChangedSinceTheLastLoginIsNotFetchedAgain)
     options.otherFileName = "broker.zip";
     const std::vector<std::string> files = {"broker.zip", "block.dat", "zhb.zip"};
     WholeLogin(options);
-    for (const std::string& file : files)
-        ASSERT_EQ(FileText(folder + file), FileText(served + file)) << file;
+    for (const std::string& file : files) ASSERT_EQ(FileText(folder + file), FileText(served + file)) << file;
 
     struct Case {
         const char* name;
@@ -478,11 +480,10 @@ TEST_F(LoginDownload, AFileThatHasNotChangedSinceTheLastLoginIsNotFetchedAgain)
          [&] {
              flipLastByte("block.dat");
              host->SetHandler(kFileInfo, [inner = host->HandlerOf(kFileInfo)](quotehost::CQuoteHost& h,
-                                                                             const quotehost::Request& request,
-                                                                             std::vector<uint8_t>* body) {
+                                                                              const quotehost::Request& request,
+                                                                              std::vector<uint8_t>* body) {
                  const bool answered = inner(h, request, body);
-                 if (body->size() > 4)
-                     (*body)[4] = 0;   // the digest flag
+                 if (body->size() > 4) (*body)[4] = 0;  // the digest flag
                  return answered;
              });
          },
@@ -492,8 +493,7 @@ TEST_F(LoginDownload, AFileThatHasNotChangedSinceTheLastLoginIsNotFetchedAgain)
         SCOPED_TRACE(c.name);
         c.change();
         std::map<std::string, std::string> before;
-        for (const std::string& file : files)
-            before[file] = FileText(folder + file);
+        for (const std::string& file : files) before[file] = FileText(folder + file);
         ASSERT_TRUE(DeleteFileA((folder + "SZex.TNF").c_str()));
         int pieces = 0, infos = 0;
         for (uint16_t code : WholeLogin(options)) {
@@ -513,12 +513,12 @@ TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeIts
 {
     for (int32_t announced : {CFileTransfer::kMaxLength + 1, 0x7FFFFFF0}) {
         SCOPED_TRACE(announced);
-        host->SetHandler(kFileInfo, [announced](quotehost::CQuoteHost&, const quotehost::Request&,
-                                                std::vector<uint8_t>* body) {
-            body->assign(5, 0);
-            std::memcpy(body->data(), &announced, 4);
-            return true;
-        });
+        host->SetHandler(kFileInfo,
+                         [announced](quotehost::CQuoteHost&, const quotehost::Request&, std::vector<uint8_t>* body) {
+                             body->assign(5, 0);
+                             std::memcpy(body->data(), &announced, 4);
+                             return true;
+                         });
         const size_t before = host->SeenCodes().size();
         ASSERT_TRUE(StartLogin());
         EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
@@ -540,12 +540,12 @@ TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeIts
 // progress bar go as when each request waits for the answer before, and the files come byte for byte.
 TEST_F(LoginDownload, RequestsAskedAheadLeaveTheStatusesProgressAndFilesOfOneAtATime)
 {
-    const std::vector<const char*> files = {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf",
-                                            "gbbq",     "Base.map", "Gbbq.map"};
+    const std::vector<const char*> files = {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip",
+                                            "base.dbf", "gbbq",     "Base.map",  "Gbbq.map"};
     struct Login {
         std::vector<std::string> journal;
         std::map<std::string, std::string> files;
-        int batchesAtOnce = 0;   // the most base-data batches the host had unanswered at once
+        int batchesAtOnce = 0;  // the most base-data batches the host had unanswered at once
     };
     std::map<int, Login> logins;
     const quotehost::RequestHandler baseData = host->HandlerOf(kBaseData);
@@ -553,22 +553,20 @@ TEST_F(LoginDownload, RequestsAskedAheadLeaveTheStatusesProgressAndFilesOfOneAtA
     const int wider = 2 * CSendQueue::kMaxOutstanding;
     for (int ahead : {1, 3, kLoginRequestsAhead, wider}) {
         SCOPED_TRACE(ahead);
-        for (const char* file : files)
-            DeleteFileA((folder + file).c_str());
+        for (const char* file : files) DeleteFileA((folder + file).c_str());
         quotehost::Switches switches = PlainSwitches();
         switches.latencyMs = 20;
         host->SetSwitches(switches);
         // The host's thread notes how many batches it has not answered when one more comes.
         std::atomic<int> atOnce{0};
-        host->SetHandler(kBaseData, [&](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                                        std::vector<uint8_t>* body) {
-            const std::vector<uint16_t> seen = h.SeenCodes(), answered = h.AnsweredCodes();
-            const int unanswered = static_cast<int>(std::count(seen.begin(), seen.end(), kBaseData) -
-                                                    std::count(answered.begin(), answered.end(), kBaseData));
-            if (unanswered > atOnce)
-                atOnce = unanswered;
-            return baseData(h, request, body);
-        });
+        host->SetHandler(
+            kBaseData, [&](quotehost::CQuoteHost& h, const quotehost::Request& request, std::vector<uint8_t>* body) {
+                const std::vector<uint16_t> seen = h.SeenCodes(), answered = h.AnsweredCodes();
+                const int unanswered = static_cast<int>(std::count(seen.begin(), seen.end(), kBaseData) -
+                                                        std::count(answered.begin(), answered.end(), kBaseData));
+                if (unanswered > atOnce) atOnce = unanswered;
+                return baseData(h, request, body);
+            });
         LoginDownloadOptions options;
         options.requestsAhead = ahead;
         WholeLogin(options);
@@ -576,8 +574,7 @@ TEST_F(LoginDownload, RequestsAskedAheadLeaveTheStatusesProgressAndFilesOfOneAtA
         Login& login = logins[ahead];
         login.batchesAtOnce = atOnce;
         login.journal = site.journal;
-        for (const char* file : files)
-            login.files[file] = FileText(folder + file);
+        for (const char* file : files) login.files[file] = FileText(folder + file);
         EXPECT_EQ(download->IsMarketFileCurrent(0), 0);
     }
     EXPECT_EQ(logins[1].batchesAtOnce, 1);
@@ -619,8 +616,8 @@ TEST_F(LoginDownload, AnAnswerThatStopsTheLoginLeavesTheAnswersAskedAfterItUntak
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* file : {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map",
-                                 "Gbbq.map"})
+        for (const char* file :
+             {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map", "Gbbq.map"})
             DeleteFileA((folder + file).c_str());
         quotehost::Switches switches = PlainSwitches();
         switches.latencyMs = 20;
@@ -628,13 +625,12 @@ TEST_F(LoginDownload, AnAnswerThatStopsTheLoginLeavesTheAnswersAskedAfterItUntak
         // The second answer of the run is spoilt (the first of "block.dat" when it is the pieces).
         int answers = 0;
         const quotehost::RequestHandler inner = host->HandlerOf(c.code);
-        host->SetHandler(c.code, [&](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                                     std::vector<uint8_t>* body) {
-            const bool answered = inner(h, request, body);
-            if (++answers == 2)
-                c.spoil(body);
-            return answered;
-        });
+        host->SetHandler(c.code,
+                         [&](quotehost::CQuoteHost& h, const quotehost::Request& request, std::vector<uint8_t>* body) {
+                             const bool answered = inner(h, request, body);
+                             if (++answers == 2) c.spoil(body);
+                             return answered;
+                         });
         const size_t answeredBefore = host->AnsweredCodes().size();
         const size_t seenBefore = host->SeenCodes().size();
         const int deliveredBefore = DeliveredAnswers;
@@ -645,16 +641,20 @@ TEST_F(LoginDownload, AnAnswerThatStopsTheLoginLeavesTheAnswersAskedAfterItUntak
         // Every request the login sent is answered, and every answer handed to the download. The link's
         // room for requests tells that nothing is in flight: a request sent at the stop may still sit unread
         // in the host's socket while the host's counts agree.
-        EXPECT_TRUE(PumpUntil([&] {
-            const std::vector<uint16_t> seen = host->SeenCodes();
-            const size_t answered = host->AnsweredCodes().size();
-            return connection->Queue().RoomForRequests() == CSendQueue::kMaxOutstanding && seen.size() == answered &&
-                   static_cast<size_t>(DeliveredAnswers - deliveredBefore) == answered - answeredBefore;
-        }, 30000)) << "the host saw " << host->SeenCodes().size() << " requests (" << seenBefore
-                      << " before this case) and answered " << host->AnsweredCodes().size() << " (" << answeredBefore
-                      << " before); " << DeliveredAnswers - deliveredBefore << " answers reached the download; seen: "
-                      << CodesFrom(host->SeenCodes(), seenBefore) << "; answered: "
-                      << CodesFrom(host->AnsweredCodes(), answeredBefore);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<uint16_t> seen = host->SeenCodes();
+                const size_t answered = host->AnsweredCodes().size();
+                return connection->Queue().RoomForRequests() == CSendQueue::kMaxOutstanding &&
+                       seen.size() == answered &&
+                       static_cast<size_t>(DeliveredAnswers - deliveredBefore) == answered - answeredBefore;
+            },
+            30000))
+            << "the host saw " << host->SeenCodes().size() << " requests (" << seenBefore
+            << " before this case) and answered " << host->AnsweredCodes().size() << " (" << answeredBefore
+            << " before); " << DeliveredAnswers - deliveredBefore
+            << " answers reached the download; seen: " << CodesFrom(host->SeenCodes(), seenBefore)
+            << "; answered: " << CodesFrom(host->AnsweredCodes(), answeredBefore);
         const std::vector<uint16_t> seen = host->SeenCodes();
         EXPECT_GT(std::count(seen.begin(), seen.end(), c.code), 2) << "nothing was asked ahead";
         connection->Disconnect();
@@ -682,13 +682,13 @@ TEST_F(LoginDownload, CodeTableChunksOfChangingSizeComeWholeAndInOrder)
     const std::vector<int> sizes = {10, 10, 4, 10, 10, 25, 1, 10};
     std::atomic<int> answers{0};
     const quotehost::RequestHandler inner = host->HandlerOf(1104);
-    host->SetHandler(1104, [&](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                               std::vector<uint8_t>* body) {
-        quotehost::Switches s = h.GetSwitches();
-        s.codeTableChunk = sizes[static_cast<size_t>(answers++) % sizes.size()];
-        h.SetSwitches(s);
-        return inner(h, request, body);
-    });
+    host->SetHandler(1104,
+                     [&](quotehost::CQuoteHost& h, const quotehost::Request& request, std::vector<uint8_t>* body) {
+                         quotehost::Switches s = h.GetSwitches();
+                         s.codeTableChunk = sizes[static_cast<size_t>(answers++) % sizes.size()];
+                         h.SetSwitches(s);
+                         return inner(h, request, body);
+                     });
     WholeLogin();
     host->SetHandler(1104, inner);
     for (int market = 0; market < 2; ++market) {

@@ -44,10 +44,8 @@ struct LoopbackPair {
     }
     ~LoopbackPair()
     {
-        if (client != INVALID_SOCKET)
-            closesocket(client);
-        if (server != INVALID_SOCKET)
-            closesocket(server);
+        if (client != INVALID_SOCKET) closesocket(client);
+        if (server != INVALID_SOCKET) closesocket(server);
     }
     LoopbackPair(const LoopbackPair&) = delete;
     LoopbackPair& operator=(const LoopbackPair&) = delete;

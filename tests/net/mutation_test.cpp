@@ -47,11 +47,9 @@ public:
         GetSystemInfo(&info);
         const size_t page = info.dwPageSize;
         m_room = (room + kCanaryBytes + page - 1) / page * page;
-        m_base = static_cast<uint8_t*>(VirtualAlloc(nullptr, m_room + page, MEM_RESERVE | MEM_COMMIT,
-                                                    PAGE_READWRITE));
+        m_base = static_cast<uint8_t*>(VirtualAlloc(nullptr, m_room + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old;
-        if (!m_base || !VirtualProtect(m_base + m_room, page, PAGE_NOACCESS, &old))
-            std::abort();
+        if (!m_base || !VirtualProtect(m_base + m_room, page, PAGE_NOACCESS, &old)) std::abort();
 #else
         // Elsewhere the address sanitizer watches the ends.
         m_room = room + kCanaryBytes;
@@ -71,8 +69,7 @@ public:
 
     uint8_t* Place(size_t n)
     {
-        if (n + kCanaryBytes > m_room)
-            std::abort();
+        if (n + kCanaryBytes > m_room) std::abort();
         m_placed = n;
         uint8_t* start = m_base + m_room - n;
         std::memset(start - kCanaryBytes, kCanary, kCanaryBytes);
@@ -83,8 +80,7 @@ public:
     {
         const uint8_t* canary = m_base + m_room - m_placed - kCanaryBytes;
         for (size_t i = 0; i < kCanaryBytes; ++i)
-            if (canary[i] != kCanary)
-                return false;
+            if (canary[i] != kCanary) return false;
         return true;
     }
 
@@ -109,8 +105,7 @@ void AddExtSeeds(std::vector<Bytes>* seeds)
     std::vector<PriceRow> prices(20);
     std::vector<ExtBrokerEntry> brokers(10);
     std::vector<BARRECORD> bars(20);
-    for (int i = 0; i < 20; ++i)
-        bars[i].open = bars[i].high = bars[i].low = bars[i].close = i % 7 ? 10.0f + i : 0.0f;
+    for (int i = 0; i < 20; ++i) bars[i].open = bars[i].high = bars[i].low = bars[i].close = i % 7 ? 10.0f + i : 0.0f;
     std::vector<ExtQuoteItem> items(4);
     for (size_t i = 0; i < items.size(); ++i) {
         items[i] = ExtQuoteItem();
@@ -119,8 +114,7 @@ void AddExtSeeds(std::vector<Bytes>* seeds)
         items[i].hasExt = i % 2 == 0;
     }
     std::vector<InfoTitleRecord> titles(5);
-    for (InfoTitleRecord& t : titles)
-        std::memset(t.title, 'x', sizeof t.title);
+    for (InfoTitleRecord& t : titles) std::memset(t.title, 'x', sizeof t.title);
     seeds->push_back(EncodeExtLoginRefused("refused"));
     seeds->push_back(EncodeExtLoginAccepted(10, 20, 30, "message"));
     seeds->push_back(EncodeExtServerInfo(ExtServerInfo{}));
@@ -148,8 +142,8 @@ std::vector<Bytes> SeedBodies()
         body.resize(out.Length());
         seeds.push_back(body);
     };
-    const char* codes[][2] = {{"\x01", "999999"}, {"\x01", "600000"}, {"\x00", "000001"},
-                              {"\x01", "A00001"}, {"\x00", "399001"}};
+    const char* codes[][2] = {
+        {"\x01", "999999"}, {"\x01", "600000"}, {"\x00", "000001"}, {"\x01", "A00001"}, {"\x00", "399001"}};
     for (auto& c : codes) {
         const uint8_t market = static_cast<uint8_t>(c[0][0]);
         const char* code = c[1];
@@ -166,8 +160,7 @@ std::vector<Bytes> SeedBodies()
         add([&](CWireWriter& out) {
             out.U16(0);
             out.U16(3);
-            for (int i = 0; i < 3; ++i)
-                PackQuote(out, market, code, q, true, i == 1);
+            for (int i = 0; i < 3; ++i) PackQuote(out, market, code, q, true, i == 1);
         });
         FullQuoteEntry full = {};
         std::memcpy(full.key.code, code, 6);
@@ -175,8 +168,7 @@ std::vector<Bytes> SeedBodies()
         full.quote = q;
         full.ext.bidQueueLength = 50;
         full.ext.askQueueLength = 7;
-        for (int i = 0; i < 50; ++i)
-            full.ext.bidQueue[i] = static_cast<uint16_t>(i * 999);
+        for (int i = 0; i < 50; ++i) full.ext.bidQueue[i] = static_cast<uint16_t>(i * 999);
         add([&](CWireWriter& out) {
             out.U16(2);
             PackFullQuote(out, full);
@@ -237,23 +229,18 @@ void Mutate(Bytes* data, std::mt19937& rng, size_t limit)
         Bytes& d = *data;
         switch (rng() % 9) {
         case 0:
-            if (!d.empty())
-                d[pick(d.size())] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            if (!d.empty()) d[pick(d.size())] ^= static_cast<uint8_t>(1u << (rng() % 8));
             break;
         case 1:
-            if (!d.empty())
-                d[pick(d.size())] = static_cast<uint8_t>(rng());
+            if (!d.empty()) d[pick(d.size())] = static_cast<uint8_t>(rng());
             break;
         case 2:  // runs of continuation bits
             if (!d.empty()) {
                 const size_t at = pick(d.size());
-                for (size_t i = at; i < d.size() && i < at + 1 + pick(40); ++i)
-                    d[i] |= 0x80;
+                for (size_t i = at; i < d.size() && i < at + 1 + pick(40); ++i) d[i] |= 0x80;
             }
             break;
-        case 3:
-            d.resize(pick(d.size() + 1));
-            break;
+        case 3: d.resize(pick(d.size() + 1)); break;
         case 4:
             if (d.size() < limit) {
                 const size_t n = 1 + pick(64);
@@ -262,16 +249,14 @@ void Mutate(Bytes* data, std::mt19937& rng, size_t limit)
             }
             break;
         case 5:
-            if (!d.empty())
-                d.erase(d.begin() + static_cast<long>(pick(d.size())));
+            if (!d.empty()) d.erase(d.begin() + static_cast<long>(pick(d.size())));
             break;
         case 6:  // a marker, once or twice
             if (d.size() < limit) {
                 const Bytes marker = {0xB1, 0xCB, 0x74, 0x00};
                 const size_t at = pick(d.size() + 1);
                 d.insert(d.begin() + static_cast<long>(at), marker.begin(), marker.end());
-                if (rng() % 2)
-                    d.insert(d.begin() + static_cast<long>(at), marker.begin(), marker.end());
+                if (rng() % 2) d.insert(d.begin() + static_cast<long>(at), marker.begin(), marker.end());
             }
             break;
         case 7:  // large 16-bit counts and lengths
@@ -290,8 +275,7 @@ void Mutate(Bytes* data, std::mt19937& rng, size_t limit)
             break;
         }
     }
-    if (data->size() > limit)
-        data->resize(limit);
+    if (data->size() > limit) data->resize(limit);
 }
 
 class DecoderRunner {
@@ -302,8 +286,7 @@ public:
     bool RunAll(const Bytes& body, std::mt19937& rng)
     {
         uint8_t* in = m_input.Place(body.size());
-        if (!body.empty())
-            std::memcpy(in, body.data(), body.size());
+        if (!body.empty()) std::memcpy(in, body.data(), body.size());
         const size_t n = body.size();
         bool intact = true;
         const int count = static_cast<int>(rng() % (kMaxRecords + 1));
@@ -349,16 +332,14 @@ public:
         many(static_cast<FullQuoteEntry*>(nullptr), [](CWireReader& r, FullQuoteEntry* e, int room) {
             const int wanted = r.U16();
             int done = 0;
-            while (done < wanted && done < room && UnpackFullQuote(r, &e[done]))
-                ++done;
+            while (done < wanted && done < room && UnpackFullQuote(r, &e[done])) ++done;
             return done;
         });
         many(static_cast<QuoteListEntry*>(nullptr), [](CWireReader& r, QuoteListEntry* e, int room) {
             r.U16();
             const int wanted = r.U16();
             int done = 0;
-            while (done < wanted && done < room && UnpackQuoteListItem(r, &e[done], true, false))
-                ++done;
+            while (done < wanted && done < room && UnpackQuoteListItem(r, &e[done], true, false)) ++done;
             return done;
         });
         many(static_cast<MinutePoint*>(nullptr), [&](CWireReader& r, MinutePoint* p, int room) {
@@ -368,9 +349,8 @@ public:
              [](CWireReader& r, MinutePoint* p, int room) { return UnpackValuePairs(r, p, room); });
         many(static_cast<float*>(nullptr),
              [&](CWireReader& r, float* v, int room) { return UnpackSeries(r, market, code, v, room); });
-        many(static_cast<TickRecord*>(nullptr), [&](CWireReader& r, TickRecord* t, int room) {
-            return UnpackTicks(r, market, code, t, room, rng() % 2);
-        });
+        many(static_cast<TickRecord*>(nullptr),
+             [&](CWireReader& r, TickRecord* t, int room) { return UnpackTicks(r, market, code, t, room, rng() % 2); });
         many(static_cast<TradeRecord*>(nullptr),
              [](CWireReader& r, TradeRecord* t, int room) { return UnpackTickDetail(r, t, room); });
         many(static_cast<OrderBookSnapshot*>(nullptr), [&](CWireReader& r, OrderBookSnapshot* b, int room) {
@@ -400,23 +380,28 @@ private:
             check();
         };
         STOCKKEY key;
-        many(static_cast<EXTMARKETENTRY*>(nullptr), [&](EXTMARKETENTRY* o, int room) { return DecodeExtMarkets(in, n, o, room); });
-        many(static_cast<CODELISTRECORD*>(nullptr), [&](CODELISTRECORD* o, int room) { return DecodeExtCodeList(in, n, o, room); });
-        many(static_cast<SESSIONRECORD*>(nullptr), [&](SESSIONRECORD* o, int room) { return DecodeExtSessions(in, n, o, room); });
-        many(static_cast<TickRecord*>(nullptr), [&](TickRecord* o, int room) { return DecodeExtTicks(in, n, &key, o, room); });
+        many(static_cast<EXTMARKETENTRY*>(nullptr),
+             [&](EXTMARKETENTRY* o, int room) { return DecodeExtMarkets(in, n, o, room); });
+        many(static_cast<CODELISTRECORD*>(nullptr),
+             [&](CODELISTRECORD* o, int room) { return DecodeExtCodeList(in, n, o, room); });
+        many(static_cast<SESSIONRECORD*>(nullptr),
+             [&](SESSIONRECORD* o, int room) { return DecodeExtSessions(in, n, o, room); });
+        many(static_cast<TickRecord*>(nullptr),
+             [&](TickRecord* o, int room) { return DecodeExtTicks(in, n, &key, o, room); });
         many(static_cast<MinutePoint*>(nullptr),
              [&](MinutePoint* o, int room) { return DecodeExtMinuteTrend(in, n, &key, o, room); });
-        many(static_cast<PriceRow*>(nullptr), [&](PriceRow* o, int room) { return DecodeExtPriceTable(in, n, &key, o, room); });
+        many(static_cast<PriceRow*>(nullptr),
+             [&](PriceRow* o, int room) { return DecodeExtPriceTable(in, n, &key, o, room); });
         many(static_cast<ExtBrokerEntry*>(nullptr),
              [&](ExtBrokerEntry* o, int room) { return DecodeExtBrokerQueue(in, n, &key, o, room); });
-        many(static_cast<BARRECORD*>(nullptr), [&](BARRECORD* o, int room) { return DecodeExtBars(in, n, &key, o, room); });
+        many(static_cast<BARRECORD*>(nullptr),
+             [&](BARRECORD* o, int room) { return DecodeExtBars(in, n, &key, o, room); });
         intact = intact && std::strlen(key.code) < sizeof key.code;
         // The quote list stores into the caller's room of keys, as the codec does.
         many(static_cast<STOCKKEY*>(nullptr), [&](STOCKKEY* o, int room) {
             int copied = 0;
             DecodeExtQuoteList(in, n, [&](const ExtQuoteItem& item) {
-                if (copied < room)
-                    o[copied++] = item.key;
+                if (copied < room) o[copied++] = item.key;
             });
             return copied;
         });
@@ -433,8 +418,7 @@ private:
         DecodeInfoTitles(in, n, &titles);
         intact = intact && titles.size() * sizeof(InfoTitleRecord) + 2 <= n + (titles.empty() ? 2 : 0);
         std::string text;
-        if (DecodeInfoText(in, n, &text))
-            intact = intact && (text.empty() || text.size() + 40 <= n);
+        if (DecodeInfoText(in, n, &text)) intact = intact && (text.empty() || text.size() + 40 <= n);
         check();
     }
 
@@ -454,8 +438,7 @@ public:
     void OnFrame(const ReplyHeader& header, const uint8_t* body, size_t length) override
     {
         ++frames;
-        if (length > kMaxPackedBody)
-            intact = false;
+        if (length > kMaxPackedBody) intact = false;
         // The blocking reader's unpacking of the same frame.
         if (CheckInfoAnswerHeader(header)) {
             std::vector<uint8_t> infoBody;
@@ -465,8 +448,7 @@ public:
         }
         const AnswerOutcome outcome = UnpackAnswerFrame(header, body, length, m_answer);
         intact = intact && m_block.CanaryIntact() && m_answer->bodyLength <= kAnswerBodyRoom;
-        if (outcome == AnswerOutcome::Broken)
-            return;
+        if (outcome == AnswerOutcome::Broken) return;
         intact = intact && std::strlen(HostErrorText(*m_answer)) <= m_answer->bodyLength;
         // Only the body's own bytes go on, so the guard page sits right behind them.
         if (m_rng() % 4 == 0)
@@ -515,8 +497,7 @@ TEST(Mutation, MutatedStreamsAndBodiesStayInsideTheirBuffers)
     DecoderRunner decoders;
     UnpackingSink sink(decoders, rng);
     GuardedBlock reassemblerBlock(sizeof(CFrameReassembler));
-    CFrameReassembler* reassembler =
-        new (reassemblerBlock.Place(sizeof(CFrameReassembler))) CFrameReassembler;
+    CFrameReassembler* reassembler = new (reassemblerBlock.Place(sizeof(CFrameReassembler))) CFrameReassembler;
 
     constexpr int kRounds = 100000;
     int bodyRounds = 0;
@@ -530,8 +511,7 @@ TEST(Mutation, MutatedStreamsAndBodiesStayInsideTheirBuffers)
         }
         Bytes stream = streams[rng() % streams.size()];
         Mutate(&stream, rng, 3 * kAnswerBodyRoom);
-        if (round % 1000 == 1)
-            stream.insert(stream.end(), 40000, static_cast<uint8_t>(rng()));
+        if (round % 1000 == 1) stream.insert(stream.end(), 40000, static_cast<uint8_t>(rng()));
         // Cut into reads of random lengths, as the socket delivers them.
         size_t at = 0;
         while (at < stream.size()) {
@@ -542,8 +522,7 @@ TEST(Mutation, MutatedStreamsAndBodiesStayInsideTheirBuffers)
         ASSERT_TRUE(sink.intact) << "round " << round;
         ASSERT_TRUE(reassemblerBlock.CanaryIntact()) << "round " << round;
         ASSERT_LE(reassembler->BufferedBytes(), kReplyHeaderBytes + kMaxPackedBody + 7);
-        if (round % 3 == 0)
-            reassembler->Reset();
+        if (round % 3 == 0) reassembler->Reset();
     }
     reassembler->~CFrameReassembler();
     EXPECT_EQ(bodyRounds, kRounds / 2);
@@ -574,8 +553,7 @@ public:
         std::memset(start, 0, head);
         m_answer->header.unpackedLength = unpackedLength;
         m_answer->bodyLength = static_cast<uint32_t>(body.size());
-        if (!body.empty())
-            std::memcpy(m_answer->body, body.data(), body.size());
+        if (!body.empty()) std::memcpy(m_answer->body, body.data(), body.size());
         m_answer->body[body.size()] = 0;
     }
     bool Intact() const { return m_block.CanaryIntact(); }
@@ -587,8 +565,7 @@ private:
 
 Bytes At(Bytes b, size_t at, const void* data, size_t n)
 {
-    if (b.size() < at + n)
-        b.resize(at + n, 0);
+    if (b.size() < at + n) b.resize(at + n, 0);
     std::memcpy(b.data() + at, data, n);
     return b;
 }
@@ -640,8 +617,7 @@ std::vector<Bytes> CodecSeeds()
     Bytes base(2 + 143 * 4, 0);
     const uint16_t four = 4;
     base = At(base, 0, &four, 2);
-    for (size_t i = 0; i < 4; ++i)
-        base = At(base, 2 + 143 * i + 1, i % 2 ? "000001" : "000002", 6);
+    for (size_t i = 0; i < 4; ++i) base = At(base, 2 + 143 * i + 1, i % 2 ? "000001" : "000002", 6);
     seeds.push_back(base);
     Bytes capital;
     const uint16_t two = 2;
@@ -779,8 +755,7 @@ std::vector<Bytes> MarketSeeds()
     });
     Bytes popularity(3565 + 20, 0x31);
     const uint16_t five = 5;
-    for (size_t list = 0; list < 4; ++list)
-        popularity = At(popularity, 33 + 2 * list, &five, 2);
+    for (size_t list = 0; list < 4; ++list) popularity = At(popularity, 33 + 2 * list, &five, 2);
     const int32_t textLength = 20;
     seeds.push_back(At(popularity, 3561, &textLength, 4));
     Bytes big(8 + 18 * 10, 0x12);
@@ -823,8 +798,7 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
         ~DataFolderGuard() { std::memcpy(LiveState().dataFolder, saved, sizeof saved); }
     } dataFolder(folder);
     std::vector<Bytes> seeds = CodecSeeds();
-    for (Bytes& seed : MarketSeeds())
-        seeds.push_back(std::move(seed));
+    for (Bytes& seed : MarketSeeds()) seeds.push_back(std::move(seed));
     STOCKRECORD stock = {};
     std::strcpy(stock.code, "600000");
     stock.market = 1;
@@ -852,12 +826,14 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
         }
         {
             const size_t textRoom = 1 + rng() % 64;
-            codec.ParseLoginRecord(link.Answer(), reinterpret_cast<char*>(place(1, static_cast<int>(textRoom))), textRoom);
+            codec.ParseLoginRecord(link.Answer(), reinterpret_cast<char*>(place(1, static_cast<int>(textRoom))),
+                                   textRoom);
             ok = ok && output.CanaryIntact();
         }
         codec.ParsePassInfo(link.Answer());
         {
-            const int n = codec.GetCodeTableChunk(link.Answer(), reinterpret_cast<CodeTableEntry*>(place(29, room)), room);
+            const int n =
+                codec.GetCodeTableChunk(link.Answer(), reinterpret_cast<CodeTableEntry*>(place(29, room)), room);
             ok = ok && n >= -1 && n <= room && output.CanaryIntact();
         }
         {
@@ -884,9 +860,11 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             ok = ok && output.CanaryIntact();
         }
         {
-            const int n = codec.ParseServerAlerts(link.Answer(), reinterpret_cast<ServerAlertRecord*>(place(27, room)), room);
+            const int n =
+                codec.ParseServerAlerts(link.Answer(), reinterpret_cast<ServerAlertRecord*>(place(27, room)), room);
             ok = ok && n >= 0 && n <= room && output.CanaryIntact();
-            const int f = codec.ParseServerAlertFormulas(link.Answer(), reinterpret_cast<ServerAlertFormula*>(place(100, room)), room);
+            const int f = codec.ParseServerAlertFormulas(link.Answer(),
+                                                         reinterpret_cast<ServerAlertFormula*>(place(100, room)), room);
             ok = ok && f >= 0 && f <= room && output.CanaryIntact();
         }
         {
@@ -894,10 +872,14 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             QUOTERECORD quote;
             QUOTEEXT ext;
             codec.ParseQuote(link.Answer(), &stock, &quote, &ext);
-            check(codec.ParseQuoteList(link.Answer(), reinterpret_cast<QuoteListEntry*>(place(sizeof(QuoteListEntry), room)), room));
-            check(codec.ParseStampedQuotes(link.Answer(), reinterpret_cast<FullQuoteEntry*>(place(sizeof(FullQuoteEntry), room)), room));
-            check(codec.ParsePageQuotes(link.Answer(), reinterpret_cast<PageQuoteEntry*>(place(sizeof(PageQuoteEntry), room)), room));
-            check(codec.ParseDayQuotes(link.Answer(), reinterpret_cast<DayQuoteEntry*>(place(sizeof(DayQuoteEntry), room)), room));
+            check(codec.ParseQuoteList(link.Answer(),
+                                       reinterpret_cast<QuoteListEntry*>(place(sizeof(QuoteListEntry), room)), room));
+            check(codec.ParseStampedQuotes(
+                link.Answer(), reinterpret_cast<FullQuoteEntry*>(place(sizeof(FullQuoteEntry), room)), room));
+            check(codec.ParsePageQuotes(link.Answer(),
+                                        reinterpret_cast<PageQuoteEntry*>(place(sizeof(PageQuoteEntry), room)), room));
+            check(codec.ParseDayQuotes(link.Answer(),
+                                       reinterpret_cast<DayQuoteEntry*>(place(sizeof(DayQuoteEntry), room)), room));
             // The quote store decodes the same bytes as the answer to each quote request it knows.
             HostAnswer asked = link.Answer();
             for (uint16_t code : {1311, 1328, 1313, 1318, 1315, 4029}) {
@@ -921,20 +903,33 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             uint8_t* turnover = place(1, 620);
             codec.ParseIndustryTurnover(link.Answer(), &value, turnover, turnover + 120);
             ok = ok && output.CanaryIntact();
-            check(codec.ParseBigOrders(link.Answer(), reinterpret_cast<BigOrderRecord*>(place(18, room)), room, &value));
-            check(codec.ParseTrendPairs(link.Answer(), reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room)), room));
+            check(
+                codec.ParseBigOrders(link.Answer(), reinterpret_cast<BigOrderRecord*>(place(18, room)), room, &value));
+            check(codec.ParseTrendPairs(link.Answer(), reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room)),
+                                        room));
             check(codec.ParseTrendSeries(link.Answer(), &stock, reinterpret_cast<float*>(place(4, room)), room));
-            check(codec.ParsePriceTable(link.Answer(), &stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room));
-            check(codec.ParseHistoryPriceTable(link.Answer(), &stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room, &value));
-            check(codec.ParseTicks(link.Answer(), &stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, false));
-            check(codec.ParseHistoryTicks(link.Answer(), &stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, &value));
-            check(codec.ParseOrderBookLog(link.Answer(), &stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, false));
+            check(codec.ParsePriceTable(link.Answer(), &stock,
+                                        reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room));
+            check(codec.ParseHistoryPriceTable(
+                link.Answer(), &stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room, &value));
+            check(codec.ParseTicks(link.Answer(), &stock,
+                                   reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, false));
+            check(codec.ParseHistoryTicks(
+                link.Answer(), &stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, &value));
+            check(codec.ParseOrderBookLog(link.Answer(), &stock,
+                                          reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)),
+                                          room, false));
             int small;
-            check(codec.ParseHistoryOrderBookLog(link.Answer(), &stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, &small));
+            check(codec.ParseHistoryOrderBookLog(
+                link.Answer(), &stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)),
+                room, &small));
             codec.ParseTickDetailCheck(link.Answer(), &stock, &value);
-            check(codec.ParseTickDetail(link.Answer(), &stock, reinterpret_cast<TradeRecord*>(place(sizeof(TradeRecord), room)), room, &value));
-            check(codec.ParseBars(link.Answer(), &stock, reinterpret_cast<BARRECORD*>(place(sizeof(BARRECORD), room)), room, PERIOD_DAY, -1));
-            const int titles = codec.ParseStockInfoTitles(link.Answer()), categories = codec.ParseInfoCategories(link.Answer());
+            check(codec.ParseTickDetail(
+                link.Answer(), &stock, reinterpret_cast<TradeRecord*>(place(sizeof(TradeRecord), room)), room, &value));
+            check(codec.ParseBars(link.Answer(), &stock, reinterpret_cast<BARRECORD*>(place(sizeof(BARRECORD), room)),
+                                  room, PERIOD_DAY, -1));
+            const int titles = codec.ParseStockInfoTitles(link.Answer()),
+                      categories = codec.ParseInfoCategories(link.Answer());
             ok = ok && titles >= 0 && titles <= kMaxInfoTitles && categories >= 0 && categories <= kMaxInfoTitles;
             const size_t textRoom = rng() % 400;
             char* found = reinterpret_cast<char*>(place(1, static_cast<int>(textRoom)));

@@ -51,8 +51,7 @@ void UseRelay(ProxySettings* proxy, int relayPort)
 int ProbeOver(SOCKET s)
 {
     const uint8_t request[12] = {0x0C, 0, 0, 0, 0, 0, 2, 0, 2, 0, 21, 0};
-    if (SendAll(s, request, sizeof request) != 0)
-        return -1;
+    if (SendAll(s, request, sizeof request) != 0) return -1;
     std::vector<uint8_t> body(kAnswerBodyRoom + 1);
     return RecvReply(s, body.data());
 }
@@ -68,8 +67,7 @@ protected:
 TEST(HandshakeBytes, MatchTheProtocols)
 {
     WinsockScope winsock;
-    EXPECT_EQ(Socks4Request(inet_addr("10.1.2.3"), 7709),
-              (std::vector<uint8_t>{4, 1, 0x1E, 0x1D, 10, 1, 2, 3, 0}));
+    EXPECT_EQ(Socks4Request(inet_addr("10.1.2.3"), 7709), (std::vector<uint8_t>{4, 1, 0x1E, 0x1D, 10, 1, 2, 3, 0}));
     EXPECT_EQ(Socks5Greeting(), (std::vector<uint8_t>{5, 2, 0, 2}));
 
     std::vector<uint8_t> bytes;
@@ -153,8 +151,8 @@ TEST_F(ProxyConnectTest, BadCredentialsAreRefused)
         SOCKET s = 12345;
         std::string status;
         const DWORD start = GetTickCount();
-        EXPECT_EQ(ProxyConnect(&s, Proxy(c.type, proxy.Port(), "trader", "wrong"), "127.0.0.1", host.Port(),
-                               nullptr, &status),
+        EXPECT_EQ(ProxyConnect(&s, Proxy(c.type, proxy.Port(), "trader", "wrong"), "127.0.0.1", host.Port(), nullptr,
+                               &status),
                   0);
         EXPECT_GE(GetTickCount() - start, 900u);  // the pause after a failure
         EXPECT_EQ(s, INVALID_SOCKET);
@@ -169,8 +167,8 @@ TEST_F(ProxyConnectTest, BadCredentialsAreRefused)
     ASSERT_TRUE(socks.Start());
     SOCKET s;
     std::string status;
-    ASSERT_EQ(ProxyConnect(&s, Proxy(PROXY_SOCKS5, socks.Port(), "trader", "s3cret"), "127.0.0.1", host.Port(),
-                           nullptr, &status),
+    ASSERT_EQ(ProxyConnect(&s, Proxy(PROXY_SOCKS5, socks.Port(), "trader", "s3cret"), "127.0.0.1", host.Port(), nullptr,
+                           &status),
               1);
     closesocket(s);
     // The proxy keeps what it read before it answers.
@@ -278,7 +276,8 @@ TEST(SocketLoops, RecvReplyUndoesEscapingAndBoundsInflation)
         send(pair.server, reinterpret_cast<const char*>(frame.data()), half, 0);
         std::thread rest([&] {
             Sleep(30);
-            send(pair.server, reinterpret_cast<const char*>(frame.data()) + half, static_cast<int>(frame.size() - half), 0);
+            send(pair.server, reinterpret_cast<const char*>(frame.data()) + half, static_cast<int>(frame.size() - half),
+                 0);
         });
         std::vector<uint8_t> buffer(kAnswerBodyRoom + 1);
         ReplyHeader header;

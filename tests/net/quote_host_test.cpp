@@ -50,8 +50,7 @@ protected:
         out.U16(code);
         out.U16(stock.market);
         out.Bytes(stock.code, 6);
-        for (uint16_t field : fields)
-            out.U16(field);
+        for (uint16_t field : fields) out.U16(field);
         uint8_t frame[kRequestFrameRoom];
         const size_t n = BuildRequestFrame(kQuoteHost, RequestTag{requestId, 300, 2}, request, out.Length(), frame);
         ASSERT_EQ(SendAll(s, frame, n), 0);
@@ -86,8 +85,8 @@ TEST_F(QuoteHost, EchoesTagsAndAnswersUnknownCodesWithZeros)
 TEST_F(QuoteHost, SwitchesDropOversizeCompressAndCut)
 {
     quotehost::Switches switches;
-    switches.dropRequest = 1;       // the first request gets no answer
-    switches.oversizedAnswer = 1;   // the first answer (to the second request) announces too much
+    switches.dropRequest = 1;      // the first request gets no answer
+    switches.oversizedAnswer = 1;  // the first answer (to the second request) announces too much
     switches.compress = true;
     host.SetSwitches(switches);
     // The blocking reader takes one answer per read: ask, then read.
@@ -125,7 +124,8 @@ public:
     StockFacts Facts(uint8_t market, const char* code) const override
     {
         const STOCKRECORD* stock = m_host.FindStock(market, code, 6);
-        return stock ? StockFacts{true, stock->hostDecimals, IsIndexCode(stock->code, market) != 0} : StockFacts{false, 2, false};
+        return stock ? StockFacts{true, stock->hostDecimals, IsIndexCode(stock->code, market) != 0}
+                     : StockFacts{false, 2, false};
     }
 
 private:
@@ -144,10 +144,10 @@ TEST_F(QuoteHost, QuotesGoOutInTheDecimalsTheCodeTablesAnnounce)
         const char* prefix;
         int decimals;
     } cases[] = {
-        {0, "000", 2},   // an A share
-        {0, "08", 3},    // a warrant
-        {1, "580", 3},   // a warrant
-        {1, "500", 3},   // a fund
+        {0, "000", 2},  // an A share
+        {0, "08", 3},   // a warrant
+        {1, "580", 3},  // a warrant
+        {1, "500", 3},  // a fund
     };
     const int elapsed = quotehost::ElapsedMinutes(host.GetSwitches());
     uint16_t requestId = 1;

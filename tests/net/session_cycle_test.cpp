@@ -30,8 +30,7 @@ using Bytes = std::vector<uint8_t>;
 
 void Put(Bytes& b, size_t at, const void* data, size_t n)
 {
-    if (b.size() < at + n)
-        b.resize(at + n, 0);
+    if (b.size() < at + n) b.resize(at + n, 0);
     std::memcpy(b.data() + at, data, n);
 }
 
@@ -97,17 +96,14 @@ Bytes Quote(const STOCKRECORD& stock)
 // or to a value of the kind that broke the client before.
 Bytes Mutate(Bytes b, std::mt19937& random)
 {
-    if (b.empty())
-        return b;
-    static const int32_t kValues[] = {0, -1, 1, 0x7FFFFFFF, -0x7FFFFFFF - 1, 50000000, 20214751, 20187440,
-                                      65085, -648, 0x40000000, 1440, 1441};
+    if (b.empty()) return b;
+    static const int32_t kValues[] = {
+        0, -1, 1, 0x7FFFFFFF, -0x7FFFFFFF - 1, 50000000, 20214751, 20187440, 65085, -648, 0x40000000, 1440, 1441};
     const int edits = 1 + static_cast<int>(random() % 3);
     for (int e = 0; e < edits; ++e) {
         const size_t at = random() % b.size();
         switch (random() % 3) {
-        case 0:
-            b[at] = static_cast<uint8_t>(random());
-            break;
+        case 0: b[at] = static_cast<uint8_t>(random()); break;
         case 1: {
             const int32_t v = kValues[random() % (sizeof kValues / sizeof kValues[0])];
             std::memcpy(b.data() + at, &v, std::min<size_t>(4, b.size() - at));
@@ -128,7 +124,8 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
     CodecStateGuard state{"cycle"};
     ASSERT_FALSE(state.folder.empty());
     ASSERT_TRUE(fixture::WriteMarketFixture(state.folder, fixture::Options()));
-    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(state.folder).c_str());
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s",
+                  fixture::UserFolderOf(state.folder).c_str());
     const auto keepStockData = KeepValue(g_StockData);
     MessageRecorder messages;
     FakeHostLink link;

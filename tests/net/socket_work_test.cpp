@@ -107,9 +107,8 @@ TEST(SocketWork, TheResultComesWithItsTicketAndAStoppedWorkNeverDelivers)
     EXPECT_FALSE(work.Finish(second));
 
     // The next work runs with the event cleared again.
-    const LPARAM third = work.Start(window.hwnd, kDone, [](HANDLE stop) {
-        return WPARAM(WaitForSingleObject(stop, 0) == WAIT_TIMEOUT ? 3 : 4);
-    });
+    const LPARAM third = work.Start(
+        window.hwnd, kDone, [](HANDLE stop) { return WPARAM(WaitForSingleObject(stop, 0) == WAIT_TIMEOUT ? 3 : 4); });
     ASSERT_TRUE(PumpUntil([] { return g_deliveries.size() >= 2; }));
     EXPECT_EQ(g_deliveries.size(), 2u);
     EXPECT_EQ(g_deliveries[1].result, 3u);
@@ -124,7 +123,7 @@ TEST(SocketWork, TheStopEventEndsEveryWaitOfAStationExchange)
     WinsockScope winsock;
     struct Case {
         const char* name;
-        uint16_t delayedCode;      // 0: the proxy is silent instead
+        uint16_t delayedCode;  // 0: the proxy is silent instead
         ProxyKind proxyKind;
         std::function<int(CUserClient&)> exchange;
     };
@@ -174,8 +173,9 @@ TEST(SocketWork, TheStopEventEndsEveryWaitOfAStationExchange)
             ProxySettings settings;
             std::memset(&settings, 0, sizeof settings);
             settings.HasProxy = 1;
-            settings.SockType = c.proxyKind == ProxyKind::Socks4 ? PROXY_SOCKS4
-                                : c.proxyKind == ProxyKind::Socks5 ? PROXY_SOCKS5 : PROXY_HTTP;
+            settings.SockType = c.proxyKind == ProxyKind::Socks4   ? PROXY_SOCKS4
+                                : c.proxyKind == ProxyKind::Socks5 ? PROXY_SOCKS5
+                                                                   : PROXY_HTTP;
             std::strcpy(settings.ProxyIP, "127.0.0.1");
             settings.ProxyPort = static_cast<uint16_t>(proxy.Port());
             client.SetProxy(settings);
@@ -186,17 +186,15 @@ TEST(SocketWork, TheStopEventEndsEveryWaitOfAStationExchange)
             return static_cast<WPARAM>(c.exchange(client));
         });
         ASSERT_NE(ticket, 0);
-        ASSERT_TRUE(PumpUntil([&] {
-            return c.delayedCode ? station.Received(c.delayedCode) > 0 : proxy.Held() > 0;
-        })) << "the exchange reached the station or the proxy";
+        ASSERT_TRUE(PumpUntil([&] { return c.delayedCode ? station.Received(c.delayedCode) > 0 : proxy.Held() > 0; }))
+            << "the exchange reached the station or the proxy";
         EXPECT_TRUE(ReturnsWithin(5000, [&] { work.Stop(); })) << "the stop ends the wait";
         EXPECT_FALSE(client.IsConnected());
         if (c.delayedCode) {
             EXPECT_EQ(station.Answered(c.delayedCode), 0) << "stopped before the station answered";
         }
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         EXPECT_TRUE(g_deliveries.empty()) << "a stopped work delivers nothing";
         proxy.Stop();
         station.Stop();
@@ -239,8 +237,7 @@ TEST(SocketWork, TheStopEventEndsTheFastestHostSearch)
             while (!self->Stopping() && !c.closing) {
                 char sink[64];
                 const int ready = quotehost::WaitReadable(c.socket, 20000);
-                if (ready < 0 || (ready > 0 && recv(c.socket, sink, sizeof sink, 0) <= 0))
-                    return;
+                if (ready < 0 || (ready > 0 && recv(c.socket, sink, sizeof sink, 0) <= 0)) return;
             }
         }));
         AddHost(&table, "127.0.0.1", host->Port());
@@ -262,8 +259,7 @@ TEST(SocketWork, TheStopEventEndsTheFastestHostSearch)
     HANDLE stop = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     EXPECT_EQ(FindFastestHost(table, noProxy, stop), -1) << "a stop set from the start";
     CloseHandle(stop);
-    for (auto& h : hosts)
-        h->Stop();
+    for (auto& h : hosts) h->Stop();
 }
 
 }  // namespace

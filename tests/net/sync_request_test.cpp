@@ -60,8 +60,7 @@ protected:
     void PointAt(int port, bool secondIsPrimary = false)
     {
         HostTable info = {};
-        if (secondIsPrimary)
-            AddHost(&info, "127.0.0.1", 1);
+        if (secondIsPrimary) AddHost(&info, "127.0.0.1", 1);
         AddHost(&info, "127.0.0.1", port);
         info.PrimaryHost = secondIsPrimary ? 1 : 0;
         SaveHostTable(nullptr, &info, nullptr, nullptr, true, home + "connect.cfg");
@@ -92,8 +91,7 @@ std::string TitlesAndText(CSyncRequest& client, uint8_t market, const char* code
         if (std::memcmp(&titles[i], &expected[i], sizeof titles[i]) != 0)
             return std::string("title ") + std::to_string(i) + " of " + code + " differs";
     std::string text;
-    if (!client.RequestInfoText(&text, 1, titles[3], code))
-        return std::string("text of ") + code + " failed";
+    if (!client.RequestInfoText(&text, 1, titles[3], code)) return std::string("text of ") + code + " failed";
     if (text != CInfoHost::Text(titles[3].id1, titles[3].id2, titles[3].id3, titles[3].id4))
         return std::string("text of ") + code + " differs";
     return "";
@@ -213,11 +211,11 @@ TEST_F(SyncRequestTest, MarkersInsideABodyComeBackOnce)
         served[i].id4 = static_cast<int32_t>(kReplyMarker);
         std::snprintf(served[i].title, sizeof served[i].title, "测试标题%d", static_cast<int>(i));
     }
-    host.Host().SetHandler(kInfoTitlesCode, [&](quotehost::CQuoteHost&, const quotehost::Request&,
-                                                std::vector<uint8_t>* body) {
-        *body = EncodeInfoTitles(served);
-        return true;
-    });
+    host.Host().SetHandler(kInfoTitlesCode,
+                           [&](quotehost::CQuoteHost&, const quotehost::Request&, std::vector<uint8_t>* body) {
+                               *body = EncodeInfoTitles(served);
+                               return true;
+                           });
     TestContext context(home);
     for (bool compress : {false, true}) {
         SCOPED_TRACE(compress);

@@ -119,8 +119,7 @@ TEST_F(StationFixture, VerificationListsTheLinkedUsers)
             << client.GetLastErrorText();
         EXPECT_EQ(c.status, status);
         ASSERT_EQ(static_cast<int>(c.users.size()), client.LinkedUserCount());
-        for (size_t i = 0; i < c.users.size(); ++i)
-            EXPECT_EQ(c.users[i], client.LinkedUser(static_cast<int>(i)));
+        for (size_t i = 0; i < c.users.size(); ++i) EXPECT_EQ(c.users[i], client.LinkedUser(static_cast<int>(i)));
         EXPECT_EQ(c.accountText, client.AccountText());
         if (c.status == 0) {
             EXPECT_EQ("交易帐号或交易密码错误!", client.GetLastErrorText());
@@ -232,10 +231,10 @@ TEST_F(StationFixture, HostileAnswersGiveCleanErrors)
         int status = 0;
         const DWORD start = GetTickCount();
         std::string name;
-        const int result =
-            c.code == kCodeLogin                ? client.Login("demo01", "pass01", &status)
-            : c.code == kCodeCheckRegistration ? client.CheckRegistrationAccount("0102", 8, "10000004", "444444", &status, &name)
-                                                : client.VerifyTradeAccount("0101", 8, "10000001", "111111", &status);
+        const int result = c.code == kCodeLogin ? client.Login("demo01", "pass01", &status)
+                           : c.code == kCodeCheckRegistration
+                               ? client.CheckRegistrationAccount("0102", 8, "10000004", "444444", &status, &name)
+                               : client.VerifyTradeAccount("0101", 8, "10000001", "111111", &status);
         EXPECT_EQ(0, result);
         EXPECT_EQ(c.text, client.GetLastErrorText());
         EXPECT_FALSE(client.IsConnected());
@@ -277,7 +276,9 @@ TEST(UserClientConnect, MainBackupAndProxies)
         SCOPED_TRACE(static_cast<int>(kind));
         CTestProxy relay(kind);
         ASSERT_TRUE(relay.Start());
-        proxy.SockType = kind == ProxyKind::Socks4 ? PROXY_SOCKS4 : kind == ProxyKind::Socks5 ? PROXY_SOCKS5 : PROXY_HTTP;
+        proxy.SockType = kind == ProxyKind::Socks4   ? PROXY_SOCKS4
+                         : kind == ProxyKind::Socks5 ? PROXY_SOCKS5
+                                                     : PROXY_HTTP;
         proxy.ProxyPort = relay.Port();
         client.SetProxy(proxy);
         client.SetHosts("127.0.0.1", station.Port(), "", 0);
@@ -306,8 +307,7 @@ TEST(UserClientConnect, ShortHttpProxyAnswerIsATimeOut)
                    quotehost::ReadExactly(c.socket, &b, 1, 5000, 20000, proxyServer.Stopping(), &c.closing))
                 head += b;
             quotehost::SendAll(c.socket, reply, std::strlen(reply));
-            while (!proxyServer.Stopping() && !c.closing && quotehost::WaitReadable(c.socket, 20000) == 0) {
-            }
+            while (!proxyServer.Stopping() && !c.closing && quotehost::WaitReadable(c.socket, 20000) == 0) {}
         }));
         ProxySettings proxy;
         std::memset(&proxy, 0, sizeof proxy);

@@ -46,8 +46,7 @@ TEST(AlertHitSink, AnnouncedHitsReachTheSink)
     const STOCKRECORD* stock = nullptr;
     for (int i = 0; i < table.GetMarketStockCount(0) && !stock; ++i) {
         const STOCKRECORD* s = table.GetStockByIndex(i);
-        if (!IsIndexStock(s) && GetStockType(s->market, s->code) == 0)
-            stock = s;
+        if (!IsIndexStock(s) && GetStockType(s->market, s->code) == 0) stock = s;
     }
     ASSERT_NE(stock, nullptr);
     QUOTERECORD q{};
@@ -65,12 +64,12 @@ TEST(AlertHitSink, AnnouncedHitsReachTheSink)
     RecordingSink sink;
     watch.SetHitSink(&sink);
     watch.CheckRadarStock(*stock);
-    EXPECT_TRUE(sink.hits.empty());     // the radar is off
+    EXPECT_TRUE(sink.hits.empty());  // the radar is off
     settings.warnSwitch = true;
     watch.CheckRadarStock(*stock);
     ASSERT_EQ(sink.hits.size(), 1u);
     EXPECT_EQ(sink.hits[0], std::make_pair(0, 0));
-    watch.CheckRadarStock(*stock);      // the same trade: no new hit
+    watch.CheckRadarStock(*stock);  // the same trade: no new hit
     EXPECT_EQ(sink.hits.size(), 1u);
 
     // An up-break with a sell hint: sub-kind 3.

@@ -31,8 +31,7 @@ constexpr int kAlertListControl = 2631;
 int CrossProcessRows(HWND list)
 {
     DWORD_PTR rows = 0;
-    if (!SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, ScaledDeadline(2000), &rows))
-        return -1;
+    if (!SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, ScaledDeadline(2000), &rows)) return -1;
     return static_cast<int>(rows);
 }
 
@@ -64,7 +63,8 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     settings.soundMode = 0;
     columns.radar = RecordAs<RadarOptions>(settings);
     const std::string warn3 = BuildColWarn3(columns);
-    std::ofstream(user + "Col_warn3.dat", std::ios::binary).write(warn3.data(), static_cast<std::streamsize>(warn3.size()));
+    std::ofstream(user + "Col_warn3.dat", std::ios::binary)
+        .write(warn3.data(), static_cast<std::streamsize>(warn3.size()));
 
     Client client;
     std::string failure;
@@ -74,14 +74,11 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
 
     // The frame polls the scan list on its own timer (sped up for the test): the first hit pops the list up.
     HWND radar = WaitForProcessWindow(pid, "#32770", 90000, "市场雷达[运行中]");
-    ASSERT_NE(radar, nullptr) << "no radar list popped up: the client's polls brought no hit ("
-                              << [&] {
-                                     const std::vector<uint16_t> codes = host.SeenCodes();
-                                     return std::count_if(codes.begin(), codes.end(), [](uint16_t code) {
-                                         return code == 1313 || code == 1329 || code == 1318;
-                                     });
-                                 }()
-                              << " quote lists asked for)";
+    ASSERT_NE(radar, nullptr) << "no radar list popped up: the client's polls brought no hit (" << [&] {
+        const std::vector<uint16_t> codes = host.SeenCodes();
+        return std::count_if(codes.begin(), codes.end(),
+                             [](uint16_t code) { return code == 1313 || code == 1329 || code == 1318; });
+    }() << " quote lists asked for)";
     HWND list = GetDlgItem(radar, kAlertListControl);
     ASSERT_NE(list, nullptr);
     int rows = 0;
@@ -100,7 +97,8 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     // The price-alert stock is in the scan list: its conditional hit pops its own list up.
     HWND conditional = WaitForProcessWindow(pid, "#32770", 60000, "条件预警[运行中]");
     if (conditional) {
-        EXPECT_TRUE(PumpUntil([&] { return CrossProcessRows(GetDlgItem(conditional, kAlertListControl)) == 1; }, 30000));
+        EXPECT_TRUE(
+            PumpUntil([&] { return CrossProcessRows(GetDlgItem(conditional, kAlertListControl)) == 1; }, 30000));
     }
 
     // Closed through the frame: the window goes.

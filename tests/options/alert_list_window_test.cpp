@@ -84,8 +84,7 @@ class TestHost : public IWarnListHost {
 public:
     bool StockAt(int index, WarnStock* out) override
     {
-        if (index < 0 || index > 5)
-            return false;
+        if (index < 0 || index > 5) return false;
         static const char* const names[6] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创股份", "上海机场"};
         out->name = names[index];
         out->decimals = 2;
@@ -94,8 +93,7 @@ public:
     }
     int StockIndexOf(const char* code6, int market) override
     {
-        if (market != 1 || std::strncmp(code6, "60000", 5) != 0)
-            return -1;
+        if (market != 1 || std::strncmp(code6, "60000", 5) != 0) return -1;
         const int k = code6[5] - '0';
         return k >= 0 && k <= 5 ? k : -1;
     }
@@ -307,12 +305,12 @@ TEST_F(AlertListWindow, SaveAsBlockGoesThroughTheChooser)
 {
     Open(0);
     Click(IDC_WARNGP_BLOCK);
-    EXPECT_EQ(host.chooserRuns, 0);      // nothing listed: no chooser
+    EXPECT_EQ(host.chooserRuns, 0);  // nothing listed: no chooser
     host.radar = {Hit(3, 3, 0, 1), Hit(2, 4, 0, 2), Hit(3, 6, 0, 3), Hit(9, 6, 0, 4)};
     list->Refill();
     Click(IDC_WARNGP_BLOCK);
     EXPECT_EQ(host.chooserRuns, 1);
-    EXPECT_TRUE(host.cleared.empty());   // "none" chosen
+    EXPECT_TRUE(host.cleared.empty());  // "none" chosen
     host.chosenBlock = 4;
     Click(IDC_WARNGP_BLOCK);
     EXPECT_EQ(host.cleared, std::vector<int>{4});
@@ -363,7 +361,7 @@ TEST_F(AlertListWindow, ServerListsThroughTheFormulaTable)
     Open(2);
     EXPECT_EQ(Text(list->m_hWnd), "服务器智能预警[运行中]");
     EXPECT_EQ(Text(GetDlgItem(list->m_hWnd, IDC_WARNGP_SWITCH)), "历史查询");
-    ASSERT_EQ(Rows(), 2);     // the disabled formula's alert and the unknown stock are left out
+    ASSERT_EQ(Rows(), 2);  // the disabled formula's alert and the unknown stock are left out
     EXPECT_EQ(Cell(0, 0), "白云机场");
     EXPECT_EQ(Cell(0, 2), "");
     EXPECT_EQ(Cell(0, 3), "");
@@ -398,7 +396,7 @@ TEST_F(AlertListWindow, ThePlaceAndSizeAreKept)
     Open(0);
     RECT first;
     GetWindowRect(list->m_hWnd, &first);
-    EXPECT_NE(first.left, -180);      // out of bounds: the resource place
+    EXPECT_NE(first.left, -180);  // out of bounds: the resource place
     MoveWindow(list->m_hWnd, 50, 60, 400, 300, TRUE);
     Pump();
     RECT listRect;
@@ -483,8 +481,8 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     host.server = {Alert(900, 11, "600003", 1765500000), Alert(901, 13, "600004", 1765500060)};
     CRemoteWarnQueryDlg query(host, nullptr);
     EXPECT_EQ(query.flags[0], 1);
-    EXPECT_EQ(query.flags[2], 0);      // disabled on the condition page
-    EXPECT_EQ(query.flags[150], 1);    // beyond the table
+    EXPECT_EQ(query.flags[2], 0);    // disabled on the condition page
+    EXPECT_EQ(query.flags[150], 1);  // beyond the table
     ASSERT_TRUE(query.Create(IDD_REMOTE_WARN_QUERY, nullptr));
     Pump();
     // Both dates today: no request, today's alerts newest first.
@@ -512,13 +510,13 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     };
     const uint16_t firstId = host.requests[0].id;
     std::vector<ServerAlertRecord> one = page(100, 50);
-    query.OnAlertsAnswer(firstId, 44, one.data(), 50);        // another purpose: ignored
+    query.OnAlertsAnswer(firstId, 44, one.data(), 50);  // another purpose: ignored
     EXPECT_EQ(host.requests.size(), 1u);
     query.OnAlertsAnswer(firstId, kRemoteQueryPurpose, one.data(), 50);
     ASSERT_EQ(host.requests.size(), 2u);
     EXPECT_EQ(host.requests[1].start, 149);
     std::vector<ServerAlertRecord> two = page(300, 50);
-    query.OnAlertsAnswer(firstId, kRemoteQueryPurpose, two.data(), 50);     // a late answer of the old id
+    query.OnAlertsAnswer(firstId, kRemoteQueryPurpose, two.data(), 50);  // a late answer of the old id
     EXPECT_EQ(host.requests.size(), 2u);
     query.OnAlertsAnswer(host.requests[1].id, kRemoteQueryPurpose, two.data(), 50);
     ASSERT_EQ(host.requests.size(), 3u);
@@ -527,7 +525,7 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     query.OnAlertsAnswer(host.requests[2].id, kRemoteQueryPurpose, three.data(), 20);
     EXPECT_EQ(host.requests.size(), 3u);
     EXPECT_EQ(query.alerts.size(), 122u);
-    EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 121);   // one of today's is disabled
+    EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 121);  // one of today's is disabled
     EXPECT_EQ(ListCellText(query.List(), 0, 1), "中国国贸");
 
     // Unticking 急跌 hides its alerts without a new query.
@@ -543,7 +541,8 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     // A range that ends yesterday leaves today's alerts out.
     SYSTEMTIME to = from;
     to.wDay = 11;
-    SendMessageA(GetDlgItem(query.m_hWnd, IDC_REMOTEWARN_TO), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
+    SendMessageA(GetDlgItem(query.m_hWnd, IDC_REMOTEWARN_TO), DTM_SETSYSTEMTIME, GDT_VALID,
+                 reinterpret_cast<LPARAM>(&to));
     SendMessageA(query.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REMOTEWARN_QUERY, BN_CLICKED), 0);
     ASSERT_EQ(host.requests.size(), 4u);
     EXPECT_EQ(host.requests[3].to, 20261211);
@@ -561,9 +560,9 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     query.OnAlertsAnswer(host.requests[5].id, kRemoteQueryPurpose, one.data(), 50);
     EXPECT_EQ(host.requests.size(), 6u);
     EXPECT_EQ(query.alerts.size(), 50u);
-    EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 25);   // 急涨 only, as picked above
+    EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 25);  // 急涨 only, as picked above
     EXPECT_EQ(host.messages, std::vector<std::string>{kRemoteQueryRepeatedPage});
-    query.OnAlertsAnswer(host.requests[5].id, kRemoteQueryPurpose, one.data(), 50);   // ended: ignored
+    query.OnAlertsAnswer(host.requests[5].id, kRemoteQueryPurpose, one.data(), 50);  // ended: ignored
     EXPECT_EQ(host.requests.size(), 6u);
 
     // Full pages whose ids keep growing end at the list's bound, with its message.

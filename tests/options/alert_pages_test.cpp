@@ -44,7 +44,7 @@ public:
     CalcInterface* calc = nullptr;
     std::string folder;
     std::vector<AlertStockInfo> stocks;
-    std::vector<std::vector<AlertStockInfo>> picks;     // answered in turn; none left: the picker is cancelled
+    std::vector<std::vector<AlertStockInfo>> picks;  // answered in turn; none left: the picker is cancelled
     std::vector<std::string> messages;
     int answer = IDOK;
     std::function<INT_PTR(CDialog&)> dialogs;
@@ -65,15 +65,13 @@ public:
     }
     bool StockAt(int index, AlertStockInfo& out) override
     {
-        if (index < 0 || index >= static_cast<int>(stocks.size()))
-            return false;
+        if (index < 0 || index >= static_cast<int>(stocks.size())) return false;
         out = stocks[static_cast<size_t>(index)];
         return true;
     }
     bool PickStocks(CWnd*, std::vector<AlertStockInfo>& picked) override
     {
-        if (picks.empty())
-            return false;
+        if (picks.empty()) return false;
         picked = picks.front();
         picks.erase(picks.begin());
         return true;
@@ -136,8 +134,7 @@ INT_PTR RunSheet(const char* title, std::vector<CPropertyPage*> pages, std::vect
 {
     CPropertySheet sheet(title);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    for (CPropertyPage* p : pages)
-        sheet.AddPage(p);
+    for (CPropertyPage* p : pages) sheet.AddPage(p);
     steps.insert(steps.begin(), [&sheet] { g_modal = sheet.m_hWnd; });
     return RunModal(std::move(steps), [&sheet] { return sheet.DoModal(); });
 }
@@ -168,7 +165,8 @@ void SelectOnly(HWND list, int row)
 bool RowChecked(HWND list, int row)
 {
     return ((::SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK) &
-             LVIS_STATEIMAGEMASK) >> 12) == 2;
+             LVIS_STATEIMAGEMASK) >>
+            12) == 2;
 }
 
 void CheckRow(HWND list, int row, bool on)
@@ -238,69 +236,69 @@ TEST_F(AlertPagesTest, RadarSheetOkStoresScaledThresholdsAndTheScope)
     COtherWarnPage options(host);
     CWarnInfoPage scope(host);
     host.picks = {{host.stocks[0], host.stocks[1], host.stocks[0]}};
-    const INT_PTR result = RunSheet(
-        "市场雷达设置", {&options, &scope},
-        {[&] {
-             HWND page = options.m_hWnd;
-             ASSERT_NE(page, nullptr);
-             EXPECT_EQ(Text(page, IDC_APAGE_VOLRATIO), "40");
-             EXPECT_EQ(Text(page, IDC_APAGE_GIANT), "150");
-             EXPECT_EQ(Text(page, IDC_APAGE_SINGLE), "1.2");
-             EXPECT_EQ(Text(page, IDC_APAGE_BIGSHARE), "0.1");
-             // Leaving an edit raises a value below its bound to the bound.
-             struct Case {
-                 int id;
-                 const char* typed;
-                 const char* left;
-             };
-             for (const Case& c : {Case{IDC_APAGE_RISE, "0.5", "1"}, Case{IDC_APAGE_VOLRATIO, "3", "5"},
-                                   Case{IDC_APAGE_SINGLE, "0.05", "0.1"}, Case{IDC_APAGE_GIANT, "5", "10"}}) {
-                 Type(page, c.id, c.typed);
-                 Command(page, c.id, EN_KILLFOCUS);
-                 EXPECT_EQ(Text(page, c.id), c.left) << c.id;
-             }
-             Type(page, IDC_APAGE_GIANT, "150");
-             Type(page, IDC_APAGE_RISE, "5");
-             Type(page, IDC_APAGE_MINUTES, "10");
-             // Unticking a switch disables its edit; the big-volume share stays enabled.
-             EXPECT_TRUE(Enabled(page, IDC_APAGE_VOLRATIO));
-             Click(page, IDC_APAGE_VOLRATIO_ON);
-             EXPECT_FALSE(Enabled(page, IDC_APAGE_VOLRATIO));
-             Click(page, IDC_APAGE_BIGVOL_ON);
-             EXPECT_TRUE(Enabled(page, IDC_APAGE_BIGSHARE));
-             Click(page, IDC_APAGE_CONTINUOUS_ON);
-             EXPECT_FALSE(Enabled(page, IDC_APAGE_MINUTES));
-             Click(page, IDC_APAGE_CONTINUOUS_ON);
-             EXPECT_TRUE(Enabled(page, IDC_APAGE_TIMES));
-             // The sound file's controls follow "指定声音文件".
-             EXPECT_FALSE(Enabled(page, IDC_APAGE_SOUND_PATH));
-             Click(page, IDC_APAGE_SOUND_FILE);
-             EXPECT_TRUE(Enabled(page, IDC_APAGE_SOUND_TEST));
-             Type(page, IDC_APAGE_SOUND_PATH, "");
-             Command(page, IDC_APAGE_SOUND_TEST);
-             ASSERT_EQ(host.messages.size(), 1u);
-             EXPECT_EQ(host.messages[0], "请选择声音文件!");
-             Type(page, IDC_APAGE_SOUND_PATH, "C:\\ding.wav");
-             Capture(::GetParent(page), "alert_radar_options");
-         },
-         [&] { ::SendMessageA(::GetParent(options.m_hWnd), PSM_SETCURSEL, 1, 0); },
-         [&] {
-             HWND page = scope.m_hWnd;
-             ASSERT_NE(page, nullptr);
-             EXPECT_EQ(Text(page, IDC_APAGE_PRIORITY).rfind("市场雷达优先级:\r\n\r\n 1.连续大量\r\n", 0), 0u);
-             EXPECT_FALSE(Enabled(page, IDC_APAGE_MON_LIST));
-             Click(page, IDC_APAGE_SCOPE_OWN);
-             EXPECT_TRUE(Enabled(page, IDC_APAGE_MON_ADD));
-             Command(page, IDC_APAGE_MON_ADD);
-             HWND list = scope.List();
-             ASSERT_EQ(RowCount(list), 2);     // the repeated pick adds nothing
-             EXPECT_EQ(ListCellText(list, 0, 0), "浦发样本");
-             SelectOnly(list, 0);
-             Command(page, IDC_APAGE_MON_DELETE);
-             EXPECT_EQ(RowCount(list), 1);
-             Capture(::GetParent(page), "alert_radar_scope");
-             ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0);
-         }});
+    const INT_PTR result =
+        RunSheet("市场雷达设置", {&options, &scope},
+                 {[&] {
+                      HWND page = options.m_hWnd;
+                      ASSERT_NE(page, nullptr);
+                      EXPECT_EQ(Text(page, IDC_APAGE_VOLRATIO), "40");
+                      EXPECT_EQ(Text(page, IDC_APAGE_GIANT), "150");
+                      EXPECT_EQ(Text(page, IDC_APAGE_SINGLE), "1.2");
+                      EXPECT_EQ(Text(page, IDC_APAGE_BIGSHARE), "0.1");
+                      // Leaving an edit raises a value below its bound to the bound.
+                      struct Case {
+                          int id;
+                          const char* typed;
+                          const char* left;
+                      };
+                      for (const Case& c : {Case{IDC_APAGE_RISE, "0.5", "1"}, Case{IDC_APAGE_VOLRATIO, "3", "5"},
+                                            Case{IDC_APAGE_SINGLE, "0.05", "0.1"}, Case{IDC_APAGE_GIANT, "5", "10"}}) {
+                          Type(page, c.id, c.typed);
+                          Command(page, c.id, EN_KILLFOCUS);
+                          EXPECT_EQ(Text(page, c.id), c.left) << c.id;
+                      }
+                      Type(page, IDC_APAGE_GIANT, "150");
+                      Type(page, IDC_APAGE_RISE, "5");
+                      Type(page, IDC_APAGE_MINUTES, "10");
+                      // Unticking a switch disables its edit; the big-volume share stays enabled.
+                      EXPECT_TRUE(Enabled(page, IDC_APAGE_VOLRATIO));
+                      Click(page, IDC_APAGE_VOLRATIO_ON);
+                      EXPECT_FALSE(Enabled(page, IDC_APAGE_VOLRATIO));
+                      Click(page, IDC_APAGE_BIGVOL_ON);
+                      EXPECT_TRUE(Enabled(page, IDC_APAGE_BIGSHARE));
+                      Click(page, IDC_APAGE_CONTINUOUS_ON);
+                      EXPECT_FALSE(Enabled(page, IDC_APAGE_MINUTES));
+                      Click(page, IDC_APAGE_CONTINUOUS_ON);
+                      EXPECT_TRUE(Enabled(page, IDC_APAGE_TIMES));
+                      // The sound file's controls follow "指定声音文件".
+                      EXPECT_FALSE(Enabled(page, IDC_APAGE_SOUND_PATH));
+                      Click(page, IDC_APAGE_SOUND_FILE);
+                      EXPECT_TRUE(Enabled(page, IDC_APAGE_SOUND_TEST));
+                      Type(page, IDC_APAGE_SOUND_PATH, "");
+                      Command(page, IDC_APAGE_SOUND_TEST);
+                      ASSERT_EQ(host.messages.size(), 1u);
+                      EXPECT_EQ(host.messages[0], "请选择声音文件!");
+                      Type(page, IDC_APAGE_SOUND_PATH, "C:\\ding.wav");
+                      Capture(::GetParent(page), "alert_radar_options");
+                  },
+                  [&] { ::SendMessageA(::GetParent(options.m_hWnd), PSM_SETCURSEL, 1, 0); },
+                  [&] {
+                      HWND page = scope.m_hWnd;
+                      ASSERT_NE(page, nullptr);
+                      EXPECT_EQ(Text(page, IDC_APAGE_PRIORITY).rfind("市场雷达优先级:\r\n\r\n 1.连续大量\r\n", 0), 0u);
+                      EXPECT_FALSE(Enabled(page, IDC_APAGE_MON_LIST));
+                      Click(page, IDC_APAGE_SCOPE_OWN);
+                      EXPECT_TRUE(Enabled(page, IDC_APAGE_MON_ADD));
+                      Command(page, IDC_APAGE_MON_ADD);
+                      HWND list = scope.List();
+                      ASSERT_EQ(RowCount(list), 2);  // the repeated pick adds nothing
+                      EXPECT_EQ(ListCellText(list, 0, 0), "浦发样本");
+                      SelectOnly(list, 0);
+                      Command(page, IDC_APAGE_MON_DELETE);
+                      EXPECT_EQ(RowCount(list), 1);
+                      Capture(::GetParent(page), "alert_radar_scope");
+                      ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0);
+                  }});
     EXPECT_EQ(result, IDOK);
     const RadarSettings s = NamedRadarSettings(host.columns.radar);
     EXPECT_FLOAT_EQ(+(s.giantAmount), 1500000.0f);
@@ -329,29 +327,28 @@ TEST_F(AlertPagesTest, RadarSheetCancelLeavesEverythingAndDefaultsKeepTheSound)
     const ColumnTables before = host.columns;
     COtherWarnPage options(host);
     CWarnInfoPage scope(host);
-    const INT_PTR result = RunSheet(
-        "市场雷达设置", {&options, &scope},
-        {[&] {
-             HWND page = options.m_hWnd;
-             Type(page, IDC_APAGE_VOLRATIO, "99");
-             Click(page, IDC_APAGE_NEWHIGH_ON);
-             Click(page, IDC_APAGE_SOUND_NONE);
-             Command(page, IDC_APAGE_DEFAULTS);
-             EXPECT_EQ(Text(page, IDC_APAGE_VOLRATIO), "40");
-             EXPECT_FALSE(IsChecked(page, IDC_APAGE_NEWHIGH_ON));
-             EXPECT_TRUE(IsChecked(page, IDC_APAGE_SOUND_NONE));     // the sound is left alone
-             Type(page, IDC_APAGE_GIANT, "500");
-         },
-         [&] { ::SendMessageA(::GetParent(options.m_hWnd), PSM_SETCURSEL, 1, 0); },
-         [&] {
-             HWND page = scope.m_hWnd;
-             Click(page, IDC_APAGE_SCOPE_OWN);
-             ASSERT_EQ(RowCount(scope.List()), 1);
-             SelectOnly(scope.List(), 0);
-             Command(page, IDC_APAGE_MON_DELETE);
-             EXPECT_EQ(RowCount(scope.List()), 0);
-             ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-         }});
+    const INT_PTR result = RunSheet("市场雷达设置", {&options, &scope},
+                                    {[&] {
+                                         HWND page = options.m_hWnd;
+                                         Type(page, IDC_APAGE_VOLRATIO, "99");
+                                         Click(page, IDC_APAGE_NEWHIGH_ON);
+                                         Click(page, IDC_APAGE_SOUND_NONE);
+                                         Command(page, IDC_APAGE_DEFAULTS);
+                                         EXPECT_EQ(Text(page, IDC_APAGE_VOLRATIO), "40");
+                                         EXPECT_FALSE(IsChecked(page, IDC_APAGE_NEWHIGH_ON));
+                                         EXPECT_TRUE(IsChecked(page, IDC_APAGE_SOUND_NONE));  // the sound is left alone
+                                         Type(page, IDC_APAGE_GIANT, "500");
+                                     },
+                                     [&] { ::SendMessageA(::GetParent(options.m_hWnd), PSM_SETCURSEL, 1, 0); },
+                                     [&] {
+                                         HWND page = scope.m_hWnd;
+                                         Click(page, IDC_APAGE_SCOPE_OWN);
+                                         ASSERT_EQ(RowCount(scope.List()), 1);
+                                         SelectOnly(scope.List(), 0);
+                                         Command(page, IDC_APAGE_MON_DELETE);
+                                         EXPECT_EQ(RowCount(scope.List()), 0);
+                                         ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                                     }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(std::memcmp(&host.columns.radar, &before.radar, sizeof before.radar), 0);
     EXPECT_EQ(std::memcmp(&host.columns.condOptions, &before.condOptions, sizeof before.condOptions), 0);
@@ -364,7 +361,7 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
 {
     ColumnTables& c = host.columns;
     c.priceAlerts[0] = Alert("600000", 1, 11.0f, 0, 1);
-    c.priceAlerts[1] = Alert("999999", 0, 5.0f, 0, 0);   // unknown: listed, and says so
+    c.priceAlerts[1] = Alert("999999", 0, 5.0f, 0, 0);  // unknown: listed, and says so
     c.priceAlerts[2] = Alert("000001", 0, 0, 0, 0);
     c.priceAlertCount = 3;
     c.condSlots[19] = StoredCondSlot(CrossSlot(5, 10, 1));
@@ -375,90 +372,90 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
     CAbsWarnPage stocks(host, CAbsWarnPage::STOCK_MODE, "预警股票");
     CAbsWarnPage conditions(host, CAbsWarnPage::CONDITION_MODE, "条件设置");
     COtherWarn2Page other(host, COtherWarn2Page::CONDITIONAL_MODE);
-    const INT_PTR result = RunSheet(
-        "条件预警设置", {&stocks, &conditions, &other},
-        {[&] {
-             HWND list = stocks.List();
-             // Every record has its row: the stock the table does not know, and the one after it.
-             ASSERT_EQ(RowCount(list), 3);
-             EXPECT_EQ(ListCellText(list, 0, 0), "600000");
-             EXPECT_EQ(ListCellText(list, 0, 1), "浦发样本");
-             EXPECT_EQ(ListCellText(list, 0, 2), " 10.500");
-             EXPECT_EQ(ListCellText(list, 0, 3), " 11.000");
-             EXPECT_EQ(ListCellText(list, 0, 4), "-");
-             EXPECT_EQ(ListCellText(list, 1, 0), "999999");
-             EXPECT_EQ(ListCellText(list, 1, 1), "(代码表中无此股)");
-             EXPECT_EQ(ListCellText(list, 1, 2), "-");
-             EXPECT_EQ(ListCellText(list, 1, 3), "  5.000");
-             EXPECT_EQ(ListCellText(list, 2, 0), "000001");
-             EXPECT_EQ(SelectedListRows(list), std::vector<int>{0});
-         },
-         [&] {
-             HWND list = stocks.List();
-             Capture(::GetParent(stocks.m_hWnd), "alert_conditional_stocks");
-             // 修改设置: the stock is shown, the dialog gets the record and its answer goes back.
-             host.dialogs = [](CDialog& d) {
-                 CPriceWarnDlg* price = dynamic_cast<CPriceWarnDlg*>(&d);
-                 if (!price || price->m_up != 11.0f || price->m_upHint != 1 || price->m_name != "浦发样本")
-                     return static_cast<INT_PTR>(IDCANCEL);
-                 price->m_up = 12.0f;
-                 price->m_down = 9.0f;
-                 return static_cast<INT_PTR>(IDOK);
-             };
-             Command(stocks.m_hWnd, IDC_APAGE_MODIFY);
-             EXPECT_EQ(host.shownStocks, std::vector<std::string>{"600000"});
-             EXPECT_EQ(ListCellText(list, 0, 3), " 12.000");
-             EXPECT_EQ(ListCellText(list, 0, 4), "  9.000");
-             const PriceAlert edited = NamedPriceAlert(c.priceAlerts[0]);
-             EXPECT_FLOAT_EQ(+(edited.downBreak), 9.0f);
-             EXPECT_EQ(+(edited.upHint), 1);
-             EXPECT_EQ(+(edited.hintOff), 1);      // the engine's flag is not the page's
-             SelectOnly(list, 0);
-             Command(stocks.m_hWnd, IDC_APAGE_DELETE);
-             EXPECT_EQ(c.priceAlertCount, 2);
-             ASSERT_EQ(RowCount(list), 2);
-             // The unknown stock's row is removed like any other; the stock after it stays.
-             SelectOnly(list, 0);
-             Command(stocks.m_hWnd, IDC_APAGE_DELETE);
-             EXPECT_EQ(c.priceAlertCount, 1);
-             ASSERT_EQ(RowCount(list), 1);
-             EXPECT_EQ(ListCellText(list, 0, 0), "000001");
-         },
-         [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 1, 0); },
-         [&] {
-             HWND list = conditions.List();
-             ASSERT_EQ(RowCount(list), 1);
-             EXPECT_EQ(Text(conditions.m_hWnd, IDC_APAGE_ADD), "添加条件");
-             EXPECT_EQ(ListCellText(list, 0, 0), "均线金叉 短期均线上穿长期均线");
-             EXPECT_EQ(ListCellText(list, 0, 1), "5, 10");
-             EXPECT_TRUE(RowChecked(list, 0));
-             EXPECT_EQ(+(NamedCondSlot(c.condSlots[19]).number), cross);
-             EXPECT_EQ(+(NamedCondSlot(c.condSlots[3]).number), -1);    // its formula is gone: freed
-             CheckRow(list, 0, false);
-             // The first condition added goes into the highest free slot.
-             host.dialogs = [this](CDialog& d) {
-                 CTjWarnSetDlg* set = dynamic_cast<CTjWarnSetDlg*>(&d);
-                 if (!set || set->m_modify || NamedCondSlot(set->m_slot).number != -1)
-                     return static_cast<INT_PTR>(IDCANCEL);
-                 CondFormulaSlot s = CrossSlot(3, 20, 0);
-                 s.number = cross;
-                 set->m_slot = StoredCondSlot(s);
-                 return static_cast<INT_PTR>(IDOK);
-             };
-             Command(conditions.m_hWnd, IDC_APAGE_ADD);
-             ASSERT_EQ(RowCount(list), 2);
-             EXPECT_EQ(+(NamedCondSlot(c.condSlots[18]).enabled), 1);
-             const std::vector<int> selected = SelectedListRows(list);
-             ASSERT_EQ(selected.size(), 1u);
-             EXPECT_EQ(conditions.SlotOfRow(selected[0]), 18);
-             EXPECT_FALSE(RowChecked(list, conditions.SlotOfRow(0) == 19 ? 0 : 1));   // kept over the refill
-             Capture(::GetParent(conditions.m_hWnd), "alert_conditional_conditions");
-             ::SendMessageA(::GetParent(conditions.m_hWnd), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-         }});
+    const INT_PTR result =
+        RunSheet("条件预警设置", {&stocks, &conditions, &other},
+                 {[&] {
+                      HWND list = stocks.List();
+                      // Every record has its row: the stock the table does not know, and the one after it.
+                      ASSERT_EQ(RowCount(list), 3);
+                      EXPECT_EQ(ListCellText(list, 0, 0), "600000");
+                      EXPECT_EQ(ListCellText(list, 0, 1), "浦发样本");
+                      EXPECT_EQ(ListCellText(list, 0, 2), " 10.500");
+                      EXPECT_EQ(ListCellText(list, 0, 3), " 11.000");
+                      EXPECT_EQ(ListCellText(list, 0, 4), "-");
+                      EXPECT_EQ(ListCellText(list, 1, 0), "999999");
+                      EXPECT_EQ(ListCellText(list, 1, 1), "(代码表中无此股)");
+                      EXPECT_EQ(ListCellText(list, 1, 2), "-");
+                      EXPECT_EQ(ListCellText(list, 1, 3), "  5.000");
+                      EXPECT_EQ(ListCellText(list, 2, 0), "000001");
+                      EXPECT_EQ(SelectedListRows(list), std::vector<int>{0});
+                  },
+                  [&] {
+                      HWND list = stocks.List();
+                      Capture(::GetParent(stocks.m_hWnd), "alert_conditional_stocks");
+                      // 修改设置: the stock is shown, the dialog gets the record and its answer goes back.
+                      host.dialogs = [](CDialog& d) {
+                          CPriceWarnDlg* price = dynamic_cast<CPriceWarnDlg*>(&d);
+                          if (!price || price->m_up != 11.0f || price->m_upHint != 1 || price->m_name != "浦发样本")
+                              return static_cast<INT_PTR>(IDCANCEL);
+                          price->m_up = 12.0f;
+                          price->m_down = 9.0f;
+                          return static_cast<INT_PTR>(IDOK);
+                      };
+                      Command(stocks.m_hWnd, IDC_APAGE_MODIFY);
+                      EXPECT_EQ(host.shownStocks, std::vector<std::string>{"600000"});
+                      EXPECT_EQ(ListCellText(list, 0, 3), " 12.000");
+                      EXPECT_EQ(ListCellText(list, 0, 4), "  9.000");
+                      const PriceAlert edited = NamedPriceAlert(c.priceAlerts[0]);
+                      EXPECT_FLOAT_EQ(+(edited.downBreak), 9.0f);
+                      EXPECT_EQ(+(edited.upHint), 1);
+                      EXPECT_EQ(+(edited.hintOff), 1);  // the engine's flag is not the page's
+                      SelectOnly(list, 0);
+                      Command(stocks.m_hWnd, IDC_APAGE_DELETE);
+                      EXPECT_EQ(c.priceAlertCount, 2);
+                      ASSERT_EQ(RowCount(list), 2);
+                      // The unknown stock's row is removed like any other; the stock after it stays.
+                      SelectOnly(list, 0);
+                      Command(stocks.m_hWnd, IDC_APAGE_DELETE);
+                      EXPECT_EQ(c.priceAlertCount, 1);
+                      ASSERT_EQ(RowCount(list), 1);
+                      EXPECT_EQ(ListCellText(list, 0, 0), "000001");
+                  },
+                  [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 1, 0); },
+                  [&] {
+                      HWND list = conditions.List();
+                      ASSERT_EQ(RowCount(list), 1);
+                      EXPECT_EQ(Text(conditions.m_hWnd, IDC_APAGE_ADD), "添加条件");
+                      EXPECT_EQ(ListCellText(list, 0, 0), "均线金叉 短期均线上穿长期均线");
+                      EXPECT_EQ(ListCellText(list, 0, 1), "5, 10");
+                      EXPECT_TRUE(RowChecked(list, 0));
+                      EXPECT_EQ(+(NamedCondSlot(c.condSlots[19]).number), cross);
+                      EXPECT_EQ(+(NamedCondSlot(c.condSlots[3]).number), -1);  // its formula is gone: freed
+                      CheckRow(list, 0, false);
+                      // The first condition added goes into the highest free slot.
+                      host.dialogs = [this](CDialog& d) {
+                          CTjWarnSetDlg* set = dynamic_cast<CTjWarnSetDlg*>(&d);
+                          if (!set || set->m_modify || NamedCondSlot(set->m_slot).number != -1)
+                              return static_cast<INT_PTR>(IDCANCEL);
+                          CondFormulaSlot s = CrossSlot(3, 20, 0);
+                          s.number = cross;
+                          set->m_slot = StoredCondSlot(s);
+                          return static_cast<INT_PTR>(IDOK);
+                      };
+                      Command(conditions.m_hWnd, IDC_APAGE_ADD);
+                      ASSERT_EQ(RowCount(list), 2);
+                      EXPECT_EQ(+(NamedCondSlot(c.condSlots[18]).enabled), 1);
+                      const std::vector<int> selected = SelectedListRows(list);
+                      ASSERT_EQ(selected.size(), 1u);
+                      EXPECT_EQ(conditions.SlotOfRow(selected[0]), 18);
+                      EXPECT_FALSE(RowChecked(list, conditions.SlotOfRow(0) == 19 ? 0 : 1));  // kept over the refill
+                      Capture(::GetParent(conditions.m_hWnd), "alert_conditional_conditions");
+                      ::SendMessageA(::GetParent(conditions.m_hWnd), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                  }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(c.priceAlertCount, 1);
     EXPECT_STREQ(c.priceAlerts[0].code, "000001");
-    EXPECT_EQ(+(NamedCondSlot(c.condSlots[19]).enabled), 1);     // the untick needed OK
+    EXPECT_EQ(+(NamedCondSlot(c.condSlots[19]).enabled), 1);  // the untick needed OK
     EXPECT_EQ(+(NamedCondSlot(c.condSlots[18]).number), cross);
 }
 
@@ -472,70 +469,69 @@ TEST_F(AlertPagesTest, ConditionalSheetOkTakesTheTicksAndTheSound)
     CAbsWarnPage stocks(host, CAbsWarnPage::STOCK_MODE, "预警股票");
     CAbsWarnPage conditions(host, CAbsWarnPage::CONDITION_MODE, "条件设置");
     COtherWarn2Page other(host, COtherWarn2Page::CONDITIONAL_MODE);
-    const INT_PTR result = RunSheet(
-        "条件预警设置", {&stocks, &conditions, &other},
-        {[&] {
-             // 清空列表 asks first.
-             host.answer = IDCANCEL;
-             Command(stocks.m_hWnd, IDC_APAGE_CLEAR);
-             EXPECT_EQ(c.priceAlertCount, 1);
-             ASSERT_EQ(host.messages.size(), 1u);
-             EXPECT_EQ(host.messages[0], "你确定清除所有预警条件吗？");
-             host.answer = IDOK;
-             Command(stocks.m_hWnd, IDC_APAGE_CLEAR);
-             EXPECT_EQ(c.priceAlertCount, 0);
-             EXPECT_EQ(RowCount(stocks.List()), 0);
-         },
-         [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 1, 0); },
-         [&] {
-             HWND list = conditions.List();
-             ASSERT_EQ(RowCount(list), 20);
-             host.messages.clear();
-             Command(conditions.m_hWnd, IDC_APAGE_ADD);
-             EXPECT_EQ(host.messages, std::vector<std::string>{"预警条件数太多，不能再添加!"});
-             CheckRow(list, 0, false);
-             // The Delete key deletes like the button; a double click modifies like 修改设置.
-             SelectOnly(list, 5);
-             NMLVKEYDOWN key = {};
-             key.hdr.hwndFrom = list;
-             key.hdr.idFrom = IDC_APAGE_LIST;
-             key.hdr.code = LVN_KEYDOWN;
-             key.wVKey = VK_DELETE;
-             ::SendMessageA(conditions.m_hWnd, WM_NOTIFY, IDC_APAGE_LIST, reinterpret_cast<LPARAM>(&key));
-             EXPECT_EQ(RowCount(list), 19);
-             SelectOnly(list, 1);
-             const int modified = conditions.SlotOfRow(1);
-             host.dialogs = [this](CDialog& d) {
-                 CTjWarnSetDlg* set = dynamic_cast<CTjWarnSetDlg*>(&d);
-                 if (!set || !set->m_modify)
-                     return static_cast<INT_PTR>(IDCANCEL);
-                 CondFormulaSlot s = NamedCondSlot(set->m_slot);
-                 s.params[0] = 7;
-                 set->m_slot = StoredCondSlot(s);
-                 return static_cast<INT_PTR>(IDOK);
-             };
-             NMITEMACTIVATE click = {};
-             click.hdr.hwndFrom = list;
-             click.hdr.idFrom = IDC_APAGE_LIST;
-             click.hdr.code = NM_DBLCLK;
-             click.iItem = 1;
-             ::SendMessageA(conditions.m_hWnd, WM_NOTIFY, IDC_APAGE_LIST, reinterpret_cast<LPARAM>(&click));
-             EXPECT_EQ(ListCellText(list, 1, 1).rfind("7, ", 0), 0u);
-             EXPECT_FLOAT_EQ(+(NamedCondSlot(c.condSlots[modified]).params[0]), 7.0f);
-             EXPECT_FALSE(RowChecked(list, 0));    // the untick survives the refill
-             EXPECT_EQ(+(NamedCondSlot(c.condSlots[5]).number), -1);
-         },
-         [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 2, 0); },
-         [&] {
-             HWND page = other.m_hWnd;
-             EXPECT_TRUE(IsChecked(page, IDC_APAGE_POPUP));
-             EXPECT_TRUE(IsChecked(page, IDC_APAGE_SOUND_BEEP));
-             EXPECT_FALSE(Enabled(page, IDC_APAGE_SOUND_BROWSE));
-             Click(page, IDC_APAGE_POPUP);
-             Click(page, IDC_APAGE_SOUND_FILE);
-             Type(page, IDC_APAGE_SOUND_PATH, "D:\\tj.wav");
-             ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0);
-         }});
+    const INT_PTR result =
+        RunSheet("条件预警设置", {&stocks, &conditions, &other},
+                 {[&] {
+                      // 清空列表 asks first.
+                      host.answer = IDCANCEL;
+                      Command(stocks.m_hWnd, IDC_APAGE_CLEAR);
+                      EXPECT_EQ(c.priceAlertCount, 1);
+                      ASSERT_EQ(host.messages.size(), 1u);
+                      EXPECT_EQ(host.messages[0], "你确定清除所有预警条件吗？");
+                      host.answer = IDOK;
+                      Command(stocks.m_hWnd, IDC_APAGE_CLEAR);
+                      EXPECT_EQ(c.priceAlertCount, 0);
+                      EXPECT_EQ(RowCount(stocks.List()), 0);
+                  },
+                  [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 1, 0); },
+                  [&] {
+                      HWND list = conditions.List();
+                      ASSERT_EQ(RowCount(list), 20);
+                      host.messages.clear();
+                      Command(conditions.m_hWnd, IDC_APAGE_ADD);
+                      EXPECT_EQ(host.messages, std::vector<std::string>{"预警条件数太多，不能再添加!"});
+                      CheckRow(list, 0, false);
+                      // The Delete key deletes like the button; a double click modifies like 修改设置.
+                      SelectOnly(list, 5);
+                      NMLVKEYDOWN key = {};
+                      key.hdr.hwndFrom = list;
+                      key.hdr.idFrom = IDC_APAGE_LIST;
+                      key.hdr.code = LVN_KEYDOWN;
+                      key.wVKey = VK_DELETE;
+                      ::SendMessageA(conditions.m_hWnd, WM_NOTIFY, IDC_APAGE_LIST, reinterpret_cast<LPARAM>(&key));
+                      EXPECT_EQ(RowCount(list), 19);
+                      SelectOnly(list, 1);
+                      const int modified = conditions.SlotOfRow(1);
+                      host.dialogs = [this](CDialog& d) {
+                          CTjWarnSetDlg* set = dynamic_cast<CTjWarnSetDlg*>(&d);
+                          if (!set || !set->m_modify) return static_cast<INT_PTR>(IDCANCEL);
+                          CondFormulaSlot s = NamedCondSlot(set->m_slot);
+                          s.params[0] = 7;
+                          set->m_slot = StoredCondSlot(s);
+                          return static_cast<INT_PTR>(IDOK);
+                      };
+                      NMITEMACTIVATE click = {};
+                      click.hdr.hwndFrom = list;
+                      click.hdr.idFrom = IDC_APAGE_LIST;
+                      click.hdr.code = NM_DBLCLK;
+                      click.iItem = 1;
+                      ::SendMessageA(conditions.m_hWnd, WM_NOTIFY, IDC_APAGE_LIST, reinterpret_cast<LPARAM>(&click));
+                      EXPECT_EQ(ListCellText(list, 1, 1).rfind("7, ", 0), 0u);
+                      EXPECT_FLOAT_EQ(+(NamedCondSlot(c.condSlots[modified]).params[0]), 7.0f);
+                      EXPECT_FALSE(RowChecked(list, 0));  // the untick survives the refill
+                      EXPECT_EQ(+(NamedCondSlot(c.condSlots[5]).number), -1);
+                  },
+                  [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 2, 0); },
+                  [&] {
+                      HWND page = other.m_hWnd;
+                      EXPECT_TRUE(IsChecked(page, IDC_APAGE_POPUP));
+                      EXPECT_TRUE(IsChecked(page, IDC_APAGE_SOUND_BEEP));
+                      EXPECT_FALSE(Enabled(page, IDC_APAGE_SOUND_BROWSE));
+                      Click(page, IDC_APAGE_POPUP);
+                      Click(page, IDC_APAGE_SOUND_FILE);
+                      Type(page, IDC_APAGE_SOUND_PATH, "D:\\tj.wav");
+                      ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0);
+                  }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(+(NamedCondSlot(c.condSlots[0]).enabled), 0);
     EXPECT_EQ(+(NamedCondSlot(c.condSlots[1]).enabled), 1);
@@ -551,8 +547,7 @@ TEST_F(AlertPagesTest, ConditionPageWithoutTheEngineFreesNothing)
     const AlertCondSlot before = host.columns.condSlots[19];
     host.calc = nullptr;
     CAbsWarnPage conditions(host, CAbsWarnPage::CONDITION_MODE, "条件设置");
-    RunSheet("条件预警设置", {&conditions},
-             {[&] {
+    RunSheet("条件预警设置", {&conditions}, {[&] {
                  EXPECT_EQ(RowCount(conditions.List()), 0);
                  ::SendMessageA(::GetParent(conditions.m_hWnd), PSM_PRESSBUTTON, PSBTN_OK, 0);
              }});
@@ -563,12 +558,11 @@ TEST_F(AlertPagesTest, StockPageRefusesAFullListAndTellsOfACutPick)
 {
     ColumnTables& c = host.columns;
     for (int i = 0; i < 1999; ++i)
-        c.priceAlerts[static_cast<size_t>(i)] = Alert("999999", 0, 0, 0, 0);   // unknown stocks
+        c.priceAlerts[static_cast<size_t>(i)] = Alert("999999", 0, 0, 0, 0);  // unknown stocks
     c.priceAlertCount = 1999;
     host.picks = {{host.stocks[0], host.stocks[1], host.stocks[2]}};
     CAbsWarnPage stocks(host, CAbsWarnPage::STOCK_MODE, "预警股票");
-    RunSheet("条件预警设置", {&stocks},
-             {[&] {
+    RunSheet("条件预警设置", {&stocks}, {[&] {
                  Command(stocks.m_hWnd, IDC_APAGE_ADD);
                  EXPECT_EQ(c.priceAlertCount, 2000);
                  EXPECT_STREQ(c.priceAlerts[1999].code, "600000");
@@ -583,8 +577,7 @@ TEST_F(AlertPagesTest, ServerOptionsPageReadsAndWritesWarnopt)
     const std::string file = host.folder + "srvwarn.dat";
     WriteText(file, "[WARNOPT]\r\nPopup=0\r\nBeepFlag=2\r\nWavFile=C:\\srv.wav\r\n");
     COtherWarn2Page cancelled(host, COtherWarn2Page::SERVER_MODE);
-    RunSheet("服务器预警设置", {&cancelled},
-             {[&] {
+    RunSheet("服务器预警设置", {&cancelled}, {[&] {
                  HWND page = cancelled.m_hWnd;
                  EXPECT_FALSE(IsChecked(page, IDC_APAGE_POPUP));
                  EXPECT_TRUE(IsChecked(page, IDC_APAGE_SOUND_FILE));
@@ -596,8 +589,7 @@ TEST_F(AlertPagesTest, ServerOptionsPageReadsAndWritesWarnopt)
     EXPECT_EQ(::GetPrivateProfileIntA("WARNOPT", "Popup", 7, file.c_str()), 0u);
 
     COtherWarn2Page page2(host, COtherWarn2Page::SERVER_MODE);
-    RunSheet("服务器预警设置", {&page2},
-             {[&] {
+    RunSheet("服务器预警设置", {&page2}, {[&] {
                  HWND page = page2.m_hWnd;
                  Click(page, IDC_APAGE_SOUND_BEEP);
                  EXPECT_FALSE(Enabled(page, IDC_APAGE_SOUND_PATH));
@@ -614,8 +606,7 @@ TEST_F(AlertPagesTest, ServerOptionsPageReadsAndWritesWarnopt)
     // Without the file: popup on, no sound.
     ::DeleteFileA(file.c_str());
     COtherWarn2Page fresh(host, COtherWarn2Page::SERVER_MODE);
-    RunSheet("服务器预警设置", {&fresh},
-             {[&] {
+    RunSheet("服务器预警设置", {&fresh}, {[&] {
                  EXPECT_TRUE(IsChecked(fresh.m_hWnd, IDC_APAGE_POPUP));
                  EXPECT_TRUE(IsChecked(fresh.m_hWnd, IDC_APAGE_SOUND_NONE));
                  ::SendMessageA(::GetParent(fresh.m_hWnd), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -689,30 +680,30 @@ TEST_F(AlertPagesTest, PriceDialogSpinsByOneCentAndShowsTheStock)
     dialog.m_code = "600000";
     dialog.m_name = "浦发样本";
     RunModal({[&] {
-                  HWND d = dialog.m_hWnd;
-                  g_modal = d;
-                  EXPECT_EQ(Text(d, IDC_APAGE_STOCK_LABEL), "[600000] 浦发样本");
-                  EXPECT_FALSE(Enabled(d, IDC_APAGE_UP_HINT));
-                  EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_UP_HINT, CB_GETCURSEL, 0, 0), 2);
-                  auto spin = [d](int id, int delta) {
-                      NMUPDOWN n = {};
-                      n.hdr.hwndFrom = ::GetDlgItem(d, id);
-                      n.hdr.idFrom = static_cast<UINT_PTR>(id);
-                      n.hdr.code = UDN_DELTAPOS;
-                      n.iDelta = delta;
-                      ::SendMessageA(d, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&n));
-                  };
-                  spin(IDC_APAGE_UP_SPIN, 1);
-                  EXPECT_EQ(Text(d, IDC_APAGE_UP), "10.01");
-                  spin(IDC_APAGE_UP_SPIN, -1);
-                  spin(IDC_APAGE_UP_SPIN, -1);
-                  EXPECT_EQ(Text(d, IDC_APAGE_UP), "9.99");
-                  spin(IDC_APAGE_DOWN_SPIN, -1);
-                  spin(IDC_APAGE_DOWN_SPIN, -1);
-                  EXPECT_EQ(Text(d, IDC_APAGE_DOWN), "0.00");
-                  Capture(d, "alert_price_dialog");
-                  ::SendMessageA(d, WM_COMMAND, IDOK, 0);
-              }},
+                 HWND d = dialog.m_hWnd;
+                 g_modal = d;
+                 EXPECT_EQ(Text(d, IDC_APAGE_STOCK_LABEL), "[600000] 浦发样本");
+                 EXPECT_FALSE(Enabled(d, IDC_APAGE_UP_HINT));
+                 EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_UP_HINT, CB_GETCURSEL, 0, 0), 2);
+                 auto spin = [d](int id, int delta) {
+                     NMUPDOWN n = {};
+                     n.hdr.hwndFrom = ::GetDlgItem(d, id);
+                     n.hdr.idFrom = static_cast<UINT_PTR>(id);
+                     n.hdr.code = UDN_DELTAPOS;
+                     n.iDelta = delta;
+                     ::SendMessageA(d, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&n));
+                 };
+                 spin(IDC_APAGE_UP_SPIN, 1);
+                 EXPECT_EQ(Text(d, IDC_APAGE_UP), "10.01");
+                 spin(IDC_APAGE_UP_SPIN, -1);
+                 spin(IDC_APAGE_UP_SPIN, -1);
+                 EXPECT_EQ(Text(d, IDC_APAGE_UP), "9.99");
+                 spin(IDC_APAGE_DOWN_SPIN, -1);
+                 spin(IDC_APAGE_DOWN_SPIN, -1);
+                 EXPECT_EQ(Text(d, IDC_APAGE_DOWN), "0.00");
+                 Capture(d, "alert_price_dialog");
+                 ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+             }},
              [&] { return dialog.DoModal(); });
     EXPECT_FLOAT_EQ(dialog.m_up, 9.99f);
     EXPECT_EQ(dialog.m_down, 0.0f);
@@ -732,8 +723,7 @@ TEST_F(AlertPagesTest, AddToPriceAlertsKeepsTheRecordOnOkAndRemovesItOnCancel)
                                                 ::SendMessageA(dialog.m_hWnd, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
                                             }},
                                             [&] { return dialog.DoModal(); });
-            if (result != IDOK)
-                return false;
+            if (result != IDOK) return false;
             v.up = dialog.m_up;
             v.down = dialog.m_down;
             return true;
@@ -757,37 +747,36 @@ TEST_F(AlertPagesTest, ConditionDialogStoresTheFormulaAndItsClampedParameters)
     FreeCondSlot(dialog.m_slot);
     std::string usageCaption;
     host.dialogs = [&](CDialog& d) {
-        if (CIndexUsageDlg* usage = dynamic_cast<CIndexUsageDlg*>(&d))
-            usageCaption = usage->m_caption;
+        if (CIndexUsageDlg* usage = dynamic_cast<CIndexUsageDlg*>(&d)) usageCaption = usage->m_caption;
         return static_cast<INT_PTR>(IDOK);
     };
-    const INT_PTR result = RunModal(
-        {[&] {
-            HWND d = dialog.m_hWnd;
-            g_modal = d;
-            EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_COND, CB_GETCOUNT, 0, 0), engine.GetIndexNum(1));
-            EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_COND, CB_GETCURSEL, 0, 0), 0);
-            EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_PERIOD, CB_GETCURSEL, 0, 0), 5);
-            EXPECT_FALSE(Enabled(d, IDC_APAGE_PERIOD));
-            dialog.ChooseFormula(cross);
-            HWND panel = dialog.Panel().m_hWnd;
-            ASSERT_EQ(dialog.Panel().ShownParams(), 2);
-            // The panel writes the parameter's name before its box.
-            ASSERT_FALSE(dialog.Panel().Layout().rows.empty());
-            EXPECT_EQ(dialog.Panel().Layout().rows[0].rfind("SHORT", 0), 0u);
-            Type(panel, IDC_ANL_PARAM_EDIT, "99999");
-            Type(panel, IDC_ANL_PARAM_EDIT + 1, "30");
-            dialog.OnUsage();
-            Capture(d, "alert_condition_dialog");
-            ::SendMessageA(d, WM_COMMAND, IDOK, 0);
-        }},
-        [&] { return dialog.DoModal(); });
+    const INT_PTR result =
+        RunModal({[&] {
+                     HWND d = dialog.m_hWnd;
+                     g_modal = d;
+                     EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_COND, CB_GETCOUNT, 0, 0), engine.GetIndexNum(1));
+                     EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_COND, CB_GETCURSEL, 0, 0), 0);
+                     EXPECT_EQ(::SendDlgItemMessageA(d, IDC_APAGE_PERIOD, CB_GETCURSEL, 0, 0), 5);
+                     EXPECT_FALSE(Enabled(d, IDC_APAGE_PERIOD));
+                     dialog.ChooseFormula(cross);
+                     HWND panel = dialog.Panel().m_hWnd;
+                     ASSERT_EQ(dialog.Panel().ShownParams(), 2);
+                     // The panel writes the parameter's name before its box.
+                     ASSERT_FALSE(dialog.Panel().Layout().rows.empty());
+                     EXPECT_EQ(dialog.Panel().Layout().rows[0].rfind("SHORT", 0), 0u);
+                     Type(panel, IDC_ANL_PARAM_EDIT, "99999");
+                     Type(panel, IDC_ANL_PARAM_EDIT + 1, "30");
+                     dialog.OnUsage();
+                     Capture(d, "alert_condition_dialog");
+                     ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+                 }},
+                 [&] { return dialog.DoModal(); });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(usageCaption, "[均线金叉]指标用法");
     CondFormulaSlot slot = NamedCondSlot(dialog.m_slot);
     EXPECT_EQ(+(slot.number), cross);
     EXPECT_STREQ(slot.name, "均线金叉");
-    EXPECT_FLOAT_EQ(+(slot.params[0]), 120.0f);    // clamped to the parameter's maximum
+    EXPECT_FLOAT_EQ(+(slot.params[0]), 120.0f);  // clamped to the parameter's maximum
     EXPECT_FLOAT_EQ(+(slot.params[1]), 30.0f);
     EXPECT_EQ(+(slot.periodIndex), 5);
 

@@ -19,8 +19,7 @@ HWND OpenSheet(ClientProcess& client, HWND main, UINT command, const char* title
 {
     PostMessageA(main, WM_COMMAND, command, 0);
     HWND sheet = WaitForProcessWindow(client.Id(), "#32770", 10000, title);
-    if (!sheet)
-        return nullptr;
+    if (!sheet) return nullptr;
     HWND tabs = FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
     EXPECT_NE(tabs, nullptr);
     EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), pages) << title;
@@ -48,7 +47,8 @@ TEST(AlertSheets, OpenFromTheirCommandsInTheClient)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
     ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";

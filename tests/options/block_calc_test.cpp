@@ -32,8 +32,7 @@ RangeEntry Range(int kind, int number)
 int PositionOf(const std::vector<RangeEntry>& choices, int kind, int number)
 {
     for (size_t p = 0; p < choices.size(); ++p)
-        if (choices[p].kind == kind && choices[p].number == number)
-            return static_cast<int>(p);
+        if (choices[p].kind == kind && choices[p].number == number) return static_cast<int>(p);
     return -1;
 }
 
@@ -48,8 +47,7 @@ std::string Caption(HWND h)
 void WriteBlock(BlockWorld& world, const std::string& shortName, const std::vector<int>& stocks)
 {
     std::string text;
-    for (int s : stocks)
-        text += "\r\n" + world.Key(s);
+    for (int s : stocks) text += "\r\n" + world.Key(s);
     world.SetBlockText(shortName, text);
 }
 
@@ -61,19 +59,21 @@ TEST(ChangeRange, SingleChoiceTakesTheSelectedRow)
     CChangeRangeDlg dialog;
     dialog.m_singleChoice = true;
     ModalScript script;
-    script.Add([&] { return dialog.m_hWnd && IsWindowVisible(dialog.m_hWnd) && !dialog.Choices().empty(); }, [&] {
-        EXPECT_EQ(Caption(dialog.m_hWnd), "选择分类或板块");
-        const std::vector<RangeEntry>& choices = dialog.Choices();
-        EXPECT_EQ(choices.size(), 17u + kRegionCount + kIndustryCount + SystemBlockCount + LiveState().blockCfg.size());
-        // OK without a selected row keeps the dialog open.
-        SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
-        // Clicks do not mark rows in this mode.
-        SelectOnlyRow(dialog.List(), 18);
-        dialog.ToggleSelected();
-        EXPECT_FALSE(dialog.Chosen(18));
-        SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
-    });
+    script.Add([&] { return dialog.m_hWnd && IsWindowVisible(dialog.m_hWnd) && !dialog.Choices().empty(); },
+               [&] {
+                   EXPECT_EQ(Caption(dialog.m_hWnd), "选择分类或板块");
+                   const std::vector<RangeEntry>& choices = dialog.Choices();
+                   EXPECT_EQ(choices.size(),
+                             17u + kRegionCount + kIndustryCount + SystemBlockCount + LiveState().blockCfg.size());
+                   // OK without a selected row keeps the dialog open.
+                   SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+                   EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
+                   // Clicks do not mark rows in this mode.
+                   SelectOnlyRow(dialog.List(), 18);
+                   dialog.ToggleSelected();
+                   EXPECT_FALSE(dialog.Chosen(18));
+                   SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+               });
     INT_PTR result = 0;
     script.Run([&] { result = dialog.DoModal(); });
     EXPECT_TRUE(script.Done());
@@ -90,34 +90,35 @@ TEST(ChangeRange, MultiChoiceKeepsThePreChosenRangesAndToggles)
     CChangeRangeDlg dialog;
     dialog.m_entries = {Range(5, 1), Range(2, 3)};
     ModalScript script;
-    script.Add([&] { return dialog.m_hWnd && IsWindowVisible(dialog.m_hWnd) && !dialog.Choices().empty(); }, [&] {
-        EXPECT_EQ(Caption(dialog.m_hWnd), "改变范围");
-        const std::vector<RangeEntry>& choices = dialog.Choices();
-        const int user1 = PositionOf(choices, 5, 1), industry3 = PositionOf(choices, 2, 3);
-        ASSERT_GE(user1, 0);
-        EXPECT_EQ(industry3, 17 + kRegionCount + 3);
-        EXPECT_TRUE(dialog.Chosen(user1));
-        EXPECT_TRUE(dialog.Chosen(industry3));
-        EXPECT_FALSE(dialog.Chosen(0));
-        LVITEMA item = {};
-        item.mask = LVIF_IMAGE;
-        item.iItem = user1;
-        dialog.List().GetItem(&item);
-        EXPECT_EQ(item.iImage, 1);
-        dialog.List().EnsureVisible(user1, FALSE);
-        Snapshot(dialog.m_hWnd, "change_range");
-        // A click toggles the clicked row: the industry off, the first category on.
-        SelectOnlyRow(dialog.List(), industry3);
-        dialog.ToggleSelected();
-        NMITEMACTIVATE click = {};
-        click.hdr = {dialog.List().m_hWnd, IDC_BLK_RANGE_LIST, static_cast<UINT>(NM_CLICK)};
-        click.iItem = 0;
-        SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_RANGE_LIST, reinterpret_cast<LPARAM>(&click));
-        // A click beside the rows toggles nothing.
-        click.iItem = -1;
-        SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_RANGE_LIST, reinterpret_cast<LPARAM>(&click));
-        SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
-    });
+    script.Add([&] { return dialog.m_hWnd && IsWindowVisible(dialog.m_hWnd) && !dialog.Choices().empty(); },
+               [&] {
+                   EXPECT_EQ(Caption(dialog.m_hWnd), "改变范围");
+                   const std::vector<RangeEntry>& choices = dialog.Choices();
+                   const int user1 = PositionOf(choices, 5, 1), industry3 = PositionOf(choices, 2, 3);
+                   ASSERT_GE(user1, 0);
+                   EXPECT_EQ(industry3, 17 + kRegionCount + 3);
+                   EXPECT_TRUE(dialog.Chosen(user1));
+                   EXPECT_TRUE(dialog.Chosen(industry3));
+                   EXPECT_FALSE(dialog.Chosen(0));
+                   LVITEMA item = {};
+                   item.mask = LVIF_IMAGE;
+                   item.iItem = user1;
+                   dialog.List().GetItem(&item);
+                   EXPECT_EQ(item.iImage, 1);
+                   dialog.List().EnsureVisible(user1, FALSE);
+                   Snapshot(dialog.m_hWnd, "change_range");
+                   // A click toggles the clicked row: the industry off, the first category on.
+                   SelectOnlyRow(dialog.List(), industry3);
+                   dialog.ToggleSelected();
+                   NMITEMACTIVATE click = {};
+                   click.hdr = {dialog.List().m_hWnd, IDC_BLK_RANGE_LIST, static_cast<UINT>(NM_CLICK)};
+                   click.iItem = 0;
+                   SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_RANGE_LIST, reinterpret_cast<LPARAM>(&click));
+                   // A click beside the rows toggles nothing.
+                   click.iItem = -1;
+                   SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_RANGE_LIST, reinterpret_cast<LPARAM>(&click));
+                   SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+               });
     INT_PTR result = 0;
     script.Run([&] { result = dialog.DoModal(); });
     EXPECT_EQ(result, IDOK);
@@ -217,8 +218,7 @@ TEST(StockOwners, ListsTheBlocksOfAStockAndTakesItOut)
     EXPECT_EQ(dialog.RowBlock(0), 0);
     EXPECT_EQ(dialog.RowBlock(1), 2);
     EXPECT_EQ(dialog.RowBlock(2), 3);
-    for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(dialog.RowTicked(row));
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(dialog.RowTicked(row));
     ShowWindow(dialog.m_hWnd, SW_SHOW);
     Snapshot(dialog.m_hWnd, "stock_owners");
     dialog.TickRow(1, false);
@@ -227,8 +227,7 @@ TEST(StockOwners, ListsTheBlocksOfAStockAndTakesItOut)
     EXPECT_EQ(world.Read(2), (std::vector<int>{6}));
     EXPECT_EQ(world.Read(3), (std::vector<int>{7}));
     EXPECT_TRUE(LiveState().blocksChangedFlag);
-    if (IsWindow(dialog.m_hWnd))
-        dialog.DestroyWindow();
+    if (IsWindow(dialog.m_hWnd)) dialog.DestroyWindow();
 
     // A stock in no block: told so, and the dialog closes by itself.
     const STOCKRECORD* lonely = g_StockData->GetStockByIndex(9);

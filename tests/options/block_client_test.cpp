@@ -17,8 +17,7 @@ namespace {
 size_t LineCount(const std::string& path)
 {
     FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return 0;
+    if (!file) return 0;
     size_t lines = 0;
     bool text = false;
     for (int c; (c = fgetc(file)) != EOF;) {
@@ -41,7 +40,8 @@ TEST(BlockClient, AddToBlockAndTheCombinationFromTheFrame)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string selfSelected = fixture::UserFolderOf(home) + "blocknew\\ZXG.blk";
     // The self-selected stocks start empty, so that the grid's current stock is surely new to them.
     WriteText(selfSelected, "");

@@ -36,10 +36,7 @@ std::string ItemText(HWND dialog, int id)
     return text;
 }
 
-bool Enabled(HWND dialog, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
 // The page in a sheet; `steps` are added to a script whose first step waits for the page and whose
 // last presses OK or Cancel.
@@ -54,7 +51,10 @@ struct PageRun {
         script.Add([this] { return page.m_hWnd != nullptr && IsWindowVisible(page.m_hWnd); }, [] {});
     }
     HWND Page() const { return page.m_hWnd; }
-    void Choose(int listNumber) { script.Then([this, listNumber] { SelectRow(page.BlockList(), listNumber); }); }
+    void Choose(int listNumber)
+    {
+        script.Then([this, listNumber] { SelectRow(page.BlockList(), listNumber); });
+    }
     static void SelectRow(CListCtrl& list, int row)
     {
         list.SetItemState(-1, 0, LVIS_SELECTED);
@@ -73,8 +73,7 @@ struct PageRun {
 std::vector<int> StocksOfList(CListCtrl& list)
 {
     std::vector<int> stocks;
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        stocks.push_back(static_cast<int>(list.GetItemData(row)));
+    for (int row = 0; row < list.GetItemCount(); ++row) stocks.push_back(static_cast<int>(list.GetItemData(row)));
     return stocks;
 }
 
@@ -111,7 +110,7 @@ TEST(BlockNameDialog, ProposesInitialsAndChecksTheTexts)
     struct Case {
         const char* name;
         const char* shortName;
-        const char* refusal;   // null: accepted
+        const char* refusal;  // null: accepted
     } cases[] = {
         {"   ", "AB", "请输入板块名称!"},
         {"板块", "  ", "请输入板块简称!建议用英文字母"},
@@ -137,8 +136,7 @@ TEST(BlockNameDialog, ProposesInitialsAndChecksTheTexts)
             EXPECT_EQ(dialog.m_name, TrimBlockText(c.name));
             EXPECT_EQ(dialog.m_shortName, TrimBlockText(c.shortName));
         }
-        if (IsWindow(dialog.m_hWnd))
-            dialog.DestroyWindow();
+        if (IsWindow(dialog.m_hWnd)) dialog.DestroyWindow();
     }
 }
 
@@ -197,9 +195,9 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
     run.script.Then([&] { page.CreateBlock(); });
     run.script.OnWindow("新建板块", [](HWND dialog) { FillNameDialog(dialog, "另一个", "zdy2"); });
     run.script.Then([&] {
-        EXPECT_EQ(world.Texts(), (std::vector<std::string>{"存在同名的板块,不能新建！", "存在同名的板块,不能新建！",
-                                                           "存在同名的板块简称,不能新建！",
-                                                           "存在同名的板块简称,不能新建！"}));
+        EXPECT_EQ(world.Texts(),
+                  (std::vector<std::string>{"存在同名的板块,不能新建！", "存在同名的板块,不能新建！",
+                                            "存在同名的板块简称,不能新建！", "存在同名的板块简称,不能新建！"}));
         EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore + 1);
         // Delete: Cancel keeps the block, OK removes record and file.
         world.messages.Answer(IDCANCEL);
@@ -221,7 +219,7 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
         DeleteFileA(world.BlockPath("ZDY2").c_str());
         const size_t shown = world.messages.Shown().size();
         page.DeleteBlock();
-        EXPECT_EQ(world.messages.Shown().size(), shown + 1);   // the question only
+        EXPECT_EQ(world.messages.Shown().size(), shown + 1);  // the question only
         EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore - 1);
     });
     run.Finish(false);
@@ -268,8 +266,7 @@ TEST(BlockPage, StockEditsGoToTheOwnerAndLeaveTheFileAlone)
     ASSERT_GE(expected.size(), 3u);
     // A stock not in the block yet.
     int added = 0;
-    while (std::find(expected.begin(), expected.end(), added) != expected.end())
-        ++added;
+    while (std::find(expected.begin(), expected.end(), added) != expected.end()) ++added;
     run.Choose(2);
     run.script.Then([&] {
         // The wizard's choice: kind 0 is "<market digit><code>"; a stock listed already, an unknown code
@@ -339,8 +336,7 @@ TEST(BlockPage, ChangingBlocksWritesTheEditedOneAndMovesAreFree)
     run.script.Then([&] {
         // The edited block was written in the block-file layout (a line break before every key).
         std::string text;
-        for (int stock : first)
-            text += "\r\n" + world.Key(stock);
+        for (int stock : first) text += "\r\n" + world.Key(stock);
         EXPECT_EQ(world.BlockText("ZDY1"), text);
         EXPECT_EQ(world.Read(2), first);
         EXPECT_FALSE(page.StocksChanged());
@@ -369,10 +365,10 @@ TEST(BlockPage, ExportAndImport)
     };
     // The file to import: a stock of the block, an unknown line, and a new stock twice, in any layout.
     int fresh = 0;
-    while (std::find(zdy1.begin(), zdy1.end(), fresh) != zdy1.end())
-        ++fresh;
-    WriteFileOfText(world.market.Path("in.EBK"),
-                    ("  " + world.Key(zdy1[0]) + "  \n\n0999999\r\n" + world.Key(fresh) + "\n" + world.Key(fresh)).c_str());
+    while (std::find(zdy1.begin(), zdy1.end(), fresh) != zdy1.end()) ++fresh;
+    WriteFileOfText(
+        world.market.Path("in.EBK"),
+        ("  " + world.Key(zdy1[0]) + "  \n\n0999999\r\n" + world.Key(fresh) + "\n" + world.Key(fresh)).c_str());
     run.Choose(2);
     run.script.Then([&] {
         page.ExportBlock();
@@ -458,9 +454,10 @@ TEST(BlockPage, ATypedCharacterOpensTheWizardAndItsStockJoins)
             SetDlgItemTextA(*wizard, IDC_KEYWIZARD_EDIT, wanted.c_str());
             SendMessageA(*wizard, WM_COMMAND, IDOK, 0);
         });
-    run.script.Add([&] { return page.Stocks().size() == before.size() + 1; }, [&] {
-        EXPECT_EQ(page.Stocks().back(), fresh);
-        EXPECT_TRUE(page.StocksChanged());
-    });
+    run.script.Add([&] { return page.Stocks().size() == before.size() + 1; },
+                   [&] {
+                       EXPECT_EQ(page.Stocks().back(), fresh);
+                       EXPECT_TRUE(page.StocksChanged());
+                   });
     run.Finish(false);
 }

@@ -77,8 +77,7 @@ struct BlockWorld {
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
-        for (const ShownMessage& m : messages.Shown())
-            texts.push_back(m.text);
+        for (const ShownMessage& m : messages.Shown()) texts.push_back(m.text);
         return texts;
     }
 };
@@ -88,8 +87,14 @@ struct BlockWorld {
 // passed (then the windows the script waits for are cancelled, so that no loop is left open).
 class ModalScript {
 public:
-    void Then(std::function<void()> act) { Add([] { return true; }, std::move(act)); }
-    void Add(std::function<bool()> ready, std::function<void()> act) { m_steps.push_back({std::move(ready), std::move(act)}); }
+    void Then(std::function<void()> act)
+    {
+        Add([] { return true; }, std::move(act));
+    }
+    void Add(std::function<bool()> ready, std::function<void()> act)
+    {
+        m_steps.push_back({std::move(ready), std::move(act)});
+    }
     // Waits for a top-level window of this caption in this thread.
     void OnWindow(const std::string& caption, std::function<void(HWND)> act)
     {
@@ -107,8 +112,7 @@ public:
         PumpUntil([&] { return m_next >= m_steps.size(); }, deadlineMs);
         KillTimer(nullptr, timer);
         Current() = nullptr;
-        if (!Done())
-            ADD_FAILURE() << "the script stopped before step " << m_next << " of " << m_steps.size();
+        if (!Done()) ADD_FAILURE() << "the script stopped before step " << m_next << " of " << m_steps.size();
     }
     bool Done() const { return m_next == m_steps.size(); }
 
@@ -147,17 +151,14 @@ private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         ModalScript* script = Current();
-        if (!script)
-            return;
+        if (!script) return;
         if (GetTickCount() >= script->m_deadline) {
 
             // Whatever modal window is still open gets Cancel, so the test ends with a failure.
-            if (HWND active = GetActiveWindow())
-                PostMessageA(active, WM_COMMAND, IDCANCEL, 0);
+            if (HWND active = GetActiveWindow()) PostMessageA(active, WM_COMMAND, IDCANCEL, 0);
             return;
         }
-        if (script->m_next >= script->m_steps.size() || !script->m_steps[script->m_next].ready())
-            return;
+        if (script->m_next >= script->m_steps.size() || !script->m_steps[script->m_next].ready()) return;
         const size_t step = script->m_next++;
         script->m_steps[step].act();
     }
@@ -171,8 +172,7 @@ private:
 inline void FillNameDialog(HWND dialog, const char* name, const char* shortName)
 {
     SetDlgItemTextA(dialog, 1290, name);
-    if (shortName)
-        SetDlgItemTextA(dialog, 1037, shortName);
+    if (shortName) SetDlgItemTextA(dialog, 1037, shortName);
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 

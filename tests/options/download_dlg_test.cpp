@@ -41,7 +41,7 @@ public:
 };
 DownloadTestApp theApp;
 
-constexpr int kDlTestDate = 20240607;   // the fixture's data date, a Friday
+constexpr int kDlTestDate = 20240607;  // the fixture's data date, a Friday
 
 struct FakeDownloadHost : IDownloadHost {
     bool Online() override { return true; }
@@ -75,16 +75,14 @@ std::string DlText(HWND dialog, int id)
 int32_t BodyI32(const std::vector<uint8_t>& body, size_t at)
 {
     int32_t v = 0;
-    if (body.size() >= at + 4)
-        std::memcpy(&v, body.data() + at, 4);
+    if (body.size() >= at + 4) std::memcpy(&v, body.data() + at, 4);
     return v;
 }
 
 uint16_t BodyU16(const std::vector<uint8_t>& body, size_t at)
 {
     uint16_t v = 0;
-    if (body.size() >= at + 2)
-        std::memcpy(&v, body.data() + at, 2);
+    if (body.size() >= at + 2) std::memcpy(&v, body.data() + at, 2);
     return v;
 }
 
@@ -92,8 +90,8 @@ class DownloadDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
-                                                 ICC_PROGRESS_CLASS};
+        INITCOMMONCONTROLSEX icc{sizeof icc,
+                                 ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&icc);
         ASSERT_EQ(codec.Init(), 1);
         ASSERT_EQ(session.StockData().LoadStockTables(false), 1);
@@ -109,8 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        if (dialog && dialog->m_hWnd)
-            dialog->DestroyWindow();
+        if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
         dialog.reset();
     }
     void Open()
@@ -128,8 +125,7 @@ protected:
     {
         std::vector<int> picked;
         for (int i = 0; i < g_StockData->GetStockCount(10) && picked.size() < 3; ++i)
-            if (!IsIndexStock(g_StockData->GetStockByIndex(i)))
-                picked.push_back(i);
+            if (!IsIndexStock(g_StockData->GetStockByIndex(i))) picked.push_back(i);
         return picked;
     }
     // Answers the last request with a body.
@@ -183,10 +179,12 @@ TEST_F(DownloadDialog, ALostAnswerIsAskedOnceMoreAndASecondLossEndsTheDownload)
     EXPECT_EQ(LastCode(), 4029);
     // Once it is asked again, the next deadline is the test's to keep: on a loaded machine the batch of
     // messages that brought the second request can also bring that request's own deadline, 200 ms on.
-    ASSERT_TRUE(PumpUntil([&] { return link.sent.size() == 2; }, 30000, [&](MSG& msg) {
-        return msg.message == WM_TIMER && msg.hwnd == dialog->m_hWnd &&
-               msg.wParam == 1 /* the dialog's answer deadline */ && link.sent.size() >= 2;
-    })) << "the lost answer was not asked again";
+    ASSERT_TRUE(PumpUntil([&] { return link.sent.size() == 2; }, 30000,
+                          [&](MSG& msg) {
+                              return msg.message == WM_TIMER && msg.hwnd == dialog->m_hWnd &&
+                                     msg.wParam == 1 /* the dialog's answer deadline */ && link.sent.size() >= 2;
+                          }))
+        << "the lost answer was not asked again";
     EXPECT_EQ(link.sent[1].body, link.sent[0].body);
     EXPECT_NE(link.sent[1].tag.requestId, link.sent[0].tag.requestId);
     EXPECT_TRUE(dialog->Running());
@@ -207,15 +205,15 @@ TEST_F(DownloadDialog, ALostAnswerIsAskedOnceMoreAndASecondLossEndsTheDownload)
 TEST_F(DownloadDialog, NineYearsGoInThreeWindowsWithTheIndexLastInEach)
 {
     Open();
-    const int index = Index("999999", 1);   // the Shanghai composite of the stock table
+    const int index = Index("999999", 1);  // the Shanghai composite of the stock table
     ASSERT_GE(index, 0);
     std::vector<int> list = ThreeStocks();
-    list.insert(list.begin() + 1, index);   // the index inside the list waits for its end
+    list.insert(list.begin() + 1, index);  // the index inside the list waits for its end
     Tick(IDC_DL_DAY, true);
     Tick(IDC_DL_ALL_STOCKS, true);
     dialog->SetList(0, list);
     dialog->SetDates(20150609, kDlTestDate);
-    host.hhmm = 1000;   // the host's day is open: the range ends on the previous weekday
+    host.hhmm = 1000;  // the host's day is open: the range ends on the previous weekday
     Press(IDOK);
     ASSERT_TRUE(dialog->Running());
     EXPECT_EQ(DlText(dialog->m_hWnd, IDOK), "取消下载");
@@ -228,7 +226,8 @@ TEST_F(DownloadDialog, NineYearsGoInThreeWindowsWithTheIndexLastInEach)
         asked.emplace_back(std::string(reinterpret_cast<const char*>(body.data()) + 4, 6), BodyI32(body, 10),
                            BodyI32(body, 14));
         if (guard == 5) {
-            RedrawWindow(dialog->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+            RedrawWindow(dialog->m_hWnd, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
             PumpFor(150);
             CaptureWindow(dialog->m_hWnd, "download_running");
         }
@@ -237,8 +236,7 @@ TEST_F(DownloadDialog, NineYearsGoInThreeWindowsWithTheIndexLastInEach)
     std::vector<std::tuple<std::string, int, int>> expected;
     const int windows[3][2] = {{20150609, 20190609}, {20190610, 20230610}, {20230611, 20240606}};
     for (const auto& w : windows) {
-        for (int s : ThreeStocks())
-            expected.emplace_back(Code(s), w[0], w[1]);
+        for (int s : ThreeStocks()) expected.emplace_back(Code(s), w[0], w[1]);
         expected.emplace_back(Code(index), w[0], w[1]);
     }
     EXPECT_EQ(asked, expected);
@@ -261,7 +259,7 @@ TEST_F(DownloadDialog, APickedListsIndexComesLastOncePerWindowForDayAndFiveMinut
     enum Kind { DAY, FIVE, EXT };
     const struct {
         Kind kind;
-        size_t at;   // the index's place in the picked list
+        size_t at;  // the index's place in the picked list
     } cases[] = {{DAY, 0}, {DAY, 1}, {DAY, 2}, {DAY, 3}, {FIVE, 0}, {FIVE, 2}, {FIVE, 3}, {EXT, 1}, {EXT, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", index at " << c.at);
@@ -305,8 +303,7 @@ TEST_F(DownloadDialog, APickedListsIndexComesLastOncePerWindowForDayAndFiveMinut
         std::vector<std::tuple<std::string, int, int>> expected;
         for (const auto& w : windows) {
             const std::vector<int> order = c.kind == EXT ? list : std::vector<int>{three[0], three[1], three[2], index};
-            for (int s : order)
-                expected.emplace_back(Code(s), w[0], w[1]);
+            for (int s : order) expected.emplace_back(Code(s), w[0], w[1]);
         }
         EXPECT_EQ(asked, expected);
         dialog->DestroyWindow();
@@ -342,15 +339,14 @@ TEST_F(DownloadDialog, TodayOnlyConvertsTheQuotesAndReplacesTodaysBar)
     EXPECT_EQ(LastCode(), 4029);
     Answer({0, 0});
     EXPECT_FALSE(dialog->Running());
-    for (const SentRequest& r : link.sent)
-        EXPECT_NE(BodyU16(r.body, 0), 4040);
+    for (const SentRequest& r : link.sent) EXPECT_NE(BodyU16(r.body, 0), 4040);
     const std::vector<char> bytes = ReadAll(path);
     ASSERT_EQ(bytes.size(), 64u);
     DayFileBar bar{};
     std::memcpy(&bar, bytes.data() + 32, sizeof bar);
     EXPECT_EQ(bar.date, kDlTestDate);
-    const int multiplier = TodayBarMultiplier(GetPriceDecimals(record), GetStockType(record->market, record->code),
-                                              kDlTestDate);
+    const int multiplier =
+        TodayBarMultiplier(GetPriceDecimals(record), GetStockType(record->market, record->code), kDlTestDate);
     EXPECT_EQ(bar.close, static_cast<uint32_t>(quote.last * multiplier + 0.5));
     DayFileBar first{};
     std::memcpy(&first, bytes.data(), sizeof first);
@@ -364,7 +360,7 @@ TEST_F(DownloadDialog, TodayOnlyConvertsTheQuotesAndReplacesTodaysBar)
 TEST_F(DownloadDialog, TodaysConversionRunsInSlicesAndEndsAsInOnePass)
 {
     Open();
-    dialog->convertSliceMs = 0;   // one bar a slice
+    dialog->convertSliceMs = 0;  // one bar a slice
     const std::vector<int> stocks = ThreeStocks();
     ASSERT_EQ(stocks.size(), 3u);
     std::vector<std::string> paths;
@@ -387,8 +383,7 @@ TEST_F(DownloadDialog, TodaysConversionRunsInSlicesAndEndsAsInOnePass)
     ASSERT_TRUE(PumpUntil([&] { return !dialog->Running(); }, 30000)) << "the conversion did not end";
     EXPECT_EQ(dialog->Outcome(), DL_DONE);
     EXPECT_FALSE(TheDownloadFlags().converting);
-    for (const SentRequest& r : link.sent)
-        EXPECT_NE(BodyU16(r.body, 0), 4040);
+    for (const SentRequest& r : link.sent) EXPECT_NE(BodyU16(r.body, 0), 4040);
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::vector<char> bytes = ReadAll(paths[i]);
         ASSERT_EQ(bytes.size(), 64u) << i;
@@ -423,7 +418,7 @@ TEST_F(DownloadDialog, CancelStopsAndLaterAnswersAreIgnored)
 TEST_F(DownloadDialog, AFailedBarSaveStopsWithDownloadFailedAndKeepsTheDialog)
 {
     Open();
-    dialog->automatic = 1;   // the failure keeps it open in automatic mode too
+    dialog->automatic = 1;  // the failure keeps it open in automatic mode too
     Tick(IDC_DL_DAY, true);
     Tick(IDC_DL_ALL_STOCKS, false);
     dialog->SetList(0, ThreeStocks());
@@ -470,12 +465,12 @@ TEST_F(DownloadDialog, TheBarFilesARunCouldNotWriteAreToldOnceWhenItEnds)
     enum End { DONE, FAILED, CANCELLED };
     const struct {
         const char* name;
-        std::vector<int> unopenable;   // positions whose day file is a folder
-        int failingWrite;              // the position whose write fails (-1 none)
-        int cancelAt;                  // the position at which 取消下载 is pressed (-1 none)
+        std::vector<int> unopenable;  // positions whose day file is a folder
+        int failingWrite;             // the position whose write fails (-1 none)
+        int cancelAt;                 // the position at which 取消下载 is pressed (-1 none)
         End end;
         const char* status;
-        std::vector<int> told;         // positions named by the message, in order (empty: no message)
+        std::vector<int> told;  // positions named by the message, in order (empty: no message)
         bool writeMessage;
     } cases[] = {
         {"two files cannot be opened", {0, 2}, -1, -1, DONE, "下载完毕.", {0, 2}, false},
@@ -509,8 +504,7 @@ TEST_F(DownloadDialog, TheBarFilesARunCouldNotWriteAreToldOnceWhenItEnds)
                 ASSERT_FALSE(dialog->Running());
                 break;
             }
-            if (at == c.failingWrite)
-                SetBarFileWriter(&FailingBarWrite);
+            if (at == c.failingWrite) SetBarFileWriter(&FailingBarWrite);
             Answer(OneDayBar(20240103));
             SetBarFileWriter(nullptr);
         }
@@ -548,10 +542,8 @@ TEST_F(DownloadDialog, TheBarFilesARunCouldNotWriteAreToldOnceWhenItEnds)
         }
         dialog->DestroyWindow();
         dialog.reset();
-        for (const std::string& folder : folders)
-            RemoveDirectoryA(folder.c_str());
-        for (int s : three)
-            DeleteFileA(GetDayBarPath(g_StockData->GetStockByIndex(s)).c_str());
+        for (const std::string& folder : folders) RemoveDirectoryA(folder.c_str());
+        for (int s : three) DeleteFileA(GetDayBarPath(g_StockData->GetStockByIndex(s)).c_str());
     }
 }
 
@@ -565,7 +557,7 @@ TEST_F(DownloadDialog, TheChecksBeforeAStart)
     } cases[] = {
         {false, false, false, 20240101, 20240606, "请选择下载项!"},
         {false, false, true, 20240101, 20240606, "请选择下载项并添加下载股票!"},
-        {true, false, false, 20240101, 20240610, "日期应在19901201和今天之间!"},   // after the data date
+        {true, false, false, 20240101, 20240610, "日期应在19901201和今天之间!"},  // after the data date
         {true, false, false, 20240606, 20240605, "日期选取不合理!"},
     };
     for (const Case& c : cases) {
@@ -604,8 +596,7 @@ TEST_F(DownloadDialog, PlainInformationFetchesPiecesUntilAShortOneAndSkipsACurre
     Tick(IDC_DL_INFO, true);
     dialog->SetList(3, {stock});
     std::string text;
-    for (int i = 0; i < 5000; ++i)
-        text += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 5000; ++i) text += static_cast<char>('a' + i % 26);
     auto sizeAnswer = [&] {
         std::vector<uint8_t> body(40, 0);
         const int32_t size = static_cast<int32_t>(text.size());

@@ -69,7 +69,8 @@ void WriteFluxFile(const std::string& folder, const FluxTime& start, uint32_t re
     state.sent = sent;
     uint8_t bytes[kFluxStateBytes];
     SerializeFluxState(state, bytes);
-    std::ofstream(CFluxDlg::StatePath(folder), std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    std::ofstream(CFluxDlg::StatePath(folder), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 FluxTime MonthBefore(const FluxTime& now)
@@ -99,8 +100,7 @@ protected:
     }
     void TearDown() override
     {
-        if (dialog && dialog->m_hWnd)
-            dialog->DestroyWindow();
+        if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
         dialog.reset();
     }
     uint32_t Received() const { return counters.received.load(); }
@@ -145,7 +145,7 @@ TEST_F(FluxDialog, TheLimitClosesWithTheMessageInKilobytes)
     counters.AddSent(200000);
     FluxTime now = FluxLocalNow();
     dialog->Tick(now);
-    EXPECT_TRUE(host.messages.empty());   // 19,200,000 is the allowance itself
+    EXPECT_TRUE(host.messages.empty());  // 19,200,000 is the allowance itself
     counters.AddSent(1);
     dialog->Tick(now);
     ASSERT_EQ(host.messages.size(), 1u);
@@ -186,9 +186,8 @@ TEST_F(FluxDialog, TheStateIsWrittenOnceEachHalfMinuteAndAtClose)
     tickAt(5, 0);
     EXPECT_EQ(written(), 1);
     for (int second = 5; second < 30; ++second)
-        for (int ms = second == 5 ? 100 : 0; ms < 1000; ms += 100)
-            tickAt(second, ms);
-    EXPECT_EQ(written(), 1);   // the 249 ticks after the first of 10:00:00-10:00:29 wrote nothing
+        for (int ms = second == 5 ? 100 : 0; ms < 1000; ms += 100) tickAt(second, ms);
+    EXPECT_EQ(written(), 1);  // the 249 ticks after the first of 10:00:00-10:00:29 wrote nothing
     tickAt(30, 0);
     EXPECT_EQ(written(), 251);
     tickAt(30, 100);
@@ -226,12 +225,12 @@ TEST_F(FluxDialog, BytesMovedWhilePausedAreNotCounted)
     EXPECT_EQ(ItemText(dialog->m_hWnd, kFluxStartCommand), "暂停");
     counters.AddReceived(100);
     counters.AddSent(40);
-    Command(dialog->m_hWnd, kFluxStartCommand);   // pause
+    Command(dialog->m_hWnd, kFluxStartCommand);  // pause
     EXPECT_FALSE(dialog->Counting());
     EXPECT_EQ(ItemText(dialog->m_hWnd, kFluxStartCommand), "继续");
     counters.AddReceived(5000);
     counters.AddSent(5000);
-    Command(dialog->m_hWnd, kFluxStartCommand);   // resume
+    Command(dialog->m_hWnd, kFluxStartCommand);  // resume
     EXPECT_EQ(Received(), 100u);
     EXPECT_EQ(Sent(), 40u);
     // The timer shows the counts.
@@ -304,8 +303,7 @@ protected:
     }
     void TearDown() override
     {
-        if (dialog && dialog->m_hWnd)
-            dialog->DestroyWindow();
+        if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
         dialog.reset();
     }
     std::string Cell(int row, int column)
@@ -333,7 +331,7 @@ protected:
             r[0].stocks[i] = static_cast<int16_t>(i + 1);
             r[0].values[i] = first[i];
         }
-        r[1].count = 2;   // all zero: divided by 1
+        r[1].count = 2;  // all zero: divided by 1
         r[1].stocks[0] = 7;
         r[1].stocks[1] = 8;
         dialog->ShowAnswer(12, 340, 14 * 3600 + 5 * 60 + 9, "", r);
@@ -370,7 +368,7 @@ TEST_F(PopularityDialog, AsksOnceAndShowsTheSharesOfEachTab)
     ASSERT_EQ(dialog->List().GetItemCount(), 2);
     EXPECT_EQ(Cell(0, 4), "0.000");
     EXPECT_EQ(Header(3), "持续关注度");
-    dialog->ShowTab(2);   // an empty ranking: nothing to save or open
+    dialog->ShowTab(2);  // an empty ranking: nothing to save or open
     EXPECT_EQ(dialog->List().GetItemCount(), 0);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDC_POP_ANALYSE)));
@@ -441,7 +439,7 @@ TEST_F(PopularityDialog, OnlyTheAnswerToItsRequestIsTakenAndAShortOneChangesNoth
     buffer.bodyLength = 4;
     dialog->TakeAnswer(AnswerOf(kQuoteHost, buffer));
     buffer.header.requestId = link.sent[0].tag.requestId;
-    dialog->TakeAnswer(AnswerOf(kQuoteHost, buffer));   // short: the parser refuses it
+    dialog->TakeAnswer(AnswerOf(kQuoteHost, buffer));  // short: the parser refuses it
     EXPECT_EQ(ItemText(dialog->m_hWnd, IDC_POP_STATUS), "正在请求挖掘数据...");
     EXPECT_EQ(dialog->List().GetItemCount(), 0);
 }
@@ -480,8 +478,7 @@ TEST_F(PopularityDialog, TheHostsWholeAnswerFillsTheFourRankings)
     ASSERT_EQ(table.LoadStockTables(false), 1);
     g_StockData = &table;
     std::vector<const STOCKRECORD*> stocks;
-    for (int i = 0; stocks.size() < 10 && i < table.GetStockCount(10); ++i)
-        stocks.push_back(table.GetStockByIndex(i));
+    for (int i = 0; stocks.size() < 10 && i < table.GetStockCount(10); ++i) stocks.push_back(table.GetStockByIndex(i));
     ASSERT_EQ(stocks.size(), 10u);
     link.SetAnswer(PopularityBody(stocks, 9 * 3600 + 30 * 60), kQuoteHost, 4051);
     link.answers[0].header.requestId = link.sent[0].tag.requestId;
@@ -489,12 +486,11 @@ TEST_F(PopularityDialog, TheHostsWholeAnswerFillsTheFourRankings)
     dialog->TakeAnswer(link.Answer());
     EXPECT_EQ(ItemText(dialog->m_hWnd, IDC_POP_STATUS), "就绪.统计时间:09:30:00");
     EXPECT_EQ(ItemText(dialog->m_hWnd, IDC_POP_USERS), "主站名:主站甲 当前在线人数:12 今日总在线数:340");
-    for (int tab = 0; tab < kPopularityRankings; ++tab)
-        EXPECT_EQ(dialog->Ranking(tab).count, 10 - tab) << tab;
+    for (int tab = 0; tab < kPopularityRankings; ++tab) EXPECT_EQ(dialog->Ranking(tab).count, 10 - tab) << tab;
     ASSERT_EQ(dialog->List().GetItemCount(), 10);
-    EXPECT_EQ(Cell(0, 1), "600000");   // the recording host names index 0 so
+    EXPECT_EQ(Cell(0, 1), "600000");  // the recording host names index 0 so
     EXPECT_EQ(Cell(0, 3), "1000");
-    EXPECT_EQ(Cell(0, 4), "18.182");   // 1,000 of 5,500
+    EXPECT_EQ(Cell(0, 4), "18.182");  // 1,000 of 5,500
     EXPECT_EQ(Cell(9, 3), "100");
     dialog->ShowTab(3);
     EXPECT_EQ(dialog->List().GetItemCount(), 7);

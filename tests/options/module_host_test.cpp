@@ -65,8 +65,7 @@ protected:
     int IndexOf(const CModuleHost& host, const std::string& name) const
     {
         for (int i = 0; i < host.Count(); ++i)
-            if (host.Module(i).info.name == name)
-                return i;
+            if (host.Module(i).info.name == name) return i;
         return -1;
     }
 

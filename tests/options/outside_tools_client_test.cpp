@@ -62,8 +62,10 @@ TEST(OutsideToolsClient, ModuleFunctionOpensInItsView)
 {
     const std::string home = StartOutsideHome("outside_modules");
     ASSERT_FALSE(home.empty());
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
-    ASSERT_TRUE(CopyFileA((ClientBinFolder() + "modules\\module_two.dll").c_str(), (home + "module_two.dll").c_str(), FALSE));
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    ASSERT_TRUE(
+        CopyFileA((ClientBinFolder() + "modules\\module_two.dll").c_str(), (home + "module_two.dll").c_str(), FALSE));
     const std::string log = home + "module_calls.log";
     SetEnvironmentVariableA("ZEXW_STANDIN_LOG", log.c_str());
     ClientProcess client;
@@ -97,7 +99,8 @@ TEST(OutsideToolsClient, ModuleMenuEntriesNameTheBoundModulesInOrder)
 {
     const std::string home = StartOutsideHome("outside_module_menu");
     ASSERT_FALSE(home.empty());
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     for (const char* name : {"module_many.dll", "module_partial.dll", "module_two.dll"})
         ASSERT_TRUE(CopyFileA((ClientBinFolder() + "modules\\" + name).c_str(), (home + name).c_str(), FALSE)) << name;
     ClientProcess client;
@@ -119,8 +122,9 @@ TEST(OutsideToolsClient, AnInformationProgramThatDoesNotStartAsksItsPath)
 {
     const std::string home = StartOutsideHome("outside_infopath");
     ASSERT_FALSE(home.empty());
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
-                                    "[EXTERN]\r\nINFOPATH=C:\\nowhere\\info.exe\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
+              "[EXTERN]\r\nINFOPATH=C:\\nowhere\\info.exe\r\n");
     // The command is offered while the outside information program is switched on.
     const std::string userFolder = fixture::UserFolderOf(home);
     CreateDirectoryA(userFolder.c_str(), nullptr);

@@ -31,8 +31,7 @@ SavedAlerts ReadSavedAlerts(const std::string& path)
 {
     const std::string bytes = ReadText(path);
     SavedAlerts saved;
-    if (bytes.size() < kCountOffset + 4)
-        return saved;
+    if (bytes.size() < kCountOffset + 4) return saved;
     int32_t count = 0;
     std::memcpy(&count, bytes.data() + kCountOffset, 4);
     saved.count = count;

@@ -67,8 +67,7 @@ HWND WaitForBoxSaying(DWORD pid, const std::string& text, DWORD milliseconds)
 bool SetRemotePickerDate(DWORD pid, HWND picker, int ymd)
 {
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return false;
+    if (!process) return false;
     SYSTEMTIME st = {};
     st.wYear = static_cast<WORD>(ymd / 10000);
     st.wMonth = static_cast<WORD>(ymd / 100 % 100);
@@ -82,8 +81,7 @@ bool SetRemotePickerDate(DWORD pid, HWND picker, int ymd)
                                    10000, &result) != 0 &&
                result != 0;
     }
-    if (remote)
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return done;
 }
@@ -91,8 +89,7 @@ bool SetRemotePickerDate(DWORD pid, HWND picker, int ymd)
 size_t AlertHistoryRequests(quotehost::CQuoteHost& host)
 {
     size_t n = 0;
-    for (uint16_t code : host.SeenCodes())
-        n += code == kAlertHistoryRequest ? 1 : 0;
+    for (uint16_t code : host.SeenCodes()) n += code == kAlertHistoryRequest ? 1 : 0;
     return n;
 }
 
@@ -102,7 +99,7 @@ TEST(RemoteAlertQueryInTheClient, AHostRepeatingAFullPageEndsTheQueryWithItsMess
 {
     quotehost::Switches switches;
     switches.repeatAlertPage = true;
-    switches.capabilities = 0x20;   // the host offers server alerts: the lists' command is enabled
+    switches.capabilities = 0x20;  // the host offers server alerts: the lists' command is enabled
     OnlineHome online;
     ASSERT_TRUE(online.Make("remote_query_client", switches)) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -127,8 +124,7 @@ TEST(RemoteAlertQueryInTheClient, AHostRepeatingAFullPageEndsTheQueryWithItsMess
     const size_t before = AlertHistoryRequests(online.host);
     PostMessageA(query, WM_COMMAND, MAKEWPARAM(IDC_REMOTEWARN_QUERY, BN_CLICKED), 0);
     HWND box = WaitForBoxSaying(pid, "主站重复发送同一页预警记录,查询到此为止.", 90000);
-    if (!box)
-        CaptureWindow(GetDesktopWindow(), "remote_query_client_missing");
+    if (!box) CaptureWindow(GetDesktopWindow(), "remote_query_client_missing");
     ASSERT_NE(box, nullptr) << "the query did not end with its message; pages asked: "
                             << AlertHistoryRequests(online.host) - before;
     // The first page, and the one asked from its largest id that came back the same: no third.

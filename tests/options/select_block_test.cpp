@@ -28,15 +28,11 @@ INT_PTR RunChooser(CSelectBlockDlg& dialog, const std::function<void(ModalScript
     INT_PTR result = 0;
     script.Run([&] { result = dialog.DoModal(); });
     EXPECT_TRUE(script.Done());
-    if (dialog.m_hWnd)
-        dialog.EndDialog(IDCANCEL);
+    if (dialog.m_hWnd) dialog.EndDialog(IDCANCEL);
     return result;
 }
 
-void Press(CSelectBlockDlg& dialog, int id)
-{
-    SendMessageA(dialog.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
-}
+void Press(CSelectBlockDlg& dialog, int id) { SendMessageA(dialog.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
 }  // namespace
 
@@ -44,7 +40,7 @@ TEST(SelectBlock, ChooseModeAnswersTheUserBlockNumber)
 {
     BlockWorld world;
     struct Case {
-        int row;       // -1: nothing selected
+        int row;  // -1: nothing selected
         int result;
     } cases[] = {{0, -2}, {1, -1}, {2, 0}, {3, 1}, {-1, -3}};
     for (const Case& c : cases) {
@@ -58,8 +54,7 @@ TEST(SelectBlock, ChooseModeAnswersTheUserBlockNumber)
                     dialog.SelectListNumber(c.row);
                     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDOK)));
                     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_BLK_SELECT_DELETE)) != FALSE, c.row >= 2);
-                    if (c.row == 2)
-                        Snapshot(dialog.m_hWnd, "select_block");
+                    if (c.row == 2) Snapshot(dialog.m_hWnd, "select_block");
                 }
                 Press(dialog, IDOK);
             });
@@ -81,8 +76,7 @@ TEST(SelectBlock, AddModeWritesOneStockOrAList)
     const std::vector<int> before = world.Read(2);
     std::vector<short> fresh;
     for (short i = 0; fresh.size() < 3; ++i)
-        if (std::find(before.begin(), before.end(), i) == before.end())
-            fresh.push_back(i);
+        if (std::find(before.begin(), before.end(), i) == before.end()) fresh.push_back(i);
 
     // One stock by code and market, into the block chosen: the last block of add mode is preselected.
     CSelectBlockDlg one(world.host);
@@ -90,17 +84,18 @@ TEST(SelectBlock, AddModeWritesOneStockOrAList)
     const STOCKRECORD* stock = g_StockData->GetStockByIndex(fresh[0]);
     one.m_code = std::string(stock->code, strnlen(stock->code, sizeof stock->code));
     one.m_market = stock->market;
-    EXPECT_EQ(RunChooser(one, [&](ModalScript& script) {
-                  script.Then([&] {
-                      char caption[64] = "";
-                      GetWindowTextA(one.m_hWnd, caption, sizeof caption);
-                      EXPECT_STREQ(caption, "加入到板块");
-                      EXPECT_EQ(one.SelectedListNumber(), 3);
-                      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(one.m_hWnd, IDOK)));
-                      one.SelectListNumber(2);
-                      Press(one, IDOK);
-                  });
-              }),
+    EXPECT_EQ(RunChooser(one,
+                         [&](ModalScript& script) {
+                             script.Then([&] {
+                                 char caption[64] = "";
+                                 GetWindowTextA(one.m_hWnd, caption, sizeof caption);
+                                 EXPECT_STREQ(caption, "加入到板块");
+                                 EXPECT_EQ(one.SelectedListNumber(), 3);
+                                 EXPECT_TRUE(IsWindowEnabled(GetDlgItem(one.m_hWnd, IDOK)));
+                                 one.SelectListNumber(2);
+                                 Press(one, IDOK);
+                             });
+                         }),
               IDOK);
     std::vector<int> expected = before;
     expected.push_back(fresh[0]);
@@ -112,25 +107,26 @@ TEST(SelectBlock, AddModeWritesOneStockOrAList)
     list.m_mode = CSelectBlockDlg::kAdd;
     const short stocks[] = {fresh[1], -5, fresh[2]};
     list.SetStocks(stocks, 3);
-    EXPECT_EQ(RunChooser(list, [&](ModalScript& script) {
-                  script.Then([&] {
-                      EXPECT_EQ(list.SelectedListNumber(), 2);
-                      NMITEMACTIVATE click = {};
-                      click.hdr.hwndFrom = list.List().m_hWnd;
-                      click.hdr.idFrom = IDC_BLK_SELECT_LIST;
-                      click.hdr.code = NM_DBLCLK;
-                      click.iItem = 2;
-                      SendMessageA(list.m_hWnd, WM_NOTIFY, IDC_BLK_SELECT_LIST, reinterpret_cast<LPARAM>(&click));
-                  });
-              }),
+    EXPECT_EQ(RunChooser(list,
+                         [&](ModalScript& script) {
+                             script.Then([&] {
+                                 EXPECT_EQ(list.SelectedListNumber(), 2);
+                                 NMITEMACTIVATE click = {};
+                                 click.hdr.hwndFrom = list.List().m_hWnd;
+                                 click.hdr.idFrom = IDC_BLK_SELECT_LIST;
+                                 click.hdr.code = NM_DBLCLK;
+                                 click.iItem = 2;
+                                 SendMessageA(list.m_hWnd, WM_NOTIFY, IDC_BLK_SELECT_LIST,
+                                              reinterpret_cast<LPARAM>(&click));
+                             });
+                         }),
               IDOK);
     expected.push_back(fresh[1]);
     expected.push_back(fresh[2]);
     EXPECT_EQ(world.Read(2), expected);
     // The file keeps the block-file layout: a line break before every key.
     std::string text;
-    for (int s : expected)
-        text += "\r\n" + world.Key(s);
+    for (int s : expected) text += "\r\n" + world.Key(s);
     EXPECT_EQ(world.BlockText("ZDY1"), text);
 }
 
@@ -197,7 +193,8 @@ TEST(SelectBlock, AddingAListAsksOnceAboutTheOtherBlocksThatHoldItsStocks)
     } cases[] = {{IDNO, 3}, {IDYES, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        world.SetBlockText("ZDY1", "\r\n" + world.Key(held[0]) + "\r\n" + world.Key(held[1]) + "\r\n" + world.Key(held[2]));
+        world.SetBlockText("ZDY1",
+                           "\r\n" + world.Key(held[0]) + "\r\n" + world.Key(held[1]) + "\r\n" + world.Key(held[2]));
         world.SetBlockText("ZDY2", "");
         const size_t shownBefore = world.messages.Shown().size();
         world.messages.Answer(c.answer);
@@ -206,12 +203,13 @@ TEST(SelectBlock, AddingAListAsksOnceAboutTheOtherBlocksThatHoldItsStocks)
         const short stocks[] = {static_cast<short>(held[0]), 40, static_cast<short>(held[1]),
                                 static_cast<short>(held[2])};
         dialog.SetStocks(stocks, 4);
-        EXPECT_EQ(RunChooser(dialog, [&](ModalScript& script) {
-                      script.Then([&] {
-                          dialog.SelectListNumber(3);
-                          Press(dialog, IDOK);
-                      });
-                  }),
+        EXPECT_EQ(RunChooser(dialog,
+                             [&](ModalScript& script) {
+                                 script.Then([&] {
+                                     dialog.SelectListNumber(3);
+                                     Press(dialog, IDOK);
+                                 });
+                             }),
                   IDOK);
         ASSERT_EQ(world.messages.Shown().size(), shownBefore + 1);
         EXPECT_EQ(world.messages.Last(), "有3只股票已存在于板块'我的板块'中,是否将这些股票从板块'我的板块'中删除?");
@@ -230,12 +228,13 @@ TEST(SelectBlock, AddingAListAsksOnceAboutTheOtherBlocksThatHoldItsStocks)
     one.m_market = stock->market;
     world.SetBlockText("ZDY1", "\r\n" + world.Key(held[0]));
     const size_t shownBefore = world.messages.Shown().size();
-    EXPECT_EQ(RunChooser(one, [&](ModalScript& script) {
-                  script.Then([&] {
-                      one.SelectListNumber(3);
-                      Press(one, IDOK);
-                  });
-              }),
+    EXPECT_EQ(RunChooser(one,
+                         [&](ModalScript& script) {
+                             script.Then([&] {
+                                 one.SelectListNumber(3);
+                                 Press(one, IDOK);
+                             });
+                         }),
               IDOK);
     ASSERT_EQ(world.messages.Shown().size(), shownBefore + 1);
     const std::string name(stock->name, strnlen(stock->name, sizeof stock->name));

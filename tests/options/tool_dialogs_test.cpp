@@ -29,15 +29,9 @@ std::string ToolText(HWND dialog, int id)
     return text;
 }
 
-void ToolPress(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
+void ToolPress(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-bool ToolShown(HWND dialog, int id)
-{
-    return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
-}
+bool ToolShown(HWND dialog, int id) { return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 
 // Runs the dialog modally with the script acting on it once shown; the dialog's result.
 INT_PTR RunToolDialog(CDialog& dialog, int controlId, const ModalScript::Script& script)
@@ -111,7 +105,10 @@ TEST_F(ToolDialogs, ExportNamesFollowFormatAndFolder)
 
 TEST_F(ToolDialogs, TextToolKeepsTheSizeWithinItsRange)
 {
-    const struct { const char* typed; int kept; } sizes[] = {{"0", 1}, {"99", 50}, {"12", 12}};
+    const struct {
+        const char* typed;
+        int kept;
+    } sizes[] = {{"0", 1}, {"99", 50}, {"12", 12}};
     CTextToolDlg::s_lastSize = 8;
     CTextToolDlg::s_lastColor = RGB(255, 255, 255);
     for (const auto& c : sizes) {

@@ -55,8 +55,7 @@ std::string BoxText(HWND box)
 size_t Seen(quotehost::CQuoteHost& host, uint16_t code)
 {
     size_t n = 0;
-    for (uint16_t c : host.SeenCodes())
-        n += c == code;
+    for (uint16_t c : host.SeenCodes()) n += c == code;
     return n;
 }
 
@@ -65,8 +64,7 @@ std::vector<DayFileBar> DayFileBars(const std::string& path)
 {
     const std::string bytes = ReadText(path);
     std::vector<DayFileBar> bars(bytes.size() / sizeof(DayFileBar));
-    if (!bars.empty())
-        std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(DayFileBar));
+    if (!bars.empty()) std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(DayFileBar));
     return bars;
 }
 
@@ -82,8 +80,7 @@ bool ExpectedTodayBar(quotehost::CQuoteHost& host, const STOCKRECORD& stock, int
 {
     quotehost::StockDay day;
     const std::string code(stock.code, strnlen(stock.code, 6));
-    if (!quotehost::BuildStockDay(host, stock.market, code.c_str(), &day))
-        return false;
+    if (!quotehost::BuildStockDay(host, stock.market, code.c_str(), &day)) return false;
     const QUOTERECORD quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host.GetSwitches()));
     TodayBarStock facts;
     facts.market = stock.market;
@@ -101,28 +98,25 @@ bool ExpectedTodayBar(quotehost::CQuoteHost& host, const STOCKRECORD& stock, int
 const STOCKRECORD* FirstShare(quotehost::CQuoteHost& host, int market, const char* prefix)
 {
     for (const STOCKRECORD& stock : host.Market().market[market].stocks)
-        if (std::strncmp(stock.code, prefix, 3) == 0)
-            return &stock;
+        if (std::strncmp(stock.code, prefix, 3) == 0) return &stock;
     return nullptr;
 }
 
 // A value in the client's own memory, for the common controls' messages that carry a pointer.
-template <class T> class RemoteValue {
+template <class T>
+class RemoteValue {
 public:
     RemoteValue(DWORD pid, const T& value)
     {
         m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (m_process)
-            m_at = VirtualAllocEx(m_process, nullptr, sizeof(T), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (m_process) m_at = VirtualAllocEx(m_process, nullptr, sizeof(T), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
         SIZE_T written = 0;
         m_ok = m_at && WriteProcessMemory(m_process, m_at, &value, sizeof(T), &written) && written == sizeof(T);
     }
     ~RemoteValue()
     {
-        if (m_at)
-            VirtualFreeEx(m_process, m_at, 0, MEM_RELEASE);
-        if (m_process)
-            CloseHandle(m_process);
+        if (m_at) VirtualFreeEx(m_process, m_at, 0, MEM_RELEASE);
+        if (m_process) CloseHandle(m_process);
     }
     bool Ok() const { return m_ok; }
     LPARAM Param() const { return reinterpret_cast<LPARAM>(m_at); }
@@ -196,7 +190,7 @@ public:
         uint16_t code;
         int market;
         std::string stock;
-        int from, to, period;   // 4040 only
+        int from, to, period;  // 4040 only
     };
     using Choice = std::function<bool(const Entry&, size_t number)>;
 
@@ -211,8 +205,9 @@ public:
     {
         for (uint16_t code : codes) {
             quotehost::RequestHandler inner = host.HandlerOf(code);
-            host.SetHandler(code, [this, inner](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                                                std::vector<uint8_t>* body) { return Answer(h, request, body, inner); });
+            host.SetHandler(code,
+                            [this, inner](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                          std::vector<uint8_t>* body) { return Answer(h, request, body, inner); });
         }
     }
     // The next request for which choose holds is held (once).
@@ -252,11 +247,13 @@ private:
     {
         const bool bars = request.code == 4040;
         const size_t codeAt = request.code == 707 || request.code == 715 ? 8 : 4;
-        Entry e{request.code, quotehost::RequestU16(request, 2),
+        Entry e{request.code,
+                quotehost::RequestU16(request, 2),
                 request.body.size() >= codeAt + 6
                     ? std::string(reinterpret_cast<const char*>(request.body.data()) + codeAt, 6)
                     : std::string(),
-                bars ? quotehost::RequestI32(request, 10) : 0, bars ? quotehost::RequestI32(request, 14) : 0,
+                bars ? quotehost::RequestI32(request, 10) : 0,
+                bars ? quotehost::RequestI32(request, 14) : 0,
                 bars ? quotehost::RequestU16(request, 18) : 0};
         bool hold = false, hostile = false;
         {
@@ -271,8 +268,7 @@ private:
                 hostile = true;
             }
         }
-        if (hold)
-            WaitForSingleObject(m_release, 60000);
+        if (hold) WaitForSingleObject(m_release, 60000);
         const bool answered = inner && inner(h, request, body);
         if (hostile && body->size() >= 6) {
             const uint32_t big = 0x7FFFFF00;
@@ -297,17 +293,14 @@ std::string ClientCellText(DWORD pid, HWND list, int row, int column)
     };
     Cell cell{};
     RemoteValue<Cell> remote(pid, cell);
-    if (!remote.Ok())
-        return "<no memory>";
+    if (!remote.Ok()) return "<no memory>";
     Cell* at = reinterpret_cast<Cell*>(remote.Param());
     cell.item.iSubItem = column;
     cell.item.pszText = at->text;
     cell.item.cchTextMax = sizeof cell.text;
-    if (!remote.Write(cell))
-        return "<no memory>";
+    if (!remote.Write(cell)) return "<no memory>";
     SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), remote.Param());
-    if (!remote.Read(&cell))
-        return "<unread>";
+    if (!remote.Read(&cell)) return "<unread>";
     return std::string(cell.text, strnlen(cell.text, sizeof cell.text));
 }
 
@@ -325,20 +318,19 @@ LRESULT RowCount(HWND list) { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
 
 // "添加股票" of the download dialog's tab: in the stock picker the class of row classRow, its rows for which
 // take holds (by name), then OK. False when the picker did not come, or chose nothing, or did not close.
-bool PickInClient(DWORD pid, HWND download, int classRow, const std::function<bool(int row, const std::string& name)>& take)
+bool PickInClient(DWORD pid, HWND download, int classRow,
+                  const std::function<bool(int row, const std::string& name)>& take)
 {
     PostMessageA(download, WM_COMMAND, MAKEWPARAM(IDC_DL_ADD, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(download, IDC_DL_ADD)));
     HWND picker = WaitForProcessWindow(pid, "#32770", 20000, "选择股票");
-    if (!picker)
-        return false;
+    if (!picker) return false;
     HWND classes = GetDlgItem(picker, IDC_SELECT_CATEGORIES), stocks = GetDlgItem(picker, IDC_SELECT_STOCKS);
     if (!SelectClientRow(pid, classes, classRow) || !PumpUntil([&] { return RowCount(stocks) > 0; }, 10000))
         return false;
     int chosen = 0;
     for (int row = 0; row < RowCount(stocks); ++row)
-        if (take(row, ClientCellText(pid, stocks, row, 0)) && SelectClientRow(pid, stocks, row))
-            ++chosen;
+        if (take(row, ClientCellText(pid, stocks, row, 0)) && SelectClientRow(pid, stocks, row)) ++chosen;
     if (chosen == 0 || !PumpUntil([&] { return SendMessageA(stocks, LVM_GETSELECTEDCOUNT, 0, 0) == chosen; }, 10000))
         return false;
     PostMessageA(picker, WM_COMMAND, IDOK, 0);
@@ -359,10 +351,8 @@ std::vector<std::string> PickThreeStocksAndTheIndex(DWORD pid, HWND download, co
         PickInClient(pid, download, kShenzhenAClass, [](int row, const std::string&) { return row == 0; });
     HWND list = GetDlgItem(download, IDC_DL_LIST);
     std::vector<std::string> codes;
-    if (!picked || !PumpUntil([&] { return static_cast<size_t>(RowCount(list)) == before + 4; }, 10000))
-        return codes;
-    for (int row = 0; row < RowCount(list); ++row)
-        codes.push_back(ClientCellText(pid, list, row, 0));
+    if (!picked || !PumpUntil([&] { return static_cast<size_t>(RowCount(list)) == before + 4; }, 10000)) return codes;
+    for (int row = 0; row < RowCount(list); ++row) codes.push_back(ClientCellText(pid, list, row, 0));
     return codes;
 }
 
@@ -389,8 +379,7 @@ bool UntickAllStocks(DWORD pid, HWND download)
 {
     PostMessageA(GetDlgItem(download, IDC_DL_ALL_STOCKS), BM_CLICK, 0, 0);
     HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("下载部分股票的数据"));
-    if (!box)
-        return false;
+    if (!box) return false;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return PumpUntil([&] { return RowCount(GetDlgItem(download, IDC_DL_LIST)) == 0; }, 20000);
 }
@@ -401,10 +390,8 @@ std::string HostBarsBetween(const std::vector<BARRECORD>& all, int from, int to,
 {
     std::vector<BARRECORD> part;
     for (const BARRECORD& bar : all)
-        if (dateOf(bar) >= from && dateOf(bar) <= to)
-            part.push_back(bar);
-    if (part.size() > 990)
-        part.erase(part.begin(), part.end() - 990);
+        if (dateOf(bar) >= from && dateOf(bar) <= to) part.push_back(bar);
+    if (part.size() > 990) part.erase(part.begin(), part.end() - 990);
     return std::string(reinterpret_cast<const char*>(part.data()), part.size() * sizeof(BARRECORD));
 }
 
@@ -412,16 +399,14 @@ const STOCKRECORD* HostStock(quotehost::CQuoteHost& host, const std::string& cod
 {
     for (int m = 0; m < 2; ++m)
         for (const STOCKRECORD& stock : host.Market().market[m].stocks)
-            if (std::string(stock.code, strnlen(stock.code, 6)) == code)
-                return &stock;
+            if (std::string(stock.code, strnlen(stock.code, 6)) == code) return &stock;
     return nullptr;
 }
 
 std::string StockName(const STOCKRECORD& stock)
 {
     std::string name(stock.name, strnlen(stock.name, sizeof stock.name));
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
 }
 
@@ -434,12 +419,15 @@ std::string InfoTextPath(const std::string& home, int market, const std::string&
 // Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").
 void ShowStockFromOutside(HWND frame, int market, const std::string& code)
 {
-    std::string text = "ZEXWTST" "Command=ChangeCode&CodeList=" + std::to_string(market) + code + "&from=test";
+    std::string text = "ZEXWTST"
+                       "Command=ChangeCode&CodeList=" +
+                       std::to_string(market) + code + "&from=test";
     COPYDATASTRUCT data = {};
     data.cbData = static_cast<DWORD>(text.size() + 1);
     data.lpData = &text[0];
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, ScaledDeadline(30000), &answer);
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, ScaledDeadline(30000),
+                        &answer);
 }
 
 // The rich edit of the 个股资料 view (id 211 with the section buttons from 711 beside it).
@@ -478,13 +466,12 @@ bool InAllStocks(const STOCKRECORD& stock)
 void AllowFiveMinuteDownloads(quotehost::CQuoteHost& host)
 {
     const quotehost::RequestHandler serverInfo = host.HandlerOf(13);
-    host.SetHandler(13, [serverInfo](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                                     std::vector<uint8_t>* body) {
-        const bool answered = serverInfo && serverInfo(h, request, body);
-        if (answered && body->size() > 60)
-            (*body)[60] |= 0x40;
-        return answered;
-    });
+    host.SetHandler(
+        13, [serverInfo](quotehost::CQuoteHost& h, const quotehost::Request& request, std::vector<uint8_t>* body) {
+            const bool answered = serverInfo && serverInfo(h, request, body);
+            if (answered && body->size() > 60) (*body)[60] |= 0x40;
+            return answered;
+        });
 }
 
 // The five-minute file of a stock under the home's market data.
@@ -510,13 +497,13 @@ TEST(ToolsInTheClient, ANineYearRangeGoesInThreeWindowsWithTheIndexLastOnceInEac
 {
     OnlineHome online;
     quotehost::Switches switches;
-    switches.hostTime = 160000;   // the host's day has closed: the range ends today
+    switches.hostTime = 160000;  // the host's day has closed: the range ends today
     ASSERT_TRUE(online.Make("tools_nine_years", switches)) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     BarRequestLog log;
     log.Attach(online.host);
     const int today = online.host.Options().dataDate;
-    const int from = today - 90000 + 2;   // nine years back and two days
+    const int from = today - 90000 + 2;  // nine years back and two days
     Client client;
     HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr);
@@ -554,8 +541,7 @@ TEST(ToolsInTheClient, ANineYearRangeGoesInThreeWindowsWithTheIndexLastOnceInEac
     const int windows[3][2] = {{from, from + 40000}, {from + 40001, from + 80001}, {from + 80002, today}};
     size_t stocks = 0;
     for (int m = 0; m < 2; ++m)
-        for (const STOCKRECORD& stock : online.host.Market().market[m].stocks)
-            stocks += InAllStocks(stock);
+        for (const STOCKRECORD& stock : online.host.Market().market[m].stocks) stocks += InAllStocks(stock);
     ASSERT_EQ(asked.size(), 3 * stocks);
     for (int w = 0; w < 3; ++w) {
         size_t indexSeen = 0;
@@ -574,19 +560,16 @@ TEST(ToolsInTheClient, ANineYearRangeGoesInThreeWindowsWithTheIndexLastOnceInEac
     int differing = 0, checked = 0;
     for (int m = 0; m < 2; ++m)
         for (const STOCKRECORD& stock : online.host.Market().market[m].stocks) {
-            if (!InAllStocks(stock))
-                continue;
-            const std::vector<BARRECORD> all =
-                fixture::StockDayBars(stock, days, fixture::StockEvents(stock, days, online.host.Options()),
-                                      online.host.Options());
+            if (!InAllStocks(stock)) continue;
+            const std::vector<BARRECORD> all = fixture::StockDayBars(
+                stock, days, fixture::StockEvents(stock, days, online.host.Options()), online.host.Options());
             std::string expected;
             for (const auto& window : windows) {
                 std::vector<BARRECORD> part;
                 for (const BARRECORD& bar : all)
                     if (static_cast<int>(bar.date) >= window[0] && static_cast<int>(bar.date) <= window[1])
                         part.push_back(bar);
-                if (part.size() > 990)
-                    part.erase(part.begin(), part.end() - 990);
+                if (part.size() > 990) part.erase(part.begin(), part.end() - 990);
                 expected.append(reinterpret_cast<const char*>(part.data()), part.size() * sizeof(BARRECORD));
             }
             ++checked;
@@ -605,7 +588,7 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
     HostWatch watch;
     OnlineHome online;
     quotehost::Switches switches;
-    switches.hostTime = 160000;   // the host's day has closed: the range is today alone, converted from the quotes
+    switches.hostTime = 160000;  // the host's day has closed: the range is today alone, converted from the quotes
     ASSERT_TRUE(online.Make("tools_exit_download", switches)) << online.error;
     watch.Attach(online.host, {4029});
     WriteText(online.user + "user.ini",
@@ -629,11 +612,12 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
     DeleteFileA(freshPath.c_str());
     // The composite index's local bars ("sh000001.day") end on the weekday before today: the offer's range is
     // today alone.
-    ASSERT_EQ(today, 20240607);   // a Friday
+    ASSERT_EQ(today, 20240607);  // a Friday
     DayFileBar indexBar = {};
     indexBar.date = 20240606;
     indexBar.open = indexBar.high = indexBar.low = indexBar.close = 300000;
-    WriteText(DayFilePath(online.home, 1, "000001"), std::string(reinterpret_cast<const char*>(&indexBar), sizeof indexBar));
+    WriteText(DayFilePath(online.home, 1, "000001"),
+              std::string(reinterpret_cast<const char*>(&indexBar), sizeof indexBar));
 
     Client client;
     HWND frame = LogIn(client, online.home);
@@ -661,14 +645,13 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
     ASSERT_NE(download, nullptr);
     HWND dlStatus = GetDlgItem(download, IDC_DL_STATUS);
     EXPECT_TRUE(PumpUntil([&] { return watch.Held(); }, 60000));
-    EXPECT_TRUE(PumpUntil(
-        [&] { return ControlText(dlStatus) == "正在下载当天行情数据.." && Painted(download); }, 30000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return ControlText(dlStatus) == "正在下载当天行情数据.." && Painted(download); }, 30000))
         << ControlText(dlStatus);
     CaptureWindow(download, "download_exit_client");
     watch.Release();
     DWORD code = 0;
-    if (!ExpectEnded(client, 240000, &code))
-        CloseAnsweringBoxes(client, frame, &code);
+    if (!ExpectEnded(client, 240000, &code)) CloseAnsweringBoxes(client, frame, &code);
     EXPECT_GE(Seen(online.host, 4029), dayQuotesBefore + 1);
     EXPECT_EQ(Seen(online.host, 4040), barsBefore) << "a today-only range asks the host for no bars";
 
@@ -694,7 +677,7 @@ TEST(ToolsInTheClient, ThePopularityShowsTheHostsRankingsAndTheDownloadFetchesTh
 {
     OnlineHome online;
     quotehost::Switches switches;
-    switches.capabilities = 0x01;   // the host keeps the popularity rankings: 在线人气 is enabled
+    switches.capabilities = 0x01;  // the host keeps the popularity rankings: 在线人气 is enabled
     ASSERT_TRUE(online.Make("tools_client", switches)) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     Client client;
@@ -716,7 +699,8 @@ TEST(ToolsInTheClient, ThePopularityShowsTheHostsRankingsAndTheDownloadFetchesTh
     // A guest: the host's name is shown.
     EXPECT_EQ(ControlText(GetDlgItem(popularity, IDC_POP_USERS)), "主站名:人气排名 当前在线人数:128 今日总在线数:2288");
     EXPECT_EQ(SendMessageA(GetDlgItem(popularity, IDC_POP_LIST), LVM_GETITEMCOUNT, 0, 0), 10);
-    RedrawWindow(popularity, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    RedrawWindow(popularity, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     EXPECT_EQ(Seen(online.host, 4051), 1u);
     CaptureWindow(popularity, "popularity_client");
     // Closing goes through the frame, which destroys it.
@@ -776,8 +760,7 @@ TEST(ToolsInTheClient, ATinyMonthlyAllowanceClosesTheClientWithoutTheExitQuestio
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     // No exit question follows: the process ends by itself.
     DWORD code = 0;
-    if (!ExpectEnded(client, 60000, &code))
-        CloseAnsweringBoxes(client, frame, &code);
+    if (!ExpectEnded(client, 60000, &code)) CloseAnsweringBoxes(client, frame, &code);
     // The state file holds this month's counts.
     EXPECT_EQ(ReadText(online.user + "FluxInfo.dat").size(), 24u);
     online.host.Stop();
@@ -795,8 +778,8 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
     HostWatch watch;
     OnlineHome online;
     quotehost::Switches switches;
-    switches.hostTime = 160000;      // the host's day has closed: the day range ends today
-    switches.infoSourceCount = 1;    // one information source: no choice to make
+    switches.hostTime = 160000;    // the host's day has closed: the day range ends today
+    switches.infoSourceCount = 1;  // one information source: no choice to make
     ASSERT_TRUE(online.Make("tools_four_kinds", switches)) << online.error;
     AllowFiveMinuteDownloads(online.host);
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
@@ -892,10 +875,8 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
             sizes.push_back(e.stock);
     }
     for (const auto& window : dayWindows)
-        for (const std::string& c : indexLast)
-            expectedBars.emplace_back(c, window[0], window[1], 4);
-    for (const std::string& c : indexLast)
-        expectedBars.emplace_back(c, fiveFrom, today, 0);
+        for (const std::string& c : indexLast) expectedBars.emplace_back(c, window[0], window[1], 4);
+    for (const std::string& c : indexLast) expectedBars.emplace_back(c, fiveFrom, today, 0);
     EXPECT_EQ(bars, expectedBars);
     EXPECT_EQ(trends, codes);
     EXPECT_EQ(sizes, codes);
@@ -911,7 +892,8 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
             fixture::StockDayBars(*stock, days, fixture::StockEvents(*stock, days, options), options);
         std::string expected;
         for (const auto& window : dayWindows)
-            expected += HostBarsBetween(dayBars, window[0], window[1], [](const BARRECORD& b) { return static_cast<int>(b.date); });
+            expected += HostBarsBetween(dayBars, window[0], window[1],
+                                        [](const BARRECORD& b) { return static_cast<int>(b.date); });
         const std::string dayFile = ReadText(DayFilePath(online.home, market, c));
         EXPECT_FALSE(dayFile.empty()) << c;
         EXPECT_TRUE(dayFile == expected) << "the day file of " << c << " differs from the host's bars";
@@ -960,7 +942,7 @@ TEST(ToolsInTheClient, LateAnswersOfACancelledRunAreIgnoredAndAFailedSaveKeepsTh
     OnlineHome online;
     quotehost::Switches switches;
     switches.hostTime = 160000;
-    switches.capabilities = 0x01;   // 在线人气: its answer marks when the late one has been through the client
+    switches.capabilities = 0x01;  // 在线人气: its answer marks when the late one has been through the client
     ASSERT_TRUE(online.Make("tools_cancel_fail", switches)) << online.error;
     AllowFiveMinuteDownloads(online.host);
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -1019,8 +1001,7 @@ TEST(ToolsInTheClient, LateAnswersOfACancelledRunAreIgnoredAndAFailedSaveKeepsTh
     auto stocksAskedFrom = [&](size_t from) {
         std::vector<std::string> stocks;
         const std::vector<HostWatch::Entry> taken = watch.Taken();
-        for (size_t k = from; k < taken.size(); ++k)
-            stocks.push_back(taken[k].stock);
+        for (size_t k = from; k < taken.size(); ++k) stocks.push_back(taken[k].stock);
         return stocks;
     };
 
@@ -1092,8 +1073,9 @@ TEST(ToolsInTheClient, LateAnswersOfACancelledRunAreIgnoredAndAFailedSaveKeepsTh
 
     // The second stock's answer of the next run is hostile: "下载失败.", the dialog open and idle.
     const size_t askedBeforeHostile = watch.Count();
-    watch.HostileNext(
-        [second, askedBeforeHostile](const HostWatch::Entry& e, size_t n) { return n >= askedBeforeHostile && e.stock == second; });
+    watch.HostileNext([second, askedBeforeHostile](const HostWatch::Entry& e, size_t n) {
+        return n >= askedBeforeHostile && e.stock == second;
+    });
     PostMessageA(download, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(PumpUntil([&] { return ControlText(dlStatus) == "下载失败."; }, 60000)) << ControlText(dlStatus);
     RedrawWindow(download, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);

@@ -38,8 +38,8 @@ public:
         std::snprintf(frameText, sizeof frameText, "%llx",
                       static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(frame)));
         const std::string exe = ProgramFolder() + "standins\\trader.exe";
-        std::string command = "\"" + exe + "\" " + frameText + " " + mode + " " + std::to_string(market) + " " +
-                              code + " \"" + log + "\"";
+        std::string command = "\"" + exe + "\" " + frameText + " " + mode + " " + std::to_string(market) + " " + code +
+                              " \"" + log + "\"";
         STARTUPINFOA start = {};
         start.cb = sizeof start;
         m_started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
@@ -49,16 +49,12 @@ public:
     // Wakes the program if it hangs and ends it.
     void Stop()
     {
-        if (!m_started)
-            return;
+        if (!m_started) return;
         m_started = false;
         HANDLE wake = CreateFileA((m_log + ".wake").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (wake != INVALID_HANDLE_VALUE)
-            CloseHandle(wake);
-        if (HWND w = Window())
-            PostMessageA(w, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
-            TerminateProcess(m_process.hProcess, 9);
+        if (wake != INVALID_HANDLE_VALUE) CloseHandle(wake);
+        if (HWND w = Window()) PostMessageA(w, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(m_process.hProcess, 9);
         CloseHandle(m_process.hProcess);
         CloseHandle(m_process.hThread);
     }
@@ -84,8 +80,7 @@ public:
         size_t at = 0;
         while (at < text.size()) {
             const size_t end = text.find('\n', at);
-            if (end == std::string::npos)
-                break;
+            if (end == std::string::npos) break;
             lines.push_back(text.substr(at, end - at));
             at = end + 1;
         }
@@ -121,8 +116,7 @@ std::string RecordLine(const TraderRecord& record)
 std::string ExpectedLine(quotehost::CQuoteHost& host, int layout, int market, const std::string& code)
 {
     quotehost::StockDay day;
-    if (!quotehost::BuildStockDay(host, market, code.c_str(), &day))
-        return "no such stock";
+    if (!quotehost::BuildStockDay(host, market, code.c_str(), &day)) return "no such stock";
     const QUOTERECORD quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host.GetSwitches()));
     TraderKey key;
     key.market = static_cast<uint8_t>(market);
@@ -135,8 +129,7 @@ std::string FirstStock(quotehost::CQuoteHost& host, int market, const char* pref
 {
     for (const STOCKRECORD& stock : host.Market().market[market].stocks) {
         const std::string code(stock.code, strnlen(stock.code, 6));
-        if (code.size() == 6 && code.compare(0, 3, prefix) == 0)
-            return code;
+        if (code.size() == 6 && code.compare(0, 3, prefix) == 0) return code;
     }
     return "";
 }
@@ -183,12 +176,15 @@ private:
 // Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").
 void ShowStockFromOutside(HWND frame, int market, const std::string& code)
 {
-    std::string text = "ZEXWTST" "Command=ChangeCode&CodeList=" + std::to_string(market) + code + "&from=test";
+    std::string text = "ZEXWTST"
+                       "Command=ChangeCode&CodeList=" +
+                       std::to_string(market) + code + "&from=test";
     COPYDATASTRUCT data = {};
     data.cbData = static_cast<DWORD>(text.size() + 1);
     data.lpData = &text[0];
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, ScaledDeadline(30000), &answer);
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, ScaledDeadline(30000),
+                        &answer);
 }
 
 struct OnlineClient {
@@ -201,8 +197,7 @@ struct OnlineClient {
         quotehost::Switches switches;
         switches.hostTime = 103000;
         switches.marketMinute = 630;
-        if (!online.Make(name, switches))
-            return false;
+        if (!online.Make(name, switches)) return false;
         WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
         if (advancedQuotes &&
             !CopyFileA((ProgramFolder() + "standins\\Duder.dll").c_str(), (online.home + "Duder.dll").c_str(), FALSE))
@@ -268,8 +263,7 @@ TEST(TraderPushClient, StockMessageLinkFollowsTheHostAndAHungProgramLosesIt)
     MoveHostTo(host, 633);
     ASSERT_TRUE(ClientAskedAgain(host));
     const std::string minute633 = ExpectedLine(host, 0, 0, code);
-    for (const std::string& line : trader.Records())
-        EXPECT_NE(line, minute633);
+    for (const std::string& line : trader.Records()) EXPECT_NE(line, minute633);
     trader.Stop();
     run.End();
 }
@@ -282,8 +276,8 @@ TEST(TraderPushClient, OutsideCommandLinkSendsTheRawLayoutAsTheHostAdvances)
     const std::string code = FirstStock(host, 0, "000");
     ASSERT_FALSE(code.empty());
     // The advanced-quotes library keeps its window once the frame has started it.
-    ASSERT_TRUE(PumpUntil([] { return FindWindowExA(HWND_MESSAGE, nullptr, "DuderStandinHook", nullptr) != nullptr; },
-                          60000));
+    ASSERT_TRUE(
+        PumpUntil([] { return FindWindowExA(HWND_MESSAGE, nullptr, "DuderStandinHook", nullptr) != nullptr; }, 60000));
 
     StandinTrader trader(run.frame, "command", 0, code, run.online.home + "trader_command.log");
     ASSERT_TRUE(trader.Started());
@@ -335,7 +329,8 @@ TEST(TraderPushClient, ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfAnotherSto
     // the link has ended, so nothing follows. The host answers in order on the quote link, so every
     // answer of the new minute reaches the client after the other stock's quote.
     ShowStockFromOutside(run.frame, 1, other);
-    ASSERT_TRUE(PumpUntil([&] { return otherQuotes.Answered() > 0; }, 60000)) << "the other stock's quote was not asked";
+    ASSERT_TRUE(PumpUntil([&] { return otherQuotes.Answered() > 0; }, 60000))
+        << "the other stock's quote was not asked";
     // The client takes that answer before it shows the linked stock again: a quote unit parses a late answer
     // against the stock it shows at that moment.
     ASSERT_TRUE(ClientAskedAgain(host));
@@ -344,12 +339,11 @@ TEST(TraderPushClient, ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfAnotherSto
     ASSERT_TRUE(ClientAskedAgain(host));
     ASSERT_TRUE(ClientAskedAgain(host));
     std::string got;
-    for (const std::string& line : second.Records())
-        got += "\n" + line;
-    EXPECT_TRUE(second.Records().empty()) << "the second program got:" << got << "\nthe stock at 631: "
-                                          << ExpectedLine(host, 0, 0, code)
-                                          << "\nthe other stock: " << ExpectedLine(host, 0, 1, other)
-                                          << "\nits quotes answered: " << otherQuotes.Answered();
+    for (const std::string& line : second.Records()) got += "\n" + line;
+    EXPECT_TRUE(second.Records().empty())
+        << "the second program got:" << got << "\nthe stock at 631: " << ExpectedLine(host, 0, 0, code)
+        << "\nthe other stock: " << ExpectedLine(host, 0, 1, other)
+        << "\nits quotes answered: " << otherQuotes.Answered();
     EXPECT_EQ(trader.Records().size(), 1u);
     second.Stop();
     trader.Stop();
@@ -362,12 +356,12 @@ TEST(TraderPushClient, OfflineTheLocalQuoteGoesOutAtOnce)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
     size_t at = 0;
     const std::vector<STOCKRECORD>& stocks = market.market[0].stocks;
-    while (at < stocks.size() && std::string(stocks[at].code, 3) != "000")
-        ++at;
+    while (at < stocks.size() && std::string(stocks[at].code, 3) != "000") ++at;
     ASSERT_LT(at, stocks.size());
     const std::string code(stocks[at].code, 6);
     Client client;

@@ -33,8 +33,7 @@ std::string StoredEntry(const std::vector<uint8_t>& zip, const std::string& name
 {
     const std::string bytes(zip.begin(), zip.end());
     const size_t at = bytes.find(name);
-    if (at == std::string::npos || at < 30)
-        return std::string();
+    if (at == std::string::npos || at < 30) return std::string();
     uint32_t size = 0;
     std::memcpy(&size, bytes.data() + at - 30 + 22, 4);
     return bytes.substr(at + name.size(), size);
@@ -63,7 +62,8 @@ TEST(DataUpdateInTheClient, TheFirstCustomPageBringsThePackageOnceARun)
     ASSERT_FALSE(servedPage.empty());
     WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     // The page of an earlier run: one group of one page.
-    WriteText(user + "cloud.cfg", "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
+    WriteText(user + "cloud.cfg",
+              "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
     WriteText(user + "cloud00.dat", "#$#\n$ZQDM&&T&6|$ZQJC&&T&8\n600530|x\n");
 
     Client client;

@@ -57,8 +57,7 @@ bool FileThere(const std::string& path) { return GetFileAttributesA(path.c_str()
 Bytes Pattern(size_t n, uint8_t seed)
 {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(i * 13 + seed);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 13 + seed);
     return b;
 }
 
@@ -103,8 +102,8 @@ protected:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "ZexUpdateDataTestWindow";
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, wc.lpszClassName, "update", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr);
+        window =
+            CreateWindowExA(0, wc.lpszClassName, "update", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(window);
         AnswerWindow = window;
         shell->answerMessage = UM_SERVER_ANSWER;
@@ -147,8 +146,7 @@ protected:
         dlg.kind = kind;
         ModalScript script(ModalScript::DialogWithControl(IDC_UPDATE_DATA_TEXT), [&](HWND h) {
             run.caption = WindowTextOf(h);
-            if (whileShown)
-                whileShown(h);
+            if (whileShown) whileShown(h);
         });
         // The dialog takes the answers from its first request on: it is the shell's answer window as
         // soon as it exists (it asks in OnInitDialog, before the script's first tick).
@@ -201,8 +199,7 @@ protected:
     {
         std::vector<uint16_t> codes;
         for (uint16_t c : host->SeenCodes())
-            if (c == 709 || c == 704)
-                codes.push_back(c);
+            if (c == 709 || c == 704) codes.push_back(c);
         return codes;
     }
 
@@ -250,8 +247,7 @@ TEST_F(UpdateData, BothPackagesAreFetchedWrittenAndUnpackedThenFoundCurrent)
         EXPECT_EQ(first.outcome, UPDATE_WRITTEN);
         EXPECT_EQ(first.result, IDOK);
         EXPECT_EQ(ReadAll(User(c.package)), package);
-        for (const char* name : c.unpacked)
-            EXPECT_TRUE(FileThere(User(name))) << name;
+        for (const char* name : c.unpacked) EXPECT_TRUE(FileThere(User(name))) << name;
         EXPECT_EQ(first.progressUpper, static_cast<int>(package.size()));
         const std::vector<uint16_t> codes = FileCodes();
         const size_t pieces = package.size() / 2048 + 1;
@@ -286,10 +282,12 @@ TEST_F(UpdateData, TheDialogShowsItsProgressWhileThePiecesArrive)
     const DialogRun run = Run(DATA_UPDATE_PAGES, [&](HWND h) {
         firstStatus = ItemText(h, IDC_UPDATE_DATA_TEXT);
         // Half the package or more has come: the status gives the share, the bar the bytes.
-        PumpUntil([&] {
-            status = ItemText(h, IDC_UPDATE_DATA_TEXT);
-            return status.rfind("更新信息", 0) == 0 && std::atoi(status.c_str() + 8) >= 50;
-        }, 20000);
+        PumpUntil(
+            [&] {
+                status = ItemText(h, IDC_UPDATE_DATA_TEXT);
+                return status.rfind("更新信息", 0) == 0 && std::atoi(status.c_str() + 8) >= 50;
+            },
+            20000);
         if (CUpdateDataDlg* open = s_open) {
             position = open->Progress().GetPosition();
             open->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -391,10 +389,9 @@ TEST(UpdatePackage, ZipFileNames)
     const struct {
         const char* name;
         int zip;
-    } cases[] = {{"cloud.zip", 1}, {"GGDATA.ZIP", 1}, {"a.Zip", 1}, {".zip", 1}, {"cloud.zip.bak", 0},
-                 {"cloud.zipx", 0}, {"zip", 0}, {"cloudzip", 0}, {"", 0}, {nullptr, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(IsZipFileName(c.name), c.zip) << (c.name ? c.name : "(null)");
+    } cases[] = {{"cloud.zip", 1},  {"GGDATA.ZIP", 1}, {"a.Zip", 1},    {".zip", 1}, {"cloud.zip.bak", 0},
+                 {"cloud.zipx", 0}, {"zip", 0},        {"cloudzip", 0}, {"", 0},     {nullptr, 0}};
+    for (const auto& c : cases) EXPECT_EQ(IsZipFileName(c.name), c.zip) << (c.name ? c.name : "(null)");
 }
 
 TEST(UpdatePackage, LocalCopyIsCurrentByLengthAndDigest)
@@ -440,8 +437,8 @@ TEST(UpdatePackage, UnpackingStaysInsideTheFolderAndReplacesReadOnlyFiles)
     // Two folder levels are made; a read-only file in the way is replaced.
     ASSERT_TRUE(fixture::WriteBytes(target + "cloud.cfg", {'o', 'l', 'd'}));
     ASSERT_TRUE(SetFileAttributesA((target + "cloud.cfg").c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(fixture::WriteBytes(package, quotehost::BuildStoredZip({{"outer/inner/page.txt", "page"},
-                                                                         {"CLOUD.CFG", "new"}})));
+    ASSERT_TRUE(fixture::WriteBytes(
+        package, quotehost::BuildStoredZip({{"outer/inner/page.txt", "page"}, {"CLOUD.CFG", "new"}})));
     PackageContents contents;
     std::string error;
     EXPECT_TRUE(ExtractZipPackage(package, target, &contents, &error)) << error;

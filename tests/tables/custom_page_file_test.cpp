@@ -45,7 +45,7 @@ TEST(CustomPageFile, ReadsTheGroupsOwnFileAndReportsEachFailure)
 TEST(CustomPageFile, DeciphersPagesStoredUnderThePassPhrase)
 {
     const std::string folder = ScratchFolder("tables", "custom_page_tea");
-    const std::string pass(CustomPagePassPhrase, sizeof CustomPagePassPhrase);   // with its zero
+    const std::string pass(CustomPagePassPhrase, sizeof CustomPagePassPhrase);  // with its zero
     const std::string page = "#$#\n$ZQDM&&T&6|PE&市盈&F&6\n600000|12.5|\n";
     const std::string info = "#$#第一页#$#第二页";
     // One chunk, and a page long enough for two chunks of the cipher.
@@ -54,14 +54,13 @@ TEST(CustomPageFile, DeciphersPagesStoredUnderThePassPhrase)
         // A full chunk holds its payload, the filler count and seven zero bytes.
         const size_t half = plain.size() > CTeaCipher::kChunkSize ? CTeaCipher::kChunkSize - 8 : plain.size();
         std::vector<std::vector<uint8_t>> chunks = {std::vector<uint8_t>(plain.begin(), plain.begin() + half)};
-        if (half < plain.size())
-            chunks.emplace_back(plain.begin() + half, plain.end());
+        if (half < plain.size()) chunks.emplace_back(plain.begin() + half, plain.end());
         return tea_sender::EncipherText(chunks, key);
     };
     WriteBytes(folder + "cloud04.dat", encipher(page, pass));
     WriteBytes(folder + "cloud05.dat", encipher(longPage, pass));
     WriteBytes(folder + "cloud04.f10", encipher(info, pass));
-    WriteBytes(folder + "cloud06.dat", encipher(page, "qmr_vk_dw"));   // the key without its zero
+    WriteBytes(folder + "cloud06.dat", encipher(page, "qmr_vk_dw"));  // the key without its zero
 
     std::vector<char> text;
     EXPECT_EQ(ReadCustomPageFile(CustomPagePath(folder, 4, "dat"), true, text), CPR_OK);

@@ -62,7 +62,7 @@ struct Placed {
     int x, y;
     UINT align;
     std::string text;
-    bool copied;   // must be copied: the grid's values in the grid font, or characters the atlas keeps
+    bool copied;  // must be copied: the grid's values in the grid font, or characters the atlas keeps
 };
 
 constexpr int kWidth = 560;
@@ -77,17 +77,23 @@ std::vector<Placed> Table(GlyphAtlas& atlas, bool gridFont, int line)
         std::string text;
         bool copied;
     };
-    std::vector<Text> texts = {{"12.34", gridFont}, {"-0.56%", gridFont}, {"+1,234", gridFont},
-                               {"600519", gridFont}, {"0.00", gridFont}, {"--", gridFont}, {" 8 ", gridFont},
-                               {"", true}, {"82.2\xCD\xF2", gridFont}, {"1.23\xD2\xDA", gridFont},
+    std::vector<Text> texts = {{"12.34", gridFont},
+                               {"-0.56%", gridFont},
+                               {"+1,234", gridFont},
+                               {"600519", gridFont},
+                               {"0.00", gridFont},
+                               {"--", gridFont},
+                               {" 8 ", gridFont},
+                               {"", true},
+                               {"82.2\xCD\xF2", gridFont},
+                               {"1.23\xD2\xDA", gridFont},
                                {"\xD6\xD0\xB9\xFA\xC6\xBD\xB0\xB2", gridFont},
-                               {"*ST\xB1\xFB\xE1\xB0", false}, {"\xD2\xD2\xF1\xB4\xCA\xB5\xD2\xB5 XD", false}};
+                               {"*ST\xB1\xFB\xE1\xB0", false},
+                               {"\xD2\xD2\xF1\xB4\xCA\xB5\xD2\xB5 XD", false}};
     std::string kept;
     for (int c = GlyphAtlas::kFirst; c <= GlyphAtlas::kLast; ++c)
-        if (atlas.Keeps(static_cast<char>(c)))
-            kept.push_back(static_cast<char>(c));
-    for (size_t at = 0; at < kept.size(); at += 12)
-        texts.push_back({kept.substr(at, 12), true});
+        if (atlas.Keeps(static_cast<char>(c))) kept.push_back(static_cast<char>(c));
+    for (size_t at = 0; at < kept.size(); at += 12) texts.push_back({kept.substr(at, 12), true});
     std::vector<Placed> table;
     int y = 2;
     for (const Text& t : texts) {
@@ -109,8 +115,7 @@ void Prepare(HDC dc, HFONT font, COLORREF colour, const RECT* clips, size_t coun
 {
     SelectObject(dc, font);
     SetTextColor(dc, colour);
-    if (count == 0)
-        return;
+    if (count == 0) return;
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     for (size_t k = 0; k < count; ++k) {
         HRGN piece = CreateRectRgnIndirect(&clips[k]);
@@ -124,8 +129,7 @@ void Prepare(HDC dc, HFONT font, COLORREF colour, const RECT* clips, size_t coun
 // How many pixels differ, and where the first one is.
 size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int* x, int* y)
 {
-    if (a.size() != b.size())
-        return std::max(a.size(), b.size());
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
     size_t n = 0;
     for (size_t k = 0; k < a.size(); ++k)
         if (a[k] != b[k] && n++ == 0) {
@@ -147,7 +151,7 @@ protected:
 TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackgroundAlignmentAndClip)
 {
     const int colours[] = {CS_LEVEL, CS_UP, CS_DOWN, CS_CODE, CS_CAPTION, CS_VOLUME, CS_OTHER, CS_ARROW};
-    const int backgrounds[] = {CS_GRID_BACK, CS_HIGHLIGHT};   // a row, the selected row
+    const int backgrounds[] = {CS_GRID_BACK, CS_HIGHLIGHT};  // a row, the selected row
     // Two clip rectangles that overlap and cut through texts, as two changed cells of a grid.
     const RECT clips[] = {{30, 10, 200, 150}, {150, 60, 470, 260}};
     int tables = 0;
@@ -155,9 +159,9 @@ TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackground
         for (int background : backgrounds)
             for (int colour : colours)
                 for (bool clipped : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "font " << font << ", colour slot " << colour
-                                                    << ", background slot " << background
-                                                    << (clipped ? ", clipped" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << "font " << font << ", colour slot " << colour << ", background slot " << background
+                                 << (clipped ? ", clipped" : ""));
                     Dib drawn(kWidth, kHeight, Colour(background));
                     Dib copied(kWidth, kHeight, Colour(background));
                     GlyphAtlas atlas;
@@ -165,24 +169,23 @@ TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackground
                         // The grid's own font must give an atlas; one that fails its check refuses every
                         // text.
                         ASSERT_NE(font, 0) << "the grid font gives no atlas";
-                        EXPECT_FALSE(atlas.Compose(copied.bits, kWidth, kHeight, nullptr, 0, 4, 4, TA_LEFT | TA_TOP,
-                                                   "12", 2));
+                        EXPECT_FALSE(
+                            atlas.Compose(copied.bits, kWidth, kHeight, nullptr, 0, 4, 4, TA_LEFT | TA_TOP, "12", 2));
                         EXPECT_EQ(atlas.KeptCount(), 0);
                         continue;
                     }
                     // The characters of the grid's values at least.
                     for (char c : std::string("0123456789.-+%, "))
                         EXPECT_TRUE(font != 0 || atlas.Keeps(c)) << "'" << c << "' is not kept";
-                    for (Dib* d : {&drawn, &copied})
-                        Prepare(d->dc, Font(font), Colour(colour), clips, clipped ? 2 : 0);
+                    for (Dib* d : {&drawn, &copied}) Prepare(d->dc, Font(font), Colour(colour), clips, clipped ? 2 : 0);
                     TEXTMETRICA tm = {};
                     GetTextMetricsA(drawn.dc, &tm);
                     for (const Placed& p : Table(atlas, font == 0, tm.tmHeight + 2)) {
                         SetTextAlign(drawn.dc, p.align);
                         TextOutA(drawn.dc, p.x, p.y, p.text.data(), static_cast<int>(p.text.size()));
                         // What the atlas refuses, TextOut draws, as on the grid.
-                        if (atlas.Compose(copied.bits, kWidth, kHeight, clipped ? clips : nullptr, clipped ? 2 : 0,
-                                          p.x, p.y, p.align, p.text.data(), static_cast<int>(p.text.size())))
+                        if (atlas.Compose(copied.bits, kWidth, kHeight, clipped ? clips : nullptr, clipped ? 2 : 0, p.x,
+                                          p.y, p.align, p.text.data(), static_cast<int>(p.text.size())))
                             continue;
                         EXPECT_FALSE(p.copied) << "\"" << p.text << "\" at " << p.x << ", " << p.y << " was not copied";
                         SetTextAlign(copied.dc, p.align);
@@ -194,10 +197,10 @@ TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackground
                     int x = 0, y = 0;
                     EXPECT_EQ(Differing(a, b, &x, &y), 0u) << "the first differing pixel at " << x << ", " << y;
                     if (font == 0 && colour == CS_UP && !clipped) {
-                        SavePixels(a, kWidth, kHeight, background == CS_GRID_BACK ? "glyph_atlas_textout"
-                                                                                   : "glyph_atlas_textout_selected");
-                        SavePixels(b, kWidth, kHeight, background == CS_GRID_BACK ? "glyph_atlas_copied"
-                                                                                   : "glyph_atlas_copied_selected");
+                        SavePixels(a, kWidth, kHeight,
+                                   background == CS_GRID_BACK ? "glyph_atlas_textout" : "glyph_atlas_textout_selected");
+                        SavePixels(b, kWidth, kHeight,
+                                   background == CS_GRID_BACK ? "glyph_atlas_copied" : "glyph_atlas_copied_selected");
                     }
                     ++tables;
                 }
@@ -283,7 +286,7 @@ TEST_F(GlyphAtlasTest, TheCanvasPictureIsTheTextOutPictureWhereverItCopies)
             }
             canvas.Group(1009 + row * 10);
             canvas.Text(kWidth - 40, y, TA_CENTER | TA_TOP, Colour(CS_VOLUME), 0, "+7", 2);
-            canvas.Text(kWidth - 40, y, TA_CENTER | TA_TOP, Colour(CS_OTHER), 0, "x", 1);   // over the one before
+            canvas.Text(kWidth - 40, y, TA_CENTER | TA_TOP, Colour(CS_OTHER), 0, "x", 1);  // over the one before
         }
         canvas.Show(screen, 0, 0);
     };

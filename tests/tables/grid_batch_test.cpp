@@ -50,8 +50,7 @@ protected:
     {
         std::vector<short> stocks;
         for (short i = 0; static_cast<int>(stocks.size()) < n && i < 200; ++i)
-            if (g_StockData->GetStockByIndex(i))
-                stocks.push_back(i);
+            if (g_StockData->GetStockByIndex(i)) stocks.push_back(i);
         EXPECT_EQ(SaveStocksToBlock(stocks.data(), static_cast<int>(stocks.size()), 0, false), BlockError::None);
         Unit().ResetScroll();
         Unit().SetGridTypeAndSort(-1, GT_SELF, 0, 0, 0);
@@ -95,23 +94,23 @@ TEST_F(GridBatchTest, RemovalIsOfferedOnlyForTheScreensOwnUserList)
         bool forbidden, clipboard, enabled;
     };
     const Case cases[] = {
-        {14, -1, false, false, true},    // the self-selected stocks
-        {15, -1, false, false, true},    // the condition stocks
-        {-1, 5, false, false, true},     // user block 5
-        {14, -1, true, false, false},    // the caller forbids removal
-        {-1, 205, false, false, false},  // an industry
-        {-1, 120, false, false, false},  // a region
-        {6, -1, false, false, false},    // a category
-        {16, -1, false, false, false},
-        {60, -1, false, false, false},   // an extended market
-        {100, 3, false, false, false},   // a custom page: no block of its own
-        {14, -1, false, true, false},    // the clipboard
+        {14, -1, false, false, true},                                   // the self-selected stocks
+        {15, -1, false, false, true},                                   // the condition stocks
+        {-1, 5, false, false, true},                                    // user block 5
+        {14, -1, true, false, false},                                   // the caller forbids removal
+        {-1, 205, false, false, false},                                 // an industry
+        {-1, 120, false, false, false},                                 // a region
+        {6, -1, false, false, false},                                   // a category
+        {16, -1, false, false, false},  {60, -1, false, false, false},  // an extended market
+        {100, 3, false, false, false},                                  // a custom page: no block of its own
+        {14, -1, false, true, false},                                   // the clipboard
     };
     for (const Case& c : cases) {
         auto dialog = OpenBatch(stocks, c.listCode, c.category, c.forbidden, c.clipboard);
         HWND remove = GetDlgItem(dialog->m_hWnd, IDC_BATCH_REMOVE);
         EXPECT_EQ(IsWindowEnabled(remove) != FALSE, c.enabled) << c.listCode << "/" << c.category;
-        EXPECT_EQ((GetWindowLongA(remove, GWL_STYLE) & WS_VISIBLE) != 0, !c.clipboard) << c.listCode << "/" << c.category;
+        EXPECT_EQ((GetWindowLongA(remove, GWL_STYLE) & WS_VISIBLE) != 0, !c.clipboard)
+            << c.listCode << "/" << c.category;
         dialog->DestroyWindow();
     }
 }
@@ -129,8 +128,7 @@ TEST_F(GridBatchTest, RowsTicksAndMarks)
     const STOCKRECORD* second = g_StockData->GetStockByIndex(1);
     EXPECT_EQ(std::string(code), std::string(second->code));
     EXPECT_EQ(std::string(name), std::string(second->name));
-    for (int row = 0; row < 3; ++row)
-        EXPECT_FALSE(dialog->RowTicked(row));
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(dialog->RowTicked(row));
 
     // Nothing ticked: each action says what to tick and changes nothing.
     dialog->MarkTicked(2);
@@ -153,18 +151,15 @@ TEST_F(GridBatchTest, RowsTicksAndMarks)
     EXPECT_EQ(g_StockData->GetStockByIndex(4)->mark, 0);
 
     SendMessageA(dialog->m_hWnd, WM_COMMAND, IDC_BATCH_ALL, 0);
-    for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(dialog->RowTicked(row));
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(dialog->RowTicked(row));
     SendMessageA(dialog->m_hWnd, WM_COMMAND, IDC_BATCH_NONE, 0);
-    for (int row = 0; row < 3; ++row)
-        EXPECT_FALSE(dialog->RowTicked(row));
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(dialog->RowTicked(row));
     dialog->DestroyWindow();
 
     // From the clipboard every row starts ticked and the caption counts the stocks.
     auto clipboard = OpenBatch(stocks, 14, -1, true, true);
     EXPECT_EQ(WindowText(clipboard->m_hWnd), "从剪贴板监控到3只股票信息");
-    for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(clipboard->RowTicked(row));
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(clipboard->RowTicked(row));
     clipboard->DestroyWindow();
 }
 
@@ -186,8 +181,7 @@ TEST_F(GridBatchTest, TickedStocksGoToTheChosenBlockOrLeaveTheList)
     dialog->AddToBlock();
     EXPECT_EQ(chosen, (std::vector<short>{listed[1], listed[3]}));
     EXPECT_TRUE(LiveState().blocksChangedFlag);
-    if (IsWindow(dialog->m_hWnd))
-        dialog->DestroyWindow();
+    if (IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
 
     // "从板块中删除": Cancel keeps the list; OK takes the ticked stocks out of its file.
     dialog = OpenBatch(listed, GT_SELF, -1);
@@ -205,8 +199,7 @@ TEST_F(GridBatchTest, TickedStocksGoToTheChosenBlockOrLeaveTheList)
     ASSERT_EQ(ReadUserBlock(0, left, 16), 2);
     EXPECT_EQ(left[0], listed[1]);
     EXPECT_EQ(left[1], listed[3]);
-    if (IsWindow(dialog->m_hWnd))
-        dialog->DestroyWindow();
+    if (IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
 }
 
 namespace {
@@ -221,13 +214,12 @@ struct BatchWatcher {
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         HWND dialog = FindWindowA(nullptr, "批量操作本屏股票");
-        if (!active || !dialog || !IsWindowVisible(dialog))
-            return;
+        if (!active || !dialog || !IsWindowVisible(dialog)) return;
         HWND list = GetDlgItem(dialog, IDC_BATCH_LIST);
         if (active->seen++ == 0) {
-            for (int row : {0, 2})
-                ListView_SetItemState(list, row, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
-            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            for (int row : {0, 2}) ListView_SetItemState(list, row, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+            RedrawWindow(dialog, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
             return;
         }
         CaptureWindow(dialog, "grid_batch_dialog");
@@ -363,8 +355,7 @@ struct MenuWatcher {
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         HMENU menu = CMenu::GetTrackedPopup();
-        if (!active || !menu)
-            return;
+        if (!active || !menu) return;
         active->items = GetMenuItemCount(menu);
         active->ownerDrawn = 0;
         for (int i = 0; i < active->items; ++i) {
@@ -458,8 +449,8 @@ TEST_F(GridBatchTest, NameCellsCarryTheInformationMarks)
     const std::vector<int> plainNew = NameCellPixels(Unit(), kInfoMarkNew, 3);
     const std::vector<int> plainRead = NameCellPixels(Unit(), kInfoMarkRead, 3);
     InfoMarks marks;
-    marks.marks[Unit().Item(0)] = 2;    // new notes
-    marks.marks[Unit().Item(2)] = -1;   // notes already read
+    marks.marks[Unit().Item(0)] = 2;   // new notes
+    marks.marks[Unit().Item(2)] = -1;  // notes already read
     Unit().SetInfoMarks(&marks);
     const std::vector<int> fresh = NameCellPixels(Unit(), kInfoMarkNew, 3);
     const std::vector<int> read = NameCellPixels(Unit(), kInfoMarkRead, 3);

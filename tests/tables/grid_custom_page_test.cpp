@@ -30,8 +30,7 @@ TestApp theApp;
 struct PageHost : ICustomPageHost {
     bool PageFile(int page, int& number, bool& enciphered) const override
     {
-        if (page != 1)
-            return false;
+        if (page != 1) return false;
         number = fileNumber;
         enciphered = pageEnciphered;
         return true;
@@ -54,8 +53,7 @@ int UpdateCommands = 0;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND && LOWORD(wParam) == kUpdatePageDataCommand)
-        ++UpdateCommands;
+    if (message == WM_COMMAND && LOWORD(wParam) == kUpdatePageDataCommand) ++UpdateCommands;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -76,23 +74,19 @@ protected:
         // A stock of each exchange for the page's rows.
         for (int i = 0; i < g_StockData->GetStockCount(10) && (!sh || !sz); ++i) {
             const STOCKRECORD* s = g_StockData->GetStockByIndex(i);
-            if (s && s->market == 1 && !sh)
-                sh = s;
-            if (s && s->market == 0 && !sz)
-                sz = s;
+            if (s && s->market == 1 && !sh) sh = s;
+            if (s && s->market == 0 && !sz) sz = s;
         }
         ASSERT_TRUE(sh && sz);
         page = "ignored before the first section\n#$#\nA&a&F&6\n1\n#$# second\r\n"
                "$ZQDM&&T&6|$ZQJC&&T&8|PE&市盈&F&6|^PE*2&双倍&F&8\r\n" +
-               std::string(sh->code) + "|x|12.5|\r\n\r\n" + std::string(sz->code) + "|y|40|\r\n" +
-               "ZZ9999|z|1|\r\n";
+               std::string(sh->code) + "|x|12.5|\r\n\r\n" + std::string(sz->code) + "|y|40|\r\n" + "ZZ9999|z|1|\r\n";
         WriteText(UserPath("cloud03.dat"), page);
         WriteText(UserPath("cloud00.dat"), "#$#\nA&a&F&6\n1\n#$#\n$ZQDM&&T&6\n");
     }
     void TearDown() override
     {
-        for (const char* name : {"cloud00.dat", "cloud03.dat", "cloud03.f10"})
-            DeleteFileA(UserPath(name).c_str());
+        for (const char* name : {"cloud00.dat", "cloud03.dat", "cloud03.f10"}) DeleteFileA(UserPath(name).c_str());
     }
     static std::string UserPath(const char* name) { return std::string(LiveState().userFolder) + name; }
     CHqGridUnit& Unit() { return view->Unit(); }
@@ -109,12 +103,10 @@ protected:
         const std::string path = std::string(folder) + "custom_page_export.txt";
         std::vector<std::string> lines;
         // The quote grid's own export refuses custom pages; its text export writes what is shown.
-        if (Unit().ExportText(path.c_str(), 0) != 1)
-            return lines;
+        if (Unit().ExportText(path.c_str(), 0) != 1) return lines;
         std::ifstream in(path);
         std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
+        while (std::getline(in, line)) lines.push_back(line);
         in.close();
         DeleteFileA(path.c_str());
         return lines;
@@ -167,7 +159,8 @@ TEST_F(GridCustomPageTest, ReadsEncipheredPagesAndTellsWhenTheyCannotBeDeciphere
 {
     host.pageEnciphered = true;
     const std::string pass(CustomPagePassPhrase, sizeof CustomPagePassPhrase);
-    WriteBytes(UserPath("cloud03.dat"), tea_sender::EncipherText({std::vector<uint8_t>(page.begin(), page.end())}, pass));
+    WriteBytes(UserPath("cloud03.dat"),
+               tea_sender::EncipherText({std::vector<uint8_t>(page.begin(), page.end())}, pass));
     WriteBytes(UserPath("cloud03.f10"), tea_sender::EncipherText({{'#', '$', '#', 'a', '#', '$', '#', 'b'}}, pass));
     ShowPage();
     ASSERT_TRUE(Unit().PageLoaded());
@@ -177,7 +170,7 @@ TEST_F(GridCustomPageTest, ReadsEncipheredPagesAndTellsWhenTheyCannotBeDeciphere
     EXPECT_EQ(info, "b\r\n提示:按Esc键退回");
     EXPECT_TRUE(shown.empty());
 
-    WriteText(UserPath("cloud03.dat"), page);   // stored plain although the group says enciphered
+    WriteText(UserPath("cloud03.dat"), page);  // stored plain although the group says enciphered
     ShowPage();
     EXPECT_FALSE(Unit().PageLoaded());
     ASSERT_EQ(shown.size(), 1u);
@@ -200,18 +193,18 @@ TEST_F(GridCustomPageTest, RightsUpdateAndMissingFilesStopTheLoad)
     DataUpdateKindRequested() = DATA_UPDATE_REFORM;
     ShowPage();
     EXPECT_EQ(UpdateCommands, 1);
-    EXPECT_EQ(DataUpdateKindRequested(), DATA_UPDATE_PAGES);   // the update brings the page package
+    EXPECT_EQ(DataUpdateKindRequested(), DATA_UPDATE_PAGES);  // the update brings the page package
     EXPECT_TRUE(Unit().PageLoaded());
 
     host.pending = false;
     host.granted = false;
     ShowPage();
     EXPECT_FALSE(Unit().PageLoaded());
-    EXPECT_EQ(UpdateCommands, 1);   // a refused page asks for no update
+    EXPECT_EQ(UpdateCommands, 1);  // a refused page asks for no update
     EXPECT_EQ(Unit().RowCount(), 0);
 
     host.granted = true;
-    host.fileNumber = 7;   // no such file: nothing loads, nothing is said
+    host.fileNumber = 7;  // no such file: nothing loads, nothing is said
     ShowPage();
     EXPECT_FALSE(Unit().PageLoaded());
     EXPECT_TRUE(shown.empty());
@@ -231,8 +224,7 @@ TEST_F(GridCustomPageTest, StatisticsRowsCountThePagesNumberColumns)
                   std::string(sh->code) + "|x|12.5||甲|\r\n" + std::string(sz->code) + "|y|40||乙|\r\n" +
                   std::string(sh->code) + "|x|7.5||丙|\r\n");
     const ScopedValue<int16_t> keepWeighting(TheGridOptions.statWeighting, static_cast<int16_t>(STATW_EQUAL));
-    for (int kind = 0; kind < 4; ++kind)
-        Unit().ToggleStatistics(kind);
+    for (int kind = 0; kind < 4; ++kind) Unit().ToggleStatistics(kind);
     ShowPage();
     ASSERT_EQ(Unit().RowCount(), 3);
     ASSERT_EQ(Unit().ColumnIdAt(2), 112);
@@ -253,8 +245,8 @@ TEST_F(GridCustomPageTest, StatisticsRowsCountThePagesNumberColumns)
     EXPECT_FLOAT_EQ(Unit().StatisticsValue(1, 223), static_cast<float>(2 * sum));
     EXPECT_TRUE(Unit().StatisticsCounted(112));
     EXPECT_TRUE(Unit().StatisticsCounted(223));
-    EXPECT_FALSE(Unit().StatisticsCounted(114));   // text
-    EXPECT_FALSE(Unit().StatisticsCounted(225));   // "error" in every row: blank, not 0.00
+    EXPECT_FALSE(Unit().StatisticsCounted(114));  // text
+    EXPECT_FALSE(Unit().StatisticsCounted(225));  // "error" in every row: blank, not 0.00
     world->Pump();
     EXPECT_TRUE(CaptureWindow(world->frame->m_hWnd, "custom_page_statistics"));
 }

@@ -47,8 +47,7 @@ public:
         TheLastGridType.type = type;
         TheLastGridType.subIndex = -1;
         CGridView* view = m_world->OpenFrame(1024, 700);
-        if (!view)
-            return FALSE;
+        if (!view) return FALSE;
         m_pMainWnd = m_world->frame;
         view->Unit().ApplySort(sortId != 0, sortId, 1);
         if (stats) {
@@ -58,21 +57,17 @@ public:
         m_world->Pump();
         if (marks) {
             TheGridOptions.infoMarks = true;
-            for (int row : {0, 3, 6})
-                m_marks.marks[static_cast<size_t>(std::max<int>(view->Unit().Item(row), 0))] = 2;
-            for (int row : {1, 4})
-                m_marks.marks[static_cast<size_t>(std::max<int>(view->Unit().Item(row), 0))] = -1;
+            for (int row : {0, 3, 6}) m_marks.marks[static_cast<size_t>(std::max<int>(view->Unit().Item(row), 0))] = 2;
+            for (int row : {1, 4}) m_marks.marks[static_cast<size_t>(std::max<int>(view->Unit().Item(row), 0))] = -1;
             view->Unit().SetInfoMarks(&m_marks);
         }
         ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
-        if (batch)
-            ::PostMessageA(view->m_hWnd, WM_COMMAND, 7010, 0);
+        if (batch) ::PostMessageA(view->m_hWnd, WM_COMMAND, 7010, 0);
         return TRUE;
     }
     BOOL OnIdle(LONG count) override
     {
-        if (m_world && m_world->view)
-            m_world->link->Deliver(*m_world->view);
+        if (m_world && m_world->view) m_world->link->Deliver(*m_world->view);
         return CWinApp::OnIdle(count);
     }
     int ExitInstance() override

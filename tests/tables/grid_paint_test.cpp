@@ -42,8 +42,11 @@ public:
     };
     Marking SaveMarking() const
     {
-        return {compareValid, {prevLast, prevLast + kMaxGridRows}, {prevBid, prevBid + kMaxGridRows},
-                {prevAsk, prevAsk + kMaxGridRows}, {prevVolume, prevVolume + kMaxGridRows}};
+        return {compareValid,
+                {prevLast, prevLast + kMaxGridRows},
+                {prevBid, prevBid + kMaxGridRows},
+                {prevAsk, prevAsk + kMaxGridRows},
+                {prevVolume, prevVolume + kMaxGridRows}};
     }
     void RestoreMarking(const Marking& m)
     {
@@ -58,12 +61,10 @@ public:
 // How many pixels differ (all of them when the sizes differ), and where the first one is.
 size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t* first)
 {
-    if (a.size() != b.size())
-        return std::max(a.size(), b.size());
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
     size_t n = 0;
     for (size_t k = 0; k < a.size(); ++k)
-        if (a[k] != b[k] && n++ == 0)
-            *first = k;
+        if (a[k] != b[k] && n++ == 0) *first = k;
     return n;
 }
 
@@ -99,8 +100,7 @@ protected:
     void TearDown() override
     {
         grid.reset();
-        if (host)
-            DestroyWindow(host);
+        if (host) DestroyWindow(host);
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
         session.reset();
         fixture::RemoveFolder(home);
@@ -179,8 +179,7 @@ TEST_F(GridPaintTest, ARefreshDrawsOnlyTheCellsOfChangedQuotesAndMatchesAWholeRe
     EXPECT_EQ(previous, start);
     int boxed = 0;
     for (int round = 0; round < 4; ++round) {
-        for (int row : {0, 5, 11})
-            MoveQuote(row, round % 2 ? -0.07f : 0.07f);
+        for (int row : {0, 5, 11}) MoveQuote(row, round % 2 ? -0.07f : 0.07f);
         const ProbeGrid::Marking marking = grid->SaveMarking();
         grid->Paint(true);
         boxed += grid->ChangedCellsDrawn();
@@ -210,20 +209,24 @@ TEST_F(GridPaintTest, EveryKindOfChangeLeavesThePictureOfAWholeRepaint)
     struct Case {
         const char* what;
         std::function<void()> change;
-        bool paints;   // the change paints by itself
+        bool paints;  // the change paints by itself
     };
     const Case cases[] = {
         {"a moved quote", [&] { MoveQuote(2, 0.11f); }, false},
-        {"a sort by price", [&] {
+        {"a sort by price",
+         [&] {
              grid->ApplySort(1, 6, 1);
              grid->SortRows();
-         }, false},
+         },
+         false},
         {"the next page", [&] { grid->SetTopRow(grid->FirstRow() + grid->VisibleRows()); }, false},
         {"columns scrolled", [&] { grid->SetFirstColumn(3); }, false},
-        {"a column swapped", [&] {
+        {"a column swapped",
+         [&] {
              grid->SetClickedColumn(0);
              grid->ChangeColumn(32098 + grid->ColumnIdAt(grid->LayoutColumns() - 1));
-         }, true},
+         },
+         true},
         {"statistics rows", [&] { grid->ToggleStatistics(0); }, true},
         {"a quote under statistics", [&] { MoveQuote(1, -0.05f); }, false},
         {"a stock mark",
@@ -235,8 +238,7 @@ TEST_F(GridPaintTest, EveryKindOfChangeLeavesThePictureOfAWholeRepaint)
         const std::vector<uint32_t> before = grid->Canvas().Picture();
         const ProbeGrid::Marking marking = grid->SaveMarking();
         c.change();
-        if (!c.paints)
-            grid->Paint(true);
+        if (!c.paints) grid->Paint(true);
         const std::vector<uint32_t> after = AgreesWithWholeRepaint(c.what, marking);
         EXPECT_NE(after, before) << c.what << " is not shown";
     }

@@ -68,10 +68,10 @@ TEST_F(GridViewTest, AsksOnlyForTheVisibleRows)
     ASSERT_GT(Unit().RowCount(), 100);
     const SentPageRequest& r = LastRequest();
     EXPECT_EQ(r.code, 1314);
-    EXPECT_EQ(r.U16(2), 6);                      // category
-    EXPECT_EQ(r.U16(4), 0);                      // unsorted
-    EXPECT_EQ(r.U16(6), 0);                      // first row
-    EXPECT_EQ(r.U16(8), Unit().DrawnRows());     // the rows on screen, not the category
+    EXPECT_EQ(r.U16(2), 6);                   // category
+    EXPECT_EQ(r.U16(4), 0);                   // unsorted
+    EXPECT_EQ(r.U16(6), 0);                   // first row
+    EXPECT_EQ(r.U16(8), Unit().DrawnRows());  // the rows on screen, not the category
     EXPECT_LE(Unit().DrawnRows(), 80);
     EXPECT_EQ(r.U16(10), 0);
     EXPECT_EQ(r.tag.answerType, kPageRefreshAnswerType);
@@ -101,8 +101,7 @@ TEST_F(GridViewTest, ScrollingSendsThePageAtTheNewFirstRowAndKeepsTheLastNotific
     EXPECT_EQ(world->link->sent[before].U16(6), 100);
     EXPECT_EQ(world->link->sent[before].U16(8), Unit().DrawnRows());
     const DWORD start = GetTickCount();
-    while (Unit().FirstRow() != 120 && GetTickCount() - start < 2000)
-        world->Pump(1);
+    while (Unit().FirstRow() != 120 && GetTickCount() - start < 2000) world->Pump(1);
     EXPECT_EQ(Unit().FirstRow(), 120);
     world->Pump();
     EXPECT_EQ(LastRequest().U16(6), 120);
@@ -237,8 +236,8 @@ TEST_F(GridViewTest, CharactersSwitchCategoriesAndStatisticsRowsShow)
     SendMessageA(view->m_hWnd, WM_COMMAND, 32845 + 6, 0);
     world->Pump();
     const int header = Unit().HeaderHeight();
-    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // 平均值
-    SendMessageA(view->m_hWnd, WM_COMMAND, 33648, 0);   // 方差
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);  // 平均值
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33648, 0);  // 方差
     world->Pump();
     EXPECT_EQ(Unit().StatisticsRows(), 2);
     EXPECT_EQ(Unit().HeaderHeight(), header + 2 * Unit().RowHeight());
@@ -253,16 +252,14 @@ TEST_F(GridViewTest, AListShownFromElsewhereLeavesItsCategoryTabToBringItBack)
     CShapedTabBar& tabs = *Unit().TabBar();
     auto tabOf = [&](const char* text) {
         for (int i = 0; i < tabs.GetTabCount(); ++i)
-            if (tabs.GetTab(i).text == text)
-                return i;
+            if (tabs.GetTab(i).text == text) return i;
         return -1;
     };
     const int shares = tabOf("Ａ股");
     ASSERT_GE(shares, 0);
-    int userBlocks = -1;   // the menu tab of the user blocks
+    int userBlocks = -1;  // the menu tab of the user blocks
     for (int i = 0; i < tabs.GetTabCount(); ++i)
-        if (tabs.GetTab(i).menu && tabs.GetTab(i).lParam == -3)
-            userBlocks = i;
+        if (tabs.GetTab(i).menu && tabs.GetTab(i).lParam == -3) userBlocks = i;
     ASSERT_GE(userBlocks, 0);
     auto clickTab = [&](int index) {
         const CPoint p = tabs.GetTab(index).outer.CenterPoint();
@@ -271,7 +268,7 @@ TEST_F(GridViewTest, AListShownFromElsewhereLeavesItsCategoryTabToBringItBack)
         world->Pump();
     };
     int type = 0, sub = 0;
-    for (const int list : {-1, 0}) {   // the condition stocks, user block 0
+    for (const int list : {-1, 0}) {  // the condition stocks, user block 0
         clickTab(shares);
         view->GetGridType(&type, &sub);
         ASSERT_EQ(type, GT_SZAH_A);
@@ -312,8 +309,7 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
     EXPECT_EQ(first.rfind(std::string(s->code) + "\t" + s->name + "\t", 0), 0u) << first;
     int lines = 2;
     std::string line;
-    while (std::getline(in, line))
-        ++lines;
+    while (std::getline(in, line)) ++lines;
     EXPECT_EQ(lines, 1 + Unit().DrawnRows());
     in.close();
     // All rows, in the spreadsheet kind: the code keeps its leading zeros.
@@ -323,8 +319,7 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
     std::getline(all, first);
     EXPECT_EQ(first.rfind("=\"", 0), 0u) << first;
     lines = 2;
-    while (std::getline(all, line))
-        ++lines;
+    while (std::getline(all, line)) ++lines;
     EXPECT_EQ(lines, 1 + Unit().RowCount());
     all.close();
     // Every row, in the order of the rows, has a cell for each column from the scrolled ones on.
@@ -345,16 +340,16 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
 
 TEST_F(GridViewTest, PresetRankingAndTheColumnMenu)
 {
-    SendMessageA(view->m_hWnd, WM_COMMAND, 31977 + 1, 0);   // 振幅排名
+    SendMessageA(view->m_hWnd, WM_COMMAND, 31977 + 1, 0);  // 振幅排名
     world->Pump();
     EXPECT_EQ(Unit().SortColumnId(), 15);
     EXPECT_EQ(LastRequest().U16(4), 15);
-    SendMessageA(view->m_hWnd, UM_GRID_PRESET, 221, 0);      // 每股公积金排名 ranks by id 84
+    SendMessageA(view->m_hWnd, UM_GRID_PRESET, 221, 0);  // 每股公积金排名 ranks by id 84
     world->Pump();
     EXPECT_EQ(Unit().SortColumnId(), 84);
     EXPECT_TRUE(Unit().IsPresetChecked(221));
     EXPECT_FALSE(Unit().IsPresetChecked(213));
-    SendMessageA(view->m_hWnd, WM_COMMAND, 31977, 0);        // 分类行情显示 clears the sort
+    SendMessageA(view->m_hWnd, WM_COMMAND, 31977, 0);  // 分类行情显示 clears the sort
     world->Pump();
     EXPECT_EQ(Unit().SortColumnId(), 0);
     // The column at the clicked position and the chosen one swap places.
@@ -364,11 +359,10 @@ TEST_F(GridViewTest, PresetRankingAndTheColumnMenu)
     EXPECT_EQ(Unit().ColumnIdAt(2), 9);
     int swapped = -1;
     for (int p = 0; p < Unit().LayoutColumns(); ++p)
-        if (Unit().ColumnIdAt(p) == firstScrolled)
-            swapped = p;
+        if (Unit().ColumnIdAt(p) == firstScrolled) swapped = p;
     EXPECT_GT(swapped, 2);
     SendMessageA(view->m_hWnd, WM_COMMAND, 32098 + 9, 0);
-    EXPECT_EQ(Unit().ColumnIdAt(2), 9);   // already there: nothing moves
+    EXPECT_EQ(Unit().ColumnIdAt(2), 9);  // already there: nothing moves
     SendMessageA(view->m_hWnd, WM_COMMAND, 32098 + firstScrolled, 0);
     EXPECT_EQ(Unit().ColumnIdAt(2), firstScrolled);
 }
@@ -381,16 +375,16 @@ TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
     page.OnInitDialog();
     ASSERT_TRUE(page.SelectTreeItem("自选"));
     page.AddSelected();
-    EXPECT_EQ(QuoteTabs.size(), before.size());         // already listed: one tab stays
+    EXPECT_EQ(QuoteTabs.size(), before.size());  // already listed: one tab stays
     ASSERT_TRUE(page.SelectTreeItem(kRegions[0].name));
     page.SelectListRow(0);
     page.AddSelected();
     ASSERT_EQ(QuoteTabs.size(), before.size() + 1);
-    EXPECT_EQ(+QuoteTabs[0].commandId, 9123);            // inserted at the selected row
+    EXPECT_EQ(+QuoteTabs[0].commandId, 9123);  // inserted at the selected row
     EXPECT_EQ(page.SelectedListRow(), 0);
     page.AddSelected();
     EXPECT_EQ(QuoteTabs.size(), before.size() + 1);
-    page.MoveSelected(true);                             // up on the first tab: nothing
+    page.MoveSelected(true);  // up on the first tab: nothing
     EXPECT_EQ(+QuoteTabs[0].commandId, 9123);
     page.MoveSelected(false);
     EXPECT_EQ(+QuoteTabs[1].commandId, 9123);
@@ -398,8 +392,7 @@ TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
     page.OnCancel();
     EXPECT_EQ(QuoteTabs.size(), before.size());
     EXPECT_EQ(std::memcmp(QuoteTabs.data(), before.data(), before.size() * sizeof(QUOTETABRECORD)), 0);
-    if (::IsWindow(page.m_hWnd))
-        page.DestroyWindow();
+    if (::IsWindow(page.m_hWnd)) page.DestroyWindow();
 }
 
 TEST_F(GridViewTest, ChildBarsAndMenusFromTheResources)
@@ -506,8 +499,7 @@ TEST_F(GridViewTest, PrintsTheShownColumnsAndRowsInPages)
     EXPECT_EQ(static_cast<int>(printer.pages.size()), Unit().BeginPrint(paper));
     const uint32_t* bits = printer.pageBits[0];
     int inked = 0;
-    for (int i = 0; i < 1100 * 850; ++i)
-        inked += (bits[i] & 0xFFFFFF) != 0xFFFFFF;
+    for (int i = 0; i < 1100 * 850; ++i) inked += (bits[i] & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(inked, 1000);
 }
 
@@ -532,12 +524,12 @@ TEST_F(GridViewTest, StatisticsRowsAskForEveryQuoteOnce)
     AutoRefreshState state;
     RefreshRecorder recorder;
     Unit().SetAutoRefresh(&state, &recorder);
-    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // the mean row on: every stock's quote is asked for
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);  // the mean row on: every stock's quote is asked for
     world->Pump();
     ASSERT_EQ(recorder.calls, 1);
     EXPECT_FALSE(recorder.asked.empty());
-    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // off: nothing asked
-    SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);   // another row within the interval: nothing asked
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);  // off: nothing asked
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);  // another row within the interval: nothing asked
     world->Pump();
     EXPECT_EQ(recorder.calls, 1);
     SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);

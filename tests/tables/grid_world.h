@@ -37,8 +37,7 @@ struct SentPageRequest {
     uint16_t U16(size_t offset) const
     {
         uint16_t v = 0;
-        if (body.size() >= offset + 2)
-            std::memcpy(&v, body.data() + offset, 2);
+        if (body.size() >= offset + 2) std::memcpy(&v, body.data() + offset, 2);
         return v;
     }
 };
@@ -68,13 +67,15 @@ public:
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
         if (refuseForced && tag.priority == 2)
-            return -1;   // as the send queue refuses a forced request while an answer is due
+            return -1;  // as the send queue refuses a forced request while an answer is due
         uint8_t frame[kRequestFrameRoom];
         const size_t n = BuildRequestFrame(kind, tag, body, length, frame);
-        if (n == 0 || send(m_socket, reinterpret_cast<const char*>(frame), static_cast<int>(n), 0) != static_cast<int>(n))
+        if (n == 0 ||
+            send(m_socket, reinterpret_cast<const char*>(frame), static_cast<int>(n), 0) != static_cast<int>(n))
             return -1;
-        SentPageRequest sentRequest{kind, 0, std::vector<uint8_t>(static_cast<const uint8_t*>(body),
-                                                                   static_cast<const uint8_t*>(body) + length), tag};
+        SentPageRequest sentRequest{
+            kind, 0,
+            std::vector<uint8_t>(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + length), tag};
         sentRequest.code = sentRequest.U16(0);
         sent.push_back(sentRequest);
         m_kind = kind;
@@ -82,8 +83,7 @@ public:
         char buffer[8192];
         while (!m_got) {
             const int r = recv(m_socket, buffer, sizeof buffer, 0);
-            if (r <= 0)
-                return -1;
+            if (r <= 0) return -1;
             m_reassembler.ProcessRead(reinterpret_cast<uint8_t*>(buffer), static_cast<size_t>(r), *this);
         }
         return 0;
@@ -98,8 +98,7 @@ public:
             auto answer = std::move(pending.front());
             pending.pop_front();
             const HostAnswer value = AnswerOf(answer.first, *answer.second);
-            if (store)
-                store->StoreQuotes(value);
+            if (store) store->StoreQuotes(value);
             view.TakeAnswer(value);
             ++n;
         }
@@ -108,7 +107,7 @@ public:
 
     bool connected = false;
     bool refuseForced = false;
-    CHostCodec* store = nullptr;   // the codec whose quote store the answers pass first
+    CHostCodec* store = nullptr;  // the codec whose quote store the answers pass first
     std::vector<SentPageRequest> sent;
     std::deque<std::pair<int, std::unique_ptr<AnswerBuffer>>> pending;
 
@@ -130,14 +129,14 @@ private:
 // The market, the host, the codec and a frame with one grid view.
 class GridWorld {
 public:
-    explicit GridWorld(int marketMinute = 630, bool full = false)
-        : m_home(fixture::MakeTempFolder("grid"))
+    explicit GridWorld(int marketMinute = 630, bool full = false) : m_home(fixture::MakeTempFolder("grid"))
     {
         fixture::Options options;
         options.full = full;
         fixture::WriteMarketFixture(m_home, options);
         session = std::make_unique<CMarketSession>(TheTestShell);
-        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(m_home).c_str());
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s",
+                      fixture::UserFolderOf(m_home).c_str());
         std::snprintf(session->State().homeFolder, sizeof session->State().homeFolder, "%s", m_home.c_str());
         loaded = session->Load(false) == 1;
         LoadQuoteTabs();
@@ -168,21 +167,22 @@ public:
     }
 
     // What the world's grid views get: its codec and the default fonts and colours, nothing optional.
-    GridViewServices Services() const { return GridViewServices{*codec, DefaultDrawToolsSettings(), {}, {}, {}, {}, {}}; }
+    GridViewServices Services() const
+    {
+        return GridViewServices{*codec, DefaultDrawToolsSettings(), {}, {}, {}, {}, {}};
+    }
     // A frame of the given size with a grid view of the session; the view's first page request goes out.
     CGridView* OpenFrame(int width = 1000, int height = 640) { return OpenFrame(Services(), width, height); }
     CGridView* OpenFrame(const GridViewServices& services, int width = 1000, int height = 640)
     {
         view = OpenInNewFrame(new CGridView(*session, services), "行情", width, height, &frame);
-        if (!view)
-            return nullptr;
+        if (!view) return nullptr;
         Pump();
         return view;
     }
     void CloseFrame()
     {
-        if (frame && ::IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         frame = nullptr;
         view = nullptr;
     }
@@ -195,8 +195,7 @@ public:
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
-            if (view)
-                link->Deliver(*view);
+            if (view) link->Deliver(*view);
         }
     }
     // The host's quote of a stock now.

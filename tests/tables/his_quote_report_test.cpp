@@ -66,16 +66,14 @@ std::vector<BARRECORD> PlainBars(STOCKRECORD* s)
 int BarOn(const std::vector<BARRECORD>& bars, int date)
 {
     for (size_t i = 0; i < bars.size(); ++i)
-        if (bars[i].date == date)
-            return static_cast<int>(i);
+        if (bars[i].date == date) return static_cast<int>(i);
     return -1;
 }
 
 double Average(const std::vector<BARRECORD>& bars, int at, int days)
 {
     double sum = 0;
-    for (int i = at - days + 1; i <= at; ++i)
-        sum += bars[static_cast<size_t>(i)].close;
+    for (int i = at - days + 1; i <= at; ++i) sum += bars[static_cast<size_t>(i)].close;
     return sum / days;
 }
 
@@ -94,8 +92,7 @@ LRESULT CALLBACK CancelProgress(int code, WPARAM wParam, LPARAM lParam)
                 [](HWND child, LPARAM) -> BOOL {
                     char cls[16] = "";
                     GetClassNameA(child, cls, sizeof cls);
-                    if (lstrcmpiA(cls, "Button") == 0)
-                        PostMessageA(child, BM_CLICK, 0, 0);
+                    if (lstrcmpiA(cls, "Button") == 0) PostMessageA(child, BM_CLICK, 0, 0);
                     return TRUE;
                 },
                 0);
@@ -140,8 +137,10 @@ protected:
     {
         session = std::make_unique<CMarketSession>(TheTestShell);
         std::snprintf(session->State().homeFolder, sizeof session->State().homeFolder, "%s", home->c_str());
-        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s",
+                      fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s",
+                      fixture::DataFolderOf(*home).c_str());
         session->State().todayDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         ASSERT_EQ(CreateCalcInterface(), 1);
@@ -263,8 +262,7 @@ TEST_F(HisQuoteReportTest, DayFiguresAndIndicatorValuesMatchPlainComputations)
         const int at = BarOn(bars, day);
         if (at < 0) {
             ++withoutBar;
-            for (int k = 0; k < kHisDayFigures + 6; ++k)
-                EXPECT_EQ(f[k], kReportNoValue) << s->code << " " << k;
+            for (int k = 0; k < kHisDayFigures + 6; ++k) EXPECT_EQ(f[k], kReportNoValue) << s->code << " " << k;
             continue;
         }
         ++checked;
@@ -376,11 +374,9 @@ TEST_F(HisQuoteReportTest, AFailingFormulaIsBlankAndACancelledRunKeepsNothingOfT
     for (int r = 0; r < unit->RowCount(); ++r) {
         STOCKRECORD* s = g_StockData->GetStockByIndex(unit->Item(r));
         const float* f = unit->Table().Figures(s->index);
-        if (f[HF_CLOSE] == kReportNoValue)
-            continue;
+        if (f[HF_CLOSE] == kReportNoValue) continue;
         ++withBar;
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(f[kHisDayFigures + k], kHisBlank) << s->code;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(f[kHisDayFigures + k], kHisBlank) << s->code;
         const std::vector<BARRECORD> bars = PlainBars(s);
         const size_t at = static_cast<size_t>(BarOn(bars, unit->ReportDate()));
         EXPECT_NEAR(f[kHisDayFigures + 4], bars[at].close - bars[at - 12].close, 1e-3) << s->code;
@@ -404,8 +400,7 @@ TEST_F(HisQuoteReportTest, AFailingFormulaIsBlankAndACancelledRunKeepsNothingOfT
         const float* f = unit->Table().Figures(s->index);
         if (f[HF_CLOSE] == kHisBlank) {
             ++blank;
-            for (int k = 0; k < kHisFigureCount; ++k)
-                EXPECT_EQ(f[k], kHisBlank) << s->code << " " << k;
+            for (int k = 0; k < kHisFigureCount; ++k) EXPECT_EQ(f[k], kHisBlank) << s->code << " " << k;
             continue;
         }
         ++computed;
@@ -446,11 +441,10 @@ TEST_F(HisQuoteReportTest, AnIndicatorTheEngineRefusesIsBlankAndTheUserIsToldWhy
     const std::string file = fixture::UserFolderOf(*home) + "UserFormula.txt";
     {
         std::string source = "A0:=C;";
-        for (int k = 1; k <= 120000; ++k)
-            source += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
+        for (int k = 1; k <= 120000; ++k) source += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
         source += "X:A120000;";
-        std::ofstream(file, std::ios::binary) << "#FORMULA\r\nKIND=0\r\nNAME=HEAVY\r\nSOURCE:\r\n" << source
-                                              << "\r\n#END\r\n";
+        std::ofstream(file, std::ios::binary) << "#FORMULA\r\nKIND=0\r\nNAME=HEAVY\r\nSOURCE:\r\n"
+                                              << source << "\r\n#END\r\n";
     }
     ASSERT_EQ(CreateCalcInterface(), 1);
     calc = GetCalcInterface();
@@ -461,15 +455,14 @@ TEST_F(HisQuoteReportTest, AnIndicatorTheEngineRefusesIsBlankAndTheUserIsToldWhy
     ASSERT_GE(TheSortIndicators.slots[0].index, 0);
     told.clear();
     unit->SetType(-1, GT_SH_A);
-    ASSERT_EQ(told.size(), 1u);   // one message for the report, not one a stock
+    ASSERT_EQ(told.size(), 1u);  // one message for the report, not one a stock
     EXPECT_NE(told[0].find("HEAVY"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("256MB"), std::string::npos) << told[0];
     int withBar = 0;
     for (int r = 0; r < unit->RowCount(); ++r) {
         STOCKRECORD* s = g_StockData->GetStockByIndex(unit->Item(r));
         const float* f = unit->Table().Figures(s->index);
-        if (f[HF_CLOSE] == kReportNoValue)
-            continue;
+        if (f[HF_CLOSE] == kReportNoValue) continue;
         ++withBar;
         EXPECT_EQ(f[kHisDayFigures], kHisBlank) << s->code;
         const std::vector<BARRECORD> bars = PlainBars(s);
@@ -507,7 +500,7 @@ TEST_F(HisQuoteReportTest, SortsFallBackExportsAllRowsAndRemembers)
     int w = 0;
     const int y = unit->HeaderHeight() - 4;
     for (bool down : {true, false}) {
-        unit->LButtonDown(unit->GetColumnPos(9, &w) + w / 2, y);   // a new column descends, again toggles
+        unit->LButtonDown(unit->GetColumnPos(9, &w) + w / 2, y);  // a new column descends, again toggles
         EXPECT_EQ(unit->SortColumn(), 9);
         EXPECT_EQ(unit->Descending(), down);
         bool missing = false;
@@ -520,8 +513,7 @@ TEST_F(HisQuoteReportTest, SortsFallBackExportsAllRowsAndRemembers)
     // The code title: stock-index order, ascending; a second click changes nothing.
     unit->LButtonDown(unit->GetColumnPos(0, &w) + 2, y);
     std::vector<int> rows;
-    for (int r = 0; r < unit->RowCount(); ++r)
-        rows.push_back(unit->Item(r));
+    for (int r = 0; r < unit->RowCount(); ++r) rows.push_back(unit->Item(r));
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
     unit->LButtonDown(unit->GetColumnPos(0, &w) + 2, y);
     EXPECT_FALSE(unit->Descending());
@@ -542,8 +534,7 @@ TEST_F(HisQuoteReportTest, SortsFallBackExportsAllRowsAndRemembers)
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
         std::stringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');)
-            fields.push_back(field);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
         ASSERT_GE(fields.size(), 7u) << line;
         STOCKRECORD* s = g_StockData->GetStockByIndex(unit->Item(lines));
         ASSERT_NE(s, nullptr);
@@ -625,10 +616,7 @@ TEST_F(HisQuoteReportTest, IsPageOneOfTheReportView)
 namespace {
 
 // A menu item's state by command.
-UINT ItemState(HMENU menu, UINT id)
-{
-    return GetMenuState(menu, id, MF_BYCOMMAND);
-}
+UINT ItemState(HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND); }
 
 std::string ItemText(HMENU menu, int position)
 {
@@ -690,8 +678,7 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     ASSERT_NE(view, nullptr);
     Pump();
     ASSERT_EQ(view->CurrentPage(), 1);
-    for (int n = 0; n < 4; ++n)
-        view->SendMessage(WM_COMMAND, HC_ADD_INDICATOR, 0);
+    for (int n = 0; n < 4; ++n) view->SendMessage(WM_COMMAND, HC_ADD_INDICATOR, 0);
     EXPECT_EQ(edited, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(TheSortIndicators.count, 4);
     EXPECT_EQ(view->History().OutputColumnCount(), 4 + 3 * 2);
@@ -768,8 +755,7 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     int lines = 0;
     std::getline(in, line);
     EXPECT_EQ(line.rfind("历史行情报表", 0), 0u);
-    while (std::getline(in, line))
-        ++lines;
+    while (std::getline(in, line)) ++lines;
     in.close();
     DeleteFileA(text.c_str());
     EXPECT_EQ(lines, 1 + view->History().RowCount());
@@ -860,8 +846,7 @@ public:
     void SetStockList(const short*, int, int) override {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == UM_COM_DROPSTOCK)
-            dropped.push_back(g_ComDropStock.code);
+        if (message == UM_COM_DROPSTOCK) dropped.push_back(g_ComDropStock.code);
         return CWnd::WindowProc(message, wParam, lParam);
     }
     std::vector<std::string> paging;
@@ -894,8 +879,7 @@ TEST_F(HisQuoteReportTest, AStockDraggedOutOfThePageReachesTheCompositeView)
         SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, y));
         POINT at = {right - 80, bottom - 80};
         ScreenToClient(view->m_hWnd, &at);
-        if (moveBy == 0)
-            at = {60 + 1, y + 1};   // within the threshold: no drag
+        if (moveBy == 0) at = {60 + 1, y + 1};  // within the threshold: no drag
         SendMessageA(view->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         SendMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         Pump();
@@ -952,8 +936,7 @@ TEST_F(HisQuoteReportTest, TheRightButtonAndTheSettingsIconOpenThePagesMenu)
     // A left press on the settings icon of the title line opens it too; elsewhere in the title it does not.
     int iconX = -1;
     for (int x = 0; x < 1000 && iconX < 0; ++x)
-        if (page.SettingsIconHit(x, 10))
-            iconX = x;
+        if (page.SettingsIconHit(x, 10)) iconX = x;
     ASSERT_GE(iconX, 0);
     SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(iconX + 2, 10));
     EXPECT_EQ(MenusSeen, 2);

@@ -28,7 +28,7 @@ namespace {
 struct Plain {
     double reference = CPeriodFigures::NoValue, high = 0, low = CPeriodFigures::NoValue, close = 0;
     double volume = 0, amount = 0;
-    double referenceClose = 0;   // the hot-block report's base: a close, never an open
+    double referenceClose = 0;  // the hot-block report's base: a close, never an open
     unsigned long long lots = 0;
     bool any = false;
 };
@@ -39,29 +39,23 @@ Plain Straightforward(CStockDataMgr& table, const STOCKRECORD* stock, int start,
     Plain p;
     std::vector<BARRECORD> bars(static_cast<size_t>(table.GetLocalBarCount(stock, PERIOD_DAY, 0)));
     int n = table.ReadLocalBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, 0);
-    while (n > 0 && bars[static_cast<size_t>(n - 1)].date > end)
-        --n;
+    while (n > 0 && bars[static_cast<size_t>(n - 1)].date > end) --n;
     int before = -1;
     for (int i = 0; i < n; ++i)
-        if (bars[static_cast<size_t>(i)].date < start)
-            before = i;
+        if (bars[static_cast<size_t>(i)].date < start) before = i;
     // The report adjusts the range and the bar before it, counted from the range's end.
     const int first = std::max(before, 0);
-    if (n - first <= 0)
-        return p;
+    if (n - first <= 0) return p;
     if (!IsIndexStock(stock))
         table.GetCapitalTable()->AdjustDayBars(stock, bars.data() + first, 0, n - first - 1, n - first, 1, PERIOD_DAY);
     int firstInRange = -1;
     for (int i = first; i < n; ++i) {
         const BARRECORD& b = bars[static_cast<size_t>(i)];
-        if (b.date < start)
-            continue;
-        if (firstInRange < 0)
-            firstInRange = i;
+        if (b.date < start) continue;
+        if (firstInRange < 0) firstInRange = i;
         p.any = true;
     }
-    if (!p.any)
-        return p;
+    if (!p.any) return p;
     p.reference = before >= 0 ? bars[static_cast<size_t>(before)].close : bars[static_cast<size_t>(firstInRange)].open;
     // Without a bar before the range the first day is the reference and the sums start the day after.
     const int from = before >= 0 ? firstInRange : firstInRange + 1;
@@ -75,8 +69,7 @@ Plain Straightforward(CStockDataMgr& table, const STOCKRECORD* stock, int start,
         p.amount += b.amount;
         p.close = b.close;
     }
-    if (from >= n)
-        p.close = bars[static_cast<size_t>(n - 1)].close;
+    if (from >= n) p.close = bars[static_cast<size_t>(n - 1)].close;
     return p;
 }
 
@@ -119,8 +112,8 @@ TEST(PeriodBars, TailReadsGiveTheFiguresOfTheWholeFile)
             for (int i = 0; i < table.GetStockCount(10); i += 7) {
                 STOCKRECORD* stock = table.GetStockByIndex(i);
                 const Plain want = Straightforward(table, stock, r.start, r.end);
-                table.StockBars(stock,
-                                PeriodBarsQuery(r.start, r.end, r.expected).Adjusted(BarAdjust::Forward, false), bars);
+                table.StockBars(stock, PeriodBarsQuery(r.start, r.end, r.expected).Adjusted(BarAdjust::Forward, false),
+                                bars);
                 const int n = static_cast<int>(bars.size());
                 PeriodEntry got[PC_COUNT];
                 CPeriodFigures::Compute(bars.data(), n, r.start, r.end, PeriodStockFacts(), got);
@@ -131,8 +124,11 @@ TEST(PeriodBars, TailReadsGiveTheFiguresOfTheWholeFile)
                     EXPECT_TRUE(got[PC_VOLUME].value1 == 0 || got[PC_VOLUME].value1 == CPeriodFigures::NoValue);
                     continue;
                 }
-                const auto agrees = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
-                EXPECT_TRUE(agrees(got[PC_REFERENCE].value1, want.reference)) << got[PC_REFERENCE].value1 << " " << want.reference;
+                const auto agrees = [](double a, double b) {
+                    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+                };
+                EXPECT_TRUE(agrees(got[PC_REFERENCE].value1, want.reference))
+                    << got[PC_REFERENCE].value1 << " " << want.reference;
                 EXPECT_TRUE(agrees(got[PC_CLOSE].value1, want.close)) << got[PC_CLOSE].value1 << " " << want.close;
                 EXPECT_TRUE(agrees(got[PC_HIGH].value1, want.high == 0 ? CPeriodFigures::NoValue : want.high));
                 EXPECT_TRUE(agrees(got[PC_LOW].value1, want.low));

@@ -18,18 +18,18 @@ TEST(SortIndicators, TheChoiceOfTheDialog)
     const int values[6] = {12, 26, 9, 1, 1, 1};
     ASSERT_TRUE(ApplySortIndicatorChoice(set, 2, 7, 5, &record, values, 6));
     EXPECT_EQ(set.slots[2].index, 7);
-    EXPECT_EQ(set.slots[2].period, 4);   // position 5 is 日线
+    EXPECT_EQ(set.slots[2].period, 4);  // position 5 is 日线
     EXPECT_EQ(set.slots[2].params[0], 12);
     EXPECT_EQ(set.slots[2].params[1], 26);
-    EXPECT_EQ(set.slots[2].params[2], 0);   // beyond the formula's parameters
+    EXPECT_EQ(set.slots[2].params[2], 0);  // beyond the formula's parameters
     // Packed fields are copied out before they are compared (no reference to a misaligned float).
     const float day[3] = {record.params[0].value[4], record.params[1].value[4], record.params[2].value[4]};
     EXPECT_EQ(day[0], 12.0f);
     EXPECT_EQ(day[1], 26.0f);
     EXPECT_EQ(day[2], 77.0f);
-    EXPECT_EQ(set.slots[0].index, 0);        // other slots untouched
+    EXPECT_EQ(set.slots[0].index, 0);  // other slots untouched
     ASSERT_TRUE(ApplySortIndicatorChoice(set, 0, 3, 0, &record, values, 6));
-    EXPECT_EQ(set.slots[0].period, 7);       // position 0 is 1分钟
+    EXPECT_EQ(set.slots[0].period, 7);  // position 0 is 1分钟
     EXPECT_FALSE(ApplySortIndicatorChoice(set, 4, 3, 5, &record, values, 6));
     EXPECT_FALSE(ApplySortIndicatorChoice(set, 1, 3, 5, nullptr, values, 6));
     EXPECT_EQ(set.slots[1].index, 0);

@@ -78,8 +78,7 @@ CView* OpenViewInFrame(const CRuntimeClass* viewClass, const char* title)
                        &context))
         return nullptr;
     CView* view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
-    if (CHisView* report = dynamic_cast<CHisView*>(view))
-        report->SetQuiet(true);
+    if (CHisView* report = dynamic_cast<CHisView*>(view)) report->SetQuiet(true);
     frame->InitialUpdateFrame(nullptr, TRUE);
     return view;
 }
@@ -93,8 +92,7 @@ CHisView* OpenReportInFrame(CMarketSession& session, IReportViewShell& shell, co
 
 void CloseFrameOf(CView* view)
 {
-    if (view && ::IsWindow(view->m_hWnd))
-        ::DestroyWindow(::GetAncestor(view->m_hWnd, GA_ROOT));
+    if (view && ::IsWindow(view->m_hWnd)) ::DestroyWindow(::GetAncestor(view->m_hWnd, GA_ROOT));
 }
 
 class TestDialogHost : public IReportDialogHost {
@@ -103,14 +101,12 @@ public:
     HWND MainWindow() override { return main; }
     CView* FindOpenView(const char* name) override
     {
-        if (std::string(name) == "Grid")
-            return grid;
+        if (std::string(name) == "Grid") return grid;
         return std::string(name) == "His" ? report : nullptr;
     }
     bool CloseView(const char* name) override
     {
-        if (std::string(name) != "His" || !report)
-            return false;
+        if (std::string(name) != "His" || !report) return false;
         CloseFrameOf(report);
         report = nullptr;
         ++closedReports;
@@ -118,8 +114,7 @@ public:
     }
     CView* OpenNewView(const char* name) override
     {
-        if (std::string(name) != "His")
-            return nullptr;
+        if (std::string(name) != "His") return nullptr;
         report = OpenReportInFrame(*session, reportShell, "报表分析");
         return report;
     }
@@ -162,10 +157,7 @@ std::string ListText(HWND list, int row, int column)
     return text;
 }
 
-int ListRows(HWND list)
-{
-    return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-}
+int ListRows(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::string WindowText(HWND window)
 {
@@ -176,10 +168,7 @@ std::string WindowText(HWND window)
 
 void Pump() { DispatchPending(); }
 
-void SetPicker(HWND dialog, int id, int ymd)
-{
-    SetReportPickerDate(::GetDlgItem(dialog, id), ymd);
-}
+void SetPicker(HWND dialog, int id, int ymd) { SetReportPickerDate(::GetDlgItem(dialog, id), ymd); }
 
 // A picker's change as the control reports it.
 void NotifyPickerChange(HWND dialog, int id)
@@ -203,7 +192,7 @@ std::vector<BARRECORD> DayBars(int count)
     for (int i = 0; i < count; ++i) {
         BARRECORD& b = bars[static_cast<size_t>(i)];
         b = BARRECORD();
-        b.date = 20240100 + (i / 28) * 100 + i % 28 + 1;   // 28 days a month
+        b.date = 20240100 + (i / 28) * 100 + i % 28 + 1;  // 28 days a month
         b.open = 10 + i * 0.1f;
         b.close = b.open + 0.05f;
         b.high = b.close + 0.2f;
@@ -235,8 +224,10 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<CMarketSession>(TheTestShell);
-        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s",
+                      fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s",
+                      fixture::DataFolderOf(*home).c_str());
         session->State().todayDate = dataDate;
         session->State().dataDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
@@ -280,9 +271,12 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
     const int stock = StockOf(0, 10);
     const std::string code = data->market[0].stocks[10].code;
     std::ofstream(std::string(LiveState().userFolder) + "cloud03.dat", std::ios::binary)
-        << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n" << code << "|甲\r\n"
-        << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n" << data->market[1].stocks[3].code << "|丙\r\n000000|无\r\n\r\n"
-        << data->market[0].stocks[4].code << "|丁\r\n" << code << "|乙\r\n";
+        << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n"
+        << code << "|甲\r\n"
+        << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n"
+        << data->market[1].stocks[3].code << "|丙\r\n000000|无\r\n\r\n"
+        << data->market[0].stocks[4].code << "|丁\r\n"
+        << code << "|乙\r\n";
     host.groups = {{"父组", true, 3, false, {"第一页", "第二页"}},
                    {"缺文件", false, 7, false, {"第一页"}},
                    {"测试组", false, 3, false, {"第一页", "第二页"}}};
@@ -295,7 +289,7 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
     ASSERT_NE(dialog, nullptr);
     const STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
     EXPECT_EQ(WindowText(dialog->m_hWnd), std::string(record->name) + "(" + record->code + ")所属板块");
-    EXPECT_EQ(host.updates, 1);   // the custom-platform data were updated first, once
+    EXPECT_EQ(host.updates, 1);  // the custom-platform data were updated first, once
     HWND blocks = ::GetDlgItem(dialog->m_hWnd, IDC_BLOCK_LIST), pages = ::GetDlgItem(dialog->m_hWnd, IDC_BLOCK_PAGES);
 
     // The rows against the fixture: its region, its industry and the concept block "甲乙概念" (ten Shenzhen
@@ -308,11 +302,9 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
     expected.push_back("甲乙概念/概念/15");
     std::vector<std::string> shown;
     for (int r = 0; r < ListRows(blocks); ++r) {
-        if (ListText(blocks, r, 1) == "自定")
-            continue;
+        if (ListText(blocks, r, 1) == "自定") continue;
         std::string row = ListText(blocks, r, 0) + "/" + ListText(blocks, r, 1);
-        if (ListText(blocks, r, 1) == "概念")
-            row += "/" + ListText(blocks, r, 2);
+        if (ListText(blocks, r, 1) == "概念") row += "/" + ListText(blocks, r, 2);
         shown.push_back(row);
     }
     EXPECT_EQ(shown, expected);
@@ -330,8 +322,7 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
     ::SetForegroundWindow(dialog->m_hWnd);
     int conceptRow = -1;
     for (int r = 0; r < ListRows(blocks); ++r)
-        if (ListText(blocks, r, 0) == "甲乙概念")
-            conceptRow = r;
+        if (ListText(blocks, r, 0) == "甲乙概念") conceptRow = r;
     ASSERT_GE(conceptRow, 0);
     SelectAndFocusRow(blocks, conceptRow);
     ::SetFocus(blocks);
@@ -405,13 +396,11 @@ TEST_F(ReportDialogsTest, IndicatorSortWritesTheEditedSlot)
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog.m_hWnd, IDC_SORT_PERIOD)));
         EXPECT_EQ(::SendDlgItemMessageA(dialog.m_hWnd, IDC_SORT_PERIOD, CB_GETCURSEL, 0, 0), 5);
         std::vector<int> shown;
-        for (int k = 0; k < first->paramCount && k < 6; ++k)
-            shown.push_back(dialog.Panel().ParamValue(k));
+        for (int k = 0; k < first->paramCount && k < 6; ++k) shown.push_back(dialog.Panel().ParamValue(k));
         ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(set.slots[1].index, 0);
         EXPECT_EQ(set.slots[1].period, 4);
-        for (size_t k = 0; k < shown.size(); ++k)
-            EXPECT_EQ(set.slots[1].params[k], shown[k]) << k;
+        for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(set.slots[1].params[k], shown[k]) << k;
         dialog.DestroyWindow();
     }
     {
@@ -544,27 +533,27 @@ void CALLBACK ClickInModal(HWND, UINT, UINT_PTR timer, DWORD)
 {
     for (int k = 0; k < g_clickCount; ++k) {
         ModalClick& c = g_clicks[k];
-        if (c.done)
-            continue;
+        if (c.done) continue;
         struct Search {
             int id;
             HWND found;
         } search = {c.id, nullptr};
-        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(p);
-            if (::IsWindowVisible(w) && ::GetDlgItem(w, s->id)) {
-                s->found = w;
-                return FALSE;
-            }
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
-            return;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND w, LPARAM p) -> BOOL {
+                Search* s = reinterpret_cast<Search*>(p);
+                if (::IsWindowVisible(w) && ::GetDlgItem(w, s->id)) {
+                    s->found = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found) return;
         c.done = true;
         ::PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(search.found, c.button)));
-        if (k == g_clickCount - 1)
-            ::KillTimer(nullptr, timer);
+        if (k == g_clickCount - 1) ::KillTimer(nullptr, timer);
         return;
     }
 }
@@ -580,21 +569,23 @@ TEST_F(ReportDialogsTest, IntervalStatisticsFiguresAndDates)
     ::ShowWindow(dialog.m_hWnd, SW_SHOW);
     HWND d = dialog.m_hWnd;
     // The figures are those of the statistics over bars 5-45 (41 day bars: volumes in thousands).
-    const IntervalStatTexts expected =
-        ComputeIntervalStats(IntervalFactsOf(record), bars.data(), 60, 5, 45, 4, [](double v) {
-            return std::string(FormatValueUnits(v));
-        });
+    const IntervalStatTexts expected = ComputeIntervalStats(IntervalFactsOf(record), bars.data(), 60, 5, 45, 4,
+                                                            [](double v) { return std::string(FormatValueUnits(v)); });
     const struct {
         int id;
         std::string text;
-    } shownTexts[] = {{IDC_STAT_OPEN, expected.open},        {IDC_STAT_HIGH, expected.high},
-                      {IDC_STAT_LOW, expected.low},          {IDC_STAT_CLOSE, expected.close},
-                      {IDC_STAT_VOLUME, expected.volume},    {IDC_STAT_AMOUNT, expected.amount},
-                      {IDC_STAT_AVERAGE, expected.average},  {IDC_STAT_RISE, expected.rise},
-                      {IDC_STAT_AMPLITUDE, expected.amplitude}, {IDC_STAT_TURNOVER, expected.turnover},
+    } shownTexts[] = {{IDC_STAT_OPEN, expected.open},
+                      {IDC_STAT_HIGH, expected.high},
+                      {IDC_STAT_LOW, expected.low},
+                      {IDC_STAT_CLOSE, expected.close},
+                      {IDC_STAT_VOLUME, expected.volume},
+                      {IDC_STAT_AMOUNT, expected.amount},
+                      {IDC_STAT_AVERAGE, expected.average},
+                      {IDC_STAT_RISE, expected.rise},
+                      {IDC_STAT_AMPLITUDE, expected.amplitude},
+                      {IDC_STAT_TURNOVER, expected.turnover},
                       {IDC_STAT_BARS, "41个"}};
-    for (const auto& s : shownTexts)
-        EXPECT_EQ(WindowText(::GetDlgItem(d, s.id)), s.text) << s.id;
+    for (const auto& s : shownTexts) EXPECT_EQ(WindowText(::GetDlgItem(d, s.id)), s.text) << s.id;
     EXPECT_EQ(WindowText(d), std::string(record->name) + " 区间统计");
     EXPECT_EQ(ReportPickerDate(::GetDlgItem(d, IDC_DATE_START)), bars[5].date);
     EXPECT_EQ(ReportPickerDate(::GetDlgItem(d, IDC_DATE_END)), bars[45].date);
@@ -650,7 +641,7 @@ TEST_F(ReportDialogsTest, IntervalStatisticsStartsTheRankingsThroughItsEntry)
     g_clickCount = 2;
     ::SetTimer(nullptr, 0, 50, ClickInModal);
     EXPECT_EQ(RunIntervalStatDlg(nullptr, host, record, bars.data(), static_cast<int>(bars.size()), 30, 50, 4), IDOK);
-    EXPECT_EQ(host.closedReports, 1);   // the hot-block report's view
+    EXPECT_EQ(host.closedReports, 1);  // the hot-block report's view
     ASSERT_NE(host.report, nullptr);
     EXPECT_EQ(host.report->CurrentPage(), 3);
     EXPECT_EQ(CPeriodReportUnit::RememberedStart, bars[30].date);

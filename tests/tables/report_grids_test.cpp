@@ -67,8 +67,10 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<CMarketSession>(TheTestShell);
-        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s",
+                      fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s",
+                      fixture::DataFolderOf(*home).c_str());
         session->State().todayDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         static bool drawToolsMade = false;
@@ -107,8 +109,7 @@ protected:
     std::vector<int> Rows() const
     {
         std::vector<int> rows;
-        for (int r = 0; r < unit->RowCount(); ++r)
-            rows.push_back(unit->Item(r));
+        for (int r = 0; r < unit->RowCount(); ++r) rows.push_back(unit->Item(r));
         return rows;
     }
     // The rows' values of a figure: ordered as the sort promises, rows without a value last.
@@ -163,7 +164,8 @@ TEST_F(ReportGridTest, ComputesTheListedStocksAndSortsEachKindWithoutReading)
     std::vector<BARRECORD> bars;
     for (int stock : Rows()) {
         STOCKRECORD* s = g_StockData->GetStockByIndex(stock);
-        const BarQuery query = PeriodBarsQuery(unit->StartDate(), unit->EndDate(), 0).Adjusted(BarAdjust::Forward, false);
+        const BarQuery query =
+            PeriodBarsQuery(unit->StartDate(), unit->EndDate(), 0).Adjusted(BarAdjust::Forward, false);
         g_StockData->StockBars(s, query, bars);
         const int n = static_cast<int>(bars.size());
         PeriodStockFacts facts;
@@ -184,7 +186,7 @@ TEST_F(ReportGridTest, ComputesTheListedStocksAndSortsEachKindWithoutReading)
     EXPECT_EQ(unit->ColumnAt(2), 11);
     ExpectOrdered(PC_TURNOVER, false, true);
     EXPECT_EQ(before[PC_TURNOVER].value1, kept);
-    unit->SetKind(7);   // ignored
+    unit->SetKind(7);  // ignored
     EXPECT_EQ(unit->Kind(), CPeriodReportUnit::Turnover);
     unit->SetKind(CPeriodReportUnit::Amplitude);
     EXPECT_EQ(unit->ColumnAt(2), 7);
@@ -268,7 +270,8 @@ TEST_F(ReportGridTest, StrengthAgainstTheCompositeIndexAndOtherBenchmarks)
     const float* bench = table.BenchFigures();
     std::vector<BARRECORD> indexBars = AdjustedBars(g_StockData->GetStockByIndex(index->index));
     const size_t ni = indexBars.size();
-    EXPECT_FLOAT_EQ(bench[SF_TODAY], (indexBars[ni - 1].close - indexBars[ni - 2].close) * 100 / indexBars[ni - 2].close);
+    EXPECT_FLOAT_EQ(bench[SF_TODAY],
+                    (indexBars[ni - 1].close - indexBars[ni - 2].close) * 100 / indexBars[ni - 2].close);
     for (int r = 0; r < strength->RowCount(); r += 9) {
         STOCKRECORD* s = g_StockData->GetStockByIndex(strength->Item(r));
         const std::vector<BARRECORD> bars = AdjustedBars(s);
@@ -298,8 +301,7 @@ TEST_F(ReportGridTest, StrengthAgainstTheCompositeIndexAndOtherBenchmarks)
     float previous = 1e30f;
     for (int r = 0; r < strength->RowCount(); ++r) {
         const float v = table.Shown(strength->Item(r), SF_YEAR);
-        if (v == kReportNoValue)
-            continue;
+        if (v == kReportNoValue) continue;
         EXPECT_LE(v, previous);
         previous = v;
     }
@@ -316,7 +318,7 @@ TEST_F(ReportGridTest, StrengthAgainstTheCompositeIndexAndOtherBenchmarks)
 TEST_F(ReportGridTest, HotBlocksTodayAndOverARange)
 {
     hot = Open<CHotBlockReportUnit>();
-    hot->SetCategory(3);   // the industries
+    hot->SetCategory(3);  // the industries
     ASSERT_EQ(hot->RowCount(), kIndustryCount);
     EXPECT_TRUE(hot->TodayMode());
     int withMembers = 0;
@@ -335,8 +337,7 @@ TEST_F(ReportGridTest, HotBlocksTodayAndOverARange)
         for (int i = 0; i < count; ++i) {
             QUOTERECORD q = QUOTERECORD();
             g_StockData->GetStockQuote(g_StockData->GetStockByIndex(list[static_cast<size_t>(i)]), &q);
-            if (q.last < 0.0001f || q.prevClose <= 0.0001f)
-                continue;
+            if (q.last < 0.0001f || q.prevClose <= 0.0001f) continue;
             volume += q.volume;
             riseSum += std::min((static_cast<double>(q.last) - q.prevClose) / q.prevClose, 0.101);
             ++counted;
@@ -360,8 +361,7 @@ TEST_F(ReportGridTest, HotBlocksTodayAndOverARange)
     for (int r = 0; r < hot->RowCount(); ++r) {
         const CHotBlockReportUnit::BlockRow& block = hot->Block(r);
         const int count = GetCategoryStocks(block.blockId, -1, list.data(), kMaxBlockStocks);
-        if (count == 0)
-            continue;
+        if (count == 0) continue;
         double amount = 0;
         for (int i = 0; i < count; ++i) {
             STOCKRECORD* s = g_StockData->GetStockByIndex(list[static_cast<size_t>(i)]);
@@ -483,7 +483,8 @@ TEST(ReportDialogs, DatesAreCheckedAndIntervalsClamped)
     early.wYear = 2024;
     early.wMonth = 1;
     early.wDay = 2;
-    ::SendMessageA(::GetDlgItem(range.m_hWnd, IDC_DATE_END), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&early));
+    ::SendMessageA(::GetDlgItem(range.m_hWnd, IDC_DATE_END), DTM_SETSYSTEMTIME, GDT_VALID,
+                   reinterpret_cast<LPARAM>(&early));
     EXPECT_FALSE(range.Accept());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "日期输入不合法!");

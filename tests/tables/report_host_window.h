@@ -16,8 +16,7 @@ inline LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (Shown)
-            Shown->Draw(dc);
+        if (Shown) Shown->Draw(dc);
         EndPaint(window, &ps);
         return 0;
     }

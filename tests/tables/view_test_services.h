@@ -20,8 +20,7 @@ public:
     bool AskExport(CWnd*, const std::string& baseName, ReportExportChoice* choice) override
     {
         exportAsked.push_back(baseName);
-        if (!exportAnswer)
-            return false;
+        if (!exportAnswer) return false;
         *choice = *exportAnswer;
         return true;
     }
@@ -40,11 +39,10 @@ View* OpenInNewFrame(View* view, const char* title, int width, int height, CFram
     CCreateContext context;
     context.m_pNewView = view;
     auto* frame = new CFrameWnd;
-    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height), nullptr,
-                       nullptr, 0, &context))
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height), nullptr, nullptr,
+                       0, &context))
         return nullptr;
-    if (frameOut)
-        *frameOut = frame;
+    if (frameOut) *frameOut = frame;
     frame->InitialUpdateFrame(nullptr, TRUE);
     return view;
 }

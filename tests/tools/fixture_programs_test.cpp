@@ -22,11 +22,9 @@ namespace {
 std::string WindowsPath(const char* unixPath)
 {
     std::string path = unixPath;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
     for (char& c : path) {
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     }
     return path;
 }
@@ -36,8 +34,7 @@ int RunProgram(const std::string& commandLine, std::string* output)
 {
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
-        return -1;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA si{};
     si.cb = sizeof(si);
@@ -56,8 +53,7 @@ int RunProgram(const std::string& commandLine, std::string* output)
     }
     char buffer[4096];
     DWORD got;
-    while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        output->append(buffer, got);
+    while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0) output->append(buffer, got);
     CloseHandle(readEnd);
     WaitForSingleObject(pi.hProcess, 60000);
     DWORD code = 0;
@@ -163,10 +159,12 @@ TEST(FixturePrograms, SameSeedSameMarketAndTheFullSize)
     fixture::MarketData x = fixture::BuildMarketData(a), y = fixture::BuildMarketData(a),
                         z = fixture::BuildMarketData(b);
     ASSERT_EQ(x.market[1].stocks.size(), y.market[1].stocks.size());
-    EXPECT_EQ(memcmp(x.market[1].stocks.data(), y.market[1].stocks.data(),
-                     x.market[1].stocks.size() * sizeof(STOCKRECORD)), 0);
-    EXPECT_NE(memcmp(x.market[1].stocks.data(), z.market[1].stocks.data(),
-                     x.market[1].stocks.size() * sizeof(STOCKRECORD)), 0);
+    EXPECT_EQ(
+        memcmp(x.market[1].stocks.data(), y.market[1].stocks.data(), x.market[1].stocks.size() * sizeof(STOCKRECORD)),
+        0);
+    EXPECT_NE(
+        memcmp(x.market[1].stocks.data(), z.market[1].stocks.data(), x.market[1].stocks.size() * sizeof(STOCKRECORD)),
+        0);
 
     // The small market carries every instrument family the tests rely on.
     int indices = 0, funds = 0, warrants = 0, st = 0, threeDecimals = 0;

@@ -10,7 +10,8 @@ using namespace quotehost;
 
 namespace {
 
-BARRECORD Day(int date, float open, float close, float high, float low) {
+BARRECORD Day(int date, float open, float close, float high, float low)
+{
     BARRECORD b = {};
     b.date = date;
     b.open = open;
@@ -23,10 +24,11 @@ BARRECORD Day(int date, float open, float close, float high, float low) {
 }
 
 // Mon 2024-01-29 .. Fri 2024-02-09, and Mon 2024-04-01.
-std::vector<BARRECORD> Days() {
+std::vector<BARRECORD> Days()
+{
     std::vector<BARRECORD> days;
-    const int dates[] = {20240129, 20240130, 20240131, 20240201, 20240202, 20240205, 20240206, 20240207, 20240208,
-                         20240209, 20240401};
+    const int dates[] = {20240129, 20240130, 20240131, 20240201, 20240202, 20240205,
+                         20240206, 20240207, 20240208, 20240209, 20240401};
     float p = 10;
     for (int d : dates) {
         days.push_back(Day(d, p, p + 0.5f, p + 1, p - 1));
@@ -37,13 +39,17 @@ std::vector<BARRECORD> Days() {
 
 }  // namespace
 
-TEST(StandInBars, DayBarsGroupIntoTheLongerPeriods) {
+TEST(StandInBars, DayBarsGroupIntoTheLongerPeriods)
+{
     const std::vector<BARRECORD> days = Days();
     const struct {
         int period, n;
         std::vector<int> dates;
     } cases[] = {
-        {4, 1, {20240129, 20240130, 20240131, 20240201, 20240202, 20240205, 20240206, 20240207, 20240208, 20240209, 20240401}},
+        {4,
+         1,
+         {20240129, 20240130, 20240131, 20240201, 20240202, 20240205, 20240206, 20240207, 20240208, 20240209,
+          20240401}},
         {5, 1, {20240202, 20240209, 20240401}},
         {6, 1, {20240131, 20240209, 20240401}},
         {10, 1, {20240209, 20240401}},
@@ -66,7 +72,8 @@ TEST(StandInBars, DayBarsGroupIntoTheLongerPeriods) {
     EXPECT_FLOAT_EQ(week.amount, 5000.0f);
 }
 
-TEST(StandInBars, MinutesBecomeBarsStampedWithMonthDayAndTheirLastMinute) {
+TEST(StandInBars, MinutesBecomeBarsStampedWithMonthDayAndTheirLastMinute)
+{
     MinuteDay day;
     day.date = 20240607;
     for (int i = 0; i < 240; ++i) {
@@ -74,7 +81,9 @@ TEST(StandInBars, MinutesBecomeBarsStampedWithMonthDayAndTheirLastMinute) {
         day.volume.push_back(100);
         day.amount.push_back(1000);
     }
-    const struct { int width, count, firstMinute, lastMinute; } cases[] = {
+    const struct {
+        int width, count, firstMinute, lastMinute;
+    } cases[] = {
         {1, 240, 571, 900}, {5, 48, 575, 900}, {15, 16, 585, 900}, {30, 8, 600, 900}, {60, 4, 630, 900},
     };
     for (const auto& c : cases) {
@@ -93,7 +102,8 @@ TEST(StandInBars, MinutesBecomeBarsStampedWithMonthDayAndTheirLastMinute) {
     EXPECT_EQ(MinuteBarsOfDay(day, 5).back().time.minute, 577);
 }
 
-TEST(StandInBars, ARequestTakesCountBarsAfterSkippingStartNewest) {
+TEST(StandInBars, ARequestTakesCountBarsAfterSkippingStartNewest)
+{
     std::vector<BARRECORD> all;
     for (int i = 0; i < 10; ++i) all.push_back(Day(i, 1, 1, 1, 1));
     auto dates = [](const std::vector<BARRECORD>& bars) {

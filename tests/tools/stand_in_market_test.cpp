@@ -31,12 +31,12 @@ TEST(StandInClock, LiveMinuteFollowsTheClockOrReplaysTheDay)
         uint64_t runMs;
         int minute;
     } const cases[] = {
-        {true, 645, 1, 1, 999999, 645},          // during the session: the local clock, lunch included
+        {true, 645, 1, 1, 999999, 645},  // during the session: the local clock, lunch included
         {true, 700, 1, 1, 0, 700},
-        {false, 1000, 1, 1, 0, 571},             // after the close: the replay's first minute
+        {false, 1000, 1, 1, 0, 571},  // after the close: the replay's first minute
         {false, 1000, 1, 1, 59999, 571},
         {false, 1000, 1, 1, 60000, 572},
-        {false, 1000, 1, 20, 3000, 572},         // a faster pace
+        {false, 1000, 1, 20, 3000, 572},  // a faster pace
         {false, 1000, 1, 20, 2999, 571},
         {false, 1000, 1, 1, 119 * 60000ull, 690},  // the morning's last minute, then the afternoon's first
         {false, 1000, 1, 1, 120 * 60000ull, 781},
@@ -59,7 +59,7 @@ TEST(StandInClock, TheHostsClockMovesOnByItself)
 {
     quotehost::CQuoteHost host;
     quotehost::Switches switches;
-    switches.livePace = 6000;   // a hundred trading minutes a second
+    switches.livePace = 6000;  // a hundred trading minutes a second
     host.SetSwitches(switches);
     const int first = host.GetSwitches().marketMinute;
     EXPECT_LT(first, 900);
@@ -79,11 +79,9 @@ std::vector<Row> RowsAt(quotehost::CQuoteHost& host, int elapsed)
     std::vector<Row> rows;
     for (int m = 0; m < 2; ++m) {
         for (const STOCKRECORD& s : host.Market().market[m].stocks) {
-            if (IsIndexCode(s.code, m))
-                continue;
+            if (IsIndexCode(s.code, m)) continue;
             quotehost::StockDay day;
-            if (!quotehost::BuildStockDay(host, m, s.code, &day))
-                continue;
+            if (!quotehost::BuildStockDay(host, m, s.code, &day)) continue;
             const PageQuoteEntry page = quotehost::PageEntryAfter(day, elapsed);
             const QUOTERECORD& q = page.quote;
             double bids = 0, asks = 0;
@@ -123,8 +121,7 @@ TEST(StandInMarket, EveryColumnHasAMeaningOfItsOwn)
     // The same stock's book changes over the day.
     const std::vector<Row> later = RowsAt(host, 61);
     int sameBook = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-        sameBook += rows[i].bidShare == later[i].bidShare;
+    for (size_t i = 0; i < rows.size(); ++i) sameBook += rows[i].bidShare == later[i].bidShare;
     EXPECT_LT(sameBook, n / 10);
 }
 
@@ -152,8 +149,7 @@ TEST(StandInMarket, IndexQuotesCarryTheMarketFiguresOfTheirMinute)
             double total = 0, aShares = 0;
             for (const STOCKRECORD& s : host.Market().market[m].stocks) {
                 quotehost::StockDay day;
-                if (IsIndexCode(s.code, m) || !quotehost::BuildStockDay(host, m, s.code, &day))
-                    continue;
+                if (IsIndexCode(s.code, m) || !quotehost::BuildStockDay(host, m, s.code, &day)) continue;
                 const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
                 rising += q.last > q.prevClose + 0.0001f;
                 falling += q.last < q.prevClose - 0.0001f;
@@ -214,8 +210,7 @@ std::vector<BARRECORD> MinuteBars(quotehost::CQuoteHost& host, const STOCKRECORD
     std::memcpy(request.body.data() + 10, period, sizeof period);
     std::vector<uint8_t> body;
     std::vector<BARRECORD> bars;
-    if (!quotehost::AnswerBars(host, request, &body))
-        return bars;
+    if (!quotehost::AnswerBars(host, request, &body)) return bars;
     CWireReader in(body.data(), body.size());
     bars.resize(in.U16());
     bars.resize(static_cast<size_t>(UnpackBars(in, s.market, s.code, bars.data(), static_cast<int>(bars.size()))));
@@ -294,8 +289,7 @@ TEST(StandInMarket, CompaniesHaveFiguresOfTheirOwn)
     int shares = 0, losses = 0;
     for (int m = 0; m < 2; ++m) {
         for (const STOCKRECORD& s : host.Market().market[m].stocks) {
-            if (IsIndexCode(s.code, m) || s.base[BF_ZGB] <= 0)
-                continue;
+            if (IsIndexCode(s.code, m) || s.base[BF_ZGB] <= 0) continue;
             ++shares;
             // (Copies: the record is packed.)
             const double capital = s.base[BF_ZGB], assets = s.base[BF_ZZC], netAssets = s.base[BF_JZC];

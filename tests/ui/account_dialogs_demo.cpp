@@ -27,8 +27,7 @@ void CALLBACK PressOk(HWND, UINT, UINT_PTR timer, DWORD)
     };
     HWND dialog = nullptr;
     ::EnumThreadWindows(::GetCurrentThreadId(), &Finder::Visit, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog)
-        return;
+    if (!dialog) return;
     ::KillTimer(nullptr, timer);
     ::SetDlgItemTextA(dialog, IDC_OLD_PASSWORD, "pass01");
     ::SetDlgItemTextA(dialog, IDC_PASSWORD, "new001");
@@ -68,8 +67,7 @@ public:
             client.VerifyTradeAccount("0101", 8, "10000002", "222222", &status);
             client.Close();
             CSelectUserDlg dlg;
-            for (int i = 0; i < client.LinkedUserCount(); ++i)
-                dlg.m_users.push_back(client.LinkedUser(i));
+            for (int i = 0; i < client.LinkedUserCount(); ++i) dlg.m_users.push_back(client.LinkedUser(i));
             dlg.DoModal();
         } else if (std::strcmp(which, "modify") == 0 || std::strcmp(which, "delete") == 0) {
             if (__argc > 2 && std::strcmp(__argv[2], "--waiting") == 0) {

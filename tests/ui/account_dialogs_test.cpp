@@ -72,8 +72,7 @@ std::deque<int> g_answers;
 int AnswerBox(HWND, const char* text, const char*, unsigned)
 {
     g_boxes.push_back(text);
-    if (g_answers.empty())
-        return IDOK;
+    if (g_answers.empty()) return IDOK;
     const int answer = g_answers.front();
     g_answers.pop_front();
     return answer;
@@ -120,35 +119,20 @@ std::string Text(HWND dialog, int id)
     return text;
 }
 
-void Type(HWND dialog, int id, const char* text)
-{
-    ::SetDlgItemTextA(dialog, id, text);
-}
+void Type(HWND dialog, int id, const char* text) { ::SetDlgItemTextA(dialog, id, text); }
 
 void Press(HWND dialog, int id)
 {
     ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
-void Click(HWND dialog, int id)
-{
-    ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
+void Click(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
-bool Visible(HWND dialog, int id)
-{
-    return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE;
-}
+bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
 
-bool Enabled(HWND dialog, int id)
-{
-    return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
-}
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 
-int Selection(HWND dialog, int id)
-{
-    return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
-}
+int Selection(HWND dialog, int id) { return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0)); }
 
 // The station exchange a press started has ended once OK is back.
 bool ExchangeEnded(HWND dialog)
@@ -311,8 +295,7 @@ TEST_F(DialogsTest, VerifyThenChooseALinkedUser)
     ASSERT_EQ(1, client.VerifyTradeAccount("0101", 8, "10000002", "222222", &status)) << client.GetLastErrorText();
     client.Close();
     CSelectUserDlg dlg;
-    for (int i = 0; i < client.LinkedUserCount(); ++i)
-        dlg.m_users.push_back(client.LinkedUser(i));
+    for (int i = 0; i < client.LinkedUserCount(); ++i) dlg.m_users.push_back(client.LinkedUser(i));
     g_scripts.push_back([](HWND d) {
         EXPECT_EQ("选择你使用的登录用户", std::string(g_openedCaptions.back()));
         ASSERT_EQ(3, ::SendDlgItemMessageA(d, IDC_USER_LIST, LB_GETCOUNT, 0, 0));
@@ -548,10 +531,8 @@ TEST_F(DialogsTest, AWaitForTheStationKeepsTheDialogAnsweringAndCancelEndsIt)
             cancelled = std::make_unique<DeadlineWatch>(5000);
             ::PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
         });
-        if (c.dialog == REGISTER)
-            g_scripts.push_back(EnterAccount(1, "10000004", "444444"));
-        if (c.registration)
-            g_scripts.push_back(EnterDetails("slow01", "pw01"));
+        if (c.dialog == REGISTER) g_scripts.push_back(EnterAccount(1, "10000004", "444444"));
+        if (c.registration) g_scripts.push_back(EnterDetails("slow01", "pw01"));
         INT_PTR result;
         if (c.dialog == REGISTER) {
             CRegisterDlg dlg(*host);

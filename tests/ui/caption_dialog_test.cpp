@@ -101,7 +101,7 @@ TEST(CaptionButtonDlg, ButtonsLieInTheCaptionLeftOfTheSystemButtons)
     const CRect& second = dialog.m_button2.GetRect();
     // With a system menu the first button ends one system button further left.
     EXPECT_EQ(first.right, window.Width() - frame - 2 - cxSize);
-    EXPECT_EQ(first.Width(), 7 * 4 + cxSize);   // "横排" is four bytes
+    EXPECT_EQ(first.Width(), 7 * 4 + cxSize);  // "横排" is four bytes
     EXPECT_EQ(second.right, first.left - 2);
     EXPECT_EQ(second.Width(), 7 * 8 + cxSize);
     EXPECT_EQ(first.Height(), ::GetSystemMetrics(SM_CYSIZE));

@@ -38,7 +38,9 @@ public:
         RECT client;
         ::GetClientRect(m_hWnd, &client);
         const int midX = client.right / 2, midY = client.bottom / 2;
-        const RECT parts[4] = {{0, 0, midX, midY}, {midX, 0, client.right, midY}, {0, midY, midX, client.bottom},
+        const RECT parts[4] = {{0, 0, midX, midY},
+                               {midX, 0, client.right, midY},
+                               {0, midY, midX, client.bottom},
                                {midX, midY, client.right, client.bottom}};
         for (int i = 0; i < 4; ++i) dc->FillSolidRect(&parts[i], kQuarter[i]);
     }
@@ -67,7 +69,8 @@ protected:
         frame = new CFrameWnd;
         RECT r = {0, 0, kClientWidth, kClientHeight};
         ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        ASSERT_TRUE(frame->Create(nullptr, "截屏打印", WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top)));
+        ASSERT_TRUE(
+            frame->Create(nullptr, "截屏打印", WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top)));
         view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kClientWidth, kClientHeight), frame,
                      FW_IDW_PANE_FIRST);
         frame->SetActiveView(view);
@@ -166,14 +169,14 @@ TEST_F(CapturePrintTest, ThePageHoldsTheClientAreaStretchedOverThePaper)
         COLORREF colour;
     };
     const Point points[] = {
-        {100, 75, kQuarter[0]},  {300, 75, kQuarter[1]},  {100, 225, kQuarter[2]}, {300, 225, kQuarter[3]},
-        {197, 75, kQuarter[0]},  {203, 75, kQuarter[1]},  {100, 147, kQuarter[0]}, {100, 153, kQuarter[2]},
+        {100, 75, kQuarter[0]},  {300, 75, kQuarter[1]}, {100, 225, kQuarter[2]}, {300, 225, kQuarter[3]},
+        {197, 75, kQuarter[0]},  {203, 75, kQuarter[1]}, {100, 147, kQuarter[0]}, {100, 153, kQuarter[2]},
         {392, 292, kQuarter[3]}, {8, 292, kQuarter[2]},
     };
     for (const Point& p : points) {
         const int x = p.clientX * 1100 / kClientWidth, y = p.clientY * 850 / kClientHeight;
-        EXPECT_EQ(PixelOf(page, x, y), p.colour) << "client " << p.clientX << "," << p.clientY << " page " << x << ","
-                                                 << y;
+        EXPECT_EQ(PixelOf(page, x, y), p.colour)
+            << "client " << p.clientX << "," << p.clientY << " page " << x << "," << y;
     }
     // The frame one pixel inside the copy's edges: client column 1 covers page columns 3-5, column 398
     // columns 1095-1096; the outermost client column is the picture's own.

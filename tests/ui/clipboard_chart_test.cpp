@@ -43,8 +43,7 @@ public:
 
 bool PutText(HWND owner, const std::string& text)
 {
-    if (!::OpenClipboard(owner))
-        return false;
+    if (!::OpenClipboard(owner)) return false;
     ::EmptyClipboard();
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     memcpy(::GlobalLock(memory), text.c_str(), text.size() + 1);
@@ -63,8 +62,8 @@ TEST(ClipboardWatch, CopiedTextsOnTheViewerChain)
     CClipboardWatcher watcher(table, sink);
     WatchWindow window;
     window.watcher = &watcher;
-    ASSERT_TRUE(window.CreateEx(0, FwRegisterWndClass(0), "剪贴板", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                nullptr));
+    ASSERT_TRUE(
+        window.CreateEx(0, FwRegisterWndClass(0), "剪贴板", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
     ASSERT_TRUE(PutText(window.m_hWnd, "无关的文字"));
     watcher.Toggle(window.m_hWnd);
     EXPECT_TRUE(watcher.IsWatching());
@@ -77,7 +76,7 @@ TEST(ClipboardWatch, CopiedTextsOnTheViewerChain)
     ASSERT_NE(stock, nullptr);
     struct Case {
         std::string text;
-        std::vector<int> found;   // empty: no list opens
+        std::vector<int> found;  // empty: no list opens
     } cases[] = {
         {std::string("关注") + stock->code + stock->name + "走势", {index}},
         {"1234567890123456789012", {}},

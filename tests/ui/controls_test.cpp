@@ -60,11 +60,11 @@ TEST_F(ControlsTest, FilteredEditTypingAndPasting)
         {1, false, "12a3 4", "1234", 0},
         {1, true, "12a34", "12", 0},
         {1, true, "12岚峪", "12", 0},
-        {1, true, "123456789", "123456", 6},        // an over-long paste is cut at the limit
+        {1, true, "123456789", "123456", 6},  // an over-long paste is cut at the limit
         {2, false, "AB-CD.E", "ABCDE", 0},
         {2, true, "AB-CD", "AB", 0},
         {2, true, "岚峪@科技", "岚峪", 0},
-        {2, true, "丂丂x", "丂丂x", 0},              // trail bytes equal to '@' are part of their character
+        {2, true, "丂丂x", "丂丂x", 0},  // trail bytes equal to '@' are part of their character
         {3, false, "a.b/c,d", "a.b/cd", 0},
         {3, true, "x/y.z;w", "x/y.z", 0},
         {4, false, "1.5/2", "1.52", 0},
@@ -226,14 +226,14 @@ TEST(ProgressWindow, TheJobRunsInStepsBetweenTheProgramsMessagesAndCancelEndsIt)
             progress.StepIt();
             main.PostMessage(WM_PING);
             if (steps == 20) progress.CancelButton().PostMessage(BM_CLICK);
-            ::Sleep(1);   // a step takes a moment: a tick takes a few dozen of them
+            ::Sleep(1);  // a step takes a moment: a tick takes a few dozen of them
             return ++steps < 1000;
         },
         [&](bool wasCancelled) {
             ++finishedCalls;
             cancelled = wasCancelled;
         }));
-    EXPECT_EQ(steps, 0);   // nothing runs before the program's loop gives the box its turn
+    EXPECT_EQ(steps, 0);  // nothing runs before the program's loop gives the box its turn
     EXPECT_TRUE(progress.JobRunning());
     ASSERT_TRUE(PumpAsTheProgramDoes([&] { return finishedCalls > 0; }));
     EXPECT_EQ(finishedCalls, 1);
@@ -249,17 +249,18 @@ TEST(ProgressWindow, TheJobRunsInStepsBetweenTheProgramsMessagesAndCancelEndsIt)
     EXPECT_EQ(progress.StepIt(), pos);
     EXPECT_EQ(progress.GetPos(), pos);
     EXPECT_FALSE(progress.SetText("%s", "无窗口"));
-    EXPECT_FALSE(progress.RunJob([] { return true; }, nullptr));   // no window: nothing runs
+    EXPECT_FALSE(progress.RunJob([] { return true; }, nullptr));  // no window: nothing runs
 
     // A job to its end: every step, then the box goes and the main window comes back, not cancelled.
     CProgressWnd whole(nullptr, "正在计算");
     ASSERT_TRUE(whole.GoModal("正在计算"));
     int done = 0;
     finishedCalls = 0;
-    ASSERT_TRUE(whole.RunJob([&] { return ++done < 300; }, [&](bool wasCancelled) {
-        ++finishedCalls;
-        cancelled = wasCancelled;
-    }));
+    ASSERT_TRUE(whole.RunJob([&] { return ++done < 300; },
+                             [&](bool wasCancelled) {
+                                 ++finishedCalls;
+                                 cancelled = wasCancelled;
+                             }));
     ASSERT_TRUE(PumpAsTheProgramDoes([&] { return finishedCalls > 0; }));
     EXPECT_EQ(done, 300);
     EXPECT_FALSE(cancelled);
@@ -460,7 +461,7 @@ TEST_F(ControlsTest, ListsDrawTheirItemsInTheirColours)
     canvas.dc.SetBkColor(RGB(255, 255, 255));
     canvas.dc.SetBkMode(OPAQUE);
     dlg.m_colorList.DrawItem(&item);
-    EXPECT_EQ(canvas.At(119, 0), RGB(0, 0, 0x80));       // navy
+    EXPECT_EQ(canvas.At(119, 0), RGB(0, 0, 0x80));  // navy
     EXPECT_EQ(canvas.CountNear(RGB(255, 255, 255), 60), 0);
     int yellow = 0;
     for (int y = 0; y < 19; ++y)
@@ -549,8 +550,12 @@ FW_END_MESSAGE_MAP()
 
 TEST_F(ControlsTest, DragSourcesDropFormulasOnTheCompositeView)
 {
-    struct Case { DWORD_PTR data; int kind; };
-    const Case kinds[] = {{0x10005, 1}, {0x20005, 2}, {0x30005, 0}, {0x40005, 4}, {0x00005, 3}, {0x50005, -1}, {0xFFFF, -1}};
+    struct Case {
+        DWORD_PTR data;
+        int kind;
+    };
+    const Case kinds[] = {{0x10005, 1}, {0x20005, 2},  {0x30005, 0}, {0x40005, 4},
+                          {0x00005, 3}, {0x50005, -1}, {0xFFFF, -1}};
     for (const Case& c : kinds) EXPECT_EQ(CDragTreeCtrl::DropKindOf(c.data), c.kind) << std::hex << c.data;
 
     CDropView view;

@@ -68,7 +68,10 @@ public:
             }
         return n;
     }
-    int CountNear(COLORREF colour, int tolerance) const { return CountNear(colour, tolerance, 0, 0, m_width, m_height); }
+    int CountNear(COLORREF colour, int tolerance) const
+    {
+        return CountNear(colour, tolerance, 0, 0, m_width, m_height);
+    }
     // Pixels differing from `background` inside the rectangle.
     int Ink(COLORREF background, int x0, int y0, int x1, int y1) const
     {

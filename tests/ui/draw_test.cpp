@@ -19,7 +19,8 @@ int B(COLORREF c) { return GetBValue(c); }
 
 bool Near(COLORREF a, COLORREF b, int tolerance)
 {
-    return std::abs(R(a) - R(b)) <= tolerance && std::abs(G(a) - G(b)) <= tolerance && std::abs(B(a) - B(b)) <= tolerance;
+    return std::abs(R(a) - R(b)) <= tolerance && std::abs(G(a) - G(b)) <= tolerance &&
+           std::abs(B(a) - B(b)) <= tolerance;
 }
 
 // Red falls and blue rises along the line of pixels; with `bands` the colour is constant within each band.
@@ -103,14 +104,19 @@ TEST(DrawHelper, ColourArithmetic)
 
 TEST(DrawHelper, PlatformCodes)
 {
-    struct Case { DWORD major, minor; bool windows9x; int code; };
-    const Case cases[] = {{5, 1, false, 7}, {5, 2, false, 1}, {5, 0, false, 6}, {4, 0, false, 5}, {6, 1, false, 1},
-                          {10, 0, false, 1}, {4, 10, true, 3}, {4, 90, true, 4}, {4, 0, true, 2}, {3, 10, true, 0}};
+    struct Case {
+        DWORD major, minor;
+        bool windows9x;
+        int code;
+    };
+    const Case cases[] = {{5, 1, false, 7},  {5, 2, false, 1}, {5, 0, false, 6}, {4, 0, false, 5}, {6, 1, false, 1},
+                          {10, 0, false, 1}, {4, 10, true, 3}, {4, 90, true, 4}, {4, 0, true, 2},  {3, 10, true, 0}};
     for (const Case& c : cases) {
         OSVERSIONINFOA info = {};
         info.dwMajorVersion = c.major;
         info.dwMinorVersion = c.minor;
-        EXPECT_EQ(CDrawHelper::WindowsVersionCode(info, c.windows9x ? 0x80000000u : 0), c.code) << c.major << "." << c.minor;
+        EXPECT_EQ(CDrawHelper::WindowsVersionCode(info, c.windows9x ? 0x80000000u : 0), c.code)
+            << c.major << "." << c.minor;
     }
     // Whatever Wine reports, it is a member of the NT family here.
     const int here = CDrawHelper::GetWindowsVersion();
@@ -212,7 +218,10 @@ TEST_F(PoolTest, PricesComeOutInTheRisingFlatAndFallingColours)
 {
     const COLORREF rising = settings.scheme.colors[3], level = settings.scheme.colors[5],
                    falling = settings.scheme.colors[6];
-    struct Case { float value; COLORREF colour; };
+    struct Case {
+        float value;
+        COLORREF colour;
+    };
     const Case cases[] = {{10.5f, rising}, {10.0f, level}, {9.5f, falling}, {10.000005f, level}, {10.0001f, rising}};
     for (const Case& c : cases) {
         DibCanvas canvas(120, 24, RGB(0, 0, 0));
@@ -230,10 +239,15 @@ TEST_F(PoolTest, PricesComeOutInTheRisingFlatAndFallingColours)
 
 TEST_F(PoolTest, NumberTexts)
 {
-    struct Case { float value; int code; int mode; const char* text; };
+    struct Case {
+        float value;
+        int code;
+        int mode;
+        const char* text;
+    };
     const Case cases[] = {
-        {123.456f, 2, 1, "123.5%"}, {123.456f, 2, 0, "123.46"}, {5.0f, 2, 2, "+5.00%"}, {-5.0f, 2, 2, "-5.00%"},
-        {7.0f, 0, 0, "7"},          {7.25f, 1, 0, "7.2"},       {1.5f, 3, 0, "1.500"}, {1.5f, 4, 0, "1.5000"},
+        {123.456f, 2, 1, "123.5%"}, {123.456f, 2, 0, "123.46"}, {5.0f, 2, 2, "+5.00%"},   {-5.0f, 2, 2, "-5.00%"},
+        {7.0f, 0, 0, "7"},          {7.25f, 1, 0, "7.2"},       {1.5f, 3, 0, "1.500"},    {1.5f, 4, 0, "1.5000"},
         {1.5f, 5, 0, "1.50000"},    {1.5f, -1, 0, "1.50"},      {150.0f, 7, 3, "150.0%"}, {0.00001f, 2, 2, "0.00%"},
     };
     for (const Case& c : cases) {
@@ -314,12 +328,13 @@ TEST_F(PoolTest, ValueRowsPutEachRowAtItsPlace)
     const uint32_t bits = CALC_NODATA_BITS;
     std::memcpy(&noData, &bits, sizeof noData);
     const ValueRowEntry rows[] = {
-        Row("现价", 1, 0, 10.5f), Row("涨幅", 3, 1, -1.25f),   // row 1: left and right
-        Row("", 0, 0),                                          // separator
-        Row("量比", 5, 1, 1.5f),                                // row 2: right column
-        Row("总量", 4, 1, 0, 123456),                           // row 3: right column
-        Row("%s%n", 5, 1, noData),                              // row 4: a label that is not a format, no value
-        Row("被截", 5, 1, 2.0f),                                // would cross the bottom
+        Row("现价", 1, 0, 10.5f),
+        Row("涨幅", 3, 1, -1.25f),     // row 1: left and right
+        Row("", 0, 0),                 // separator
+        Row("量比", 5, 1, 1.5f),       // row 2: right column
+        Row("总量", 4, 1, 0, 123456),  // row 3: right column
+        Row("%s%n", 5, 1, noData),     // row 4: a label that is not a format, no value
+        Row("被截", 5, 1, 2.0f),       // would cross the bottom
     };
     DibCanvas canvas(width, 200, black);
     canvas.dc.SelectObject(&font);

@@ -86,7 +86,7 @@ TEST_F(FlatLookTest, ThreadWideHookAttachesLaterWindowsAndUndoesAll)
     EXPECT_NE(EnableFlatLook(nullptr, 1), 0);
     EXPECT_TRUE(FlatLookHookInstalled());
     EXPECT_NE(FindFlatNode(before), nullptr);
-    EXPECT_EQ(EnableFlatLook(nullptr, 1), 0);   // once only
+    EXPECT_EQ(EnableFlatLook(nullptr, 1), 0);  // once only
     EXPECT_EQ(EnableFlatLook(nullptr, 2), 0);
     HWND check = Make("Button", BS_AUTOCHECKBOX, "成交量", 0, 40);
     const FlatNode* node = FindFlatNode(check);
@@ -108,11 +108,11 @@ TEST_F(FlatLookTest, StateBitsFollowMessages)
 {
     HWND button = Make("Button", BS_DEFPUSHBUTTON, "确定");
     ASSERT_NE(EnableFlatLook(button, 1), 0);
-    EXPECT_EQ(EnableFlatLook(button, 1), 0);   // attached twice: nothing
+    EXPECT_EQ(EnableFlatLook(button, 1), 0);  // attached twice: nothing
     FlatNode* node = FindFlatNode(button);
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->state & FLAT_DEFAULT);
-    ::SendMessageA(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5));   // with the button held: not hot
+    ::SendMessageA(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5));  // with the button held: not hot
     EXPECT_FALSE(node->state & FLAT_HOT);
     ::SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_TRUE(node->state & FLAT_HOT);
@@ -132,7 +132,7 @@ TEST_F(FlatLookTest, StateBitsFollowMessages)
     EXPECT_EQ(Pixel(button, 5, 1), 0x5E5E5Eu);
     EXPECT_EQ(EnableFlatLook(button, 0), 1);
     EXPECT_EQ(FindFlatNode(button), nullptr);
-    EXPECT_EQ(EnableFlatLook(button, 0), 0);   // not attached: nothing
+    EXPECT_EQ(EnableFlatLook(button, 0), 0);  // not attached: nothing
 }
 
 TEST_F(FlatLookTest, CheckBoxAndRadioCores)
@@ -146,7 +146,7 @@ TEST_F(FlatLookTest, CheckBoxAndRadioCores)
     EXPECT_TRUE(node->state & FLAT_INDETERMINATE);
     EXPECT_FALSE(node->state & FLAT_CHECKED);
     const int t = (20 - 13) / 2;
-    EXPECT_EQ(Pixel(box, 6, t + 6), 0x73C373u);   // neither hot nor pressed
+    EXPECT_EQ(Pixel(box, 6, t + 6), 0x73C373u);  // neither hot nor pressed
     EXPECT_EQ(Pixel(box, 0, t), 0x8E8E8Eu);
     ::SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_TRUE(node->state & FLAT_CHECKED);
@@ -164,7 +164,7 @@ TEST_F(FlatLookTest, EditFramesFollowReadOnly)
     HWND edit = Make("Edit", ES_AUTOHSCROLL, "600000", WS_EX_CLIENTEDGE);
     HWND bare = Make("Edit", ES_AUTOHSCROLL, "bare", 0, 60);
     ASSERT_NE(EnableFlatLook(edit, 1), 0);
-    ASSERT_NE(EnableFlatLook(bare, 1), 0);   // attached, but without a border nothing is framed
+    ASSERT_NE(EnableFlatLook(bare, 1), 0);  // attached, but without a border nothing is framed
     ::SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
     EXPECT_TRUE(FindFlatNode(edit)->state & FLAT_READONLY);
     ::RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);

@@ -20,7 +20,7 @@ struct FontSpec {
     int height;
     int weight;
     BYTE charset;
-    const char* user;     // who in the client makes this font
+    const char* user;  // who in the client makes this font
 };
 
 // The faces, sizes, weights and character sets the client creates.
@@ -47,7 +47,7 @@ const FontSpec kClientFonts[] = {
 };
 
 const char kSample[] = "上证指数深证成指板块自选股涨幅量比委比";
-const char kMissing[] = "\xAA\xA1";   // GBK's user-defined area: no font has it
+const char kMissing[] = "\xAA\xA1";  // GBK's user-defined area: no font has it
 
 // One character cell, black on white.
 class Cell {
@@ -69,15 +69,13 @@ public:
         SelectObject(dc, old);
         std::vector<COLORREF> pixels;
         for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                pixels.push_back(m_canvas.At(x, y));
+            for (int x = 0; x < kSide; ++x) pixels.push_back(m_canvas.At(x, y));
         return pixels;
     }
     static bool Blank(const std::vector<COLORREF>& pixels)
     {
         for (COLORREF p : pixels)
-            if (p != RGB(255, 255, 255))
-                return false;
+            if (p != RGB(255, 255, 255)) return false;
         return true;
     }
 
@@ -94,8 +92,7 @@ std::string MissingIn(Cell& cell, HFONT font)
     std::string missing;
     for (size_t i = 0; i + 1 < sizeof kSample - 1; i += 2) {
         const std::vector<COLORREF> drawn = cell.Draw(font, kSample + i, 2);
-        if (Cell::Blank(drawn) || drawn == box || drawn == glyph0)
-            missing.append(kSample + i, 2);
+        if (Cell::Blank(drawn) || drawn == box || drawn == glyph0) missing.append(kSample + i, 2);
     }
     return missing;
 }
@@ -134,8 +131,7 @@ std::vector<LOGFONTA> FontsToCheck()
             fonts.push_back(f);
     }
     LOGFONTA gui = {};
-    if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
-        fonts.push_back(gui);
+    if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui)) fonts.push_back(gui);
     return fonts;
 }
 
@@ -152,8 +148,7 @@ TEST(FontGlyphs, EveryClientFontShowsChineseText)
             failures.push_back(Describe(f) + " shows boxes for " + std::to_string(missing.size() / 2) + " of " +
                                std::to_string((sizeof kSample - 1) / 2) + " characters");
     }
-    for (const std::string& failure : failures)
-        ADD_FAILURE() << failure;
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }
 
 }  // namespace

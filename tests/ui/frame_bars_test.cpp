@@ -23,7 +23,6 @@
 
 CWinApp theApp("控制条测试");
 
-
 namespace {
 
 constexpr UINT kTreeBarId = 246;
@@ -105,11 +104,7 @@ BarsFrame* MakeFrame(int width, int height, bool overlayDocking = false, bool au
     return frame;
 }
 
-
-void Command(CWnd& bar, UINT id)
-{
-    bar.SendMessage(WM_COMMAND, id, 0);
-}
+void Command(CWnd& bar, UINT id) { bar.SendMessage(WM_COMMAND, id, 0); }
 
 // ----- the overlay dock bar -----
 
@@ -122,11 +117,11 @@ TEST(OverlayDockBar, TheToolbarLiesOverTheViewsWhileAutoHideIsOn)
     EXPECT_NE(dynamic_cast<CMyDockBar*>(frame->GetDockBar(FW_IDW_DOCKBAR_LEFT)), nullptr);
     frame->RecalcLayout();
     CRect bar = InParent(frame->toolbar);
-    EXPECT_GT(bar.Height(), 20);                          // the toolbar keeps its own height
+    EXPECT_GT(bar.Height(), 20);  // the toolbar keeps its own height
     EXPECT_EQ(InParent(*top).Height(), bar.Height());
-    EXPECT_EQ(InParent(frame->view).top, 0);              // the views start at the client top
+    EXPECT_EQ(InParent(frame->view).top, 0);  // the views start at the client top
     CDockBar* left = frame->GetDockBar(FW_IDW_DOCKBAR_LEFT);
-    EXPECT_EQ(InParent(*left).top, 0);                    // so does the left dock bar's room
+    EXPECT_EQ(InParent(*left).top, 0);  // so does the left dock bar's room
     // The left dock bar, which holds no toolbar, takes its width as usual.
     EXPECT_EQ(InParent(frame->view).left, InParent(frame->treeBar).Width());
 

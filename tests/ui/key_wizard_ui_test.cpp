@@ -20,7 +20,6 @@ namespace {
 
 CWinApp theApp("键盘精灵测试");
 
-
 KeyWizardSources Sources()
 {
     KeyWizardSources s;
@@ -80,14 +79,14 @@ TEST_F(KeyWizardTest, OpensUnderItsAnchorWithTheRowsOfTheText)
     EXPECT_EQ(wizard.DoModal(), IDOK);
     ASSERT_TRUE(script.Ran());
     EXPECT_EQ(edit, "60");
-    EXPECT_EQ(rows, (std::vector<std::string>{"600600  乙光业", "600601  丙品集团", "601000  丁铺股份",
-                                               "603001  戊禾能源"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"600600  乙光业", "600601  丙品集团", "601000  丁铺股份", "603001  戊禾能源"}));
     EXPECT_EQ(window.right, 599);
     EXPECT_EQ(window.bottom, 499);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
-    EXPECT_GT(GetBValue(captionPixel), GetRValue(captionPixel) + 60);   // the blue strip
+    EXPECT_GT(GetBValue(captionPixel), GetRValue(captionPixel) + 60);  // the blue strip
     EXPECT_EQ(listPixel, RGB(255, 255, 255));
-    ASSERT_EQ(wizard.Rows().size(), 2u);   // "600": 600600 first, then 600601
+    ASSERT_EQ(wizard.Rows().size(), 2u);  // "600": 600600 first, then 600601
     EXPECT_EQ(wizard.m_resultKind, KWK_STOCK);
     EXPECT_EQ(wizard.m_resultText, "1600601");
 }
@@ -135,8 +134,7 @@ public:
     int painted = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == UM_TREEPAINTED)
-            ++painted;
+        if (message == UM_TREEPAINTED) ++painted;
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -146,8 +144,8 @@ protected:
     void SetUp() override
     {
         FwInitControls();
-        ASSERT_TRUE(parent.CreateEx(0, FwRegisterWndClass(0), "树", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
-                                    320, nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, FwRegisterWndClass(0), "树", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 320,
+                                    nullptr, nullptr));
     }
     void TearDown() override { parent.DestroyWindow(); }
     TreeParent parent;
@@ -177,8 +175,7 @@ TEST_F(TreeTest, VisibleItemByIndex)
     tree.Expand(a, TVE_EXPAND);
     tree.Expand(a1, TVE_EXPAND);
     tree.Expand(a11, TVE_EXPAND);
-    for (const Case& k : {Case{0, a}, Case{1, a1}, Case{2, a11}, Case{3, a2}, Case{4, b}, Case{5, c},
-                          Case{6, nullptr}})
+    for (const Case& k : {Case{0, a}, Case{1, a1}, Case{2, a11}, Case{3, a2}, Case{4, b}, Case{5, c}, Case{6, nullptr}})
         EXPECT_EQ(GetVisibleItemByIndex(tree, k.n), k.item) << k.n;
     tree.Expand(b, TVE_EXPAND);
     tree.Expand(a1, TVE_COLLAPSE);
@@ -193,8 +190,7 @@ TEST_F(TreeTest, EachPaintTellsTheParentOnce)
     ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 140, 280), &parent, 101));
     ASSERT_TRUE(framed.Create(WS_CHILD | WS_VISIBLE, CRect(140, 0, 280, 280), &parent, 102));
     for (CTreeCtrl* tree : {static_cast<CTreeCtrl*>(&plain), static_cast<CTreeCtrl*>(&framed)})
-        for (const char* text : {"甲", "乙", "丙"})
-            tree->InsertItem(text);
+        for (const char* text : {"甲", "乙", "丙"}) tree->InsertItem(text);
     // No non-client area: the window and its client are the same size.
     CRect window, client;
     framed.GetWindowRect(&window);
@@ -220,7 +216,6 @@ TEST_F(TreeTest, EachPaintTellsTheParentOnce)
     EXPECT_NEAR(GetBValue(inside), 0xDA, 8);
     EXPECT_EQ(edge, static_cast<COLORREF>(0x94907F));
 }
-
 
 class PaneHost : public IKeyWizardHost {
 public:
@@ -253,11 +248,13 @@ TEST_F(TreeTest, TypingInAPaneOpensTheWizard)
         edit = WindowTextOf(GetDlgItem(h, IDC_KEYWIZARD_EDIT));
         MSG second = {tree.m_hWnd, WM_CHAR, '7', 1, 0, {}};
         secondHandled = pane.PreTranslateMessage(&second);
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM count) {
-            if (IsWindowVisible(w) && GetDlgItem(w, IDC_KEYWIZARD_EDIT))
-                ++*reinterpret_cast<int*>(count);
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&wizards));
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM count) {
+                if (IsWindowVisible(w) && GetDlgItem(w, IDC_KEYWIZARD_EDIT)) ++*reinterpret_cast<int*>(count);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&wizards));
         EXPECT_TRUE(pane.IsWizardOpen());
         PostMessageA(h, WM_COMMAND, IDOK, 0);
     });

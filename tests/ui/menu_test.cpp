@@ -150,7 +150,7 @@ TEST(NewMenu, EditingKeepsRecordsAndItemsInStep)
     EXPECT_EQ(recent->Records().size(), 1u);
     EXPECT_FALSE(menu.DeleteMenu(ID_RECENT2, MF_BYCOMMAND));  // gone: nothing removed
     const size_t before = file->Records().size();
-    EXPECT_TRUE(file->DeleteMenu(4, MF_BYPOSITION));          // the pop-up with its object
+    EXPECT_TRUE(file->DeleteMenu(4, MF_BYPOSITION));  // the pop-up with its object
     EXPECT_EQ(file->Records().size(), before - 1);
     EXPECT_EQ(file->SubMenuHandles().size(), 0u);
     ExpectConverted(&menu);
@@ -239,8 +239,13 @@ TEST(MenuThemes, ThreeThemesAndTheCurrentOne)
 int ThreadWindows()
 {
     int count = 0;
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND, LPARAM p) { ++*reinterpret_cast<int*>(p); return TRUE; },
-                        reinterpret_cast<LPARAM>(&count));
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND, LPARAM p) {
+            ++*reinterpret_cast<int*>(p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
     return count;
 }
 

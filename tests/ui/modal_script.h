@@ -34,16 +34,14 @@ private:
     static BOOL CALLBACK Visit(HWND h, LPARAM)
     {
         ModalScript* self = s_current;
-        if (!self || self->m_ran || !::IsWindowVisible(h) || !self->m_match(h))
-            return TRUE;
+        if (!self || self->m_ran || !::IsWindowVisible(h) || !self->m_match(h)) return TRUE;
         self->m_ran = true;
         self->m_script(h);
         return FALSE;
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
-        if (s_current && !s_current->m_ran)
-            ::EnumThreadWindows(::GetCurrentThreadId(), &Visit, 0);
+        if (s_current && !s_current->m_ran) ::EnumThreadWindows(::GetCurrentThreadId(), &Visit, 0);
     }
 
     Match m_match;

@@ -14,7 +14,7 @@ struct Notice {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    TabSwitchInfo info;   // UM_TABBAR_SWITCH only
+    TabSwitchInfo info;  // UM_TABBAR_SWITCH only
 };
 
 class NoticeWindow : public CWnd {

@@ -36,8 +36,7 @@ public:
     // which the stop event releases).
     void Stop()
     {
-        if (!m_thread.joinable())
-            return;
+        if (!m_thread.joinable()) return;
         ::SetEvent(m_stop);
         m_thread.join();
         ::UnhookWindowsHookEx(m_hook);
@@ -60,8 +59,7 @@ private:
     void Run()
     {
         for (;;) {
-            if (!::PostMessageA(m_target, kProbeMessage, 0, 0))
-                return;   // the window is gone
+            if (!::PostMessageA(m_target, kProbeMessage, 0, 0)) return;  // the window is gone
             HANDLE both[2] = {m_taken, m_stop};
             const DWORD posted = Elapsed();
             DWORD woke = ::WaitForMultipleObjects(2, both, FALSE, m_limitMs);
@@ -71,11 +69,9 @@ private:
                 std::lock_guard<std::mutex> hold(m_lock);
                 m_lateText += " at " + std::to_string(posted) + " waited " + std::to_string(Elapsed() - posted);
             }
-            if (woke != WAIT_OBJECT_0)
-                return;
+            if (woke != WAIT_OBJECT_0) return;
             ++m_answered;
-            if (::WaitForSingleObject(m_stop, 10) == WAIT_OBJECT_0)
-                return;
+            if (::WaitForSingleObject(m_stop, 10) == WAIT_OBJECT_0) return;
         }
     }
 
@@ -130,4 +126,3 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_missed{false};
 };
-

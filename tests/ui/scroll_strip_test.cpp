@@ -39,13 +39,13 @@ TEST(ScrollThumbGeometry, LengthAndScaleForRangesAndTracks)
         double scale;
     };
     const Case cases[] = {
-        {262, 0, 0, 0},                         // an empty range: no thumb
-        {262, 1, 0, 0},                         // one position: no thumb
-        {262, 2, 131, 131},                     // half the track each
+        {262, 0, 0, 0},      // an empty range: no thumb
+        {262, 1, 0, 0},      // one position: no thumb
+        {262, 2, 131, 131},  // half the track each
         {262, 3, 262 / 3.0, (262 - 262 / 3.0) / 2},
-        {262, 10, 40, 222 / 9.0},               // 26.2 pixels raised to 40
-        {262, 1000, 40, 222 / 999.0},           // never thinner than 40
-        {30, 5, 40, -10 / 4.0},                 // a track shorter than the least thumb
+        {262, 10, 40, 222 / 9.0},      // 26.2 pixels raised to 40
+        {262, 1000, 40, 222 / 999.0},  // never thinner than 40
+        {30, 5, 40, -10 / 4.0},        // a track shorter than the least thumb
     };
     for (const Case& c : cases) {
         const ScrollThumb thumb = ComputeScrollThumb(c.track, c.bound);
@@ -81,7 +81,7 @@ TEST(ScrollBarColors, TenColoursFromOneBase)
     }
     COLORREF edge[CSkinScrollBar::kColorCount];
     CSkinScrollBar::DeriveColors(RGB(99, 99, 99), edge);
-    EXPECT_EQ(edge[1], RGB(99, 99, 99));   // all parts at 99: still derived
+    EXPECT_EQ(edge[1], RGB(99, 99, 99));  // all parts at 99: still derived
 }
 
 class ScrollBarTest : public ::testing::Test {
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(ScrollBarTest, RangeAndPositionLimits)
 {
-    bar.SetRange(5, 4, FALSE);   // empty: one position
+    bar.SetRange(5, 4, FALSE);  // empty: one position
     EXPECT_EQ(bar.GetMinimum(), 5);
     EXPECT_EQ(bar.GetBound(), 6);
     bar.SetPos(100, FALSE);
@@ -116,7 +116,7 @@ TEST_F(ScrollBarTest, RangeAndPositionLimits)
     EXPECT_EQ(bar.GetPos(), 9);
     bar.SetPos(-3, FALSE);
     EXPECT_EQ(bar.GetPos(), 0);
-    EXPECT_TRUE(owner.notices.empty());   // SetPos never reports
+    EXPECT_TRUE(owner.notices.empty());  // SetPos never reports
 }
 
 TEST_F(ScrollBarTest, ThumbFollowsThePositionWhenPainted)
@@ -129,11 +129,8 @@ TEST_F(ScrollBarTest, ThumbFollowsThePositionWhenPainted)
         int length;
     };
     const Case cases[] = {
-        {9, 0, 19, 40},
-        {9, 5, 19 + 123, 40},
-        {9, 9, 19 + 222, 40},
-        {1, 1, 19 + 131, 131},
-        {999, 999, 300 - 19 - 40, 40},   // 1,000 positions on 300 pixels: 40 long, not 0
+        {9, 0, 19, 40},        {9, 5, 19 + 123, 40},          {9, 9, 19 + 222, 40},
+        {1, 1, 19 + 131, 131}, {999, 999, 300 - 19 - 40, 40},  // 1,000 positions on 300 pixels: 40 long, not 0
     };
     for (const Case& c : cases) {
         bar.SetRange(0, c.maximum, FALSE);
@@ -150,7 +147,7 @@ TEST_F(ScrollBarTest, ArrowsStepOnceAndReportOnlyChanges)
 {
     bar.SetRange(0, 9, FALSE);
     bar.SetPos(0, FALSE);
-    Press(2);   // back at the first position: nothing changes, nothing is sent
+    Press(2);  // back at the first position: nothing changes, nothing is sent
     Release(2);
     EXPECT_TRUE(owner.notices.empty());
     Press(299);
@@ -159,7 +156,7 @@ TEST_F(ScrollBarTest, ArrowsStepOnceAndReportOnlyChanges)
     EXPECT_EQ(owner.notices[0].message, UM_SKIN_HSCROLL);
     EXPECT_EQ(owner.notices[0].wParam, 1u);
     EXPECT_EQ(owner.notices[0].lParam, 77);
-    bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(299, 9));   // a double click is a second press
+    bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(299, 9));  // a double click is a second press
     EXPECT_EQ(bar.GetPos(), 2);
     EXPECT_EQ(owner.notices.size(), 2u);
     bar.SetPos(9, FALSE);
@@ -177,20 +174,20 @@ TEST_F(ScrollBarTest, DragSendsOneNoticePerPositionChange)
     EXPECT_TRUE(bar.IsDragging());
     EXPECT_EQ(::GetCapture(), bar.m_hWnd);
     const int afterPress = bar.GetPos();
-    EXPECT_EQ(afterPress, 5);   // start 130: round(113 / 25.1)
+    EXPECT_EQ(afterPress, 5);  // start 130: round(113 / 25.1)
     EXPECT_EQ(owner.Count(UM_SKIN_HSCROLL), 1);
-    Move(151);   // same position: nothing
+    Move(151);  // same position: nothing
     Move(152);
     EXPECT_EQ(owner.Count(UM_SKIN_HSCROLL), 1);
-    Move(400);   // far right: the last position
+    Move(400);  // far right: the last position
     EXPECT_EQ(bar.GetPos(), 9);
-    Move(10);    // far left: the first
+    Move(10);  // far left: the first
     EXPECT_EQ(bar.GetPos(), 0);
     EXPECT_EQ(owner.Count(UM_SKIN_HSCROLL), 3);
     Release(10);
     EXPECT_FALSE(bar.IsDragging());
     EXPECT_NE(::GetCapture(), bar.m_hWnd);
-    Move(200);   // no drag: nothing
+    Move(200);  // no drag: nothing
     EXPECT_EQ(bar.GetPos(), 0);
     for (const Notice& n : owner.notices) EXPECT_EQ(n.lParam, 77);
 }
@@ -203,7 +200,7 @@ TEST_F(ScrollBarTest, PostedMouseInputIsTakenBeforeTheHeader)
     EXPECT_TRUE(bar.PreTranslateMessage(&down));
     EXPECT_EQ(bar.GetPos(), 1);
     MSG up = {bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(299, 9), 0, {}};
-    EXPECT_FALSE(bar.PreTranslateMessage(&up));   // passed on after it was handled
+    EXPECT_FALSE(bar.PreTranslateMessage(&up));  // passed on after it was handled
     MSG other = {owner.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(299, 9), 0, {}};
     EXPECT_FALSE(bar.PreTranslateMessage(&other));
     EXPECT_EQ(bar.GetPos(), 1);
@@ -262,12 +259,9 @@ TEST(TabStripWidths, EqualWidthsWithinTheLimits)
         int width;
     };
     const Case cases[] = {
-        {600, 1, 100},   // the largest width
-        {600, 4, 100},   // 150 lowered to 100
-        {600, 7, 85},
-        {600, 20, 30},
-        {30, 3, 10},
-        {100, 20, 10},   // 5 raised to the smallest width
+        {600, 1, 100},                                             // the largest width
+        {600, 4, 100},                                             // 150 lowered to 100
+        {600, 7, 85},  {600, 20, 30}, {30, 3, 10}, {100, 20, 10},  // 5 raised to the smallest width
         {600, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CTabStrip::TabWidthFor(c.client, c.count, 10, 100), c.width) << c.count;
@@ -294,18 +288,18 @@ TEST_F(TabStripTest, ClicksNotifyOnceAndOnlyForAnotherTab)
 {
     for (const char* text : {"行情", "分时", "成交", "财务", "资讯"}) strip.AddTab(text);
     strip.SetCurSel(0);
-    Click(50);   // the selected tab: nothing
+    Click(50);  // the selected tab: nothing
     EXPECT_TRUE(owner.notices.empty());
-    Click(250);   // tab 2
+    Click(250);  // tab 2
     ASSERT_EQ(owner.notices.size(), 1u);
     EXPECT_EQ(owner.notices[0].message, static_cast<UINT>(WM_USER + 1553));
     EXPECT_EQ(owner.notices[0].wParam, 2u);
     EXPECT_EQ(owner.notices[0].lParam, 0);
     EXPECT_EQ(strip.GetCurSel(), 2);
-    strip.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(350, 5));   // the right button selects too
+    strip.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(350, 5));  // the right button selects too
     EXPECT_EQ(owner.notices.size(), 2u);
     EXPECT_EQ(owner.notices[1].wParam, 3u);
-    Click(550);   // beyond the five tabs
+    Click(550);  // beyond the five tabs
     EXPECT_EQ(owner.notices.size(), 2u);
     strip.SetCurSel(25);
     EXPECT_EQ(strip.GetCurSel(), -1);
@@ -320,13 +314,13 @@ TEST_F(TabStripTest, PaintingShowsTheSelectedTabAndSurvivesTheHeader)
     PaintNow(strip);
     // Tabs are 100 wide: tab 1's shade runs from x 102, the separator before it (x 99) is not drawn.
     EXPECT_EQ(ScreenPixel(strip, 99, 10), 0xD2D2D2u);
-    EXPECT_EQ(ScreenPixel(strip, 101, 10), 0x808080u);   // the selected tab's own left line
-    EXPECT_NE(ScreenPixel(strip, 199, 10), 0xD2D2D2u);   // its shade reaches its right edge
+    EXPECT_EQ(ScreenPixel(strip, 101, 10), 0x808080u);  // the selected tab's own left line
+    EXPECT_NE(ScreenPixel(strip, 199, 10), 0xD2D2D2u);  // its shade reaches its right edge
     EXPECT_EQ(ScreenPixel(strip, 299, 10), 0x808080u);
-    EXPECT_EQ(ScreenPixel(strip, 450, 10), 0xD2D2D2u);   // the background where no tab is
+    EXPECT_EQ(ScreenPixel(strip, 450, 10), 0xD2D2D2u);  // the background where no tab is
     const COLORREF top = ScreenPixel(strip, 150, 1);
     const COLORREF bottom = ScreenPixel(strip, 150, 19);
-    EXPECT_GT(GetRValue(top), GetRValue(bottom));        // the shade darkens downwards
+    EXPECT_GT(GetRValue(top), GetRValue(bottom));  // the shade darkens downwards
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ protected:
         bar->SetColors(0x202020, 0x000080, 0x808080, 0x0000A0, 0x000000, 0xFFFFFF, 0xC0C0C0, 0x00FFFF, 0x000080, 14,
                        "宋体");
         ASSERT_TRUE(bar->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 20), &owner, 700));
-        for (int i = 0; i < tabs; ++i) bar->InsertTabWithTip(i, text, "提示", kTabMessage, static_cast<WPARAM>(i), 0, FALSE, FALSE);
+        for (int i = 0; i < tabs; ++i)
+            bar->InsertTabWithTip(i, text, "提示", kTabMessage, static_cast<WPARAM>(i), 0, FALSE, FALSE);
         bar->RecalcLayout();
         bar->SetWindowPos(nullptr, 0, 0, width, 20, SWP_NOZORDER);
     }
@@ -113,7 +114,7 @@ TEST_F(ShapedTabBarTest, EachStyleLaysOutAndScrollsWhenTheTabsDoNotFit)
 {
     for (int style = 0; style < 4; ++style) {
         Make(style, 200, 10);
-        const int h = 10;   // half of the 20-pixel area
+        const int h = 10;  // half of the 20-pixel area
         if (style == 2) {
             // Equal widths always fill the bar exactly: no scrolling.
             EXPECT_FALSE(bar->IsScrolling());
@@ -134,7 +135,7 @@ TEST_F(ShapedTabBarTest, EachStyleLaysOutAndScrollsWhenTheTabsDoNotFit)
         const CRect& second = bar->GetTab(1).outer;
         if (style == 0) {
             EXPECT_EQ(bar->GetTab(0).inner.left, first.left + h);
-            EXPECT_EQ(second.left, first.right - h);   // neighbours overlap by their slants
+            EXPECT_EQ(second.left, first.right - h);  // neighbours overlap by their slants
         } else if (style == 3) {
             EXPECT_EQ(bar->GetTab(0).inner.right, first.right - 2 * h);
             EXPECT_EQ(second.left, first.right - h);
@@ -153,7 +154,7 @@ TEST_F(ShapedTabBarTest, EachStyleLaysOutAndScrollsWhenTheTabsDoNotFit)
             EXPECT_EQ(bar->GetFirstVisible(), stopped);
             Click(bar->GetLeftArrow().CenterPoint());
             EXPECT_EQ(bar->GetFirstVisible(), stopped - 1);
-            EXPECT_TRUE(owner.notices.empty());   // arrow clicks go no further
+            EXPECT_TRUE(owner.notices.empty());  // arrow clicks go no further
         }
         // Wider, the bar stops scrolling and the tabs move back.
         bar->SetWindowPos(nullptr, 0, 0, 1200, 20, SWP_NOZORDER);
@@ -168,13 +169,13 @@ TEST_F(ShapedTabBarTest, EachStyleLaysOutAndScrollsWhenTheTabsDoNotFit)
 TEST_F(ShapedTabBarTest, ClicksPostTheTabsMessage)
 {
     Make(1, 500, 3);
-    Click(Middle(0));   // the current tab, neither flag: nothing
+    Click(Middle(0));  // the current tab, neither flag: nothing
     EXPECT_TRUE(owner.notices.empty());
     Click(Middle(2));
     ASSERT_EQ(owner.Count(kTabMessage), 1);
     EXPECT_EQ(owner.notices[0].wParam, 2u);
     EXPECT_EQ(bar->GetCurTab(), 2);
-    Click(CPoint(490, 10));   // right of every tab but inside the last (it reaches the right edge)
+    Click(CPoint(490, 10));  // right of every tab but inside the last (it reaches the right edge)
     EXPECT_EQ(owner.Count(kTabMessage), 1);
     // With the always-act flag the current tab posts again.
     bar->InsertTab(3, "再次", kTabMessage + 1, 9, 0, FALSE, TRUE);
@@ -182,7 +183,7 @@ TEST_F(ShapedTabBarTest, ClicksPostTheTabsMessage)
     Click(Middle(3));
     Click(Middle(3));
     EXPECT_EQ(owner.Count(kTabMessage + 1), 2);
-    bar->SetCurTab(99);   // limited to the last tab
+    bar->SetCurTab(99);  // limited to the last tab
     EXPECT_EQ(bar->GetCurTab(), 3);
 }
 
@@ -255,30 +256,30 @@ TEST_F(ShapedTabBarTest, BlockAndMarketMenus)
     const std::vector<ShapedMenuItem> user = bar->CollectMenuItems(-3);
     ASSERT_EQ(user.size(), 2u);
     EXPECT_EQ(user[0].text, "银行");
-    EXPECT_EQ(user[0].id, 33896u);   // user block 0, as the quote table shows it
+    EXPECT_EQ(user[0].id, 33896u);  // user block 0, as the quote table shows it
     EXPECT_EQ(user[1].id, 33897u);
     Click(Middle(1));
     ASSERT_EQ(bar->shown.size(), 1u);
     EXPECT_EQ(bar->shown[0].flags, static_cast<UINT>(TPM_RIGHTBUTTON));
     CPoint top(bar->GetTab(1).outer.left, bar->GetTab(1).outer.top);
     bar->ClientToScreen(&top);
-    EXPECT_EQ(bar->shown[0].at, CPoint(top.x, top.y - 46));   // two items: 2 * 20 + 6 higher
-    EXPECT_EQ(bar->GetCurTab(), 1);                             // put back after the menu
+    EXPECT_EQ(bar->shown[0].at, CPoint(top.x, top.y - 46));  // two items: 2 * 20 + 6 higher
+    EXPECT_EQ(bar->GetCurTab(), 1);                          // put back after the menu
 
     Click(Middle(2));
     ASSERT_EQ(bar->shown.size(), 2u);
     ASSERT_EQ(bar->shown[1].ids.size(), 20u);
     EXPECT_EQ(bar->shown[1].ids[0], 33796u);
     EXPECT_EQ(bar->shown[1].ids[19], 33815u);
-    EXPECT_TRUE(bar->shown[1].states[18] & MF_MENUBARBREAK);   // every 18th item starts a column
+    EXPECT_TRUE(bar->shown[1].states[18] & MF_MENUBARBREAK);  // every 18th item starts a column
     EXPECT_FALSE(bar->shown[1].states[17] & MF_MENUBARBREAK);
 
     const std::vector<ShapedMenuItem> markets = bar->CollectMenuItems(-4);
-    ASSERT_EQ(markets.size(), 2u);   // unknown 33 left out, the list ends at -1
+    ASSERT_EQ(markets.size(), 2u);  // unknown 33 left out, the list ends at -1
     EXPECT_EQ(markets[0].text, "期货");
     EXPECT_EQ(markets[0].id, 9301u);
     EXPECT_EQ(markets[1].id, 9300u);
-    Click(Middle(4));   // a group that does not exist: no menu
+    Click(Middle(4));  // a group that does not exist: no menu
     EXPECT_EQ(bar->shown.size(), 2u);
     EXPECT_TRUE(bar->CollectMenuItems(-2).empty());
 }
@@ -295,7 +296,7 @@ TEST_F(ShapedTabBarTest, CustomPageAndResourceMenus)
     const std::vector<ShapedMenuItem> names = bar->CollectMenuItems(-101);
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1].id, static_cast<UINT>(200 * 101 - 8000 + 1));
-    EXPECT_TRUE(bar->CollectMenuItems(-150).empty());   // a page beyond the count
+    EXPECT_TRUE(bar->CollectMenuItems(-150).empty());  // a page beyond the count
 
     Click(Middle(1));
     ASSERT_EQ(bar->shown.size(), 1u);
@@ -371,10 +372,10 @@ TEST(SkinRichEdit, FontColoursAndMenu)
     EXPECT_EQ(edit.ids[2], 33687u);
     EXPECT_EQ(edit.ids[3], 33688u);
     EXPECT_EQ(edit.ids[4], 33689u);
-    edit.SetMenuIndex(-1);   // the control's own handling only
+    edit.SetMenuIndex(-1);  // the control's own handling only
     edit.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
     EXPECT_EQ(edit.shown, 1);
-    info.extraEntryCount = 200;   // a count above the room is held to three names
+    info.extraEntryCount = 200;  // a count above the room is held to three names
     edit.SetExtraEntries(info);
     EXPECT_EQ(edit.GetExtraEntries().size(), 3u);
     owner.DestroyWindow();

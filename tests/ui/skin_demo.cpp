@@ -23,9 +23,9 @@
 
 namespace {
 
-const UINT kTabSkins[CTabBar::kSkinCount] = {
-    IDB_TAB_NORMAL_L, IDB_TAB_NORMAL_R, IDB_TAB_NORMAL_M, IDB_TAB_PRESSED_L, IDB_TAB_PRESSED_R, IDB_TAB_PRESSED_M,
-    IDB_TAB_HOT_L,    IDB_TAB_HOT_R,    IDB_TAB_HOT_M,    IDB_BAR_L,         IDB_BAR_R,         IDB_BAR_M};
+const UINT kTabSkins[CTabBar::kSkinCount] = {IDB_TAB_NORMAL_L,  IDB_TAB_NORMAL_R,  IDB_TAB_NORMAL_M, IDB_TAB_PRESSED_L,
+                                             IDB_TAB_PRESSED_R, IDB_TAB_PRESSED_M, IDB_TAB_HOT_L,    IDB_TAB_HOT_R,
+                                             IDB_TAB_HOT_M,     IDB_BAR_L,         IDB_BAR_R,        IDB_BAR_M};
 const UINT kBackward[3] = {IDB_PAGE_BACK_NORMAL, IDB_PAGE_BACK_PRESSED, IDB_PAGE_BACK_HOT};
 const UINT kForward[3] = {IDB_PAGE_FWD_NORMAL, IDB_PAGE_FWD_PRESSED, IDB_PAGE_FWD_HOT};
 const char* const kTabTexts[] = {"基本资料", "财务分析", "股东研究", "分红扩股", "行业分析", "公司公告",
@@ -42,8 +42,8 @@ public:
     BOOL Build()
     {
         const char* cls = FwRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), ::GetSysColorBrush(COLOR_BTNFACE));
-        if (!CreateEx(0, cls, "皮肤控件", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 20, 20, 760, 520,
-                      nullptr, nullptr))
+        if (!CreateEx(0, cls, "皮肤控件", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 20, 20, 760, 520, nullptr,
+                      nullptr))
             return FALSE;
         if (std::strcmp(m_mode, "shaped") == 0) return BuildShaped();
         if (std::strcmp(m_mode, "rich") == 0) return BuildRich();
@@ -133,7 +133,8 @@ private:
                 const int width = wide ? 720 : 300;
                 bar->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, CRect(10, top, 10 + width, top + 20), this, 30);
                 for (int i = 0; i < 10; ++i)
-                    bar->InsertTabWithTip(i, texts[i], texts[i], WM_USER + 800, static_cast<WPARAM>(i), 0, i == 7, FALSE);
+                    bar->InsertTabWithTip(i, texts[i], texts[i], WM_USER + 800, static_cast<WPARAM>(i), 0, i == 7,
+                                          FALSE);
                 bar->SetTabColor(3, 0x00C0FF);
                 bar->SetCurTab(2);
                 bar->RecalcLayout();

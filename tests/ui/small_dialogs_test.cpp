@@ -21,10 +21,7 @@ namespace {
 
 CWinApp theApp("小对话框测试");
 
-bool Visible(HWND dialog, int id)
-{
-    return (GetWindowLongPtrA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
-}
+bool Visible(HWND dialog, int id) { return (GetWindowLongPtrA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 
 class SmallDialogsTest : public ::testing::Test {
 protected:
@@ -267,8 +264,8 @@ TEST_F(PickerTest, OverlayListOfAnEtfAndOfAnIndex)
         int preselect;
         std::vector<const char*> codes;
     } cases[] = {
-        {"510050", 1, 1, {"999999", "399001", "000016"}},   // the fund's tracked index third
-        {"000016", 1, 2, {"999999", "399001"}},             // an index: no related stocks
+        {"510050", 1, 1, {"999999", "399001", "000016"}},  // the fund's tracked index third
+        {"000016", 1, 2, {"999999", "399001"}},            // an index: no related stocks
     };
     for (const Case& c : cases) {
         CSelectGPDlg dlg(*world.table, world.sources);

@@ -36,24 +36,20 @@ struct NumberCase {
 TEST(StatusBarTexts, NumbersAndAmountsFollowTheirRanges)
 {
     const NumberCase cases[] = {
-        {10000.0f, true, 2, "10000.0"},      // from 10000 on: one decimal
-        {9999.99f, true, 2, "9999.99"},
-        {9999.99f, true, 3, "9999.990"},
-        {3050.12f, true, 2, "3050.12"},      // index points
-        {-12.5f, true, 2, " -12.50"},        // a change, padded to seven
-        {0.0f, true, 2, "   0.00"},
-        {9999.0f, false, 0, "9999"},         // amount mode
-        {123456789.0f, false, 0, " 1.23亿"},  // five characters before the unit
-        {45678.0f, false, 0, "   5万"},
-        {5.0e11f, false, 0, "5000亿"},
+        {10000.0f, true, 2, "10000.0"},  // from 10000 on: one decimal
+        {9999.99f, true, 2, "9999.99"},      {9999.99f, true, 3, "9999.990"},
+        {3050.12f, true, 2, "3050.12"},                                    // index points
+        {-12.5f, true, 2, " -12.50"},                                      // a change, padded to seven
+        {0.0f, true, 2, "   0.00"},          {9999.0f, false, 0, "9999"},  // amount mode
+        {123456789.0f, false, 0, " 1.23亿"},                               // five characters before the unit
+        {45678.0f, false, 0, "   5万"},      {5.0e11f, false, 0, "5000亿"},
         {2.5e12f, false, 0, "2.50兆"},
     };
-    for (const NumberCase& c : cases)
-        EXPECT_EQ(FormatStatusNumber(c.value, c.price, c.decimals), c.text) << c.value;
+    for (const NumberCase& c : cases) EXPECT_EQ(FormatStatusNumber(c.value, c.price, c.decimals), c.text) << c.value;
 
     const std::pair<float, const char*> amounts[] = {
-        {9999.0f, "9999"}, {45678.0f, "5万"}, {123456789.0f, "1.23亿"}, {5.5e10f, "550.0亿"},
-        {5.0e11f, "5000亿"}, {2.5e12f, "2.50兆"},
+        {9999.0f, "9999"},    {45678.0f, "5万"},   {123456789.0f, "1.23亿"},
+        {5.5e10f, "550.0亿"}, {5.0e11f, "5000亿"}, {2.5e12f, "2.50兆"},
     };
     for (const auto& a : amounts) EXPECT_EQ(FormatStatusAmount(a.first), a.second) << a.first;
 }
@@ -199,7 +195,7 @@ TEST(StatusBar, QuoteSlotsShowPriceChangeAndAmountInTheirColours)
     SetQuote(world.table, "999999", 1, Quote(3000.0f, 3050.12f, 123456789.0f, 0));  // rising: red
     SetQuote(world.table, "399001", 0, Quote(10000.0f, 9900.0f, 5.0e8f, 0));        // falling: green
     QUOTERECORD untraded = Quote(12.34f, 0.0f, 0.0f, 0);
-    SetQuote(world.table, "399101", 0, untraded);                                  // no trade yet
+    SetQuote(world.table, "399101", 0, untraded);  // no trade yet
     // The third slot names a stock the market does not hold.
     world.state.stocks[2] = {"沪深", 0, "399990"};
     ASSERT_EQ(world.table.GetStockIndex("399990", 0), 0xFFFF);
@@ -228,8 +224,7 @@ TEST(StatusBar, WideFiguresKeepApartAndInsideTheirSlot)
 {
     StatusWorld world;
     SetQuote(world.table, "999999", 1, Quote(10674.88f, 10424.9f, 8.816e10f, 0));
-    for (int i = 1; i < 4; ++i)
-        world.state.stocks[i] = {"", 0, "399990"};   // the other slots draw nothing
+    for (int i = 1; i < 4; ++i) world.state.stocks[i] = {"", 0, "399990"};  // the other slots draw nothing
     DibCanvas canvas(1100, 30, RGB(255, 255, 255));
     world.Draw(canvas, 0);
     const CRect p = world.Pane(0);
@@ -245,8 +240,7 @@ TEST(StatusBar, WideFiguresKeepApartAndInsideTheirSlot)
     canvas.dc.SelectObject(old);
     EXPECT_TRUE(inked(priceEnd - 2));
     int gap = 0;
-    while (priceEnd + gap < next && !inked(priceEnd + gap))
-        ++gap;
+    while (priceEnd + gap < next && !inked(priceEnd + gap)) ++gap;
     EXPECT_GE(gap, 3) << "the price and its change run together";
     EXPECT_LT(priceEnd + gap, next - 3) << "no change drawn";
     // Nothing of the first slot from three columns before the next slot's separator on, but the separators.
@@ -336,8 +330,8 @@ TEST(StatusBar, AClickOnEachPaneRunsItsCommand)
     world.Click(4);
     world.Click(0);
     world.Click(1);
-    EXPECT_EQ(world.frame->commands, (std::vector<UINT>{ID_CONNECT_QUOTE_HOST, ID_MARKET_RADAR_LIST,
-                                                        ID_CONDITION_ALERT_LIST}));
+    EXPECT_EQ(world.frame->commands,
+              (std::vector<UINT>{ID_CONNECT_QUOTE_HOST, ID_MARKET_RADAR_LIST, ID_CONDITION_ALERT_LIST}));
     world.Click(5);
     EXPECT_EQ(world.host.infoDialogs, 1);
 

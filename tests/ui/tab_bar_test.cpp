@@ -16,9 +16,9 @@ namespace {
 
 CWinApp theApp("标签栏测试");
 
-const UINT kTabSkins[CTabBar::kSkinCount] = {
-    IDB_TAB_NORMAL_L, IDB_TAB_NORMAL_R, IDB_TAB_NORMAL_M, IDB_TAB_PRESSED_L, IDB_TAB_PRESSED_R, IDB_TAB_PRESSED_M,
-    IDB_TAB_HOT_L,    IDB_TAB_HOT_R,    IDB_TAB_HOT_M,    IDB_BAR_L,         IDB_BAR_R,         IDB_BAR_M};
+const UINT kTabSkins[CTabBar::kSkinCount] = {IDB_TAB_NORMAL_L,  IDB_TAB_NORMAL_R,  IDB_TAB_NORMAL_M, IDB_TAB_PRESSED_L,
+                                             IDB_TAB_PRESSED_R, IDB_TAB_PRESSED_M, IDB_TAB_HOT_L,    IDB_TAB_HOT_R,
+                                             IDB_TAB_HOT_M,     IDB_BAR_L,         IDB_BAR_R,        IDB_BAR_M};
 const UINT kBackward[3] = {IDB_PAGE_BACK_NORMAL, IDB_PAGE_BACK_PRESSED, IDB_PAGE_BACK_HOT};
 const UINT kForward[3] = {IDB_PAGE_FWD_NORMAL, IDB_PAGE_FWD_PRESSED, IDB_PAGE_FWD_HOT};
 
@@ -48,9 +48,9 @@ protected:
         FwInitControls();
         ASSERT_TRUE(owner.CreateTop("按钮", 300, 200));
         button.Init(501, "资讯", CSkinButton::kPush, 0, TRUE, 0x00FF00);
-        const UINT ids[CSkinButton::kSlotCount] = {IDB_TAB_NORMAL_L, IDB_TAB_NORMAL_R, IDB_TAB_NORMAL_M,
+        const UINT ids[CSkinButton::kSlotCount] = {IDB_TAB_NORMAL_L,  IDB_TAB_NORMAL_R,  IDB_TAB_NORMAL_M,
                                                    IDB_TAB_PRESSED_L, IDB_TAB_PRESSED_R, IDB_TAB_PRESSED_M,
-                                                   IDB_TAB_HOT_L, IDB_TAB_HOT_R, IDB_TAB_HOT_M};
+                                                   IDB_TAB_HOT_L,     IDB_TAB_HOT_R,     IDB_TAB_HOT_M};
         button.SetBitmaps(ids);
         ASSERT_TRUE(button.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 100, 42), &owner, 501));
         PumpPending();
@@ -92,7 +92,7 @@ TEST_F(SkinButtonTest, ReleaseOutsideTheShapeIsNoClick)
     Down(40, 11);
     Up(0, 0);
     Down(40, 11);
-    Up(150, 11);   // beyond the button
+    Up(150, 11);  // beyond the button
     PumpPending();
     EXPECT_EQ(owner.Count(UM_SKINBUTTON_CLICK), 0);
     EXPECT_EQ(button.GetState(), CSkinButton::kNormal);
@@ -110,11 +110,16 @@ TEST_F(SkinButtonTest, HoverFollowsTheCursorWithItsOwnTimer)
     EXPECT_FALSE(button.IsHoverArmed());
     PumpPending();
     EXPECT_EQ(button.GetState(), CSkinButton::kHot);
-    PumpFor(200);   // the hover timer finds the cursor inside
+    PumpFor(200);  // the hover timer finds the cursor inside
     EXPECT_EQ(button.GetState(), CSkinButton::kHot);
     const POINT away = Screen(200, 120);
     ::SetCursorPos(away.x, away.y);
-    EXPECT_TRUE(PumpUntil([&] { PumpPending(); return button.IsHoverArmed(); }, 2000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            PumpPending();
+            return button.IsHoverArmed();
+        },
+        2000));
     EXPECT_EQ(button.GetState(), CSkinButton::kNormal);
 }
 
@@ -188,7 +193,8 @@ TEST_F(SkinButtonTest, FontHeightsAndMiddlePieceShape)
     CBitmap* states[CSkinButton::kSlotCount] = {button.GetBitmap(0), button.GetBitmap(1), &middle};
     CSkinButton copy(503, "", CSkinButton::kPush, 0, TRUE, 0x00FF00);
     copy.CopyBitmaps(states);
-    ASSERT_TRUE(copy.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(150, 20, 150 + 2 * capWidth + 6, 42), &owner, 503));
+    ASSERT_TRUE(
+        copy.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(150, 20, 150 + 2 * capWidth + 6, 42), &owner, 503));
     EXPECT_FALSE(WindowRegionHolds(copy.m_hWnd, capWidth + 2, 5));
     EXPECT_TRUE(WindowRegionHolds(copy.m_hWnd, capWidth + 3, 5));
     copy.MoveWindow(150, 20, 2 * capWidth + 20, 22);
@@ -253,7 +259,7 @@ TEST_F(TabBarTest, FirstTabIsCurrentAndDuplicatesAreRefused)
     EXPECT_EQ(index, 1);
     EXPECT_EQ(id, 10u);
     EXPECT_EQ(bar.GetTab(0)->rect.left, 4);
-    EXPECT_EQ(bar.GetTab(1)->rect.left, bar.GetTab(0)->rect.right - 1);   // overlap 1
+    EXPECT_EQ(bar.GetTab(1)->rect.left, bar.GetTab(0)->rect.right - 1);  // overlap 1
     EXPECT_TRUE(bar.SetTabData(-1, 11, 42));
     EXPECT_EQ(bar.GetTabData(0, 0), 42);
     EXPECT_EQ(bar.GetTabData(-1, 99), 0);
@@ -264,7 +270,7 @@ TEST_F(TabBarTest, ClicksSendOneSwitchRecord)
 {
     MakeBar(0, 500, 24);
     AddTabs(4);
-    ClickTab(0);   // the current tab: nothing
+    ClickTab(0);  // the current tab: nothing
     EXPECT_EQ(owner.Count(UM_TABBAR_SWITCH), 0);
     ClickTab(2);
     ASSERT_EQ(owner.Count(UM_TABBAR_SWITCH), 1);
@@ -329,12 +335,12 @@ TEST_F(TabBarTest, PagingForwardAndBack)
     bar.SendMessage(UM_SKINBUTTON_CLICK, 0, CTabBar::kForwardId);
     EXPECT_EQ(bar.GetCurPage(), 1);
     EXPECT_TRUE(bar.BackwardButton().IsWindowVisible());
-    EXPECT_EQ(bar.GetTab(pages[1].first)->rect.left, 4);   // the page's first tab lands at the margin
+    EXPECT_EQ(bar.GetTab(pages[1].first)->rect.left, 4);  // the page's first tab lands at the margin
     EXPECT_TRUE(Visible(pages[1].first));
     EXPECT_FALSE(Visible(first.last));
     while (bar.ForwardButton().IsWindowVisible()) bar.SendMessage(UM_SKINBUTTON_CLICK, 0, CTabBar::kForwardId);
     EXPECT_EQ(bar.GetCurPage(), static_cast<int>(pages.size()) - 1);
-    bar.SendMessage(UM_SKINBUTTON_CLICK, 0, CTabBar::kForwardId);   // past the last page: nothing
+    bar.SendMessage(UM_SKINBUTTON_CLICK, 0, CTabBar::kForwardId);  // past the last page: nothing
     EXPECT_EQ(bar.GetCurPage(), static_cast<int>(pages.size()) - 1);
     while (bar.BackwardButton().IsWindowVisible()) bar.SendMessage(UM_SKINBUTTON_CLICK, 0, CTabBar::kBackwardId);
     EXPECT_EQ(bar.GetCurPage(), 0);

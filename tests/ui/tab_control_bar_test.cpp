@@ -111,7 +111,6 @@ struct World {
     }
 };
 
-
 TEST(TabControlBar, PagesAreMadeFromRunTimeClassesAndOneIsShown)
 {
     World world;
@@ -248,15 +247,16 @@ TEST(TabControlBar, NoticesWaitForThePagesNotMadeYet)
     EXPECT_EQ(world.PagesThatGot(UM_PAGES_NOTIFY_2), std::vector<int>{0});
 
     g_log.clear();
-    ASSERT_NE(bar.GetPage(2), nullptr);   // in order: page 1 first
+    ASSERT_NE(bar.GetPage(2), nullptr);  // in order: page 1 first
     EXPECT_EQ(g_pagesMade, 3);
     std::vector<std::pair<int, UINT>> got;
     for (const PageLog& e : g_log) {
         got.push_back({e.page, e.message});
         EXPECT_TRUE(e.wParam == 0 && e.lParam == 0);
     }
-    EXPECT_EQ(got, (std::vector<std::pair<int, UINT>>{
-                       {1, UM_PAGES_NOTIFY_1}, {1, UM_PAGES_NOTIFY_2}, {2, UM_PAGES_NOTIFY_1}, {2, UM_PAGES_NOTIFY_2}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<int, UINT>>{
+                  {1, UM_PAGES_NOTIFY_1}, {1, UM_PAGES_NOTIFY_2}, {2, UM_PAGES_NOTIFY_1}, {2, UM_PAGES_NOTIFY_2}}));
 
     g_log.clear();
     EXPECT_EQ(bar.SendMessage(UM_PAGES_NOTIFY_3, 0, 0), 3);

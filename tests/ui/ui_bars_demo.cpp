@@ -36,7 +36,8 @@ public:
     int OnCreate(LPCREATESTRUCTA)
     {
         if (Default() == -1) return -1;
-        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS, CRect(0, 0, 0, 0), this, 1);
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS, CRect(0, 0, 0, 0), this,
+                    1);
         static const char* const groups[] = {"行情报价", "即时分析", "技术分析", "资讯"};
         static const char* const items[] = {"沪深A股", "自选股", "板块指数", "分时走势"};
         for (const char* g : groups) {

@@ -28,12 +28,13 @@ public:
         dc.SetBkMode(TRANSPARENT);
         CFont* oldFont = g_DrawTools.SelectFont(&dc, 3);
         CPen* oldPen = g_DrawTools.SelectPen(&dc, 0);
-        m_bottom = DrawValueRows(&dc, client.Width(), client.bottom, 2, static_cast<int>(sizeof m_rows / sizeof m_rows[0]),
-                                 m_rows, 2, 10.0f, 18, 5);
+        m_bottom = DrawValueRows(&dc, client.Width(), client.bottom, 2,
+                                 static_cast<int>(sizeof m_rows / sizeof m_rows[0]), m_rows, 2, 10.0f, 18, 5);
         g_DrawTools.SelectPenObject(&dc, oldPen);
         if (oldFont) g_DrawTools.SelectFontObject(&dc, oldFont);
     }
-    static ValueRowEntry Row(const char* label, int kind, int rowEnd, float value, int32_t count = 0, const char* text = nullptr)
+    static ValueRowEntry Row(const char* label, int kind, int rowEnd, float value, int32_t count = 0,
+                             const char* text = nullptr)
     {
         ValueRowEntry e = {};
         lstrcpynA(e.label, label, sizeof e.label);
@@ -45,12 +46,17 @@ public:
         return e;
     }
     ValueRowEntry m_rows[11] = {
-        Row("现价", 1, 0, 10.52f), Row("今开", 1, 1, 9.98f),
-        Row("最高", 1, 0, 10.66f), Row("最低", 1, 1, 9.87f),
+        Row("现价", 1, 0, 10.52f),
+        Row("今开", 1, 1, 9.98f),
+        Row("最高", 1, 0, 10.66f),
+        Row("最低", 1, 1, 9.87f),
         Row("", 0, 0, 0),
-        Row("涨幅", 3, 0, 5.2f),   Row("总量", 4, 1, 0, 1234567),
-        Row("行业", 8, 0, 0, 0, "电力设备"), Row("量比", 5, 1, 1.35f),
-        Row("均价", 9, 0, 10.21f, 3), Row("", 12, 1, 0),
+        Row("涨幅", 3, 0, 5.2f),
+        Row("总量", 4, 1, 0, 1234567),
+        Row("行业", 8, 0, 0, 0, "电力设备"),
+        Row("量比", 5, 1, 1.35f),
+        Row("均价", 9, 0, 10.21f, 3),
+        Row("", 12, 1, 0),
     };
     int m_bottom = 0;
     FW_DECLARE_MESSAGE_MAP()
@@ -91,7 +97,8 @@ public:
 
         m_colorList.SubclassDlgItem(IDC_COLORLIST, this);
         const char* names[] = {"上证指数", "深证成指", "岚峪科技", "青禾电力", "北辰重工", "东篱医药", "其他"};
-        for (int i = 0; i < 7; ++i) m_colorList.SetItemData(m_colorList.AddString(names[i]), static_cast<DWORD_PTR>(i == 6 ? 9 : i));
+        for (int i = 0; i < 7; ++i)
+            m_colorList.SetItemData(m_colorList.AddString(names[i]), static_cast<DWORD_PTR>(i == 6 ? 9 : i));
 
         m_iconList.SubclassDlgItem(IDC_ICONLIST, this);
         m_iconList.m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
@@ -102,7 +109,8 @@ public:
         m_iconList.m_showIcons = true;
         m_iconList.SetMarkTextColor(RGB(200, 0, 0));
         m_iconList.SetItemHeight(18);
-        const char* news[] = {"岚峪科技发布年度报告", "青禾电力签订重大合同", "北辰重工股东大会决议公告", "东篱医药新药获批"};
+        const char* news[] = {"岚峪科技发布年度报告", "青禾电力签订重大合同", "北辰重工股东大会决议公告",
+                              "东篱医药新药获批"};
         for (int i = 0; i < 4; ++i) {
             const int at = m_iconList.AddString(news[i]);
             m_iconList.SetItemData(at, static_cast<DWORD_PTR>(i) | (i == 1 ? CIconListBox::MARKED_ITEM : 0));
@@ -188,10 +196,10 @@ public:
     CTitleTip m_tip;
 };
 
-inline FW_BEGIN_MESSAGE_MAP(CValueRowsPanel, CStatic)
-    FW_ON_WM_PAINT()
-FW_END_MESSAGE_MAP()
+inline FW_BEGIN_MESSAGE_MAP(CValueRowsPanel, CStatic) FW_ON_WM_PAINT()
+FW_END_MESSAGE_MAP
+()
 
-inline FW_BEGIN_MESSAGE_MAP(CGradientStrip, CStatic)
-    FW_ON_WM_PAINT()
-FW_END_MESSAGE_MAP()
+    inline FW_BEGIN_MESSAGE_MAP(CGradientStrip, CStatic) FW_ON_WM_PAINT()
+FW_END_MESSAGE_MAP
+()

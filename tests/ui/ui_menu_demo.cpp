@@ -35,8 +35,8 @@ public:
         DrawMenuBarItem(this, &bar, static_cast<int>(position), ODS_SELECTED);
         bar.SetOpenPopupCount(0);
         SetForegroundWindow();
-        ::TrackPopupMenu(::GetSubMenu(bar.m_hMenu, static_cast<int>(position)), TPM_LEFTALIGN, item.left, item.bottom, 0,
-                         m_hWnd, nullptr);
+        ::TrackPopupMenu(::GetSubMenu(bar.m_hMenu, static_cast<int>(position)), TPM_LEFTALIGN, item.left, item.bottom,
+                         0, m_hWnd, nullptr);
         return 0;
     }
     // Every command of the menus has a handler, so none is disabled; 周线 stays grayed by its resource.
@@ -65,7 +65,8 @@ public:
     {
         int width = 0, height = 0;
         for (CNewMenuItemData* record : m_menu->Records()) {
-            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id), 0, 0, reinterpret_cast<ULONG_PTR>(record)};
+            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id),
+                                         0,        0, reinterpret_cast<ULONG_PTR>(record)};
             CurrentMenuTheme()->Measure(m_menu, &measure, false);
             width = std::max(width, static_cast<int>(measure.itemWidth) + ::GetSystemMetrics(SM_CXMENUCHECK));
             height += static_cast<int>(measure.itemHeight);
@@ -93,7 +94,8 @@ public:
         int y = 3;
         int position = 0;
         for (CNewMenuItemData* record : m_menu->Records()) {
-            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id), 0, 0, reinterpret_cast<ULONG_PTR>(record)};
+            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id),
+                                         0,        0, reinterpret_cast<ULONG_PTR>(record)};
             CurrentMenuTheme()->Measure(m_menu, &measure, false);
             const UINT menuState = ::GetMenuState(m_menu->m_hMenu, static_cast<UINT>(position), MF_BYPOSITION);
             DRAWITEMSTRUCT draw = {};
@@ -163,11 +165,13 @@ public:
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         auto* child = new CChildPane;
-        child->Create(nullptr, "日线 - 岚峪科技", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(250, 20, 690, 320), frame);
+        child->Create(nullptr, "日线 - 岚峪科技", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(250, 20, 690, 320),
+                      frame);
         if (preview >= 0) {
             CNewMenu* popup = CNewMenu::FromHandleNew(::GetSubMenu(frame->DefaultMenu().m_hMenu, preview));
             RECT item;
-            if (popup && ::GetMenuItemRect(frame->m_hWnd, frame->DefaultMenu().m_hMenu, static_cast<UINT>(preview), &item)) {
+            if (popup &&
+                ::GetMenuItemRect(frame->m_hWnd, frame->DefaultMenu().m_hMenu, static_cast<UINT>(preview), &item)) {
                 popup->OnPopupOpen();
                 DrawMenuBarItem(frame, &frame->DefaultMenu(), preview, ODS_SELECTED);
                 auto* shown = new CMenuPreview;

@@ -59,13 +59,13 @@ TEST(ViewsByName, FindOpenAndClose)
     EXPECT_EQ(FindOpenView(list, "Grid"), rank);     // a subclass of the grid view counts
     EXPECT_EQ(FindOpenView(list, "News"), nullptr);  // no such class in this program
     EXPECT_EQ(FindOpenView(list, "Nope"), nullptr);
-    EXPECT_EQ(OpenViewByTemplate(theApp, list, "Grid"), nullptr);   // no template of that name
+    EXPECT_EQ(OpenViewByTemplate(theApp, list, "Grid"), nullptr);  // no template of that name
     EXPECT_EQ(FindViewByName(theApp, list, "Grid"), rank);
     EXPECT_EQ(FindViewByName(theApp, list, "News"), nullptr);
 
     EXPECT_FALSE(CloseViewByName(list, "News"));
     const HWND frameWindow = frame->m_hWnd;
-    EXPECT_TRUE(CloseViewByName(list, "His"));      // the frame goes, with its views
+    EXPECT_TRUE(CloseViewByName(list, "His"));  // the frame goes, with its views
     EXPECT_FALSE(IsWindow(frameWindow));
 }
 

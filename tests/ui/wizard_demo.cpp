@@ -41,7 +41,8 @@ public:
 class DemoWindow : public CWnd {
 public:
     DemoWindow(CStockDataMgr& table, const KeyWizardSources& sources, bool picker)
-        : m_table(table), m_sources(sources), m_picker(picker) {}
+        : m_table(table), m_sources(sources), m_picker(picker)
+    {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -49,8 +50,7 @@ public:
             m_picker ? ShowPicker() : ShowWizard();
             return 0;
         }
-        if (message == WM_DESTROY)
-            ::PostQuitMessage(0);
+        if (message == WM_DESTROY) ::PostQuitMessage(0);
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
@@ -59,11 +59,9 @@ public:
         m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(4, 4, 300, 420),
                       this, 100);
         HTREEITEM blocks = m_tree.InsertItem("板块");
-        for (const char* name : {"地区板块", "行业板块", "概念板块"})
-            m_tree.InsertItem(name, blocks);
+        for (const char* name : {"地区板块", "行业板块", "概念板块"}) m_tree.InsertItem(name, blocks);
         HTREEITEM mine = m_tree.InsertItem("自选股");
-        for (int i = 0; i < 6; ++i)
-            m_tree.InsertItem(m_table.GetStockName(40 + i * 7), mine);
+        for (int i = 0; i < 6; ++i) m_tree.InsertItem(m_table.GetStockName(40 + i * 7), mine);
         m_tree.Expand(blocks, TVE_EXPAND);
         m_tree.Expand(mine, TVE_EXPAND);
     }
@@ -96,8 +94,7 @@ public:
             ++m_wizardRedraws;
             m_wizard->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         }
-        if (!m_pickerDialog || !m_pickerDialog->m_hWnd)
-            return;
+        if (!m_pickerDialog || !m_pickerDialog->m_hWnd) return;
         KillTimer(1);
         m_pickerDialog->CategoryList().SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_pickerDialog->StockList().SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
@@ -125,8 +122,7 @@ int g_ticks = 0;
 
 BOOL CALLBACK CollectWindow(HWND h, LPARAM list)
 {
-    if (IsWindowVisible(h))
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+    if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
     return TRUE;
 }
 
@@ -176,14 +172,12 @@ void CaptureWindows(const char* path)
 
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_demo)
-        g_demo->ChooseCategory();
+    if (g_demo) g_demo->ChooseCategory();
     if (g_captureFile && ++g_ticks == 6) {
         CaptureWindows(g_captureFile);
         ExitProcess(0);
     }
 }
-
 
 class CDemoApp : public CWinApp {
 public:
@@ -204,8 +198,7 @@ public:
         AttachShellHost(&shell);
         m_table = std::make_unique<CStockDataMgr>();
         g_StockData = m_table.get();
-        if (!m_table->LoadStockTables(false))
-            return FALSE;
+        if (!m_table->LoadStockTables(false)) return FALSE;
         LiveState().blockCfg = fixture::FixtureBlockCfg();
         KeyWizardInputs inputs;
         inputs.indicators = {{"MACD", "平滑异同平均", "", false}, {"KDJ", "随机指标", "", false}};
@@ -214,8 +207,8 @@ public:
         m_window = std::make_unique<DemoWindow>(*m_table, m_sources, picker);
         g_demo = m_window.get();
         m_window->CreateEx(0, FwRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
-                           picker ? "股票选择演示" : "键盘精灵演示", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40, 640,
-                           480, nullptr, nullptr);
+                           picker ? "股票选择演示" : "键盘精灵演示", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40, 640, 480,
+                           nullptr, nullptr);
         m_window->FillTree();
         m_pMainWnd = m_window.get();
         ::SetTimer(nullptr, 0, 300, &OnTimer);

@@ -23,8 +23,7 @@ inline bool FileThere(const std::string& path) { return GetFileAttributesA(path.
 inline bool KeyThere(const std::string& path)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
 }
@@ -44,7 +43,10 @@ inline void PlantKey(const std::string& path)
 struct UninstallTestKeys {
     std::string title;
     explicit UninstallTestKeys(const std::string& t) : title(t) {}
-    std::string Own(const std::string& below) const { return "SOFTWARE\\" + title + (below.empty() ? "" : "\\" + below); }
+    std::string Own(const std::string& below) const
+    {
+        return "SOFTWARE\\" + title + (below.empty() ? "" : "\\" + below);
+    }
     std::string ListKey() const { return kUninstallListTestKey + title; }
     ~UninstallTestKeys()
     {
@@ -71,10 +73,8 @@ struct UninstallerProcess {
     }
     ~UninstallerProcess()
     {
-        if (!process.hProcess)
-            return;
-        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process.hProcess, 9);
+        if (!process.hProcess) return;
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 9);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
     }
@@ -146,8 +146,8 @@ inline void AnswerBox(HWND box, int answer) { PostMessageA(box, WM_COMMAND, stat
 
 // An installation in a scratch folder: "<parent>\Zex\" with the configuration written there.
 struct FixtureInstallation {
-    std::string parent;   // ends in "\"
-    std::string folder;   // "<parent>Zex", without the final "\"
+    std::string parent;  // ends in "\"
+    std::string folder;  // "<parent>Zex", without the final "\"
     explicit FixtureInstallation(const char* name)
     {
         parent = ScratchFolder("uninst", name);
@@ -164,7 +164,8 @@ struct FixtureInstallation {
     void File(const std::string& relative) const { WriteText(In(relative), "zex " + relative); }
     void Control(const std::string& path) const
     {
-        ASSERT_TRUE(CopyFileA((ProgramFolder() + "standins\\standin_control.dll").c_str(), path.c_str(), FALSE)) << path;
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "standins\\standin_control.dll").c_str(), path.c_str(), FALSE))
+            << path;
     }
     void Config(const std::string& text) const { WriteText(In("uninstall.cfg"), text); }
 };
@@ -185,8 +186,7 @@ inline bool MakeUnixLink(const std::string& folder, const std::string& target, c
     CloseHandle(process.hThread);
     // Wine neither waits for a program of the host system nor keeps its exit code: the link comes or not.
     const std::string link = folder + "\\" + name;
-    return PumpUntil([&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                     kUninstallDeadlineMs);
+    return PumpUntil([&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, kUninstallDeadlineMs);
 }
 
 // The configuration's text from its sections, one "key=value" a line.
@@ -195,8 +195,7 @@ inline std::string ConfigText(const std::vector<std::pair<std::string, std::vect
     std::string text;
     for (const auto& section : sections) {
         text += "[" + section.first + "]\r\n";
-        for (const std::string& line : section.second)
-            text += line + "\r\n";
+        for (const std::string& line : section.second) text += line + "\r\n";
     }
     return text;
 }

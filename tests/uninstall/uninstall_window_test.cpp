@@ -35,8 +35,7 @@ void ConfirmUninstall(const UninstallerProcess& program, const std::string& titl
 std::string FinalMessageAndEnd(const UninstallerProcess& program)
 {
     HWND box = WaitForUninstallBox(program);
-    if (!box)
-        return "(no message)";
+    if (!box) return "(no message)";
     const std::string text = BoxText(box);
     AnswerBox(box, IDOK);
     EXPECT_TRUE(program.WaitEnded(kUninstallDeadlineMs));
@@ -82,7 +81,8 @@ TEST_F(UninstallRun, RemovesTheListedControlsFilesFoldersAndKeys)
         {"OCX", {"OCXNUM=1", "OCX00=" + inst.In("zexchart.ocx")}},
         {"FILE",
          {"FILENUM=5", "FILE00=" + inst.In("a.txt"), "FILE01=" + inst.folder + "/DATA/b.dat",
-          "FILE02=" + inst.In("data\\deep\\c.dat"), "FILE03=" + inst.In("UNINSTALL.CFG"), "FILE04=" + longPath + "tail"}},
+          "FILE02=" + inst.In("data\\deep\\c.dat"), "FILE03=" + inst.In("UNINSTALL.CFG"),
+          "FILE04=" + longPath + "tail"}},
         {"FOLDER",
          {"FOLDERNUM=4", "FOLDER00=" + inst.folder, "FOLDER01=" + inst.In("data"), "FOLDER02=" + inst.In("data\\deep"),
           "FOLDER03=" + inst.In("kept")}},
@@ -110,7 +110,7 @@ TEST_F(UninstallRun, RemovesTheListedControlsFilesFoldersAndKeys)
     EXPECT_TRUE(FileThere(longPath));
     EXPECT_FALSE(KeyThere(kUninstallVendorTestKey));
     EXPECT_FALSE(KeyThere(keys.Own(kGuid)));
-    EXPECT_TRUE(KeyThere(keys.Own("")));   // the tool key alone
+    EXPECT_TRUE(KeyThere(keys.Own("")));  // the tool key alone
     EXPECT_FALSE(KeyThere(keys.ListKey()));
 }
 
@@ -147,8 +147,8 @@ TEST_F(UninstallRun, HostileEntriesLeaveEverythingOutsideAlone)
           "FILE05=" + inst.In("sub\\..\\..\\outside.txt"), "FILE06=" + inst.In("in.txt"),
           "FILE07=" + inst.In("sub\\in2.txt")}},
         {"FOLDER",
-         {"FOLDERNUM=4", "FOLDER00=" + inst.folder, "FOLDER01=" + parentFolder, "FOLDER02=" + inst.In("..\\outside_empty"),
-          "FOLDER03=" + inst.In("sub")}},
+         {"FOLDERNUM=4", "FOLDER00=" + inst.folder, "FOLDER01=" + parentFolder,
+          "FOLDER02=" + inst.In("..\\outside_empty"), "FOLDER03=" + inst.In("sub")}},
     }));
     PlantKey(keys.Own("NotAGuid"));
     const std::string log = inst.parent + "control.log";
@@ -181,7 +181,7 @@ TEST_F(UninstallRun, BrokenConfigurationOrFolderTouchesNothing)
     struct Case {
         const char* name;
         bool withTitle;
-        const char* commandLine;   // nullptr: the installation folder
+        const char* commandLine;  // nullptr: the installation folder
         int fileCount;
     } const cases[] = {
         {"empty title", false, nullptr, 1},
@@ -306,8 +306,8 @@ TEST_F(UninstallRun, WhatCouldNotBeDeletedIsNamed)
 
 // A window of the test's own in front, so that the second start's bringing the first forward shows.
 struct FrontWindow {
-    HWND window = CreateWindowExA(0, "STATIC", "front", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "front", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr, nullptr, nullptr, nullptr);
     ~FrontWindow() { DestroyWindow(window); }
 };
 
@@ -352,9 +352,9 @@ TEST_F(UninstallRun, SecondStartBringsTheFirstForwardAndCancelStopsAtTheFiles)
         },
         kUninstallDeadlineMs))
         << status;
-    EXPECT_EQ(SendDlgItemMessageA(dialog, 1002, PBM_GETPOS, 0, 0), 16);   // 1 of 6
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1002, PBM_GETPOS, 0, 0), 16);  // 1 of 6
     EXPECT_FALSE(FileThere(inst.In("first.ocx")));
-    EXPECT_TRUE(FileThere(inst.In("hold.ocx")));   // not deleted while regsvr32 holds it
+    EXPECT_TRUE(FileThere(inst.In("hold.ocx")));  // not deleted while regsvr32 holds it
     EXPECT_TRUE(CaptureWindow(dialog, "uninstall_progress"));
 
     // Enter does nothing; the system menu's about item opens the about box.
@@ -419,24 +419,22 @@ std::vector<std::string> ImportedDlls(const std::string& path)
 {
     std::vector<std::string> names;
     const std::string image = ReadText(path);
-    const auto at = [&image](size_t offset, size_t size) { return offset <= image.size() && size <= image.size() - offset; };
-    if (!at(0, sizeof(IMAGE_DOS_HEADER)))
-        return names;
+    const auto at = [&image](size_t offset, size_t size) {
+        return offset <= image.size() && size <= image.size() - offset;
+    };
+    if (!at(0, sizeof(IMAGE_DOS_HEADER))) return names;
     IMAGE_DOS_HEADER dos;
     memcpy(&dos, image.data(), sizeof dos);
     const size_t ntAt = static_cast<size_t>(dos.e_lfanew);
-    if (!at(ntAt, sizeof(IMAGE_NT_HEADERS64)))
-        return names;
+    if (!at(ntAt, sizeof(IMAGE_NT_HEADERS64))) return names;
     IMAGE_NT_HEADERS64 nt;
     memcpy(&nt, image.data() + ntAt, sizeof nt);
-    if (nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
-        return names;
+    if (nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) return names;
     const size_t sectionsAt = ntAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
     const auto fileOffset = [&](DWORD rva) -> size_t {
         for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
             IMAGE_SECTION_HEADER section;
-            if (!at(sectionsAt + i * sizeof section, sizeof section))
-                break;
+            if (!at(sectionsAt + i * sizeof section, sizeof section)) break;
             memcpy(&section, image.data() + sectionsAt + i * sizeof section, sizeof section);
             if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.Misc.VirtualSize)
                 return rva - section.VirtualAddress + section.PointerToRawData;
@@ -446,11 +444,9 @@ std::vector<std::string> ImportedDlls(const std::string& path)
     size_t descriptorAt = fileOffset(nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
     for (IMAGE_IMPORT_DESCRIPTOR descriptor; at(descriptorAt, sizeof descriptor); descriptorAt += sizeof descriptor) {
         memcpy(&descriptor, image.data() + descriptorAt, sizeof descriptor);
-        if (descriptor.Name == 0)
-            break;
+        if (descriptor.Name == 0) break;
         const size_t nameAt = fileOffset(descriptor.Name);
-        if (nameAt < image.size())
-            names.push_back(image.c_str() + nameAt);
+        if (nameAt < image.size()) names.push_back(image.c_str() + nameAt);
     }
     return names;
 }
@@ -460,7 +456,8 @@ TEST(UninstallProgram, LoadsOnlySystemDlls)
 {
     const std::vector<std::string> dlls = ImportedDlls(ProgramFolder() + "ZexUnInstall.exe");
     ASSERT_FALSE(dlls.empty());
-    EXPECT_NE(std::find_if(dlls.begin(), dlls.end(), [](const std::string& n) { return lstrcmpiA(n.c_str(), "USER32.dll") == 0; }),
+    EXPECT_NE(std::find_if(dlls.begin(), dlls.end(),
+                           [](const std::string& n) { return lstrcmpiA(n.c_str(), "USER32.dll") == 0; }),
               dlls.end());
     for (const std::string& dll : dlls)
         EXPECT_FALSE(FileThere(ProgramFolder() + dll)) << dll << " lies beside the programs";

@@ -31,8 +31,7 @@ WNDPROC g_frameProc = nullptr;
 
 LRESULT CALLBACK RecordingFrameProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND)
-        g_frameCommands.push_back(LOWORD(wParam));
+    if (message == WM_COMMAND) g_frameCommands.push_back(LOWORD(wParam));
     return ::CallWindowProcA(g_frameProc, wnd, message, wParam, lParam);
 }
 
@@ -92,8 +91,7 @@ protected:
         std::vector<int> out;
         CStockDataMgr& stocks = world.session->StockData();
         for (int i = 0; i < stocks.GetMarketStockCount(0); ++i)
-            if (!IsIndexStock(stocks.GetStockByIndex(i)))
-                out.push_back(i);
+            if (!IsIndexStock(stocks.GetStockByIndex(i))) out.push_back(i);
         return out;
     }
     static AlertHitRecord Hit(int stock, int type, int minute)
@@ -146,16 +144,16 @@ TEST_F(AlertListUnitsTest, FortyHitsPageByTenAndTheClickedStockOpens)
         const std::vector<std::string> shown(expected.begin() + first, expected.begin() + first + 10);
         EXPECT_EQ(radar->PaintedSignals(), shown) << "page from " << first;
     };
-    page(30);   // hits 31-40
+    page(30);  // hits 31-40
     radar->ProcessMsg(WM_KEYDOWN, VK_UP, 0);
-    page(20);   // hits 21-30
+    page(20);  // hits 21-30
     radar->ProcessMsg(WM_KEYDOWN, VK_UP, 0);
-    page(10);   // hits 11-20
+    page(10);  // hits 11-20
     radar->ProcessMsg(WM_KEYDOWN, VK_DOWN, 0);
     page(20);
     ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     view->LayoutAll(1);
-    page(30);   // the layout's paint reloads: the newest page again
+    page(30);  // the layout's paint reloads: the newest page again
     radar->ProcessMsg(WM_KEYDOWN, VK_UP, 0);
     page(20);
 
@@ -216,7 +214,7 @@ TEST_F(AlertListUnitsTest, ServerAlertsOfSwitchedOffFormulasTakeNoRow)
     falling.direction = 1;
     falling.period = 0;
     viewShell.alerts.formulas = {{1, rising}, {2, off}, {3, falling}};
-    const int32_t ids[] = {1, 2, 3, 2, 9, 1};   // 9 is not in the table
+    const int32_t ids[] = {1, 2, 3, 2, 9, 1};  // 9 is not in the table
     CStockDataMgr& stocks = world.session->StockData();
     for (int i = 0; i < 6; ++i) {
         const STOCKRECORD* s = stocks.GetStockByIndex(shares[static_cast<size_t>(i)]);
@@ -271,8 +269,7 @@ TEST_F(AlertListUnitsTest, AHitTheRadarRaisesAsTheHostClockMovesShowsAfterTheAle
         for (int index : Shares()) {
             const STOCKRECORD* s = stocks.GetStockByIndex(index);
             quotehost::StockDay day;
-            if (!quotehost::BuildStockDay(*world.host, s->market, s->code, &day))
-                continue;
+            if (!quotehost::BuildStockDay(*world.host, s->market, s->code, &day)) continue;
             RadarStock r;
             r.stockIndex = index;
             r.inScope = true;

@@ -32,7 +32,8 @@ protected:
             if (r->market == 1 && GetStockType(1, r->code) == ST_SH_A) (stock < 0 ? stock : other) = i;
         }
         ASSERT_GE(other, 0);
-        view = new units::CComView(units::UnitViewContext{*world.session, answers, user, viewShell}, units::ComViewOptions(), stock);
+        view = new units::CComView(units::UnitViewContext{*world.session, answers, user, viewShell},
+                                   units::ComViewOptions(), stock);
         view->SetCodec(world.codec.get());
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
@@ -50,10 +51,12 @@ protected:
     }
     bool PumpUntilTrue(const std::function<bool()>& done)
     {
-        return PumpUntil([&] {
-            Pump();
-            return done();
-        }, 30000);
+        return PumpUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            30000);
     }
     template <typename T>
     T* Unit() const
@@ -62,7 +65,10 @@ protected:
             if (auto* u = dynamic_cast<T*>(view->Units().slots[s].unit)) return u;
         return nullptr;
     }
-    std::string Code(int index) const { return std::string(world.session->StockData().GetStockByIndex(index)->code, 6); }
+    std::string Code(int index) const
+    {
+        return std::string(world.session->StockData().GetStockByIndex(index)->code, 6);
+    }
 
     GridWorld world{630};
     CAnswerSinks answers;
@@ -79,7 +85,8 @@ TEST_F(CbOnlineTest, TheDistributionFollowsTheChartsLiveBarAndItsStock)
     view->SetPageCode(0x20A00, stock);
     ASSERT_NE(Unit<CCbUnit>(), nullptr);
     ASSERT_NE(Unit<CFxtUnit>(), nullptr);
-    ASSERT_TRUE(PumpUntilTrue([&] { return Unit<CFxtUnit>()->Loaded() && Unit<CCbUnit>()->Ready(); })) << "no bars published";
+    ASSERT_TRUE(PumpUntilTrue([&] { return Unit<CFxtUnit>()->Loaded() && Unit<CCbUnit>()->Ready(); }))
+        << "no bars published";
     CCbUnit* cb = Unit<CCbUnit>();
     CFxtUnit* chart = Unit<CFxtUnit>();
     EXPECT_EQ(cb->Distribution().BarCount(), chart->HeldBars());
@@ -96,8 +103,9 @@ TEST_F(CbOnlineTest, TheDistributionFollowsTheChartsLiveBarAndItsStock)
         view->SendMessage(WM_TIMER, units::kPushTimer, 0);
         const uint32_t now = chart->Bars()[chart->HeldBars() - 1].volume;
         return now != before && cb->Distribution().Bars().back().volume == now;
-    })) << "the last bar's volume stayed " << before << ", live updates " << chart->LiveUpdates() - pushes << ", closed day "
-        << state.closedDayFlag << ", last bar " << chart->Bars()[chart->HeldBars() - 1].date << ", data date " << state.dataDate;
+    })) << "the last bar's volume stayed "
+        << before << ", live updates " << chart->LiveUpdates() - pushes << ", closed day " << state.closedDayFlag
+        << ", last bar " << chart->Bars()[chart->HeldBars() - 1].date << ", data date " << state.dataDate;
     EXPECT_EQ(cb->Distribution().Geometry().cursor, cb->Distribution().BarCount() - 1);
 
     // The cursor moving within one bar: no computation.

@@ -26,7 +26,10 @@ namespace {
 CWinApp theApp("成本分布设置测试");
 
 void SetText(HWND dlg, int id, const char* text) { ::SetDlgItemTextA(dlg, id, text); }
-void Press(HWND dlg, int id) { ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id))); }
+void Press(HWND dlg, int id)
+{
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id)));
+}
 
 void SelectTab(HWND dlg, int tab)
 {
@@ -110,8 +113,10 @@ TEST_F(CbSetDlgTest, OpensOnTheDefaultsAndCancelWritesNothing)
     EXPECT_EQ(std::stof(decay), 1.0f);
     EXPECT_EQ(days, "40");
     EXPECT_TRUE(triangle);
-    EXPECT_EQ(ago, (std::vector<std::string>{"5天前成本", "10天前成本", "20天前成本", "30天前成本", "60天前成本", "100天前成本"}));
-    EXPECT_EQ(within, (std::vector<std::string>{"5天内成本", "10天内成本", "20天内成本", "30天内成本", "60天内成本", "100天内成本"}));
+    EXPECT_EQ(ago, (std::vector<std::string>{"5天前成本", "10天前成本", "20天前成本", "30天前成本", "60天前成本",
+                                             "100天前成本"}));
+    EXPECT_EQ(within, (std::vector<std::string>{"5天内成本", "10天内成本", "20天内成本", "30天内成本", "60天内成本",
+                                                "100天内成本"}));
     CbSettings s;
     EXPECT_FALSE(Written(&s));
 }
@@ -182,7 +187,7 @@ TEST_F(CbSetDlgTest, ListsKeepAddingOrderOnceEachAndDeletingTheLastLineWritesZer
         Press(h, IDC_CB_ADD);
         selected = static_cast<int>(::SendDlgItemMessageA(h, IDC_CB_LIST, LB_GETCURSEL, 0, 0));
         SetText(h, IDC_CB_DAYS, "40");
-        Press(h, IDC_CB_ADD);   // refused: 40 stands in this list
+        Press(h, IDC_CB_ADD);  // refused: 40 stands in this list
         refusals = messages.Shown().size();
         agoLines = Lines(h);
         // The same day count in the other list is taken; then the only original line is deleted.
@@ -193,7 +198,7 @@ TEST_F(CbSetDlgTest, ListsKeepAddingOrderOnceEachAndDeletingTheLastLineWritesZer
         Press(h, IDC_CB_DELETE);
         ::SendDlgItemMessageA(h, IDC_CB_LIST, LB_SETCURSEL, 0, 0);
         Press(h, IDC_CB_DELETE);
-        Press(h, IDC_CB_DELETE);   // an empty list: nothing happens
+        Press(h, IDC_CB_DELETE);  // an empty list: nothing happens
         withinLines = Lines(h);
         ::PostMessageA(h, WM_COMMAND, IDOK, 0);
     });
@@ -210,7 +215,7 @@ TEST_F(CbSetDlgTest, ListsKeepAddingOrderOnceEachAndDeletingTheLastLineWritesZer
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.agoDays[i], agoWritten[i]) << i;
     EXPECT_EQ(s.withinCount, 0);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.withinDays[i], 0) << i;
-    EXPECT_EQ(s.reserved50[3], 0x77);   // reserved bytes are written back as read
+    EXPECT_EQ(s.reserved50[3], 0x77);  // reserved bytes are written back as read
 }
 
 TEST_F(CbSetDlgTest, ASeventhEntryAndADayCountOutOfRangeAreRefused)
@@ -219,20 +224,20 @@ TEST_F(CbSetDlgTest, ASeventhEntryAndADayCountOutOfRangeAreRefused)
     bool openAfterOk = false;
     const INT_PTR result = Run([&](HWND h) {
         SetText(h, IDC_CB_DAYS, "45");
-        Press(h, IDC_CB_ADD);   // six lines already
+        Press(h, IDC_CB_ADD);  // six lines already
         SetText(h, IDC_CB_DAYS, "3");
         ::SendDlgItemMessageA(h, IDC_CB_LIST, LB_SETCURSEL, 0, 0);
         Press(h, IDC_CB_DELETE);
-        Press(h, IDC_CB_ADD);   // refused by the edit's range
+        Press(h, IDC_CB_ADD);  // refused by the edit's range
         lines = Lines(h);
-        ::SendMessageA(h, WM_COMMAND, IDOK, 0);   // a day count of 3: nothing written, still open
+        ::SendMessageA(h, WM_COMMAND, IDOK, 0);  // a day count of 3: nothing written, still open
         openAfterOk = Open(h);
         ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_GE(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "每种类型最多只能有6个!");
-    EXPECT_EQ(frameworkMessages.size(), 2u);   // the range message of the add and of OK
+    EXPECT_EQ(frameworkMessages.size(), 2u);  // the range message of the add and of OK
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_TRUE(openAfterOk);
     CbSettings s;

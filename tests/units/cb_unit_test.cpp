@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(market.Loaded());
-        g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());   // the pictures in the scheme's colours
+        g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());  // the pictures in the scheme's colours
         composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(composite, 1000, 700, "成本分布");
         ASSERT_NE(frame, nullptr);
@@ -105,7 +105,7 @@ TEST_F(CbUnitTest, TheChartPublishesAndTheUnitDrawsTheCursorBarsDistribution)
     EXPECT_EQ(d.BarCount(), s.barCount);
     EXPECT_EQ(d.Geometry().cursor, s.cursorIndex);
     EXPECT_EQ(std::string(cb->ShownStock().code, 6), std::string(s.stock->code, 6));
-    EXPECT_NE(d.Bars().data(), s.bars);   // a copy of its own
+    EXPECT_NE(d.Bars().data(), s.bars);  // a copy of its own
     EXPECT_GT(d.MaxRow(), 0);
     EXPECT_GT(d.Stats().profitRatio, 0);
     EXPECT_LE(d.Stats().profitRatio, 1);
@@ -128,7 +128,7 @@ TEST_F(CbUnitTest, TheChartPublishesAndTheUnitDrawsTheCursorBarsDistribution)
             EXPECT_GT(Count(band, mode == 1 ? RGB(255, 0, 0) : RGB(0, 0, 0x80)), 0) << mode;
         }
     }
-    EXPECT_EQ(user.cbSwitch, 1);   // written back when the unit goes
+    EXPECT_EQ(user.cbSwitch, 1);  // written back when the unit goes
 }
 
 // An index has no capital of its own: every bar takes its market's circulating capital.
@@ -141,7 +141,8 @@ TEST_F(CbUnitTest, AnIndexTakesItsMarketsCapitalForEveryBar)
     ASSERT_FALSE(capital.empty());
     const AppState& state = market.Session().State();
     const float total =
-        CalcMarketTotals(market.Session().StockData(), 1, state.capital.hongKongRate, state.capital.dollarRate).circCapital;
+        CalcMarketTotals(market.Session().StockData(), 1, state.capital.hongKongRate, state.capital.dollarRate)
+            .circCapital;
     EXPECT_GT(total, 0);
     for (size_t i = 0; i < capital.size(); ++i) ASSERT_EQ(capital[i], total) << "bar " << i;
 }
@@ -164,7 +165,7 @@ TEST_F(CbUnitTest, ACursorMoveWithinOneBarOnlyRepaintsAndOtherBarsAreANewSeries)
     ASSERT_GT(s.cursorIndex, 10);
     s.cursorIndex -= 10;
     cb->ChartCursorMoved();
-    EXPECT_GT(cb->Computations(), computations);   // the chart may publish again as the dialog closes
+    EXPECT_GT(cb->Computations(), computations);  // the chart may publish again as the dialog closes
     EXPECT_EQ(cb->Distribution().Geometry().cursor, s.cursorIndex);
     // A flat pane with the close at the visible low: no pixel scale, no rows, no trap.
     const ChartCursorStateRecord kept = s;
@@ -203,9 +204,12 @@ TEST_F(CbUnitTest, AStockChangeBlanksTheUnitUntilTheChartPublishes)
     CCbUnit* cb = Cb();
     ASSERT_NE(cb, nullptr);
     // The chart's new bars come with a paint; until then the unit shows nothing.
-    ASSERT_TRUE(PumpUntil([&] {
-        return Cb()->Ready() && std::string(Cb()->ShownStock().code, 6) == std::string(market.Record(other)->code, 6);
-    }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Cb()->Ready() &&
+                   std::string(Cb()->ShownStock().code, 6) == std::string(market.Record(other)->code, 6);
+        },
+        20000));
     Cb()->RequestData();
     EXPECT_FALSE(Cb()->Ready());
 }
@@ -240,7 +244,7 @@ TEST_F(CbUnitTest, TheSettingsButtonTakesAnAcceptedDialog)
     const CbDistribution& d = cb->Distribution();
     EXPECT_FLOAT_EQ(d.Settings().decay, 2.5f);
     EXPECT_EQ(d.Settings().algorithm, 0);
-    EXPECT_GT(cb->Computations(), computations);   // the chart may publish again as the dialog closes
+    EXPECT_GT(cb->Computations(), computations);  // the chart may publish again as the dialog closes
     CbSettings file;
     ASSERT_TRUE(LoadCbSettingsFile(cb->SettingsPath(), &file));
     EXPECT_TRUE(file == d.Settings());
@@ -328,7 +332,9 @@ TEST_F(CbUnitTest, ChipsAreConservedOverAFixtureStocksSeries)
 // The snapshot unit in a host of its own, as the history-day popup will hold it.
 class HisKHost : public IUnitHost {
 public:
-    HisKHost(HWND window, CMarketSession& session, UserIniSettings& user) : m_window(window), m_session(session), m_user(user) {}
+    HisKHost(HWND window, CMarketSession& session, UserIniSettings& user)
+        : m_window(window), m_session(session), m_user(user)
+    {}
     HWND HostWindow() const override { return m_window; }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
@@ -361,7 +367,8 @@ std::string Formatted(const char* format, double v)
 
 TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
 {
-    HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 185, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 185, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ::UpdateWindow(window);
     DispatchPending();
@@ -379,7 +386,8 @@ TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
         const char* name;
         int stock;
         bool firstBar;
-    } rows[] = {{"hisk_first", market.StockWithEvents(), true}, {"hisk_last", market.StockWithEvents(), false},
+    } rows[] = {{"hisk_first", market.StockWithEvents(), true},
+                {"hisk_last", market.StockWithEvents(), false},
                 {"hisk_warrant", warrant, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -407,7 +415,8 @@ TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
         CaptureWindow(window, r.name);
         // History date 0: the capital at the data date, the record's own when no change applies.
         float circulating = 0, total = 0;
-        stocks.GetCapitalAtDate(record, market.Session().State().dataDate, &circulating, &total, record->LTAG, record->base[BF_ZGB]);
+        stocks.GetCapitalAtDate(record, market.Session().State().dataDate, &circulating, &total, record->LTAG,
+                                record->base[BF_ZGB]);
         EXPECT_FLOAT_EQ(hisk->CirculatingCapital(), circulating);
         EXPECT_FLOAT_EQ(hisk->TotalCapital(), total);
         const char* priceFormat = record->decimals == 3 ? "%9.3f" : "%9.2f";

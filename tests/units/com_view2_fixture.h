@@ -9,16 +9,19 @@
 
 class ComView2Fixture : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
-        view = new units::CComView2(units::UnitViewContext{market.Session(), answers, user, viewShell}, units::ComView2Options{market.UserPath()}, layoutShell);
+        view = new units::CComView2(units::UnitViewContext{market.Session(), answers, user, viewShell},
+                                    units::ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
         DispatchPending();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
-            view->SetEditMode(true);   // nothing is saved on the way out
+            view->SetEditMode(true);  // nothing is saved on the way out
             frame->DestroyWindow();
         }
         DispatchPending();

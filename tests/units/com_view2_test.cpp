@@ -20,7 +20,8 @@ namespace {
 
 CWinApp theApp("定制版面测试");
 
-std::string FixturePath(const char* name) {
+std::string FixturePath(const char* name)
+{
     std::string path = ZEXW_SOURCE_ROOT "/tests/units/";
     path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
     for (char& c : path)
@@ -28,7 +29,8 @@ std::string FixturePath(const char* name) {
     return path;
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadText(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -41,18 +43,20 @@ std::string ReadText(const std::string& path) {
 
 class ComView2Test : public ComView2Fixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ComView2Fixture::SetUp();
         if (HasFatalFailure()) return;
         sh = market.Index("999999", 1);
-        a = 3;     // a stock of each market
+        a = 3;  // a stock of each market
         b = market.Session().StockData().GetMarketStockCount(0) + 3;
     }
 
     int sh = -1, a = -1, b = -1;
 };
 
-TEST_F(ComView2Test, ThreeUnitsSplitTheClientArea) {
+TEST_F(ComView2Test, ThreeUnitsSplitTheClientArea)
+{
     view->NewThreeUnitLayout();
     ASSERT_EQ(view->Units().count, 3);
     const RECT& r0 = view->Units().slots[0].rect;
@@ -60,12 +64,13 @@ TEST_F(ComView2Test, ThreeUnitsSplitTheClientArea) {
     EXPECT_EQ(r0.right, 630);
     EXPECT_EQ(r2.top, 300);
     EXPECT_EQ(r2.left, 630);
-    EXPECT_EQ(view->Units().slots[0].unit->Area().left, 1);   // one pixel in from the frame
+    EXPECT_EQ(view->Units().slots[0].unit->Area().left, 1);  // one pixel in from the frame
     EXPECT_EQ(StockOf(1), view->GroupStock(0));
     EXPECT_GE(StockOf(1), 0);
 }
 
-TEST_F(ComView2Test, TheFiftiethUnitIsTheLast) {
+TEST_F(ComView2Test, TheFiftiethUnitIsTheLast)
+{
     view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
     for (int i = 1; i < 50; ++i) {
         int slot = 0;
@@ -79,12 +84,13 @@ TEST_F(ComView2Test, TheFiftiethUnitIsTheLast) {
     EXPECT_EQ(view->Units().count, 50);
 }
 
-TEST_F(ComView2Test, UnitTestsAndLinkage) {
+TEST_F(ComView2Test, UnitTestsAndLinkage)
+{
     view->SetLoadTime(::GetTickCount() - 5000);
-    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);                  // slot 0, group 1
-    view->SplitUnit(0, FXT_UNIT, 100, 1, 50, 1, 0, 0);       // slot 1, group 2
-    view->SplitUnit(0, HQ_UNIT, 0, -1, 50, 0, 0, 1);         // slot 2, group 1, locked
-    view->SplitUnit(1, FXT_UNIT, 102, -1, 0.5f, -2, 0, 1);   // slot 3, Shanghai index, no room
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);                 // slot 0, group 1
+    view->SplitUnit(0, FXT_UNIT, 100, 1, 50, 1, 0, 0);      // slot 1, group 2
+    view->SplitUnit(0, HQ_UNIT, 0, -1, 50, 0, 0, 1);        // slot 2, group 1, locked
+    view->SplitUnit(1, FXT_UNIT, 102, -1, 0.5f, -2, 0, 1);  // slot 3, Shanghai index, no room
     view->LayoutAll(1);
     EXPECT_EQ(StockOf(3), sh);
     EXPECT_EQ(view->TestUnit(3, TU_HAS_ROOM), 0);
@@ -96,8 +102,8 @@ TEST_F(ComView2Test, UnitTestsAndLinkage) {
     view->SetFocus(0);
     EXPECT_EQ(view->ChangeStock(a), 1);
     EXPECT_EQ(StockOf(0), a);
-    EXPECT_NE(StockOf(1), a);   // group 2, linkage off
-    EXPECT_NE(StockOf(2), a);   // locked
+    EXPECT_NE(StockOf(1), a);  // group 2, linkage off
+    EXPECT_NE(StockOf(2), a);  // locked
     EXPECT_EQ(view->GroupStock(0), a);
     view->SetInterGroupLinkage(true);
     EXPECT_EQ(view->ChangeStock(b), 1);
@@ -114,9 +120,10 @@ TEST_F(ComView2Test, UnitTestsAndLinkage) {
     EXPECT_EQ(view->ChangeStock(a), 0);
 }
 
-TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
+TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits)
+{
     view->NewThreeUnitLayout();
-    view->DragSplitter(0, 333);   // 37% of 900
+    view->DragSplitter(0, 333);  // 37% of 900
     view->SetLayoutTitle("ROUND");
     view->SetLayoutName("来回");
     view->SaveLayout(3);
@@ -138,7 +145,8 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
 // A layout file that names no stock for its groups (or one the table does not hold) leaves those groups
 // without a stock: their units open empty rather than on some unrelated stock (once the stocks at index
 // 100 + group). A unit outside groups 1-4 given new content joins group 1 and takes its stock, none here.
-TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundOpenEmpty) {
+TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundOpenEmpty)
+{
     const std::string known = market.Session().StockData().GetStockByIndex(7)->code;
     const int knownMarket = GetStockMarket(market.Session().StockData().GetStockByIndex(7));
     ::CreateDirectoryA((market.UserPath() + "PAD").c_str(), nullptr);
@@ -154,8 +162,8 @@ TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundOpenEmpty) {
     ASSERT_EQ(market.Session().StockData().GetStockIndex("ZZ0000", 1), NO_STOCK);
     ASSERT_EQ(view->LoadLayout("NOCODES"), 1);
     view->LayoutAll(1);
-    EXPECT_EQ(view->GroupStock(0), -1);   // no code: the default 1_600800 is not in the table
-    EXPECT_EQ(view->GroupStock(1), -1);   // a code the table does not hold
+    EXPECT_EQ(view->GroupStock(0), -1);  // no code: the default 1_600800 is not in the table
+    EXPECT_EQ(view->GroupStock(1), -1);  // a code the table does not hold
     EXPECT_EQ(view->GroupStock(2), -1);
     EXPECT_EQ(view->GroupStock(3), 7);
     EXPECT_EQ(StockOf(0), -1);
@@ -173,15 +181,16 @@ TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundOpenEmpty) {
     EXPECT_EQ(StockOf(added), -1);
 }
 
-TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
-    view->NewThreeUnitLayout();   // slot 0 the K-line chart
+TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout)
+{
+    view->NewThreeUnitLayout();  // slot 0 the K-line chart
     auto period = [&](int slot) { return dynamic_cast<CFxtUnit&>(*view->Units().slots[slot].unit).Period(); };
     view->SetFocus(1);
-    view->SendMessage(UM_FUNC_CODE, 808, 0);   // weeks, but the quote panel is focused
+    view->SendMessage(UM_FUNC_CODE, 808, 0);  // weeks, but the quote panel is focused
     EXPECT_NE(period(0), 5);
     EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{501});
     view->SetFocus(0);
-    EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{300});   // days: the page alone
+    EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{300});  // days: the page alone
     view->SendMessage(UM_FUNC_CODE, 808, 0);
     EXPECT_EQ(period(0), 5);
     EXPECT_EQ(view->AnalysisFuncCodes(), (std::vector<int>{300, 808}));
@@ -192,10 +201,11 @@ TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
     EXPECT_EQ(period(0), 5);
 }
 
-TEST_F(ComView2Test, TheRankingsMarketChoiceIsKeptAndSaved) {
+TEST_F(ComView2Test, TheRankingsMarketChoiceIsKeptAndSaved)
+{
     view->NewThreeUnitLayout();
     view->SetFocus(2);
-    view->ChangeContent(13000);   // composite ranking
+    view->ChangeContent(13000);  // composite ranking
     ASSERT_EQ(view->Units().slots[2].type, ZHSORT_UNIT);
     bool enabled = false, checked = false;
     const char* text = nullptr;
@@ -214,12 +224,13 @@ TEST_F(ComView2Test, TheRankingsMarketChoiceIsKeptAndSaved) {
     ranking = dynamic_cast<units::panels::CZhsortUnit*>(view->Units().slots[2].unit);
     ASSERT_NE(ranking, nullptr);
     EXPECT_EQ(ranking->Category(), 3);
-    view->SetFocus(0);   // a chart: no market choice
+    view->SetFocus(0);  // a chart: no market choice
     ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
     EXPECT_FALSE(enabled);
 }
 
-TEST_F(ComView2Test, MarksGoToTheCurrentStock) {
+TEST_F(ComView2Test, MarksGoToTheCurrentStock)
+{
     view->NewThreeUnitLayout();
     view->SetFocus(0);
     const int stock = view->GetCurrentStock();
@@ -239,7 +250,8 @@ TEST_F(ComView2Test, MarksGoToTheCurrentStock) {
     EXPECT_EQ(state(ID_CLEAR_MARK + 3), std::make_pair(true, false));
 }
 
-TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {
+TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld)
+{
     view->NewThreeUnitLayout();
     view->SetLayoutTitle("AB");
     view->SetLayoutName("甲");
@@ -256,24 +268,25 @@ TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {
     EXPECT_FALSE(view->EditMode());
 }
 
-TEST_F(ComView2Test, ScriptedDesignSessionMatchesTheGoldenFile) {
+TEST_F(ComView2Test, ScriptedDesignSessionMatchesTheGoldenFile)
+{
     view->NewBlankLayout();
     EXPECT_EQ(messages.Last(), "提示:新建版面时,请点击右键进行操作!");
     view->SetFocus(0);
-    view->SendMessage(WM_COMMAND, 33409, 0);                  // K-line chart
-    view->SendMessage(WM_COMMAND, ID_INSERT_LEFT + 1, 0);     // an empty cell to the right
+    view->SendMessage(WM_COMMAND, 33409, 0);               // K-line chart
+    view->SendMessage(WM_COMMAND, ID_INSERT_LEFT + 1, 0);  // an empty cell to the right
     ASSERT_EQ(view->FocusedSlot(), 1);
-    view->SendMessage(WM_COMMAND, 33413, 0);                  // quote panel
-    view->SendMessage(WM_COMMAND, ID_INSERT_BELOW, 0);        // an empty cell below it
-    view->SendMessage(WM_COMMAND, 33414, 0);                  // time and sales
-    view->SendMessage(WM_COMMAND, ID_INSERT_LEFT + 2, 0);     // an empty cell above the time and sales
-    view->SendMessage(WM_COMMAND, 33426, 0);                  // short quote panel
+    view->SendMessage(WM_COMMAND, 33413, 0);               // quote panel
+    view->SendMessage(WM_COMMAND, ID_INSERT_BELOW, 0);     // an empty cell below it
+    view->SendMessage(WM_COMMAND, 33414, 0);               // time and sales
+    view->SendMessage(WM_COMMAND, ID_INSERT_LEFT + 2, 0);  // an empty cell above the time and sales
+    view->SendMessage(WM_COMMAND, 33426, 0);               // short quote panel
     // Drag the first splitter from 450 to 540 with the mouse.
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(450, 100));
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(540, 100));
     EXPECT_EQ(view->Units().slots[0].rect.right, 540);
     messages.Answer(IDOK);
-    view->SendMessage(WM_COMMAND, ID_DELETE_UNIT, 0);         // the short quote panel goes
+    view->SendMessage(WM_COMMAND, ID_DELETE_UNIT, 0);  // the short quote panel goes
     EXPECT_TRUE(view->Units().slots[view->Units().count - 1].hidden);
 
     view->SetLayoutTitle("GOLDEN");

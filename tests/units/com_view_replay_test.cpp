@@ -35,14 +35,16 @@ public:
     using CComView::CComView;
     void RunReplayDialog() override { ++replayDialogs; }
     void ReplayButtonsChanged(bool replaying) override { buttons.push_back(replaying); }
-    bool AskExport(const std::string& stem, ExportChoice* choice) override {
+    bool AskExport(const std::string& stem, ExportChoice* choice) override
+    {
         askedStem = stem;
         if (!exportAnswer) return false;
         *choice = *exportAnswer;
         return true;
     }
     void OpenExportedFile(const std::string& path) override { opened.push_back(path); }
-    int ExportUnitText(CUnitBase&, const std::string& path) override {
+    int ExportUnitText(CUnitBase&, const std::string& path) override
+    {
         FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr) return 0;
         std::fputs("text\n", f);
@@ -59,25 +61,30 @@ public:
 
 class ComViewReplayTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
-        view = new RecordingComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 5);
+        view = new RecordingComView(units::UnitViewContext{market.Session(), answers, user, viewShell},
+                                    ComViewOptions(), 5);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
         DispatchPending();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         frame->DestroyWindow();
         DispatchPending();
     }
     CStandInUnit* Unit(int slot) const { return dynamic_cast<CStandInUnit*>(view->Units().slots[slot].unit); }
-    int Count(int slot, UINT message) const {
+    int Count(int slot, UINT message) const
+    {
         if (auto* chart = dynamic_cast<CZstUnit*>(view->Units().slots[slot].unit)) return chart->MessageCount(message);
         return Unit(slot) ? Unit(slot)->Count(message) : -1;
     }
     std::string Folder() const { return market.UserPath(); }
     // The intraday chart replays only a day it holds: its stock gets a whole day in today's minute cache.
-    void GiveTheChartADay() {
+    void GiveTheChartADay()
+    {
         CUnitBase* chart = view->Units().slots[0].unit;
         STOCKRECORD* r = chart != nullptr ? market.Session().StockData().GetStockByIndex(chart->Stock()) : nullptr;
         if (r == nullptr) return;
@@ -91,7 +98,7 @@ protected:
         chart->RequestData(false);
     }
 
-    units::StandInsOnly standIns;   // the host's tests record what reaches each slot
+    units::StandInsOnly standIns;  // the host's tests record what reaches each slot
     LoadedMarket market;
     CAnswerSinks answers;
     UserIniSettings user;
@@ -101,7 +108,8 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
+TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand)
+{
     view->SetPageCode(0x10100, -1);
     GiveTheChartADay();
     view->SetAutoPaging(true);
@@ -110,7 +118,7 @@ TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
     EXPECT_EQ(view->replayDialogs, 1);
     EXPECT_EQ(view->buttons, std::vector<bool>{true});
     EXPECT_FALSE(view->AutoPaging());
-    EXPECT_EQ(Count(2, UM_SYNCMINUTE), 1);   // the side list goes to the session start
+    EXPECT_EQ(Count(2, UM_SYNCMINUTE), 1);  // the side list goes to the session start
     // The dialog's steps reach the intraday chart.
     view->SendMessage(UM_REPLAYSTEP, 4, 4);
     EXPECT_EQ(Count(0, UM_REPLAYSTEP), 1);
@@ -122,7 +130,8 @@ TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
     EXPECT_TRUE(messages.Shown().empty());
 }
 
-TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
+TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose)
+{
     view->SetPageCode(0x10100, -1);
     GiveTheChartADay();
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
@@ -161,11 +170,12 @@ TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
     EXPECT_FALSE(view->Replaying());
     EXPECT_EQ(CZstReplayDlg::RememberedSpeed(), 240u);
     EXPECT_EQ(CZstReplayDlg(view->m_hWnd).Speed(), 240u);
-    CZstReplayDlg::SetRememberedSpeed(700);   // out of range: the default again
+    CZstReplayDlg::SetRememberedSpeed(700);  // out of range: the default again
     EXPECT_EQ(CZstReplayDlg(view->m_hWnd).Speed(), CZstReplayDlg::kDefaultSpeed);
 }
 
-TEST_F(ComViewReplayTest, ReplaySpeedsTheLastMinuteAndClosingOnce) {
+TEST_F(ComViewReplayTest, ReplaySpeedsTheLastMinuteAndClosingOnce)
+{
     view->SetPageCode(0x10100, -1);
     GiveTheChartADay();
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
@@ -217,9 +227,10 @@ TEST_F(ComViewReplayTest, ReplaySpeedsTheLastMinuteAndClosingOnce) {
     EXPECT_EQ(view->buttons, (std::vector<bool>{true, false}));
 }
 
-TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheCommand) {
+TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheCommand)
+{
     view->SetPageCode(0x10100, -1);
-    view->Units().slots[0].unit->SetStock(0xFFFF);   // no stock: no day of data
+    view->Units().slots[0].unit->SetStock(0xFFFF);  // no stock: no day of data
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     EXPECT_EQ(messages.Last(), "数据不全，不能进行分时重播!");
     EXPECT_EQ(view->replayDialogs, 0);
@@ -232,7 +243,8 @@ TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheC
     EXPECT_EQ(Count(0, UM_REPLAYSTEP), 0);
 }
 
-TEST_F(ComViewReplayTest, ExportWritesAFramedPictureOrTheTextOfTheAnalysisPage) {
+TEST_F(ComViewReplayTest, ExportWritesAFramedPictureOrTheTextOfTheAnalysisPage)
+{
     view->SetPageCode(0x10100, -1);
     ExportChoice picture{2, Folder() + "\\view.bmp"};
     view->exportAnswer = &picture;
@@ -241,11 +253,12 @@ TEST_F(ComViewReplayTest, ExportWritesAFramedPictureOrTheTextOfTheAnalysisPage) 
     EXPECT_EQ(messages.Last(), "导出成功,是否打开此文件?");
     ASSERT_EQ(view->opened.size(), 1u);
     EXPECT_EQ(view->opened[0], picture.path);
-    HBITMAP saved = static_cast<HBITMAP>(::LoadImageA(nullptr, picture.path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HBITMAP saved =
+        static_cast<HBITMAP>(::LoadImageA(nullptr, picture.path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(saved, nullptr);
     BITMAP info;
     ::GetObject(saved, sizeof info, &info);
-    EXPECT_EQ(info.bmWidth, 1002);   // the client area inside a one-pixel frame
+    EXPECT_EQ(info.bmWidth, 1002);  // the client area inside a one-pixel frame
     EXPECT_EQ(info.bmHeight, 702);
     ::DeleteObject(saved);
 
@@ -271,7 +284,8 @@ TEST_F(ComViewReplayTest, ExportWritesAFramedPictureOrTheTextOfTheAnalysisPage) 
     EXPECT_EQ(messages.Shown().size(), shown);
 }
 
-TEST_F(ComViewReplayTest, InformationLibraryMessagesGoToTheFirstUnit) {
+TEST_F(ComViewReplayTest, InformationLibraryMessagesGoToTheFirstUnit)
+{
     view->SetPageCode(0x10100, -1);
     for (const char* name : {"SendMineMessage", "ReReadGGBWMessage", "ReqFLZLMessage"}) {
         const UINT message = ::RegisterWindowMessageA(name);
@@ -281,21 +295,24 @@ TEST_F(ComViewReplayTest, InformationLibraryMessagesGoToTheFirstUnit) {
     }
 }
 
-TEST_F(ComViewReplayTest, DeactivationTakesTheUnitsOutOfCursorMode) {
+TEST_F(ComViewReplayTest, DeactivationTakesTheUnitsOutOfCursorMode)
+{
     view->SetPageCode(0x10100, -1);
     view->OnActivateView(FALSE, nullptr, view);
     DispatchPending();
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, UM_CLOSEDATAWINDOW), 1) << slot;
 }
 
-TEST_F(ComViewReplayTest, AReconnectRepaintsEveryUnit) {
+TEST_F(ComViewReplayTest, AReconnectRepaintsEveryUnit)
+{
     view->SetPageCode(0x10100, -1);
     const int before = Count(1, WM_PAINT);
     view->SendMessage(UM_RECONNECTED, 0, 0);
     for (int slot = 0; slot < 3; ++slot) EXPECT_GT(Count(slot, WM_PAINT), slot == 1 ? before : 0) << slot;
 }
 
-TEST_F(ComViewReplayTest, AUnitsAnswerReachesItsSlotUnderTheViewsTag) {
+TEST_F(ComViewReplayTest, AUnitsAnswerReachesItsSlotUnderTheViewsTag)
+{
     view->SetPageCode(0x10100, -1);
     view->SendMessage(UM_REQUESTTAG, 0, 0);
     const uint16_t tag = view->RequestTag();
@@ -314,7 +331,8 @@ TEST_F(ComViewReplayTest, AUnitsAnswerReachesItsSlotUnderTheViewsTag) {
     EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
 }
 
-TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs) {
+TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs)
+{
     view->SetPageCode(0x10100, -1);
     // Tabs 0-7 of page 1: panels 1-7, then the big-order panel, then back to 1.
     const int panels[] = {2, 3, 4, 5, 6, 7, 0xB, 1};
@@ -330,12 +348,13 @@ TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs) {
     EXPECT_EQ(view->PageCodeValue(), 0x30000);
 }
 
-TEST_F(ComViewReplayTest, TimersReachTheirUnitsAndAutoPagingStopsInAnInactiveView) {
+TEST_F(ComViewReplayTest, TimersReachTheirUnitsAndAutoPagingStopsInAnInactiveView)
+{
     view->SetPageCode(0x10100, -1);
     HostTimerState state;
     view->OnHostTimer(kRefreshTimer2, state);
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, WM_TIMER), 1) << slot;
-    view->OnHostTimer(kNewsTimer, state);   // no information host
+    view->OnHostTimer(kNewsTimer, state);  // no information host
     EXPECT_EQ(Count(0, WM_TIMER), 1);
     state.infoHost = true;
     view->OnHostTimer(kNewsTimer, state);
@@ -356,7 +375,8 @@ TEST_F(ComViewReplayTest, TimersReachTheirUnitsAndAutoPagingStopsInAnInactiveVie
     EXPECT_FALSE(view->AutoPaging());
 }
 
-TEST_F(ComViewReplayTest, PushesCoverTheStockOrTheCellsOfTheMultiStockPage) {
+TEST_F(ComViewReplayTest, PushesCoverTheStockOrTheCellsOfTheMultiStockPage)
+{
     FakeHostLink link;
     FakeCodecShell shell;
     CHostCodec codec(link, shell);

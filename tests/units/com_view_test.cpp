@@ -26,26 +26,29 @@ CWinApp theApp("版面测试");
 
 class ComViewTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         view = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
         DispatchPending();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr) frame->DestroyWindow();
         DispatchPending();
     }
     RECT Rect(int slot) const { return view->Units().slots[slot].rect; }
-    std::string TypeOf(int slot) const {
+    std::string TypeOf(int slot) const
+    {
         CUnitBase* unit = view->Units().slots[slot].unit;
         if (dynamic_cast<CZstUnit*>(unit) != nullptr) return "ZST_UNIT";
         auto* u = dynamic_cast<CStandInUnit*>(unit);
         return u ? u->TypeName() : std::string();
     }
 
-    units::StandInsOnly standIns;   // the host's tests record what reaches each slot
+    units::StandInsOnly standIns;  // the host's tests record what reaches each slot
     LoadedMarket market;
     CAnswerSinks answers;
     UserIniSettings user;
@@ -54,11 +57,13 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-bool Same(const RECT& a, const RECT& b) {
+bool Same(const RECT& a, const RECT& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST_F(ComViewTest, PagesOneTwoAndSevenPlaceTheirUnits) {
+TEST_F(ComViewTest, PagesOneTwoAndSevenPlaceTheirUnits)
+{
     view->SetPageCode(0x10100, -1);
     ASSERT_EQ(view->Units().count, 3);
     EXPECT_EQ(TypeOf(0), "ZST_UNIT");
@@ -98,7 +103,8 @@ TEST_F(ComViewTest, PagesOneTwoAndSevenPlaceTheirUnits) {
     EXPECT_FALSE(view->SideTabs().IsWindowVisible());
 }
 
-TEST_F(ComViewTest, TheSideColumnHidesAndTheChartTakesAll) {
+TEST_F(ComViewTest, TheSideColumnHidesAndTheChartTakesAll)
+{
     view->SetPageCode(0x10100, -1);
     view->SendMessage(WM_COMMAND, ID_TOGGLE_SIDE, 0);
     EXPECT_FALSE(view->PanelShown());
@@ -108,7 +114,8 @@ TEST_F(ComViewTest, TheSideColumnHidesAndTheChartTakesAll) {
     EXPECT_TRUE(Same(Rect(0), RECT{0, 0, 815, 700}));
 }
 
-TEST_F(ComViewTest, NineCellsPageThroughAListOfTwenty) {
+TEST_F(ComViewTest, NineCellsPageThroughAListOfTwenty)
+{
     std::vector<short> list;
     for (int i = 0; i < 20; ++i) list.push_back(static_cast<short>(i + 5));
     view->SetStockList(list.data(), 20, 5);
@@ -131,7 +138,7 @@ TEST_F(ComViewTest, NineCellsPageThroughAListOfTwenty) {
     view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
     EXPECT_EQ(view->SelectedCell(), 1);
     view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
-    EXPECT_EQ(view->SelectedCell(), 0);   // after the last filled cell back to the first
+    EXPECT_EQ(view->SelectedCell(), 0);  // after the last filled cell back to the first
     view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(PageCode::From(view->PageCodeValue()).page, 1);
     EXPECT_EQ(view->CurrentStock(), 23);
@@ -140,7 +147,8 @@ TEST_F(ComViewTest, NineCellsPageThroughAListOfTwenty) {
 // The page's chart keeps the focus through every page build, so the chart commands of the menus and the
 // drawing toolbar reach it (the rebuild once left the view without a focused unit, and the frame refused
 // the drawing tools and the periods as disabled).
-TEST_F(ComViewTest, ThePagesChartKeepsTheFocusAndTakesTheChartCommands) {
+TEST_F(ComViewTest, ThePagesChartKeepsTheFocusAndTakesTheChartCommands)
+{
     view->SetPageCode(0x10100, -1);
     EXPECT_EQ(view->FocusedSlot(), 0);
     view->SetPageCode(0x20100, -1);
@@ -151,13 +159,14 @@ TEST_F(ComViewTest, ThePagesChartKeepsTheFocusAndTakesTheChartCommands) {
         ASSERT_TRUE(view->UnitCommandState(id, &enabled, &checked)) << id;
         EXPECT_TRUE(enabled) << id;
     }
-    view->SendMessage(WM_COMMAND, 4203, 0);   // 30分钟图, through the view's own update check
+    view->SendMessage(WM_COMMAND, 4203, 0);  // 30分钟图, through the view's own update check
     auto* chart = dynamic_cast<CStandInUnit*>(view->Units().slots[0].unit);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->Period(), PeriodOfCommand(4203));
 }
 
-TEST_F(ComViewTest, HistoryOfVisitedStocks) {
+TEST_F(ComViewTest, HistoryOfVisitedStocks)
+{
     view->SetPageCode(0x10100, -1);
     for (int s : {10, 11, 12}) view->ShowStock(s, 0);
     EXPECT_EQ(view->Title().rfind("组合图-", 0), 0u);
@@ -171,7 +180,8 @@ TEST_F(ComViewTest, HistoryOfVisitedStocks) {
     EXPECT_EQ(std::count(h.begin(), h.end(), 12), 0);
 }
 
-TEST_F(ComViewTest, AStockDroppedOnTheViewIsShown) {
+TEST_F(ComViewTest, AStockDroppedOnTheViewIsShown)
+{
     view->SetPageCode(0x10100, -1);
     view->ShowStock(10, 0);
     const STOCKRECORD* dropped = market.Session().StockData().GetStockByIndex(14);
@@ -182,11 +192,12 @@ TEST_F(ComViewTest, AStockDroppedOnTheViewIsShown) {
     view->SendMessage(UM_COM_DROPSTOCK, 0, 0);
     EXPECT_EQ(view->CurrentStock(), 14);
     std::snprintf(g_ComDropStock.code, sizeof g_ComDropStock.code, "%s", "NOSUCH");
-    view->SendMessage(UM_COM_DROPSTOCK, 0, 0);   // unknown: the view keeps its stock
+    view->SendMessage(UM_COM_DROPSTOCK, 0, 0);  // unknown: the view keeps its stock
     EXPECT_EQ(view->CurrentStock(), 14);
 }
 
-TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut) {
+TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut)
+{
     view->SetPageCode(0x10100, -1);
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(813, 300));
     view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(790, 300));
@@ -195,7 +206,7 @@ TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut) {
     EXPECT_TRUE(Same(Rect(1), RECT{780, 0, 1000, 400}));
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(782, 300));
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 300));
-    EXPECT_EQ(view->SideWidth(), 300);   // at most 300
+    EXPECT_EQ(view->SideWidth(), 300);  // at most 300
 
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(990, 5));
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(990, 5));
@@ -207,7 +218,8 @@ CStandInUnit* StandIn(CComView& v, int slot) { return dynamic_cast<CStandInUnit*
 // Every unit holds the stock it last painted (none left showing a stock it no longer has).
 // The intraday chart is a real unit here (the others are stand-ins): it shows its stock in its title line,
 // which the chart's own tests check; the stand-ins record what they painted.
-bool NothingStale(CComView& v) {
+bool NothingStale(CComView& v)
+{
     int standIns = 0;
     for (int i = 0; i < v.Units().count; ++i) {
         const CStandInUnit* u = StandIn(v, i);
@@ -220,18 +232,20 @@ bool NothingStale(CComView& v) {
 
 // The shell makes a view before its frame shows: the units are built then, but they ask for their data,
 // and the tab bars are made, only once the view has appeared.
-TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears) {
+TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears)
+{
     auto* late = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 10);
     auto* lateFrame = new CFrameWnd;
     RECT r = {0, 0, 1000, 700};
     ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    ASSERT_TRUE(lateFrame->Create(nullptr, "组合图", WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top)));
+    ASSERT_TRUE(
+        lateFrame->Create(nullptr, "组合图", WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top)));
     late->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 700), lateFrame, FW_IDW_PANE_FIRST);
     lateFrame->SetActiveView(late);
     late->SendMessage(FW_WM_INITIALUPDATE, 0, 0);
     const int count = late->Units().count;
     ASSERT_GT(count, 0);
-    std::vector<int> standIns;   // the slots of stand-ins (the intraday chart is real)
+    std::vector<int> standIns;  // the slots of stand-ins (the intraday chart is real)
     for (int i = 0; i < count; ++i)
         if (StandIn(*late, i) != nullptr) standIns.push_back(i);
     ASSERT_GE(standIns.size(), 2u);
@@ -258,7 +272,8 @@ TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears) {
 
 // A click on the side tabs under the quote panel (笔 价 细 盘 势) shows that panel, on the intraday and the
 // K-line page alike: the bar tells the view it lives in.
-TEST_F(ComViewTest, EachSideTabClickedShowsItsPanel) {
+TEST_F(ComViewTest, EachSideTabClickedShowsItsPanel)
+{
     const struct {
         int tab;
         int panel;
@@ -267,10 +282,12 @@ TEST_F(ComViewTest, EachSideTabClickedShowsItsPanel) {
     for (int page : {0x10100, 0x20100}) {
         SCOPED_TRACE(page);
         view->SetPageCode(page, -1);
-        ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && view->SideTabs().IsWindowVisible(); }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && view->SideTabs().IsWindowVisible(); }));
         for (const auto& click : clicks) {
             const CRect tab = view->SideTabs().GetTab(click.tab).outer;
-            view->SideTabs().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.CenterPoint().x, tab.CenterPoint().y));
+            view->SideTabs().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                                         MAKELPARAM(tab.CenterPoint().x, tab.CenterPoint().y));
             view->SideTabs().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(tab.CenterPoint().x, tab.CenterPoint().y));
             EXPECT_TRUE(PumpUntil([&] { return PageCode::From(view->PageCodeValue()).panel == click.panel; }))
                 << view->SideTabs().GetTab(click.tab).text;
@@ -282,11 +299,12 @@ TEST_F(ComViewTest, EachSideTabClickedShowsItsPanel) {
 
 // The view is kept and shown again on other stocks: each unit holds and paints the new stock, whether the
 // page stays (the units are kept) or changes (the units are built anew); the tab bars follow the page.
-TEST_F(ComViewTest, AReusedViewShowsTheNewStockAndPaintsNothingStale) {
+TEST_F(ComViewTest, AReusedViewShowsTheNewStockAndPaintsNothingStale)
+{
     ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && ::IsWindow(view->ExtraTabs().m_hWnd); }));
     const struct {
         int stock;
-        int pageCode;   // 0: the page stays
+        int pageCode;  // 0: the page stays
     } steps[] = {{10, 0x10100}, {11, 0}, {12, 0x20500}, {13, 0}, {14, 0x10100}};
     for (const auto& step : steps) {
         CUnitBase* before = view->Units().slots[0].unit;
@@ -307,12 +325,13 @@ TEST_F(ComViewTest, AReusedViewShowsTheNewStockAndPaintsNothingStale) {
 
 // The frame opens a function on another stock in one message: the view shows the new stock on the
 // function's page (built once, for that stock), or on its own page when the function names none.
-TEST_F(ComViewTest, AFunctionOpenedOnAnotherStockShowsThatStockOnItsPage) {
+TEST_F(ComViewTest, AFunctionOpenedOnAnotherStockShowsThatStockOnItsPage)
+{
     ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && ::IsWindow(view->ExtraTabs().m_hWnd); }));
     const struct {
         int funcCode;
-        int stock;      // -1: the view's own
-        int pageCode;   // 0: the page stays and keeps its units
+        int stock;     // -1: the view's own
+        int pageCode;  // 0: the page stays and keeps its units
     } steps[] = {{501, 10, 0x10100}, {300, 11, 0x20500}, {999, 12, 0}, {501, -1, 0x10100}, {999, -1, 0}};
     for (const auto& step : steps) {
         CUnitBase* before = view->Units().slots[0].unit;
@@ -336,15 +355,16 @@ TEST_F(ComViewTest, AFunctionOpenedOnAnotherStockShowsThatStockOnItsPage) {
 
 // An indicator shortcut takes the period that the big-font menu announced for the next K-line chart;
 // with none announced the chart keeps its own.
-TEST_F(ComViewTest, IndicatorShortcutsTakeTheAnnouncedPeriod) {
+TEST_F(ComViewTest, IndicatorShortcutsTakeTheAnnouncedPeriod)
+{
     AnnounceAnalysisPeriod(-1);
     EXPECT_EQ(view->HandleFuncCode(305), 1);
     EXPECT_EQ(view->PendingSubIndex(), 305);
     EXPECT_EQ(view->PendingPeriod(), -1);
-    AnnounceAnalysisPeriod(9);                         // 多日线
+    AnnounceAnalysisPeriod(9);  // 多日线
     EXPECT_EQ(view->HandleFuncCode(301), 1);
     EXPECT_EQ(view->PendingSubIndex(), 301);
     EXPECT_EQ(view->PendingPeriod(), 9);
-    AnnounceAnalysisPeriod(12);                        // not a period: none
+    AnnounceAnalysisPeriod(12);  // not a period: none
     EXPECT_EQ(AnnouncedAnalysisPeriod(), -1);
 }

@@ -31,7 +31,8 @@ namespace {
 
 int g_deepClockMinute = 629;
 
-void DeepFixtureClock(SYSTEMTIME* out) {
+void DeepFixtureClock(SYSTEMTIME* out)
+{
     std::memset(out, 0, sizeof *out);
     out->wYear = 2024;
     out->wMonth = 6;
@@ -52,7 +53,8 @@ class DeepTwoHostLink : public IHostLink {
 public:
     DeepTwoHostLink(SyncHostLink& quote, SyncHostLink& ext) : m_quote(quote), m_ext(ext) {}
     bool HasConnection(int kind) override { return Of(kind).HasConnection(kind); }
-    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override {
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
+    {
         return Of(kind).SendRequest(kind, tag, body, length);
     }
 
@@ -62,19 +64,19 @@ private:
     SyncHostLink& m_ext;
 };
 
-BrokerSeat SeatOf(const ExtBrokerEntry& entry) {
+BrokerSeat SeatOf(const ExtBrokerEntry& entry)
+{
     BrokerSeat seat;
     std::memcpy(&seat, &entry, sizeof seat);
     return seat;
 }
 
-bool SameBook(const BookTable& a, const BookTable& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameBook(const BookTable& a, const BookTable& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class DeepPanelsTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(world.loaded);
         LiveState().todayDate = LiveState().dataDate;
         LiveState().closedDayFlag = false;
@@ -91,13 +93,15 @@ protected:
         ASSERT_GE(stock, 0);
         ServerInformation(true);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Close();
         SetPanelOptions(PanelOptions());
         SetLocalClockHook(nullptr);
     }
     // The server information of the host with or without its deep-quote grant, read as the login reads it.
-    void ServerInformation(bool grant) {
+    void ServerInformation(bool grant)
+    {
         quotehost::Switches s = world.host->GetSwitches();
         s.deepQuoteRights = grant ? 1 : 0;
         world.host->SetSwitches(s);
@@ -112,78 +116,99 @@ protected:
         ASSERT_EQ(LiveState().marketRightFlags[1], grant);
         ASSERT_EQ(HasAnyMarketFlag() != 0, grant);
     }
-    void SetMinute(int minute) {
+    void SetMinute(int minute)
+    {
         world.SetMinute(minute);
         g_deepClockMinute = minute - 1;
     }
-    void Open(int pageCode, int at = -1, int width = 1000, int height = 700) {
-        view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), at < 0 ? stock : at);
+    void Open(int pageCode, int at = -1, int width = 1000, int height = 700)
+    {
+        view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(),
+                            at < 0 ? stock : at);
         view->SetCodec(world.codec.get());
         frame = MakeTestFrame(view, width, height, "组合图");
         ASSERT_NE(frame, nullptr);
         view->SetPageCode(pageCode, at < 0 ? stock : at);
         Pump();
     }
-    void Close() {
+    void Close()
+    {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         frame = nullptr;
         view = nullptr;
         DispatchPending();
     }
-    void Pump() {
+    void Pump()
+    {
         DispatchPending();
         if (view != nullptr && ::IsWindow(view->m_hWnd)) world.link->Deliver(*view);
     }
-    bool Until(const std::function<bool()>& done) {
-        return PumpUntil([&] {
-            Pump();
-            return done();
-        }, 20000);
+    bool Until(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            20000);
     }
     template <typename Unit>
-    Unit* Slot(int i) const { return dynamic_cast<Unit*>(view->Units().slots[i].unit); }
+    Unit* Slot(int i) const
+    {
+        return dynamic_cast<Unit*>(view->Units().slots[i].unit);
+    }
     const STOCKRECORD* Record(int i) const { return world.session->StockData().GetStockByIndex(i); }
-    size_t Seen(uint16_t code) const {
+    size_t Seen(uint16_t code) const
+    {
         const std::vector<uint16_t> codes = world.host->SeenCodes();
         return static_cast<size_t>(std::count(codes.begin(), codes.end(), code));
     }
     int Elapsed() const { return quotehost::ElapsedMinutes(world.host->GetSwitches()); }
-    quotehost::StockDay Day(int i) const {
+    quotehost::StockDay Day(int i) const
+    {
         quotehost::StockDay day;
         quotehost::BuildStockDay(*world.host, Record(i)->market, Record(i)->code, &day);
         return day;
     }
     // The host's ranking answer now, asked for apart from the view.
-    std::vector<uint8_t> HostRanking(uint16_t code, size_t bytes) {
+    std::vector<uint8_t> HostRanking(uint16_t code, size_t bytes)
+    {
         Pump();
         std::vector<uint8_t> out(bytes + 4, 0);
         RequestTag tag = {};
         CHostCodec& codec = *world.codec;
-        const int sent = code == 1370 ? codec.RequestOrderRank(tag, 1, 1)
-                         : code == 1371 ? codec.RequestCancelRank(tag, 1, 1) : codec.RequestTotalCancelRank(tag, 1, 1);
+        const int sent = code == 1370   ? codec.RequestOrderRank(tag, 1, 1)
+                         : code == 1371 ? codec.RequestCancelRank(tag, 1, 1)
+                                        : codec.RequestTotalCancelRank(tag, 1, 1);
         if (sent != 1 || world.link->pending.empty()) return out;
         auto last = std::move(world.link->pending.back());
         world.link->pending.pop_back();
         const HostAnswer answer = AnswerOf(last.first, *last.second);
-        if (code == 1370) codec.ParseOrderRank(answer, out.data());
-        else if (code == 1371) codec.ParseCancelRank(answer, out.data());
-        else codec.ParseTotalCancelRank(answer, out.data());
+        if (code == 1370)
+            codec.ParseOrderRank(answer, out.data());
+        else if (code == 1371)
+            codec.ParseCancelRank(answer, out.data());
+        else
+            codec.ParseTotalCancelRank(answer, out.data());
         return out;
     }
     QUOTEEXT HostExt(int i) const { return quotehost::DeepQuoteAfter(Day(i), Elapsed()); }
     QUOTERECORD HostQuote(int i) const { return world.HostQuote(Record(i)); }
     BookTable HostBook(int i) const { return BuildBookTable(HostQuote(i), HostExt(i)); }
     // The stock table holds this quote and extension for the stock.
-    void Store(int i, const QUOTERECORD& q, const QUOTEEXT& x) {
+    void Store(int i, const QUOTERECORD& q, const QUOTEEXT& x)
+    {
         CStockDataMgr& stocks = world.session->StockData();
         const int m = Record(i)->market;
         stocks.SetStockQuote(m, m == 0 ? i : i - stocks.GetMarketStockCount(0), &q, &x);
     }
-    void Place(CUnitBase* unit, int slot, RECT rect) {
+    void Place(CUnitBase* unit, int slot, RECT rect)
+    {
         view->PlaceUnit(slot, rect, 1);
         unit->ProcessMsg(WM_PAINT, 0, 0);
     }
-    void Picture(const char* name) {
+    void Picture(const char* name)
+    {
         view->SendMessage(UM_REPAINTUNITS, 0, 0);
         ::GdiFlush();
         Pump();
@@ -208,7 +233,8 @@ protected:
 
 // The book and the queue from the stamped quote equal the host's; a push before the answer changes nothing;
 // minute by minute with the push timer they follow the host's clock.
-TEST_F(DeepPanelsTest, BookAndQueueFollowTheHost) {
+TEST_F(DeepPanelsTest, BookAndQueueFollowTheHost)
+{
     Open(kExtraPage[1]);
     CHq10Unit* book = Slot<CHq10Unit>(3);
     CQueueUnit* queue = Slot<CQueueUnit>(4);
@@ -244,13 +270,15 @@ TEST_F(DeepPanelsTest, BookAndQueueFollowTheHost) {
         ASSERT_TRUE(Until([&] {
             view->SendMessage(WM_TIMER, kPushTimer, 0);
             return SameBook(book->Book(), wanted) && std::memcmp(&queue->QuoteExt(), &wantedExt, sizeof wantedExt) == 0;
-        })) << "minute " << minute;
+        })) << "minute "
+            << minute;
     }
 }
 
 // The queue's cells: the order count's text, 50 cells and "...." above 50 orders, none at 50, big orders in
 // magenta on a share and never on a bond; double clicks cycle the sides.
-TEST_F(DeepPanelsTest, QueueCellsAndSides) {
+TEST_F(DeepPanelsTest, QueueCellsAndSides)
+{
     Open(kExtraPage[1]);
     CQueueUnit* queue = Slot<CQueueUnit>(4);
     ASSERT_NE(queue, nullptr);
@@ -291,8 +319,10 @@ TEST_F(DeepPanelsTest, QueueCellsAndSides) {
     fifty[8] = 499;
     ASSERT_GE(bond, 0);
     ScopedValue<int> threshold(LiveState().bigOrderVolume, 500);
-    const std::vector<Case> cases = {{stock, 51, fifty, 50, true, 1}, {stock, 50, fifty, 50, false, 1},
-                                     {stock, 999, fifty, 50, true, 1}, {stock, 3, {600, 499, 500}, 3, false, 2},
+    const std::vector<Case> cases = {{stock, 51, fifty, 50, true, 1},
+                                     {stock, 50, fifty, 50, false, 1},
+                                     {stock, 999, fifty, 50, true, 1},
+                                     {stock, 3, {600, 499, 500}, 3, false, 2},
                                      {bond, 51, fifty, 50, true, 0}};
     for (const Case& c : cases) {
         QUOTERECORD q = HostQuote(c.i);
@@ -319,7 +349,8 @@ TEST_F(DeepPanelsTest, QueueCellsAndSides) {
 }
 
 // The book's markers and pillars from stored quotes (offline: the unit shows the stock table's quote).
-TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
+TEST_F(DeepPanelsTest, BookMarkersAndPillars)
+{
     Open(kExtraPage[1]);
     LiveState().quoteHostOnline = false;
     CHq10Unit* book = Slot<CHq10Unit>(3);
@@ -333,8 +364,8 @@ TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
     }
     struct Case {
         float avgBid, avgAsk;
-        int bidRow, bidIcon;   // row 10 + level - 1
-        int askRow, askIcon;   // row 10 - level
+        int bidRow, bidIcon;  // row 10 + level - 1
+        int askRow, askIcon;  // row 10 - level
     };
     const Case cases[] = {
         {9.70f, 12.0f, 19, 9113, 0, 9117},
@@ -344,8 +375,8 @@ TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
     for (const Case& c : cases) {
         QUOTEEXT x = {};
         for (int k = 0; k < 5; ++k) {
-            x.bidPrice[k] = 10.25f - 0.0625f * k;   // bid 10 at 10.00
-            x.askPrice[k] = 10.85f + 0.05f * k;     // ask 10 at 11.05
+            x.bidPrice[k] = 10.25f - 0.0625f * k;  // bid 10 at 10.00
+            x.askPrice[k] = 10.85f + 0.05f * k;    // ask 10 at 11.05
             x.bidVolume[k] = x.askVolume[k] = 10;
         }
         x.price2[0] = c.avgBid;
@@ -358,8 +389,7 @@ TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
         EXPECT_EQ(book->MarkersDrawn()[c.bidRow], c.bidIcon) << c.avgBid;
         EXPECT_EQ(book->MarkersDrawn()[c.askRow], c.askIcon) << c.avgAsk;
         int others = 0;
-        for (int r = 0; r < 20; ++r)
-            others += r != c.bidRow && r != c.askRow && book->MarkersDrawn()[r] != 0;
+        for (int r = 0; r < 20; ++r) others += r != c.bidRow && r != c.askRow && book->MarkersDrawn()[r] != 0;
         EXPECT_EQ(others, 0) << c.avgBid;
     }
     Picture("book_markers");
@@ -385,7 +415,8 @@ TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
 // The three rankings: the host's records over the Shanghai stocks, a missing code skipped without a gap, a click
 // on the third row opening the fourth record's stock, lots of the listed stock's hand size, a fund's order price
 // in three decimals; the 12-second timer refreshes them; 60 pixels draw nothing with both sides.
-TEST_F(DeepPanelsTest, RankingsFromTheHost) {
+TEST_F(DeepPanelsTest, RankingsFromTheHost)
+{
     struct Kind {
         int extra;
         uint16_t code;
@@ -444,30 +475,32 @@ TEST_F(DeepPanelsTest, RankingsFromTheHost) {
 
         // The host view's 12-second timer asks again; the host's clock moved on.
         const size_t before = Seen(kind.code);
-        const std::vector<uint8_t> old(static_cast<const uint8_t*>(kind.table), static_cast<const uint8_t*>(kind.table) + kind.bytes);
+        const std::vector<uint8_t> old(static_cast<const uint8_t*>(kind.table),
+                                       static_cast<const uint8_t*>(kind.table) + kind.bytes);
         SetMinute(700);
         view->SendMessage(WM_TIMER, kRefreshTimer3, 0);
-        ASSERT_TRUE(Until([&] { return Seen(kind.code) > before && std::memcmp(kind.table, old.data(), kind.bytes) != 0; })) << kind.code;
+        ASSERT_TRUE(Until([&] {
+            return Seen(kind.code) > before && std::memcmp(kind.table, old.data(), kind.bytes) != 0;
+        })) << kind.code;
         EXPECT_EQ(std::memcmp(kind.table, HostRanking(kind.code, kind.bytes).data(), kind.bytes), 0) << kind.code;
 
         // 60 pixels: each half is too low; the ask side alone shows two rows.
         const RECT area = rank->Area();
         Place(rank, 4, RECT{area.left, area.top, area.right, area.top + 60});
-        for (int r = 0; r < 20; ++r)
-            EXPECT_TRUE(::IsRectEmpty(&rank->NameRect(r))) << r;
+        for (int r = 0; r < 20; ++r) EXPECT_TRUE(::IsRectEmpty(&rank->NameRect(r))) << r;
         rank->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(rank, area.right - area.left - 3, 5));
         ASSERT_EQ(rank->SideMode(), 1);
         rank->ProcessMsg(WM_PAINT, 0, 0);
         int rows = 0;
-        for (int r = 0; r < 20; ++r)
-            rows += ::IsRectEmpty(&rank->NameRect(r)) ? 0 : 1;
+        for (int r = 0; r < 20; ++r) rows += ::IsRectEmpty(&rank->NameRect(r)) ? 0 : 1;
         EXPECT_EQ(rows, 2) << kind.code;
         Close();
     }
 }
 
 // Two cancellation units share one table: an answer to one shows in the other at its next paint.
-TEST_F(DeepPanelsTest, TwoRankingsOfAKindShareTheTable) {
+TEST_F(DeepPanelsTest, TwoRankingsOfAKindShareTheTable)
+{
     Open(kExtraPage[2]);
     CRankListUnit* second = Slot<CRankListUnit>(4);
     ASSERT_NE(second, nullptr);
@@ -491,7 +524,8 @@ TEST_F(DeepPanelsTest, TwoRankingsOfAKindShareTheTable) {
 
 // The industry list: the 300-pixel layout, the names, an empty industry's blank row, the selection and the stock
 // of record 16 after a click on the fourth industry and the second stock; side modes by double clicks.
-TEST_F(DeepPanelsTest, IndustryTurnover) {
+TEST_F(DeepPanelsTest, IndustryTurnover)
+{
     Open(kExtraPage[5]);
     CHycjUnit* list = Slot<CHycjUnit>(4);
     ASSERT_NE(list, nullptr);
@@ -502,7 +536,8 @@ TEST_F(DeepPanelsTest, IndustryTurnover) {
     const IndustryRankTable& table = SharedIndustryRankTable();
     EXPECT_EQ(table.lead, Elapsed());
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(std::string(table.industries[i].code, strnlen(table.industries[i].code, 8)), quotehost::kRankIndustryCodes[i]);
+        EXPECT_EQ(std::string(table.industries[i].code, strnlen(table.industries[i].code, 8)),
+                  quotehost::kRankIndustryCodes[i]);
         EXPECT_EQ(::IsRectEmpty(&list->IndustryRect(i)) != 0, quotehost::kRankIndustryCodes[i][0] == '\0') << i;
         if (!::IsRectEmpty(&list->IndustryRect(i))) {
             EXPECT_EQ(list->IndustryRect(i).top, 2 + 18 + 17 * i) << i;
@@ -535,7 +570,8 @@ TEST_F(DeepPanelsTest, IndustryTurnover) {
 
 // The seat lists of a class-2 instrument with the edition "welmora": the host's entries, 16 of them in 100
 // pixels, the hovered seat's name; another class, another edition or a domestic stock send nothing.
-TEST_F(DeepPanelsTest, BrokerSeats) {
+TEST_F(DeepPanelsTest, BrokerSeats)
+{
     quotehost::CExtMarketHost extHost;
     ASSERT_TRUE(extHost.Start());
     SyncHostLink extLink(extHost.Port());
@@ -553,7 +589,8 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
     const quotehost::ExtInstrument* served = extHost.Find(47, "FX01");
     ASSERT_NE(served, nullptr);
     auto sentSeats = [&] {
-        return std::count_if(extLink.sent.begin(), extLink.sent.end(), [](const SentPageRequest& r) { return r.code == 9218; });
+        return std::count_if(extLink.sent.begin(), extLink.sent.end(),
+                             [](const SentPageRequest& r) { return r.code == 9218; });
     };
     auto open = [&](int page, int at, bool welmora) {
         PanelOptions options;
@@ -573,10 +610,16 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         open(page, fx->index, true);
         CSeatListUnit* seats = Slot<CSeatListUnit>(2);
         ASSERT_NE(seats, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { pump(); return seats->AnswerArrived(); }, 20000));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                pump();
+                return seats->AnswerArrived();
+            },
+            20000));
         ASSERT_EQ(seats->Count(), quotehost::kExtBrokerSeats);
-        EXPECT_EQ(std::memcmp(&seats->Entry(0), served->brokers.data(), sizeof(BrokerSeat) * quotehost::kExtBrokerSeats), 0);
-        EXPECT_EQ(extLink.sent.back().body[2], page == kBuyerSeatsPage ? 0 : 1);   // the side
+        EXPECT_EQ(
+            std::memcmp(&seats->Entry(0), served->brokers.data(), sizeof(BrokerSeat) * quotehost::kExtBrokerSeats), 0);
+        EXPECT_EQ(extLink.sent.back().body[2], page == kBuyerSeatsPage ? 0 : 1);  // the side
         const RECT area = seats->Area();
         const int rows = SeatRows(area.bottom - area.top);
         seats->ProcessMsg(WM_MOUSEMOVE, 0, At(seats, 47 + 5, 4 + 18 + 5));
@@ -585,7 +628,12 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         if (page == kBuyerSeatsPage) Picture("seats_hovered");
         // 100 pixels: four rows a column, 16 entries.
         Place(seats, 2, RECT{area.left, area.top, area.right, area.top + 100});
-        ASSERT_TRUE(PumpUntil([&] { pump(); return seats->AnswerArrived(); }, 20000));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                pump();
+                return seats->AnswerArrived();
+            },
+            20000));
         seats->ProcessMsg(WM_PAINT, 0, 0);
         ASSERT_EQ(seats->Count(), quotehost::kExtBrokerSeats);
         EXPECT_EQ(seats->Shown(), 16);
@@ -603,7 +651,7 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         seats->OnStockPushed(fx->index);
         EXPECT_EQ(sentSeats(), asked + 1);
         seats->OnStockPushed(fx->index);
-        EXPECT_EQ(sentSeats(), asked + 1);   // one in flight
+        EXPECT_EQ(sentSeats(), asked + 1);  // one in flight
         view->SetCodec(world.codec.get());
         Close();
     }
@@ -640,7 +688,8 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
 }
 
 // Without the grant the units draw their labels and the host sees none of the deep-quote requests.
-TEST_F(DeepPanelsTest, WithoutTheGrantNothingIsAsked) {
+TEST_F(DeepPanelsTest, WithoutTheGrantNothingIsAsked)
+{
     ServerInformation(false);
     for (int extra = 1; extra <= 5; ++extra) {
         Open(kExtraPage[extra]);
@@ -652,7 +701,6 @@ TEST_F(DeepPanelsTest, WithoutTheGrantNothingIsAsked) {
         if (extra == 1) Picture("no_grant");
         Close();
     }
-    for (uint16_t code : {1318, 1370, 1371, 1372, 1373})
-        EXPECT_EQ(Seen(code), 0u) << code;
+    for (uint16_t code : {1318, 1370, 1371, 1372, 1373}) EXPECT_EQ(Seen(code), 0u) << code;
     EXPECT_GT(Seen(1311) + Seen(1328), 0u);
 }

@@ -25,8 +25,7 @@ inline const char* g_menuBitmap = nullptr;
 inline void CALLBACK SaveMenuBitmap(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND menu = ::FindWindowA("#32768", nullptr);
-    if (menu == nullptr || g_menuBitmap == nullptr)
-        return;
+    if (menu == nullptr || g_menuBitmap == nullptr) return;
     ::KillTimer(nullptr, id);
     RECT r;
     ::GetWindowRect(menu, &r);

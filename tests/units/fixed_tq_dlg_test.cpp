@@ -52,7 +52,10 @@ SYSTEMTIME PickerTime(HWND dlg)
 }
 
 // As the user picks a day: the time of day the picker holds (midnight) stays.
-void Pick(HWND dlg, const SYSTEMTIME& day) { ::SendMessageA(Picker(dlg), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day)); }
+void Pick(HWND dlg, const SYSTEMTIME& day)
+{
+    ::SendMessageA(Picker(dlg), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
+}
 
 bool Checked(HWND dlg, int id) { return ::SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

@@ -32,12 +32,14 @@ tag_NTime DataDate() { return tag_NTime{2024, 6, 7, 0, 0, 0}; }
 class MarketChart : public CMarketChart {
 public:
     MarketChart(UserIniSettings& user, CalcInterface& calc, CStockDataMgr& table)
-        : CMarketChart(user, 260, calc, table, DataDate()) {}
+        : CMarketChart(user, 260, calc, table, DataDate())
+    {}
 };
 
 class ChartAgainstEngine : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LiveState().todayDate = kToday;
         LiveState().downloadedTodayFlag = true;
         fixture::Options options;
@@ -52,7 +54,8 @@ protected:
     }
 
     // Stocks with capital changes (their adjusted bars differ), and 5-minute files.
-    std::vector<int> Sample() {
+    std::vector<int> Sample()
+    {
         std::vector<int> picked;
         for (int i = 0; i < table.GetStockCount(10) && picked.size() < 3; ++i) {
             STOCKRECORD* stock = table.GetStockByIndex(i);
@@ -65,16 +68,19 @@ protected:
         return picked;
     }
 
-    std::vector<BARRECORD> Bars(int index, int period, BarAdjust adjust) {
+    std::vector<BARRECORD> Bars(int index, int period, BarAdjust adjust)
+    {
         return table.StockBars(table.GetStockByIndex(index), BarQuery().Period(period).Adjusted(adjust, false));
     }
 
     // The engine run directly: the bars converted, given, the formula run into fresh arrays.
     std::vector<std::vector<float>> Direct(const STOCKRECORD& stock, int period, const std::vector<BARRECORD>& bars,
-                                           const INDEXINSTANCE& instance) {
+                                           const INDEXINSTANCE& instance)
+    {
         const int n = static_cast<int>(bars.size());
         std::vector<CALCBAR> input(bars.size());
-        EXPECT_EQ(ConvertToOutsideRecords(stock.code, stock.market, period, bars.data(), input.data(), n, DataDate(), 0), 1);
+        EXPECT_EQ(
+            ConvertToOutsideRecords(stock.code, stock.market, period, bars.data(), input.data(), n, DataDate(), 0), 1);
         EXPECT_EQ(calc.InputData(stock.code, stock.market, period, input.data(), n, 0, 0), n);
         float* out[CALC_MAX_LINES];
         for (float*& p : out) p = calc.Allocfloat(static_cast<uint16_t>(n));
@@ -86,7 +92,8 @@ protected:
     }
 
     void ExpectSameAsEngine(MarketChart& chart, const STOCKRECORD& stock, int period,
-                            const std::vector<BARRECORD>& bars, const INDEXINSTANCE& instance, const std::string& what) {
+                            const std::vector<BARRECORD>& bars, const INDEXINSTANCE& instance, const std::string& what)
+    {
         ASSERT_TRUE(InstanceHasOutputs(instance)) << what;
         const std::vector<std::vector<float>> direct = Direct(stock, period, bars, instance);
         const int n = static_cast<int>(bars.size());
@@ -112,7 +119,8 @@ protected:
     UserIniSettings user;
 };
 
-TEST_F(ChartAgainstEngine, IndicatorsAndATradingSystemByPeriodAndAdjustment) {
+TEST_F(ChartAgainstEngine, IndicatorsAndATradingSystemByPeriodAndAdjustment)
+{
     const std::vector<int> stocks = Sample();
     ASSERT_EQ(stocks.size(), 3u);
     // The adjustments change these stocks' bars, so the adjusted runs are runs of their own.
@@ -134,7 +142,9 @@ TEST_F(ChartAgainstEngine, IndicatorsAndATradingSystemByPeriodAndAdjustment) {
         uint8_t kind;
         const char* name;
         int pane;
-    } formulas[] = {{KIND_INDICATOR, "MA", 0}, {KIND_INDICATOR, "MACD", 1}, {KIND_INDICATOR, "KDJ", 2},
+    } formulas[] = {{KIND_INDICATOR, "MA", 0},
+                    {KIND_INDICATOR, "MACD", 1},
+                    {KIND_INDICATOR, "KDJ", 2},
                     {KIND_TRADING, "MACD交易系统", 0}};
     for (const auto& period : periods) {
         for (const auto& adjust : adjusts) {

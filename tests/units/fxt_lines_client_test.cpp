@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr UINT kCompositeKLinePage = 4330;    // the composite view on its K-line page
-constexpr UINT kFirstLayout = 660;            // the first custom layout of the list
+constexpr UINT kCompositeKLinePage = 4330;  // the composite view on its K-line page
+constexpr UINT kFirstLayout = 660;          // the first custom layout of the list
 constexpr UINT kToolSegment = 4106;
 constexpr UINT kToolNote = 4118;
 constexpr UINT kToolChannel = 4123;
@@ -47,7 +47,8 @@ const char kLinesLayout[] =
     "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=-1\r\nSplitRatio=30\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n";
 
-std::string FixturePath(const char* name) {
+std::string FixturePath(const char* name)
+{
     std::string path = ZEXW_SOURCE_ROOT "/tests/units/";
     path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
     for (char& c : path)
@@ -55,20 +56,23 @@ std::string FixturePath(const char* name) {
     return path;
 }
 
-void WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 }
 
-HWND ActiveChild(HWND mdi) {
+HWND ActiveChild(HWND mdi)
+{
     DWORD_PTR active = 0;
     SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
-std::string Caption(HWND window) {
+std::string Caption(HWND window)
+{
     char text[256] = "";
     GetWindowTextA(window, text, sizeof text);
     return text;
@@ -76,7 +80,8 @@ std::string Caption(HWND window) {
 
 // Pixels left of x limit in the falling bars' colour: the chart has its bars on the screen (the panes'
 // borders are drawn in the rising colour, so that one does not tell).
-int BarPixels(HWND view, int limit) {
+int BarPixels(HWND view, int limit)
+{
     const ScreenPicture p = TakeScreenPicture(view);
     int count = 0;
     for (int y = 0; y < p.height; ++y)
@@ -89,7 +94,8 @@ int BarPixels(HWND view, int limit) {
 
 // The share of the points of the middle of the segment a-b that have a pixel of the line colour within two
 // pixels above or below: near 1 where the line is drawn.
-double LineShare(const ScreenPicture& p, POINT a, POINT b) {
+double LineShare(const ScreenPicture& p, POINT a, POINT b)
+{
     int hit = 0, seen = 0;
     for (int step = 20; step <= 80; ++step) {
         const int x = a.x + (b.x - a.x) * step / 100;
@@ -105,7 +111,8 @@ double LineShare(const ScreenPicture& p, POINT a, POINT b) {
     return static_cast<double>(hit) / seen;
 }
 
-bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
+bool Send(HWND window, UINT message, WPARAM w, LPARAM l)
+{
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, ScaledDeadline(10000), &result) != 0;
 }
@@ -113,14 +120,16 @@ bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
 
 // The screen's pointer put at p of the view.
-void PointerAt(HWND view, POINT p) {
+void PointerAt(HWND view, POINT p)
+{
     POINT screen = p;
     ClientToScreen(view, &screen);
     SetCursorPos(screen.x, screen.y);
 }
 
 // A press at a, the pointer moved to b in four steps, a release at b.
-void Drag(HWND view, POINT a, POINT b) {
+void Drag(HWND view, POINT a, POINT b)
+{
     Send(view, WM_MOUSEMOVE, 0, At(a));
     Send(view, WM_LBUTTONDOWN, MK_LBUTTON, At(a));
     for (int step = 1; step <= 4; ++step) {
@@ -130,28 +139,32 @@ void Drag(HWND view, POINT a, POINT b) {
     Send(view, WM_LBUTTONUP, 0, At(b));
 }
 
-void Click(HWND view, POINT a) {
+void Click(HWND view, POINT a)
+{
     Send(view, WM_MOUSEMOVE, 0, At(a));
     Send(view, WM_LBUTTONDOWN, MK_LBUTTON, At(a));
     Send(view, WM_LBUTTONUP, 0, At(a));
 }
 
 // A point of the view at per-mille fractions of its client area.
-POINT Place(HWND view, int xPerMille, int yPerMille) {
+POINT Place(HWND view, int xPerMille, int yPerMille)
+{
     RECT r = {};
     GetClientRect(view, &r);
     return POINT{r.right * xPerMille / 1000, r.bottom * yPerMille / 1000};
 }
 
 // The bar requests (1324, 1325) the host has seen.
-size_t BarRequests(quotehost::CQuoteHost& host) {
+size_t BarRequests(quotehost::CQuoteHost& host)
+{
     size_t n = 0;
     for (uint16_t code : host.SeenCodes()) n += code == 1324 || code == 1325;
     return n;
 }
 
 // Pixels left of x limit that differ between two pictures (over the part both cover).
-int DifferingPixels(const ScreenPicture& a, const ScreenPicture& b, int limit) {
+int DifferingPixels(const ScreenPicture& a, const ScreenPicture& b, int limit)
+{
     int count = 0;
     for (int y = 0; y < std::min(a.height, b.height); ++y)
         for (int x = 0; x < std::min({a.width, b.width, limit}); ++x) count += a.At(x, y) != b.At(x, y);
@@ -161,7 +174,8 @@ int DifferingPixels(const ScreenPicture& a, const ScreenPicture& b, int limit) {
 // The chart left of chartRightPerMille shows bars and, when `before` is given, is another picture than that
 // one (the screen shows the window's drawing only some time after it was made; a view that replaces another
 // shows the old one's bars at first).
-bool ChartShown(HWND view, int chartRightPerMille, const ScreenPicture* before) {
+bool ChartShown(HWND view, int chartRightPerMille, const ScreenPicture* before)
+{
     const ScreenPicture now = TakeScreenPicture(view);
     const int limit = now.width * chartRightPerMille / 1000;
     if (BarPixels(view, limit) <= 200) return false;
@@ -169,20 +183,22 @@ bool ChartShown(HWND view, int chartRightPerMille, const ScreenPicture* before) 
 }
 
 // The view of the active child once its caption starts with head and its chart shows bars.
-HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille, const ScreenPicture* before = nullptr) {
+HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille, const ScreenPicture* before = nullptr)
+{
     HWND view = nullptr;
     const bool shown = PumpUntil(
         [&] {
             HWND child = ActiveChild(mdi);
             if (child == nullptr || Caption(child).rfind(head, 0) != 0) return false;
-            view = GetDlgItem(child, 0xE900);   // the child frame's view
+            view = GetDlgItem(child, 0xE900);  // the child frame's view
             return view != nullptr && ChartShown(view, chartRightPerMille, before);
         },
         90000);
     return shown ? view : nullptr;
 }
 
-void Key(HWND view, UINT key) {
+void Key(HWND view, UINT key)
+{
     Send(view, WM_KEYDOWN, key, 1);
     Send(view, WM_KEYUP, key, 1);
 }
@@ -190,13 +206,15 @@ void Key(HWND view, UINT key) {
 // The chart zoomed in as far as it goes (8 slots, whatever it showed after its load) and out again four steps
 // (13, 23, 43, 63): the newest 60 bars, the same in every run, so the placed points fall on the same bars and
 // values every time.
-void SettleZoom(HWND view) {
+void SettleZoom(HWND view)
+{
     for (int i = 0; i < 12; ++i) Key(view, VK_UP);
     for (int i = 0; i < 4; ++i) Key(view, VK_DOWN);
 }
 
 // The screen shows the line a-b (shown) or no longer shows it.
-bool WaitForLine(HWND view, POINT a, POINT b, bool shown) {
+bool WaitForLine(HWND view, POINT a, POINT b, bool shown)
+{
     return PumpUntil(
         [&] {
             const double share = LineShare(TakeScreenPicture(view), a, b);
@@ -206,7 +224,8 @@ bool WaitForLine(HWND view, POINT a, POINT b, bool shown) {
 }
 
 // One record of Line.dat in words, for a failure's message.
-std::string DescribeLine(const std::vector<uint8_t>& file, size_t record) {
+std::string DescribeLine(const std::vector<uint8_t>& file, size_t record)
+{
     const uint8_t* r = file.data() + record * kLineRecordBytes;
     int16_t period = 0;
     int32_t tool = 0, date1 = 0, date2 = 0, date3 = 0;
@@ -220,18 +239,16 @@ std::string DescribeLine(const std::vector<uint8_t>& file, size_t record) {
     std::memcpy(&price2, r + 41, 4);
     std::memcpy(&date3, r + 45, 4);
     char text[200];
-    std::snprintf(text, sizeof text, "%.8s/%.9s period %d tool %d: %d %.4f, %d %.4f, %d; slope %g", r + 1, r + 9, period,
-                  tool, date1, price1, date2, price2, date3, slope);
+    std::snprintf(text, sizeof text, "%.8s/%.9s period %d tool %d: %d %.4f, %d %.4f, %d; slope %g", r + 1, r + 9,
+                  period, tool, date1, price1, date2, price2, date3, slope);
     return text;
 }
 
 // The chart's data window (数据窗口) of the process, null while there is none.
-HWND DataWindowOf(DWORD pid)
-{
-    return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL));
-}
+HWND DataWindowOf(DWORD pid) { return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL)); }
 
-std::string FieldText(HWND window, int id) {
+std::string FieldText(HWND window, int id)
+{
     wchar_t wide[64] = L"";
     GetWindowTextW(GetDlgItem(window, id), wide, 64);
     char text[128] = "";
@@ -239,7 +256,8 @@ std::string FieldText(HWND window, int id) {
     return text;
 }
 
-std::string Price(float value, int decimals) {
+std::string Price(float value, int decimals)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
@@ -263,7 +281,8 @@ std::string Price(float value, int decimals) {
 // False, with what was seen in *seen, when the bar did not take the quote or the pointer's move was not heard in
 // time.
 bool ChartReadyForLines(DWORD pid, HWND view, quotehost::CQuoteHost& host, int market, const char* code,
-                           std::string* seen) {
+                        std::string* seen)
+{
     const STOCKRECORD* stock = host.FindStock(market, code, 6);
     quotehost::StockDay day;
     if (stock == nullptr || !quotehost::BuildStockDay(host, market, code, &day)) {
@@ -274,8 +293,8 @@ bool ChartReadyForLines(DWORD pid, HWND view, quotehost::CQuoteHost& host, int m
     const std::string want = Price(quote.high, stock->decimals) + " " + Price(quote.low, stock->decimals) + " " +
                              Price(quote.last, stock->decimals);
     char date[16];
-    std::snprintf(date, sizeof date, "%04d/%02d/%02d", host.Options().dataDate / 10000, host.Options().dataDate / 100 % 100,
-                  host.Options().dataDate % 100);
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d", host.Options().dataDate / 10000,
+                  host.Options().dataDate / 100 % 100, host.Options().dataDate % 100);
     auto shownTime = [&] {
         HWND window = DataWindowOf(pid);
         return window != nullptr ? FieldText(window, IDC_DW_TIME) : std::string();
@@ -309,9 +328,7 @@ bool ChartReadyForLines(DWORD pid, HWND view, quotehost::CQuoteHost& host, int m
 }
 
 // The dialog of the process with the caption, null when none came in time.
-HWND WaitForDialog(DWORD pid, const char* caption) {
-    return WaitForProcessWindow(pid, "#32770", 30000, caption);
-}
+HWND WaitForDialog(DWORD pid, const char* caption) { return WaitForProcessWindow(pid, "#32770", 30000, caption); }
 
 }  // namespace
 
@@ -321,7 +338,8 @@ HWND WaitForDialog(DWORD pid, const char* caption) {
 // The page is opened while the quote grid's page refresh may wait parked behind one in flight (one run in two
 // or three here): the grid's answer then comes to the composite view, which lets the parked request go, and
 // the chart makes its ignored load at the next refresh tick (it once stayed without bars for good).
-TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
+TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars)
+{
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_bars_client", quotehost::Switches())) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -333,7 +351,8 @@ TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
     HWND frame = LogIn(client, online.home, &failure);
     ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
 
     PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
@@ -355,7 +374,8 @@ TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
 
 // A custom layout's K-line unit shows its bars in the running client: the stock its group names, 083518 of
 // the host's table.
-TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
+TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars)
+{
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_layout_client", quotehost::Switches())) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -366,7 +386,8 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     HWND frame = LogIn(client, online.home, &failure);
     ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
     PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
     HWND layout = WaitForChart(mdi, "定制版面-", 600);
@@ -410,7 +431,8 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
 // Before a line is placed both day charts have taken their stock's quote into their newest bar and the screen's
 // pointer lies inside the chart's pane (ChartReadyForLines); without that the layout's segment was saved with
 // other prices in some whole runs.
-TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
+TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit)
+{
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_lines_client", quotehost::Switches())) << online.error;
     // The bar files too: the day chart may be served from them.
@@ -430,15 +452,16 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
     HWND mdi = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
 
     // The composite view's K-line page (the chart left of the side column).
     PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
     HWND view = WaitForChart(mdi, "组合图-", 700);
     if (view == nullptr) CaptureWindow(frame, "kline_lines_client_no_bars");
-    ASSERT_NE(view, nullptr) << "the K-line page did not show its bars: " << Caption(ActiveChild(mdi)) << ", bar requests "
-                             << BarRequests(online.host);
+    ASSERT_NE(view, nullptr) << "the K-line page did not show its bars: " << Caption(ActiveChild(mdi))
+                             << ", bar requests " << BarRequests(online.host);
     SettleZoom(view);
     std::string seen;
     ASSERT_TRUE(ChartReadyForLines(pid, view, online.host, 0, "000887", &seen))
@@ -463,7 +486,7 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     HWND note = WaitForDialog(pid, "添加文字");
     if (note == nullptr) CaptureWindow(frame, "kline_lines_client_no_note");
     ASSERT_NE(note, nullptr) << "the text dialog did not open";
-    HWND edit = GetDlgItem(note, 1383);   // the text; 1848 is the size
+    HWND edit = GetDlgItem(note, 1383);  // the text; 1848 is the size
     ASSERT_NE(edit, nullptr);
     Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("突破"));
     PostMessageA(note, WM_COMMAND, IDOK, 0);
@@ -503,7 +526,8 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_30min"));
     const ScreenPicture minutePicture = TakeScreenPicture(view);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kPeriodDay, 0));
-    ASSERT_TRUE(PumpUntil([&] { return ChartShown(view, 700, &minutePicture); }, 30000)) << "the daily chart did not come back";
+    ASSERT_TRUE(PumpUntil([&] { return ChartShown(view, 700, &minutePicture); }, 30000))
+        << "the daily chart did not come back";
     SettleZoom(view);
     EXPECT_TRUE(WaitForLine(view, movedA, movedB, true)) << "the daily chart came back without its segment";
     const double dayShareAfter = LineShare(TakeScreenPicture(view), minA, minB);
@@ -547,9 +571,11 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     ASSERT_EQ(golden.size(), saved.size()) << "the golden file";
     for (size_t record = 0; record < saved.size() / kLineRecordBytes; ++record) {
         const auto from = static_cast<std::ptrdiff_t>(record * kLineRecordBytes);
-        EXPECT_TRUE(std::equal(saved.begin() + from, saved.begin() + from + static_cast<std::ptrdiff_t>(kLineRecordBytes),
+        EXPECT_TRUE(std::equal(saved.begin() + from,
+                               saved.begin() + from + static_cast<std::ptrdiff_t>(kLineRecordBytes),
                                golden.begin() + from))
-            << "record " << record << " differs from the golden file (the run's copy: screens\\kline_lines_client.dat)\n"
+            << "record " << record
+            << " differs from the golden file (the run's copy: screens\\kline_lines_client.dat)\n"
             << "  run:    " << DescribeLine(saved, record) << "\n  golden: " << DescribeLine(golden, record);
     }
     fixture::RemoveFolder(online.home);

@@ -28,11 +28,13 @@ public:
     CNewMenu* m_menu = nullptr;
     CFont m_font;
     int m_measuredItems = 0;
-    CSize Layout() {
+    CSize Layout()
+    {
         int width = 0, height = 0;
         m_measuredItems = 0;
         for (CNewMenuItemData* record : m_menu->Records()) {
-            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id), 0, 0, reinterpret_cast<ULONG_PTR>(record)};
+            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id),
+                                         0,        0, reinterpret_cast<ULONG_PTR>(record)};
             CurrentMenuTheme()->Measure(m_menu, &measure, false);
             width = std::max(width, static_cast<int>(measure.itemWidth) + ::GetSystemMetrics(SM_CXMENUCHECK));
             height += static_cast<int>(measure.itemHeight);
@@ -40,7 +42,8 @@ public:
         }
         return CSize(width + 6, height + 6);
     }
-    void OnPaint() {
+    void OnPaint()
+    {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
@@ -50,7 +53,8 @@ public:
         int y = 3;
         int position = 0;
         for (CNewMenuItemData* record : m_menu->Records()) {
-            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id), 0, 0, reinterpret_cast<ULONG_PTR>(record)};
+            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, static_cast<UINT>(record->m_id),
+                                         0,        0, reinterpret_cast<ULONG_PTR>(record)};
             CurrentMenuTheme()->Measure(m_menu, &measure, false);
             const UINT state = ::GetMenuState(m_menu->m_hMenu, static_cast<UINT>(position), MF_BYPOSITION);
             DRAWITEMSTRUCT draw = {};
@@ -59,7 +63,7 @@ public:
             draw.itemAction = ODA_DRAWENTIRE;
             if (state & MF_CHECKED) draw.itemState |= ODS_CHECKED;
             if (state & MF_GRAYED) draw.itemState |= ODS_GRAYED | ODS_DISABLED;
-            if (position == 1) draw.itemState |= ODS_SELECTED;   // one item hot, as under the pointer
+            if (position == 1) draw.itemState |= ODS_SELECTED;  // one item hot, as under the pointer
             draw.hwndItem = reinterpret_cast<HWND>(m_menu->m_hMenu);
             draw.hDC = dc.m_hDC;
             draw.rcItem = CRect(3, y, client.right - 3, y + static_cast<int>(measure.itemHeight));
@@ -80,7 +84,8 @@ FW_BEGIN_MESSAGE_MAP(CKLineMenuPicture, CWnd)
 FW_END_MESSAGE_MAP()
 
 // Pixels of the window's screen picture that are not the menu's background: its texts and pictures.
-int InkOf(HWND window) {
+int InkOf(HWND window)
+{
     RECT r = {};
     ::GetWindowRect(window, &r);
     HDC screen = ::GetDC(nullptr);
@@ -95,7 +100,8 @@ int InkOf(HWND window) {
     return ink;
 }
 
-TEST(KLineMenuPictures, EveryPopupOfTheChartMenuIsDrawnByTheTheme) {
+TEST(KLineMenuPictures, EveryPopupOfTheChartMenuIsDrawnByTheTheme)
+{
     HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_KLINE_MENUS));
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(::GetMenuItemCount(bar), kKLinePopups);

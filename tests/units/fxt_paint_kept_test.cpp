@@ -28,14 +28,17 @@ constexpr int kWidth = 800, kHeight = 500;
 
 class KeptKLine : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         savedLines = DrawnLines;
         DrawnLines.records.assign(kDrawnLineRoom, DrawnLineRecord{});
         DrawnLines.count = 0;
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         user.zbWinNum = 3;
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                              ComView2Options{market.UserPath()}, layoutShell);
@@ -58,7 +61,8 @@ protected:
         ASSERT_EQ(unit->PaneCount(), 3);
         state.dataDate = unit->Bars()[unit->HeldBars() - 1].date;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unit.reset();
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);
@@ -71,7 +75,8 @@ protected:
 
     // A quote that moves the newest bar's close by `step` of itself, within the bar's range, with a little
     // more volume; read by the unit as a push makes it.
-    void Quote(float step) {
+    void Quote(float step)
+    {
         CStockDataMgr& stocks = market.Session().StockData();
         STOCKRECORD* record = market.Record(stock);
         const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
@@ -92,7 +97,8 @@ protected:
     }
 
     // The picture the last paint left against the picture of a paint that draws every layer.
-    void ExpectAsWhole(const std::string& what) {
+    void ExpectAsWhole(const std::string& what)
+    {
         SCOPED_TRACE(what);
         const std::vector<uint32_t> kept = unit->Picture();
         const RECT area = unit->Area();
@@ -131,7 +137,8 @@ protected:
 
 // A new quote draws again only the columns of the newest bars, in 130 bars and in all of them; the cursor
 // draws again only the legends.
-TEST_F(KeptKLine, AQuoteDrawsTheNewestColumnsAndTheCursorTheLegends) {
+TEST_F(KeptKLine, AQuoteDrawsTheNewestColumnsAndTheCursorTheLegends)
+{
     for (int zoom : {0, 1}) {
         if (zoom == 1) {
             while (unit->m_visibleCount < unit->HeldBars() && unit->m_zoomCount < 2 * kDayBars)
@@ -165,17 +172,20 @@ TEST_F(KeptKLine, AQuoteDrawsTheNewestColumnsAndTheCursorTheLegends) {
 }
 
 // Each change the user makes, one after the other on the same unit.
-TEST_F(KeptKLine, EveryChangeGivesTheWholePicture) {
+TEST_F(KeptKLine, EveryChangeGivesTheWholePicture)
+{
     const struct {
         const char* what;
         std::function<void()> change;
     } changes[] = {
-        {"scroll", [&] {
+        {"scroll",
+         [&] {
              unit->ScrollBars(-25, 1);
              unit->ProcessMsg(WM_PAINT, 0, 0);
          }},
         {"quote while scrolled away", [&] { Quote(0.001f); }},
-        {"scroll back", [&] {
+        {"scroll back",
+         [&] {
              unit->ScrollBars(25, 1);
              unit->ProcessMsg(WM_PAINT, 0, 0);
          }},
@@ -183,14 +193,16 @@ TEST_F(KeptKLine, EveryChangeGivesTheWholePicture) {
         {"zoom out", [&] { unit->ProcessMsg(WM_KEYDOWN, VK_DOWN, 0); }},
         {"week", [&] { unit->ChangePeriod(CHART_WEEK); }},
         {"day", [&] { unit->ChangePeriod(CHART_DAY); }},
-        {"indicator", [&] {
+        {"indicator",
+         [&] {
              unit->m_currentPane = 2;
              unit->SetPaneIndex(2, 0, KIND_INDICATOR, 1);
              unit->ProcessMsg(WM_PAINT, 0, 0);
          }},
         {"quote after the indicator", [&] { Quote(-0.001f); }},
         {"panes", [&] { unit->SetPaneCount(4, false); }},
-        {"size", [&] {
+        {"size",
+         [&] {
              unit->ProcessMsg(WM_SIZE, 0, (kWidth - 90) | (kHeight - 60) << 16);
              unit->ProcessMsg(WM_PAINT, 0, 0);
          }},
@@ -205,7 +217,8 @@ TEST_F(KeptKLine, EveryChangeGivesTheWholePicture) {
 
 // The bar styles, a special chart, a trading system, the percent axis and an overlay, each with a quote
 // on the newest bar after it.
-TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
+TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote)
+{
     const struct {
         const char* what;
         std::function<void()> setup;
@@ -214,14 +227,16 @@ TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
         {"close line", [&] { user.mainZb = 2; }},
         {"close dots", [&] { user.mainZb = 3; }},
         {"tower", [&] { user.mainZb = 4; }},
-        {"hollow up", [&] {
+        {"hollow up",
+         [&] {
              user.mainZb = 0;
              user.realUPK = true;
          }},
         {"grid columns", [&] { user.xHidden = true; }},
         {"equivolume", [&] { unit->SetPaneIndex(1, 0, KIND_SPECIAL, 1); }},
         {"tower chart", [&] { unit->SetPaneIndex(1, 7, KIND_SPECIAL, 1); }},
-        {"trading system", [&] {
+        {"trading system",
+         [&] {
              INDEXINSTANCE* system = unit->AddIndexByName(KIND_TRADING, "MA交易系统", -1);
              ASSERT_NE(system, nullptr);
              unit->m_panes[0].slots[unit->m_panes[0].count++] = system;
@@ -230,7 +245,8 @@ TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
          }},
         {"percent axis", [&] { unit->SetAxisMode(AXIS_PERCENT); }},
         {"log axis", [&] { unit->SetAxisMode(AXIS_LOG); }},
-        {"point and figure", [&] {
+        {"point and figure",
+         [&] {
              unit->SetAxisMode(AXIS_NORMAL);
              unit->SetChartKind(2);
          }},
@@ -246,7 +262,8 @@ TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
 
 // The user's lines over the chart: a line drawn with the mouse, then the quotes, the cursor and a scroll
 // under it, and a line being placed.
-TEST_F(KeptKLine, UserLinesOverTheKeptLayers) {
+TEST_F(KeptKLine, UserLinesOverTheKeptLayers)
+{
     unit->ProcessMsg(WM_PAINT, 0, 0);
     const int* x = unit->BarXView();
     const int visible = std::min(unit->m_visibleCount, unit->HeldBars() - unit->m_firstVisible);

@@ -23,11 +23,14 @@ constexpr int kWidth = 800, kHeight = 500;
 
 class KLinePictures : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         user.zbWinNum = 3;
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                              ComView2Options{market.UserPath()}, layoutShell);
@@ -37,7 +40,8 @@ protected:
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unit.reset();
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);
@@ -46,7 +50,8 @@ protected:
         DispatchPending();
         SetChartValueAxisWidth(kValueAxisWidth);
     }
-    void Load(int stock) {
+    void Load(int stock)
+    {
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, kWidth | kHeight << 16);
@@ -54,13 +59,15 @@ protected:
         unit->RequestData();
     }
     // Paints the unit, writes its picture and counts the pixels of each colour in a part of it.
-    void Picture(const std::string& name) {
+    void Picture(const std::string& name)
+    {
         unit->ProcessMsg(WM_PAINT, 0, 0);
         ::GdiFlush();
         DispatchPending();
         CaptureWindow(frame->m_hWnd, "fxt_" + name);
     }
-    int Count(RECT part, COLORREF colour) {
+    int Count(RECT part, COLORREF colour)
+    {
         HDC dc = ::GetDC(view->m_hWnd);
         const RECT area = unit->Area();
         int n = 0;
@@ -69,11 +76,13 @@ protected:
         ::ReleaseDC(view->m_hWnd, dc);
         return n;
     }
-    RECT Pane(int p) {
+    RECT Pane(int p)
+    {
         const ChartPane& pane = unit->m_panes[p];
         return RECT{pane.rect.left + 1, pane.rect.top + 16, pane.rect.right, pane.rect.bottom};
     }
-    RECT Legend(int p) {
+    RECT Legend(int p)
+    {
         const ChartPane& pane = unit->m_panes[p];
         return RECT{pane.rect.left + 1, pane.rect.top + 1, pane.rect.right, pane.rect.top + 14};
     }
@@ -92,7 +101,8 @@ protected:
     std::unique_ptr<CFxtUnit> unit;
 };
 
-TEST_F(KLinePictures, DailyWithIndicatorsAndMarks) {
+TEST_F(KLinePictures, DailyWithIndicatorsAndMarks)
+{
     const int stock = market.StockWithEvents();
     ASSERT_GE(stock, 0);
     Load(stock);
@@ -118,7 +128,8 @@ TEST_F(KLinePictures, DailyWithIndicatorsAndMarks) {
     EXPECT_GE(unit->PaintState().legend[0].size(), 3u);
 }
 
-TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts) {
+TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts)
+{
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -126,7 +137,8 @@ TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts) {
     Load(market.FirstStock(0));
     ASSERT_TRUE(unit->Loaded());
     const Case cases[] = {
-        {"weekly_percent_overlay", [&] {
+        {"weekly_percent_overlay",
+         [&] {
              unit->SetPeriod(CHART_WEEK, 1);
              unit->m_addingOverlay = 1;
              INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, market.FirstStock(1));
@@ -150,17 +162,20 @@ TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts) {
     unit->SetChartKind(0);
     unit->SetAxisMode(AXIS_NORMAL);
     for (int k = 0; k < kSpecialDrawings; ++k) {
-        static const char* const kNames[kSpecialDrawings] = {"equvol", "equk", "can", "ox", "oxhl", "tpo", "tbl", "tow"};
+        static const char* const kNames[kSpecialDrawings] = {"equvol", "equk", "can", "ox",
+                                                             "oxhl",   "tpo",  "tbl", "tow"};
         SCOPED_TRACE(kNames[k]);
         unit->SetPaneIndex(1, k, KIND_SPECIAL, 1);
         Picture(std::string("special_") + kNames[k]);
         const int coloured = Count(Pane(1), Scheme(3)) + Count(Pane(1), Scheme(4)) + Count(Pane(1), Scheme(5)) +
-                             Count(Pane(1), Scheme(9)) + Count(Pane(1), RGB(255, 0, 0)) + Count(Pane(1), RGB(0, 128, 0));
+                             Count(Pane(1), Scheme(9)) + Count(Pane(1), RGB(255, 0, 0)) +
+                             Count(Pane(1), RGB(0, 128, 0));
         EXPECT_GT(coloured, 50);
     }
 }
 
-TEST_F(KLinePictures, TradingSystemSignals) {
+TEST_F(KLinePictures, TradingSystemSignals)
+{
     Load(market.FirstStock(0));
     ASSERT_TRUE(unit->Loaded());
     INDEXINSTANCE* system = unit->AddIndexByName(KIND_TRADING, "MA交易系统", -1);
@@ -170,14 +185,16 @@ TEST_F(KLinePictures, TradingSystemSignals) {
     unit->CalcIndexes();
     int signals = 0;
     for (int i = unit->m_firstVisible; i < unit->m_firstVisible + unit->m_visibleCount && i < unit->HeldBars(); ++i)
-        for (int k = 0; k < 2; ++k) signals += !IsCalcNoData(system->outputs[k][i]) && std::fabs(system->outputs[k][i]) > 0.1f;
+        for (int k = 0; k < 2; ++k)
+            signals += !IsCalcNoData(system->outputs[k][i]) && std::fabs(system->outputs[k][i]) > 0.1f;
     ASSERT_GT(signals, 0);
     Picture("trading_system");
     // The buy and sell signs: red and lime pixels of the icons in pane 0.
     EXPECT_GT(Count(Pane(0), RGB(255, 0, 0)) + Count(Pane(0), RGB(0, 255, 0)), 20);
 }
 
-TEST_F(KLinePictures, HeightRuleInfoLineAndFormulaNotes) {
+TEST_F(KLinePictures, HeightRuleInfoLineAndFormulaNotes)
+{
     Load(market.FirstStock(0));
     ASSERT_TRUE(unit->Loaded());
     // Nothing is painted at 16 pixels of height; at 17 the unit paints.
@@ -201,7 +218,8 @@ TEST_F(KLinePictures, HeightRuleInfoLineAndFormulaNotes) {
     Picture("info_line");
     const ChartPane& top = unit->m_panes[0];
     const RECT second = {top.rect.left + 1, top.rect.top + 15, kWidth - ChartValueAxisWidth(), top.rect.top + 28};
-    EXPECT_GT(Count(second, Scheme(9)) + Count(second, Scheme(3)) + Count(second, Scheme(6)) + Count(second, Scheme(5)), 40);
+    EXPECT_GT(Count(second, Scheme(9)) + Count(second, Scheme(3)) + Count(second, Scheme(6)) + Count(second, Scheme(5)),
+              40);
     user.fxtShowInfoDlg = true;
 
     // A formula that did not compile shows its note in its pane and none of its lines.
@@ -219,7 +237,8 @@ TEST_F(KLinePictures, HeightRuleInfoLineAndFormulaNotes) {
 
 // Page 8 of the composite view: nine multi-stock cells, each a K-line unit of the style FXT_MULTI with its
 // quote header and two panes.
-TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {
+TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts)
+{
     auto* composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
     CFrameWnd* page = MakeTestFrame(composite, 1000, 700, "多股K线");
     ASSERT_NE(page, nullptr);
@@ -227,7 +246,7 @@ TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {
     for (int i = 0; i < 12; ++i) list.push_back(static_cast<short>(market.FirstStock(i % 2, i / 2)));
     composite->SetStockList(list.data(), static_cast<int>(list.size()), list[0]);
     composite->SetPageCode(0x20100, list[0]);
-    composite->OnViewCommand(900);   // the multi-stock intraday page, and from there its K-line page
+    composite->OnViewCommand(900);  // the multi-stock intraday page, and from there its K-line page
     composite->OnViewCommand(300);
     ASSERT_EQ(composite->PageCodeValue(), 0x80000);
     ASSERT_GE(composite->Units().count, 4);
@@ -236,11 +255,13 @@ TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {
         if (auto* cell = dynamic_cast<CFxtUnit*>(composite->Units().slots[s].unit)) cells.push_back(cell);
     ASSERT_EQ(cells.size(), static_cast<size_t>(composite->Units().count));
     for (CFxtUnit* cell : cells) EXPECT_EQ(cell->Style(), FXT_MULTI);
-    ASSERT_TRUE(PumpUntil([&] {
-        for (CFxtUnit* cell : cells)
-            if (!cell->Loaded()) return false;
-        return true;
-    }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (CFxtUnit* cell : cells)
+                if (!cell->Loaded()) return false;
+            return true;
+        },
+        20000));
     composite->SendMessage(UM_REPAINTUNITS, 0, 0);
     ::GdiFlush();
     DispatchPending();

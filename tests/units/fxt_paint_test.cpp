@@ -22,7 +22,8 @@ using namespace fxt_test;
 // A 32-bit top-down DIB section with its DC.
 class Canvas {
 public:
-    Canvas(int width, int height) : width(width), height(height) {
+    Canvas(int width, int height) : width(width), height(height)
+    {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = width;
@@ -35,7 +36,8 @@ public:
         m_old = ::SelectObject(m_dc.m_hDC, m_bitmap);
         Clear();
     }
-    ~Canvas() {
+    ~Canvas()
+    {
         ::SelectObject(m_dc.m_hDC, m_old);
         ::DeleteObject(m_bitmap);
         ::DeleteDC(m_dc.Detach());
@@ -44,17 +46,20 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     CDC* Dc() { return &m_dc; }
-    void Clear() {
+    void Clear()
+    {
         g_DrawTools.FillSolid(&m_dc, 0, 0, width, height, g_DrawTools.SchemeColor(0));
         ::GdiFlush();
     }
-    COLORREF At(int x, int y) {
+    COLORREF At(int x, int y)
+    {
         ::GdiFlush();
         const uint32_t p = m_bits[static_cast<size_t>(y) * width + x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
     // Pixels that are not the background colour.
-    std::vector<POINT> Drawn() {
+    std::vector<POINT> Drawn()
+    {
         std::vector<POINT> out;
         const COLORREF back = g_DrawTools.SchemeColor(0);
         for (int y = 0; y < height; ++y)
@@ -62,12 +67,14 @@ public:
                 if (At(x, y) != back) out.push_back(POINT{x, y});
         return out;
     }
-    std::set<COLORREF> Colours() {
+    std::set<COLORREF> Colours()
+    {
         std::set<COLORREF> out;
         for (const POINT& p : Drawn()) out.insert(At(p.x, p.y));
         return out;
     }
-    std::vector<uint32_t> Bits() {
+    std::vector<uint32_t> Bits()
+    {
         ::GdiFlush();
         return std::vector<uint32_t>(m_bits, m_bits + static_cast<size_t>(width) * height);
     }
@@ -85,13 +92,15 @@ private:
 class ChartPaint : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings()); }
-    void SetUp() override {
+    void SetUp() override
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
 
     // One pane of bars (and `overlays` overlaid series of the same bars moved up), laid out on 443 x 300.
-    std::unique_ptr<TestChart> NewChart(const std::vector<BARRECORD>& bars, int zoom, int overlays = 0) {
+    std::unique_ptr<TestChart> NewChart(const std::vector<BARRECORD>& bars, int zoom, int overlays = 0)
+    {
         auto chart = std::make_unique<TestChart>(user, formulas);
         chart->UseStock(0);
         chart->m_paneCount = 1;
@@ -114,7 +123,8 @@ protected:
         Layout(*chart, zoom, bars.size());
         return chart;
     }
-    void Layout(TestChart& chart, int zoom, size_t bars) {
+    void Layout(TestChart& chart, int zoom, size_t bars)
+    {
         chart.SetChartArea(ChartRect{0, 0, 443, 300});
         chart.m_zoomCount = zoom;
         chart.m_lastVisible = static_cast<int>(bars) - 1;
@@ -122,7 +132,8 @@ protected:
         chart.LayoutBars(1, 0);
     }
     // A painter whose origin is the pane's top-left corner.
-    CFxtPainter Painter(TestChart& chart, int pane = 0) {
+    CFxtPainter Painter(TestChart& chart, int pane = 0)
+    {
         CFxtPainter painter(chart, g_DrawTools, state, facts);
         painter.SetOrigin(chart.m_panes[pane].rect.left, chart.m_panes[pane].rect.top);
         return painter;
@@ -135,7 +146,8 @@ protected:
     FxtPaintFacts facts;
 };
 
-std::vector<BARRECORD> Bars(const std::vector<float>& closes) {
+std::vector<BARRECORD> Bars(const std::vector<float>& closes)
+{
     std::vector<BARRECORD> bars = DayBars(static_cast<int>(closes.size()));
     for (size_t i = 0; i < closes.size(); ++i) {
         bars[i].close = closes[i];
@@ -146,15 +158,16 @@ std::vector<BARRECORD> Bars(const std::vector<float>& closes) {
     return bars;
 }
 
-TEST_F(ChartPaint, LevelBarWithoutBodyIsOneLevelPixel) {
+TEST_F(ChartPaint, LevelBarWithoutBodyIsOneLevelPixel)
+{
     std::vector<BARRECORD> bars = Bars({10, 11, 12, 11, 10});
     BARRECORD& level = bars[2];
     level.open = level.close = level.high = level.low = 11.5f;
-    bars[4].open = 10.5f;   // falling
+    bars[4].open = 10.5f;  // falling
     for (int style : {0, 1}) {
         SCOPED_TRACE(style);
         auto chart = NewChart(bars, 8);
-        chart->m_barBody = 1;   // half width 0
+        chart->m_barBody = 1;  // half width 0
         Canvas canvas(443, 300);
         Painter(*chart).DrawKLines(canvas.Dc(), 0, 0, style, -1, 26, 17);
         int pixels = 0;
@@ -171,7 +184,8 @@ TEST_F(ChartPaint, LevelBarWithoutBodyIsOneLevelPixel) {
     }
 }
 
-TEST_F(ChartPaint, TowerLineOverThreeBarsDrawsOnlyTheThird) {
+TEST_F(ChartPaint, TowerLineOverThreeBarsDrawsOnlyTheThird)
+{
     auto chart = NewChart(Bars({10, 11, 12}), 8);
     Canvas canvas(443, 300);
     Painter(*chart).DrawKLines(canvas.Dc(), 0, 0, 4, -1, 26, 17);
@@ -186,14 +200,18 @@ TEST_F(ChartPaint, TowerLineOverThreeBarsDrawsOnlyTheThird) {
     EXPECT_EQ(canvas.Colours(), std::set<COLORREF>{RGB(255, 0, 0)});
 }
 
-TEST_F(ChartPaint, OverlaysTakeTheFixedColoursInTurn) {
+TEST_F(ChartPaint, OverlaysTakeTheFixedColoursInTurn)
+{
     struct Case {
         int overlays;
         int chartKind;
-        std::vector<int> fixed;   // fixed colour of overlay 1, 2, ...; empty: not drawn
+        std::vector<int> fixed;  // fixed colour of overlay 1, 2, ...; empty: not drawn
     };
     const Case cases[] = {
-        {1, 0, {6}}, {3, 0, {6, 7, 8}}, {2, 1, {}}, {2, 2, {}},
+        {1, 0, {6}},
+        {3, 0, {6, 7, 8}},
+        {2, 1, {}},
+        {2, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.overlays << " overlays, chart kind " << c.chartKind);
@@ -218,7 +236,8 @@ TEST_F(ChartPaint, OverlaysTakeTheFixedColoursInTurn) {
                     EXPECT_TRUE(overlay.Drawn().empty());
                     EXPECT_EQ(state.penSlot, penBefore);
                 } else {
-                    EXPECT_EQ(overlay.Colours(), std::set<COLORREF>{CDrawTools::FixedColors[c.fixed[static_cast<size_t>(k - 1)]]});
+                    EXPECT_EQ(overlay.Colours(),
+                              std::set<COLORREF>{CDrawTools::FixedColors[c.fixed[static_cast<size_t>(k - 1)]]});
                 }
             }
             if (!c.fixed.empty()) {
@@ -230,7 +249,8 @@ TEST_F(ChartPaint, OverlaysTakeTheFixedColoursInTurn) {
     }
 }
 
-TEST_F(ChartPaint, PointAndFigureNeedsTwoVisibleBars) {
+TEST_F(ChartPaint, PointAndFigureNeedsTwoVisibleBars)
+{
     auto one = NewChart(Bars({10}), 8);
     Canvas candle(443, 300), figure(443, 300);
     Painter(*one).DrawKLines(candle.Dc(), 0, 0, 0, -1, 26, 17);
@@ -249,7 +269,8 @@ TEST_F(ChartPaint, PointAndFigureNeedsTwoVisibleBars) {
     EXPECT_FALSE(crosses.Drawn().empty());
 }
 
-TEST_F(ChartPaint, ColouredBarsKeepCyanWithoutAValue) {
+TEST_F(ChartPaint, ColouredBarsKeepCyanWithoutAValue)
+{
     auto chart = std::make_unique<TestChart>(user, formulas);
     chart->UseStock(0);
     chart->m_paneCount = 1;
@@ -288,7 +309,8 @@ TEST_F(ChartPaint, ColouredBarsKeepCyanWithoutAValue) {
     }
 }
 
-TEST_F(ChartPaint, HandlesOnEverySixthBarAtLeast41PixelsApart) {
+TEST_F(ChartPaint, HandlesOnEverySixthBarAtLeast41PixelsApart)
+{
     std::vector<float> closes;
     for (int i = 0; i < 60; ++i) closes.push_back(10 + (i % 5) * 0.5f);
     for (int zoom : {40, 60, 100}) {
@@ -319,7 +341,8 @@ TEST_F(ChartPaint, HandlesOnEverySixthBarAtLeast41PixelsApart) {
     }
 }
 
-TEST_F(ChartPaint, IndicatorLines) {
+TEST_F(ChartPaint, IndicatorLines)
+{
     // A sub-pane indicator whose first output the cases fill.
     auto chart = std::make_unique<TestChart>(user, formulas);
     chart->UseStock(0);
@@ -334,13 +357,19 @@ TEST_F(ChartPaint, IndicatorLines) {
         const char* what;
         std::vector<float> values;
         int style;
-        int expectAboveZero;   // -1: nothing drawn at all
+        int expectAboveZero;  // -1: nothing drawn at all
     };
     const float n = CALC_NODATA;
     const Case cases[] = {
         {"a plain line with every other value missing", {1, n, 2, n, 3, n, 4, n}, STYLE_LINE, -1},
-        {"volume 0.05 at the zero level: no pixel above it", {0.05f, 0.05f, 1000, 1000, 1000, 1000, 1000, 1000}, STYLE_VOLSTICK, 0},
-        {"volume 0.2 at the zero level: one pixel above it", {0.2f, 0.2f, 1000, 1000, 1000, 1000, 1000, 1000}, STYLE_VOLSTICK, 1},
+        {"volume 0.05 at the zero level: no pixel above it",
+         {0.05f, 0.05f, 1000, 1000, 1000, 1000, 1000, 1000},
+         STYLE_VOLSTICK,
+         0},
+        {"volume 0.2 at the zero level: one pixel above it",
+         {0.2f, 0.2f, 1000, 1000, 1000, 1000, 1000, 1000},
+         STYLE_VOLSTICK,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,7 +406,8 @@ TEST_F(ChartPaint, IndicatorLines) {
     EXPECT_TRUE(canvas.Drawn().empty());
 }
 
-TEST_F(ChartPaint, ATallPaneRecordsFiftyLabelRowsAndDrawsThemAll) {
+TEST_F(ChartPaint, ATallPaneRecordsFiftyLabelRowsAndDrawsThemAll)
+{
     std::vector<float> closes;
     for (int i = 0; i < 40; ++i) closes.push_back(10 + i * 2.5f);
     auto chart = NewChart(Bars(closes), 40);
@@ -400,7 +430,8 @@ TEST_F(ChartPaint, ATallPaneRecordsFiftyLabelRowsAndDrawsThemAll) {
 
 // The value box at the pointer writes the value under it in pane 0's scale as the shared cursor price; a
 // point outside the panes leaves the price as it was.
-TEST_F(ChartPaint, TheValueBoxWritesTheCursorPrice) {
+TEST_F(ChartPaint, TheValueBoxWritesTheCursorPrice)
+{
     auto chart = NewChart(Bars({10, 11, 12, 13, 12, 11, 12, 14}), 8);
     CFxtPainter painter(*chart, g_DrawTools, state, facts);
     painter.CalcGridSteps();
@@ -421,7 +452,8 @@ TEST_F(ChartPaint, TheValueBoxWritesTheCursorPrice) {
 
 // A pane painted into its own bitmap shows the dotted grid rows of its labels exactly as the pane body
 // drawn dot by dot.
-TEST_F(ChartPaint, APanesGridRowsAreItsLabelsDottedLines) {
+TEST_F(ChartPaint, APanesGridRowsAreItsLabelsDottedLines)
+{
     std::vector<float> closes;
     for (int i = 0; i < 40; ++i) closes.push_back(10 + i * 0.7f);
     auto chart = NewChart(Bars(closes), 40);
@@ -453,7 +485,8 @@ TEST_F(ChartPaint, APanesGridRowsAreItsLabelsDottedLines) {
 
 // A trajectory plot spreads its second output over the pane's width from its lowest value (at the right
 // edge) to its highest (at the left edge), also when every value is negative.
-TEST_F(ChartPaint, ATrajectorySpreadsAllNegativeSecondOutputsOverThePane) {
+TEST_F(ChartPaint, ATrajectorySpreadsAllNegativeSecondOutputsOverThePane)
+{
     auto chart = std::make_unique<TestChart>(user, formulas);
     chart->UseStock(0);
     chart->m_paneCount = 2;
@@ -465,7 +498,7 @@ TEST_F(ChartPaint, ATrajectorySpreadsAllNegativeSecondOutputsOverThePane) {
     chart->LoadMainBars(bars.data(), static_cast<int>(bars.size()));
     struct Case {
         const char* what;
-        float base;   // the second output runs base, base + 1, ..., base + 7
+        float base;  // the second output runs base, base + 1, ..., base + 7
     } cases[] = {{"all negative", -8}, {"all positive", 3}, {"across zero", -4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -27,26 +27,31 @@ constexpr int kCommandDayBars = 320;
 // The dialogs as a test plays them: every call recorded, the answers set beforehand.
 class StandInDialogs : public IFxtFormulaDialogs {
 public:
-    bool ChooseIndex(HWND, const IndexChooserRequest& request, IndexChoice* choice) override {
+    bool ChooseIndex(HWND, const IndexChooserRequest& request, IndexChoice* choice) override
+    {
         chooserCalls.push_back(request);
         chooserPreselect.push_back(request.preselect != nullptr ? request.preselect : "");
         if (!chooserAnswer) return false;
         *choice = chosen;
         return true;
     }
-    void EditParams(HWND, int kind, int formula, int periodSlot) override {
+    void EditParams(HWND, int kind, int formula, int periodSlot) override
+    {
         paramCalls.push_back({kind, formula, periodSlot});
     }
     void ShowUsage(HWND, int kind, const char* name) override { usageCalls.push_back({kind, name}); }
-    bool AskPassword(HWND, const char* name, const char* password) override {
+    bool AskPassword(HWND, const char* name, const char* password) override
+    {
         passwordCalls.push_back(std::string(name) + "/" + password);
         return passwordAnswer;
     }
-    int EditFormula(int kind, int formula, int periodSlot) override {
+    int EditFormula(int kind, int formula, int periodSlot) override
+    {
         editorCalls.push_back({kind, formula, periodSlot});
         return editorAnswer;
     }
-    bool ChooseColour(HWND, COLORREF* colour) override {
+    bool ChooseColour(HWND, COLORREF* colour) override
+    {
         ++colourCalls;
         if (!colourAnswer) return false;
         *colour = colourChosen;
@@ -73,10 +78,13 @@ public:
 
 class KLineCommands : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         user.zbWinNum = 4;
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                              ComView2Options{market.UserPath()}, layoutShell);
@@ -88,7 +96,8 @@ protected:
         viewShell.tools.formulaDialogs = &dialogs;
         ForgetRememberedSignals();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ForgetRememberedSignals();
         TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
@@ -97,7 +106,8 @@ protected:
         }
         DispatchPending();
     }
-    std::unique_ptr<CFxtUnit> LoadedUnit() {
+    std::unique_ptr<CFxtUnit> LoadedUnit()
+    {
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         auto unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, 800 | 500 << 16);
@@ -107,31 +117,37 @@ protected:
         return unit;
     }
     CalcInterface& Calc() { return *GetCalcInterface(); }
-    int Number(uint8_t kind, const char* name) {
+    int Number(uint8_t kind, const char* name)
+    {
         const tag_INDEXINFO* record = Calc().GetIndexInfo(kind, name);
         return record != nullptr ? record->number : -1;
     }
-    static int CountInPane(const CFxtUnit& unit, int pane, uint8_t kind) {
+    static int CountInPane(const CFxtUnit& unit, int pane, uint8_t kind)
+    {
         int n = 0;
         for (int s = 0; s < unit.m_panes[pane].count; ++s) n += unit.m_panes[pane].slots[s]->kind == kind ? 1 : 0;
         return n;
     }
-    static std::vector<std::string> Names(const CFxtUnit& unit, int pane) {
+    static std::vector<std::string> Names(const CFxtUnit& unit, int pane)
+    {
         std::vector<std::string> names;
         for (int s = 0; s < unit.m_panes[pane].count; ++s) names.push_back(unit.m_panes[pane].slots[s]->name);
         return names;
     }
-    static const INDEXINSTANCE* FirstOfKind(const CFxtUnit& unit, int pane, uint8_t kind) {
+    static const INDEXINSTANCE* FirstOfKind(const CFxtUnit& unit, int pane, uint8_t kind)
+    {
         for (int s = 0; s < unit.m_panes[pane].count; ++s)
             if (unit.m_panes[pane].slots[s]->kind == kind) return unit.m_panes[pane].slots[s];
         return nullptr;
     }
     // The instance's lines equal the engine's own run over the unit's engine bars.
-    void ExpectEngineResults(CFxtUnit& unit, const INDEXINSTANCE* in) {
+    void ExpectEngineResults(CFxtUnit& unit, const INDEXINSTANCE* in)
+    {
         ASSERT_NE(in, nullptr);
         SCOPED_TRACE(in->name);
         const int bars = unit.HeldBars();
-        ASSERT_EQ(bars, Calc().InputData(unit.m_record->code, unit.m_market, unit.m_period, unit.m_calcBars.data(), bars, 0, 0));
+        ASSERT_EQ(bars, Calc().InputData(unit.m_record->code, unit.m_market, unit.m_period, unit.m_calcBars.data(),
+                                         bars, 0, 0));
         FormulaOutputs own(Calc(), bars, CALC_MAX_LINES);
         Calc().Calc(in->kind, in->formula, own.Arrays());
         for (int k = 0; k < in->lineCount; ++k) {
@@ -155,7 +171,8 @@ protected:
     StandInDialogs dialogs;
 };
 
-TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes) {
+TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes)
+{
     auto unit = LoadedUnit();
     ASSERT_TRUE(unit->Loaded());
     const int others = unit->m_panes[0].count;
@@ -194,7 +211,8 @@ TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes) {
     EXPECT_EQ(unit->m_panes[0].count, others + 2);
 }
 
-TEST_F(KLineCommands, TheColouredKLineIsNotOfferedOnTheCircleChart) {
+TEST_F(KLineCommands, TheColouredKLineIsNotOfferedOnTheCircleChart)
+{
     auto unit = LoadedUnit();
     unit->SetChartKind(2);
     dialogs.chosen.formula = Number(KIND_COLORK, "十字星");
@@ -203,7 +221,8 @@ TEST_F(KLineCommands, TheColouredKLineIsNotOfferedOnTheCircleChart) {
     EXPECT_EQ(CountInPane(*unit, 0, KIND_COLORK), 0);
 }
 
-TEST_F(KLineCommands, AFormulaThatDidNotCompileIsRefused) {
+TEST_F(KLineCommands, AFormulaThatDidNotCompileIsRefused)
+{
     MessageRecorder messages;
     auto unit = LoadedUnit();
     tag_INDEXINFO* record = Calc().GetIndexInfo(KIND_TRADING, "MA交易系统");
@@ -223,7 +242,8 @@ TEST_F(KLineCommands, AFormulaThatDidNotCompileIsRefused) {
 
 // The systems go on to the next unit by their names; "删除指示" takes only them away (the indicator over
 // the bars and the markers stay) and the next unit shows none.
-TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved) {
+TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved)
+{
     {
         auto unit = LoadedUnit();
         dialogs.chosen.formula = Number(KIND_TRADING, "KDJ交易系统");
@@ -249,7 +269,7 @@ TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved) {
         EXPECT_EQ(unit->m_tradingInstance, nullptr);
         EXPECT_EQ(unit->m_colorKInstance, nullptr);
         EXPECT_EQ(Names(*unit, 0), kept);
-        EXPECT_GT(kept.size(), 2u);   // the bars, the indicator over them and the markers
+        EXPECT_GT(kept.size(), 2u);  // the bars, the indicator over them and the markers
     }
     EXPECT_STREQ(RememberedSignalName(KIND_TRADING), "");
     EXPECT_STREQ(RememberedSignalName(KIND_COLORK), "");
@@ -258,7 +278,8 @@ TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved) {
     EXPECT_EQ(Names(*unit, 0), kept);
 }
 
-TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
+TEST_F(KLineCommands, CommonIndicatorsAndTheChooser)
+{
     MessageRecorder messages;
     KLineMenuCloser menus;
     auto unit = LoadedUnit();
@@ -269,7 +290,10 @@ TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, y));
     unit->ProcessMsg(WM_RBUTTONUP, 0, MAKELPARAM(200, y));
     EXPECT_EQ(unit->ContextPane(), 2);
-    struct Row { int command; const char* name; };
+    struct Row {
+        int command;
+        const char* name;
+    };
     for (const Row& r : {Row{33996, "MACD"}, Row{33996 + 12, "RSI"}, Row{34016, "PSY"}}) {
         unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPick, r.command);
         EXPECT_STREQ(unit->m_panes[2].slots[0]->name, r.name) << r.command;
@@ -293,7 +317,8 @@ TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     EXPECT_TRUE(dialogs.chooserCalls[0].indicatorMode);
     EXPECT_EQ(dialogs.chooserCalls[0].period, unit->Period());
     EXPECT_STREQ(unit->m_panes[1].slots[0]->name, "RSI");
-    const float written = Calc().GetIndexInfo(KIND_INDICATOR, "RSI")->params[0].value[unit->Period()];   // packed: copied out
+    const float written =
+        Calc().GetIndexInfo(KIND_INDICATOR, "RSI")->params[0].value[unit->Period()];  // packed: copied out
     EXPECT_EQ(written, 7.0f);
     ExpectEngineResults(*unit, unit->m_panes[1].slots[0]);
     // A special drawing line.
@@ -304,7 +329,8 @@ TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     EXPECT_EQ(unit->m_panes[1].slots[0]->kind, KIND_SPECIAL);
 }
 
-TEST_F(KLineCommands, TheSelectedInstancesDialogs) {
+TEST_F(KLineCommands, TheSelectedInstancesDialogs)
+{
     auto unit = LoadedUnit();
     // Nothing selected: no dialog.
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kParams);
@@ -360,7 +386,8 @@ TEST_F(KLineCommands, TheSelectedInstancesDialogs) {
     record->params[0].value[unit->Period()] -= 5;
 }
 
-TEST_F(KLineCommands, TheRangeColourAndDelete) {
+TEST_F(KLineCommands, TheRangeColourAndDelete)
+{
     auto unit = LoadedUnit();
     const COLORREF before = ChartLineColour();
     dialogs.colourAnswer = false;
@@ -398,12 +425,14 @@ TEST_F(KLineCommands, TheRangeColourAndDelete) {
     EXPECT_STREQ(RememberedSignalName(KIND_TRADING), "");
 }
 
-TEST_F(KLineCommands, TheUserLineCommandDeletesOneLineInsideTheTable) {
+TEST_F(KLineCommands, TheUserLineCommandDeletesOneLineInsideTheTable)
+{
     auto unit = LoadedUnit();
     DrawnLineTable saved = DrawnLines;
     DrawnLines.records.assign(kDrawnLineRoom, DrawnLineRecord{});
     DrawnLines.count = kDrawnLineRoom;
-    for (int i = 0; i < kDrawnLineRoom; ++i) DrawnLines.records[static_cast<size_t>(i)].bytes[0] = static_cast<uint8_t>(i % 251 + 1);
+    for (int i = 0; i < kDrawnLineRoom; ++i)
+        DrawnLines.records[static_cast<size_t>(i)].bytes[0] = static_cast<uint8_t>(i % 251 + 1);
     ChartObject object;
     object.selected = true;
     object.kind = kUserLineKind;

@@ -44,16 +44,17 @@ namespace kline_test {
 // queue, and a timer that ends the menu in case the menu's loop let the key pass.
 class KLineMenuCloser {
 public:
-    KLineMenuCloser() {
+    KLineMenuCloser()
+    {
         m_sink = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ::PostMessageA(m_sink, WM_KEYDOWN, VK_ESCAPE, 0);
         m_timer = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
     }
-    ~KLineMenuCloser() {
+    ~KLineMenuCloser()
+    {
         ::KillTimer(nullptr, m_timer);
         MSG msg;
-        while (::PeekMessageA(&msg, m_sink, 0, 0, PM_REMOVE)) {
-        }
+        while (::PeekMessageA(&msg, m_sink, 0, 0, PM_REMOVE)) {}
         ::DestroyWindow(m_sink);
     }
     KLineMenuCloser(const KLineMenuCloser&) = delete;
@@ -67,7 +68,8 @@ private:
 // A fixture market with bar files, loaded as the live session; the formula engine made on it.
 class KLineMarket {
 public:
-    explicit KLineMarket(int dayBars) : m_home(fixture::MakeTempFolder("kline")), m_session(TheTestShell) {
+    explicit KLineMarket(int dayBars) : m_home(fixture::MakeTempFolder("kline")), m_session(TheTestShell)
+    {
         options.writeBars = true;
         options.dayBars = dayBars;
         std::memcpy(m_saved, LiveState().userFolder, sizeof m_saved);
@@ -80,7 +82,8 @@ public:
         state.todayDate = options.dataDate;
         m_loaded = m_written && m_session.Load(false) == 1 && CreateCalcInterface() == 1;
     }
-    ~KLineMarket() {
+    ~KLineMarket()
+    {
         DeleteCalcInterface();
         std::memcpy(LiveState().userFolder, m_saved, sizeof m_saved);
         fixture::RemoveFolder(m_home);
@@ -91,19 +94,22 @@ public:
     bool Loaded() const { return m_loaded; }
     CMarketSession& Session() { return m_session; }
     std::string UserPath() const { return fixture::UserFolderOf(m_home); }
-    int Index(const char* code, int market) {
+    int Index(const char* code, int market)
+    {
         const uint16_t i = m_session.StockData().GetStockIndex(code, market);
         return i == NO_STOCK ? -1 : i;
     }
     STOCKRECORD* Record(int index) { return m_session.StockData().GetStockByIndex(index); }
     // The first stock of a market that is not an index (the fixture draws its codes).
-    int FirstStock(int market, int skip = 0) {
+    int FirstStock(int market, int skip = 0)
+    {
         for (const STOCKRECORD& s : fixture::BuildMarketData(options).market[market].stocks)
             if (!IsIndexCode(s.code, market) && skip-- == 0) return Index(s.code, market);
         return -1;
     }
     // A stock of market 1 (not an index) with capital events inside its bars: its adjusted bars differ.
-    int StockWithEvents() {
+    int StockWithEvents()
+    {
         const std::vector<int> days = fixture::TradingDays(options);
         for (const STOCKRECORD& s : fixture::BuildMarketData(options).market[1].stocks) {
             const std::vector<CAPITALEVENT> events = fixture::StockEvents(s, days, options);
@@ -115,7 +121,8 @@ public:
 
     // A stock of market 1 (not an index) with a capital event among the last `days` trading days, so that
     // a chart of its newest bars shows the event's marker.
-    int StockWithRecentEvent(int days) {
+    int StockWithRecentEvent(int days)
+    {
         const std::vector<int> tradingDays = fixture::TradingDays(options);
         if (static_cast<int>(tradingDays.size()) <= days) return -1;
         const int since = tradingDays[tradingDays.size() - static_cast<size_t>(days)];
@@ -140,7 +147,7 @@ private:
 // One bar request as the host saw it.
 struct SeenBarRequest {
     uint16_t code;
-    int kind;       // the request sub-kind, the low byte of the answer type
+    int kind;  // the request sub-kind, the low byte of the answer type
     int period, start, count;
 };
 
@@ -150,7 +157,8 @@ class HostLink {
 public:
     explicit HostLink(const fixture::Options& options) : host(options) {}
 
-    bool Start(CAnswerSinks& sinks) {
+    bool Start(CAnswerSinks& sinks)
+    {
         m_sinks = &sinks;
         The() = this;
         WNDCLASSA wc = {};
@@ -158,17 +166,16 @@ public:
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = "ZexKLineAnswers";
         ::RegisterClassA(&wc);
-        m_window = ::CreateWindowExA(0, wc.lpszClassName, "answers", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                     wc.hInstance, nullptr);
+        m_window = ::CreateWindowExA(0, wc.lpszClassName, "answers", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                     nullptr);
         if (m_window == nullptr) return false;
         AnswerWindow = m_window;
         m_shellAnswers->answerWindow = m_window;
         m_shellAnswers->answerMessage = UM_SERVER_ANSWER;
         m_shellAnswers->hostErrorMessage = UM_DS_ERROR;
         for (uint16_t code : {1324, 1325})
-            host.SetHandler(code, [this](quotehost::CQuoteHost& h, const quotehost::Request& r, std::vector<uint8_t>* body) {
-                return AnswerBars(h, r, body);
-            });
+            host.SetHandler(code, [this](quotehost::CQuoteHost& h, const quotehost::Request& r,
+                                         std::vector<uint8_t>* body) { return AnswerBars(h, r, body); });
         if (!host.Start()) return false;
         connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connection.get();
@@ -178,7 +185,8 @@ public:
         ::SetTimer(m_window, 4, 100, nullptr);
         return PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }, 30000);
     }
-    ~HostLink() {
+    ~HostLink()
+    {
         connection.reset();
         HostConnections[0] = nullptr;
         host.Stop();
@@ -189,16 +197,19 @@ public:
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
 
-    std::vector<SeenBarRequest> Seen() {
+    std::vector<SeenBarRequest> Seen()
+    {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_seen;
     }
-    size_t SeenCount() {
+    size_t SeenCount()
+    {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_seen.size();
     }
     // The next bar answers pass through `bend` (oldest first, as the host would send them).
-    void Bend(std::function<void(std::vector<BARRECORD>&)> bend) {
+    void Bend(std::function<void(std::vector<BARRECORD>&)> bend)
+    {
         std::lock_guard<std::mutex> lock(m_lock);
         m_bend = std::move(bend);
     }
@@ -211,11 +222,13 @@ public:
     CHostCodec codec{link, shell};
 
 private:
-    static HostLink*& The() {
+    static HostLink*& The()
+    {
         static HostLink* link = nullptr;
         return link;
     }
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         HostLink* self = The();
         if (message == UM_SERVER_ANSWER && self != nullptr) {
             const HostAnswer* answer = AnswerFromParam(lParam);
@@ -234,7 +247,8 @@ private:
         }
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
-    bool AnswerBars(quotehost::CQuoteHost& h, const quotehost::Request& r, std::vector<uint8_t>* body) {
+    bool AnswerBars(quotehost::CQuoteHost& h, const quotehost::Request& r, std::vector<uint8_t>* body)
+    {
         std::function<void(std::vector<BARRECORD>&)> bend;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -271,7 +285,8 @@ private:
     std::function<void(std::vector<BARRECORD>&)> m_bend;
 };
 
-inline bool SameBars(const BARRECORD* a, const BARRECORD* b, int n) {
+inline bool SameBars(const BARRECORD* a, const BARRECORD* b, int n)
+{
     return a != nullptr && b != nullptr && std::memcmp(a, b, static_cast<size_t>(n) * sizeof(BARRECORD)) == 0;
 }
 

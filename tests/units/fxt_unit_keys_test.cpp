@@ -28,17 +28,21 @@ struct OpenedRange {
 std::vector<OpenedRange> g_openedRanges;
 std::vector<float> g_openedDays;
 
-void RecordIntervalStats(HWND, const STOCKRECORD*, const BARRECORD* bars, int count, int first, int last, int period) {
+void RecordIntervalStats(HWND, const STOCKRECORD*, const BARRECORD* bars, int count, int first, int last, int period)
+{
     if (bars != nullptr) g_openedRanges.push_back({first, last, count, period});
 }
 void RecordDayDetail(HWND, int, float close) { g_openedDays.push_back(close); }
 
 class KLineKeys : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         user.zbWinNum = 4;
         user.fxtShowInfoDlg = false;
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
@@ -53,7 +57,8 @@ protected:
         g_openedRanges.clear();
         g_openedDays.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);
@@ -61,7 +66,8 @@ protected:
         }
         DispatchPending();
     }
-    std::unique_ptr<CFxtUnit> LoadedUnit(int stockIndex = -1) {
+    std::unique_ptr<CFxtUnit> LoadedUnit(int stockIndex = -1)
+    {
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         auto unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, 800 | 500 << 16);
@@ -71,16 +77,19 @@ protected:
         return unit;
     }
     // The selected point switched on at a bar, as a click leaves it.
-    static void SelectBar(CFxtUnit& unit, int bar) {
+    static void SelectBar(CFxtUnit& unit, int bar)
+    {
         unit.m_crossCursor = 0;
         unit.m_selectedPointFlag = 1;
         unit.m_selectedBar = bar;
         unit.m_cursorBar = bar;
         unit.m_selectedPoint = unit.GetBarPoint(bar - unit.m_firstVisible);
     }
-    static std::vector<std::string> FirstNames(const CFxtUnit& unit) {
+    static std::vector<std::string> FirstNames(const CFxtUnit& unit)
+    {
         std::vector<std::string> names;
-        for (int p = 0; p < unit.PaneCount(); ++p) names.push_back(unit.m_panes[p].count > 0 ? unit.m_panes[p].slots[0]->name : "");
+        for (int p = 0; p < unit.PaneCount(); ++p)
+            names.push_back(unit.m_panes[p].count > 0 ? unit.m_panes[p].slots[0]->name : "");
         return names;
     }
 
@@ -94,16 +103,20 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-TEST_F(KLineKeys, ThePeriodKeysStepThroughTheCycle) {
+TEST_F(KLineKeys, ThePeriodKeysStepThroughTheCycle)
+{
     struct Row {
         const char* what;
         UINT message;
         WPARAM key;
         int presses;
-        std::vector<int> periods;   // after each press
+        std::vector<int> periods;  // after each press
     };
     const Row rows[] = {
-        {"F8 from day", WM_KEYDOWN, VK_F8, 7,
+        {"F8 from day",
+         WM_KEYDOWN,
+         VK_F8,
+         7,
          {CHART_WEEK, CHART_MONTH, CHART_DAYN, CHART_QUARTER, CHART_YEAR, CHART_MIN1, CHART_MIN5}},
         {"] from day", WM_CHAR, ']', 2, {CHART_WEEK, CHART_MONTH}},
         {"[ from day", WM_CHAR, '[', 2, {CHART_MINN, CHART_MIN60}},
@@ -119,7 +132,8 @@ TEST_F(KLineKeys, ThePeriodKeysStepThroughTheCycle) {
     }
 }
 
-TEST_F(KLineKeys, EscapeLeavesThePageToTheHostWithoutACursorAndOnlyRemovesOne) {
+TEST_F(KLineKeys, EscapeLeavesThePageToTheHostWithoutACursorAndOnlyRemovesOne)
+{
     auto unit = LoadedUnit();
     EXPECT_EQ(unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0), 0);
 
@@ -145,7 +159,8 @@ TEST_F(KLineKeys, EscapeLeavesThePageToTheHostWithoutACursorAndOnlyRemovesOne) {
     EXPECT_EQ(unit->m_selectedPointFlag, 0);
 }
 
-TEST_F(KLineKeys, TheSpaceMarksAndTheIntervalStatistics) {
+TEST_F(KLineKeys, TheSpaceMarksAndTheIntervalStatistics)
+{
     auto unit = LoadedUnit();
     const int held = unit->HeldBars();
     const int a = unit->m_lastVisible - 20, b = unit->m_lastVisible - 3;
@@ -194,7 +209,8 @@ TEST_F(KLineKeys, TheSpaceMarksAndTheIntervalStatistics) {
     EXPECT_EQ(g_openedRanges[3].last, b);
 }
 
-TEST_F(KLineKeys, TheHistoryRecallAndTheDayStepFillTheSelectedDay) {
+TEST_F(KLineKeys, TheHistoryRecallAndTheDayStepFillTheSelectedDay)
+{
     auto unit = LoadedUnit();
     const int bar = unit->m_lastVisible - 7;
     const BARRECORD* bars = unit->MainBars();
@@ -230,10 +246,11 @@ TEST_F(KLineKeys, TheHistoryRecallAndTheDayStepFillTheSelectedDay) {
     EXPECT_EQ(g_openedDays.size(), 1u);
 }
 
-TEST_F(KLineKeys, DeleteThenMorePanesBringsTheIndicatorBack) {
+TEST_F(KLineKeys, DeleteThenMorePanesBringsTheIndicatorBack)
+{
     struct Row {
         const char* what;
-        int pane;   // from the last: 0 the last pane, 1 the one before it
+        int pane;  // from the last: 0 the last pane, 1 the one before it
     };
     const Row rows[] = {{"the last pane", 0}, {"a pane before the last", 1}};
     for (const Row& row : rows) {
@@ -266,7 +283,8 @@ TEST_F(KLineKeys, DeleteThenMorePanesBringsTheIndicatorBack) {
     }
 }
 
-TEST_F(KLineKeys, TheMessagesOfTheTable) {
+TEST_F(KLineKeys, TheMessagesOfTheTable)
+{
     auto unit = LoadedUnit();
     // A layout's period: 12 is outside the codes, the day and its slot; nothing is loaded.
     unit->InitPeriod(2);
@@ -299,8 +317,7 @@ TEST_F(KLineKeys, TheMessagesOfTheTable) {
 
     // The keypad's "*" and "/" post the next and the previous common indicator to the host view.
     MSG pending;
-    while (::PeekMessageA(&pending, view->m_hWnd, UM_SELECTINDEX, UM_SELECTINDEX, PM_REMOVE)) {
-    }
+    while (::PeekMessageA(&pending, view->m_hWnd, UM_SELECTINDEX, UM_SELECTINDEX, PM_REMOVE)) {}
     unit->ProcessMsg(WM_KEYDOWN, VK_MULTIPLY, 0);
     unit->ProcessMsg(WM_KEYDOWN, VK_DIVIDE, 0);
     std::vector<int> posted;
@@ -310,7 +327,8 @@ TEST_F(KLineKeys, TheMessagesOfTheTable) {
     EXPECT_NE(posted[0], posted[1]);
 }
 
-TEST_F(KLineKeys, AFourthOverlayIsRefused) {
+TEST_F(KLineKeys, AFourthOverlayIsRefused)
+{
     MessageRecorder messages;
     auto unit = LoadedUnit();
     AutoOverlaySettings& row = user.autoOverlay[0];
@@ -326,7 +344,8 @@ TEST_F(KLineKeys, AFourthOverlayIsRefused) {
     EXPECT_EQ(unit->m_overlayCount, 3);
 }
 
-TEST_F(KLineKeys, HomeEndLeftAndRightMoveTheSelectedPoint) {
+TEST_F(KLineKeys, HomeEndLeftAndRightMoveTheSelectedPoint)
+{
     auto unit = LoadedUnit();
     // Right without a cursor: the selected point on the last visible bar, which does not move yet.
     unit->ProcessMsg(WM_KEYDOWN, VK_RIGHT, 1);

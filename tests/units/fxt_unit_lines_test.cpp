@@ -26,14 +26,17 @@ LPARAM LineAt(int x, int y) { return MAKELPARAM(x, y); }
 
 class KLineDrawnLines : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         saved = DrawnLines;
         DrawnLines.records.assign(kDrawnLineRoom, DrawnLineRecord{});
         DrawnLines.count = 0;
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         user.zbWinNum = 3;
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                              ComView2Options{market.UserPath()}, layoutShell);
@@ -54,7 +57,8 @@ protected:
         unit->RequestData();
         unit->ProcessMsg(WM_PAINT, 0, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unit.reset();
         TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
@@ -63,7 +67,7 @@ protected:
         }
         DispatchPending();
         DrawnLines = saved;
-        ForgetRememberedSignals();   // the trading system the menu test attached
+        ForgetRememberedSignals();  // the trading system the menu test attached
     }
     int X(int visible) const { return unit->BarXView()[visible]; }
     int Row(double value) { return unit->GetYPos(0, value, 0); }
@@ -72,7 +76,8 @@ protected:
     void Press(int x, int y) { unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, LineAt(x, y)); }
     void Move(int x, int y) { unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, LineAt(x, y)); }
     void Release(int x, int y) { unit->ProcessMsg(WM_LBUTTONUP, 0, LineAt(x, y)); }
-    void Stroke(int x1, int y1, int x2, int y2) {
+    void Stroke(int x1, int y1, int x2, int y2)
+    {
         Press(x1, y1);
         Move((x1 + x2) / 2, (y1 + y2) / 2);
         Move(x2, y2);
@@ -95,11 +100,12 @@ protected:
     int stock = 0;
 };
 
-TEST_F(KLineDrawnLines, ASegmentIsCompleteAfterTheReleaseAndAChannelAfterTheThirdPress) {
+TEST_F(KLineDrawnLines, ASegmentIsCompleteAfterTheReleaseAndAChannelAfterTheThirdPress)
+{
     ASSERT_TRUE(unit->Loaded());
     unit->SetDrawTool(TOOL_SEGMENT);
     EXPECT_EQ(unit->GetDrawTool(), TOOL_SEGMENT);
-    EXPECT_EQ(unit->ChartState().drawTool, TOOL_SEGMENT);   // the drawing toolbar's check state
+    EXPECT_EQ(unit->ChartState().drawTool, TOOL_SEGMENT);  // the drawing toolbar's check state
     const int y1 = Row(CloseOf(20)), y2 = Row(CloseOf(60));
     Stroke(X(20), y1, X(60), y2);
     ASSERT_EQ(DrawnLines.count, 1);
@@ -134,7 +140,8 @@ TEST_F(KLineDrawnLines, ASegmentIsCompleteAfterTheReleaseAndAChannelAfterTheThir
     CaptureWindow(frame->m_hWnd, "fxt_lines");
 }
 
-TEST_F(KLineDrawnLines, ALineIsSelectedMovedAndDeleted) {
+TEST_F(KLineDrawnLines, ALineIsSelectedMovedAndDeleted)
+{
     ASSERT_TRUE(unit->Loaded());
     unit->SetDrawTool(TOOL_SEGMENT);
     const int y1 = Row(CloseOf(20)), y2 = Row(CloseOf(60));
@@ -166,7 +173,8 @@ TEST_F(KLineDrawnLines, ALineIsSelectedMovedAndDeleted) {
 
 // The cursors of the lines: 407 while a line is placed, 476 while a whole line moves, 478 while one of its
 // points does; the release gives the pointer back.
-TEST_F(KLineDrawnLines, PlacingMovingAndPointDragsShowTheirCursors) {
+TEST_F(KLineDrawnLines, PlacingMovingAndPointDragsShowTheirCursors)
+{
     ASSERT_TRUE(unit->Loaded());
     unit->SetDrawTool(TOOL_SEGMENT);
     const int y1 = Row(CloseOf(20)), y2 = Row(CloseOf(60));
@@ -204,10 +212,11 @@ TEST_F(KLineDrawnLines, PlacingMovingAndPointDragsShowTheirCursors) {
     Release(X(end), endY + 15);
     EXPECT_EQ(unit->LineCursor(), 0);
     const int d1 = Line(0).date1, movedD1 = moved.date1;
-    EXPECT_EQ(d1, movedD1);   // point 1 stayed
+    EXPECT_EQ(d1, movedD1);  // point 1 stayed
 }
 
-TEST_F(KLineDrawnLines, DeletingWithoutASelectionAsksAndTakesEveryLineOfTheStock) {
+TEST_F(KLineDrawnLines, DeletingWithoutASelectionAsksAndTakesEveryLineOfTheStock)
+{
     ASSERT_TRUE(unit->Loaded());
     SelfLineRecord other = ClearedSelfLine();
     SetSelfLineCode(other, "600000", 1);
@@ -229,11 +238,12 @@ TEST_F(KLineDrawnLines, DeletingWithoutASelectionAsksAndTakesEveryLineOfTheStock
     EXPECT_EQ(DrawnLines.count, 6);
     answer = IDYES;
     unit->SetDrawTool(TOOL_DELETE);
-    EXPECT_EQ(DrawnLines.count, 3);   // the other stock's lines stay, the weekly one went with the daily ones
+    EXPECT_EQ(DrawnLines.count, 3);  // the other stock's lines stay, the weekly one went with the daily ones
     for (int i = 0; i < DrawnLines.count; ++i) EXPECT_TRUE(SelfLineOfStock(Line(i), "600000", 1)) << i;
 }
 
-TEST_F(KLineDrawnLines, Refusals) {
+TEST_F(KLineDrawnLines, Refusals)
+{
     ASSERT_TRUE(unit->Loaded());
     ASSERT_GE(unit->PaneCount(), 2);
     const ChartPane& sub = unit->m_panes[1];
@@ -260,7 +270,8 @@ TEST_F(KLineDrawnLines, Refusals) {
     EXPECT_EQ(unit->GetDrawTool(), 0);
 }
 
-TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
+TEST_F(KLineDrawnLines, TheContextMenuOfEachArea)
+{
     ASSERT_TRUE(unit->Loaded());
     ASSERT_GE(unit->PaneCount(), 2);
     KLineMenuCloser menus;
@@ -279,7 +290,7 @@ TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
         const char* what;
         int x, y;
         int place;
-        size_t items;   // 0: not checked
+        size_t items;  // 0: not checked
     } cases[] = {
         {"the period box", chart.right + 5, unit->m_area.bottom - 5, kMenuPeriod, 15},
         {"the value strip beside pane 0", chart.right + 5, (main.rect.top + main.rect.bottom) / 2, kMenuValueStrip, 6},
@@ -300,7 +311,7 @@ TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
             EXPECT_EQ(unit->LastMenu().items.size(), c.items) << c.what;
         }
     }
-    EXPECT_EQ(unit->LastMenu().items.size(), 20u);   // the main pane's menu: its items and submenus
+    EXPECT_EQ(unit->LastMenu().items.size(), 20u);  // the main pane's menu: its items and submenus
     // A right drag wider than 10 pixels: 区间统计 alone.
     unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, LineAt(X(80), main.plot.top + 10));
     unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, LineAt(X(80) + 40, main.plot.top + 40));
@@ -345,7 +356,8 @@ struct PlacedTool {
     double shares[3];
 };
 
-void PlaceTools(CFxtUnit& unit, const std::vector<PlacedTool>& tools) {
+void PlaceTools(CFxtUnit& unit, const std::vector<PlacedTool>& tools)
+{
     const SelfLinePane pane{0, unit.Bars(), unit.HeldBars()};
     const double low = unit.m_panes[0].linearMin, high = unit.m_panes[0].linearMax;
     for (const PlacedTool& t : tools) {
@@ -372,18 +384,25 @@ void PlaceTools(CFxtUnit& unit, const std::vector<PlacedTool>& tools) {
 
 // Every tool on the fixture chart in two pictures, the segment selected with its handles
 // (screens\fxt_line_tools.bmp, fxt_line_tools_2.bmp).
-TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
+TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart)
+{
     ASSERT_TRUE(unit->Loaded());
     const double low = unit->m_panes[0].linearMin, high = unit->m_panes[0].linearMax;
     auto value = [&](double share) { return low + (high - low) * share; };
     PlaceTools(*unit, {
-        {TOOL_SEGMENT, {5, 25, 0}, {0.2, 0.5, 0}},       {TOOL_LINE, {10, 30, 0}, {0.1, 0.3, 0}},
-        {TOOL_GOLDEN, {40, 60, 0}, {0.55, 0.75, 0}},     {TOOL_BAND, {70, 100, 0}, {0, 0, 0}},
-        {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},        {TOOL_GANN, {100, 112, 0}, {0.2, 0.35, 0}},
-        {TOOL_RECTANGLE, {60, 75, 0}, {0.85, 0.95, 0}},  {TOOL_ARC, {80, 90, 0}, {0.1, 0.25, 0}},
-        {TOOL_CHANNEL, {30, 50, 40}, {0.3, 0.45, 0.2}},  {TOOL_PARALLEL, {105, 120, 110}, {0.6, 0.7, 0.8}},
-        {TOOL_GOLDEN_TARGET, {5, 15, 22}, {0.9, 0.7, 0.8}}, {TOOL_SPEED, {45, 55, 0}, {0.05, 0.15, 0}},
-    });
+                          {TOOL_SEGMENT, {5, 25, 0}, {0.2, 0.5, 0}},
+                          {TOOL_LINE, {10, 30, 0}, {0.1, 0.3, 0}},
+                          {TOOL_GOLDEN, {40, 60, 0}, {0.55, 0.75, 0}},
+                          {TOOL_BAND, {70, 100, 0}, {0, 0, 0}},
+                          {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},
+                          {TOOL_GANN, {100, 112, 0}, {0.2, 0.35, 0}},
+                          {TOOL_RECTANGLE, {60, 75, 0}, {0.85, 0.95, 0}},
+                          {TOOL_ARC, {80, 90, 0}, {0.1, 0.25, 0}},
+                          {TOOL_CHANNEL, {30, 50, 40}, {0.3, 0.45, 0.2}},
+                          {TOOL_PARALLEL, {105, 120, 110}, {0.6, 0.7, 0.8}},
+                          {TOOL_GOLDEN_TARGET, {5, 15, 22}, {0.9, 0.7, 0.8}},
+                          {TOOL_SPEED, {45, 55, 0}, {0.05, 0.15, 0}},
+                      });
     unit->ProcessMsg(WM_PAINT, 0, 0);
     const int midX = (X(5) + X(25)) / 2, midY = (Row(value(0.2)) + Row(value(0.5))) / 2;
     int part = -1;
@@ -404,12 +423,16 @@ TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
     DrawnLines.count = 0;
     unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
     PlaceTools(*unit, {
-        {TOOL_PERCENT, {5, 30, 0}, {0.6, 0.95, 0}},      {TOOL_WAVE, {35, 60, 0}, {0.05, 0.45, 0}},
-        {TOOL_BAND_EXTENDED, {65, 90, 0}, {0, 0, 0}},   {TOOL_REGRESSION, {95, 120, 0}, {0, 0, 0}},
-        {TOOL_FIBONACCI, {10, 10, 0}, {0.5, 0.5, 0}},   {TOOL_NOTE, {70, 0, 0}, {0.9, 0, 0}},
-        {TOOL_UP_MARK, {100, 0, 0}, {0.15, 0, 0}},      {TOOL_DOWN_MARK, {110, 0, 0}, {0.85, 0, 0}},
-        {TOOL_GOLDEN_PRICE, {60, 60, 0}, {0.52, 0.52, 0}},
-    });
+                          {TOOL_PERCENT, {5, 30, 0}, {0.6, 0.95, 0}},
+                          {TOOL_WAVE, {35, 60, 0}, {0.05, 0.45, 0}},
+                          {TOOL_BAND_EXTENDED, {65, 90, 0}, {0, 0, 0}},
+                          {TOOL_REGRESSION, {95, 120, 0}, {0, 0, 0}},
+                          {TOOL_FIBONACCI, {10, 10, 0}, {0.5, 0.5, 0}},
+                          {TOOL_NOTE, {70, 0, 0}, {0.9, 0, 0}},
+                          {TOOL_UP_MARK, {100, 0, 0}, {0.15, 0, 0}},
+                          {TOOL_DOWN_MARK, {110, 0, 0}, {0.85, 0, 0}},
+                          {TOOL_GOLDEN_PRICE, {60, 60, 0}, {0.52, 0.52, 0}},
+                      });
     unit->ProcessMsg(WM_PAINT, 0, 0);
     // The note's drawn size is stored back by the drawing.
     const SelfLineRecord note = Line(5);
@@ -428,20 +451,22 @@ struct NoteAnswer {
     COLORREF colour = RGB(0, 0, 0);
     int size = 0;
     int calls = 0;
-    bool pointerConfined = false;   // the pointer was kept in a part of the screen while the dialog asked
-    int askedSize = 0;              // the size the chart offered
+    bool pointerConfined = false;  // the pointer was kept in a part of the screen while the dialog asked
+    int askedSize = 0;             // the size the chart offered
 };
 NoteAnswer g_noteAnswer;
 
 // The pointer is confined to less than the whole screen.
-bool PointerConfined() {
+bool PointerConfined()
+{
     RECT clip = {}, screen = {};
     ::GetClipCursor(&clip);
     ::GetWindowRect(::GetDesktopWindow(), &screen);
     return clip.left > screen.left || clip.top > screen.top || clip.right < screen.right || clip.bottom < screen.bottom;
 }
 
-bool AnswerNoteText(HWND, std::string* text, COLORREF* colour, int* size) {
+bool AnswerNoteText(HWND, std::string* text, COLORREF* colour, int* size)
+{
     ++g_noteAnswer.calls;
     g_noteAnswer.pointerConfined = PointerConfined();
     g_noteAnswer.askedSize = *size;
@@ -452,7 +477,8 @@ bool AnswerNoteText(HWND, std::string* text, COLORREF* colour, int* size) {
     return true;
 }
 
-TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
+TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth)
+{
     ASSERT_TRUE(unit->Loaded());
     viewShell.tools.noteText = AnswerNoteText;
     user.txtFontSize = 12;
@@ -460,7 +486,7 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         const char* what;
         bool ok;
         const char* text;
-        int size;       // chosen in the dialog
+        int size;  // chosen in the dialog
         bool kept;
         int keptSize;
     } rows[] = {
@@ -476,10 +502,10 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         unit->SetDrawTool(TOOL_NOTE);
         const int x = X(30 + 10 * index), y = Row(CloseOf(30 + 10 * index));
         Press(x, y);
-        EXPECT_TRUE(PointerConfined());   // to the pane while the note is placed
+        EXPECT_TRUE(PointerConfined());  // to the pane while the note is placed
         Release(x, y);
         EXPECT_EQ(g_noteAnswer.calls, 1);
-        EXPECT_EQ(g_noteAnswer.askedSize, 12);   // the user's text size is offered
+        EXPECT_EQ(g_noteAnswer.askedSize, 12);  // the user's text size is offered
         // The dialog's buttons may lie outside the pane: the pointer is free while it asks.
         EXPECT_FALSE(g_noteAnswer.pointerConfined);
         EXPECT_FALSE(PointerConfined());
@@ -510,13 +536,14 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
 
 // Line.dat is written by other versions and copied folders: a note's font size and a cycle's period of any
 // int are drawn and clicked, and a click on a parallel's second line selects it.
-TEST_F(KLineDrawnLines, LinesOfAnotherVersionWithAnyValuesAreDrawnAndClicked) {
+TEST_F(KLineDrawnLines, LinesOfAnotherVersionWithAnyValuesAreDrawnAndClicked)
+{
     ASSERT_TRUE(unit->Loaded());
     PlaceTools(*unit, {
-        {TOOL_NOTE, {70, 0, 0}, {0.9, 0, 0}},
-        {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},
-        {TOOL_PARALLEL, {40, 60, 50}, {0.3, 0.3, 0.7}},
-    });
+                          {TOOL_NOTE, {70, 0, 0}, {0.9, 0, 0}},
+                          {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},
+                          {TOOL_PARALLEL, {40, 60, 50}, {0.3, 0.3, 0.7}},
+                      });
     SelfLineRecord note = Line(0);
     note.noteFontSize = INT32_MAX;
     WriteSelfLine(DrawnLines, 0, note);
@@ -529,7 +556,7 @@ TEST_F(KLineDrawnLines, LinesOfAnotherVersionWithAnyValuesAreDrawnAndClicked) {
     unit->ProcessMsg(WM_PAINT, 0, 0);
     const SelfLineRecord drawn = Line(0);
     const int noteWidth = drawn.noteSize[0];
-    EXPECT_GT(noteWidth, 0);   // measured in the stand-in font height
+    EXPECT_GT(noteWidth, 0);  // measured in the stand-in font height
     // The parallel through point 3, level like its main line, between the cycle's lines (every 12 bars from 20).
     const double low = unit->m_panes[0].linearMin, high = unit->m_panes[0].linearMax;
     const int y3 = Row(low + (high - low) * 0.7);
@@ -541,7 +568,8 @@ TEST_F(KLineDrawnLines, LinesOfAnotherVersionWithAnyValuesAreDrawnAndClicked) {
     EXPECT_EQ(unit->SelectedObject().formula, 2);
 }
 
-TEST_F(KLineDrawnLines, WithoutAnAskerANoteStaysWithoutText) {
+TEST_F(KLineDrawnLines, WithoutAnAskerANoteStaysWithoutText)
+{
     ASSERT_TRUE(unit->Loaded());
     viewShell.tools.noteText = nullptr;
     unit->SetDrawTool(TOOL_NOTE);

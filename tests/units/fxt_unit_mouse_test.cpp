@@ -30,11 +30,14 @@ LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
 class KLinePointer : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         user.zbWinNum = 4;
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                              ComView2Options{market.UserPath()}, layoutShell);
@@ -44,7 +47,8 @@ protected:
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unit.reset();
         TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
@@ -55,7 +59,8 @@ protected:
         SetChartValueAxisWidth(kValueAxisWidth);
         market.Session().State().capital.adjustType = 0;
     }
-    void Load(int stock) {
+    void Load(int stock)
+    {
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, kMouseWidth | kMouseHeight << 16);
@@ -63,14 +68,16 @@ protected:
         unit->RequestData();
         unit->ProcessMsg(WM_PAINT, 0, 0);
     }
-    void Picture(const std::string& name) {
+    void Picture(const std::string& name)
+    {
         ::GdiFlush();
         DispatchPending();
         CaptureWindow(frame->m_hWnd, "fxt_" + name);
     }
     int X(int bar) const { return unit->m_barX[static_cast<size_t>(bar)]; }
     // A row of pane 0 where a press at bar `bar` hits nothing (the zoom box opens there).
-    int EmptyRow(int bar) {
+    int EmptyRow(int bar)
+    {
         const ChartPane& pane = unit->m_panes[0];
         for (int y = pane.plot.bottom - 1; y > pane.plot.top + 4; --y) {
             const int hit = unit->HitTestObject(X(bar), y);
@@ -78,13 +85,15 @@ protected:
         }
         return -1;
     }
-    void Drag(int fromX, int toX, int y) {
+    void Drag(int fromX, int toX, int y)
+    {
         unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(fromX, y));
         unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, At((fromX + toX) / 2, y));
         unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, At(toX, y));
         unit->ProcessMsg(WM_LBUTTONUP, 0, At(toX, y));
     }
-    std::vector<std::string> PaneFirstNames() const {
+    std::vector<std::string> PaneFirstNames() const
+    {
         std::vector<std::string> names;
         for (int p = 0; p < unit->PaneCount(); ++p)
             names.push_back(unit->m_panes[p].count > 0 ? unit->m_panes[p].slots[0]->name : "");
@@ -102,12 +111,17 @@ protected:
     std::unique_ptr<CFxtUnit> unit;
 };
 
-TEST_F(KLinePointer, ZoomKeys) {
+TEST_F(KLinePointer, ZoomKeys)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     const int held = unit->HeldBars();
     ASSERT_GT(held, 300);
-    struct Row { int zoom; WPARAM key; int after; };
+    struct Row {
+        int zoom;
+        WPARAM key;
+        int after;
+    };
     const Row rows[] = {{300, VK_UP, 200}, {300, VK_DOWN, 500}, {12, VK_UP, 8}, {8, VK_UP, 8}, {20, VK_DOWN, 40}};
     for (const Row& r : rows) {
         unit->m_zoomCount = r.zoom;
@@ -120,10 +134,18 @@ TEST_F(KLinePointer, ZoomKeys) {
     EXPECT_EQ(held + 3, unit->m_zoomCount);
 }
 
-TEST_F(KLinePointer, TheZoomBox) {
+TEST_F(KLinePointer, TheZoomBox)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
-    struct Row { const char* what; int start; int span; bool toNewest; int zoom; int firstShift; };
+    struct Row {
+        const char* what;
+        int start;
+        int span;
+        bool toNewest;
+        int zoom;
+        int firstShift;
+    };
     const Row rows[] = {
         {"s to s+12", 20, 12, false, 12, -1},
         {"s to the newest", 0, 0, true, 16, 0},
@@ -160,7 +182,8 @@ TEST_F(KLinePointer, TheZoomBox) {
 
 // A drag in the date strip grows or shrinks the zoom count by the bars between the anchor and the pointer,
 // each move: towards the older bars down to 20 slots, towards the newer ones up to the held bars and ten more.
-TEST_F(KLinePointer, TheDateStripDrag) {
+TEST_F(KLinePointer, TheDateStripDrag)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     const int held = unit->HeldBars();
@@ -182,7 +205,8 @@ TEST_F(KLinePointer, TheDateStripDrag) {
     EXPECT_EQ(held + 10, unit->m_zoomCount);
 }
 
-TEST_F(KLinePointer, ADoubleClickEnlargesASubPaneAndTheNextBringsThePanesBack) {
+TEST_F(KLinePointer, ADoubleClickEnlargesASubPaneAndTheNextBringsThePanesBack)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     ASSERT_EQ(4, unit->PaneCount());
@@ -205,7 +229,8 @@ TEST_F(KLinePointer, ADoubleClickEnlargesASubPaneAndTheNextBringsThePanesBack) {
     for (int i = 0; i < kFavUseZbCount; ++i) EXPECT_STREQ(kFavUseZbNames[i], user.favUseZb[i]) << i;
 }
 
-TEST_F(KLinePointer, TheCrossCursorFollowsThePointer) {
+TEST_F(KLinePointer, TheCrossCursorFollowsThePointer)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     const ChartPane& pane0 = unit->m_panes[0];
@@ -232,7 +257,8 @@ TEST_F(KLinePointer, TheCrossCursorFollowsThePointer) {
     EXPECT_EQ(0, unit->m_crossCursor);
 }
 
-TEST_F(KLinePointer, APressBetweenHighAndLowSelectsTheBars) {
+TEST_F(KLinePointer, APressBetweenHighAndLowSelectsTheBars)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     const int bar = unit->m_firstVisible + 40;
@@ -248,7 +274,8 @@ TEST_F(KLinePointer, APressBetweenHighAndLowSelectsTheBars) {
 
 // The newest day bar follows the stock's quote; a new data date appends a bar; under the backward
 // adjustment nothing moves.
-TEST_F(KLinePointer, TheNewestBarFollowsTheQuote) {
+TEST_F(KLinePointer, TheNewestBarFollowsTheQuote)
+{
     const int stock = market.FirstStock(1);
     Load(stock);
     ASSERT_TRUE(unit->Loaded());
@@ -270,7 +297,13 @@ TEST_F(KLinePointer, TheNewestBarFollowsTheQuote) {
     const int position = stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0);
     stocks.SetStockQuote(record->market, position, &q);
 
-    struct Row { const char* what; int adjust; int dataDate; int bars; bool moved; };
+    struct Row {
+        const char* what;
+        int adjust;
+        int dataDate;
+        int bars;
+        bool moved;
+    };
     const int lastDate = last.date;
     const int nextDate = lastDate + 1;
     const Row rows[] = {
@@ -302,7 +335,8 @@ TEST_F(KLinePointer, TheNewestBarFollowsTheQuote) {
 // newest bar shows its new close; the mouse's cross over an older bar keeps that bar's texts, and over the
 // newest one follows it. (The live update once refreshed them only under the cross, and then for the keys'
 // cursor bar, wherever the cross was.)
-TEST_F(KLinePointer, TheCursorTextsFollowTheLiveBarUnderEitherCursor) {
+TEST_F(KLinePointer, TheCursorTextsFollowTheLiveBarUnderEitherCursor)
+{
     const int stock = market.FirstStock(1);
     Load(stock);
     ASSERT_TRUE(unit->Loaded());
@@ -365,7 +399,8 @@ TEST_F(KLinePointer, TheCursorTextsFollowTheLiveBarUnderEitherCursor) {
 // a three-decimal stock downloaded at the login showed its data window's prices and its legends with two
 // decimals and the labels of its highest high and lowest low with none ("1" for 1.297). The chart is the same
 // picture with the byte 0 as with 3 (the stock file's), and its cursor texts have three decimals.
-TEST_F(KLinePointer, AThreeDecimalStockShowsThreeDecimalsWhateverItsRecordsDecimalsByte) {
+TEST_F(KLinePointer, AThreeDecimalStockShowsThreeDecimalsWhateverItsRecordsDecimalsByte)
+{
     const struct {
         int market;
         const char* prefix;
@@ -373,7 +408,8 @@ TEST_F(KLinePointer, AThreeDecimalStockShowsThreeDecimalsWhateverItsRecordsDecim
     for (const auto& c : cases) {
         int stock = -1;
         for (const STOCKRECORD& s : fixture::BuildMarketData(market.options).market[c.market].stocks)
-            if (std::strncmp(s.code, c.prefix, std::strlen(c.prefix)) == 0 && (stock = market.Index(s.code, c.market)) >= 0)
+            if (std::strncmp(s.code, c.prefix, std::strlen(c.prefix)) == 0 &&
+                (stock = market.Index(s.code, c.market)) >= 0)
                 break;
         ASSERT_GE(stock, 0) << c.prefix;
         STOCKRECORD* record = market.Record(stock);
@@ -412,7 +448,8 @@ TEST_F(KLinePointer, AThreeDecimalStockShowsThreeDecimalsWhateverItsRecordsDecim
     }
 }
 
-std::vector<int> OverlayStocks(const CFxtUnit& unit) {
+std::vector<int> OverlayStocks(const CFxtUnit& unit)
+{
     std::vector<int> stocks;
     for (int s = 1; s < unit.m_panes[0].count; ++s)
         if (unit.m_panes[0].slots[s]->kind == KIND_BARS) stocks.push_back(unit.m_panes[0].slots[s]->stock);
@@ -421,11 +458,16 @@ std::vector<int> OverlayStocks(const CFxtUnit& unit) {
 
 // The market index overlaid automatically: 399001 for a Shenzhen stock, nothing for 399001 itself; the
 // switch off removes the overlays with the normal axis.
-TEST_F(KLinePointer, AutomaticOverlays) {
+TEST_F(KLinePointer, AutomaticOverlays)
+{
     const int shenzhenIndex = market.Index("399001", 0);
     ASSERT_GE(shenzhenIndex, 0);
     const int stock = market.FirstStock(0);
-    struct Row { const char* what; int stock; std::vector<int> overlays; };
+    struct Row {
+        const char* what;
+        int stock;
+        std::vector<int> overlays;
+    };
     const Row rows[] = {
         {"a Shenzhen stock", stock, {shenzhenIndex}},
         {"399001 itself", shenzhenIndex, {}},
@@ -442,7 +484,7 @@ TEST_F(KLinePointer, AutomaticOverlays) {
         ASSERT_TRUE(unit->Loaded()) << r.what;
         EXPECT_EQ(r.overlays, OverlayStocks(*unit)) << r.what;
         EXPECT_EQ(static_cast<int>(r.overlays.size()), unit->m_overlayCount) << r.what;
-        const int lastStock = user.autoOverlay[0].lastStock;   // a packed field: copied before binding
+        const int lastStock = user.autoOverlay[0].lastStock;  // a packed field: copied before binding
         EXPECT_EQ(r.stock + 1, lastStock) << r.what;
     }
     EXPECT_EQ(0, asked) << "a load does not ask";
@@ -471,7 +513,8 @@ TEST_F(KLinePointer, AutomaticOverlays) {
 
 // A picked instrument: the chart's own stock does nothing; No to the percent axis keeps the axis and still
 // overlays; Yes changes to it; a fourth is refused.
-TEST_F(KLinePointer, PickedOverlays) {
+TEST_F(KLinePointer, PickedOverlays)
+{
     user.autoOverlay[0] = AutoOverlaySettings{};
     const int stock = market.FirstStock(1);
     Load(stock);
@@ -510,7 +553,8 @@ namespace {
 
 // The hover hints: a line of the indicator under the pointer, a trading signal, the bar's prices, a
 // capital change's note; nothing right of the newest bar; the tip shown by the pointer.
-TEST_F(KLinePointer, TheHintUnderThePointer) {
+TEST_F(KLinePointer, TheHintUnderThePointer)
+{
     const int stock = market.StockWithRecentEvent(30);
     ASSERT_GE(stock, 0) << "the fixture market has no capital event in its last 30 days";
     Load(stock);
@@ -518,7 +562,8 @@ TEST_F(KLinePointer, TheHintUnderThePointer) {
     const int last = unit->m_lastVisible;
     const double pitch = unit->m_barBody + unit->m_barGap;
     const ChartPane& pane0 = unit->m_panes[0];
-    EXPECT_EQ(0, unit->BuildHintText(X(last) + static_cast<int>(pitch / 2) + 2, (pane0.plot.top + pane0.plot.bottom) / 2));
+    EXPECT_EQ(0,
+              unit->BuildHintText(X(last) + static_cast<int>(pitch / 2) + 2, (pane0.plot.top + pane0.plot.bottom) / 2));
 
     // An indicator line of pane 1.
     const int bar = unit->m_firstVisible + 50;
@@ -565,7 +610,8 @@ TEST_F(KLinePointer, TheHintUnderThePointer) {
             const INDEXINSTANCE* in = pane0.slots[s];
             if (in->kind != KIND_INDICATOR) continue;
             for (int k = 0; k < in->lineCount; ++k)
-                if (!IsCalcNoData(in->outputs[k][i]) && std::abs(unit->GetYPos(0, in->outputs[k][i], s) - row) <= 6) return false;
+                if (!IsCalcNoData(in->outputs[k][i]) && std::abs(unit->GetYPos(0, in->outputs[k][i], s) - row) <= 6)
+                    return false;
         }
         return true;
     };
@@ -589,7 +635,8 @@ TEST_F(KLinePointer, TheHintUnderThePointer) {
 
 // The assist area's pages: the information mine, the diary and the classified page, each shown first when
 // asked for and otherwise only while the area is shown.
-TEST_F(KLinePointer, TheAssistPages) {
+TEST_F(KLinePointer, TheAssistPages)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     viewShell.assistPages.clear();
@@ -620,7 +667,8 @@ TEST_F(KLinePointer, TheAssistPages) {
 
 // A pane border dragged: within five pixels it is taken; a move up is kept, one to the top or onto the
 // neighbour's edge refused.
-TEST_F(KLinePointer, PaneBordersDragged) {
+TEST_F(KLinePointer, PaneBordersDragged)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     ASSERT_EQ(4, unit->PaneCount());
@@ -628,7 +676,7 @@ TEST_F(KLinePointer, PaneBordersDragged) {
     EXPECT_EQ(-1, unit->HitPaneBorder(border(0) - 6));
     EXPECT_EQ(0, unit->HitPaneBorder(border(0) + 5));
     EXPECT_EQ(1, unit->HitPaneBorder(border(1) - 5));
-    EXPECT_EQ(-1, unit->HitPaneBorder(border(3)));   // the last pane's edge is no border
+    EXPECT_EQ(-1, unit->HitPaneBorder(border(3)));  // the last pane's edge is no border
 
     auto drag = [&](int fromY, int toY) {
         unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(300, fromY));
@@ -653,7 +701,8 @@ TEST_F(KLinePointer, PaneBordersDragged) {
 
 // Pan mode: a left drag moves the bars with the pointer, a right drag stretches them; outside it a right
 // press opens the right-drag box, which the next left press takes away.
-TEST_F(KLinePointer, PanStretchAndTheRightBox) {
+TEST_F(KLinePointer, PanStretchAndTheRightBox)
+{
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     unit->m_zoomCount = 63;

@@ -37,16 +37,20 @@ constexpr int kDayBars = 420;
 
 class KLineOnline : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         // The indicator names user.ini gives when it names none.
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         ASSERT_TRUE(link.Start(answers));
         state.quoteHostOnline = true;
-        g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());   // the pictures in the scheme's colours
+        g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());  // the pictures in the scheme's colours
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             if (layout != nullptr) layout->SetEditMode(true);
             frame->DestroyWindow();
@@ -57,7 +61,8 @@ protected:
         state.capital.adjustType = 0;
     }
     // A custom layout whose slot 0 is a K-line unit (on the layout's first stock); its first batch is asked at once.
-    CFxtUnit* OpenLayout() {
+    CFxtUnit* OpenLayout()
+    {
         layout = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                                ComView2Options{market.UserPath()}, layoutShell);
         layout->SetCodec(&link.codec);
@@ -67,7 +72,8 @@ protected:
         return dynamic_cast<CFxtUnit*>(layout->Units().slots[0].unit);
     }
     // The composite view's K-line page on a stock (the first of Shanghai when none is named).
-    CFxtUnit* OpenKLinePage(int stock = -1) {
+    CFxtUnit* OpenKLinePage(int stock = -1)
+    {
         if (stock < 0) stock = market.FirstStock(1);
         composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), stock);
         composite->SetCodec(&link.codec);
@@ -76,13 +82,16 @@ protected:
         composite->SetPageCode(0x20500, stock);
         return dynamic_cast<CFxtUnit*>(composite->Units().slots[0].unit);
     }
-    testing::AssertionResult Loaded(CFxtUnit* unit) {
+    testing::AssertionResult Loaded(CFxtUnit* unit)
+    {
         if (PumpUntil([&] { return unit->Loaded() && !unit->Waiting(); }, 30000)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "stock " << unit->Stock() << ", waiting " << unit->Waiting() << ", loaded "
-                                           << unit->Loaded() << ", held " << unit->HeldBars() << ", bar requests seen "
-                                           << link.SeenCount() << ", host requests " << link.host.RequestCount();
+        return testing::AssertionFailure()
+               << "stock " << unit->Stock() << ", waiting " << unit->Waiting() << ", loaded " << unit->Loaded()
+               << ", held " << unit->HeldBars() << ", bar requests seen " << link.SeenCount() << ", host requests "
+               << link.host.RequestCount();
     }
-    bool SeenAtLeast(size_t n) {
+    bool SeenAtLeast(size_t n)
+    {
         return PumpUntil([&] { return link.SeenCount() >= n; }, 30000);
     }
 
@@ -98,7 +107,8 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHistory) {
+TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHistory)
+{
     state.netCondition = 2;
     for (int view = 0; view < 2; ++view) {
         SCOPED_TRACE(view == 0 ? "custom layout" : "composite K-line page");
@@ -158,7 +168,8 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
     }
 }
 
-TEST_F(KLineOnline, AHundredBarAnswerEndsTheHistory) {
+TEST_F(KLineOnline, AHundredBarAnswerEndsTheHistory)
+{
     link.Bend([](std::vector<BARRECORD>& bars) {
         if (bars.size() > 100) bars.erase(bars.begin(), bars.end() - 100);
     });
@@ -172,9 +183,11 @@ TEST_F(KLineOnline, AHundredBarAnswerEndsTheHistory) {
     EXPECT_EQ(link.SeenCount(), asked);
 }
 
-TEST_F(KLineOnline, ThreeEmptyNewestBarsAreDroppedAndTheNextStartIsThreeFurther) {
+TEST_F(KLineOnline, ThreeEmptyNewestBarsAreDroppedAndTheNextStartIsThreeFurther)
+{
     link.Bend([](std::vector<BARRECORD>& bars) {
-        for (size_t i = bars.size() - 3; i < bars.size(); ++i) bars[i].open = bars[i].high = bars[i].low = bars[i].close = 0;
+        for (size_t i = bars.size() - 3; i < bars.size(); ++i)
+            bars[i].open = bars[i].high = bars[i].low = bars[i].close = 0;
     });
     CFxtUnit* unit = OpenLayout();
     ASSERT_NE(unit, nullptr);
@@ -189,7 +202,8 @@ TEST_F(KLineOnline, ThreeEmptyNewestBarsAreDroppedAndTheNextStartIsThreeFurther)
 }
 
 // An answer longer than a batch is cut to the batch; the held bars behind it stay as they were.
-TEST_F(KLineOnline, ABarAnswerIsTakenWithRoomForOneBatch) {
+TEST_F(KLineOnline, ABarAnswerIsTakenWithRoomForOneBatch)
+{
     const std::vector<BARRECORD> extra = [&] {
         std::vector<BARRECORD> bars(40);
         for (int i = 0; i < 40; ++i) {
@@ -222,7 +236,8 @@ TEST_F(KLineOnline, ABarAnswerIsTakenWithRoomForOneBatch) {
 }
 
 // A request the codec refuses clears the waiting flag: the next period change is not ignored.
-TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag) {
+TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag)
+{
     CFxtUnit* unit = OpenLayout();
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(Loaded(unit));
@@ -245,7 +260,8 @@ TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag) {
 // F8 walks the periods as a user does. The stand-in host announces no quarter and year bars: those come from
 // the local day files, grouped by quarter and year; the next F8 goes on to the 1-minute bars of the host. A
 // send that fails still ends the load, so "]" keeps changing the period.
-TEST_F(KLineOnline, F8WalksThroughQuarterAndYearBarsFromTheLocalDayFiles) {
+TEST_F(KLineOnline, F8WalksThroughQuarterAndYearBarsFromTheLocalDayFiles)
+{
     CFxtUnit* unit = OpenKLinePage();
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(Loaded(unit));
@@ -256,7 +272,7 @@ TEST_F(KLineOnline, F8WalksThroughQuarterAndYearBarsFromTheLocalDayFiles) {
     ASSERT_GT(days.size(), 300u);
     const struct {
         int period;
-        int keyOf;   // the period key of the bars' dates: yyyymm01 of the quarter's first month, yyyy0101
+        int keyOf;  // the period key of the bars' dates: yyyymm01 of the quarter's first month, yyyy0101
     } steps[] = {{5, 0}, {6, 0}, {9, 0}, {10, 1}, {11, 2}, {7, 0}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.period);
@@ -290,7 +306,8 @@ TEST_F(KLineOnline, F8WalksThroughQuarterAndYearBarsFromTheLocalDayFiles) {
 }
 
 // A multi-stock cell asks the quote snapshot (sub-kind 3) before its bars (sub-kind 0).
-TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
+TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars)
+{
     std::vector<int> kinds;
     size_t barsBeforeQuote = SIZE_MAX;
     std::mutex lock;
@@ -308,13 +325,13 @@ TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
         });
     CFxtUnit* chart = OpenLayout();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(Loaded(chart));   // the layout's own requests are through
+    ASSERT_TRUE(Loaded(chart));  // the layout's own requests are through
     UnitTable table;
     UNITINIT init{layout, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
     CFxtUnit cell(&init);
     const size_t before = link.SeenCount();
     cell.SetStock(market.FirstStock(0));
-    cell.InitPeriod(5);   // weeks: day bars the client keeps in its cache would be served at once
+    cell.InitPeriod(5);  // weeks: day bars the client keeps in its cache would be served at once
     cell.RequestData();
     ASSERT_TRUE(SeenAtLeast(before + 1)) << "stock " << cell.Stock() << " waiting " << cell.Waiting() << " exhausted "
                                          << cell.HistoryExhausted() << " codec: " << link.codec.LastError();
@@ -326,7 +343,8 @@ TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
 }
 
 // 前复权 twice gives the host's bars again; 前 then 后 adjusts the unadjusted copy, not the forward bars.
-TEST_F(KLineOnline, AdjustmentsStartFromTheUnadjustedCopy) {
+TEST_F(KLineOnline, AdjustmentsStartFromTheUnadjustedCopy)
+{
     const int stock = market.StockWithEvents();
     ASSERT_GE(stock, 0);
     CFxtUnit* unit = OpenLayout();
@@ -351,13 +369,15 @@ TEST_F(KLineOnline, AdjustmentsStartFromTheUnadjustedCopy) {
     unit->SetAdjustMode(2);
     EXPECT_EQ(state.capital.adjustType, 2);
     std::vector<BARRECORD> backward = host;
-    market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), backward.data(), 0, n - 1, n, 2, 4);
+    market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), backward.data(), 0, n - 1, n, 2,
+                                                                  4);
     EXPECT_TRUE(SameBars(unit->Bars(), backward.data(), n));
 }
 
 // While a page refresh of the quote table waits parked behind another, a request for data is ignored;
 // a first request frees the page slot and asks its bars.
-TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
+TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked)
+{
     CFxtUnit* unit = OpenLayout();
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(Loaded(unit));
@@ -390,7 +410,8 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
 // The grid's answer to the page in flight comes to the composite view (the active view now), which lets the
 // parked request go as the grid does; at the next refresh tick the chart asks its bars (the page once stayed
 // without bars for good: nobody took the grid's answer, and nothing asked again).
-TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheGridsAnswer) {
+TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheGridsAnswer)
+{
     CSendQueue& queue = link.connection->Queue();
     const int stock = market.FirstStock(1);
     ASSERT_GE(stock, 0);
@@ -418,7 +439,7 @@ TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheG
     composite->TakeAnswer(gridAnswer);
     ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
     unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
-    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);   // the load freed the slot and asked its bars
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);  // the load freed the slot and asked its bars
     ASSERT_TRUE(Loaded(unit));
     EXPECT_GT(unit->HeldBars(), 0);
     // Made once: a later tick loads nothing again (the slot a new page takes stays in flight).
@@ -431,8 +452,11 @@ TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheG
 // instruments loaded into the stock table and the extended markets switched on.
 class ExtHostOnline {
 public:
-    explicit ExtHostOnline(CMarketSession& session) : m_session(session), m_switch(session.State().extMarketSwitch, true) {}
-    ~ExtHostOnline() {
+    explicit ExtHostOnline(CMarketSession& session)
+        : m_session(session), m_switch(session.State().extMarketSwitch, true)
+    {}
+    ~ExtHostOnline()
+    {
         if (m_timer) ::KillTimer(nullptr, m_timer);
         connection.reset();
         HostConnections[kExtMarketHost] = nullptr;
@@ -442,7 +466,8 @@ public:
     ExtHostOnline(const ExtHostOnline&) = delete;
     ExtHostOnline& operator=(const ExtHostOnline&) = delete;
 
-    bool Start() {
+    bool Start()
+    {
         if (LoadExtStocks(m_session.StockData()) != 1 || !host.Start()) return false;
         connection = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
         HostConnections[kExtMarketHost] = connection.get();
@@ -455,19 +480,23 @@ public:
         return PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }, 30000);
     }
     // The stock index of an instrument the host serves with its whole day history.
-    int Instrument(uint8_t market, const char* code) {
+    int Instrument(uint8_t market, const char* code)
+    {
         const STOCKRECORD* r = FindExtStock(m_session.StockData(), market, code);
         return r != nullptr && host.Find(market, code) != nullptr ? r->index : -1;
     }
-    bool AsksAtLeast(size_t n) {
+    bool AsksAtLeast(size_t n)
+    {
         return PumpUntil([&] { return host.BarAsks().size() >= n; }, 30000);
     }
     // Waits until every answer the extended link had carried before the call has been handed on: the
     // link answers in order, so the answer of a request sent now comes after all of them.
-    bool AnswersHandedOn(CAnswerSinks& sinks, CHostCodec& codec) {
+    bool AnswersHandedOn(CAnswerSinks& sinks, CHostCodec& codec)
+    {
         constexpr uint16_t kBarrierWindow = 60;
         int taken = 0;
-        CAnswerSinks::Registration sink = sinks.Add(kBarrierWindow, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++taken; });
+        CAnswerSinks::Registration sink =
+            sinks.Add(kBarrierWindow, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++taken; });
         const RequestTag tag{MakeRequestId(&m_barrierIds, kBarrierWindow), 30, 1};
         return codec.RequestExtServerInfo(tag) == 1 && PumpUntil([&] { return taken > 0; }, 30000);
     }
@@ -485,14 +514,15 @@ private:
 // An extended-market instrument against the stand-in extended host, in both host views: the first batch
 // is asked with sub-kind 6, the older ones with 7, the host's day bars arrive whole and in order, and the
 // short answer ends the history.
-TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
+TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost)
+{
     ExtHostOnline ext(market.Session());
     ASSERT_TRUE(ext.Start());
     struct Case {
         const char* name;
         uint8_t market;
         const char* code;
-        size_t firstAsks;   // the composite view asks once when it opens and again when its page is set
+        size_t firstAsks;  // the composite view asks once when it opens and again when its page is set
     } const cases[] = {{"composite K-line page", 12, nullptr, 2}, {"custom layout", 47, "FX02", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -573,7 +603,8 @@ TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
 // title answers here, and they go on to the composite view, which hands them to its unit 0.
 class MineAnswerRelay {
 public:
-    MineAnswerRelay() {
+    MineAnswerRelay()
+    {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = Proc;
         wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -581,21 +612,24 @@ public:
         ::RegisterClassA(&wc);
         hwnd = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     }
-    ~MineAnswerRelay() {
+    ~MineAnswerRelay()
+    {
         INFO_TestSwitch(0, nullptr, 0);
         Target() = nullptr;
         ::DestroyWindow(hwnd);
     }
     MineAnswerRelay(const MineAnswerRelay&) = delete;
     MineAnswerRelay& operator=(const MineAnswerRelay&) = delete;
-    static HWND& Target() {
+    static HWND& Target()
+    {
         static HWND target = nullptr;
         return target;
     }
     HWND hwnd = nullptr;
 
 private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         if (message == MineTitlesMessage()) {
             if (::IsWindow(Target())) ::PostMessageA(Target(), message, wParam, lParam);
             return 0;
@@ -606,7 +640,8 @@ private:
 
 // The bar each title belongs on: the last bar dated on or before it, the newest for a title after every
 // bar, none (-1) for a title older than every bar.
-std::vector<int> ExpectedTitleBars(const BARRECORD* bars, int count, const std::vector<ext_info_title>& titles) {
+std::vector<int> ExpectedTitleBars(const BARRECORD* bars, int count, const std::vector<ext_info_title>& titles)
+{
     std::vector<int> at;
     for (const ext_info_title& t : titles) {
         const int date = t.date;
@@ -619,10 +654,12 @@ std::vector<int> ExpectedTitleBars(const BARRECORD* bars, int count, const std::
 }
 
 // The THUNDER markers against the titles: every bar's flag, newest title and count.
-testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit) {
+testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit)
+{
     INDEXINSTANCE* thunder = unit.Instances();
     while (thunder != nullptr && thunder->kind != KIND_THUNDER) thunder = thunder->next;
-    if (thunder == nullptr || thunder->outputs[2] == nullptr) return testing::AssertionFailure() << "no THUNDER instance";
+    if (thunder == nullptr || thunder->outputs[2] == nullptr)
+        return testing::AssertionFailure() << "no THUNDER instance";
     const int count = unit.HeldBars();
     const std::vector<int> at = ExpectedTitleBars(unit.Bars(), count, unit.MineTitles());
     std::vector<float> flags(static_cast<size_t>(count), 0.0f), first(flags), counts(flags);
@@ -630,17 +667,18 @@ testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit) {
         if (at[k] < 0) continue;
         const size_t j = static_cast<size_t>(at[k]);
         flags[j] = 1.0f;
-        first[j] = static_cast<float>(k);   // walked from the oldest: the newest title of the bar stays
+        first[j] = static_cast<float>(k);  // walked from the oldest: the newest title of the bar stays
         counts[j] += 1.0f;
     }
     int marked = 0;
     for (int j = 0; j < count; ++j) {
         const size_t i = static_cast<size_t>(j);
-        if (thunder->outputs[0][j] != flags[i] || thunder->outputs[1][j] != first[i] || thunder->outputs[2][j] != counts[i])
-            return testing::AssertionFailure() << "bar " << j << " (" << unit.Bars()[j].date << "): flag "
-                                               << thunder->outputs[0][j] << ", title " << thunder->outputs[1][j] << ", count "
-                                               << thunder->outputs[2][j] << "; expected " << flags[i] << ", " << first[i]
-                                               << ", " << counts[i];
+        if (thunder->outputs[0][j] != flags[i] || thunder->outputs[1][j] != first[i] ||
+            thunder->outputs[2][j] != counts[i])
+            return testing::AssertionFailure()
+                   << "bar " << j << " (" << unit.Bars()[j].date << "): flag " << thunder->outputs[0][j] << ", title "
+                   << thunder->outputs[1][j] << ", count " << thunder->outputs[2][j] << "; expected " << flags[i]
+                   << ", " << first[i] << ", " << counts[i];
         marked += flags[i] != 0.0f;
     }
     if (marked == 0) return testing::AssertionFailure() << "no bar marked";
@@ -649,7 +687,8 @@ testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit) {
 
 // The GGBW markers against the diary dates (oldest first): an entry lands on the bar whose interval
 // (after the bar before, up to its own date) holds its date, taken as at most the data date.
-testing::AssertionResult DiaryMarkersMatch(CFxtUnit& unit, int dataDate) {
+testing::AssertionResult DiaryMarkersMatch(CFxtUnit& unit, int dataDate)
+{
     INDEXINSTANCE* ggbw = unit.Instances();
     while (ggbw != nullptr && ggbw->kind != KIND_GGBW) ggbw = ggbw->next;
     if (ggbw == nullptr || ggbw->outputs[1] == nullptr) return testing::AssertionFailure() << "no GGBW instance";
@@ -661,12 +700,14 @@ testing::AssertionResult DiaryMarkersMatch(CFxtUnit& unit, int dataDate) {
         int expected = -1;
         for (size_t k = 0; k < dates.size(); ++k) {
             const int date = std::min(dates[k], dataDate);
-            if (j == 0 ? date == bars[0].date : date > bars[j - 1].date && date <= bars[j].date) expected = static_cast<int>(k);
+            if (j == 0 ? date == bars[0].date : date > bars[j - 1].date && date <= bars[j].date)
+                expected = static_cast<int>(k);
         }
         const bool flagged = ggbw->outputs[0][j] > 0.5f;
         if (flagged != (expected >= 0) || (flagged && static_cast<int>(ggbw->outputs[1][j]) != expected))
-            return testing::AssertionFailure() << "bar " << j << " (" << bars[j].date << "): flag " << ggbw->outputs[0][j]
-                                               << ", entry " << ggbw->outputs[1][j] << "; expected entry " << expected;
+            return testing::AssertionFailure()
+                   << "bar " << j << " (" << bars[j].date << "): flag " << ggbw->outputs[0][j] << ", entry "
+                   << ggbw->outputs[1][j] << "; expected entry " << expected;
         marked += flagged;
     }
     if (marked == 0) return testing::AssertionFailure() << "no bar marked";
@@ -676,7 +717,8 @@ testing::AssertionResult DiaryMarkersMatch(CFxtUnit& unit, int dataDate) {
 // The information-mine titles of a chart against the information library's test switch: the first bar
 // answer asks once, the markers land on the right bars and follow the older batch, a second chart of the
 // stock takes them from the cache without asking, and a multi-stock cell never asks.
-TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars) {
+TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars)
+{
     SharedMineTitleCache().Clear();
     MineAnswerRelay relay;
     INFO_TestSwitch(1, relay.hwnd, market.options.dataDate);
@@ -749,7 +791,8 @@ namespace {
 // The chooser as a test answers it: the formula set beforehand, no other dialog opens.
 class OnlineChooser : public IFxtFormulaDialogs {
 public:
-    bool ChooseIndex(HWND, const IndexChooserRequest&, IndexChoice* choice) override {
+    bool ChooseIndex(HWND, const IndexChooserRequest&, IndexChoice* choice) override
+    {
         *choice = chosen;
         return true;
     }
@@ -762,7 +805,8 @@ public:
 };
 
 // Every line of a formula instance against the engine run on the unit's engine bars.
-int DifferingValues(CFxtUnit& unit, const INDEXINSTANCE& in) {
+int DifferingValues(CFxtUnit& unit, const INDEXINSTANCE& in)
+{
     CalcInterface& calc = *GetCalcInterface();
     const int bars = unit.HeldBars();
     calc.InputData(unit.m_record->code, unit.m_market, unit.m_period, unit.m_calcBars.data(), bars, 0, 0);
@@ -779,7 +823,8 @@ int DifferingValues(CFxtUnit& unit, const INDEXINSTANCE& in) {
 
 // The composite view's K-line page on the host's bars: Down asks the older batches until the history
 // ends, and after each indicator command the instances equal the engine's own results.
-TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngines) {
+TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngines)
+{
     CFxtUnit* unit = OpenKLinePage();
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(Loaded(unit));
@@ -826,7 +871,7 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33036);
     check("coloured K-line");
     unit->m_currentPane = unit->PaneCount() - 1;
-    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPick, 33996 + 15);   // KDJ
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPick, 33996 + 15);  // KDJ
     chooser.chosen.formula = calc.GetIndexNo(KIND_INDICATOR, "CCI");
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPickDialog);
     check("indicators picked");
@@ -844,7 +889,8 @@ namespace {
 // The composite view's K-line page on the host's day bars: as the host's trading minutes go by, its
 // quote (as the codec stores it in the stock table, with the push that follows) moves the newest day bar
 // of today, one bar for the whole day.
-TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy) {
+TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy)
+{
     const int stock = market.FirstStock(1);
     CFxtUnit* unit = OpenKLinePage(stock);
     ASSERT_NE(unit, nullptr);
@@ -869,7 +915,7 @@ TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy) {
         EXPECT_TRUE(today == held || today == held + 1) << today;
         EXPECT_EQ(today, unit->HeldBars());
         const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
-        const float last = q.last, high = q.high, low = q.low;   // packed: copied out
+        const float last = q.last, high = q.high, low = q.low;  // packed: copied out
         EXPECT_EQ(state.dataDate, newest.date);
         EXPECT_FLOAT_EQ(last, newest.close);
         EXPECT_FLOAT_EQ(high, newest.high);
@@ -883,7 +929,8 @@ namespace {
 
 // The local clock of the five-minute test: 2024-06-07 (the fixture's data date) at 09:00:30; the host's time
 // of day, set apart from it, is what the client reads as the market's minute.
-void FiveMinuteLocalClock(SYSTEMTIME* out) {
+void FiveMinuteLocalClock(SYSTEMTIME* out)
+{
     *out = SYSTEMTIME{};
     out->wYear = 2024;
     out->wMonth = 6;
@@ -899,7 +946,8 @@ void HostClockAt(int minuteOfDay) { SetHostTimeOfDay(minuteOfDay * 60 + 30, 9 * 
 // The 5-minute chart in a custom layout and on the composite K-line page, loaded at 10:31 of the host's day:
 // as the host's minutes go by, its quote moves the bar of the current five minutes (10:30-10:35), and at
 // 10:35 a new bar (10:35-10:40) begins with the quote's price; the bars before it stay as they were.
-TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTheBoundary) {
+TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTheBoundary)
+{
     SetLocalClockHook(FiveMinuteLocalClock);
     HostClockAt(631);
     quotehost::Switches switches = link.host.GetSwitches();
@@ -931,8 +979,8 @@ TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTh
         const int held = unit->HeldBars();
         ASSERT_GT(held, 13);
         const int loadedMinute = unit->Bars()[held - 1].time.minute;
-        EXPECT_EQ(631, loadedMinute);   // the host's newest bar, at its minute so far
-        EXPECT_EQ(13, unit->BarsElapsedToday());   // 10:30-10:35 is the day's thirteenth
+        EXPECT_EQ(631, loadedMinute);             // the host's newest bar, at its minute so far
+        EXPECT_EQ(13, unit->BarsElapsedToday());  // 10:30-10:35 is the day's thirteenth
         const BARRECORD before = unit->Bars()[held - 2];
         // 10:32 to 10:34: the thirteenth bar of the day (10:30-10:35) follows the quote.
         for (int minute : {632, 633, 634}) {
@@ -959,7 +1007,7 @@ TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTh
         EXPECT_FLOAT_EQ(last, newest.close);
         EXPECT_FLOAT_EQ(last, newest.open);
         const int barMinute = newest.time.minute;
-        EXPECT_EQ(640, barMinute);   // the bar of 10:35-10:40
+        EXPECT_EQ(640, barMinute);  // the bar of 10:35-10:40
         EXPECT_TRUE(SameBars(&before, &unit->Bars()[held - 2], 1));
         // The next quote of the same five minutes moves the new bar only.
         HostClockAt(636);
@@ -990,17 +1038,18 @@ namespace {
 
 // The K-line page's chart is the view's focused unit, so the view's chart commands reach it (the page's
 // units were once built with no focused slot: every period, indicator and pane command was disabled).
-TEST_F(KLineOnline, TheKLinePagesChartTakesTheViewsCommands) {
+TEST_F(KLineOnline, TheKLinePagesChartTakesTheViewsCommands)
+{
     CFxtUnit* unit = OpenKLinePage();
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(Loaded(unit));
     EXPECT_EQ(0, composite->Units().focus);
     const size_t asked = link.SeenCount();
-    composite->SendMessage(WM_COMMAND, 4201, 0);   // 5 minutes
+    composite->SendMessage(WM_COMMAND, 4201, 0);  // 5 minutes
     EXPECT_EQ(CHART_MIN5, unit->Period());
     ASSERT_TRUE(SeenAtLeast(asked + 1));
     ASSERT_TRUE(Loaded(unit));
-    composite->SendMessage(WM_COMMAND, 4064, 0);   // four panes
+    composite->SendMessage(WM_COMMAND, 4064, 0);  // four panes
     EXPECT_EQ(4, unit->PaneCount());
 }
 

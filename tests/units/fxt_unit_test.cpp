@@ -28,7 +28,8 @@ CWinApp theApp("K线单元测试");
 // Enough days for the fixture to give its stocks capital events.
 constexpr int kDayBars = 320;
 
-std::string FixturePath(const char* name) {
+std::string FixturePath(const char* name)
+{
     std::string path = ZEXW_SOURCE_ROOT "/tests/units/";
     path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
     for (char& c : path)
@@ -36,7 +37,8 @@ std::string FixturePath(const char* name) {
     return path;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -45,11 +47,14 @@ std::string ReadFile(const std::string& path) {
 
 class KLineUnit : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         // The indicator names user.ini gives when it names none.
-        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
-        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        for (int i = 0; i < kFavUseZbCount; ++i)
+            std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i)
+            std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                              ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
@@ -58,7 +63,8 @@ protected:
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);
             frame->DestroyWindow();
@@ -67,20 +73,23 @@ protected:
         SetChartValueAxisWidth(kValueAxisWidth);
         market.Session().State().netCondition = 1;
     }
-    std::unique_ptr<CFxtUnit> NewUnit(int style = FXT_BIG, int slot = 9) {
+    std::unique_ptr<CFxtUnit> NewUnit(int style = FXT_BIG, int slot = 9)
+    {
         UNITINIT init{view, 0, &table, slot, FXT_UNIT, style, 1};
         auto unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, 800 | 500 << 16);
         return unit;
     }
     // The unit on a stock with its local history read (the view has no codec: offline).
-    std::unique_ptr<CFxtUnit> LoadedUnit(int stock) {
+    std::unique_ptr<CFxtUnit> LoadedUnit(int stock)
+    {
         auto unit = NewUnit();
         unit->SetStock(stock);
         unit->RequestData();
         return unit;
     }
-    static std::vector<std::string> PaneNames(const CFxtUnit& unit, int pane) {
+    static std::vector<std::string> PaneNames(const CFxtUnit& unit, int pane)
+    {
         std::vector<std::string> names;
         for (int s = 0; s < unit.m_panes[pane].count; ++s) names.push_back(unit.m_panes[pane].slots[s]->name);
         return names;
@@ -96,7 +105,8 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-TEST_F(KLineUnit, ThreePanesFromTheDefaultNames) {
+TEST_F(KLineUnit, ThreePanesFromTheDefaultNames)
+{
     user.zbWinNum = 3;
     auto unit = NewUnit();
     ASSERT_EQ(unit->PaneCount(), 3);
@@ -107,8 +117,9 @@ TEST_F(KLineUnit, ThreePanesFromTheDefaultNames) {
     EXPECT_EQ(unit->Period(), 4);
 }
 
-TEST_F(KLineUnit, TheVisibleCountIsRememberedBetweenUnits) {
-    market.Session().State().netCondition = 1;   // batches of 260
+TEST_F(KLineUnit, TheVisibleCountIsRememberedBetweenUnits)
+{
+    market.Session().State().netCondition = 1;  // batches of 260
     {
         auto first = NewUnit();
         EXPECT_EQ(first->m_visibleCount, 130);
@@ -130,7 +141,8 @@ TEST_F(KLineUnit, TheVisibleCountIsRememberedBetweenUnits) {
     EXPECT_EQ(NewUnit()->m_visibleCount, 100);
 }
 
-TEST_F(KLineUnit, AMultiStockCellNarrowsTheValueAxisOfEveryUnit) {
+TEST_F(KLineUnit, AMultiStockCellNarrowsTheValueAxisOfEveryUnit)
+{
     auto big = NewUnit();
     EXPECT_EQ(ChartValueAxisWidth(), kValueAxisWidth);
     auto cell = NewUnit(FXT_MULTI, 10);
@@ -140,7 +152,8 @@ TEST_F(KLineUnit, AMultiStockCellNarrowsTheValueAxisOfEveryUnit) {
     EXPECT_EQ(cell->m_zoomCount, cell->m_visibleCount + 3);
 }
 
-TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers) {
+TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers)
+{
     const int stock = market.StockWithEvents();
     ASSERT_GE(stock, 0);
     auto unit = NewUnit();
@@ -165,7 +178,8 @@ TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers) {
 }
 
 // The overlay read leaves the bars-elapsed count as the load computed it.
-TEST_F(KLineUnit, AnOverlayIsAlignedByDateAndLeavesTheElapsedCount) {
+TEST_F(KLineUnit, AnOverlayIsAlignedByDateAndLeavesTheElapsedCount)
+{
     auto unit = LoadedUnit(market.FirstStock(1));
     const int elapsed = unit->BarsElapsedToday();
     unit->m_addingOverlay = 1;
@@ -178,10 +192,11 @@ TEST_F(KLineUnit, AnOverlayIsAlignedByDateAndLeavesTheElapsedCount) {
     EXPECT_EQ(unit->BarsElapsedToday(), elapsed);
     ASSERT_GT(unit->HeldBars(), 0);
     for (int i = 0; i < unit->HeldBars(); ++i)
-        ASSERT_EQ(overlay->bars[i].date, unit->Bars()[i].date) << i;   // the fixture's markets trade the same days
+        ASSERT_EQ(overlay->bars[i].date, unit->Bars()[i].date) << i;  // the fixture's markets trade the same days
 }
 
-TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile) {
+TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
+{
     user.zbWinNum = 2;
     user.drawMainZb = false;
     std::snprintf(user.favUseZb[0], sizeof user.favUseZb[0], "%s", "KDJ");
@@ -199,10 +214,13 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
     ASSERT_TRUE(unit->ExportToText(path.c_str()));
     const std::string written = ReadFile(path);
     const std::string golden = FixturePath("kline_export.txt");
-    if (::GetEnvironmentVariableA("ZEXW_WRITE_GOLDEN", nullptr, 0) > 0) std::ofstream(golden, std::ios::binary) << written;
+    if (::GetEnvironmentVariableA("ZEXW_WRITE_GOLDEN", nullptr, 0) > 0)
+        std::ofstream(golden, std::ios::binary) << written;
     const std::string expected = ReadFile(golden);
-    const size_t differs = std::mismatch(written.begin(), written.begin() + std::min(written.size(), expected.size()),
-                                         expected.begin()).first - written.begin();
+    const size_t differs =
+        std::mismatch(written.begin(), written.begin() + std::min(written.size(), expected.size()), expected.begin())
+            .first -
+        written.begin();
     EXPECT_TRUE(written == expected) << "the export differs from " << golden << " at byte " << differs << ": "
                                      << written.substr(differs, 80);
     // Every line ends with one CR LF; the heads name every column of the rows.
@@ -223,7 +241,8 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
 }
 
 // The unit that wrote the cursor state last clears it when it frees its bars or goes.
-TEST_F(KLineUnit, TheLastWriterClearsTheCursorState) {
+TEST_F(KLineUnit, TheLastWriterClearsTheCursorState)
+{
     auto a = LoadedUnit(market.FirstStock(1));
     a->PublishCursorState(100, 5);
     EXPECT_EQ(ChartCursorPublisher(), a.get());
@@ -234,7 +253,7 @@ TEST_F(KLineUnit, TheLastWriterClearsTheCursorState) {
         auto b = LoadedUnit(market.FirstStock(0));
         b->PublishCursorState(80, 3);
         EXPECT_EQ(ChartCursorState().bars, b->Bars());
-        a.reset();   // not the last writer: b's state stays
+        a.reset();  // not the last writer: b's state stays
         EXPECT_EQ(ChartCursorState().bars, b->Bars());
         // A new load frees the bars: the state goes with them (the load itself, before the paint that
         // publishes the new bars).
@@ -255,22 +274,26 @@ TEST_F(KLineUnit, TheLastWriterClearsTheCursorState) {
 namespace {
 // Counts the bars-published notices (UM_UNITNOTIFY 4) sent to one window on this thread.
 struct PublishedNotices {
-    explicit PublishedNotices(HWND target) {
+    explicit PublishedNotices(HWND target)
+    {
         Target() = target;
         Count() = 0;
         hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
     }
     ~PublishedNotices() { ::UnhookWindowsHookEx(hook); }
     int Sent() const { return Count(); }
-    static HWND& Target() {
+    static HWND& Target()
+    {
         static HWND target = nullptr;
         return target;
     }
-    static int& Count() {
+    static int& Count()
+    {
         static int count = 0;
         return count;
     }
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
         const auto* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && p->hwnd == Target() && p->message == UM_UNITNOTIFY && p->wParam == 4) ++Count();
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -281,7 +304,8 @@ struct PublishedNotices {
 
 // The paint after a load or a zoom publishes the bars with the cursor at the last visible bar and tells the
 // view; a paint with nothing recalculated publishes nothing, and a unit without bars never takes the state.
-TEST_F(KLineUnit, ThePaintAfterALoadPublishesTheBars) {
+TEST_F(KLineUnit, ThePaintAfterALoadPublishesTheBars)
+{
     PublishedNotices notices(view->m_hWnd);
     auto a = LoadedUnit(market.FirstStock(1));
     EXPECT_EQ(notices.Sent(), 1);
@@ -312,7 +336,8 @@ TEST_F(KLineUnit, ThePaintAfterALoadPublishesTheBars) {
 }
 
 // An extended-market instrument asks the extended host with sub-kind 6, then 7 for older bars.
-TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven) {
+TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven)
+{
     CStockDataMgr& table = market.Session().StockData();
     AppState& state = market.Session().State();
     STOCKRECORD ext = {};
@@ -356,8 +381,9 @@ TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven) {
         }
         STOCKKEY key;
         ASSERT_TRUE(MakeExtKey(31, "HK0001", &key));
-        link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), static_cast<int>(bars.size()), static_cast<int>(bars.size())),
-                       kExtMarketHost);
+        link.SetAnswer(
+            EncodeExtBars(key, 4, 1, 0, bars.data(), static_cast<int>(bars.size()), static_cast<int>(bars.size())),
+            kExtMarketHost);
         const HostAnswer answer = link.Answer(kExtMarketHost);
         unit->OnAnswer(FXT_EXT_BARS_FIRST, answer);
         EXPECT_EQ(unit->HeldBars(), unit->BatchSize());
@@ -373,11 +399,12 @@ TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven) {
 
 // A layout keeps the period and the pane count its K-line unit shows, and the view's function codes read
 // the unit's own period.
-TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount) {
+TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount)
+{
     view->NewThreeUnitLayout();
     auto* chart = dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit);
     ASSERT_NE(chart, nullptr);
-    chart->ChangePeriod(6);   // months, set on the unit itself
+    chart->ChangePeriod(6);  // months, set on the unit itself
     chart->SetPaneCount(4, false);
     EXPECT_EQ(chart->PaneCount(), 4);
     view->SetFocus(0);
@@ -393,7 +420,8 @@ TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount) {
 
 // With the automatic overlays off, a closed chart leaves its overlaid stocks (in pane order) and its axis
 // mode to the next K-line chart; with a switch on, or without overlays, the row stays as it was.
-TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff) {
+TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff)
+{
     const int shown = market.FirstStock(1), first = market.FirstStock(0), second = market.FirstStock(1, 1);
     ASSERT_GE(shown, 0);
     ASSERT_GE(first, 0);
@@ -409,12 +437,12 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
             unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
             unit->m_overlayPresent = 1;
         }
-        unit->RequestData();   // the overlays' bars with the chart's
+        unit->RequestData();  // the overlays' bars with the chart's
         unit->m_axisMode = AXIS_PERCENT;
         return unit;
     };
     auto closing = withOverlays({first, second});
-    row.count = 3;   // a longer list from before (set after the loads, which would overlay it): the count starts again
+    row.count = 3;  // a longer list from before (set after the loads, which would overlay it): the count starts again
     row.stocks[2] = 77;
     closing.reset();
     EXPECT_EQ(+row.count, 2);
@@ -457,7 +485,8 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
 
 // Every load refreshes the automatic overlays first; the remembered signals are applied again once, after
 // the chart's first load. The rise-fall kinds take no overlays.
-TEST_F(KLineUnit, EveryLoadRefreshesTheAutomaticOverlaysAndOnlyTheFirstRestoresTheSignals) {
+TEST_F(KLineUnit, EveryLoadRefreshesTheAutomaticOverlaysAndOnlyTheFirstRestoresTheSignals)
+{
     auto unit = NewUnit();
     unit->SetStock(market.FirstStock(1));
     const int before = unit->AutoOverlayRefreshes();
@@ -477,7 +506,8 @@ TEST_F(KLineUnit, EveryLoadRefreshesTheAutomaticOverlaysAndOnlyTheFirstRestoresT
 }
 
 // The rise-fall chart merges the adjusted bars once, and going back to the plain chart gives them back.
-TEST_F(KLineUnit, TheRiseFallChartMergesTheAdjustedBarsOnceAndGivesThemBack) {
+TEST_F(KLineUnit, TheRiseFallChartMergesTheAdjustedBarsOnceAndGivesThemBack)
+{
     const int stock = market.StockWithEvents();
     ASSERT_GE(stock, 0);
     auto unit = LoadedUnit(stock);
@@ -506,7 +536,8 @@ TEST_F(KLineUnit, TheRiseFallChartMergesTheAdjustedBarsOnceAndGivesThemBack) {
 
 // The fixed-date adjustment works forwards from the chosen date with option 0 and backwards (mode 4) with
 // option 1; choosing it again gives the unadjusted bars back.
-TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption) {
+TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption)
+{
     const int stock = market.StockWithEvents();
     ASSERT_GE(stock, 0);
     AppState& state = market.Session().State();
@@ -523,8 +554,8 @@ TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption) {
         unit->SetAdjustMode(3);
         EXPECT_EQ(state.capital.adjustType, 3);
         std::vector<BARRECORD> expected = plain;
-        market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), expected.data(), 0, n - 1, n,
-                                                                      option == 1 ? 4 : 3, 4);
+        market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), expected.data(), 0, n - 1,
+                                                                      n, option == 1 ? 4 : 3, 4);
         EXPECT_TRUE(SameBars(unit->Bars(), expected.data(), n));
         adjusted[option].assign(unit->Bars(), unit->Bars() + n);
         // A reload keeps the same adjustment.
@@ -544,7 +575,8 @@ TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption) {
 // The highest visible high lies at the top of the main pane, just under its legend strip: the price label
 // beside it starts below the strip, so the legend's averages (MA20 above the label) and the label never
 // share a row of pixels. The texts are read as the paint draws them.
-TEST_F(KLineUnit, TheHighsLabelStartsBelowTheLegendStrip) {
+TEST_F(KLineUnit, TheHighsLabelStartsBelowTheLegendStrip)
+{
     for (int period : {4, 9}) {
         SCOPED_TRACE(period);
         auto unit = NewUnit();

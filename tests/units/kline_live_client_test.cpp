@@ -41,33 +41,37 @@
 
 namespace {
 
-constexpr UINT kCompositeKLinePage = 4330;   // the composite view on its K-line page
-constexpr UINT kFirstLayout = 660;           // the first custom layout of the list
+constexpr UINT kCompositeKLinePage = 4330;  // the composite view on its K-line page
+constexpr UINT kFirstLayout = 660;          // the first custom layout of the list
 constexpr UINT kPeriodFiveMinutes = 4201;
 constexpr UINT kPeriodDay = 4206;
-constexpr UINT kExportCommand = 33233;       // 数据导出
+constexpr UINT kExportCommand = 33233;  // 数据导出
 constexpr UINT kChooseTradingSystem = 33035;
-constexpr UINT kRemoveSignals = 33038;       // 删除指示
+constexpr UINT kRemoveSignals = 33038;  // 删除指示
 constexpr UINT kCommonIndicatorKdj = 33996 + 15;
 constexpr UINT kFourPanes = 4064;
 constexpr uint16_t kServerInfoCode = 13;
-constexpr int kHostDayBars = 2500;           // the fixture's day bars of every stock
+constexpr int kHostDayBars = 2500;  // the fixture's day bars of every stock
 // The falling bars' colours: the default scheme's, and the one the online client's home shows.
 constexpr COLORREF kFallingColours[] = {RGB(84, 255, 255), RGB(0, 255, 255)};
 
 // A layout of one K-line unit of the given stock (three panes, day period) and a quote panel on its right.
-std::string LiveLayout(int market, const char* code) {
-    return std::string("[DEAFULTGP]\r\nName=live\r\nUnitNum=2\r\nCmdNum=8\r\nGPSetCode_Code1=") + std::to_string(market) +
-           "_" + code +
-           "\r\n[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
-           "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
+std::string LiveLayout(int market, const char* code)
+{
+    return std::string("[DEAFULTGP]\r\nName=live\r\nUnitNum=2\r\nCmdNum=8\r\nGPSetCode_Code1=") +
+           std::to_string(market) + "_" + code +
+           "\r\n[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio="
+           "100\r\n"
+           "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum="
+           "3\r\n"
            "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=-1\r\nSplitRatio=30\r\n"
            "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n";
 }
 
 // The text of a window of the client, in GBK (the wide message: the narrow one comes back from another
 // process cut after its first character).
-std::string WideText(HWND window) {
+std::string WideText(HWND window)
+{
     wchar_t wide[1024] = L"";
     GetWindowTextW(window, wide, 1024);
     char text[2048] = "";
@@ -75,39 +79,45 @@ std::string WideText(HWND window) {
     return text;
 }
 
-HWND ActiveChild(HWND mdi) {
+HWND ActiveChild(HWND mdi)
+{
     DWORD_PTR active = 0;
     SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
-bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
+bool Send(HWND window, UINT message, WPARAM w, LPARAM l)
+{
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, ScaledDeadline(10000), &result) != 0;
 }
 
 // A key pressed and released on the view, as the keyboard gives it.
-void Key(HWND view, WPARAM key) {
+void Key(HWND view, WPARAM key)
+{
     Send(view, WM_KEYDOWN, key, 1);
     Send(view, WM_KEYUP, key, 0xC0000001);
 }
 
 // The keys' cursor on the newest bar shown: Left puts it on (or one bar left, and clears the edge counts),
 // End then on the last bar shown.
-void CursorOnTheNewestBar(HWND view) {
+void CursorOnTheNewestBar(HWND view)
+{
     Key(view, VK_LEFT);
     Key(view, VK_END);
 }
 
 // A point of the view at per-mille fractions of its client area.
-POINT Place(HWND view, int xPerMille, int yPerMille) {
+POINT Place(HWND view, int xPerMille, int yPerMille)
+{
     RECT r = {};
     GetClientRect(view, &r);
     return POINT{r.right * xPerMille / 1000, r.bottom * yPerMille / 1000};
 }
 
 // Pixels left of x limit in the falling bars' colour: the chart has its bars on the screen.
-int BarPixels(HWND view, int limit) {
+int BarPixels(HWND view, int limit)
+{
     const ScreenPicture p = TakeScreenPicture(view);
     int count = 0;
     for (int y = 0; y < p.height; ++y)
@@ -119,13 +129,14 @@ int BarPixels(HWND view, int limit) {
 }
 
 // The view of the active child once its caption starts with head and its chart shows bars.
-HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille) {
+HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille)
+{
     HWND view = nullptr;
     const bool shown = PumpUntil(
         [&] {
             HWND child = ActiveChild(mdi);
             if (child == nullptr || WideText(child).rfind(head, 0) != 0) return false;
-            view = GetDlgItem(child, 0xE900);   // the child frame's view
+            view = GetDlgItem(child, 0xE900);  // the child frame's view
             if (view == nullptr) return false;
             RECT r = {};
             GetClientRect(view, &r);
@@ -143,7 +154,8 @@ struct ProcessWindowSearch {
 };
 
 // The first visible top-level window of the process that accept takes.
-HWND FindProcessWindow(DWORD pid, bool (*accept)(HWND, const std::string&), const std::string& needle) {
+HWND FindProcessWindow(DWORD pid, bool (*accept)(HWND, const std::string&), const std::string& needle)
+{
     ProcessWindowSearch search{pid, accept, needle};
     EnumWindows(
         [](HWND window, LPARAM param) -> BOOL {
@@ -159,14 +171,16 @@ HWND FindProcessWindow(DWORD pid, bool (*accept)(HWND, const std::string&), cons
 }
 
 bool CaptionIs(HWND window, const std::string& caption) { return WideText(window) == caption; }
-bool IsTip(HWND window, const std::string&) {
+bool IsTip(HWND window, const std::string&)
+{
     char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
     return std::string(cls) == TOOLTIPS_CLASSA;
 }
 
 // The captions of the process's visible top-level windows, for a failure's message.
-std::string ProcessWindows(DWORD pid) {
+std::string ProcessWindows(DWORD pid)
+{
     struct Seen {
         DWORD pid;
         std::string list;
@@ -178,7 +192,8 @@ std::string ProcessWindows(DWORD pid) {
             GetWindowThreadProcessId(window, &owner);
             char cls[64] = "";
             GetClassNameA(window, cls, sizeof cls);
-            if (owner == s->pid && IsWindowVisible(window)) s->list += std::string("[") + cls + " " + WideText(window) + "] ";
+            if (owner == s->pid && IsWindowVisible(window))
+                s->list += std::string("[") + cls + " " + WideText(window) + "] ";
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&seen));
@@ -187,7 +202,8 @@ std::string ProcessWindows(DWORD pid) {
 
 bool IsDataWindow(HWND window, const std::string&) { return GetDlgItem(window, IDC_DW_CAPITAL) != nullptr; }
 // A message box: a dialog with a static text that holds the needle.
-bool BoxSays(HWND window, const std::string& needle) {
+bool BoxSays(HWND window, const std::string& needle)
+{
     char cls[32] = "";
     GetClassNameA(window, cls, sizeof cls);
     if (std::string(cls) != "#32770") return false;
@@ -196,19 +212,22 @@ bool BoxSays(HWND window, const std::string& needle) {
     return false;
 }
 
-std::string DataWindowText(HWND window, int id) {
+std::string DataWindowText(HWND window, int id)
+{
     HWND field = GetDlgItem(window, id);
     return field ? WideText(field) : std::string();
 }
 
-std::string Trim(const std::string& text) {
+std::string Trim(const std::string& text)
+{
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return std::string();
     const size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> Split(const std::string& line, char separator) {
+std::vector<std::string> Split(const std::string& line, char separator)
+{
     std::vector<std::string> fields;
     size_t from = 0;
     for (size_t at = line.find(separator); at != std::string::npos; at = line.find(separator, from)) {
@@ -228,12 +247,13 @@ struct ChartExport {
         std::string time;
         float open = 0, high = 0, low = 0, close = 0;
         uint32_t volume = 0;
-        std::vector<std::string> values;   // the indicator fields, " " for no value
+        std::vector<std::string> values;  // the indicator fields, " " for no value
     };
     std::vector<Row> rows;
 };
 
-bool ParseExport(const std::string& text, ChartExport* out) {
+bool ParseExport(const std::string& text, ChartExport* out)
+{
     std::vector<std::string> lines;
     for (const std::string& line : Split(text, '\n')) {
         const std::string l = line.size() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
@@ -262,11 +282,12 @@ bool ParseExport(const std::string& text, ChartExport* out) {
         for (size_t k = 6; k < f.size(); ++k) row.values.push_back(f[k]);
         out->rows.push_back(row);
     }
-    return !out->rows.empty();   // a chart between loads exports no bars
+    return !out->rows.empty();  // a chart between loads exports no bars
 }
 
 // Every data window of the process with its time and close, for a failure's message.
-std::string DataWindows(DWORD pid) {
+std::string DataWindows(DWORD pid)
+{
     struct Seen {
         DWORD pid;
         std::string list;
@@ -285,14 +306,16 @@ std::string DataWindows(DWORD pid) {
     return seen.list;
 }
 
-bool HasHead(const ChartExport& e, const std::string& head) {
+bool HasHead(const ChartExport& e, const std::string& head)
+{
     return std::find(e.indicatorHeads.begin(), e.indicatorHeads.end(), head) != e.indicatorHeads.end();
 }
 
 ChartExport::Row Newest(const ChartExport& e) { return e.rows.empty() ? ChartExport::Row() : e.rows.back(); }
 
 // The minute of day of a minute-period row's time ("06/07-10:35").
-int RowMinute(const ChartExport::Row& row) {
+int RowMinute(const ChartExport::Row& row)
+{
     const size_t dash = row.time.find('-');
     if (dash == std::string::npos) return -1;
     return std::atoi(row.time.c_str() + dash + 1) * 60 + std::atoi(row.time.c_str() + dash + 4);
@@ -300,7 +323,8 @@ int RowMinute(const ChartExport::Row& row) {
 
 // Every indicator line of the export against the formula engine run on the exported bars (the client's
 // engine run on its bars, which the rows carry to three decimals); "" when all agree, else what differs.
-std::string IndicatorsAgainstTheEngine(CalcInterface& calc, const ChartExport& e, int market, int period) {
+std::string IndicatorsAgainstTheEngine(CalcInterface& calc, const ChartExport& e, int market, int period)
+{
     if (e.rows.empty()) return "no rows";
     const int n = static_cast<int>(e.rows.size());
     std::vector<BARRECORD> bars(static_cast<size_t>(n));
@@ -372,7 +396,8 @@ struct BarAsk {
 
 class BarAsks {
 public:
-    void Watch(quotehost::CQuoteHost& host) {
+    void Watch(quotehost::CQuoteHost& host)
+    {
         for (uint16_t code : {uint16_t(1324), uint16_t(1325)}) {
             quotehost::RequestHandler original = host.HandlerOf(code);
             host.SetHandler(code, [this, original](quotehost::CQuoteHost& h, const quotehost::Request& r,
@@ -388,16 +413,19 @@ public:
             });
         }
     }
-    std::vector<BarAsk> Seen() {
+    std::vector<BarAsk> Seen()
+    {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_asks;
     }
-    size_t Count() {
+    size_t Count()
+    {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_asks.size();
     }
     size_t Answered() const { return m_answered; }
-    std::string Text() {
+    std::string Text()
+    {
         std::string text;
         for (const BarAsk& a : Seen())
             text += std::to_string(a.period) + ":" + std::to_string(a.start) + "+" + std::to_string(a.count) + " ";
@@ -419,7 +447,8 @@ struct ClientRun {
     std::string error;
 
     bool Start(const char* name, const quotehost::Switches& switches, const std::string& layout,
-               const std::function<void()>& beforeLogin = nullptr) {
+               const std::function<void()>& beforeLogin = nullptr)
+    {
         if (!online.Make(name, switches)) return Fail(online.error);
         WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nFxtShowInfoDlg=1\r\n");
         CreateDirectoryA((online.user + "PAD").c_str(), nullptr);
@@ -434,11 +463,13 @@ struct ClientRun {
         if (!PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) return Fail("no first view");
         return true;
     }
-    bool Fail(const std::string& why) {
+    bool Fail(const std::string& why)
+    {
         error = why;
         return false;
     }
-    void Finish() {
+    void Finish()
+    {
         DWORD code = 1;
         if (frame != nullptr) {
             EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
@@ -450,7 +481,8 @@ struct ClientRun {
 
     // 数据导出 of the composite view as text into the home; the question afterwards is answered with
     // Cancel (the file is not opened). False when a step did not come.
-    bool Export(HWND view, ChartExport* out) {
+    bool Export(HWND view, ChartExport* out)
+    {
         const std::string path = online.home + "kline_export.txt";
         DeleteFileA(path.c_str());
         PostMessageA(view, WM_COMMAND, kExportCommand, 0);
@@ -473,7 +505,8 @@ struct ClientRun {
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         if (!PumpUntil([&] { return !IsWindow(dialog); }, 10000)) return Fail("the export dialog stayed");
         HWND box = nullptr;
-        if (!PumpUntil([&] { return (box = FindProcessWindow(pid, BoxSays, "导出成功,是否打开此文件?")) != nullptr; }, 30000))
+        if (!PumpUntil([&] { return (box = FindProcessWindow(pid, BoxSays, "导出成功,是否打开此文件?")) != nullptr; },
+                       30000))
             return Fail("the export was not told done");
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         if (!PumpUntil([&] { return !IsWindow(box); }, 10000)) return Fail("the export's question stayed");
@@ -482,7 +515,8 @@ struct ClientRun {
 
     // Exports until the export satisfies holds (each export a fresh one); the last export in *out.
     template <typename Holds>
-    bool ExportUntil(HWND view, ChartExport* out, Holds holds, DWORD deadlineMs = 60000) {
+    bool ExportUntil(HWND view, ChartExport* out, Holds holds, DWORD deadlineMs = 60000)
+    {
         // The deadline scales with the machine's load as every wait's does (it did not: under the load drill
         // a chart's next minute once took longer than its bare minute).
         const DWORD deadline = ScaledDeadline(deadlineMs);
@@ -495,7 +529,8 @@ struct ClientRun {
     }
 };
 
-const STOCKRECORD* HostStock(quotehost::CQuoteHost& host, const std::string& code, int* market) {
+const STOCKRECORD* HostStock(quotehost::CQuoteHost& host, const std::string& code, int* market)
+{
     for (int m = 0; m < 2; ++m)
         for (const STOCKRECORD& s : host.Market().market[m].stocks)
             if (code == s.code) {
@@ -512,8 +547,9 @@ const STOCKRECORD* HostStock(quotehost::CQuoteHost& host, const std::string& cod
 // oldest first. After the load and after each indicator command (a common indicator, a trading system
 // chosen in the formula chooser, 删除指示, four panes) every exported indicator line equals the formula
 // engine's own run on the exported bars.
-TEST(KLineLiveInTheClient, ThePageZoomsOutToTheHostsOldestBarAndItsIndicatorsAreTheEngines) {
-    BarAsks asks;   // outlives the run: the host calls it until the run has ended
+TEST(KLineLiveInTheClient, ThePageZoomsOutToTheHostsOldestBarAndItsIndicatorsAreTheEngines)
+{
+    BarAsks asks;  // outlives the run: the host calls it until the run has ended
     ClientRun run;
     quotehost::Switches switches;
     switches.hostTime = 150500;
@@ -616,7 +652,8 @@ TEST(KLineLiveInTheClient, ThePageZoomsOutToTheHostsOldestBarAndItsIndicatorsAre
         for (int x = r.right * 55 / 100; x > r.right / 4 && onBar.x < 0; --x)
             for (int y = r.bottom / 10; y < r.bottom * 4 / 10 && onBar.x < 0; ++y) {
                 const COLORREF c = p.At(x, y);
-                if ((c == kFallingColours[0] || c == kFallingColours[1]) && p.At(x, y + 2) == c) onBar = POINT{x, y + 1};
+                if ((c == kFallingColours[0] || c == kFallingColours[1]) && p.At(x, y + 2) == c)
+                    onBar = POINT{x, y + 1};
             }
     }
     ASSERT_GE(onBar.x, 0) << "no bar in the price pane";
@@ -649,7 +686,8 @@ namespace {
 // The client's clock: the host's time of day told at the login, run on since with the computer's clock.
 class ClientClock {
 public:
-    void Told(int hostSecondOfDay) {
+    void Told(int hostSecondOfDay)
+    {
         m_told = hostSecondOfDay;
         m_at = GetTickCount64();
     }
@@ -658,7 +696,10 @@ public:
     int Second() const { return m_told + static_cast<int>((GetTickCount64() - m_at.load()) / 1000); }
     int Minute() const { return Second() / 60; }
     // Waits until the client's clock reaches second s of the day.
-    bool WaitFor(int s) const { return PumpUntil([&] { return Second() >= s; }, static_cast<DWORD>(std::max(0, s - Second()) * 1000 + 20000)); }
+    bool WaitFor(int s) const
+    {
+        return PumpUntil([&] { return Second() >= s; }, static_cast<DWORD>(std::max(0, s - Second()) * 1000 + 20000));
+    }
 
 private:
     std::atomic<int> m_told{0};
@@ -666,13 +707,15 @@ private:
 };
 
 int HhMmSs(int second) { return second / 3600 * 10000 + second / 60 % 60 * 100 + second % 60; }
-std::string HourMinute(int minute) {
+std::string HourMinute(int minute)
+{
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
     return text;
 }
 
-int ElapsedAt(int minute) {
+int ElapsedAt(int minute)
+{
     quotehost::Switches s;
     s.marketMinute = minute;
     return quotehost::ElapsedMinutes(s);
@@ -680,7 +723,8 @@ int ElapsedAt(int minute) {
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 0.0011; }
 
-std::string Price(float value, const STOCKRECORD& stock) {
+std::string Price(float value, const STOCKRECORD& stock)
+{
     char text[32];
     std::snprintf(text, sizeof text, stock.decimals == 3 ? "%.3f" : "%.2f", value);
     return text;
@@ -694,8 +738,9 @@ std::string Price(float value, const STOCKRECORD& stock) {
 // price, and when the client's clock passes the five-minute boundary a new bar begins at the quote's price
 // with the bar of the next five minutes' end; the bars before stay. The 5-minute page's indicators then
 // equal the engine's own run.
-TEST(KLineLiveInTheClient, TheDayAndFiveMinuteBarsFollowTheHostsMinutesOnThePageAndInALayout) {
-    ClientClock clock;   // outlive the run: the host calls them until the run has ended
+TEST(KLineLiveInTheClient, TheDayAndFiveMinuteBarsFollowTheHostsMinutesOnThePageAndInALayout)
+{
+    ClientClock clock;  // outlive the run: the host calls them until the run has ended
     BarAsks asks;
     ClientRun run;
     quotehost::CQuoteHost& host = run.online.host;
@@ -752,8 +797,8 @@ TEST(KLineLiveInTheClient, TheDayAndFiveMinuteBarsFollowTheHostsMinutesOnThePage
         });
         ASSERT_FALSE(e.rows.empty()) << run.error;
         const ChartExport::Row& r = e.rows.back();
-        EXPECT_TRUE(follows) << r.time << " " << r.open << " " << r.high << " " << r.low << " " << r.close << " against "
-                             << open << " " << high << " " << low << " " << last;
+        EXPECT_TRUE(follows) << r.time << " " << r.open << " " << r.high << " " << r.low << " " << r.close
+                             << " against " << open << " " << high << " " << low << " " << last;
         EXPECT_NEAR(open, r.open, 0.0011);
         EXPECT_EQ("2024/06/07", r.time);
         EXPECT_EQ(dayBars, e.rows.size()) << "today's bar is the host's newest";
@@ -816,9 +861,13 @@ TEST(KLineLiveInTheClient, TheDayAndFiveMinuteBarsFollowTheHostsMinutesOnThePage
             ASSERT_TRUE(Send(chart, WM_COMMAND, kPeriodFiveMinutes, 0));
         }
         const float last = quotehost::QuoteAfter(pageDay, ElapsedAt(loadMinute)).last;
-        ASSERT_TRUE(run.ExportUntil(page, &armed, [&](const ChartExport& x) {
-            return RowMinute(x.rows.back()) == loadMinute && Near(x.rows.back().close, last);
-        })) << "the page's 5-minute chart did not load: " << (armed.rows.empty() ? std::string() : armed.rows.back().time);
+        ASSERT_TRUE(run.ExportUntil(page, &armed,
+                                    [&](const ChartExport& x) {
+                                        return RowMinute(x.rows.back()) == loadMinute &&
+                                               Near(x.rows.back().close, last);
+                                    }))
+            << "the page's 5-minute chart did not load: "
+            << (armed.rows.empty() ? std::string() : armed.rows.back().time);
         held = armed.rows.size();
         const std::string stamp = HourMinute(loadMinute);
         ASSERT_TRUE(PumpUntil(

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr UINT kCompositeKLinePage = 4330;   // the composite view on its K-line page
-constexpr UINT kMultiStocks = 33235;         // 多股同列 (Ctrl+M)
-constexpr UINT kDrawTools = 4104;            // 画线工具: the drawing palette's bar id and command
+constexpr UINT kCompositeKLinePage = 4330;  // the composite view on its K-line page
+constexpr UINT kMultiStocks = 33235;        // 多股同列 (Ctrl+M)
+constexpr UINT kDrawTools = 4104;           // 画线工具: the drawing palette's bar id and command
 constexpr UINT kToolSegment = 4106;
-constexpr int kFrameToolbarId = 0xE800;      // the main frame's toolbar (AFX_IDW_TOOLBAR)
+constexpr int kFrameToolbarId = 0xE800;  // the main frame's toolbar (AFX_IDW_TOOLBAR)
 constexpr COLORREF kLineColours[] = {RGB(255, 255, 255), RGB(255, 255, 0)};
 
 HWND ActiveChild(HWND mdi)
@@ -86,10 +86,12 @@ void TypeKeys(std::initializer_list<BYTE> held, BYTE key)
 // themselves, so they land there whatever moved the pointer between them.
 bool ClickScreen(HWND target, POINT screen)
 {
-    const bool there = PumpUntil([&] {
-        HWND under = WindowFromPoint(screen);
-        return under == target || IsChild(target, under);
-    }, 20000);
+    const bool there = PumpUntil(
+        [&] {
+            HWND under = WindowFromPoint(screen);
+            return under == target || IsChild(target, under);
+        },
+        20000);
     const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
     INPUT inputs[3] = {};
     for (INPUT& in : inputs) {
@@ -135,7 +137,8 @@ RECT ButtonRect(HANDLE process, HWND toolbar, UINT id)
     void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
     if (!remote) return rect;
     DWORD_PTR found = 0;
-    if (SendMessageTimeoutA(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &found) && found)
+    if (SendMessageTimeoutA(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &found) &&
+        found)
         ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     return rect;
@@ -172,7 +175,8 @@ std::string WindowsOf(DWORD pid)
             if (owner != s->pid) return TRUE;
             char cls[64] = "";
             GetClassNameA(window, cls, sizeof cls);
-            s->list += std::string(cls) + " \"" + Caption(window) + "\"" + (IsWindowVisible(window) ? " shown" : "") + "\n";
+            s->list +=
+                std::string(cls) + " \"" + Caption(window) + "\"" + (IsWindowVisible(window) ? " shown" : "") + "\n";
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -180,10 +184,7 @@ std::string WindowsOf(DWORD pid)
 }
 
 // The chart's data window (数据窗口) of the process, null while there is none.
-HWND DataWindowOf(DWORD pid)
-{
-    return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL));
-}
+HWND DataWindowOf(DWORD pid) { return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL)); }
 
 std::string FieldText(HWND window, int id)
 {
@@ -229,17 +230,14 @@ struct KLineClient {
     bool Start(const char* name)
     {
         quotehost::Switches switches;
-        switches.marketMinute = 900;   // after the close: the figures stand still
-        if (!online.Make(name, switches))
-            return Fail(online.error);
+        switches.marketMinute = 900;  // after the close: the figures stand still
+        if (!online.Make(name, switches)) return Fail(online.error);
         fixture::Options withBars;
         withBars.writeBars = true;
-        if (!fixture::WriteMarketFixture(online.home, withBars, &failure))
-            return false;
+        if (!fixture::WriteMarketFixture(online.home, withBars, &failure)) return false;
         WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
         frame = LogIn(client, online.home, &failure);
-        if (!frame)
-            return false;
+        if (!frame) return false;
         if (!PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000) ||
             !PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000))
             return Fail("no first view");
@@ -264,8 +262,7 @@ struct KLineClient {
     ~KLineClient()
     {
         DWORD code = 1;
-        if (frame)
-            CloseAnsweringBoxes(client, frame, &code);
+        if (frame) CloseAnsweringBoxes(client, frame, &code);
         online.host.Stop();
         WSACleanup();
         fixture::RemoveFolder(online.home);
@@ -278,7 +275,8 @@ bool ShowsPeriod(const std::vector<ShownText>& texts, const std::string& period)
 {
     bool averaged = false;
     for (const ShownText& t : texts)
-        averaged = averaged || (t.text.rfind("MA5:", 0) == 0 && t.text.size() > 4 && std::isdigit(static_cast<unsigned char>(t.text[4])));
+        averaged = averaged || (t.text.rfind("MA5:", 0) == 0 && t.text.size() > 4 &&
+                                std::isdigit(static_cast<unsigned char>(t.text[4])));
     return averaged && FindShown(texts, period) != nullptr && Shows(texts, "(" + period);
 }
 
@@ -296,13 +294,16 @@ TEST(KLineAsAUserDrivesIt, F8WalksEveryPeriodWithBars)
         const bool changed = PumpUntil([&] { return ShowsPeriod(k.Chart(), period) && BarPixels(k.view) > 50; }, 60000);
         const std::string name = period;
         if (name == "季线" || name == "年线" || name == "45日线")
-            CaptureWindow(k.frame, std::string("kline_user_") + (name == "季线" ? "season" : name == "年线" ? "year" : "45days"));
+            CaptureWindow(k.frame, std::string("kline_user_") + (name == "季线"   ? "season"
+                                                                 : name == "年线" ? "year"
+                                                                                  : "45days"));
         EXPECT_TRUE(changed) << period << ":\n" << AllShown(k.Chart());
         // The highest high's label lies below the legend strip (14 pixels from the pane's top), where it does
         // not run into the legend's averages.
         for (const ShownText& t : k.Chart()) {
             const std::string text = Trimmed(t.text);
-            const bool number = text.find('.') != std::string::npos && text.find_first_not_of("0123456789.") == std::string::npos;
+            const bool number =
+                text.find('.') != std::string::npos && text.find_first_not_of("0123456789.") == std::string::npos;
             if (number && t.x > 45 && t.y < 60) {
                 EXPECT_GE(t.y, 16) << period << ": the label " << text << " at " << t.x;
             }
@@ -331,14 +332,16 @@ TEST(KLineAsAUserDrivesIt, TheDrawingPaletteComesFromTheMenuAltF12AndThePencilAn
     for (int i = 0; i < 3; ++i) TypeKeys({}, VK_UP);
     TypeKeys({}, VK_RETURN);
     EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) != nullptr; }, 20000))
-        << "画线工具 of the menu showed no palette:\n" << WindowsOf(pid);
+        << "画线工具 of the menu showed no palette:\n"
+        << WindowsOf(pid);
     if (PopupMenuOf(pid) != nullptr) PostMessageA(k.frame, WM_CANCELMODE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return PopupMenuOf(pid) == nullptr; }, 20000));
     // The item's command as the menu sends it to the main window hides it again, and shows it.
     PostMessageA(k.frame, WM_COMMAND, kDrawTools, 0);
     EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) == nullptr; }, 20000)) << "the command left the palette";
     PostMessageA(k.frame, WM_COMMAND, kDrawTools, 0);
-    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) != nullptr; }, 20000)) << "the item showed no palette:\n" << WindowsOf(pid);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) != nullptr; }, 20000)) << "the item showed no palette:\n"
+                                                                                << WindowsOf(pid);
     // Alt+F12 typed into the chart hides it and shows it again.
     ASSERT_TRUE(Foreground(k.frame));
     Send(k.view, WM_LBUTTONDOWN, MK_LBUTTON, At(inChart));
@@ -371,7 +374,8 @@ TEST(KLineAsAUserDrivesIt, TheDrawingPaletteComesFromTheMenuAltF12AndThePencilAn
 
     // The palette's segment tool, then a segment dragged in the chart.
     EXPECT_TRUE(ClickScreen(palette, ButtonCentre(k.client.process.hProcess, palette, kToolSegment)))
-        << "the palette is covered:\n" << WindowsOf(pid);
+        << "the palette is covered:\n"
+        << WindowsOf(pid);
     EXPECT_TRUE(PumpUntil(
         [&] {
             DWORD_PTR s = 0;
@@ -386,8 +390,8 @@ TEST(KLineAsAUserDrivesIt, TheDrawingPaletteComesFromTheMenuAltF12AndThePencilAn
                const POINT c = ButtonCentre(k.client.process.hProcess, palette, kToolSegment);
                char cls[64] = "";
                GetClassNameA(GetAncestor(palette, GA_ROOT), cls, sizeof cls);
-               return "bar " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
-                      std::to_string(r.bottom) + " root " + cls + " " + std::to_string(root.left) + "," +
+               return "bar " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+                      "," + std::to_string(r.bottom) + " root " + cls + " " + std::to_string(root.left) + "," +
                       std::to_string(root.top) + "-" + std::to_string(root.right) + "," + std::to_string(root.bottom) +
                       " button at " + std::to_string(c.x) + "," + std::to_string(c.y) + "\n" + WindowsOf(pid);
            }();
@@ -439,11 +443,13 @@ TEST(KLineAsAUserDrivesIt, AltDigitsSetTheNumberOfPanes)
     EXPECT_TRUE(PumpUntil([&] { return !Shows(k.Chart(), "MACD("); }, 20000)) << "Alt+1:\n" << AllShown(k.Chart());
     TypeKeys({VK_MENU}, '4');
     EXPECT_TRUE(PumpUntil([&] { return Shows(k.Chart(), "MACD(") && Shows(k.Chart(), "DMI("); }, 20000))
-        << "Alt+4:\n" << AllShown(k.Chart());
+        << "Alt+4:\n"
+        << AllShown(k.Chart());
     CaptureWindow(k.frame, "kline_user_four_panes");
     TypeKeys({VK_MENU}, '3');
     EXPECT_TRUE(PumpUntil([&] { return Shows(k.Chart(), "MACD(") && !Shows(k.Chart(), "DMI("); }, 20000))
-        << "Alt+3:\n" << AllShown(k.Chart());
+        << "Alt+3:\n"
+        << AllShown(k.Chart());
 }
 
 // Left from the newest bar opens the data window on the newest bar, wherever the pointer rests over the view;
@@ -469,8 +475,9 @@ TEST(KLineAsAUserDrivesIt, LeftOpensTheDataWindowOnTheNewestBar)
                 time = FieldText(window, IDC_DW_TIME);
                 value = FieldText(window, IDC_DW_VALUE);
                 close = FieldText(window, IDC_DW_CLOSE);
-                return time.rfind(day, 0) == 0 && !value.empty() && std::fabs(std::atof(value.c_str()) - std::atof(close.c_str())) <
-                                                                          std::max(0.02, std::atof(close.c_str()) * 0.01);
+                return time.rfind(day, 0) == 0 && !value.empty() &&
+                       std::fabs(std::atof(value.c_str()) - std::atof(close.c_str())) <
+                           std::max(0.02, std::atof(close.c_str()) * 0.01);
             },
             20000))
             << "pointer at " << x << "/1000: " << time << " 数值 " << value << " 收盘 " << close;
@@ -607,7 +614,8 @@ TEST(KLineAsAUserDrivesIt, TheMultiStockCellsKeepTheirLabels)
         const ScreenPicture p = TakeScreenPicture(k.view);
         const int x = (column + 1) * cellWidth - 1;
         int lined = 0, seen = 0;
-        for (int y = row * cellHeight + 20; y < (row + 1) * cellHeight - 20; ++y, ++seen) lined += p.At(x, y) == frameColour;
+        for (int y = row * cellHeight + 20; y < (row + 1) * cellHeight - 20; ++y, ++seen)
+            lined += p.At(x, y) == frameColour;
         return lined * 10 >= seen * 9;
     };
     const bool allBoxed = PumpUntil(
@@ -624,7 +632,7 @@ TEST(KLineAsAUserDrivesIt, TheMultiStockCellsKeepTheirLabels)
 
 namespace {
 
-constexpr UINT kAutoOverlayIndex = 34041;   // 自动叠加对应大盘
+constexpr UINT kAutoOverlayIndex = 34041;  // 自动叠加对应大盘
 
 }  // namespace
 
@@ -635,7 +643,13 @@ TEST(KLineAsAUserDrivesIt, CtrlGTakesTheAutomaticOverlayOffTheIntradayChart)
     KLineClient k;
     ASSERT_TRUE(k.Start("kline_user_overlay_off")) << k.failure;
     PostKey(k.view, VK_F5);
-    ASSERT_TRUE(PumpUntil([&] { const auto t = k.Chart(); return Shows(t, "分时") && !Shows(t, "MA5:"); }, 60000)) << AllShown(k.Chart());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto t = k.Chart();
+            return Shows(t, "分时") && !Shows(t, "MA5:");
+        },
+        60000))
+        << AllShown(k.Chart());
     auto overlaid = [&] {
         for (const ShownText& t : k.Chart())
             if (Trimmed(t.text).rfind("[", 0) == 0) return true;
@@ -655,7 +669,8 @@ TEST(KLineAsAUserDrivesIt, CtrlGTakesTheAutomaticOverlayOffTheIntradayChart)
     // The switch went off with it: the next stock (PgDn) is shown without an overlay.
     const std::string first = Caption(ActiveChild(k.mdi));
     PostKey(k.view, VK_NEXT);
-    ASSERT_TRUE(PumpUntil([&] { return Caption(ActiveChild(k.mdi)) != first && Shows(k.Chart(), "分时"); }, 30000)) << first;
+    ASSERT_TRUE(PumpUntil([&] { return Caption(ActiveChild(k.mdi)) != first && Shows(k.Chart(), "分时"); }, 30000))
+        << first;
     PumpUntil([&] { return overlaid(); }, 3000);
     EXPECT_FALSE(overlaid()) << "the next stock has the overlay again:\n" << AllShown(k.Chart());
 }

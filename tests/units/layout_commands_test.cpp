@@ -28,13 +28,15 @@ std::string ItemText(HWND dlg, int id) { return WindowTextOf(::GetDlgItem(dlg, i
 
 class LayoutCommandsTest : public ComView2Fixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ComView2Fixture::SetUp();
         if (HasFatalFailure()) return;
         view->SetLoadTime(::GetTickCount() - 5000);
     }
     // A three-unit layout saved under a title, name and shortcut number.
-    void SaveThreeUnits(const char* title, const char* name, int number) {
+    void SaveThreeUnits(const char* title, const char* name, int number)
+    {
         view->NewThreeUnitLayout();
         view->SetLayoutTitle(title);
         view->SetLayoutName(name);
@@ -42,14 +44,15 @@ protected:
     }
 };
 
-TEST_F(LayoutCommandsTest, SaveDialogKeepsItselfOpenUntilTheFieldsPass) {
+TEST_F(LayoutCommandsTest, SaveDialogKeepsItselfOpenUntilTheFieldsPass)
+{
     const std::vector<PadRecord> list = BuildPadList({{"AB", "甲", 1}, {"CD", "乙", 7}});
     CSavePadDlg dlg(list);
     std::string caption, shortcut, title, afterRange, shortcutAfterRange, afterTaken;
     ModalScript script(ModalScript::DialogWithControl(IDC_PAD_SHORTCUT), [&](HWND h) {
         caption = WindowTextOf(h);
         shortcut = ItemText(h, IDC_PAD_SHORTCUT);
-        ::SetDlgItemTextA(h, IDC_PAD_NAME, "定制");        // the title follows the name's initials
+        ::SetDlgItemTextA(h, IDC_PAD_NAME, "定制");  // the title follows the name's initials
         title = ItemText(h, IDC_PAD_TITLE);
         ::SetDlgItemTextA(h, IDC_PAD_SHORTCUT, ".100");
         ::SendMessageA(h, WM_COMMAND, IDOK, 0);
@@ -73,7 +76,8 @@ TEST_F(LayoutCommandsTest, SaveDialogKeepsItselfOpenUntilTheFieldsPass) {
     EXPECT_EQ(dlg.m_number, 9);
 }
 
-TEST_F(LayoutCommandsTest, ClosingANewLayoutWithCancelSavesNothingAndCloses) {
+TEST_F(LayoutCommandsTest, ClosingANewLayoutWithCancelSavesNothingAndCloses)
+{
     view->NewThreeUnitLayout();
     view->SetEditMode(false);
     int shown = 0;
@@ -91,7 +95,8 @@ TEST_F(LayoutCommandsTest, ClosingANewLayoutWithCancelSavesNothingAndCloses) {
     EXPECT_EQ(layoutShell.listChanges, 0);
 }
 
-TEST_F(LayoutCommandsTest, LeavingDesignModeNamesTheNewLayout) {
+TEST_F(LayoutCommandsTest, LeavingDesignModeNamesTheNewLayout)
+{
     view->OnCommand(ID_NEW_BLANK_LAYOUT, 0);
     EXPECT_EQ(messages.Last(), "提示:新建版面时,请点击右键进行操作!");
     EXPECT_TRUE(view->EditMode());
@@ -115,7 +120,8 @@ TEST_F(LayoutCommandsTest, LeavingDesignModeNamesTheNewLayout) {
     EXPECT_EQ(WindowTextOf(frame->m_hWnd), "定制版面-收盘");
 }
 
-TEST_F(LayoutCommandsTest, OpenLayoutLoadsTheRecordOrFallsBackToABlankOne) {
+TEST_F(LayoutCommandsTest, OpenLayoutLoadsTheRecordOrFallsBackToABlankOne)
+{
     SaveThreeUnits("AB", "甲", 1);
     view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
     view->LayoutAll(1);
@@ -133,14 +139,15 @@ TEST_F(LayoutCommandsTest, OpenLayoutLoadsTheRecordOrFallsBackToABlankOne) {
     view->SendMessage(UM_OPENLAYOUT, 0, 1);
     EXPECT_EQ(view->FocusedSlot(), 0);
 
-    ::DeleteFileA(view->LayoutPath("CD").c_str());   // listed once, gone since
+    ::DeleteFileA(view->LayoutPath("CD").c_str());  // listed once, gone since
     view->OpenLayout(1, false);
     EXPECT_TRUE(view->EditMode());
     EXPECT_EQ(view->LayoutPos(), kBlankLayoutPos);
     EXPECT_EQ(view->LayoutTitle(), "tmp");
 }
 
-TEST_F(LayoutCommandsTest, DeletingOpensTheStartLayoutAndIsDisabledForIt) {
+TEST_F(LayoutCommandsTest, DeletingOpensTheStartLayoutAndIsDisabledForIt)
+{
     SaveThreeUnits("AB", "甲", 1);
     SaveThreeUnits("CD", "乙", 2);
     layoutShell.startLayout = "甲";
@@ -162,25 +169,27 @@ TEST_F(LayoutCommandsTest, DeletingOpensTheStartLayoutAndIsDisabledForIt) {
     EXPECT_EQ(view->PadList().size(), 1u);
     EXPECT_EQ(layoutShell.listChanges, changes + 1);
     view->CommandState(ID_DELETE_LAYOUT, &enabled, &checked, &text);
-    EXPECT_FALSE(enabled);   // the start layout
+    EXPECT_FALSE(enabled);  // the start layout
 }
 
-TEST_F(LayoutCommandsTest, DeletingWithoutAStartLayoutClosesTheFrameUnlessKept) {
+TEST_F(LayoutCommandsTest, DeletingWithoutAStartLayoutClosesTheFrameUnlessKept)
+{
     const HWND window = frame->m_hWnd;
     const std::string path = view->LayoutPath("AB");
     for (bool kept : {true, false}) {
         SaveThreeUnits("AB", "甲", 1);
         layoutShell.keptFrame = kept ? window : nullptr;
         messages.Answer(IDOK);
-        if (!kept) frame = nullptr;   // the frame and the view go with the close
+        if (!kept) frame = nullptr;  // the frame and the view go with the close
         view->OnCommand(ID_DELETE_LAYOUT, 0);
         DispatchPending();
-        EXPECT_FALSE(Exists(path)) << kept;   // closing did not write it back
+        EXPECT_FALSE(Exists(path)) << kept;  // closing did not write it back
         EXPECT_EQ(::IsWindow(window) != 0, kept);
     }
 }
 
-TEST_F(LayoutCommandsTest, RenameThroughTheDialogMovesTheStartLayout) {
+TEST_F(LayoutCommandsTest, RenameThroughTheDialogMovesTheStartLayout)
+{
     SaveThreeUnits("AB", "甲", 5);
     layoutShell.startLayout = "甲";
     std::string shownName, shownShortcut;
@@ -193,14 +202,15 @@ TEST_F(LayoutCommandsTest, RenameThroughTheDialogMovesTheStartLayout) {
     });
     view->OnCommand(ID_RENAME_LAYOUT, 0);
     EXPECT_EQ(shownName, "甲");
-    EXPECT_EQ(shownShortcut, ".005");   // the record being edited keeps its number
+    EXPECT_EQ(shownShortcut, ".005");  // the record being edited keeps its number
     EXPECT_FALSE(Exists(view->LayoutPath("AB")));
     EXPECT_TRUE(Exists(view->LayoutPath("EF")));
     EXPECT_EQ(layoutShell.startLayout, "丙");
     EXPECT_FALSE(view->EditMode());
 }
 
-TEST_F(LayoutCommandsTest, ExportCopiesTheFileOutsideDesignMode) {
+TEST_F(LayoutCommandsTest, ExportCopiesTheFileOutsideDesignMode)
+{
     SaveThreeUnits("AB", "甲", 1);
     const std::string folder = fixture::MakeTempFolder("export");
     EXPECT_TRUE(view->ExportLayout(folder));
@@ -210,7 +220,8 @@ TEST_F(LayoutCommandsTest, ExportCopiesTheFileOutsideDesignMode) {
     fixture::RemoveFolder(folder);
 }
 
-TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18) {
+TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18)
+{
     ScopedValue<int16_t> count(LiveExtSide().marketCount, static_cast<int16_t>(20));
     std::vector<std::unique_ptr<ScopedText<32>>> names;
     for (int n = 0; n < 20; ++n) {
@@ -252,14 +263,15 @@ TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18) {
     ::DestroyMenu(menu);
 }
 
-TEST_F(LayoutCommandsTest, PagingAChartMovesItsGroupOnKeyUp) {
-    view->NewThreeUnitLayout();   // K-line, quote panel and ticks, all in group 1
+TEST_F(LayoutCommandsTest, PagingAChartMovesItsGroupOnKeyUp)
+{
+    view->NewThreeUnitLayout();  // K-line, quote panel and ticks, all in group 1
     const int start = StockOf(0);
     view->SetFocus(0);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
     const int next = StockOf(0);
     EXPECT_NE(next, start);
-    EXPECT_EQ(StockOf(1), start);   // the group follows on key-up
+    EXPECT_EQ(StockOf(1), start);  // the group follows on key-up
     view->SendMessage(WM_KEYUP, VK_NEXT, 0);
     EXPECT_EQ(StockOf(1), next);
     EXPECT_EQ(view->GroupStock(0), next);
@@ -272,10 +284,11 @@ TEST_F(LayoutCommandsTest, PagingAChartMovesItsGroupOnKeyUp) {
                                                   market.Session().StockData().GetMarketStockCount(1) - 1);
 }
 
-TEST_F(LayoutCommandsTest, EnterAndDoubleClickOnAControlListChooseItsStock) {
+TEST_F(LayoutCommandsTest, EnterAndDoubleClickOnAControlListChooseItsStock)
+{
     view->NewThreeUnitLayout();
     view->SetFocus(2);
-    view->OnCommand(ID_CONTENT_FIRST, 0);   // the ticks become an all-markets grid, a group-control unit
+    view->OnCommand(ID_CONTENT_FIRST, 0);  // the ticks become an all-markets grid, a group-control unit
     ASSERT_TRUE(view->TestUnit(2, TU_LIST | TU_CONTROL));
     const int chosen = 5;
     view->Units().slots[2].unit->SetStock(chosen);
@@ -289,10 +302,11 @@ TEST_F(LayoutCommandsTest, EnterAndDoubleClickOnAControlListChooseItsStock) {
     EXPECT_EQ(StockOf(1), chosen + 1);
 }
 
-TEST_F(LayoutCommandsTest, AutoPagingMovesEachGroupAndStopsInAnInactiveView) {
-    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);                // slot 0, group 1
-    view->SplitUnit(0, HQ_UNIT, 0, kSplitLeftRight, 50, 0, 0, 1);   // slot 1, group 1, locked
-    view->SplitUnit(0, FXT_UNIT, 100, kSplitTopBottom, 50, 1, 0, 0); // slot 2, group 2
+TEST_F(LayoutCommandsTest, AutoPagingMovesEachGroupAndStopsInAnInactiveView)
+{
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);                           // slot 0, group 1
+    view->SplitUnit(0, HQ_UNIT, 0, kSplitLeftRight, 50, 0, 0, 1);     // slot 1, group 1, locked
+    view->SplitUnit(0, FXT_UNIT, 100, kSplitTopBottom, 50, 1, 0, 0);  // slot 2, group 2
     view->LayoutAll(1);
     view->SetFocus(0);
     view->ChangeStock(3);
@@ -304,7 +318,7 @@ TEST_F(LayoutCommandsTest, AutoPagingMovesEachGroupAndStopsInAnInactiveView) {
     const int locked = StockOf(1);
     HostTimerState state;
     view->OnHostTimer(kAutoPageTimer, state);
-    EXPECT_EQ(view->GroupStock(0), g1);   // auto paging is off
+    EXPECT_EQ(view->GroupStock(0), g1);  // auto paging is off
     view->OnCommand(ID_AUTO_PAGING, 0);
     view->OnHostTimer(kAutoPageTimer, state);
     EXPECT_EQ(view->GroupStock(0), g1 + 1);
@@ -318,10 +332,11 @@ TEST_F(LayoutCommandsTest, AutoPagingMovesEachGroupAndStopsInAnInactiveView) {
     EXPECT_EQ(view->GroupStock(0), g1 + 1);
 }
 
-TEST_F(LayoutCommandsTest, IndexShortcutsMakeTheFocusedUnitTheIndexChart) {
+TEST_F(LayoutCommandsTest, IndexShortcutsMakeTheFocusedUnitTheIndexChart)
+{
     view->NewThreeUnitLayout();
-    view->SetFocus(1);                       // the quote panel, group 1
-    view->SendMessage(UM_FUNC_CODE, 105, 0);   // Shanghai composite, intraday style 2
+    view->SetFocus(1);                        // the quote panel, group 1
+    view->SendMessage(UM_FUNC_CODE, 105, 0);  // Shanghai composite, intraday style 2
     const int sh = market.Index("999999", 1);
     EXPECT_EQ(view->Units().slots[1].type, ZST_UNIT);
     EXPECT_EQ(view->Units().slots[1].style, 2);
@@ -331,7 +346,7 @@ TEST_F(LayoutCommandsTest, IndexShortcutsMakeTheFocusedUnitTheIndexChart) {
     EXPECT_EQ(view->Units().slots[1].style, 1);
     view->SetFocus(2);
     view->OnCommand(ID_LOCK_UNIT, 0);
-    view->SendMessage(UM_FUNC_CODE, 108, 0);   // a locked unit keeps its content
+    view->SendMessage(UM_FUNC_CODE, 108, 0);  // a locked unit keeps its content
     EXPECT_EQ(view->Units().slots[2].type, TICK_UNIT);
 }
 

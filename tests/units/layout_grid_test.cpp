@@ -28,13 +28,15 @@ using namespace units;
 
 class RealGridTest : public ComView2Fixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ComView2Fixture::SetUp();
         view->SetLayoutGrids(&grids);
         view->SetLoadTime(0);
     }
     // A grid of all markets (group 1, drives it) on the left, an intraday chart of group 1 on the right.
-    void GridAndChart() {
+    void GridAndChart()
+    {
         view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
         ASSERT_EQ(view->SplitUnit(0, ZST_UNIT, 0, kSplitLeftRight, 40, 0, 0, 0), 1);
         view->LayoutAll(1);
@@ -46,7 +48,8 @@ protected:
     CLayoutGridsOf<CHqGridUnit> grids;
 };
 
-TEST_F(RealGridTest, TheFactoryMakesAGridThatTakesKeysAndChoosesItsGroupsStock) {
+TEST_F(RealGridTest, TheFactoryMakesAGridThatTakesKeysAndChoosesItsGroupsStock)
+{
     GridAndChart();
     ASSERT_NE(Grid(), nullptr);
     EXPECT_EQ(view->GridAt(1), nullptr);
@@ -73,9 +76,10 @@ TEST_F(RealGridTest, TheFactoryMakesAGridThatTakesKeysAndChoosesItsGroupsStock) 
     EXPECT_EQ(StockOf(1), rows[1]);
 }
 
-TEST_F(RealGridTest, GridMessagesReachTheFreeGridAndItsCategoryIsSavedAndRead) {
+TEST_F(RealGridTest, GridMessagesReachTheFreeGridAndItsCategoryIsSavedAndRead)
+{
     GridAndChart();
-    view->SetFocus(1);   // the chart: the message still finds the grid
+    view->SetFocus(1);  // the chart: the message still finds the grid
     // Preset 2 of message 2229 shows category 1.
     view->SendMessage(UM_FUNC_CODE, 2, 0);
     int type = -1, block = -1;
@@ -99,18 +103,21 @@ TEST_F(RealGridTest, GridMessagesReachTheFreeGridAndItsCategoryIsSavedAndRead) {
 class RecordingGrid : public CUnitBase {
 public:
     explicit RecordingGrid(const UNITINIT* init) : CUnitBase(init) {}
-    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override {
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
         if (message != WM_PAINT && message != WM_SIZE) got.push_back({message, wParam});
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
     int CurrentStock() const override { return row >= 0 ? row : CUnitBase::CurrentStock(); }
     void OnAnswer(int kind, const HostAnswer&) override { got.push_back({UM_UNITANSWER, static_cast<WPARAM>(kind)}); }
-    int LeaveView(bool closeDataWindow) override {
+    int LeaveView(bool closeDataWindow) override
+    {
         got.push_back({UM_CLOSEDATAWINDOW, closeDataWindow ? 1u : 0u});
         return 0;
     }
     void UserListsChanged() override { got.push_back({UM_GRIDNOTICE, 0}); }
-    bool Got(UINT message, WPARAM wParam) const {
+    bool Got(UINT message, WPARAM wParam) const
+    {
         return std::find(got.begin(), got.end(), std::make_pair(message, wParam)) != got.end();
     }
     std::vector<std::pair<UINT, WPARAM>> got;
@@ -123,7 +130,10 @@ class RecordingGrids : public ILayoutGrids {
 public:
     CUnitBase* Create(const UNITINIT& init, HWND, IRequestIds&) override { return new RecordingGrid(&init); }
     bool IsGrid(const CUnitBase& unit) const override { return dynamic_cast<const RecordingGrid*>(&unit) != nullptr; }
-    void KeyDown(CUnitBase& grid, UINT key, UINT, UINT) override { static_cast<RecordingGrid&>(grid).keys.push_back(key); }
+    void KeyDown(CUnitBase& grid, UINT key, UINT, UINT) override
+    {
+        static_cast<RecordingGrid&>(grid).keys.push_back(key);
+    }
     void KeyUp(CUnitBase&, UINT, UINT, UINT) override {}
     bool IsTypeFixed(const CUnitBase& grid) const override { return static_cast<const RecordingGrid&>(grid).fixed; }
     void GetType(const CUnitBase&, int* type, int* block) const override { *type = 6, *block = -1; }
@@ -139,7 +149,8 @@ public:
 class GridViewSeeker : public CComView2 {
 public:
     using CComView2::CComView2;
-    bool SendToGridView(unsigned command) override {
+    bool SendToGridView(unsigned command) override
+    {
         toGridView.push_back(command);
         return true;
     }
@@ -148,9 +159,11 @@ public:
 
 class GridRoutingTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
-        view = new GridViewSeeker(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComView2Options{market.UserPath()}, layoutShell);
+        view = new GridViewSeeker(units::UnitViewContext{market.Session(), answers, user, viewShell},
+                                  ComView2Options{market.UserPath()}, layoutShell);
         view->SetLayoutGrids(&grids);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
@@ -162,7 +175,8 @@ protected:
         DispatchPending();
         Grid(1).fixed = true;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         view->SetEditMode(true);
         frame->DestroyWindow();
         DispatchPending();
@@ -182,23 +196,24 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-TEST_F(GridRoutingTest, CommandsGoToTheFocusedGridOrTheFirstOtherOne) {
+TEST_F(GridRoutingTest, CommandsGoToTheFocusedGridOrTheFirstOtherOne)
+{
     ASSERT_NE(view->GridAt(1), nullptr);
     ASSERT_NE(view->GridAt(2), nullptr);
     const struct {
         int focus;
         unsigned command;
-        int toSlot;          // -1: no grid gets it
+        int toSlot;  // -1: no grid gets it
         bool toGridView;
     } cases[] = {
-        {2, ID_BATCH_OPERATE, 2, false},   // batch: the focused grid only
+        {2, ID_BATCH_OPERATE, 2, false},  // batch: the focused grid only
         {0, ID_BATCH_OPERATE, -1, false},
         {1, ID_GRID_KIND, 1, false},
         {0, ID_GRID_KIND, -1, false},
-        {0, ID_GRID_COLUMNS, 1, false},    // columns: the first other grid
-        {2, 32100, 2, false},              // sort and column commands: focused grid first
+        {0, ID_GRID_COLUMNS, 1, false},  // columns: the first other grid
+        {2, 32100, 2, false},            // sort and column commands: focused grid first
         {0, 33700, 1, false},
-        {0, 9301, 1, false},               // an extended market's tab
+        {0, 9301, 1, false},  // an extended market's tab
         {0, 31980, 1, false},
     };
     for (const auto& c : cases) {
@@ -216,7 +231,8 @@ TEST_F(GridRoutingTest, CommandsGoToTheFocusedGridOrTheFirstOtherOne) {
     }
 }
 
-TEST_F(GridRoutingTest, WithoutGridsSomeCommandsGoToTheGridView) {
+TEST_F(GridRoutingTest, WithoutGridsSomeCommandsGoToTheGridView)
+{
     view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
     view->LayoutAll(1);
     for (unsigned id : {unsigned(ID_GRID_COLUMNS), 31977u, 32850u, 9310u, 32100u, 33900u}) {
@@ -227,8 +243,9 @@ TEST_F(GridRoutingTest, WithoutGridsSomeCommandsGoToTheGridView) {
     }
 }
 
-TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
-    view->SetFocus(1);   // fixed: the free grid takes them
+TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree)
+{
+    view->SetFocus(1);  // fixed: the free grid takes them
     for (UINT message : {UM_GRID_SHOWLIST, UM_GRID_RANKING_MSG, UM_GRID_WIZARD, UM_FUNC_CODE}) {
         Clear();
         view->SendMessage(message, 5, 0);
@@ -254,7 +271,8 @@ TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
     EXPECT_EQ(grids.tabs, (std::vector<int>{0, 0}));
 }
 
-TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor) {
+TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor)
+{
     LiveState().blocksChangedFlag = true;
     view->OnActivateView(TRUE, view, nullptr);
     DispatchPending();
@@ -266,20 +284,22 @@ TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeaves
     EXPECT_TRUE(Grid(2).Got(UM_CLOSEDATAWINDOW, 1));
 }
 
-TEST_F(GridRoutingTest, WhatTheMainFrameAsksOfTheLayout) {
+TEST_F(GridRoutingTest, WhatTheMainFrameAsksOfTheLayout)
+{
     EXPECT_TRUE(view->HasStockUnit());
     EXPECT_TRUE(view->HasFreeGridUnit());
     Grid(2).fixed = true;
     EXPECT_FALSE(view->HasFreeGridUnit());
     view->SetFocus(2);
     view->EscapeFocusedUnit();
-    EXPECT_EQ(Grid(2).keys, std::vector<UINT>{});   // Esc is the unit's message, not a grid key
+    EXPECT_EQ(Grid(2).keys, std::vector<UINT>{});  // Esc is the unit's message, not a grid key
     EXPECT_TRUE(Grid(2).Got(WM_KEYDOWN, VK_ESCAPE));
     view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
     EXPECT_FALSE(view->HasStockUnit());
 }
 
-TEST_F(GridRoutingTest, KeysOnAFocusedGridAreTheGridsOwn) {
+TEST_F(GridRoutingTest, KeysOnAFocusedGridAreTheGridsOwn)
+{
     view->SetFocus(2);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
     view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
@@ -287,7 +307,8 @@ TEST_F(GridRoutingTest, KeysOnAFocusedGridAreTheGridsOwn) {
     EXPECT_EQ(Grid(2).keys, (std::vector<UINT>{VK_NEXT, VK_DOWN, VK_DECIMAL}));
 }
 
-TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
+TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag)
+{
     view->SendMessage(UM_REQUESTTAG, 0, 0);
     const uint16_t tag = view->RequestTag();
     ASSERT_NE(tag, 0);
@@ -301,13 +322,11 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
         int slot;
         int subKind;
         bool currentTag;
-        int reached;   // slot that gets UM_UNITANSWER, -1 none
+        int reached;  // slot that gets UM_UNITANSWER, -1 none
     } cases[] = {
-        {0, 2, 99, true, 2},
-        {0, 1, 99, true, 1},
-        {0, 2, 99, false, -1},    // an old tag: dropped
-        {0, 2, 100, true, 2},     // not a grid page on this link: the ordinary dispatch to the slot
-        {0, 0, 7, true, 0},       // a chart's own request kind
+        {0, 2, 99, true, 2},  {0, 1, 99, true, 1}, {0, 2, 99, false, -1},  // an old tag: dropped
+        {0, 2, 100, true, 2},  // not a grid page on this link: the ordinary dispatch to the slot
+        {0, 0, 7, true, 0},    // a chart's own request kind
     };
     for (const auto& c : cases) {
         Clear();
@@ -337,7 +356,8 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
     EXPECT_EQ(answersSeen(), before);
 }
 
-TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce) {
+TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce)
+{
     FakeHostLink link;
     FakeCodecShell shell;
     CHostCodec codec(link, shell);
@@ -357,7 +377,7 @@ TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce) {
     HostTimerState state;
     view->OnHostTimer(kPushTimer, state);
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].tag.priority, 2);   // the push request's own, never left behind for others
+    EXPECT_EQ(link.sent[0].tag.priority, 2);  // the push request's own, never left behind for others
     EXPECT_EQ(link.sent[0].tag.answerType, kPushAnswerType);
     state.skip = true;
     view->OnHostTimer(kPushTimer, state);

@@ -16,11 +16,13 @@ namespace {
 class NewsUnitTest : public ComView2Fixture {
 protected:
     CNewsUnit* News(int slot) const { return dynamic_cast<CNewsUnit*>(view->Units().slots[slot].unit); }
-    void Click(CNewsUnit& unit, int x, int y) {
+    void Click(CNewsUnit& unit, int x, int y)
+    {
         const RECT a = unit.Area();
         unit.ProcessMsg(WM_LBUTTONDOWN, 0, MAKELPARAM(a.left + x, a.top + y));
     }
-    static RECT ChildRect(HWND child) {
+    static RECT ChildRect(HWND child)
+    {
         RECT r = {};
         ::GetWindowRect(child, &r);
         ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
@@ -30,11 +32,12 @@ protected:
 
 }  // namespace
 
-TEST(NewsStrip, SlotsUnderThePoint) {
+TEST(NewsStrip, SlotsUnderThePoint)
+{
     struct Case {
         int x, y, slot;
     } cases[] = {
-        {0, 0, 0},   {65, 22, 0},  {65, 23, 1},  {10, 46, 2},  {10, 69, 3}, {10, 92, 4},
+        {0, 0, 0},    {65, 22, 0},  {65, 23, 1},   {10, 46, 2},  {10, 69, 3},  {10, 92, 4},
         {10, 115, 5}, {10, 137, 5}, {10, 138, -1}, {66, 10, -1}, {-1, 10, -1}, {10, -1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(NewsStripSlot(c.x, c.y), c.slot) << c.x << "," << c.y;
@@ -43,8 +46,9 @@ TEST(NewsStrip, SlotsUnderThePoint) {
     EXPECT_STREQ(NewsCategoryLabel(5), "");
 }
 
-TEST_F(NewsUnitTest, ChildWindowsStripAndTheLastCategory) {
-    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());   // the scheme's brushes for the picture
+TEST_F(NewsUnitTest, ChildWindowsStripAndTheLastCategory)
+{
+    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());  // the scheme's brushes for the picture
     const int last = CNewsUnit::LastCategory();
     // A news unit over a short one (90 pixels: no labels).
     view->CreateRoot(units::NEWS_UNIT, 0, 1, 0, 0);
@@ -126,7 +130,7 @@ TEST_F(NewsUnitTest, ChildWindowsStripAndTheLastCategory) {
     HWND newList = News(0)->ListWindow();
     EXPECT_TRUE(::IsWindow(newList));
     Click(*News(0), 20, 4 * 23 + 5);
-    view->SetEditMode(true);   // nothing is saved on the way out
+    view->SetEditMode(true);  // nothing is saved on the way out
     frame->DestroyWindow();
     frame = nullptr;
     DispatchPending();

@@ -27,7 +27,8 @@ CUnitBase* g_menuUnit = nullptr;
 LPARAM g_menuPoint = 0;
 
 // The quote panel's right-button menu, opened from the message loop.
-void CALLBACK OpenPanelMenu(HWND, UINT, UINT_PTR id, DWORD) {
+void CALLBACK OpenPanelMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
     ::KillTimer(nullptr, id);
     if (g_menuUnit != nullptr) g_menuUnit->ProcessMsg(WM_RBUTTONUP, 0, g_menuPoint);
 }
@@ -36,7 +37,8 @@ bool Is(const char* arg, const char* word) { return std::strncmp(arg, word, std:
 
 // The first extended-market instrument of the class, with a quote of a trading day put in place: its
 // stock index, or -1 when the fixture has none.
-int ExtInstrumentOfClass(CStockDataMgr& table, int klass) {
+int ExtInstrumentOfClass(CStockDataMgr& table, int klass)
+{
     for (int k = 0; k < table.GetExtCount(); ++k) {
         STOCKRECORD* s = GetExtStockByIndex(table, EXT_STOCK_BASE + k);
         if (s == nullptr || s->klass != klass) continue;
@@ -72,7 +74,8 @@ int ExtInstrumentOfClass(CStockDataMgr& table, int klass) {
 class CPanelDemoApp : public CWinApp {
 public:
     CPanelDemoApp() : CWinApp("行情面板") {}
-    BOOL InitInstance() override {
+    BOOL InitInstance() override
+    {
         FwInitControls();
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
         m_market = std::make_unique<LoadedMarket>();
@@ -94,7 +97,8 @@ public:
             if (LoadExtStocks(table) == 1) stock = ExtInstrumentOfClass(table, extClass);
         }
         if (stock < 0) stock = m_market->Session().StockData().GetIndexStockCount(0);
-        auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComViewOptions(), stock);
+        auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell},
+                                  ComViewOptions(), stock);
         CFrameWnd* frame = MakeTestFrame(view, 1000, 700, "组合图");
         if (frame == nullptr) return FALSE;
         view->SetPageCode(0x10700, stock);
@@ -112,7 +116,8 @@ public:
         ::SetTimer(nullptr, 0, 1500, &RedrawAll);
         return TRUE;
     }
-    int ExitInstance() override {
+    int ExitInstance() override
+    {
         m_market.reset();
         return CWinApp::ExitInstance();
     }
@@ -128,6 +133,7 @@ CPanelDemoApp theApp;
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
+{
     return FwWinMain(instance, cmdLine, cmdShow);
 }

@@ -43,7 +43,8 @@ namespace {
 
 int g_clockMinute = 629;
 
-void FixtureClock(SYSTEMTIME* out) {
+void FixtureClock(SYSTEMTIME* out)
+{
     std::memset(out, 0, sizeof *out);
     out->wYear = 2024;
     out->wMonth = 6;
@@ -66,7 +67,8 @@ constexpr int kTick2SmallPage = 0x10300;
 constexpr int kMmpSmallPage = 0x10400;
 constexpr int kBigVolPage = 0x10B00;
 
-std::string FixturePath(const char* name) {
+std::string FixturePath(const char* name)
+{
     std::string path = ZEXW_SOURCE_ROOT "/tests/units/";
     path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
     for (char& c : path)
@@ -74,7 +76,8 @@ std::string FixturePath(const char* name) {
     return path;
 }
 
-int64_t SumTicks(const std::vector<TickRecord>& rows) {
+int64_t SumTicks(const std::vector<TickRecord>& rows)
+{
     int64_t sum = 0;
     for (const TickRecord& r : rows) sum += r.volume;
     return sum;
@@ -82,7 +85,8 @@ int64_t SumTicks(const std::vector<TickRecord>& rows) {
 
 class PanelListsTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(world.loaded);
         LiveState().todayDate = LiveState().dataDate;
         LiveState().closedDayFlag = false;
@@ -95,22 +99,26 @@ protected:
         }
         ASSERT_GE(stock, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Close();
         SetLocalClockHook(nullptr);
     }
-    void SetMinute(int minute) {
+    void SetMinute(int minute)
+    {
         world.SetMinute(minute);
         g_clockMinute = minute - 1;
     }
     // The client holds the host's quote of the stock at the clock's minute (the quote table's refresh).
-    void StoreHostQuote() {
+    void StoreHostQuote()
+    {
         CStockDataMgr& stocks = world.session->StockData();
         const QUOTERECORD q = HostQuote();
         const int m = Record()->market;
         stocks.SetStockQuote(m, m == 0 ? stock : stock - stocks.GetMarketStockCount(0), &q);
     }
-    void Open(int pageCode, int width = 1000, int height = 700) {
+    void Open(int pageCode, int width = 1000, int height = 700)
+    {
         StoreHostQuote();
         view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), stock);
         view->SetCodec(world.codec.get());
@@ -119,7 +127,8 @@ protected:
         view->SetPageCode(pageCode, stock);
         Pump();
     }
-    void Close() {
+    void Close()
+    {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         frame = nullptr;
         view = nullptr;
@@ -127,41 +136,53 @@ protected:
     }
     // A unit of another type in slot 0 of the page, placed and loaded.
     template <typename Unit>
-    Unit* Replace(int type, int style) {
+    Unit* Replace(int type, int style)
+    {
         const RECT rect = view->Units().slots[0].rect;
         view->CreateUnit(0, stock, type, style);
         view->PlaceUnit(0, rect, 1);
         Pump();
         return dynamic_cast<Unit*>(view->Units().slots[0].unit);
     }
-    void Pump() {
+    void Pump()
+    {
         DispatchPending();
         if (view != nullptr && ::IsWindow(view->m_hWnd)) world.link->Deliver(*view);
     }
-    bool Until(const std::function<bool()>& done) {
-        return PumpUntil([&] {
-            Pump();
-            return done();
-        }, 20000);
+    bool Until(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            20000);
     }
     template <typename Unit>
-    Unit* Slot(int i) const { return dynamic_cast<Unit*>(view->Units().slots[i].unit); }
+    Unit* Slot(int i) const
+    {
+        return dynamic_cast<Unit*>(view->Units().slots[i].unit);
+    }
     STOCKRECORD* Record() const { return world.session->StockData().GetStockByIndex(stock); }
-    size_t Seen(uint16_t code) const {
+    size_t Seen(uint16_t code) const
+    {
         const std::vector<uint16_t> codes = world.host->SeenCodes();
         return static_cast<size_t>(std::count(codes.begin(), codes.end(), code));
     }
-    quotehost::StockDay Day() const {
+    quotehost::StockDay Day() const
+    {
         quotehost::StockDay day;
         quotehost::BuildStockDay(*world.host, Record()->market, Record()->code, &day);
         return day;
     }
-    std::vector<TickRecord> HostTicks() const {
+    std::vector<TickRecord> HostTicks() const
+    {
         return quotehost::TicksAfter(Day(), quotehost::ElapsedMinutes(world.host->GetSwitches()));
     }
     QUOTERECORD HostQuote() const { return world.HostQuote(Record()); }
     // The stock's day bars as the host's fixture holds them (whole hundredths or thousandths), in yuan.
-    std::vector<BARRECORD> HostDayBars() const {
+    std::vector<BARRECORD> HostDayBars() const
+    {
         const fixture::Options& options = world.host->Options();
         const STOCKRECORD* hostStock = nullptr;
         for (const STOCKRECORD& s : world.host->Market().market[Record()->market].stocks)
@@ -184,24 +205,30 @@ protected:
     void Key(CUnitBase* unit, UINT key) { unit->ProcessMsg(WM_KEYDOWN, key, 0); }
     // Up until the list's first row is the day's first trade (each older page waited for).
     template <typename Unit>
-    bool PageToFirst(Unit* unit, size_t wanted) {
-        return PumpUntil([&] {
-            if (!unit->Pending()) Key(unit, VK_UP);
-            Pump();
-            return unit->Rows().size() >= wanted && !unit->Pending();
-        }, 30000);
+    bool PageToFirst(Unit* unit, size_t wanted)
+    {
+        return PumpUntil(
+            [&] {
+                if (!unit->Pending()) Key(unit, VK_UP);
+                Pump();
+                return unit->Rows().size() >= wanted && !unit->Pending();
+            },
+            30000);
     }
     // The push timer until the unit's quote copy has the host's volume.
-    void PushUntilVolume(uint32_t volume) {
+    void PushUntilVolume(uint32_t volume)
+    {
         ASSERT_TRUE(Until([&] {
             view->SendMessage(WM_TIMER, kPushTimer, 0);
             QUOTERECORD q = {};
             world.session->StockData().GetStockQuote(Record(), &q, nullptr, nullptr);
             return q.volume == volume;
-        })) << "the push did not bring volume " << volume;
+        })) << "the push did not bring volume "
+            << volume;
         Pump();
     }
-    void Picture(const char* name) {
+    void Picture(const char* name)
+    {
         view->SendMessage(UM_REPAINTUNITS, 0, 0);
         ::GdiFlush();
         Pump();
@@ -221,7 +248,8 @@ protected:
 
 // Time-and-sales at 10:30 equals the host's newest 180 ticks; paged back to the first trade it is the day's
 // ticks; then, minute by minute with the push timer, the rows sum to the quote's volume.
-TEST_F(PanelListsTest, TimeAndSalesFollowTheHostTradeByTrade) {
+TEST_F(PanelListsTest, TimeAndSalesFollowTheHostTradeByTrade)
+{
     Open(kTickBigPage);
     CTickUnit* tick = Slot<CTickUnit>(0);
     ASSERT_NE(tick, nullptr);
@@ -232,7 +260,8 @@ TEST_F(PanelListsTest, TimeAndSalesFollowTheHostTradeByTrade) {
     for (size_t i = 0; i < host.size(); ++i) {
         const TickRecord& a = tick->Rows()[i];
         const TickRecord& b = host[i];
-        EXPECT_TRUE(a.time == b.time && a.price == b.price && a.volume == b.volume && a.count == b.count && a.raw14 == b.raw14)
+        EXPECT_TRUE(a.time == b.time && a.price == b.price && a.volume == b.volume && a.count == b.count &&
+                    a.raw14 == b.raw14)
             << "row " << i;
     }
     EXPECT_EQ(SumTicks(tick->Rows()), static_cast<int64_t>(HostQuote().volume));
@@ -253,14 +282,15 @@ TEST_F(PanelListsTest, TimeAndSalesFollowTheHostTradeByTrade) {
 
 // The price table and the per-minute table at 10:30 equal the host's; each sums to the quote's volume at
 // every minute the push timer brings.
-TEST_F(PanelListsTest, PriceTableAndMinutesSumToTheQuoteEveryMinute) {
+TEST_F(PanelListsTest, PriceTableAndMinutesSumToTheQuoteEveryMinute)
+{
     Open(kFjbBigPage);
     CFjbUnit* fjb = Slot<CFjbUnit>(0);
     ASSERT_NE(fjb, nullptr);
     ASSERT_TRUE(Until([&] { return fjb->AnswerArrived(); }));
     std::map<int32_t, std::array<int64_t, 3>> expected;
     for (const TickRecord& t : HostTicks()) {
-        const int32_t price = t.price;   // (copies: the records are packed)
+        const int32_t price = t.price;  // (copies: the records are packed)
         const int side = t.raw14;
         auto& e = expected[price];
         e[0] += t.volume;
@@ -313,8 +343,10 @@ TEST_F(PanelListsTest, PriceTableAndMinutesSumToTheQuoteEveryMinute) {
         SetMinute(minute);
         PushUntilVolume(HostQuote().volume);
         view->SendMessage(WM_TIMER, kRefreshTimer2, 0);
-        ASSERT_TRUE(Until([&] { return fsb->RecordCount() == minute - 570 && sumMinutes() == static_cast<int64_t>(HostQuote().volume); }))
-            << minute << ": " << fsb->RecordCount() << " minutes, " << sumMinutes() << " against " << HostQuote().volume;
+        ASSERT_TRUE(Until([&] {
+            return fsb->RecordCount() == minute - 570 && sumMinutes() == static_cast<int64_t>(HostQuote().volume);
+        })) << minute
+            << ": " << fsb->RecordCount() << " minutes, " << sumMinutes() << " against " << HostQuote().volume;
     }
     // The small styles side by side with the quote panel.
     Close();
@@ -324,7 +356,8 @@ TEST_F(PanelListsTest, PriceTableAndMinutesSumToTheQuoteEveryMinute) {
 }
 
 // The per-minute list offline from today's minute cache, and a past day's whole session from the host.
-TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay) {
+TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay)
+{
     Open(kTickBigPage);
     CFsbUnit* fsb = Replace<CFsbUnit>(FSB_UNIT, FSB_BIG);
     ASSERT_NE(fsb, nullptr);
@@ -370,7 +403,8 @@ TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay) {
 // Paging by the host's requests: one older page however often Up is pressed; an empty older page stops
 // paging until the next load; offline nothing goes out; locating a minute before the first row fetches
 // until found; replay before the first row shows one row; a load-only request leaves Up working.
-TEST_F(PanelListsTest, PagingByTheHostsRequests) {
+TEST_F(PanelListsTest, PagingByTheHostsRequests)
+{
     Open(kTickSmallPage);
     CTickUnit* tick = Slot<CTickUnit>(2);
     ASSERT_NE(tick, nullptr);
@@ -404,7 +438,8 @@ TEST_F(PanelListsTest, PagingByTheHostsRequests) {
     ASSERT_TRUE(Until([&] { return tick->AnswerArrived(); }));
     tick->SyncMinute(571);
     ASSERT_TRUE(Until([&] { return !tick->Pending() && tick->Rows().front().time <= 571; }));
-    const int row = LocateMinuteRow(tick->Paging().shown, 571, [&](int i) { return static_cast<int>(tick->Rows()[static_cast<size_t>(i)].time); });
+    const int row = LocateMinuteRow(tick->Paging().shown, 571,
+                                    [&](int i) { return static_cast<int>(tick->Rows()[static_cast<size_t>(i)].time); });
     ASSERT_GE(row, 0);
     EXPECT_EQ(+tick->Rows()[static_cast<size_t>(row)].time, 571);
     EXPECT_EQ(tick->Paging().lastVisible, std::min(tick->Paging().shown - 1, row + tick->Paging().perPage - 1));
@@ -443,7 +478,8 @@ TEST_F(PanelListsTest, PagingByTheHostsRequests) {
 }
 
 // Today's export equals the golden file, also after a load-only request (the rows fetched first).
-TEST_F(PanelListsTest, ExportMatchesTheGoldenFile) {
+TEST_F(PanelListsTest, ExportMatchesTheGoldenFile)
+{
     Open(kTickBigPage);
     CTickUnit* tick = Slot<CTickUnit>(0);
     ASSERT_NE(tick, nullptr);
@@ -472,7 +508,8 @@ TEST_F(PanelListsTest, ExportMatchesTheGoldenFile) {
 }
 
 // The bid/ask history and the daily report at 10:30 equal the host's records.
-TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost) {
+TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost)
+{
     Open(kMmpBigPage);
     CMmpUnit* mmp = Slot<CMmpUnit>(0);
     ASSERT_NE(mmp, nullptr);
@@ -495,7 +532,8 @@ TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost) {
     SetMinute(631);
     PushUntilVolume(HostQuote().volume);
     ASSERT_TRUE(Until([&] { return mmp->Rows().size() == 13u; }));
-    EXPECT_EQ(+mmp->Rows().back().value6, static_cast<int32_t>(HostQuote().volume - quotehost::QuoteAfter(day, 60).volume));
+    EXPECT_EQ(+mmp->Rows().back().value6,
+              static_cast<int32_t>(HostQuote().volume - quotehost::QuoteAfter(day, 60).volume));
     EXPECT_EQ(mmp->Paging().lastVisible, 12);
     Close();
     Open(kMmpSmallPage);
@@ -546,7 +584,8 @@ TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost) {
 
 // The tick-by-tick list with the deep-quote grant: polled every second, a count check first, then the
 // newer trades; paged back, the trades sum to the quote's volume.
-TEST_F(PanelListsTest, TickByTickPollsAndSumsToTheQuote) {
+TEST_F(PanelListsTest, TickByTickPollsAndSumsToTheQuote)
+{
     ScopedValue<bool> grant = KeepValue(LiveState().extQuoteGrant);
     ScopedValue<bool> right0 = KeepValue(LiveState().marketRightFlags[0]);
     ScopedValue<bool> right1 = KeepValue(LiveState().marketRightFlags[1]);
@@ -570,18 +609,22 @@ TEST_F(PanelListsTest, TickByTickPollsAndSumsToTheQuote) {
     SetMinute(631);
     const int32_t total = trades->HostTotal();
     ASSERT_TRUE(Until([&] {
-        if (trades->HostTotal() > total && trades->NextStart() == trades->HostTotal() && !trades->Pending()) return true;
+        if (trades->HostTotal() > total && trades->NextStart() == trades->HostTotal() && !trades->Pending())
+            return true;
         if (!trades->Pending()) view->SendMessage(WM_TIMER, kRefreshTimer2, 0);
         return false;
-    })) << "total " << trades->HostTotal() << ", next " << trades->NextStart() << ", pending " << trades->Pending() << ", checks "
+    })) << "total "
+        << trades->HostTotal() << ", next " << trades->NextStart() << ", pending " << trades->Pending() << ", checks "
         << Seen(1360) << ", newer pages " << Seen(1362);
     EXPECT_EQ(trades->Paging().lastVisible, trades->Paging().loaded - 1);
     const size_t all = static_cast<size_t>(trades->HostTotal());
-    ASSERT_TRUE(PumpUntil([&] {
-        if (!trades->Pending()) Key(trades, VK_UP);
-        Pump();
-        return trades->Rows().size() >= all;
-    }, 30000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (!trades->Pending()) Key(trades, VK_UP);
+            Pump();
+            return trades->Rows().size() >= all;
+        },
+        30000));
     int64_t sum = 0;
     for (const TradeRecord& t : trades->Rows()) sum += t.volume;
     EXPECT_EQ(sum, static_cast<int64_t>(HostQuote().volume));
@@ -594,7 +637,8 @@ TEST_F(PanelListsTest, TickByTickPollsAndSumsToTheQuote) {
 
 // Big orders: 1,200 and more in one run leave the newest 500 in bigvol.dat, shown offline after a
 // restart; a double click below the last row opens nothing.
-TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
+TEST_F(PanelListsTest, BigOrdersKeepTheNewest500)
+{
     ScopedValue<int> threshold = KeepValue(LiveState().bigOrderVolume);
     LiveState().bigOrderVolume = 1;
     user.bigVolTick = 1;
@@ -607,12 +651,12 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
         if (orders->Records().size() >= 1200 && !orders->Pending()) return true;
         if (!orders->Pending()) orders->ProcessMsg(WM_TIMER, kAlertTimer, 0);
         return false;
-    })) << orders->Records().size() << " orders, next " << orders->NextStart() << ", pending " << orders->Pending() << ", asked "
-        << Seen(4055);
+    })) << orders->Records().size()
+        << " orders, next " << orders->NextStart() << ", pending " << orders->Pending() << ", asked " << Seen(4055);
     EXPECT_EQ(orders->Paging().lastVisible, orders->Paging().loaded - 1);
     Picture("bigvol");
     const std::vector<BigVolRecord> newest(orders->Records().end() - 500, orders->Records().end());
-    Close();   // the unit writes bigvol.dat
+    Close();  // the unit writes bigvol.dat
 
     std::vector<BigVolRecord> saved(kMaxBigVolRecords);
     ASSERT_EQ(LoadBigVolList(saved.data()), 500);
@@ -665,7 +709,8 @@ class TwoHostLink : public IHostLink {
 public:
     TwoHostLink(SyncHostLink& quote, SyncHostLink& ext) : m_quote(quote), m_ext(ext) {}
     bool HasConnection(int kind) override { return Of(kind).HasConnection(kind); }
-    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override {
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
+    {
         return Of(kind).SendRequest(kind, tag, body, length);
     }
 
@@ -678,7 +723,8 @@ private:
 }  // namespace
 
 // A future's time-and-sales from the extended host: its ticks with their deal classes, big and small.
-TEST_F(PanelListsTest, AFuturesTimeAndSalesWithDealClasses) {
+TEST_F(PanelListsTest, AFuturesTimeAndSalesWithDealClasses)
+{
     quotehost::CExtMarketHost extHost;
     ASSERT_TRUE(extHost.Start());
     SyncHostLink extLink(extHost.Port());
@@ -727,7 +773,8 @@ TEST_F(PanelListsTest, AFuturesTimeAndSalesWithDealClasses) {
 namespace {
 
 // The kept picture's pixels, 32 bits each.
-std::vector<uint32_t> PicturePixels(HBITMAP picture) {
+std::vector<uint32_t> PicturePixels(HBITMAP picture)
+{
     BITMAP info = {};
     if (picture == nullptr || ::GetObjectA(picture, sizeof info, &info) == 0) return {};
     BITMAPINFOHEADER header = {};
@@ -738,8 +785,8 @@ std::vector<uint32_t> PicturePixels(HBITMAP picture) {
     header.biBitCount = 32;
     std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
     HDC screen = ::GetDC(nullptr);
-    ::GetDIBits(screen, picture, 0, static_cast<UINT>(info.bmHeight), pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
-                DIB_RGB_COLORS);
+    ::GetDIBits(screen, picture, 0, static_cast<UINT>(info.bmHeight), pixels.data(),
+                reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     ::ReleaseDC(nullptr, screen);
     return pixels;
 }
@@ -748,7 +795,8 @@ std::vector<uint32_t> PicturePixels(HBITMAP picture) {
 
 // The full-page lists repaint only the rows that changed: the rows a push or a line step moved are moved on
 // the kept picture and the new ones painted, and the picture equals a whole repaint of the same rows.
-TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
+TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint)
+{
     Open(kTickBigPage);
     const float base = HostQuote().prevClose > 0.01f ? HostQuote().prevClose : 10.0f;
     std::vector<TickRecord> ticks(1000);
@@ -784,8 +832,12 @@ TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
         int rows;
         int mostPainted;
     } steps[] = {
-        {"unchanged", 500, 0}, {"one pushed", 501, 2}, {"three pushed", 504, 4}, {"one dropped", 503, 2},
-        {"a page on", 503 + perPage, perPage}, {"one pushed again", 504 + perPage, 2},
+        {"unchanged", 500, 0},
+        {"one pushed", 501, 2},
+        {"three pushed", 504, 4},
+        {"one dropped", 503, 2},
+        {"a page on", 503 + perPage, perPage},
+        {"one pushed again", 504 + perPage, 2},
     };
     for (const auto& step : steps) {
         tick->ShowRows(ticks.data(), step.rows);
@@ -817,7 +869,8 @@ TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
     // The price table: a trade at one price repaints that price's row.
     std::vector<PriceRow> prices(240);
     for (int i = 0; i < 240; ++i)
-        prices[static_cast<size_t>(i)] = PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
+        prices[static_cast<size_t>(i)] =
+            PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
     std::unique_ptr<CUnitBase> keptTable = makeUnit(FJB_UNIT, FJB_BIG);
     auto* fjb = dynamic_cast<CFjbUnit*>(keptTable.get());
     ASSERT_NE(fjb, nullptr);

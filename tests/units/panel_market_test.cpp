@@ -24,12 +24,10 @@ Sums OwnSums(CStockDataMgr& stocks, int selector, double hk, double usd, int* fu
     Sums s;
     for (int i = 0; i < stocks.GetStockCount(10); ++i) {
         STOCKRECORD* r = stocks.GetStockByIndex(i);
-        if (selector != 2 && r->market != selector)
-            continue;
+        if (selector != 2 && r->market != selector) continue;
         const int type = GetStockType(r->market, r->code);
         const bool fund = type == 6 || type == 16, b = type == 7 || type == 17;
-        if (!(type == 0 || type == 8 || type == 10 || fund || b))
-            continue;
+        if (!(type == 0 || type == 8 || type == 10 || fund || b)) continue;
         QUOTERECORD q = {};
         stocks.GetStockQuote(r, &q);
         s.totalCapital += r->base[BF_ZGB] - r->base[BF_HG];
@@ -39,8 +37,7 @@ Sums OwnSums(CStockDataMgr& stocks, int selector, double hk, double usd, int* fu
             continue;
         }
         double price = q.last > 0.0001f ? q.last : q.prevClose;
-        if (q.last <= 0.0001f)
-            ++*untraded;
+        if (q.last <= 0.0001f) ++*untraded;
         double shares = r->base[BF_ZGB] - r->base[BF_HG] - r->base[BF_BG];
         if (b) {
             ++*bShares;
@@ -62,8 +59,7 @@ TEST(PanelMarket, TotalsMatchOwnSums)
     CStockDataMgr& stocks = market.Session().StockData();
     // One stock has not traded today: it counts at its previous close.
     STOCKRECORD* idle = stocks.GetStockByCode("000001", 0);
-    if (idle == nullptr)
-        idle = stocks.GetStockByIndex(stocks.GetIndexStockCount(0));
+    if (idle == nullptr) idle = stocks.GetStockByIndex(stocks.GetIndexStockCount(0));
     ASSERT_NE(idle, nullptr);
     QUOTERECORD q = {};
     stocks.GetStockQuote(idle, &q);
@@ -96,8 +92,7 @@ TEST(PanelMarket, CoreRulesOfTheQuotePanel)
     for (int i = 0; i < stocks.GetStockCount(10); ++i) {
         STOCKRECORD* r = stocks.GetStockByIndex(i);
         const int type = GetStockType(r->market, r->code);
-        if (type != ST_SH_A && type != ST_SZ_A)
-            continue;
+        if (type != ST_SH_A && type != ST_SZ_A) continue;
         QUOTERECORD q = {};
         stocks.GetStockQuote(r, &q);
         FigureInputs in;
@@ -108,7 +103,7 @@ TEST(PanelMarket, CoreRulesOfTheQuotePanel)
         const double pc = q.prevClose;
         if (std::strstr(r->name, "ST") != nullptr) {
             ++st;
-            EXPECT_NEAR(f.limitUp, std::round(pc * 105) / 100, 0.0101);  // within a tick of the rounding
+            EXPECT_NEAR(f.limitUp, std::round(pc * 105) / 100, 0.0101);   // within a tick of the rounding
             EXPECT_NEAR(f.limitDown, std::round(pc * 95) / 100, 0.0101);  // within a tick of the rounding
         } else if (r->name[0] == 'N') {
             ++fresh;
@@ -116,7 +111,7 @@ TEST(PanelMarket, CoreRulesOfTheQuotePanel)
             EXPECT_EQ(f.limitDown, 0.0f);
         } else {
             ++plain;
-            EXPECT_NEAR(f.limitUp, std::round(pc * 110) / 100, 0.0101);  // within a tick of the rounding
+            EXPECT_NEAR(f.limitUp, std::round(pc * 110) / 100, 0.0101);   // within a tick of the rounding
             EXPECT_NEAR(f.limitDown, std::round(pc * 90) / 100, 0.0101);  // within a tick of the rounding
         }
         // The figures are the host's quote as stored.
@@ -151,13 +146,14 @@ TEST(PanelMarket, IndexFiguresCarryTheMarketFigures)
     } own[2];
     for (int i = 0; i < stocks.GetStockCount(10); ++i) {
         STOCKRECORD* r = stocks.GetStockByIndex(i);
-        if (IsIndexCode(r->code, r->market))
-            continue;
+        if (IsIndexCode(r->code, r->market)) continue;
         QUOTERECORD q = {};
         stocks.GetStockQuote(r, &q);
         Own& o = own[r->market];
-        if (q.last > q.prevClose + 0.0001f) ++o.rising;
-        else if (q.last < q.prevClose - 0.0001f) ++o.falling;
+        if (q.last > q.prevClose + 0.0001f)
+            ++o.rising;
+        else if (q.last < q.prevClose - 0.0001f)
+            ++o.falling;
         const int type = GetStockType(r->market, r->code);
         if (type == ST_SZ_A || type == ST_SZ_SME || type == ST_SH_A) o.a += q.amount;
         if (type == ST_SZ_B || type == ST_SH_B) o.b += q.amount;
@@ -196,8 +192,9 @@ TEST(PanelMarket, IndexFiguresCarryTheMarketFigures)
         EXPECT_FLOAT_EQ(f.latest, q.last);
         EXPECT_EQ(f.rising, static_cast<uint32_t>(q.bidVolume[0]));
         EXPECT_NEAR(f.change, q.last - q.prevClose, 1e-2);
-        const double volume = c.both ? static_cast<double>(quotes[MI_SZ_COMPOSITE].volume) + quotes[MI_SH_COMPOSITE].volume
-                                     : quotes[c.market == 0 ? MI_SZ_COMPOSITE : MI_SH_COMPOSITE].volume;
+        const double volume = c.both
+                                  ? static_cast<double>(quotes[MI_SZ_COMPOSITE].volume) + quotes[MI_SH_COMPOSITE].volume
+                                  : quotes[c.market == 0 ? MI_SZ_COMPOSITE : MI_SH_COMPOSITE].volume;
         EXPECT_NEAR(f.turnover, volume / in.totals.circCapital, 1e-4);
     }
     // The composite quotes carry their exchange's rising and falling counts.

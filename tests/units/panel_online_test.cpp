@@ -22,7 +22,8 @@ namespace {
 
 class PanelOnlineTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(world.loaded);
         CStockDataMgr& stocks = world.session->StockData();
         for (int i = 0; i < stocks.GetStockCount(10) && stock < 0; ++i) {
@@ -37,25 +38,31 @@ protected:
         ASSERT_NE(frame, nullptr);
         Pump();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr) frame->DestroyWindow();
         DispatchPending();
     }
     // Dispatches what waits and hands the host's answers to the view.
-    void Pump() {
+    void Pump()
+    {
         DispatchPending();
         world.link->Deliver(*view);
     }
-    bool PumpUntilTrue(const std::function<bool()>& done) {
-        return PumpUntil([&] {
-            Pump();
-            return done();
-        }, 20000);
+    bool PumpUntilTrue(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            20000);
     }
     CHqUnit* Hq() const { return dynamic_cast<CHqUnit*>(view->Units().slots[1].unit); }
     CCdpUnit* Cdp() const { return dynamic_cast<CCdpUnit*>(view->Units().slots[2].unit); }
     const STOCKRECORD* Record() const { return world.session->StockData().GetStockByIndex(stock); }
-    size_t Seen(uint16_t code) {
+    size_t Seen(uint16_t code)
+    {
         const std::vector<uint16_t> codes = world.host->SeenCodes();
         return static_cast<size_t>(std::count(codes.begin(), codes.end(), code));
     }
@@ -71,7 +78,8 @@ protected:
 
 }  // namespace
 
-TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
+TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater)
+{
     view->SetPageCode(0x10700, stock);
     ASSERT_NE(Hq(), nullptr);
     ASSERT_NE(Cdp(), nullptr);
@@ -98,7 +106,8 @@ TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
     ASSERT_TRUE(PumpUntilTrue([&] {
         view->SendMessage(WM_TIMER, units::kPushTimer, 0);
         return Hq()->Figures().volume == host.volume;
-    })) << Hq()->Figures().volume << " against " << host.volume;
+    })) << Hq()->Figures().volume
+        << " against " << host.volume;
     EXPECT_FLOAT_EQ(Hq()->Figures().last, host.last);
     EXPECT_EQ(Hq()->Figures().outer, static_cast<uint32_t>(host.value48));
     EXPECT_EQ(Hq()->Figures().inner, static_cast<uint32_t>(host.value44));
@@ -111,7 +120,8 @@ TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
 
 // A single quote's answer names no stock. One that comes after the panel moved to another stock is still the
 // quote of the stock asked for: it goes under that stock, never under the one shown now.
-TEST_F(PanelOnlineTest, AQuoteAnswerThatComesAfterAStockChangeStaysWithTheStockAskedFor) {
+TEST_F(PanelOnlineTest, AQuoteAnswerThatComesAfterAStockChangeStaysWithTheStockAskedFor)
+{
     view->SetPageCode(0x10700, stock);
     ASSERT_NE(Hq(), nullptr);
     ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; }));
@@ -148,7 +158,8 @@ TEST_F(PanelOnlineTest, AQuoteAnswerThatComesAfterAStockChangeStaysWithTheStockA
 
 // The statistics panel online: the host's CDP block (1322) and the quote fill every row that has a
 // value, among them AH, NH, CDP, NL and AL in falling order; a picture of the panel for a look.
-TEST_F(PanelOnlineTest, TheStatisticsPanelShowsTheHostsBlock) {
+TEST_F(PanelOnlineTest, TheStatisticsPanelShowsTheHostsBlock)
+{
     view->SetPageCode(0x10700, stock);
     ASSERT_NE(Hq(), nullptr);
     ASSERT_NE(Cdp(), nullptr);

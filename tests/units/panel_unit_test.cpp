@@ -15,8 +15,8 @@
 #include "units/unit_messages.h"
 
 using units::CComView;
-using units::UM_STOCKPUSHED;
 using units::ComViewOptions;
+using units::UM_STOCKPUSHED;
 using units::panels::CCdpUnit;
 using units::panels::CHqUnit;
 
@@ -24,31 +24,36 @@ namespace {
 
 class PanelUnitTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         view = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
         DispatchPending();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr) frame->DestroyWindow();
         DispatchPending();
     }
     CHqUnit* Hq() const { return dynamic_cast<CHqUnit*>(view->Units().slots[1].unit); }
     CCdpUnit* Cdp() const { return dynamic_cast<CCdpUnit*>(view->Units().slots[2].unit); }
     CStockDataMgr& Stocks() { return market.Session().StockData(); }
-    QUOTERECORD StoreQuote(const char* code, int m) {
+    QUOTERECORD StoreQuote(const char* code, int m)
+    {
         QUOTERECORD q = {};
         Stocks().GetStockQuoteByCode(&q, code, m);
         return q;
     }
-    void SetStoreQuote(const char* code, int m, const QUOTERECORD& q) {
+    void SetStoreQuote(const char* code, int m, const QUOTERECORD& q)
+    {
         const int index = market.Index(code, m);
         Stocks().SetStockQuote(m, m == 0 ? index : index - Stocks().GetMarketStockCount(0), &q);
     }
     // The first stock of a type in a market.
-    std::string FirstOfType(int m, int type) {
+    std::string FirstOfType(int m, int type)
+    {
         for (int i = 0; i < Stocks().GetStockCount(10); ++i) {
             const STOCKRECORD* r = Stocks().GetStockByIndex(i);
             if (r->market == m && GetStockType(m, r->code) == type) return r->code;
@@ -66,7 +71,8 @@ protected:
 
 }  // namespace
 
-TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote) {
+TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote)
+{
     const std::string code = FirstOfType(1, ST_SH_A);
     ASSERT_FALSE(code.empty());
     view->SetPageCode(0x10700, market.Index(code.c_str(), 1));
@@ -100,7 +106,8 @@ TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote) {
 
 // The related-instruments icon (◎, x 23-34 of the top strip) of a stock with related instruments opens the
 // related-instruments dialog of the program around the view; a stock without any does nothing there.
-TEST_F(PanelUnitTest, TheRelatedIconOpensTheRelatedInstrumentsDialog) {
+TEST_F(PanelUnitTest, TheRelatedIconOpensTheRelatedInstrumentsDialog)
+{
     int related = -1, plain = -1;
     for (int i = 0; i < Stocks().GetStockCount(10) && (related < 0 || plain < 0); ++i) {
         const STOCKRECORD* r = Stocks().GetStockByIndex(i);
@@ -123,7 +130,8 @@ TEST_F(PanelUnitTest, TheRelatedIconOpensTheRelatedInstrumentsDialog) {
     EXPECT_EQ(viewShell.relatedOf, std::vector<int>{related});
 }
 
-TEST_F(PanelUnitTest, OfflineStockChangeShowsTheNewStocksLimits) {
+TEST_F(PanelUnitTest, OfflineStockChangeShowsTheNewStocksLimits)
+{
     const std::string a = FirstOfType(0, ST_SZ_A), b = FirstOfType(1, ST_SH_A);
     view->SetPageCode(0x10700, market.Index(a.c_str(), 0));
     DispatchPending();
@@ -137,7 +145,8 @@ TEST_F(PanelUnitTest, OfflineStockChangeShowsTheNewStocksLimits) {
     EXPECT_NE(Cdp()->LimitUp(), first);
 }
 
-TEST_F(PanelUnitTest, ShenzhenPushRepaintsAShenzhenIndexPanelOnly) {
+TEST_F(PanelUnitTest, ShenzhenPushRepaintsAShenzhenIndexPanelOnly)
+{
     struct Case {
         const char* code;
         int market;
@@ -157,7 +166,8 @@ TEST_F(PanelUnitTest, ShenzhenPushRepaintsAShenzhenIndexPanelOnly) {
     }
 }
 
-TEST_F(PanelUnitTest, EveryLayoutPaintsWithoutAStockAndWithOne) {
+TEST_F(PanelUnitTest, EveryLayoutPaintsWithoutAStockAndWithOne)
+{
     // The standard, bar-book and large layouts, an index and a plain panel without a stock.
     const std::string code = FirstOfType(0, ST_SZ_A);
     struct Case {

@@ -46,7 +46,10 @@ public:
     const STOCKRECORD* Record() const { return record; }
     int Market() const { return market; }
     int Decimals() const { return decimals; }
-    int Flags() const { return isIndex | isDebt << 1 | isWarrant << 2 | isCsi300 << 3 | isLowFund << 4 | isFund << 5 | isExtended << 6; }
+    int Flags() const
+    {
+        return isIndex | isDebt << 1 | isWarrant << 2 | isCsi300 << 3 | isLowFund << 4 | isFund << 5 | isExtended << 6;
+    }
     int IsShare() const { return isShare; }
     int IsCsi300() const { return isCsi300; }
     const SessionTable& Sessions() const { return sessions; }
@@ -119,7 +122,7 @@ TEST_F(UnitBaseTest, MinusOneClearsTheStockAndKeepsTheSessions)
     const int warrant = ThreeDecimalStock(1);
     ASSERT_GE(warrant, 0);
     SessionTable shanghai = DefaultSessionTable();
-    shanghai.minutes[1] = 700;   // a table of its own, so that the kept one shows
+    shanghai.minutes[1] = 700;  // a table of its own, so that the kept one shows
     SetSessionTable(1, shanghai);
     ProbeUnit unit(&init);
     EXPECT_EQ(unit.SetStock(warrant), 1);

@@ -30,7 +30,7 @@ struct Received {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    int adjustSetting;   // the process-wide adjustment setting when the message came
+    int adjustSetting;  // the process-wide adjustment setting when the message came
 };
 
 // A unit that records what reaches it, its typed calls under the numbers of their messages. On the adjust
@@ -39,47 +39,57 @@ struct Received {
 class RecordingUnit : public CUnitBase {
 public:
     RecordingUnit(const UNITINIT* init, AppState& state) : CUnitBase(init), m_state(state) {}
-    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override {
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
         Record(message, wParam, lParam);
         return 0;
     }
-    void SelectIndex(int formula, bool special) override {
+    void SelectIndex(int formula, bool special) override
+    {
         Record(special ? UM_SELECTSPECIAL : UM_SELECTINDEX, static_cast<WPARAM>(formula));
     }
     void SetSubIndex(int formula) override { Record(UM_SETSUBINDEX, static_cast<WPARAM>(formula)); }
     void ReapplyIndex() override { Record(UM_REAPPLYINDEX); }
     void IndexParamsChanged() override { Record(UM_INDEXPARAMCHANGED); }
     void FormulasChanged() override { Record(UM_FORMULASCHANGED); }
-    int ApplyFormula(int what, int formula, const char*) override {
+    int ApplyFormula(int what, int formula, const char*) override
+    {
         Record(UM_APPLYFORMULA, static_cast<WPARAM>(what), formula);
         return 0;
     }
-    int ApplyTradeSystem(int which, const char* name) override {
+    int ApplyTradeSystem(int which, const char* name) override
+    {
         Record(UM_TRADESYSTEM, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(name));
         return 0;
     }
-    void SetPaneCount(int count, bool keepTwoPaneToggle) override {
+    void SetPaneCount(int count, bool keepTwoPaneToggle) override
+    {
         Record(UM_SETPANECOUNT, static_cast<WPARAM>(count), keepTwoPaneToggle ? 1 : 0);
     }
-    void ChangeAdjustMode(int mode) override {
+    void ChangeAdjustMode(int mode) override
+    {
         Record(UM_SETADJUSTMODE, static_cast<WPARAM>(mode));
         m_state.capital.adjustType = m_state.capital.adjustType == mode ? 0 : mode;
     }
-    void RunOverlayCommand(OverlayCommand command) override {
+    void RunOverlayCommand(OverlayCommand command) override
+    {
         static const UINT kNumbers[] = {UM_ADDOVERLAY, UM_AUTOOVERLAY, UM_OVERLAYOFF};
         Record(kNumbers[static_cast<int>(command)]);
     }
     void ShowInfoMine(int firstTitle) override { Record(UM_SHOWINFOMINE, static_cast<WPARAM>(firstTitle)); }
     void MultiDayChanged() override { Record(UM_MULTIDAY); }
     void IntradayAxisChanged() override { Record(UM_ZSTAXISCHANGED); }
-    int StepDayBar(int direction) override {
+    int StepDayBar(int direction) override
+    {
         Record(UM_STEPDAYBAR, static_cast<WPARAM>(direction));
         return 77;
     }
-    void OnStockPushed(int stock) override {
+    void OnStockPushed(int stock) override
+    {
         got.push_back({UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0, m_state.capital.adjustType});
     }
-    void OnAnswer(int kind, const HostAnswer&) override {
+    void OnAnswer(int kind, const HostAnswer&) override
+    {
         got.push_back({UM_UNITANSWER, static_cast<WPARAM>(kind), 0, m_state.capital.adjustType});
     }
     ChartUnitState ChartState() const override { return chart; }
@@ -87,12 +97,14 @@ public:
     void SetDrawTool(int id) override { chart.drawTool = id; }
     void ShowStock(int index) { stock = static_cast<short>(index); }
 
-    int Count(UINT message) const {
+    int Count(UINT message) const
+    {
         int n = 0;
         for (const Received& r : got) n += r.message == message;
         return n;
     }
-    std::vector<Received> Of(UINT message) const {
+    std::vector<Received> Of(UINT message) const
+    {
         std::vector<Received> out;
         for (const Received& r : got)
             if (r.message == message) out.push_back(r);
@@ -103,7 +115,8 @@ public:
     ChartUnitState chart;
 
 private:
-    void Record(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    void Record(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
         got.push_back({message, wParam, lParam, m_state.capital.adjustType});
     }
 
@@ -117,7 +130,8 @@ class TestBed : public View {
 public:
     using View::View;
 
-    RecordingUnit* Put(int slot, int type, bool hidden = false) {
+    RecordingUnit* Put(int slot, int type, bool hidden = false)
+    {
         UnitSlot& s = this->m_units.slots[slot];
         delete s.unit;
         const UNITINIT init = {this, 0, &this->m_units, slot, type, 0, 0};
@@ -139,7 +153,8 @@ public:
     int fixedDateDialogs = 0;
 
 protected:
-    std::vector<int> PushedStocks(const HostAnswer& answer) override {
+    std::vector<int> PushedStocks(const HostAnswer& answer) override
+    {
         ++parses;
         std::vector<int> stocks;
         for (size_t i = 0; i + 1 < answer.length; i += 2) {
@@ -151,7 +166,8 @@ protected:
     }
     bool QuoteHostOnline() const override { return online; }
     void TruncateQuoteQueue() override { ++truncated; }
-    bool RunFixedTqDialog() override {
+    bool RunFixedTqDialog() override
+    {
         ++fixedDateDialogs;
         return fixedDateOk;
     }
@@ -162,7 +178,8 @@ using LayoutBed = TestBed<CComView2>;
 
 class UnitViewTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(market.Loaded());
         savedAdjust = market.Session().State().capital.adjustType;
         const UnitViewContext context{market.Session(), answers, user, viewShell};
@@ -178,14 +195,16 @@ protected:
         b->Clear();
         c->Clear();
     }
-    void TearDown() override {
-        c->SetEditMode(true);   // nothing is saved on the way out
+    void TearDown() override
+    {
+        c->SetEditMode(true);  // nothing is saved on the way out
         for (CFrameWnd* f : frames)
             if (f != nullptr) f->DestroyWindow();
         DispatchPending();
         market.Session().State().capital.adjustType = savedAdjust;
     }
-    static HostAnswer Push(int kind, uint16_t requestId, const std::vector<int16_t>& stocks) {
+    static HostAnswer Push(int kind, uint16_t requestId, const std::vector<int16_t>& stocks)
+    {
         HostAnswer answer;
         answer.kind = kind;
         answer.header.answerType = 41;
@@ -210,7 +229,8 @@ protected:
     int savedAdjust = 0;
 };
 
-std::vector<WPARAM> PushedOrder(const RecordingUnit* unit) {
+std::vector<WPARAM> PushedOrder(const RecordingUnit* unit)
+{
     std::vector<WPARAM> order;
     for (const Received& r : unit->Of(UM_STOCKPUSHED)) order.push_back(r.wParam);
     return order;
@@ -218,10 +238,11 @@ std::vector<WPARAM> PushedOrder(const RecordingUnit* unit) {
 
 // ----- answers and pushes -----
 
-TEST_F(UnitViewTest, AQuotePushReachesEveryUnitHostViewWhateverItsTagParsedOnce) {
+TEST_F(UnitViewTest, AQuotePushReachesEveryUnitHostViewWhateverItsTagParsedOnce)
+{
     std::vector<RecordingUnit*> units;
     units.push_back(a->Put(0, FXT_UNIT));
-    units.push_back(a->Put(1, HQ_UNIT, true));   // hidden units take pushes too
+    units.push_back(a->Put(1, HQ_UNIT, true));  // hidden units take pushes too
     units.push_back(b->Put(0, ZST_UNIT));
     units.push_back(c->Put(0, TICK_UNIT));
     units.push_back(c->Put(1, HQGRID_UNIT));
@@ -248,7 +269,8 @@ TEST_F(UnitViewTest, AQuotePushReachesEveryUnitHostViewWhateverItsTagParsedOnce)
     }
 }
 
-TEST_F(UnitViewTest, AnExtendedPushOnlyUnderTheViewsTag) {
+TEST_F(UnitViewTest, AnExtendedPushOnlyUnderTheViewsTag)
+{
     RecordingUnit* ua = a->Put(0, FXT_UNIT);
     RecordingUnit* uc = c->Put(0, ZST_UNIT);
     a->SendMessage(UM_REQUESTTAG, 0, 0);
@@ -262,10 +284,11 @@ TEST_F(UnitViewTest, AnExtendedPushOnlyUnderTheViewsTag) {
     EXPECT_EQ(PushedOrder(uc), (std::vector<WPARAM>{7, 8}));
 }
 
-TEST_F(UnitViewTest, AUnitsAnswerReachesOnlyAShownRealUnitOfTheTable) {
+TEST_F(UnitViewTest, AUnitsAnswerReachesOnlyAShownRealUnitOfTheTable)
+{
     RecordingUnit* chart = a->Put(0, FXT_UNIT);
     RecordingUnit* hidden = a->Put(1, ZST_UNIT, true);
-    RecordingUnit* grid = a->Put(3, HQGRID_UNIT);   // slot 2 stays empty
+    RecordingUnit* grid = a->Put(3, HQGRID_UNIT);  // slot 2 stays empty
     a->SendMessage(UM_REQUESTTAG, 0, 0);
     const uint16_t tag = a->RequestTag();
     const struct {
@@ -273,8 +296,13 @@ TEST_F(UnitViewTest, AUnitsAnswerReachesOnlyAShownRealUnitOfTheTable) {
         uint16_t id;
         RecordingUnit* reached;
     } cases[] = {
-        {0, tag, chart}, {1, tag, nullptr}, {2, tag, nullptr}, {3, tag, nullptr},
-        {4, tag, nullptr}, {49, tag, nullptr}, {0, static_cast<uint16_t>(tag - 1), nullptr},
+        {0, tag, chart},
+        {1, tag, nullptr},
+        {2, tag, nullptr},
+        {3, tag, nullptr},
+        {4, tag, nullptr},
+        {49, tag, nullptr},
+        {0, static_cast<uint16_t>(tag - 1), nullptr},
     };
     for (const auto& k : cases) {
         for (RecordingUnit* u : {chart, hidden, grid}) u->got.clear();
@@ -292,7 +320,8 @@ TEST_F(UnitViewTest, AUnitsAnswerReachesOnlyAShownRealUnitOfTheTable) {
     }
 }
 
-TEST_F(UnitViewTest, TheTagCarriesTheKindAndWrapsFrom1023To1) {
+TEST_F(UnitViewTest, TheTagCarriesTheKindAndWrapsFrom1023To1)
+{
     EXPECT_EQ(a->RequestTag(), 0);
     for (int i = 0; i < 1023; ++i) a->NewRequestTag();
     EXPECT_EQ(a->RequestTag() & 0x3FF, 1023);
@@ -302,7 +331,8 @@ TEST_F(UnitViewTest, TheTagCarriesTheKindAndWrapsFrom1023To1) {
     EXPECT_EQ(GetRequestWindowId(c->RequestTag()), kCustomLayoutWindowId);
 }
 
-TEST_F(UnitViewTest, ResettingTheRefreshEmptiesTheQueueOnlyOnline) {
+TEST_F(UnitViewTest, ResettingTheRefreshEmptiesTheQueueOnlyOnline)
+{
     a->ResetRefreshTimer();
     EXPECT_EQ(a->truncated, 0);
     EXPECT_EQ(a->RequestTag(), 0);
@@ -321,7 +351,8 @@ TEST_F(UnitViewTest, ResettingTheRefreshEmptiesTheQueueOnlyOnline) {
 
 // ----- chart relays -----
 
-TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne) {
+TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
+{
     RecordingUnit* zst = a->Put(0, ZST_UNIT);
     RecordingUnit* k1 = a->Put(1, FXT_UNIT);
     RecordingUnit* k2 = a->Put(2, FXT_UNIT);
@@ -335,9 +366,9 @@ TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
         WPARAM gotW;
         LPARAM gotL;
     } rows[] = {
-        {UM_SELECTINDEX, UM_SELECTINDEX, 12, 3, 12, 0},         {UM_SELECTSPECIAL, UM_SELECTSPECIAL, 13, 4, 13, 0},
+        {UM_SELECTINDEX, UM_SELECTINDEX, 12, 3, 12, 0},           {UM_SELECTSPECIAL, UM_SELECTSPECIAL, 13, 4, 13, 0},
         {UM_INDEXPARAMCHANGED, UM_INDEXPARAMCHANGED, 5, 5, 0, 0}, {UM_FORMULASCHANGED, UM_FORMULASCHANGED, 5, 5, 0, 0},
-        {UM_APPLYFORMULA, UM_APPLYFORMULA, 8, 9, 8, 9},          {UM_VIEW_TRADESYSTEM, UM_TRADESYSTEM, 2, 1, 2, 1},
+        {UM_APPLYFORMULA, UM_APPLYFORMULA, 8, 9, 8, 9},           {UM_VIEW_TRADESYSTEM, UM_TRADESYSTEM, 2, 1, 2, 1},
     };
     for (const auto& r : rows) {
         a->SendMessage(r.sent, r.wParam, r.lParam);
@@ -378,7 +409,8 @@ TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
 // The composite view builds its units afresh for every page and keeps its focus on the first slot, the
 // K-line page's chart: the focus once went with the old units, and the chart commands and the history-day
 // popup's day steps (answered 0) reached no K-line unit on that page.
-TEST_F(UnitViewTest, TheCompositeViewsKLinePageKeepsItsChartFocused) {
+TEST_F(UnitViewTest, TheCompositeViewsKLinePageKeepsItsChartFocused)
+{
     a->Focus(0);
     a->Put(0, FXT_UNIT);
     a->Clear();
@@ -397,7 +429,8 @@ TEST_F(UnitViewTest, TheCompositeViewsKLinePageKeepsItsChartFocused) {
 // While a K-line unit's history-day popup runs, its day steps go to that unit whichever unit has the focus;
 // a stock that no shown K-line unit of the view holds steps nothing (the popup stays on its day), nor does
 // an owner gone from its slot; after the popup the focused K-line unit takes them again.
-TEST_F(UnitViewTest, ThePopupsDayStepsReachTheKLineUnitThatOpenedIt) {
+TEST_F(UnitViewTest, ThePopupsDayStepsReachTheKLineUnitThatOpenedIt)
+{
     RecordingUnit* seven = a->Put(0, FXT_UNIT);
     RecordingUnit* eight = a->Put(1, FXT_UNIT);
     seven->ShowStock(7);
@@ -414,7 +447,7 @@ TEST_F(UnitViewTest, ThePopupsDayStepsReachTheKLineUnitThatOpenedIt) {
     a->BeginDayDetail(9);
     EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 0);
     a->EndDayDetail();
-    eight->chart.period = 5;   // weekly bars: it opens no popup
+    eight->chart.period = 5;  // weekly bars: it opens no popup
     a->BeginDayDetail(8);
     EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 0);
     a->EndDayDetail();
@@ -429,7 +462,8 @@ TEST_F(UnitViewTest, ThePopupsDayStepsReachTheKLineUnitThatOpenedIt) {
 
 // ----- commands -----
 
-TEST_F(UnitViewTest, BackwardAdjustTwiceGivesEveryUnitTwoFromOneSetting) {
+TEST_F(UnitViewTest, BackwardAdjustTwiceGivesEveryUnitTwoFromOneSetting)
+{
     RecordingUnit* k1 = a->Put(0, FXT_UNIT);
     RecordingUnit* k2 = a->Put(1, FXT_UNIT);
     RecordingUnit* hidden = a->Put(2, FXT_UNIT, true);
@@ -445,14 +479,15 @@ TEST_F(UnitViewTest, BackwardAdjustTwiceGivesEveryUnitTwoFromOneSetting) {
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ(got[0].wParam, 2u);
         EXPECT_EQ(got[1].wParam, 2u);
-        EXPECT_EQ(got[0].adjustSetting, 0);   // both units start from the setting before the command
+        EXPECT_EQ(got[0].adjustSetting, 0);  // both units start from the setting before the command
         EXPECT_EQ(got[1].adjustSetting, 2);
     }
     EXPECT_EQ(hidden->Count(UM_SETADJUSTMODE), 0);
     EXPECT_EQ(zst->Count(UM_SETADJUSTMODE), 0);
 }
 
-TEST_F(UnitViewTest, TheFixedDateAdjustAsksThroughItsDialog) {
+TEST_F(UnitViewTest, TheFixedDateAdjustAsksThroughItsDialog)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     a->Focus(0);
     a->fixedDateOk = false;
@@ -472,7 +507,8 @@ TEST_F(UnitViewTest, TheFixedDateAdjustAsksThroughItsDialog) {
     EXPECT_EQ(a->AdjustMode(), 0);
 }
 
-TEST_F(UnitViewTest, BarStylesChangeTheSettingsAndRepaintTheFocusedChart) {
+TEST_F(UnitViewTest, BarStylesChangeTheSettingsAndRepaintTheFocusedChart)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     RecordingUnit* other = a->Put(1, FXT_UNIT);
     a->Focus(0);
@@ -494,7 +530,8 @@ TEST_F(UnitViewTest, BarStylesChangeTheSettingsAndRepaintTheFocusedChart) {
     EXPECT_EQ(user.mainZb, 0);
 }
 
-TEST_F(UnitViewTest, AutoOverlayOffRemovesAndOnApplies) {
+TEST_F(UnitViewTest, AutoOverlayOffRemovesAndOnApplies)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     RecordingUnit* zst = a->Put(1, ZST_UNIT);
     a->Focus(0);
@@ -512,12 +549,14 @@ TEST_F(UnitViewTest, AutoOverlayOffRemovesAndOnApplies) {
     EXPECT_EQ(+user.autoOverlay[1].switches, 0);
     // A new unit-host view starts with both records cleared.
     user.autoOverlay[0].switches = 3;
-    auto fresh = std::make_unique<ComBed>(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
+    auto fresh =
+        std::make_unique<ComBed>(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
     EXPECT_EQ(+user.autoOverlay[0].switches, 0);
 }
 
 // Alt+digit: days of the intraday chart, panes of the K-line (as the K-line's menu names them).
-TEST_F(UnitViewTest, AltDigitsGiveDaysToTheIntradayUnitAndPanesToTheKLine) {
+TEST_F(UnitViewTest, AltDigitsGiveDaysToTheIntradayUnitAndPanesToTheKLine)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     RecordingUnit* zst = a->Put(1, ZST_UNIT);
     a->Focus(0);
@@ -541,7 +580,8 @@ TEST_F(UnitViewTest, AltDigitsGiveDaysToTheIntradayUnitAndPanesToTheKLine) {
     EXPECT_EQ(zst->Count(UM_MULTIDAY), 2);
 }
 
-TEST_F(UnitViewTest, ATypedLetterOpensOneWizardAndF8GoesToTheKLineUnit) {
+TEST_F(UnitViewTest, ATypedLetterOpensOneWizardAndF8GoesToTheKLineUnit)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     a->Focus(0);
     bool openDuring = false;
@@ -562,7 +602,8 @@ TEST_F(UnitViewTest, ATypedLetterOpensOneWizardAndF8GoesToTheKLineUnit) {
     EXPECT_EQ(k->Count(WM_KEYDOWN), 1);
 }
 
-TEST_F(UnitViewTest, StockCommandsTellWhatIsMissing) {
+TEST_F(UnitViewTest, StockCommandsTellWhatIsMissing)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     a->Focus(0);
     Command(a, 33190);
@@ -582,7 +623,8 @@ TEST_F(UnitViewTest, StockCommandsTellWhatIsMissing) {
     EXPECT_EQ(viewShell.blocksOf, std::vector<int>{a->GetCurrentStock()});
 }
 
-TEST_F(UnitViewTest, TheTenPercentAxisReachesEveryView) {
+TEST_F(UnitViewTest, TheTenPercentAxisReachesEveryView)
+{
     RecordingUnit* ua = a->Put(0, ZST_UNIT);
     RecordingUnit* ub = b->Put(0, ZST_UNIT);
     RecordingUnit* uc = c->Put(0, ZST_UNIT);
@@ -592,7 +634,8 @@ TEST_F(UnitViewTest, TheTenPercentAxisReachesEveryView) {
     for (RecordingUnit* u : {ua, ub, uc}) EXPECT_EQ(u->Count(UM_ZSTAXISCHANGED), 1);
 }
 
-TEST_F(UnitViewTest, MenuStatesFollowTheFocusedUnit) {
+TEST_F(UnitViewTest, MenuStatesFollowTheFocusedUnit)
+{
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     a->Put(1, ZST_UNIT);
     k->chart.period = 5;
@@ -630,14 +673,15 @@ TEST_F(UnitViewTest, MenuStatesFollowTheFocusedUnit) {
 // The print command asks first on a scheme background with every channel below 100 (Cancel prints nothing),
 // and prints without asking when one channel reaches 100; the landscape page holds the view's client area
 // as it was on the screen, stretched over the paper.
-TEST_F(UnitViewTest, PrintingAsksOnADarkBackgroundAndStretchesTheViewOverThePage) {
+TEST_F(UnitViewTest, PrintingAsksOnADarkBackgroundAndStretchesTheViewOverThePage)
+{
     BitmapPrinter printer;
     FwSetPrintProvider(&printer);
     const DrawToolsSettings saved = DefaultDrawToolsSettings();
     auto useBackground = [](COLORREF background) {
         DrawToolsSettings settings = DefaultDrawToolsSettings();
         settings.scheme.colors[0] = background;
-        settings.scheme.colors[5] = RGB(255, 0, 255);   // pen slot 9: the frame of the copy
+        settings.scheme.colors[5] = RGB(255, 0, 255);  // pen slot 9: the frame of the copy
         g_DrawTools.RebuildSchemeObjects(settings);
     };
     RECT client;
@@ -647,8 +691,10 @@ TEST_F(UnitViewTest, PrintingAsksOnADarkBackgroundAndStretchesTheViewOverThePage
     const COLORREF quarter[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(220, 200, 0)};
     auto paintQuarters = [&] {
         HDC dc = ::GetDC(a->m_hWnd);
-        const RECT parts[4] = {{0, 0, width / 2, height / 2}, {width / 2, 0, width, height / 2},
-                               {0, height / 2, width / 2, height}, {width / 2, height / 2, width, height}};
+        const RECT parts[4] = {{0, 0, width / 2, height / 2},
+                               {width / 2, 0, width, height / 2},
+                               {0, height / 2, width / 2, height},
+                               {width / 2, height / 2, width, height}};
         for (int i = 0; i < 4; ++i) {
             HBRUSH brush = ::CreateSolidBrush(quarter[i]);
             ::FillRect(dc, &parts[i], brush);
@@ -662,8 +708,10 @@ TEST_F(UnitViewTest, PrintingAsksOnADarkBackgroundAndStretchesTheViewOverThePage
         int answer;
         bool asks, prints;
     };
-    const Row rows[] = {{RGB(99, 99, 99), IDCANCEL, true, false}, {RGB(40, 0, 0), IDOK, true, true},
-                        {RGB(100, 0, 0), IDCANCEL, false, true}, {RGB(0, 0, 100), IDCANCEL, false, true}};
+    const Row rows[] = {{RGB(99, 99, 99), IDCANCEL, true, false},
+                        {RGB(40, 0, 0), IDOK, true, true},
+                        {RGB(100, 0, 0), IDCANCEL, false, true},
+                        {RGB(0, 0, 100), IDCANCEL, false, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "background 0x" << std::hex << row.background);
         useBackground(row.background);
@@ -680,14 +728,15 @@ TEST_F(UnitViewTest, PrintingAsksOnADarkBackgroundAndStretchesTheViewOverThePage
         EXPECT_TRUE(printer.landscape);
         const HBITMAP page = printer.pages.back();
         // Client point (x, y) lands on (x * 1100 / width, y * 850 / height).
-        const POINT points[] = {{width / 4, height / 4}, {width * 3 / 4, height / 4}, {width / 4, height * 3 / 4},
+        const POINT points[] = {{width / 4, height / 4},
+                                {width * 3 / 4, height / 4},
+                                {width / 4, height * 3 / 4},
                                 {width * 3 / 4, height * 3 / 4}};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(PixelOf(page, points[i].x * 1100 / width, points[i].y * 850 / height), quarter[i]) << i;
         // The frame in pen slot 9 one pixel inside the copy's edges, on the left edge halfway down.
         bool framed = false;
-        for (int x = 1; x <= 1100 * 2 / width + 1 && !framed; ++x)
-            framed = PixelOf(page, x, 212) == RGB(255, 0, 255);
+        for (int x = 1; x <= 1100 * 2 / width + 1 && !framed; ++x) framed = PixelOf(page, x, 212) == RGB(255, 0, 255);
         EXPECT_TRUE(framed);
     }
     FwSetPrintProvider(nullptr);

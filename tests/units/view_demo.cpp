@@ -32,14 +32,16 @@ namespace {
 class CDemoApp : public CWinApp {
 public:
     CDemoApp() : CWinApp("版面") {}
-    BOOL InitInstance() override {
+    BOOL InitInstance() override
+    {
         FwInitControls();
         m_market = std::make_unique<LoadedMarket>();
         if (!m_market->Loaded()) return FALSE;
         const char* arg = m_lpCmdLine != nullptr ? m_lpCmdLine : "";
         CFrameWnd* frame = nullptr;
         if (std::strncmp(arg, "layout", 6) == 0 || std::strncmp(arg, "design", 6) == 0) {
-            auto* view = new CComView2(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComView2Options{m_market->UserPath()}, m_layoutShell);
+            auto* view = new CComView2(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell},
+                                       ComView2Options{m_market->UserPath()}, m_layoutShell);
             frame = MakeTestFrame(view, 900, 600, "定制版面");
             view->NewThreeUnitLayout();
             if (arg[0] == 'd') {
@@ -56,7 +58,8 @@ public:
             // The grid paints with the scheme's pens and shows the quote tabs of the market's home.
             g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
             LoadQuoteTabs();
-            auto* view = new CComView2(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComView2Options{m_market->UserPath()}, m_layoutShell);
+            auto* view = new CComView2(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell},
+                                       ComView2Options{m_market->UserPath()}, m_layoutShell);
             view->SetLayoutGrids(&m_grids);
             frame = MakeTestFrame(view, 900, 600, "定制版面");
             view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
@@ -69,7 +72,8 @@ public:
             view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
         } else if (std::strncmp(arg, "replay", 6) == 0) {
             const int stock = m_market->Index("600000", 1);
-            auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComViewOptions(), stock >= 0 ? stock : 0);
+            auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell},
+                                      ComViewOptions(), stock >= 0 ? stock : 0);
             frame = MakeTestFrame(view, 1000, 700, "组合图");
             view->SetPageCode(0x10100, -1);
             // Modeless here: a modal dialog over the demo comes out black in a screen grab.
@@ -77,24 +81,29 @@ public:
             m_replay->Create(IDD_ZST_REPLAY, frame);
             m_replay->ShowWindow(SW_SHOW);
         } else if (std::strncmp(arg, "save", 4) == 0) {
-            auto* view = new CComView2(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComView2Options{m_market->UserPath()}, m_layoutShell);
+            auto* view = new CComView2(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell},
+                                       ComView2Options{m_market->UserPath()}, m_layoutShell);
             frame = MakeTestFrame(view, 900, 600, "定制版面");
             view->NewBlankLayout();
             view->PostMessage(WM_COMMAND, ID_DESIGN_MODE, 0);
         } else {
             const int code = *arg ? static_cast<int>(std::strtol(arg, nullptr, 0)) : 0x10100;
             const int stock = m_market->Index("600000", 1);
-            auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComViewOptions(), stock >= 0 ? stock : 0);
+            auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell},
+                                      ComViewOptions(), stock >= 0 ? stock : 0);
             frame = MakeTestFrame(view, 1000, 700, "组合图");
             const int page = PageCode::From(code).page;
-            if (page == 7 || page == 8) view->OnViewCommand(900);
-            else view->SetPageCode(code, -1);
+            if (page == 7 || page == 8)
+                view->OnViewCommand(900);
+            else
+                view->SetPageCode(code, -1);
         }
         m_pMainWnd = frame;
         ::SetTimer(nullptr, 0, 1500, &RedrawAll);
         return frame != nullptr;
     }
-    int ExitInstance() override {
+    int ExitInstance() override
+    {
         m_replay.reset();
         m_market.reset();
         return CWinApp::ExitInstance();
@@ -114,6 +123,7 @@ CDemoApp theApp;
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
+{
     return FwWinMain(instance, cmdLine, cmdShow);
 }

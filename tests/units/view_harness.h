@@ -26,14 +26,16 @@
 
 class LoadedMarket {
 public:
-    LoadedMarket() : m_home(fixture::MakeTempFolder("units")), m_session(TheTestShell) {
+    LoadedMarket() : m_home(fixture::MakeTempFolder("units")), m_session(TheTestShell)
+    {
         std::memcpy(m_savedUser, LiveState().userFolder, sizeof LiveState().userFolder);
         fixture::WriteMarketFixture(m_home, fixture::Options());
         const std::string user = fixture::UserFolderOf(m_home);
         std::strncpy(LiveState().userFolder, user.c_str(), sizeof(LiveState().userFolder) - 1);
         m_loaded = m_session.Load(false) == 1;
     }
-    ~LoadedMarket() {
+    ~LoadedMarket()
+    {
         std::memcpy(LiveState().userFolder, m_savedUser, sizeof LiveState().userFolder);
         fixture::RemoveFolder(m_home);
     }
@@ -43,7 +45,8 @@ public:
     bool Loaded() const { return m_loaded; }
     CMarketSession& Session() { return m_session; }
     std::string UserPath() const { return fixture::UserFolderOf(m_home); }
-    int Index(const char* code, int market) {
+    int Index(const char* code, int market)
+    {
         const uint16_t i = m_session.StockData().GetStockIndex(code, market);
         return i == NO_STOCK ? -1 : i;
     }
@@ -74,13 +77,16 @@ class TestAlertLists : public units::IAlertListSource {
 public:
     std::vector<AlertHitRecord> RadarHits() const override { return hits; }
     std::vector<ServerAlertRecord> ServerAlerts() const override { return serverAlerts; }
-    units::ServerAlertSignal ServerSignal(int32_t formulaId) const override {
+    units::ServerAlertSignal ServerSignal(int32_t formulaId) const override
+    {
         for (const auto& f : formulas)
             if (f.first == formulaId) return f.second;
         return units::ServerAlertSignal();
     }
-    std::string ConditionText(int number) const override {
-        return number >= 0 && number < static_cast<int>(conditions.size()) ? conditions[static_cast<size_t>(number)] : "";
+    std::string ConditionText(int number) const override
+    {
+        return number >= 0 && number < static_cast<int>(conditions.size()) ? conditions[static_cast<size_t>(number)]
+                                                                           : "";
     }
 
     std::vector<AlertHitRecord> hits;
@@ -93,20 +99,25 @@ public:
 // program's unless a test sets its own.
 class TestKLineTools : public units::IKLineTools {
 public:
-    std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) override {
+    std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) override
+    {
         return dataWindow ? dataWindow(parent, place, minimised) : nullptr;
     }
     void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first, int last,
-                           int period) override {
+                           int period) override
+    {
         if (intervalStats) intervalStats(parent, stock, bars, count, first, last, period);
     }
-    void OpenDayDetail(HWND parent, int stockIndex, float close) override {
+    void OpenDayDetail(HWND parent, int stockIndex, float close) override
+    {
         if (dayDetail) dayDetail(parent, stockIndex, close);
     }
-    bool AskNoteText(HWND parent, std::string* text, COLORREF* colour, int* size) override {
+    bool AskNoteText(HWND parent, std::string* text, COLORREF* colour, int* size) override
+    {
         return noteText && noteText(parent, text, colour, size);
     }
-    units::IFxtFormulaDialogs& FormulaDialogs() override {
+    units::IFxtFormulaDialogs& FormulaDialogs() override
+    {
         return formulaDialogs != nullptr ? *formulaDialogs : units::DefaultFormulaDialogs();
     }
 
@@ -121,17 +132,22 @@ public:
 class TestUnitViewShell : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return infoConnected; }
-    void ShowStockInView(const STOCKRECORD& stock) override { shownStocks.emplace_back(stock.code, strnlen(stock.code, sizeof stock.code)); }
+    void ShowStockInView(const STOCKRECORD& stock) override
+    {
+        shownStocks.emplace_back(stock.code, strnlen(stock.code, sizeof stock.code));
+    }
     void ShowAssistPage(int page) override { assistPages.push_back(page); }
     HWND AssistPageWindow(int) override { return nullptr; }
     bool AssistShown() override { return assistShown; }
-    bool ShowShareReform(int stock) override {
+    bool ShowShareReform(int stock) override
+    {
         reformAsked.push_back(stock);
         return hasReform;
     }
     void ShowBlocksOfStock(int stock) override { blocksOf.push_back(stock); }
     void ShowRelatedStocks(int stock) override { relatedOf.push_back(stock); }
-    void RunKeyWizard(CWnd& view, char first) override {
+    void RunKeyWizard(CWnd& view, char first) override
+    {
         wizards.push_back(first);
         if (duringWizard) duringWizard(view);
     }
@@ -154,11 +170,13 @@ public:
 };
 
 // A top-level frame whose client area the view fills at exactly width x height.
-inline CFrameWnd* MakeTestFrame(CView* view, int width, int height, const char* title) {
+inline CFrameWnd* MakeTestFrame(CView* view, int width, int height, const char* title)
+{
     auto* frame = new CFrameWnd;
     RECT r = {0, 0, width, height};
     ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top))) return nullptr;
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top)))
+        return nullptr;
     view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), frame, FW_IDW_PANE_FIRST);
     frame->SetActiveView(view);
     frame->ShowWindow(SW_SHOW);
@@ -167,4 +185,3 @@ inline CFrameWnd* MakeTestFrame(CView* view, int width, int height, const char* 
     view->SendMessage(FW_WM_INITIALUPDATE, 0, 0);
     return frame;
 }
-

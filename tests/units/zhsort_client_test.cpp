@@ -21,7 +21,7 @@ namespace {
 
 constexpr UINT kCmdRankingShanghaiA = 33103;
 constexpr UINT kCmdSettings = 32958;
-constexpr int kOptionsPage1 = 2;   // 设置1 is the third page
+constexpr int kOptionsPage1 = 2;  // 设置1 is the third page
 // Layout 0 of the ranking window: a 3 x 3 grid, board b in column b / 3 and row b % 3, its title drawn in the
 // 20 pixels below the cell's top edge (plus 2).
 constexpr int kBoardRise = 0, kBoardSpeedUp = 3, kBoardSpeedDown = 4;
@@ -75,16 +75,13 @@ bool SetSpeedMinutes(const ClientProcess& client, HWND main, const char* minutes
 {
     PostMessageA(main, WM_COMMAND, kCmdSettings, 0);
     HWND sheet = WaitForProcessWindow(client.Id(), "#32770", 20000, "系统设置");
-    if (!sheet)
-        return false;
+    if (!sheet) return false;
     SendMessageA(sheet, PSM_SETCURSEL, kOptionsPage1, 0);
     HWND edit = FindControl(sheet, IDC_OPT_ZFPERIOD);
-    if (!edit)
-        return false;
+    if (!edit) return false;
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(minutes));
     PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000))
-        return false;
+    if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000)) return false;
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored) != 0;
 }
@@ -97,7 +94,8 @@ TEST(ZhsortClient, ANewSpeedPeriodRenamesTheOpenRankingWindowsSpeedBoards)
     ASSERT_FALSE(home.empty());
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -118,23 +116,29 @@ TEST(ZhsortClient, ANewSpeedPeriodRenamesTheOpenRankingWindowsSpeedBoards)
     // The band is read from the screen: taken twice alike, so that no closing window of the settings sheet
     // over it is taken for the board's title.
     std::vector<COLORREF> upNow, downNow;
-    EXPECT_TRUE(PumpUntil([&] {
-        ShowInFront(ranking);
-        upNow = TitleBand(ranking, kBoardSpeedUp);
-        downNow = TitleBand(ranking, kBoardSpeedDown);
-        Sleep(50);
-        return upNow != up && downNow != down && TitleBand(ranking, kBoardSpeedUp) == upNow &&
-               TitleBand(ranking, kBoardSpeedDown) == downNow;
-    }, 20000)) << "the speed boards' titles did not change";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ShowInFront(ranking);
+            upNow = TitleBand(ranking, kBoardSpeedUp);
+            downNow = TitleBand(ranking, kBoardSpeedDown);
+            Sleep(50);
+            return upNow != up && downNow != down && TitleBand(ranking, kBoardSpeedUp) == upNow &&
+                   TitleBand(ranking, kBoardSpeedDown) == downNow;
+        },
+        20000))
+        << "the speed boards' titles did not change";
     EXPECT_EQ(TitleBand(ranking, kBoardRise), rise);
     EXPECT_TRUE(CaptureWindow(ranking, "zhsort_client_3_minutes"));
 
     // Cancel with 7 minutes: the titles stay those of 3 minutes.
     ASSERT_TRUE(SetSpeedMinutes(client, main, "7", IDCANCEL));
-    EXPECT_TRUE(PumpUntil([&] {
-        ShowInFront(ranking);
-        return TitleBand(ranking, kBoardSpeedUp) == upNow && TitleBand(ranking, kBoardSpeedDown) == downNow;
-    }, 10000)) << "the speed boards' titles changed after Cancel";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ShowInFront(ranking);
+            return TitleBand(ranking, kBoardSpeedUp) == upNow && TitleBand(ranking, kBoardSpeedDown) == downNow;
+        },
+        10000))
+        << "the speed boards' titles changed after Cancel";
 
     PostMessageA(ranking, WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(ranking); }, 10000));

@@ -40,20 +40,24 @@ private:
 class ZhsortDlgTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(world.loaded); }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (dialog.m_hWnd != nullptr) dialog.DestroyWindow();
         DispatchPending();
     }
-    bool Open() {
+    bool Open()
+    {
         if (!dialog.CreateModeless(nullptr)) return false;
         dialog.ShowWindow(SW_SHOWNOACTIVATE);
         return true;
     }
-    void Deliver() {
+    void Deliver()
+    {
         DispatchPending();
         world.link->Deliver(dialog);
     }
-    testing::AssertionResult SameAsHost(int rows) const {
+    testing::AssertionResult SameAsHost(int rows) const
+    {
         const auto boards = quotehost::RankingBoardsAt(*world.host, dialog.Category(), rows, host.user.zfPeriod,
                                                        quotehost::ElapsedMinutes(world.host->GetSwitches()));
         size_t n = static_cast<size_t>(rows);
@@ -61,7 +65,8 @@ protected:
         for (int board = 0; board < kRankBoardCount; ++board) {
             const RankingBoard& got = dialog.Boards().Host(board);
             const int count = got.count;
-            if (static_cast<size_t>(count) != n) return testing::AssertionFailure() << "board " << board << ": " << count;
+            if (static_cast<size_t>(count) != n)
+                return testing::AssertionFailure() << "board " << board << ": " << count;
             for (size_t i = 0; i < n; ++i) {
                 const float value = got.value[i];
                 if (std::strncmp(got.code[i], boards[static_cast<size_t>(board)][i].code, 6) != 0 ||
@@ -80,14 +85,15 @@ protected:
 
 }  // namespace
 
-TEST_F(ZhsortDlgTest, BoardsFromTheHostAndOnlyTheLastRequestsAnswer) {
+TEST_F(ZhsortDlgTest, BoardsFromTheHostAndOnlyTheLastRequestsAnswer)
+{
     host.user.zhStyle = 0;
     ASSERT_TRUE(Open());
     char title[64] = "";
     ::GetWindowTextA(dialog.m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "综合排名 - 深沪Ａ股");
     EXPECT_EQ(dialog.RequestsSent(), 1);
-    EXPECT_FALSE(dialog.BoardsReady());   // no boards between an online refresh and its answer
+    EXPECT_FALSE(dialog.BoardsReady());  // no boards between an online refresh and its answer
     Deliver();
     EXPECT_EQ(dialog.AnswersTaken(), 1);
     EXPECT_TRUE(dialog.BoardsReady());
@@ -111,7 +117,8 @@ TEST_F(ZhsortDlgTest, BoardsFromTheHostAndOnlyTheLastRequestsAnswer) {
     CaptureWindow(dialog.m_hWnd, "zhsort_dialog_nine");
 }
 
-TEST_F(ZhsortDlgTest, LayoutsKeysAndTheStockOpened) {
+TEST_F(ZhsortDlgTest, LayoutsKeysAndTheStockOpened)
+{
     ASSERT_TRUE(Open());
     Deliver();
     dialog.SetLayout(1);
@@ -148,7 +155,8 @@ TEST_F(ZhsortDlgTest, LayoutsKeysAndTheStockOpened) {
     EXPECT_FALSE(::IsWindow(dialog.m_hWnd));
 }
 
-TEST_F(ZhsortDlgTest, ASecondCommandOfTheCategoryShownSendsNothing) {
+TEST_F(ZhsortDlgTest, ASecondCommandOfTheCategoryShownSendsNothing)
+{
     ASSERT_TRUE(Open());
     Deliver();
     // 上证Ａ股 from the frame's menu: the dialog asks for its boards.

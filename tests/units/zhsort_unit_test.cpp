@@ -31,7 +31,8 @@ namespace {
 
 class ZhsortUnitTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(world.loaded);
         view = new units::CComView2(units::UnitViewContext{*world.session, answers, user, viewShell},
                                     units::ComView2Options{world.session->State().userFolder}, layoutShell);
@@ -45,7 +46,8 @@ protected:
         view->LayoutAll(1);
         Pump();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);
             frame->DestroyWindow();
@@ -53,19 +55,24 @@ protected:
         DispatchPending();
     }
     CZhsortUnit* Ranking(int slot) const { return dynamic_cast<CZhsortUnit*>(view->Units().slots[slot].unit); }
-    void Pump() {
+    void Pump()
+    {
         DispatchPending();
         world.link->Deliver(*view);
     }
-    bool Until(const std::function<bool()>& done) {
-        return PumpUntil([&] {
-            Pump();
-            return done();
-        }, 20000);
+    bool Until(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            20000);
     }
     int Elapsed() const { return quotehost::ElapsedMinutes(world.host->GetSwitches()); }
     // The rows the last ranking request asked for.
-    int RowsAsked() const {
+    int RowsAsked() const
+    {
         for (auto it = world.link->sent.rbegin(); it != world.link->sent.rend(); ++it) {
             if (it->code == 1343) return it->body.size() > 11 ? it->body[11] : -1;
             if (it->code == 1205) return it->body.size() > 3 ? it->body[3] : -1;
@@ -73,7 +80,8 @@ protected:
         return -1;
     }
     // The unit's host boards equal the host's boards now for the rows asked.
-    testing::AssertionResult SameAsHost(const CZhsortUnit& unit, int rows) const {
+    testing::AssertionResult SameAsHost(const CZhsortUnit& unit, int rows) const
+    {
         const auto boards = quotehost::RankingBoardsAt(*world.host, unit.Category(), rows, user.zfPeriod, Elapsed());
         size_t n = static_cast<size_t>(rows);
         for (const auto& b : boards) n = std::min(n, b.size());
@@ -81,15 +89,16 @@ protected:
             const RankingBoard& got = unit.HostBoard(board);
             const int count = got.count;
             if (static_cast<size_t>(count) != n)
-                return testing::AssertionFailure() << "board " << board << " has " << count << " entries, the host " << n;
+                return testing::AssertionFailure()
+                       << "board " << board << " has " << count << " entries, the host " << n;
             for (size_t i = 0; i < n; ++i) {
                 const auto& want = boards[static_cast<size_t>(board)][i];
                 const float price = got.price[i], value = got.value[i];
-                if (got.market[i] != want.market || std::strncmp(got.code[i], want.code, 6) != 0 || price != want.price ||
-                    value != want.value)
-                    return testing::AssertionFailure() << "board " << board << " entry " << i << ": " << got.code[i] << " "
-                                                       << price << " " << value << " against " << want.code << " "
-                                                       << want.price << " " << want.value;
+                if (got.market[i] != want.market || std::strncmp(got.code[i], want.code, 6) != 0 ||
+                    price != want.price || value != want.value)
+                    return testing::AssertionFailure()
+                           << "board " << board << " entry " << i << ": " << got.code[i] << " " << price << " " << value
+                           << " against " << want.code << " " << want.price << " " << want.value;
             }
         }
         return testing::AssertionSuccess();
@@ -106,14 +115,16 @@ protected:
 
 }  // namespace
 
-TEST_F(ZhsortUnitTest, NineBoardsFromTheHostFollowItsClock) {
+TEST_F(ZhsortUnitTest, NineBoardsFromTheHostFollowItsClock)
+{
     CZhsortUnit* nine = Ranking(0);
     CZhsortUnit* four = Ranking(1);
     ASSERT_NE(nine, nullptr);
     ASSERT_NE(four, nullptr);
     EXPECT_EQ(nine->GridSize(), 3);
     EXPECT_EQ(four->GridSize(), 2);
-    ASSERT_TRUE(nine->Grid().drawn) << nine->Area().right - nine->Area().left << " x " << nine->Area().bottom - nine->Area().top;
+    ASSERT_TRUE(nine->Grid().drawn) << nine->Area().right - nine->Area().left << " x "
+                                    << nine->Area().bottom - nine->Area().top;
     ASSERT_TRUE(four->Grid().drawn);
     // The first paint asked before it knew its rows; the timer's reload asks for the rows shown.
     ASSERT_TRUE(Until([&] { return nine->AnswersTaken() > 0 && four->AnswersTaken() > 0; }));
@@ -153,7 +164,8 @@ TEST_F(ZhsortUnitTest, NineBoardsFromTheHostFollowItsClock) {
     EXPECT_EQ(nine->GetSelectedStock(), expected);
 }
 
-TEST_F(ZhsortUnitTest, ClicksKeysAndTheSettingsKeptWithTheLayout) {
+TEST_F(ZhsortUnitTest, ClicksKeysAndTheSettingsKeptWithTheLayout)
+{
     CZhsortUnit* nine = Ranking(0);
     ASSERT_NE(nine, nullptr);
     ASSERT_TRUE(Until([&] { return nine->AnswersTaken() > 0; }));
@@ -189,7 +201,8 @@ TEST_F(ZhsortUnitTest, ClicksKeysAndTheSettingsKeptWithTheLayout) {
     EXPECT_EQ(category, 6);
 }
 
-TEST_F(ZhsortUnitTest, OfflineTheUnitRanksTheCategoryItself) {
+TEST_F(ZhsortUnitTest, OfflineTheUnitRanksTheCategoryItself)
+{
     LiveState().quoteHostOnline = false;
     CZhsortUnit* nine = Ranking(0);
     ASSERT_NE(nine, nullptr);
@@ -254,7 +267,8 @@ namespace {
 // left out of the stock and quote files), loaded before the layout opens.
 class ZhsortThreeStockTest : public ZhsortUnitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(world.loaded);
         const std::string home = world.session->State().homeFolder;
         const std::string user = world.session->State().userFolder;
@@ -279,7 +293,8 @@ protected:
             ASSERT_EQ(market.quotes.size(), market.stocks.size());
             ASSERT_EQ(market.quoteExt.size(), market.stocks.size());
             for (size_t i = market.stocks.size(); i-- > 0;) {
-                const std::string code(market.stocks[i].code, strnlen(market.stocks[i].code, sizeof market.stocks[i].code));
+                const std::string code(market.stocks[i].code,
+                                       strnlen(market.stocks[i].code, sizeof market.stocks[i].code));
                 if (std::find(dropped.begin(), dropped.end(), std::make_pair(m, code)) == dropped.end()) continue;
                 market.stocks.erase(market.stocks.begin() + static_cast<std::ptrdiff_t>(i));
                 market.quotes.erase(market.quotes.begin() + static_cast<std::ptrdiff_t>(i));
@@ -289,7 +304,7 @@ protected:
             ASSERT_TRUE(fixture::WriteStockFile(user, m, market));
             ASSERT_TRUE(fixture::WriteQuoteFiles(user, m, market));
         }
-        world.session.reset();   // one market session lives at a time
+        world.session.reset();  // one market session lives at a time
         world.session = std::make_unique<CMarketSession>(TheTestShell);
         std::snprintf(world.session->State().userFolder, sizeof world.session->State().userFolder, "%s", user.c_str());
         std::snprintf(world.session->State().homeFolder, sizeof world.session->State().homeFolder, "%s", home.c_str());
@@ -307,7 +322,8 @@ protected:
 
 // Offline, a category of three stocks: every board that has a local value shows those three and no more,
 // in both grid sizes, and no row below them can be hit.
-TEST_F(ZhsortThreeStockTest, OfflineAThreeStockCategoryShowsAtMostThreeRows) {
+TEST_F(ZhsortThreeStockTest, OfflineAThreeStockCategoryShowsAtMostThreeRows)
+{
     for (int slot : {0, 1}) {
         SCOPED_TRACE(slot);
         CZhsortUnit* unit = Ranking(slot);
@@ -331,7 +347,8 @@ TEST_F(ZhsortThreeStockTest, OfflineAThreeStockCategoryShowsAtMostThreeRows) {
         unit->Select(-1);
         unit->ProcessMsg(WM_LBUTTONDOWN, 0, MAKELPARAM(a.left + r.left + 20, a.top + r.top + 18 + 20 * kKept + 5));
         EXPECT_EQ(unit->Selected(), -1);
-        unit->ProcessMsg(WM_LBUTTONDOWN, 0, MAKELPARAM(a.left + r.left + 20, a.top + r.top + 18 + 20 * (kKept - 1) + 5));
+        unit->ProcessMsg(WM_LBUTTONDOWN, 0,
+                         MAKELPARAM(a.left + r.left + 20, a.top + r.top + 18 + 20 * (kKept - 1) + 5));
         EXPECT_EQ(unit->Selected(), unit->GetBoardOrder()[0] * unit->Grid().rows + kKept - 1);
         EXPECT_NE(std::find(listed.begin(), listed.end(), unit->GetSelectedStock()), listed.end());
     }
@@ -341,7 +358,8 @@ TEST_F(ZhsortThreeStockTest, OfflineAThreeStockCategoryShowsAtMostThreeRows) {
     CaptureWindow(frame->m_hWnd, "zhsort_three_stocks");
 }
 
-TEST_F(ZhsortUnitTest, TheGridNeedsRoom) {
+TEST_F(ZhsortUnitTest, TheGridNeedsRoom)
+{
     CZhsortUnit* four = Ranking(1);
     ASSERT_NE(four, nullptr);
     struct Case {
@@ -368,7 +386,10 @@ void SelectRow(HWND dialog, int list, int row)
     ::SendDlgItemMessageA(dialog, list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
 }
 
-int RowCount(HWND dialog, int list) { return static_cast<int>(::SendDlgItemMessageA(dialog, list, LVM_GETITEMCOUNT, 0, 0)); }
+int RowCount(HWND dialog, int list)
+{
+    return static_cast<int>(::SendDlgItemMessageA(dialog, list, LVM_GETITEMCOUNT, 0, 0));
+}
 
 std::string RowText(HWND dialog, int list, int row)
 {
@@ -385,7 +406,8 @@ std::string RowText(HWND dialog, int list, int row)
 
 // "选项": the settings dialog swaps in the unit's order; Cancel puts the order back and keeps the grid size,
 // OK applies the grid size of the radio buttons.
-TEST_F(ZhsortUnitTest, TheSettingsDialogSwapsBoardsAndCancelRestores) {
+TEST_F(ZhsortUnitTest, TheSettingsDialogSwapsBoardsAndCancelRestores)
+{
     CZhsortUnit* four = Ranking(1);
     ASSERT_NE(four, nullptr);
     view->SetFocus(1);
@@ -404,7 +426,7 @@ TEST_F(ZhsortUnitTest, TheSettingsDialogSwapsBoardsAndCancelRestores) {
         view->SendMessage(WM_COMMAND, kZhsortSettingsCommand, 0);
         EXPECT_TRUE(driver.Ran());
     }
-    EXPECT_EQ(rows, 4);   // "四项排名" for a 2 x 2 unit
+    EXPECT_EQ(rows, 4);  // "四项排名" for a 2 x 2 unit
     EXPECT_EQ(swapped, "812345670");
     EXPECT_EQ(right0, "今日总金额排名");
     std::string order;

@@ -30,13 +30,12 @@ namespace zsttest {
 
 using namespace units;
 
-
-
 inline int g_clockMinute = 630;
 
 // The data date of the fixture at the client's minute: one minute behind the host's market minute, so both
 // count the same elapsed trading minutes.
-inline void FixtureClock(SYSTEMTIME* out) {
+inline void FixtureClock(SYSTEMTIME* out)
+{
     std::memset(out, 0, sizeof *out);
     out->wYear = 2024;
     out->wMonth = 6;
@@ -49,7 +48,8 @@ inline void FixtureClock(SYSTEMTIME* out) {
 
 class ZstUnitTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(world.loaded);
         LiveState().todayDate = LiveState().dataDate;
         LiveState().closedDayFlag = false;
@@ -65,18 +65,22 @@ protected:
         ASSERT_NE(stock, NO_STOCK);
         ASSERT_NE(index, NO_STOCK);
     }
-    void TearDown() override {
-        if (layout != nullptr && frame != nullptr && ::IsWindow(frame->m_hWnd)) layout->SetEditMode(true);   // nothing saved
+    void TearDown() override
+    {
+        if (layout != nullptr && frame != nullptr && ::IsWindow(frame->m_hWnd))
+            layout->SetEditMode(true);  // nothing saved
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         Pump();
         SetLocalClockHook(nullptr);
     }
 
-    void SetMinute(int minute) {
+    void SetMinute(int minute)
+    {
         world.SetMinute(minute);
         g_clockMinute = minute - 1;
     }
-    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700, CHostCodec* codec = nullptr) {
+    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700, CHostCodec* codec = nullptr)
+    {
         view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, width, height, "组合图");
         if (frame == nullptr) return nullptr;
@@ -87,30 +91,35 @@ protected:
         return view;
     }
     // Dispatches what waits and hands the host's answers to the view until none is left.
-    void Pump() {
+    void Pump()
+    {
         for (int round = 0; round < 4; ++round) {
             DispatchPending();
             if (taker != nullptr && ::IsWindow(taker->m_hWnd)) world.link->Deliver(*taker);
         }
     }
     CZstUnit* Chart(int slot = 0) const { return dynamic_cast<CZstUnit*>(view->Units().slots[slot].unit); }
-    quotehost::StockDay HostDay(const char* code, int market) {
+    quotehost::StockDay HostDay(const char* code, int market)
+    {
         quotehost::StockDay day;
         quotehost::BuildStockDay(*world.host, market, code, &day);
         return day;
     }
-    size_t SentOf(uint16_t code) const {
+    size_t SentOf(uint16_t code) const
+    {
         size_t n = 0;
         for (const auto& r : world.link->sent) n += r.code == code ? 1 : 0;
         return n;
     }
     // The window's picture once what was drawn on it has reached the screen.
-    void Capture(const std::string& name) {
+    void Capture(const std::string& name)
+    {
         ::GdiFlush();
         Pump();
         CaptureWindow(frame->m_hWnd, "zst_" + name);
     }
-    void Picture(const char* name) {
+    void Picture(const char* name)
+    {
         if (view == nullptr) return;
         view->SendMessage(UM_REPAINTUNITS, 0, 0);
         Capture(name);
@@ -122,11 +131,11 @@ protected:
     TestUnitViewShell viewShell;
     CComView* view = nullptr;
     CComView2* layout = nullptr;
-    CUnitView* taker = nullptr;   // the view the host's answers go to
+    CUnitView* taker = nullptr;  // the view the host's answers go to
     TestLayoutShell layoutShell;
     CFrameWnd* frame = nullptr;
     int stock = -1, index = -1;
-    std::string code;   // a Shanghai share of the fixture
+    std::string code;  // a Shanghai share of the fixture
 };
 
 }  // namespace zsttest

@@ -26,11 +26,13 @@ CWinApp theApp("分时图操作测试");
 // The messages sent to one window on this thread, in order.
 class SentRecorder {
 public:
-    SentRecorder(HWND target, std::set<UINT> messages) : m_target(target), m_messages(std::move(messages)) {
+    SentRecorder(HWND target, std::set<UINT> messages) : m_target(target), m_messages(std::move(messages))
+    {
         Current() = this;
         m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
     }
-    ~SentRecorder() {
+    ~SentRecorder()
+    {
         ::UnhookWindowsHookEx(m_hook);
         Current() = nullptr;
     }
@@ -40,7 +42,8 @@ public:
         LPARAM lParam;
     };
     std::vector<Sent> sent;
-    std::vector<WPARAM> Of(UINT message, WPARAM code = ~WPARAM(0), bool lParams = false) const {
+    std::vector<WPARAM> Of(UINT message, WPARAM code = ~WPARAM(0), bool lParams = false) const
+    {
         std::vector<WPARAM> out;
         for (const Sent& s : sent)
             if (s.message == message && (code == ~WPARAM(0) || s.wParam == code))
@@ -49,11 +52,13 @@ public:
     }
 
 private:
-    static SentRecorder*& Current() {
+    static SentRecorder*& Current()
+    {
         static SentRecorder* current = nullptr;
         return current;
     }
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
         const auto* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
         SentRecorder* r = Current();
         if (code == HC_ACTION && r != nullptr && p->hwnd == r->m_target && r->m_messages.count(p->message) != 0)
@@ -72,7 +77,8 @@ public:
     ~HeldKey() { Set(0); }
 
 private:
-    void Set(BYTE state) {
+    void Set(BYTE state)
+    {
         BYTE keys[256];
         ::GetKeyboardState(keys);
         keys[m_key] = state;
@@ -85,17 +91,18 @@ private:
 // thread's queue whatever window it was posted to.
 class MenuCloser {
 public:
-    MenuCloser() {
+    MenuCloser()
+    {
         m_sink = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ::PostMessageA(m_sink, WM_KEYDOWN, VK_ESCAPE, 0);
         // The menu's loop dispatches the timers too: the menu ends even when it let the key pass.
         m_timer = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
     }
-    ~MenuCloser() {
+    ~MenuCloser()
+    {
         ::KillTimer(nullptr, m_timer);
         MSG msg;
-        while (::PeekMessageA(&msg, m_sink, 0, 0, PM_REMOVE)) {
-        }
+        while (::PeekMessageA(&msg, m_sink, 0, 0, PM_REMOVE)) {}
         ::DestroyWindow(m_sink);
     }
 
@@ -106,7 +113,8 @@ private:
 
 // A title record of the information library: int16 0 at 0 (its own kind), 1 at 2 (a day list), the time at
 // 14, the text at 18, the kind at 108.
-std::vector<uint8_t> Titles(const std::vector<std::pair<int, const char*>>& list) {
+std::vector<uint8_t> Titles(const std::vector<std::pair<int, const char*>>& list)
+{
     std::vector<uint8_t> bytes(list.size() * kTitleRecordBytes, 0);
     for (size_t i = 0; i < list.size(); ++i) {
         uint8_t* r = bytes.data() + i * kTitleRecordBytes;
@@ -126,21 +134,30 @@ LPARAM At(const CZstUnit& chart, int x, int y) { return MAKELPARAM(chart.Area().
 class ZstInputTest : public ZstUnitTest {
 protected:
     // Every chart starts without overlays handed on by an earlier test's last chart.
-    void SetUp() override {
+    void SetUp() override
+    {
         ZstUnitTest::SetUp();
         CZstUnit::Remembered() = OverlayList();
     }
-    CZstUnit* OpenLoaded() {
+    CZstUnit* OpenLoaded()
+    {
         if (Open(0x10100, stock) == nullptr) return nullptr;
         CZstUnit* chart = Chart();
-        if (chart == nullptr || !PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000)) return nullptr;
+        if (chart == nullptr || !PumpUntil(
+                                    [&] {
+                                        Pump();
+                                        return chart->Loaded();
+                                    },
+                                    20000))
+            return nullptr;
         return chart;
     }
     int Key(CZstUnit& chart, int key) { return chart.ProcessMsg(WM_KEYDOWN, static_cast<WPARAM>(key), 0); }
     MessageRecorder messages;
 };
 
-TEST_F(ZstInputTest, EscapeMarkersAndTheRightDrag) {
+TEST_F(ZstInputTest, EscapeMarkersAndTheRightDrag)
+{
     CZstUnit* chart = OpenLoaded();
     ASSERT_NE(chart, nullptr);
     const Plot plot = chart->MakePlot();
@@ -171,14 +188,14 @@ TEST_F(ZstInputTest, EscapeMarkersAndTheRightDrag) {
             Key(*chart, VK_LEFT);
             seen.push_back(chart->CurrentMarker());
         }
-        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));   // the last wraps to the first
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));  // the last wraps to the first
         Key(*chart, VK_RIGHT);
-        EXPECT_EQ(chart->CurrentMarker(), 2);                // the first wraps to the last
+        EXPECT_EQ(chart->CurrentMarker(), 2);  // the first wraps to the last
         EXPECT_NE(chart->MarkerTip().find("实时信息地雷(双击标记或按16进入查看)\n"), std::string::npos);
         EXPECT_NE(chart->MarkerTip().find("丙公司董事会决议"), std::string::npos);
     }
     Key(*chart, VK_ESCAPE);
-    Key(*chart, VK_TAB);   // the half day: the markers' keys do nothing
+    Key(*chart, VK_TAB);  // the half day: the markers' keys do nothing
     ASSERT_TRUE(chart->HalfDay());
     {
         HeldKey shift(VK_SHIFT);
@@ -206,7 +223,8 @@ TEST_F(ZstInputTest, EscapeMarkersAndTheRightDrag) {
     }
 }
 
-TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks) {
+TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks)
+{
     CZstUnit* chart = OpenLoaded();
     ASSERT_NE(chart, nullptr);
     // Forward from 2 gives 0, back from 0 gives 2.
@@ -217,7 +235,12 @@ TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks) {
     for (const Step& s : steps) {
         chart->NextDisplayStyle(s.back != 0);
         EXPECT_EQ(chart->Style(), s.style);
-        ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                Pump();
+                return chart->Loaded();
+            },
+            20000));
     }
 
     // The whole day passes the open - 30 - 1 and the close + 30 + 1 (offline: the message, no dialog).
@@ -242,7 +265,7 @@ TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks) {
     for (int i = 0; i < 4; ++i) Key(*chart, VK_RIGHT);
     {
         HeldKey ctrl(VK_CONTROL);
-        Key(*chart, VK_RIGHT);   // five minutes
+        Key(*chart, VK_RIGHT);  // five minutes
     }
     const int later = plot.XToMinute(chart->CursorX());
     Key(*chart, VK_SPACE);
@@ -250,12 +273,13 @@ TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks) {
     // A mark names the minute whose record ends after it (10:10 -> 10:11); Space passes one less.
     EXPECT_EQ(chart->LastInterval().bounds.start.minute, 610);
     EXPECT_EQ(chart->LastInterval().bounds.end.minute, later);
-    EXPECT_EQ(chart->MarkStart(), -1);   // both marks cleared after the dialog (or its refusal)
+    EXPECT_EQ(chart->MarkStart(), -1);  // both marks cleared after the dialog (or its refusal)
     EXPECT_EQ(chart->MarkEnd(), -1);
     world.session->State().quoteHostOnline = true;
 }
 
-TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
+TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow)
+{
     user.zstMultiDay = true;
     user.zstMultiDayCount = 2;
     CZstUnit* chart = OpenLoaded();
@@ -263,13 +287,14 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
     ASSERT_TRUE(PumpUntil(
         [&] {
             Pump();
-            return chart->Loaded() && chart->DayCount() == 2 && chart->DayPrevClose(0) > 0 && chart->DayPrevClose(1) > 0;
+            return chart->Loaded() && chart->DayCount() == 2 && chart->DayPrevClose(0) > 0 &&
+                   chart->DayPrevClose(1) > 0;
         },
         20000));
     const int length = 240;
     SentRecorder recorder(view->m_hWnd, {UM_PANELHISDATE, UM_UNITNOTIFY});
     EXPECT_TRUE(chart->SetReplay(true));
-    EXPECT_EQ(chart->ShownCount(), 1 - 2 * length);   // one minute of the oldest day
+    EXPECT_EQ(chart->ShownCount(), 1 - 2 * length);  // one minute of the oldest day
     // Ten minutes at a time through both past days into today's part.
     while (chart->ShownCount() < 5) chart->ReplayStep(2);
     const std::vector<WPARAM> dates = recorder.Of(UM_PANELHISDATE);
@@ -296,13 +321,13 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
     ASSERT_EQ(plot.DayAtX(chart->CursorX()), 0);
     EXPECT_EQ(Key(*chart, VK_RETURN), 1);
     EXPECT_TRUE(recorder.Of(UM_UNITNOTIFY).empty());
-    chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, plot.MinuteToX(600, 0), midY));   // off
+    chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, plot.MinuteToX(600, 0), midY));  // off
     chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, plot.MinuteToX(600, -1), midY));
     Key(*chart, VK_RETURN);
     const std::vector<WPARAM> located = recorder.Of(UM_UNITNOTIFY, 1, true);
     ASSERT_EQ(located.size(), 1u);
     EXPECT_EQ(static_cast<int>(located[0]), plot.XToMinute(chart->CursorX()));
-    EXPECT_NEAR(static_cast<int>(located[0]), 600, 1);   // three days on the axis: under a pixel a minute
+    EXPECT_NEAR(static_cast<int>(located[0]), 600, 1);  // three days on the axis: under a pixel a minute
     // Follow mode: every cursor key tells the side units the minute (2).
     EXPECT_TRUE(chart->SetFollow(true));
     EXPECT_TRUE(chart->Following());
@@ -311,13 +336,14 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
     const std::vector<WPARAM> followed = recorder.Of(UM_UNITNOTIFY, 2, true);
     ASSERT_EQ(followed.size(), 2u);
     EXPECT_EQ(static_cast<int>(followed[1]), plot.XToMinute(chart->CursorX()));
-    EXPECT_EQ(Key(*chart, VK_ESCAPE), 0);   // follow mode keeps its cursor: the view handles Esc
+    EXPECT_EQ(Key(*chart, VK_ESCAPE), 0);  // follow mode keeps its cursor: the view handles Esc
     chart->SetFollow(false);
     EXPECT_FALSE(chart->Following());
     EXPECT_FALSE(chart->CursorShown());
 }
 
-TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
+TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles)
+{
     CZstUnit* chart = OpenLoaded();
     ASSERT_NE(chart, nullptr);
     // A fourth overlay is refused with its message; the list stays.
@@ -337,7 +363,12 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     const int two[] = {stock + 1, index};
     chart->SetOverlays(two, 2);
     chart->RequestData();
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     ASSERT_EQ(chart->GetOverlayCount(), 2);
     const std::vector<uint8_t> titles = Titles({{121000, "午间公告:签订重大合同"},
                                                 {130000, "临时停牌提示"},
@@ -347,10 +378,10 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     chart->TakeTitles(titles.data(), 5);
     const std::vector<Marker>& m = chart->Markers();
     ASSERT_EQ(m.size(), 4u);
-    EXPECT_EQ(m[0].minute, 780);   // 12:10 on 13:00
-    EXPECT_EQ(m[0].count, 2);      // with the 13:00 title
-    EXPECT_EQ(m[1].minute, 570);   // 08:50 on 09:30
-    EXPECT_EQ(m[2].minute, 900);   // 15:30 on 15:00
+    EXPECT_EQ(m[0].minute, 780);  // 12:10 on 13:00
+    EXPECT_EQ(m[0].count, 2);     // with the 13:00 title
+    EXPECT_EQ(m[1].minute, 570);  // 08:50 on 09:30
+    EXPECT_EQ(m[2].minute, 900);  // 15:30 on 15:00
     // An invalid list (not a day list) is dropped.
     std::vector<uint8_t> invalid = titles;
     invalid[2] = 2;
@@ -359,11 +390,14 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     chart->TakeTitles(titles.data(), 5);
     // The title cache answers within 45 seconds without asking the library.
     std::vector<uint8_t> cached;
-    EXPECT_TRUE(CZstUnit::Titles().Fresh(stock, [] {
-        SYSTEMTIME t;
-        ::GetLocalTime(&t);
-        return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
-    }(), &cached));
+    EXPECT_TRUE(CZstUnit::Titles().Fresh(
+        stock,
+        [] {
+            SYSTEMTIME t;
+            ::GetLocalTime(&t);
+            return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
+        }(),
+        &cached));
     EXPECT_EQ(cached.size(), titles.size());
     // An answer nobody asked for is not taken.
     EXPECT_FALSE(chart->TitleAskOutstanding());
@@ -413,7 +447,12 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     EXPECT_GT(chart->TitleCount(), 0);
     const int after = chart->TitleAsks();
     chart->RequestData();
-    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     EXPECT_EQ(chart->TitleAsks(), after);
     EXPECT_FALSE(chart->Markers().empty());
     INFO_TestSwitch(0, nullptr, 0);
@@ -424,7 +463,8 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
 namespace {
 
 // A Shanghai warrant with both automatic bits: "999999" first, then its underlying share.
-TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays) {
+TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays)
+{
     CStockDataMgr& table = world.session->StockData();
     std::string warrantCode;
     for (const STOCKRECORD& r : world.host->Market().market[1].stocks)
@@ -450,16 +490,26 @@ TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays) {
     ASSERT_NE(Open(0x10100, warrant->index), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     EXPECT_EQ(chart->GetOverlayCount(), 0);
     // The view's commands set the bits (a new view starts without them) and re-apply the overlays.
     user.autoOverlay[1].switches = kAutoOverlayIndex | kAutoOverlayUnderlying;
     chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     ASSERT_EQ(chart->GetOverlayCount(), 2);
     EXPECT_EQ(chart->GetOverlayStock(0), index);
     EXPECT_EQ(chart->GetOverlayStock(1), stock);
-    EXPECT_EQ(CZstUnit::Remembered().count, 0);   // the automatic list is no remembered one
+    EXPECT_EQ(CZstUnit::Remembered().count, 0);  // the automatic list is no remembered one
     // Only the index bit: the index alone.
     user.autoOverlay[1].switches = kAutoOverlayIndex;
     chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
@@ -470,7 +520,7 @@ TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays) {
     chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAdd);
     EXPECT_EQ(messages.Last(), "是否删除自动叠加的股票?");
     EXPECT_EQ(chart->GetOverlayCount(), 1);
-    const int switches = user.autoOverlay[1].switches;   // a packed record: read by value
+    const int switches = user.autoOverlay[1].switches;  // a packed record: read by value
     EXPECT_EQ(switches, kAutoOverlayIndex);
     user.autoOverlay[1].switches = 0;
 }
@@ -483,15 +533,19 @@ namespace {
 
 class ZstStatDlgTest : public ZstUnitTest {
 protected:
-    ZstStatInput Input(int stockIndex, int date, bool today, IntervalPoint end, IntervalPoint start) {
-        ZstStatInput in{*world.session, *world.codec, answers, user, stockIndex, date, today, IntervalBounds{},
-                        DefaultSessionTable(), false, stockIndex == index, {}};
+    ZstStatInput Input(int stockIndex, int date, bool today, IntervalPoint end, IntervalPoint start)
+    {
+        ZstStatInput in{*world.session, *world.codec,        answers,
+                        user,           stockIndex,          date,
+                        today,          IntervalBounds{},    DefaultSessionTable(),
+                        false,          stockIndex == index, {}};
         in.bounds.end = end;
         in.bounds.start = start;
         return in;
     }
     // Runs the dialog modeless until its days are in, handing it the host's answers as the frame does.
-    bool Load(CZstStatDlg& dialog) {
+    bool Load(CZstStatDlg& dialog)
+    {
         if (!dialog.Create(IDD_ZST_STAT)) return false;
         return PumpUntil(
             [&] {
@@ -502,13 +556,15 @@ protected:
             20000);
     }
     std::vector<TickRecord> HostTicks(int elapsed) { return quotehost::TicksAfter(HostDay(code.c_str(), 1), elapsed); }
-    static int Counted(const std::vector<TickRecord>& rows, int from, int to) {
+    static int Counted(const std::vector<TickRecord>& rows, int from, int to)
+    {
         return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const TickRecord& r) {
             const int t = r.time;
             return t >= from && t <= to;
         }));
     }
-    std::string Text(CZstStatDlg& dialog, int id) {
+    std::string Text(CZstStatDlg& dialog, int id)
+    {
         char text[128] = "";
         ::GetDlgItemTextA(dialog.m_hWnd, id, text, sizeof text);
         return text;
@@ -516,8 +572,9 @@ protected:
     MessageRecorder messages;
 };
 
-TEST_F(ZstStatDlgTest, AOneDayIntervalCountsTheSameRowsInOnePageAndAcrossPages) {
-    SetMinute(800);   // 140 minutes through: 420 ticks, three pages
+TEST_F(ZstStatDlgTest, AOneDayIntervalCountsTheSameRowsInOnePageAndAcrossPages)
+{
+    SetMinute(800);  // 140 minutes through: 420 ticks, three pages
     const std::vector<TickRecord> all = HostTicks(140);
     ASSERT_GT(all.size(), 2u * CZstStatDlg::kPage);
     const int today = LiveState().dataDate;
@@ -540,7 +597,8 @@ TEST_F(ZstStatDlgTest, AOneDayIntervalCountsTheSameRowsInOnePageAndAcrossPages) 
 }
 
 // Two days: today up to the end minute (pages of the host), the day before from the start minute on.
-TEST_F(ZstStatDlgTest, AnIntervalOverTwoDaysCountsTheEndDayToItsMinuteAndTheStartDayFromItsMinute) {
+TEST_F(ZstStatDlgTest, AnIntervalOverTwoDaysCountsTheEndDayToItsMinuteAndTheStartDayFromItsMinute)
+{
     ClearHistTickCache();
     SetMinute(800);
     const std::vector<TickRecord> all = HostTicks(140);
@@ -549,16 +607,18 @@ TEST_F(ZstStatDlgTest, AnIntervalOverTwoDaysCountsTheEndDayToItsMinuteAndTheStar
     EXPECT_EQ(dialog.SlotDate(1), PrevBarDate(nullptr, 0, LiveState().dataDate));
     const std::vector<TickRecord>& past = dialog.SlotRows(1);
     ASSERT_FALSE(past.empty());
-    EXPECT_LT(static_cast<int>(past.front().time), 800);   // loaded back past the start minute, no further
+    EXPECT_LT(static_cast<int>(past.front().time), 800);  // loaded back past the start minute, no further
     const int fromStart = Counted(past, 800, 24 * 60);
     EXPECT_GT(fromStart, 0);
     EXPECT_EQ(dialog.Stats().Sums().ticks, Counted(all, 0, 600) + fromStart);
-    EXPECT_FALSE(dialog.SlotLoaded(1));   // the start day stays partly loaded, out of the cache
-    EXPECT_EQ(ReadHistTickCache(world.session->StockData().GetStockByIndex(stock), dialog.SlotDate(1), nullptr, 0), 0xFFFF);
+    EXPECT_FALSE(dialog.SlotLoaded(1));  // the start day stays partly loaded, out of the cache
+    EXPECT_EQ(ReadHistTickCache(world.session->StockData().GetStockByIndex(stock), dialog.SlotDate(1), nullptr, 0),
+              0xFFFF);
     dialog.DestroyWindow();
 }
 
-TEST_F(ZstStatDlgTest, ASecondDialogForAPastDayReadsTheCache) {
+TEST_F(ZstStatDlgTest, ASecondDialogForAPastDayReadsTheCache)
+{
     ClearHistTickCache();
     const int past = PrevBarDate(nullptr, 0, LiveState().dataDate);
     int ticks = 0;
@@ -567,13 +627,13 @@ TEST_F(ZstStatDlgTest, ASecondDialogForAPastDayReadsTheCache) {
         const size_t before = SentOf(4021);
         ASSERT_TRUE(Load(dialog)) << round;
         EXPECT_GT(dialog.Stats().Sums().ticks, 0);
-        EXPECT_EQ(dialog.Stats().Sums().ticks, dialog.SlotCount(0));   // the whole day counts
+        EXPECT_EQ(dialog.Stats().Sums().ticks, dialog.SlotCount(0));  // the whole day counts
         if (round == 0) {
             EXPECT_GE(SentOf(4021), before + 1);
             EXPECT_EQ(dialog.RequestsSent(), SentOf(4021) - before);
             ticks = dialog.Stats().Sums().ticks;
         } else {
-            EXPECT_EQ(SentOf(4021), before);   // no request: the cache holds the day
+            EXPECT_EQ(SentOf(4021), before);  // no request: the cache holds the day
             EXPECT_EQ(dialog.RequestsSent(), 0);
             EXPECT_EQ(dialog.Stats().Sums().ticks, ticks);
         }
@@ -592,12 +652,13 @@ TEST_F(ZstStatDlgTest, ASecondDialogForAPastDayReadsTheCache) {
     ClearHistTickCache();
 }
 
-TEST_F(ZstStatDlgTest, TheThresholdTheBigOrdersAndTheTabs) {
+TEST_F(ZstStatDlgTest, TheThresholdTheBigOrdersAndTheTabs)
+{
     SetMinute(800);
     const std::vector<TickRecord> all = HostTicks(140);
     // The threshold is a volume the host traded: exactly it is big.
     std::vector<int> volumes;
-    for (const TickRecord& r : all) volumes.push_back(static_cast<int>(r.volume));   // packed: by value
+    for (const TickRecord& r : all) volumes.push_back(static_cast<int>(r.volume));  // packed: by value
     std::sort(volumes.begin(), volumes.end());
     user.bigVol = volumes[volumes.size() * 3 / 4];
     CZstStatDlg dialog(Input(stock, LiveState().dataDate, true, {0, 795}, {0, 600}));
@@ -620,7 +681,7 @@ TEST_F(ZstStatDlgTest, TheThresholdTheBigOrdersAndTheTabs) {
         }
         return list.size() > 1;
     };
-    EXPECT_TRUE(order(true));   // newest first after loading
+    EXPECT_TRUE(order(true));  // newest first after loading
     EXPECT_NE(Text(dialog, IDC_ZSTAT_AVERAGE), "");
     EXPECT_EQ(Text(dialog, IDC_ZSTAT_MINUTES), "106个");
     dialog.ShowWindow(SW_SHOW);
@@ -656,7 +717,8 @@ TEST_F(ZstStatDlgTest, TheThresholdTheBigOrdersAndTheTabs) {
     CZstStatDlg::RememberedTab() = 0;
 }
 
-TEST_F(ZstStatDlgTest, AnIndexShowsNoBigOrdersAverageOrPie) {
+TEST_F(ZstStatDlgTest, AnIndexShowsNoBigOrdersAverageOrPie)
+{
     user.bigVol = 10;
     CZstStatDlg dialog(Input(index, LiveState().dataDate, true, {0, 931}, {0, 539}));
     CZstStatDlg::RememberedTab() = 0;

@@ -13,12 +13,17 @@ CWinApp theApp("分时图测试");
 
 }  // namespace
 
-
-TEST_F(ZstUnitTest, TheIntradayPageLoadsAndFollowsTheHost) {
+TEST_F(ZstUnitTest, TheIntradayPageLoadsAndFollowsTheHost)
+{
     ASSERT_NE(Open(0x10100, stock), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     EXPECT_EQ(SentOf(1309), 1u);
     EXPECT_EQ(chart->MinuteCount(), 60);
     const quotehost::StockDay day = HostDay(code.c_str(), 1);
@@ -36,7 +41,13 @@ TEST_F(ZstUnitTest, TheIntradayPageLoadsAndFollowsTheHost) {
         view->SendMessage(WM_TIMER, kRefreshTimer1, 0);
         Pump();
         const int expected = minute - 570;
-        EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->MinuteCount() == expected; }, 10000)) << minute;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                Pump();
+                return chart->MinuteCount() == expected;
+            },
+            10000))
+            << minute;
         view->SendMessage(WM_TIMER, kPushTimer, 0);
         const QUOTERECORD quote = quotehost::QuoteAfter(day, expected);
         EXPECT_TRUE(PumpUntil(
@@ -50,7 +61,8 @@ TEST_F(ZstUnitTest, TheIntradayPageLoadsAndFollowsTheHost) {
     }
 }
 
-TEST_F(ZstUnitTest, ACompleteCacheIsDrawnAtOnceWithoutARequest) {
+TEST_F(ZstUnitTest, ACompleteCacheIsDrawnAtOnceWithoutARequest)
+{
     const STOCKRECORD* r = world.session->StockData().GetStockByIndex(stock);
     ASSERT_NE(r, nullptr);
     // A whole day of 240 minutes in today's cache (the host's day, as the codec writes it).
@@ -72,14 +84,21 @@ TEST_F(ZstUnitTest, ACompleteCacheIsDrawnAtOnceWithoutARequest) {
     EXPECT_EQ(chart->RequestsSent(0), 0);
 }
 
-TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
+TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes)
+{
     ASSERT_NE(Open(0x10100, index), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
-    EXPECT_EQ(SentOf(1308), 1u);   // the listed index's own series
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
+    EXPECT_EQ(SentOf(1308), 1u);  // the listed index's own series
     const quotehost::StockDay day = HostDay("999999", 1);
-    EXPECT_EQ(static_cast<uint32_t>(chart->Minutes()[10].volume), static_cast<uint32_t>(day.amount[10] / 100) / 100);   // amounts in 10^4
+    EXPECT_EQ(static_cast<uint32_t>(chart->Minutes()[10].volume),
+              static_cast<uint32_t>(day.amount[10] / 100) / 100);  // amounts in 10^4
     EXPECT_GE(chart->Ranges().half, 0.01 * chart->Base() - 1e-6);
     Picture("style0_index");
     for (int style = 1; style <= 2; ++style) {
@@ -97,7 +116,12 @@ TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
     Pump();
     chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     for (int style = 1; style <= 2; ++style) {
         chart->NextDisplayStyle(false);
         Pump();
@@ -106,13 +130,19 @@ TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
     EXPECT_GE(SentOf(1307), 1u);
 }
 
-TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
+TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate)
+{
     user.zstMultiDay = true;
     user.zstMultiDayCount = 3;
     ASSERT_NE(Open(0x10100, stock), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     EXPECT_EQ(chart->DayCount(), 3);
     EXPECT_TRUE(PumpUntil(
         [&] {
@@ -144,9 +174,9 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
     EXPECT_EQ(chart->CursorX(), end);
     chart->ProcessMsg(WM_KEYDOWN, VK_RIGHT, 0);
     const int first = chart->CursorX();
-    EXPECT_LT(first, end / 4);            // beyond the last minute: wrapped to the first
+    EXPECT_LT(first, end / 4);  // beyond the last minute: wrapped to the first
     chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
-    EXPECT_EQ(chart->CursorX(), end);     // left of the first minute: wrapped to the last
+    EXPECT_EQ(chart->CursorX(), end);  // left of the first minute: wrapped to the last
     user.zstMultiDay = false;
     chart->MultiDayChanged();
     Pump();
@@ -158,16 +188,27 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
     const size_t past = SentOf(4020);
     chart->SetHisDate(20240605);
     chart->RequestData();
-    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded() && chart->MinuteCount() == 240; }, 20000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded() && chart->MinuteCount() == 240;
+        },
+        20000));
     EXPECT_EQ(SentOf(4020), past + 1);
     EXPECT_GT(chart->Base(), 0);
 }
 
-TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage) {
+TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage)
+{
     ASSERT_NE(Open(0x10100, stock), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     chart->ProcessMsg(WM_KEYDOWN, VK_TAB, 0);
     EXPECT_TRUE(chart->HalfDay());
     EXPECT_EQ(chart->MakePlot().axis.total, 120);
@@ -199,7 +240,8 @@ TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage) {
 
 namespace {
 
-TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel) {
+TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel)
+{
     // Panel 5: the stock's own small chart under its quote panel; panel 6: its market's index.
     const struct {
         int page, style;
@@ -215,10 +257,16 @@ TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel) {
         CZstUnit* small = Chart(2);
         ASSERT_NE(small, nullptr) << c.picture;
         EXPECT_EQ(small->Style(), c.style);
-        EXPECT_TRUE(PumpUntil([&] { Pump(); return small->Loaded(); }, 20000)) << c.picture;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                Pump();
+                return small->Loaded();
+            },
+            20000))
+            << c.picture;
         EXPECT_GT(small->MinuteCount(), 0);
         if (c.style == 5) {
-            EXPECT_EQ(small->Stock(), index);   // Shanghai's composite index
+            EXPECT_EQ(small->Stock(), index);  // Shanghai's composite index
         }
         Picture(c.picture);
     }
@@ -228,7 +276,8 @@ TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel) {
 
 namespace {
 
-TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
+TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost)
+{
     layout = new CComView2(UnitViewContext{*world.session, answers, user, viewShell},
                            ComView2Options{world.session->State().userFolder}, layoutShell);
     frame = MakeTestFrame(layout, 900, 600, "定制版面");
@@ -243,15 +292,30 @@ TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
     Pump();
     auto* chart = dynamic_cast<CZstUnit*>(layout->Units().slots[0].unit);
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     EXPECT_EQ(chart->MinuteCount(), 60);
     const quotehost::StockDay day = HostDay(code.c_str(), 1);
     SetMinute(631);
     layout->SendMessage(WM_TIMER, kRefreshTimer1, 0);
-    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->MinuteCount() == 61; }, 10000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->MinuteCount() == 61;
+        },
+        10000));
     layout->SendMessage(WM_TIMER, kPushTimer, 0);
     const QUOTERECORD quote = quotehost::QuoteAfter(day, 61);
-    EXPECT_TRUE(PumpUntil([&] { Pump(); return std::abs(chart->Minutes()[60].price - quote.last) < 0.0051; }, 10000))
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return std::abs(chart->Minutes()[60].price - quote.last) < 0.0051;
+        },
+        10000))
         << chart->Minutes()[60].price << " against " << quote.last;
     layout->SendMessage(UM_REPAINTUNITS, 0, 0);
     Capture("layout");
@@ -261,18 +325,29 @@ TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
 
 namespace {
 
-TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList) {
+TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList)
+{
     ASSERT_NE(Open(0x10100, stock), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     const int others[] = {stock + 1, stock + 2, index};
     chart->SetOverlays(others, 3);
     ASSERT_EQ(chart->GetOverlayCount(), 3);
     const size_t before = SentOf(1309);
     chart->RequestData();
-    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
-    EXPECT_EQ(SentOf(1309), before + 4);   // the day again and one for each overlay
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
+    EXPECT_EQ(SentOf(1309), before + 4);  // the day again and one for each overlay
     for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->RequestsSent(10 + k), 1) << k;
     const std::vector<short> pushed = view->PushStocks();
     for (int s : others) EXPECT_NE(std::find(pushed.begin(), pushed.end(), s), pushed.end()) << s;
@@ -283,14 +358,16 @@ TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList) {
 
 namespace {
 
-bool HasTitle(const CZstUnit& chart, const std::string& text) {
+bool HasTitle(const CZstUnit& chart, const std::string& text)
+{
     const std::vector<std::string>& texts = chart.TitleTexts();
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 // Both pen settings reach the chart's settings from the start-up's context, and the legend of the
 // two-colour volumes follows the option.
-TEST_F(ZstUnitTest, TheVolumeColourSettingsReachTheChart) {
+TEST_F(ZstUnitTest, TheVolumeColourSettingsReachTheChart)
+{
     CIniDocument ini("[Other]\r\nDiffVolColor=1\r\n");
     UserIniContext context;
     context.nelkStyle = true;
@@ -301,12 +378,17 @@ TEST_F(ZstUnitTest, TheVolumeColourSettingsReachTheChart) {
     EXPECT_TRUE(user.diffVolColor);
     EXPECT_TRUE(user.nelkStyle);
     EXPECT_EQ(user.diffVolMode, 1);
-    EXPECT_EQ(user.currentScheme, 4);   // the broker style's scheme until the shell applies its own
+    EXPECT_EQ(user.currentScheme, 4);  // the broker style's scheme until the shell applies its own
 
     ASSERT_NE(Open(0x10100, stock), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     Picture("two_colour_volumes");
     EXPECT_TRUE(HasTitle(*chart, "成"));
     EXPECT_TRUE(HasTitle(*chart, "交"));
@@ -318,7 +400,8 @@ TEST_F(ZstUnitTest, TheVolumeColourSettingsReachTheChart) {
 }
 
 // A warrant names its underlying share, that share's last price and the strike.
-TEST_F(ZstUnitTest, AWarrantsTitleNamesItsUnderlying) {
+TEST_F(ZstUnitTest, AWarrantsTitleNamesItsUnderlying)
+{
     CStockDataMgr& table = world.session->StockData();
     std::string warrantCode;
     for (const STOCKRECORD& r : world.host->Market().market[1].stocks)
@@ -345,12 +428,17 @@ TEST_F(ZstUnitTest, AWarrantsTitleNamesItsUnderlying) {
     const STOCKRECORD* underlying = GetWarrantUnderlying(warrant);
     ASSERT_NE(underlying, nullptr);
     EXPECT_STREQ(underlying->code, code.c_str());
-    ASSERT_EQ(GetWarrantSide(warrant), 1);   // a call: its name does not end in "P" and a digit
+    ASSERT_EQ(GetWarrantSide(warrant), 1);  // a call: its name does not end in "P" and a digit
 
     ASSERT_NE(Open(0x10100, warrant->index), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     Picture("warrant");
     QUOTERECORD q = {};
     ASSERT_TRUE(table.GetStockQuoteByCode(&q, code.c_str(), 1));
@@ -365,14 +453,20 @@ TEST_F(ZstUnitTest, AWarrantsTitleNamesItsUnderlying) {
     view->SetPageCode(0x10100, stock);
     Pump();
     chart = Chart();
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     Picture("share_title");
     for (const std::string& t : chart->TitleTexts()) EXPECT_EQ(t.find("认购价"), std::string::npos) << t;
 }
 
 // The funds' unit-value lines on the stand-in host's minutes: a Shanghai ETF starts at its value code's
 // previous close (its minutes carry no value), a low-priced Shenzhen fund takes the values its minutes carry.
-TEST_F(ZstUnitTest, TheFundsUnitValueLines) {
+TEST_F(ZstUnitTest, TheFundsUnitValueLines)
+{
     ScopedValue<uint32_t> capabilities(LiveState().hostCapabilities, LiveState().hostCapabilities | HOSTCAP_FUND_TESTS);
     CStockDataMgr& table = world.session->StockData();
     const int etf = table.GetStockIndex("510050", 1);
@@ -384,8 +478,13 @@ TEST_F(ZstUnitTest, TheFundsUnitValueLines) {
     ASSERT_NE(Open(0x10100, etf), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
-    EXPECT_GE(SentOf(1326), 1u);   // a low-priced fund's minutes with their values
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
+    EXPECT_GE(SentOf(1326), 1u);  // a low-priced fund's minutes with their values
     ASSERT_EQ(chart->MinuteCount(), 60);
     for (int i = 0; i + 1 < chart->MinuteCount(); ++i)
         ASSERT_NEAR(chart->Minutes()[i].cumulative, value.prevClose, 1e-5) << i;
@@ -405,7 +504,12 @@ TEST_F(ZstUnitTest, TheFundsUnitValueLines) {
     Pump();
     chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
     EXPECT_EQ(SentOf(1326), asked + 1);
     ASSERT_EQ(chart->MinuteCount(), 60);
     for (int i = 0; i + 1 < chart->MinuteCount(); ++i) {
@@ -421,7 +525,8 @@ class TwoHostLink : public IHostLink {
 public:
     TwoHostLink(SyncHostLink& quote, SyncHostLink& ext) : m_quote(quote), m_ext(ext) {}
     bool HasConnection(int kind) override { return Of(kind).HasConnection(kind); }
-    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override {
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
+    {
         return Of(kind).SendRequest(kind, tag, body, length);
     }
 
@@ -432,7 +537,8 @@ private:
 };
 
 // An extended-market instrument's day from the extended host, with its market's delay in the title.
-TEST_F(ZstUnitTest, AnExtendedInstrumentsDayFromTheExtendedHost) {
+TEST_F(ZstUnitTest, AnExtendedInstrumentsDayFromTheExtendedHost)
+{
     quotehost::CExtMarketHost extHost;
     ASSERT_TRUE(extHost.Start());
     SyncHostLink extLink(extHost.Port());
@@ -456,7 +562,7 @@ TEST_F(ZstUnitTest, AnExtendedInstrumentsDayFromTheExtendedHost) {
         const bool classThree = in.row.marketId == 31;
         ASSERT_FALSE(in.minutes.empty());
         EXPECT_EQ(in.openInterest > 0, classThree) << in.row.code;
-        const int32_t quoted = in.quote.quote.value56.i;   // a packed field, read by value
+        const int32_t quoted = in.quote.quote.value56.i;  // a packed field, read by value
         EXPECT_EQ(quoted, classThree ? in.openInterest : 0) << in.row.code;
         if (!classThree) continue;
         ++withInterest;
@@ -473,7 +579,12 @@ TEST_F(ZstUnitTest, AnExtendedInstrumentsDayFromTheExtendedHost) {
     };
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { pumpBoth(); return chart->Loaded(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            pumpBoth();
+            return chart->Loaded();
+        },
+        20000));
     size_t minuteRequests = 0;
     for (const auto& r : extLink.sent) minuteRequests += r.code == EXT_MINUTE_TREND ? 1 : 0;
     EXPECT_EQ(minuteRequests, 1u);

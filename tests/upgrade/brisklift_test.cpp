@@ -45,9 +45,10 @@ std::string BinFolder()
 // The installed release and the new one.
 const std::map<std::string, std::string> kOldFiles = {
     {"zexw.dll", "old client library"}, {"sub\\b.dll", "old sub library"}, {"same.dat", "unchanged"}};
-const std::map<std::string, std::string> kNewFiles = {
-    {"zexw.dll", "new client library, longer than before"}, {"sub\\b.dll", "new sub library"},
-    {"new.dat", std::string(70001, 'n')}, {"same.dat", "unchanged"}};
+const std::map<std::string, std::string> kNewFiles = {{"zexw.dll", "new client library, longer than before"},
+                                                      {"sub\\b.dll", "new sub library"},
+                                                      {"new.dat", std::string(70001, 'n')},
+                                                      {"same.dat", "unchanged"}};
 
 struct Installation {
     std::string root, program, served;
@@ -57,12 +58,11 @@ struct Installation {
         root = ScratchFolder("brisklift", name);
         program = root + "prog\\";
         served = root + "served\\";
-        for (const std::string& f : {program, program + "sub\\", served, served + "up\\", served + "files\\",
-                                     served + "files\\sub\\", served + "update\\", served + "update\\zexw\\",
-                                     served + "update\\zexw\\sub\\"})
+        for (const std::string& f :
+             {program, program + "sub\\", served, served + "up\\", served + "files\\", served + "files\\sub\\",
+              served + "update\\", served + "update\\zexw\\", served + "update\\zexw\\sub\\"})
             CreateDirectoryA(f.c_str(), nullptr);
-        for (const auto& [file, text] : kOldFiles)
-            WriteText(program + file, text);
+        for (const auto& [file, text] : kOldFiles) WriteText(program + file, text);
         WriteText(root + "sentinel.txt", "sentinel");
         CopyFileA((BinFolder() + "upgrade_client_probe.exe").c_str(), (program + "zexw.exe").c_str(), FALSE);
         WriteText(program + "connect.cfg", "[Other]\r\nHoistFromHQHost=0\r\n");
@@ -89,15 +89,13 @@ struct Installation {
     bool IsOld() const
     {
         for (const auto& [file, text] : kOldFiles)
-            if (ReadText(program + file) != text)
-                return false;
+            if (ReadText(program + file) != text) return false;
         return !PathPresent(program + "new.dat") && ReadText(root + "sentinel.txt") == "sentinel";
     }
     bool IsNew() const
     {
         for (const auto& [file, text] : kNewFiles)
-            if (FileMd5Hex(program + file) != Md5Hex(text.data(), text.size()))
-                return false;
+            if (FileMd5Hex(program + file) != Md5Hex(text.data(), text.size())) return false;
         return ReadText(root + "sentinel.txt") == "sentinel";
     }
     std::string Restarted() const { return ReadText(program + "restarted.txt"); }
@@ -115,16 +113,13 @@ BOOL CALLBACK FindByCaption(HWND window, LPARAM parameter)
     WindowFind& f = *reinterpret_cast<WindowFind*>(parameter);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid != f.pid || window == f.except || !IsWindowVisible(window))
-        return TRUE;
+    if (pid != f.pid || window == f.except || !IsWindowVisible(window)) return TRUE;
     char text[128] = "";
     GetWindowTextA(window, text, sizeof text);
-    if (f.caption && std::string(text) != f.caption)
-        return TRUE;
+    if (f.caption && std::string(text) != f.caption) return TRUE;
     char className[32] = "";
     GetClassNameA(window, className, sizeof className);
-    if (std::string(className) != "#32770")
-        return TRUE;
+    if (std::string(className) != "#32770") return TRUE;
     f.found = window;
     return FALSE;
 }
@@ -138,15 +133,13 @@ public:
         si.cb = sizeof si;
         std::vector<char> buffer(line.begin(), line.end());
         buffer.push_back('\0');
-        m_started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   install.program.c_str(), &si, &m_process) != 0;
+        m_started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, install.program.c_str(),
+                                   &si, &m_process) != 0;
     }
     ~BriskliftRun()
     {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(m_process.hProcess, 1);
+        if (!m_started) return;
+        if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(m_process.hProcess, 1);
         CloseHandle(m_process.hThread);
         CloseHandle(m_process.hProcess);
     }
@@ -178,9 +171,9 @@ public:
     // (It was any window of the dialog class but the upgrade dialog: WinInet's sign-in box is one too.)
     std::string AnswerBox(const std::string& words, int button)
     {
-        HWND box = ExpectWindow(m_process.dwProcessId, WindowIs::MessageBoxSaying(words).Not(m_dialog), kWindowDeadlineMs);
-        if (!box)
-            return "(no message box saying " + words + ")";
+        HWND box =
+            ExpectWindow(m_process.dwProcessId, WindowIs::MessageBoxSaying(words).Not(m_dialog), kWindowDeadlineMs);
+        if (!box) return "(no message box saying " + words + ")";
         const std::string text = launcher::DialogMessage(box);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         PumpUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWindowDeadlineMs);
@@ -227,14 +220,14 @@ public:
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             char className[32] = "";
             GetClassNameA(child, className, sizeof className);
-            if (child != secret && _stricmp(className, "Edit") == 0 && IsWindowEnabled(child) && !name)
-                name = child;
+            if (child != secret && _stricmp(className, "Edit") == 0 && IsWindowEnabled(child) && !name) name = child;
         }
         DWORD_PTR result = 0;
         if (name)
-            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG, ScaledDeadline(5000), &result);
-        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG, ScaledDeadline(5000),
-                            &result);
+            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG,
+                                ScaledDeadline(5000), &result);
+        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG,
+                            ScaledDeadline(5000), &result);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
     }
     static HWND PasswordField(HWND box)
@@ -242,25 +235,25 @@ public:
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             char className[32] = "";
             GetClassNameA(child, className, sizeof className);
-            if (_stricmp(className, "Edit") == 0 && (GetWindowLongA(child, GWL_STYLE) & ES_PASSWORD))
-                return child;
+            if (_stricmp(className, "Edit") == 0 && (GetWindowLongA(child, GWL_STYLE) & ES_PASSWORD)) return child;
         }
         return nullptr;
     }
-    int ListRows() const { return static_cast<int>(SendDlgItemMessageA(m_dialog, IDC_UPGRADE_LIST, LVM_GETITEMCOUNT, 0, 0)); }
+    int ListRows() const
+    {
+        return static_cast<int>(SendDlgItemMessageA(m_dialog, IDC_UPGRADE_LIST, LVM_GETITEMCOUNT, 0, 0));
+    }
     void Screenshot(const char* name) const
     {
         PumpUntil([&] { return launcher::Painted(m_dialog); }, 5000);
         const launcher::Picture picture = launcher::Grab(m_dialog);
-        if (picture.width <= 0)
-            return;
+        if (picture.width <= 0) return;
         const std::string folder = BinFolder() + "..\\screens\\";
         CreateDirectoryA(folder.c_str(), nullptr);
         const int row = (picture.width * 3 + 3) / 4 * 4;
         std::vector<uint8_t> file(54 + static_cast<size_t>(row) * picture.height, 0);
         auto put32 = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+            for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
         };
         file[0] = 'B';
         file[1] = 'M';
@@ -273,7 +266,8 @@ public:
         file[28] = 24;
         for (int y = 0; y < picture.height; ++y)
             std::memcpy(&file[54 + static_cast<size_t>(picture.height - 1 - y) * row],
-                        &picture.bgr[static_cast<size_t>(y) * picture.width * 3], static_cast<size_t>(picture.width) * 3);
+                        &picture.bgr[static_cast<size_t>(y) * picture.width * 3],
+                        static_cast<size_t>(picture.width) * 3);
         WriteBytes(folder + "brisklift_" + name + ".bmp", file);
     }
 
@@ -302,20 +296,14 @@ protected:
 // Next through the pages to the finished page; returns its title.
 std::string RunToTheEnd(BriskliftRun& run, const char* shots = nullptr)
 {
-    if (!run.WaitDialog())
-        return "(no dialog)";
-    if (shots)
-        run.Screenshot((std::string(shots) + "_intro").c_str());
+    if (!run.WaitDialog()) return "(no dialog)";
+    if (shots) run.Screenshot((std::string(shots) + "_intro").c_str());
     run.Press(IDC_UPGRADE_NEXT);
-    if (!run.WaitListPhase())
-        return "(no list)";
-    if (shots)
-        run.Screenshot((std::string(shots) + "_list").c_str());
+    if (!run.WaitListPhase()) return "(no list)";
+    if (shots) run.Screenshot((std::string(shots) + "_list").c_str());
     run.Press(IDC_UPGRADE_NEXT);
-    if (!run.WaitFinished())
-        return "(not finished)";
-    if (shots)
-        run.Screenshot((std::string(shots) + "_finished").c_str());
+    if (!run.WaitFinished()) return "(not finished)";
+    if (shots) run.Screenshot((std::string(shots) + "_finished").c_str());
     return run.ItemText(IDC_UPGRADE_DONE_TITLE);
 }
 
@@ -336,8 +324,7 @@ TEST_F(Brisklift, WebListReplacesThreeFilesBacksUpAndRestartsTheClient)
     EXPECT_EQ(run.ItemText(IDCANCEL), "确定");
     EXPECT_TRUE(install.IsNew());
     // same.dat was current: never fetched.
-    for (const std::string& path : server.Requests())
-        EXPECT_EQ(path.find("same.dat"), std::string::npos) << path;
+    for (const std::string& path : server.Requests()) EXPECT_EQ(path.find("same.dat"), std::string::npos) << path;
     run.Press(IDCANCEL);
     ASSERT_TRUE(run.WaitEnded());
     ASSERT_TRUE(PumpUntil([&] { return !install.Restarted().empty(); }, kWindowDeadlineMs));
@@ -361,8 +348,8 @@ TEST_F(Brisklift, FromTheQuoteHostOver1721)
     host.SetSwitches(s);
     install.Serve(install.ListText("http://unused.invalid/files"));
     WriteText(install.program + "connect.cfg", "[Other]\r\nHoistFromHQHost=1\r\n[HQHOST]\r\nHostNum=1\r\n"
-                                              "HostName01=模拟行情主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                                  std::to_string(host.Port()) + "\r\n");
+                                               "HostName01=模拟行情主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                                   std::to_string(host.Port()) + "\r\n");
     BriskliftRun run(install, "http://unused.invalid/up/zexw.zip&zexw&6.00");
     ASSERT_TRUE(run.WaitDialog());
     EXPECT_NE(run.ItemText(IDC_UPGRADE_INTRO).find("[127.0.0.1:" + std::to_string(host.Port()) + "]"),
@@ -399,8 +386,7 @@ TEST_F(Brisklift, PackageModeUnpacksIntoTheProgramFolder)
     std::vector<Entry> entries;
     for (const auto& [file, text] : kNewFiles) {
         std::string name = file;
-        for (char& c : name)
-            c = c == '\\' ? '/' : c;
+        for (char& c : name) c = c == '\\' ? '/' : c;
         entries.push_back({name, text, 8, 6});
     }
     WriteBytes(install.served + "up\\zexw.zip", BuildArchive(entries).bytes);
@@ -491,7 +477,8 @@ TEST_F(Brisklift, HostileListsAndBodiesLeaveTheInstallationAsItWas)
         ASSERT_TRUE(run.WaitDialog());
         run.Press(IDC_UPGRADE_NEXT);
         // The information itself is cut too: the run fails at once.
-        EXPECT_NE(run.AnswerBox("下载升级信息文件失败", IDOK).find("下载升级信息文件失败"), std::string::npos) << variant;
+        EXPECT_NE(run.AnswerBox("下载升级信息文件失败", IDOK).find("下载升级信息文件失败"), std::string::npos)
+            << variant;
         ASSERT_TRUE(run.WaitFinished());
         EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
         EXPECT_TRUE(install.IsOld()) << variant;
@@ -550,8 +537,7 @@ TEST_F(Brisklift, CancelAndUpToDate)
     }
     {
         // Everything current: "已是最新版本,不需要更新." with the notes, and the client comes back.
-        for (const auto& [file, text] : kNewFiles)
-            WriteText(install.program + file, text);
+        for (const auto& [file, text] : kNewFiles) WriteText(install.program + file, text);
         BriskliftRun run(install, Argument(server));
         ASSERT_TRUE(run.WaitDialog());
         run.Press(IDC_UPGRADE_NEXT);
@@ -582,13 +568,15 @@ TEST_F(Brisklift, KilledDuringEachDownloadThenRunAgain)
         ASSERT_TRUE(run.WaitListPhase()) << file;
         const size_t asked = server.Requests().size();
         run.Press(IDC_UPGRADE_NEXT);
-        ASSERT_TRUE(PumpUntil([&] {
-            const std::vector<std::string> requests = server.Requests();
-            for (size_t i = asked; i < requests.size(); ++i)
-                if (requests[i].find(file) != std::string::npos)
-                    return true;
-            return false;
-        }, kWindowDeadlineMs)) << file;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<std::string> requests = server.Requests();
+                for (size_t i = asked; i < requests.size(); ++i)
+                    if (requests[i].find(file) != std::string::npos) return true;
+                return false;
+            },
+            kWindowDeadlineMs))
+            << file;
         ASSERT_TRUE(run.Kill()) << file;
         EXPECT_TRUE(install.IsOld()) << file;
         EXPECT_FALSE(PathPresent(install.program + kJournalName)) << file;
@@ -616,8 +604,7 @@ public:
             std::string path;
             if (ParseFileRequestBody(request.body.data(), request.body.size(), &offset, &chunk, &path)) {
                 state->Add(path);
-                while (state->Held(path))
-                    ::Sleep(10);
+                while (state->Held(path)) ::Sleep(10);
             }
             return quotehost::UpgradeFileAnswer(h, request, out);
         });
@@ -672,8 +659,8 @@ TEST_F(Brisklift, KilledDuringEachQuoteHostDownloadThenRunAgain)
     HeldTransfer transfer(host);
     install.Serve(install.ListText("http://unused.invalid/files"));
     WriteText(install.program + "connect.cfg", "[Other]\r\nHoistFromHQHost=1\r\n[HQHOST]\r\nHostNum=1\r\n"
-                                              "HostName01=模拟行情主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                                  std::to_string(host.Port()) + "\r\n");
+                                               "HostName01=模拟行情主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                                   std::to_string(host.Port()) + "\r\n");
     const std::string argument = "http://unused.invalid/up/zexw.zip&zexw&6.00";
     // By file name: the host path's separator inside the release is the list's own.
     for (const char* file : {"new.dat", "b.dll", "zexw.dll"}) {
@@ -684,13 +671,15 @@ TEST_F(Brisklift, KilledDuringEachQuoteHostDownloadThenRunAgain)
         transfer.Hold(file);
         const size_t asked = transfer.Paths().size();
         run.Press(IDC_UPGRADE_NEXT);
-        ASSERT_TRUE(PumpUntil([&] {
-            const std::vector<std::string> paths = transfer.Paths();
-            for (size_t i = asked; i < paths.size(); ++i)
-                if (paths[i].find(file) != std::string::npos)
-                    return true;
-            return false;
-        }, kWindowDeadlineMs)) << file;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<std::string> paths = transfer.Paths();
+                for (size_t i = asked; i < paths.size(); ++i)
+                    if (paths[i].find(file) != std::string::npos) return true;
+                return false;
+            },
+            kWindowDeadlineMs))
+            << file;
         ASSERT_TRUE(run.Kill()) << file;
         transfer.Hold("");
         EXPECT_TRUE(install.IsOld()) << file;
@@ -754,27 +743,30 @@ TEST_F(Brisklift, SignInAskedByTheServer)
         BriskliftRun::AnswerSignIn(box, "zexw", "falsch");
         // Asked again (the same box or a new one) for the wrong password; every later ask gets the right one.
         int asked = 1;
-        ASSERT_TRUE(PumpUntil([&] {
-            if (run.ItemVisible(IDC_UPGRADE_LIST) && run.ItemEnabled(IDC_UPGRADE_NEXT))
-                return true;
-            HWND again = run.SignInBox();
-            if (again && IsWindowVisible(again)) {
-                BriskliftRun::AnswerSignIn(again, "zexw", "geheim");
-                ++asked;
-                PumpUntil([&] { return !IsWindow(again) || !IsWindowVisible(again); }, kWindowDeadlineMs);
-            }
-            return false;
-        }, kWindowDeadlineMs));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                if (run.ItemVisible(IDC_UPGRADE_LIST) && run.ItemEnabled(IDC_UPGRADE_NEXT)) return true;
+                HWND again = run.SignInBox();
+                if (again && IsWindowVisible(again)) {
+                    BriskliftRun::AnswerSignIn(again, "zexw", "geheim");
+                    ++asked;
+                    PumpUntil([&] { return !IsWindow(again) || !IsWindowVisible(again); }, kWindowDeadlineMs);
+                }
+                return false;
+            },
+            kWindowDeadlineMs));
         EXPECT_GE(asked, 2);
         run.Press(IDC_UPGRADE_NEXT);
-        ASSERT_TRUE(PumpUntil([&] {
-            HWND again = run.SignInBox();
-            if (again && IsWindowVisible(again)) {
-                BriskliftRun::AnswerSignIn(again, "zexw", "geheim");
-                PumpUntil([&] { return !IsWindow(again) || !IsWindowVisible(again); }, kWindowDeadlineMs);
-            }
-            return run.ItemVisible(IDC_UPGRADE_DONE_TITLE);
-        }, kWindowDeadlineMs));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                HWND again = run.SignInBox();
+                if (again && IsWindowVisible(again)) {
+                    BriskliftRun::AnswerSignIn(again, "zexw", "geheim");
+                    PumpUntil([&] { return !IsWindow(again) || !IsWindowVisible(again); }, kWindowDeadlineMs);
+                }
+                return run.ItemVisible(IDC_UPGRADE_DONE_TITLE);
+            },
+            kWindowDeadlineMs));
         EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "更新文件成功!");
         EXPECT_TRUE(install.IsNew());
         EXPECT_GE(server.Challenges(), 2);
@@ -808,8 +800,9 @@ TEST_F(Brisklift, SignInAskedByTheServer)
 TEST_F(Brisklift, BadCommandLinesEndWithTheirMessage)
 {
     Installation install("args");
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "启动参数错误!"}, {"http://h/zexw.zip&zexw", "启动参数错误!"}, {"http://h/zexw&zexw&6.00", "升级文件无扩展名!"}};
+    const std::pair<const char*, const char*> cases[] = {{"", "启动参数错误!"},
+                                                         {"http://h/zexw.zip&zexw", "启动参数错误!"},
+                                                         {"http://h/zexw&zexw&6.00", "升级文件无扩展名!"}};
     for (const auto& [argument, message] : cases) {
         BriskliftRun run(install, argument);
         HWND box = run.WaitBox(message);

@@ -22,15 +22,9 @@
 
 namespace {
 
-HWND BriskliftDialog()
-{
-    return FindWindowA("#32770", "自动升级程序V1.02");
-}
+HWND BriskliftDialog() { return FindWindowA("#32770", "自动升级程序V1.02"); }
 
-bool DialogItemVisible(HWND dialog, int id)
-{
-    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
-}
+bool DialogItemVisible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 
 TEST(ClientOnlineUpgrade, PromptStartsBriskliftClientClosesFilesReplacedClientBack)
 {
@@ -74,14 +68,18 @@ TEST(ClientOnlineUpgrade, PromptStartsBriskliftClientClosesFilesReplacedClientBa
     PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDC_NEW_VERSION_UPGRADE, BN_CLICKED), 0);
 
     HWND brisklift = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (brisklift = BriskliftDialog()) != nullptr; }, 60000)) << "Brisklift did not start";
+    ASSERT_TRUE(PumpUntil([&] { return (brisklift = BriskliftDialog()) != nullptr; }, 60000))
+        << "Brisklift did not start";
     PostMessageA(brisklift, WM_COMMAND, MAKEWPARAM(IDC_UPGRADE_NEXT, BN_CLICKED), 0);
     // "_CLOSECLIENT": the client ends by itself.
     DWORD code = 0;
     EXPECT_TRUE(PumpUntil([&] { return client.Ended(0, &code); }, 120000)) << "the client did not close";
-    ASSERT_TRUE(PumpUntil([&] {
-        return DialogItemVisible(brisklift, IDC_UPGRADE_LIST) && IsWindowEnabled(GetDlgItem(brisklift, IDC_UPGRADE_NEXT));
-    }, 60000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return DialogItemVisible(brisklift, IDC_UPGRADE_LIST) &&
+                   IsWindowEnabled(GetDlgItem(brisklift, IDC_UPGRADE_NEXT));
+        },
+        60000));
     PostMessageA(brisklift, WM_COMMAND, MAKEWPARAM(IDC_UPGRADE_NEXT, BN_CLICKED), 0);
     ASSERT_TRUE(PumpUntil([&] { return DialogItemVisible(brisklift, IDC_UPGRADE_DONE_TITLE); }, 60000));
     EXPECT_EQ(ReadText(home + "upgraded.dll"), dll);

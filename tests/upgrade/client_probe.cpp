@@ -9,8 +9,7 @@ int main()
     char folder[MAX_PATH] = "";
     ::GetCurrentDirectoryA(sizeof folder, folder);
     FILE* f = std::fopen("restarted.txt", "wb");
-    if (!f)
-        return 1;
+    if (!f) return 1;
     std::fprintf(f, "%s\n%s\n", ::GetCommandLineA(), folder);
     std::fclose(f);
     return 0;

@@ -36,24 +36,20 @@ struct Release {
         program = ScratchFolder("upgrade", (std::string(name) + "_prog").c_str());
         work = ScratchFolder("upgrade", (std::string(name) + "_work").c_str());
         CreateDirectoryA((program + "sub").c_str(), nullptr);
-        for (const auto& [file, text] : oldFiles)
-            WriteText(program + file, text);
-        for (const auto& [file, text] : newFiles)
-            WriteText(work + Flat(file), text);
+        for (const auto& [file, text] : oldFiles) WriteText(program + file, text);
+        for (const auto& [file, text] : newFiles) WriteText(work + Flat(file), text);
         WriteText(program + "..\\" + Flat(name) + "_sentinel.txt", "sentinel");
     }
     static std::string Flat(std::string name)
     {
         for (char& c : name)
-            if (c == '\\')
-                c = '_';
+            if (c == '\\') c = '_';
         return name;
     }
     std::vector<ReplaceItem> Items() const
     {
         std::vector<ReplaceItem> items;
-        for (const auto& entry : newFiles)
-            items.push_back({entry.first, work + Flat(entry.first)});
+        for (const auto& entry : newFiles) items.push_back({entry.first, work + Flat(entry.first)});
         return items;
     }
     // "old", "new" or what is mixed.
@@ -86,15 +82,13 @@ int RunProbeOver(std::string folder, int stop, const std::vector<ReplaceItem>& i
     // The folder goes without its final "\", which would escape the closing quote.
     SetTrailingBackslash(folder, false);
     std::string line = "\"" + ProbePath() + "\" \"" + folder + "\" " + kBackup + " " + std::to_string(stop);
-    for (const ReplaceItem& item : items)
-        line += " " + item.name + " \"" + item.source + "\"";
+    for (const ReplaceItem& item : items) line += " " + item.name + " \"" + item.source + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return -1;
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
     DWORD code = STILL_ACTIVE;
     const bool ended = PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
     GetExitCodeProcess(pi.hProcess, &code);
@@ -111,11 +105,9 @@ std::vector<std::string> FileNamesIn(const std::string& folder)
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
+    if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     } while (FindNextFileA(find, &found));
     FindClose(find);
     std::sort(names.begin(), names.end());
@@ -127,8 +119,7 @@ TEST(ReplaceEngine, ReplacesBacksUpAndLeavesNoJournal)
     Release r("whole");
     std::vector<int> steps;
     std::string error;
-    ASSERT_TRUE(ApplyReplacement(r.program, kBackup, r.Items(), &error, [&](int s) { steps.push_back(s); }))
-        << error;
+    ASSERT_TRUE(ApplyReplacement(r.program, kBackup, r.Items(), &error, [&](int s) { steps.push_back(s); })) << error;
     EXPECT_EQ(r.State(), "new");
     // journal, two backups (new.dat was not installed), replace, three files, done, removed.
     EXPECT_EQ(steps.size(), 9u);
@@ -151,14 +142,14 @@ TEST(ReplaceEngine, KilledAtEveryStepIsWhollyOldOrWhollyNewAfterTheNextStart)
         const std::string want = stop >= 8 ? "new" : "old";
         EXPECT_EQ(r.State(), want) << "stopped after step " << stop;
         EXPECT_EQ(result, stop >= 4 && stop <= 7 ? RecoveryResult::Undone
-                          : stop == 9        ? RecoveryResult::NoJournal
-                                             : RecoveryResult::Cleared)
+                          : stop == 9            ? RecoveryResult::NoJournal
+                                                 : RecoveryResult::Cleared)
             << stop;
         EXPECT_FALSE(PathPresent(r.program + kJournalName)) << stop;
         EXPECT_EQ(RecoverInterruptedUpgrade(r.program), RecoveryResult::NoJournal);
-        EXPECT_EQ(ReadText(r.program + "..\\" + Release::Flat(("kill" + std::to_string(stop)).c_str()) +
-                           "_sentinel.txt"),
-                  "sentinel");
+        EXPECT_EQ(
+            ReadText(r.program + "..\\" + Release::Flat(("kill" + std::to_string(stop)).c_str()) + "_sentinel.txt"),
+            "sentinel");
     }
     Release whole("probe_whole");
     EXPECT_EQ(RunProbe(whole, 0), 0);
@@ -194,8 +185,8 @@ TEST(ReplaceEngine, ACopyThatFailsUndoesTheReplacedFiles)
     Release r("locked");
     // zexw.exe comes last and is in use (readable, so its backup is made): the two files replaced
     // before it are restored.
-    HANDLE held = CreateFileA((r.program + "zexw.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileA((r.program + "zexw.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::string error;
     EXPECT_FALSE(ApplyReplacement(r.program, kBackup, r.Items(), &error));
@@ -247,8 +238,9 @@ TEST(UpgradeFiles, DigestsPathsAndFolders)
 
     EXPECT_EQ(DirOfPath("C:\\a\\b.txt"), "C:\\a\\");
     EXPECT_EQ(DirOfPath("b.txt"), "");
-    for (auto [path, flag, want] : {std::make_tuple("C:\\a", true, "C:\\a\\"), std::make_tuple("C:\\a\\", true, "C:\\a\\"),
-                                    std::make_tuple("C:\\a\\", false, "C:\\a"), std::make_tuple("C:\\a", false, "C:\\a")}) {
+    for (auto [path, flag, want] :
+         {std::make_tuple("C:\\a", true, "C:\\a\\"), std::make_tuple("C:\\a\\", true, "C:\\a\\"),
+          std::make_tuple("C:\\a\\", false, "C:\\a"), std::make_tuple("C:\\a", false, "C:\\a")}) {
         std::string p = path;
         SetTrailingBackslash(p, flag);
         EXPECT_EQ(p, want);
@@ -302,9 +294,8 @@ TEST(UpgradeFiles, PackagesUnpackBelowTheTargetOrNotAtAll)
     WriteText(target + "ro.txt", "read-only before");
     SetFileAttributesA((target + "ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
 
-    const Archive good = BuildArchive({{"ro.txt", "replaced", 0, 0},
-                                       {"sub/", "", 0, 0},
-                                       {"sub/deep\\b.dll", std::string(70000, 'b'), 8, 6}});
+    const Archive good = BuildArchive(
+        {{"ro.txt", "replaced", 0, 0}, {"sub/", "", 0, 0}, {"sub/deep\\b.dll", std::string(70000, 'b'), 8, 6}});
     WriteBytes(folder + "good.zip", good.bytes);
     std::string error;
     ASSERT_TRUE(ExtractZipToFolder(folder + "good.zip", target, &error)) << error;

@@ -20,8 +20,7 @@ std::map<std::string, ULONGLONG> FilesIn(const std::string& folder)
     std::map<std::string, ULONGLONG> files;
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
+    if (find == INVALID_HANDLE_VALUE) return files;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             files[found.cFileName] = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -31,13 +30,12 @@ std::map<std::string, ULONGLONG> FilesIn(const std::string& folder)
 }
 
 std::string g_watched;
-std::map<std::string, ULONGLONG> g_before;   // taken before the watcher starts, so it misses no change
+std::map<std::string, ULONGLONG> g_before;  // taken before the watcher starts, so it misses no change
 
 bool SizeChanged(const std::string& path, ULONGLONG before)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return true;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return true;
     return ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) != before;
 }
 
@@ -46,10 +44,8 @@ DWORD WINAPI WatchAndEnd(void*)
 {
     for (unsigned round = 1;; ++round) {
         for (const auto& [name, size] : g_before)
-            if (SizeChanged(g_watched + name, size))
-                ::TerminateProcess(::GetCurrentProcess(), 9);
-        if (round % 64 == 0 && FilesIn(g_watched) != g_before)
-            ::TerminateProcess(::GetCurrentProcess(), 9);
+            if (SizeChanged(g_watched + name, size)) ::TerminateProcess(::GetCurrentProcess(), 9);
+        if (round % 64 == 0 && FilesIn(g_watched) != g_before) ::TerminateProcess(::GetCurrentProcess(), 9);
     }
 }
 
@@ -63,22 +59,18 @@ int main(int argc, char** argv)
     }
     const int stop = std::atoi(argv[3]);
     std::vector<ReplaceItem> items;
-    for (int i = 4; i + 1 < argc; i += 2)
-        items.push_back({argv[i], argv[i + 1]});
+    for (int i = 4; i + 1 < argc; i += 2) items.push_back({argv[i], argv[i + 1]});
     std::string error;
     std::string folder = argv[1];
-    if (folder.empty() || folder.back() != '\\')
-        folder += '\\';
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
     g_watched = folder;
     const bool ok = ApplyReplacement(folder, argv[2], items, &error, [stop](int step) {
-        if (step == stop)
-            ::TerminateProcess(::GetCurrentProcess(), 9);
+        if (step == stop) ::TerminateProcess(::GetCurrentProcess(), 9);
         if (step == -stop) {
             g_before = FilesIn(g_watched);
             ::CloseHandle(::CreateThread(nullptr, 0, WatchAndEnd, nullptr, 0, nullptr));
         }
     });
-    if (!ok)
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
     return ok ? 0 : 1;
 }

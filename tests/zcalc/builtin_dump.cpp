@@ -15,8 +15,8 @@
 
 namespace {
 
-
-std::vector<CALCBAR> Stock(int index) {
+std::vector<CALCBAR> Stock(int index)
+{
     fixture::Random r(static_cast<unsigned long long>(index) * 7919 + 17);
     static const int lengths[] = {1, 2, 5, 9, 30, 250, 800, 1500};
     const int n = index < 8 ? lengths[index] : 200 + static_cast<int>(r.Next() % 1300);
@@ -25,12 +25,16 @@ std::vector<CALCBAR> Stock(int index) {
     std::vector<CALCBAR> bars(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         CALCBAR& b = bars[static_cast<size_t>(i)];
-        b.time = tag_NTime{static_cast<uint16_t>(2000 + i / 250), static_cast<uint8_t>(1 + i / 21 % 12),
-                           static_cast<uint8_t>(1 + i % 21), 0, 0, 0};
+        b.time = tag_NTime{static_cast<uint16_t>(2000 + i / 250),
+                           static_cast<uint8_t>(1 + i / 21 % 12),
+                           static_cast<uint8_t>(1 + i % 21),
+                           0,
+                           0,
+                           0};
         const double open = price;
         const int mood = static_cast<int>(r.Next() % 40);
         double close = price * (1 + (r.Real(0.0, 1.0) - 0.5) * 0.06);
-        if (mood == 0) close = price * 1.1;   // a limit day: one price all day
+        if (mood == 0) close = price * 1.1;  // a limit day: one price all day
         close = static_cast<float>(static_cast<long long>(close * 100 + 0.5) / 100.0);
         if (close <= 0) close = 0.01;
         if (mood == 0) {
@@ -50,7 +54,8 @@ std::vector<CALCBAR> Stock(int index) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "zcalc_builtin_dump FILE [stocks]\n");
         return 2;

@@ -18,7 +18,8 @@ namespace {
 using Series = std::vector<double>;
 
 // The last 400 day bars of the first ordinary stock of the small fixture market.
-std::vector<CALCBAR> FixtureStockBars() {
+std::vector<CALCBAR> FixtureStockBars()
+{
     fixture::Options options;
     fixture::MarketData data = fixture::BuildMarketData(options);
     std::vector<int> days = fixture::TradingDays(options);
@@ -29,7 +30,7 @@ std::vector<CALCBAR> FixtureStockBars() {
         std::vector<CALCBAR> bars;
         for (size_t i = raw.size() - 400; i < raw.size(); ++i) {
             const BARRECORD& b = raw[i];
-            uint32_t p[4];   // integer prices in the file's float fields
+            uint32_t p[4];  // integer prices in the file's float fields
             std::memcpy(p, &b.open, sizeof p);
             bars.push_back(MakeBar(1, p[0] / 100.0, p[1] / 100.0, p[2] / 100.0, p[3] / 100.0, b.volume,
                                    b.volume * 100.0 * p[3] / 100.0));
@@ -43,12 +44,14 @@ std::vector<CALCBAR> FixtureStockBars() {
 const double NaN = std::nan("");
 bool Bad(double v) { return std::isnan(v); }
 
-Series Ref(const Series& x, int n) {
+Series Ref(const Series& x, int n)
+{
     Series r(x.size(), NaN);
     for (size_t i = static_cast<size_t>(n); i < x.size(); ++i) r[i] = x[i - static_cast<size_t>(n)];
     return r;
 }
-Series Ma(const Series& x, int n) {
+Series Ma(const Series& x, int n)
+{
     Series r(x.size(), NaN);
     for (size_t i = 0; i < x.size(); ++i) {
         if (i + 1 < static_cast<size_t>(n)) continue;
@@ -58,7 +61,8 @@ Series Ma(const Series& x, int n) {
     }
     return r;
 }
-Series Sum(const Series& x, int n) {
+Series Sum(const Series& x, int n)
+{
     Series r(x.size(), NaN);
     double total = 0;
     bool started = false;
@@ -75,7 +79,8 @@ Series Sum(const Series& x, int n) {
     }
     return r;
 }
-Series Smooth(const Series& x, double w) {
+Series Smooth(const Series& x, double w)
+{
     Series r(x.size(), NaN);
     double y = NaN;
     for (size_t i = 0; i < x.size(); ++i) {
@@ -87,7 +92,8 @@ Series Smooth(const Series& x, double w) {
 }
 Series Ema(const Series& x, int n) { return Smooth(x, 2.0 / (n + 1)); }
 Series Sma(const Series& x, int n, int m) { return Smooth(x, static_cast<double>(m) / n); }
-Series Extreme(const Series& x, int n, bool high) {
+Series Extreme(const Series& x, int n, bool high)
+{
     Series r(x.size(), NaN);
     for (size_t i = 0; i < x.size(); ++i) {
         if (i + 1 < static_cast<size_t>(n)) continue;
@@ -102,7 +108,8 @@ Series Extreme(const Series& x, int n, bool high) {
 }
 Series Hhv(const Series& x, int n) { return Extreme(x, n, true); }
 Series Llv(const Series& x, int n) { return Extreme(x, n, false); }
-Series Std(const Series& x, int n) {
+Series Std(const Series& x, int n)
+{
     Series m = Ma(x, n), r(x.size(), NaN);
     for (size_t i = 0; i < x.size(); ++i) {
         if (Bad(m[i])) continue;
@@ -112,7 +119,8 @@ Series Std(const Series& x, int n) {
     }
     return r;
 }
-Series AveDev(const Series& x, int n) {
+Series AveDev(const Series& x, int n)
+{
     Series m = Ma(x, n), r(x.size(), NaN);
     for (size_t i = 0; i < x.size(); ++i) {
         if (Bad(m[i])) continue;
@@ -122,7 +130,8 @@ Series AveDev(const Series& x, int n) {
     }
     return r;
 }
-Series Map(const Series& a, const Series& b, const std::function<double(double, double)>& f) {
+Series Map(const Series& a, const Series& b, const std::function<double(double, double)>& f)
+{
     Series r(a.size());
     for (size_t i = 0; i < a.size(); ++i) r[i] = (Bad(a[i]) || Bad(b[i])) ? NaN : f(a[i], b[i]);
     return r;
@@ -130,7 +139,8 @@ Series Map(const Series& a, const Series& b, const std::function<double(double, 
 double Div(double a, double b) { return b == 0 ? NaN : a / b; }
 
 // Wilder's parabolic stop: the first n bars set the trend and its extreme.
-Series Sar(const Series& h, const Series& l, const Series& c, int n, double step, double maxStep) {
+Series Sar(const Series& h, const Series& l, const Series& c, int n, double step, double maxStep)
+{
     Series r(c.size(), NaN);
     size_t s = static_cast<size_t>(n - 1);
     bool up = c[s] >= c[0];
@@ -142,12 +152,16 @@ Series Sar(const Series& h, const Series& l, const Series& c, int n, double step
         double next = sar + af * (ep - sar);
         if (up) {
             next = std::min({next, l[i - 1], l[i >= 2 ? i - 2 : i - 1]});
-            if (l[i] < next) up = false, next = ep, ep = l[i], af = step;
-            else if (h[i] > ep) ep = h[i], af = std::min(af + step, maxStep);
+            if (l[i] < next)
+                up = false, next = ep, ep = l[i], af = step;
+            else if (h[i] > ep)
+                ep = h[i], af = std::min(af + step, maxStep);
         } else {
             next = std::max({next, h[i - 1], h[i >= 2 ? i - 2 : i - 1]});
-            if (h[i] > next) up = true, next = ep, ep = h[i], af = step;
-            else if (l[i] < ep) ep = l[i], af = std::min(af + step, maxStep);
+            if (h[i] > next)
+                up = true, next = ep, ep = h[i], af = step;
+            else if (l[i] < ep)
+                ep = l[i], af = std::min(af + step, maxStep);
         }
         sar = next;
         r[i] = sar;
@@ -162,7 +176,8 @@ struct Fixture {
 
 using Reference = std::function<std::vector<Series>(const Fixture&, const std::vector<int>&)>;
 
-std::map<std::string, Reference> References() {
+std::map<std::string, Reference> References()
+{
     std::map<std::string, Reference> refs;
     refs["MACD"] = [](const Fixture& f, const std::vector<int>& p) {
         Series dif = Map(Ema(f.C, p[0]), Ema(f.C, p[1]), [](double a, double b) { return a - b; });
@@ -252,7 +267,9 @@ std::map<std::string, Reference> References() {
             double lc = f.C[i - 1];
             double aa = std::fabs(f.H[i] - lc), bb = std::fabs(f.L[i] - lc), cc = std::fabs(f.H[i] - f.L[i - 1]);
             double dd = std::fabs(lc - f.O[i - 1]);
-            double r = aa > bb && aa > cc ? aa + bb / 2 + dd / 4 : bb > cc && bb > aa ? bb + aa / 2 + dd / 4 : cc + dd / 4;
+            double r = aa > bb && aa > cc   ? aa + bb / 2 + dd / 4
+                       : bb > cc && bb > aa ? bb + aa / 2 + dd / 4
+                                            : cc + dd / 4;
             double x = f.C[i] - lc + (f.C[i] - f.O[i]) / 2 + lc - f.O[i - 1];
             double si = r == 0 ? NaN : 16 * x / r * std::max(aa, bb);
             if (!Bad(si)) total += si, started = true;
@@ -300,7 +317,9 @@ std::map<std::string, Reference> References() {
             if (!Bad(hh[i])) r[i] = Div(100 * (hh[i] - f.C[i]), hh[i] - ll[i]);
         return r;
     };
-    refs["WR"] = [wr](const Fixture& f, const std::vector<int>& p) { return std::vector<Series>{wr(f, p[0]), wr(f, p[1])}; };
+    refs["WR"] = [wr](const Fixture& f, const std::vector<int>& p) {
+        return std::vector<Series>{wr(f, p[0]), wr(f, p[1])};
+    };
     refs["SAR"] = [](const Fixture& f, const std::vector<int>& p) {
         return std::vector<Series>{Sar(f.H, f.L, f.C, p[0], p[1] / 100.0, p[2] / 100.0)};
     };
@@ -364,7 +383,8 @@ const char* const kCommonIndicators[] = {"MACD", "DMI", "DMA", "FSL",  "TRIX", "
                                          "OBV",  "ASI", "EMV", "WVAD", "RSI",  "WR",   "SAR", "KDJ",
                                          "CCI",  "ROC", "MTM", "BOLL", "PSY",  "MCST"};
 
-TEST(BuiltinFormulas, CommonIndicatorsAgreeWithStraightforwardLoopsOnAFixtureStock) {
+TEST(BuiltinFormulas, CommonIndicatorsAgreeWithStraightforwardLoopsOnAFixtureStock)
+{
     std::vector<CALCBAR> bars = FixtureStockBars();
     ASSERT_EQ(bars.size(), 400u);
     Fixture f;
@@ -422,7 +442,8 @@ TEST(BuiltinFormulas, CommonIndicatorsAgreeWithStraightforwardLoopsOnAFixtureSto
     }
 }
 
-TEST(BuiltinFormulas, EveryBuiltinCompilesAndTheNamesTheClientAsksForExist) {
+TEST(BuiltinFormulas, EveryBuiltinCompilesAndTheNamesTheClientAsksForExist)
+{
     zcalc::FormulaSet set;
     set.Load("");
     for (int kind = 0; kind < CALC_KIND_COUNT; ++kind) {
@@ -431,7 +452,7 @@ TEST(BuiltinFormulas, EveryBuiltinCompilesAndTheNamesTheClientAsksForExist) {
         for (int i = 0; i < set.Count(kind); ++i) {
             const tag_INDEXINFO* r = set.Record(kind, i);
             SCOPED_TRACE(r->name);
-            EXPECT_EQ(r, first + i);   // records of a kind lie back to back
+            EXPECT_EQ(r, first + i);  // records of a kind lie back to back
             EXPECT_EQ(r->number, i);
             EXPECT_EQ(r->kind, kind);
             const zcalc::CompileError* error = set.ErrorOf(kind, i);
@@ -461,13 +482,14 @@ TEST(BuiltinFormulas, EveryBuiltinCompilesAndTheNamesTheClientAsksForExist) {
     // The chart reads KDJ line 2 (J), DMI line 2 (ADX), RSI, WR and VR line 0.
     EXPECT_STREQ(set.Record(0, set.Find(0, "KDJ"))->lines[2].name, "J");
     EXPECT_STREQ(set.Record(0, set.Find(0, "DMI"))->lines[2].name, "ADX");
-    int macdStyle = set.Record(0, set.Find(0, "MACD"))->lines[2].style;   // packed: read by value
+    int macdStyle = set.Record(0, set.Find(0, "MACD"))->lines[2].style;  // packed: read by value
     EXPECT_EQ(macdStyle, STYLE_COLORSTICK);
     int volStyle = set.Record(0, set.Find(0, "VOL"))->lines[0].style;
     EXPECT_EQ(volStyle, STYLE_VOLSTICK);
 }
 
-TEST(BuiltinFormulas, UserFormulasAndChangedValuesSurviveASaveAndReload) {
+TEST(BuiltinFormulas, UserFormulasAndChangedValuesSurviveASaveAndReload)
+{
     zcalc::FormulaSet set;
     set.Load("");
     int builtins = set.Count(0);
@@ -485,9 +507,9 @@ TEST(BuiltinFormulas, UserFormulasAndChangedValuesSurviveASaveAndReload) {
     def.usage = "两行\r\n说明";
     int at = set.Store(0, -1, def);
     ASSERT_EQ(at, builtins);
-    EXPECT_EQ(set.Store(0, -1, def), -1);   // the name is taken
+    EXPECT_EQ(set.Store(0, -1, def), -1);  // the name is taken
     tag_INDEXINFO* macd = set.Record(0, set.Find(0, "MACD"));
-    macd->params[0].value[4] = 10;          // the client writes current values in place
+    macd->params[0].value[4] = 10;  // the client writes current values in place
     zcalc::FormulaDef broken = def;
     broken.name = "BROKEN";
     broken.source = "X:MA(C,;";
@@ -495,7 +517,7 @@ TEST(BuiltinFormulas, UserFormulasAndChangedValuesSurviveASaveAndReload) {
     ASSERT_GE(bad, 0);
     EXPECT_NE(set.Record(0, bad)->stateFlags & CALC_STATE_NOT_COMPILED, 0u);
     EXPECT_EQ(set.ProgramOf(0, bad), nullptr);
-    EXPECT_FALSE(set.Remove(0, set.Find(0, "MACD")));   // built-ins stay
+    EXPECT_FALSE(set.Remove(0, set.Find(0, "MACD")));  // built-ins stay
 
     std::string text = set.UserText();
     zcalc::FormulaSet again;

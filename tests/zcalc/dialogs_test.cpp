@@ -22,14 +22,15 @@ namespace {
 // gives up (closing the dialog) at the deadline.
 struct DialogDriver {
     std::string caption;
-    std::function<bool(HWND)> step;   // true when done with the dialog
+    std::function<bool(HWND)> step;  // true when done with the dialog
     DWORD deadline = 0;
     bool found = false;
     bool finished = false;
 };
 DialogDriver* g_driver = nullptr;
 
-HWND FindDialog(const char* caption) {
+HWND FindDialog(const char* caption)
+{
     struct Search {
         const char* caption;
         HWND found;
@@ -50,7 +51,8 @@ HWND FindDialog(const char* caption) {
     return search.found;
 }
 
-void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+{
     if (!g_driver || g_driver->finished) return;
     if (GetTickCount() > g_driver->deadline) {
         // Give up: close whatever dialog of ours is open, so the modal call returns.
@@ -67,7 +69,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     }
 }
 
-int RunModal(DialogDriver& driver, const std::function<int()>& call) {
+int RunModal(DialogDriver& driver, const std::function<int()>& call)
+{
     driver.deadline = GetTickCount() + ScaledDeadline(10000);
     g_driver = &driver;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, Tick);
@@ -77,7 +80,8 @@ int RunModal(DialogDriver& driver, const std::function<int()>& call) {
     return result;
 }
 
-std::string Text(HWND dlg, int id) {
+std::string Text(HWND dlg, int id)
+{
     char buf[512] = {};
     GetDlgItemTextA(dlg, id, buf, sizeof buf);
     return buf;
@@ -85,10 +89,13 @@ std::string Text(HWND dlg, int id) {
 
 class Dialogs : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::ofstream(folder + "UserFormula.txt", std::ios::binary)
-            << "#FORMULA\r\nKIND=0\r\nNAME=BROKEN\r\nDESC=坏公式\r\nPARAM=N,1,100,1,5\r\nSOURCE:\r\nA:=C;\r\nB:FOO(C,N);\r\n#END\r\n"
-            << "#FORMULA\r\nKIND=0\r\nNAME=SECRET\r\nDESC=保护公式\r\nPASSWORD=Ab1\r\nSOURCE:\r\nX:MA(C,5);\r\n#END\r\n";
+            << "#FORMULA\r\nKIND=0\r\nNAME=BROKEN\r\nDESC=坏公式\r\nPARAM=N,1,100,1,5\r\nSOURCE:\r\nA:=C;\r\nB:FOO(C,N)"
+               ";\r\n#END\r\n"
+            << "#FORMULA\r\nKIND=0\r\nNAME=SECRET\r\nDESC=保护公式\r\nPASSWORD=Ab1\r\nSOURCE:\r\nX:MA(C,5);\r\n#"
+               "END\r\n";
         ASSERT_EQ(calc.Init(folder.c_str(), folder.c_str(), "", ""), 1);
     }
     void TearDown() override { fixture::RemoveFolder(folder); }
@@ -96,7 +103,8 @@ protected:
     CalcInterface calc;
 };
 
-TEST_F(Dialogs, TheEditorShowsTheCompileErrorAtItsPlaceAndStoresTheMendedFormula) {
+TEST_F(Dialogs, TheEditorShowsTheCompileErrorAtItsPlaceAndStoresTheMendedFormula)
+{
     int index = calc.GetIndexNo(0, "BROKEN");
     ASSERT_GE(index, 0);
     ASSERT_NE(calc.GetIndexInfo(0, index)->stateFlags & CALC_STATE_NOT_COMPILED, 0u);
@@ -142,7 +150,8 @@ TEST_F(Dialogs, TheEditorShowsTheCompileErrorAtItsPlaceAndStoresTheMendedFormula
     EXPECT_EQ(again.GetIndexInfo(0, "BROKEN")->stateFlags & CALC_STATE_NOT_COMPILED, 0u);
 }
 
-TEST_F(Dialogs, TheManagerListsEveryKindAndOpensTheEditor) {
+TEST_F(Dialogs, TheManagerListsEveryKindAndOpensTheEditor)
+{
     int items = 0;
     std::string info;
     bool editorSeen = false;
@@ -155,7 +164,7 @@ TEST_F(Dialogs, TheManagerListsEveryKindAndOpensTheEditor) {
             items = static_cast<int>(TreeView_GetCount(GetDlgItem(dlg, IDC_TREE)));
             info = Text(dlg, IDC_INFO);
             ++stage;
-            PostMessageA(dlg, WM_COMMAND, IDC_NEW, 0);   // opens the editor on a new formula
+            PostMessageA(dlg, WM_COMMAND, IDC_NEW, 0);  // opens the editor on a new formula
             return false;
         case 1:
             if (HWND editor = FindDialog("公式编辑器")) {
@@ -182,10 +191,11 @@ TEST_F(Dialogs, TheManagerListsEveryKindAndOpensTheEditor) {
 
 // A formula with a password opens in the editor only after the password, typed byte for byte; a wrong
 // one (also one in another case) keeps the prompt open with the text selected; Cancel opens nothing.
-TEST_F(Dialogs, AProtectedFormulaOpensInTheEditorOnlyAfterItsPassword) {
+TEST_F(Dialogs, AProtectedFormulaOpensInTheEditorOnlyAfterItsPassword)
+{
     struct PasswordCase {
         const char* name;
-        std::vector<std::string> typed;   // each typed and confirmed in turn; then Cancel if still asked
+        std::vector<std::string> typed;  // each typed and confirmed in turn; then Cancel if still asked
         bool opens;
     };
     const std::vector<PasswordCase> cases = {

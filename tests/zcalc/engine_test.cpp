@@ -31,12 +31,13 @@ struct ProviderLog {
     uint32_t parameter = 0;
     tag_NTime from{}, to{};
     std::vector<CALCBAR> bars;
-    float capitalLTAG = 0;   // base record: LTAG x 10000
+    float capitalLTAG = 0;  // base record: LTAG x 10000
 };
 ProviderLog g_provider;
 
 int32_t __stdcall TestProvider(const char* code, int16_t market, int16_t type, void* buffer, int16_t count,
-                               tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter) {
+                               tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter)
+{
     ProviderLog& p = g_provider;
     ++p.calls;
     p.code = code;
@@ -63,30 +64,35 @@ int32_t __stdcall TestProvider(const char* code, int16_t market, int16_t type, v
 
 class Engine : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         g_provider = ProviderLog();
         ASSERT_EQ(calc.Init(folder.path.c_str(), folder.path.c_str(), (folder.path + "Zexw.ini").c_str(), ""), 1);
         calc.RegisterDataIO(TestProvider);
     }
-    std::vector<float*> Outputs(int n) {
+    std::vector<float*> Outputs(int n)
+    {
         std::vector<float*> out(16, nullptr);
         for (int k = 0; k < 16; ++k) out[static_cast<size_t>(k)] = calc.Allocfloat(static_cast<uint16_t>(n));
         return out;
     }
-    void Free(std::vector<float*>& out) {
+    void Free(std::vector<float*>& out)
+    {
         for (float* p : out) calc.Freefloat(p);
     }
     TempFolder folder;
     CalcInterface calc;
 };
 
-TEST_F(Engine, RecordsLieBackToBackAndAreFoundByNumberAndName) {
+TEST_F(Engine, RecordsLieBackToBackAndAreFoundByNumberAndName)
+{
     for (uint8_t kind = 0; kind < 4; ++kind) {
         int n = calc.GetIndexNum(kind);
         ASSERT_GT(n, 0);
         const char* base = reinterpret_cast<const char*>(calc[kind]);
         for (int i = 0; i < n; ++i) {
-            const tag_INDEXINFO* r = reinterpret_cast<const tag_INDEXINFO*>(base + static_cast<size_t>(i) * sizeof(tag_INDEXINFO));
+            const tag_INDEXINFO* r =
+                reinterpret_cast<const tag_INDEXINFO*>(base + static_cast<size_t>(i) * sizeof(tag_INDEXINFO));
             EXPECT_EQ(r, calc.GetIndexInfo(kind, i));
             EXPECT_EQ(r, calc.GetIndexInfo(kind, r->name));
             EXPECT_EQ(calc.GetIndexNo(kind, r->name), i);
@@ -117,33 +123,35 @@ TEST_F(Engine, RecordsLieBackToBackAndAreFoundByNumberAndName) {
     }
 }
 
-TEST_F(Engine, InputDataAndCalcGiveOneValuePerBarWithWarmUpAsNoData) {
+TEST_F(Engine, InputDataAndCalcGiveOneValuePerBarWithWarmUpAsNoData)
+{
     std::vector<CALCBAR> bars = SmallSeries();
     int n = calc.InputData("000001", 0, 4, bars.data(), 7, 0, 0);
     ASSERT_EQ(n, 7);
     ASSERT_NE(calc.m_pData, nullptr);
     EXPECT_FLOAT_EQ(calc.m_pData[2].close, 12);
-    EXPECT_EQ(calc.m_pData, bars.data());   // read in place, not copied
+    EXPECT_EQ(calc.m_pData, bars.data());  // read in place, not copied
     int ma = calc.GetIndexNo(0, "MA");
     tag_INDEXINFO* rec = calc.GetIndexInfo(0, ma);
-    rec->params[0].value[4] = 3;   // the client writes the day period's values
+    rec->params[0].value[4] = 3;  // the client writes the day period's values
     rec->params[0].value[5] = 2;
     std::vector<float*> out = Outputs(n);
     ASSERT_EQ(calc.Calc(0, ma, out.data()), 0);
     EXPECT_TRUE(IsCalcNoData(out[0][1]));
     EXPECT_NEAR(out[0][2], 11, 1e-5);
     EXPECT_NEAR(out[0][6], 32.0 / 3, 1e-5);
-    EXPECT_FLOAT_EQ(out[0][6 * n], 0);   // plain line
+    EXPECT_FLOAT_EQ(out[0][6 * n], 0);  // plain line
     // The week period reads its own slot.
     std::vector<CALCBAR> again = SmallSeries();
     calc.InputData("000001", 0, 5, again.data(), 7, 0, 0);
     ASSERT_EQ(calc.Calc(0, ma, out.data()), 0);
     EXPECT_NEAR(out[0][1], 10.5, 1e-5);
     Free(out);
-    calc.Freefloat(nullptr);   // accepted
+    calc.Freefloat(nullptr);  // accepted
 }
 
-TEST_F(Engine, AFormulaThatDidNotCompileHasFlag40AndCalcFails) {
+TEST_F(Engine, AFormulaThatDidNotCompileHasFlag40AndCalcFails)
+{
     std::ofstream(folder.path + "UserFormula.txt", std::ios::binary)
         << "#FORMULA\r\nKIND=1\r\nNAME=BROKEN\r\nSOURCE:\r\nCROSS(C,MA(C,5);\r\n#END\r\n";
     CalcInterface fresh;
@@ -157,7 +165,7 @@ TEST_F(Engine, AFormulaThatDidNotCompileHasFlag40AndCalcFails) {
     out[0] = fresh.Allocfloat(7);
     out[0][3] = 5;
     EXPECT_EQ(fresh.Calc(1, fresh.GetIndexNo(1, "BROKEN"), out.data()), -1);
-    EXPECT_TRUE(IsCalcNoData(out[0][3]));   // a failed run leaves no signal behind
+    EXPECT_TRUE(IsCalcNoData(out[0][3]));  // a failed run leaves no signal behind
     // Other failures: unknown number, an array too small for the input, no input.
     EXPECT_EQ(fresh.Calc(1, 999, out.data()), -1);
     float* small = fresh.Allocfloat(3);
@@ -171,7 +179,8 @@ TEST_F(Engine, AFormulaThatDidNotCompileHasFlag40AndCalcFails) {
     fresh.Freefloat(out[0]);
 }
 
-TEST_F(Engine, InputDataInfoFetchesBarsThroughTheProviderWithTheSwitchAndVariantUnchanged) {
+TEST_F(Engine, InputDataInfoFetchesBarsThroughTheProviderWithTheSwitchAndVariantUnchanged)
+{
     g_provider.bars = SmallSeries();
     int n = calc.InputDataInfo("600000", 1, 4, -1, 1, 100);
     ASSERT_EQ(n, 7);
@@ -180,7 +189,7 @@ TEST_F(Engine, InputDataInfoFetchesBarsThroughTheProviderWithTheSwitchAndVariant
     EXPECT_EQ(g_provider.type, 4);
     EXPECT_EQ(g_provider.flag, 1);
     EXPECT_EQ(g_provider.parameter, 100u);
-    EXPECT_EQ(g_provider.count, 7);   // asked for the size first, then fetched
+    EXPECT_EQ(g_provider.count, 7);  // asked for the size first, then fetched
     EXPECT_FLOAT_EQ(calc.m_pData[6].close, 12);
     // A count asks for the newest bars; a date range passes its dates.
     EXPECT_EQ(calc.InputDataInfo("600000", 1, 5, 3, 0, 0), 3);
@@ -195,7 +204,7 @@ TEST_F(Engine, InputDataInfoFetchesBarsThroughTheProviderWithTheSwitchAndVariant
     EXPECT_EQ(calc.m_pData, nullptr);
     // The market cost line reads the tradable capital from the base record (once per input).
     g_provider.bars = SmallSeries();
-    g_provider.capitalLTAG = 1e5f;   // shares: 1,000 lots
+    g_provider.capitalLTAG = 1e5f;  // shares: 1,000 lots
     ASSERT_EQ(calc.InputDataInfo("600000", 1, 4, -1, 0, 0), 7);
     std::vector<float*> out = Outputs(7);
     ASSERT_EQ(calc.Calc(0, calc.GetIndexNo(0, "MCST"), out.data()), 0);
@@ -206,7 +215,8 @@ TEST_F(Engine, InputDataInfoFetchesBarsThroughTheProviderWithTheSwitchAndVariant
     Free(out);
 }
 
-TEST_F(Engine, ChangedParameterValuesAreKeptInTheUserFolder) {
+TEST_F(Engine, ChangedParameterValuesAreKeptInTheUserFolder)
+{
     {
         CalcInterface first;
         ASSERT_EQ(first.Init(folder.path.c_str(), folder.path.c_str(), "", ""), 1);
@@ -219,7 +229,8 @@ TEST_F(Engine, ChangedParameterValuesAreKeptInTheUserFolder) {
     EXPECT_EQ(GetFileAttributesA((folder.path + "UserFormula.txt.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadText(const std::string& path)
+{
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
@@ -228,13 +239,15 @@ std::string ReadText(const std::string& path) {
 // read, the damaged text is kept aside as UserFormula.txt.bad and the status asks the caller to tell
 // the user; the close rewrites the file with every readable definition, and the next start reads
 // them all and has nothing to tell. When the copy cannot be kept aside, the file is not rewritten.
-TEST_F(Engine, ADamagedUserFormulaFileKeepsEveryReadableDefinition) {
+TEST_F(Engine, ADamagedUserFormulaFileKeepsEveryReadableDefinition)
+{
     auto definition = [](const char* name) {
-        return std::string("#FORMULA\r\nKIND=0\r\nNAME=") + name + "\r\nDESC=mine\r\nCATEGORY=1\r\n"
+        return std::string("#FORMULA\r\nKIND=0\r\nNAME=") + name +
+               "\r\nDESC=mine\r\nCATEGORY=1\r\n"
                "PARAM=N,1,100,1,5\r\nSOURCE:\r\nX:MA(C,N);\r\n#END\r\n";
     };
-    const std::string whole = definition("MINEA") + definition("MINEB") + definition("MINEC") +
-                              definition("MINED") + definition("MINEE");
+    const std::string whole =
+        definition("MINEA") + definition("MINEB") + definition("MINEC") + definition("MINED") + definition("MINEE");
     auto changed = [&whole](const char* from, const char* to) {
         std::string text = whole;
         text.replace(text.find(from), std::strlen(from), to);
@@ -247,18 +260,32 @@ TEST_F(Engine, ADamagedUserFormulaFileKeepsEveryReadableDefinition) {
         int status;
         bool blockCopy;
     } cases[] = {
-        {"one byte of the second header", changed("NAME=MINEB", "NAMF=MINEB"), {"MINEA", "MINEC", "MINED", "MINEE"},
-         CALC_LOAD_DAMAGED_SET_ASIDE, false},
-        {"a byte-order mark in front", "\xEF\xBB\xBF" + whole, {"MINEA", "MINEB", "MINEC", "MINED", "MINEE"},
-         CALC_LOAD_OK, false},
-        {"a second definition without its end", changed("X:MA(C,N);\r\n#END\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEB",
-                                                       "X:MA(C,N);\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEB"),
-         {"MINEB", "MINEC", "MINED", "MINEE"}, CALC_LOAD_DAMAGED_SET_ASIDE, false},
-        {"a line of noise between two", changed("#END\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEC",
-                                                "#END\r\nnoise\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEC"),
-         {"MINEA", "MINEB", "MINEC", "MINED", "MINEE"}, CALC_LOAD_DAMAGED_SET_ASIDE, false},
-        {"no room for the copy", changed("NAME=MINEB", "NAMF=MINEB"), {"MINEA", "MINEC", "MINED", "MINEE"},
-         CALC_LOAD_DAMAGED_KEPT, true},
+        {"one byte of the second header",
+         changed("NAME=MINEB", "NAMF=MINEB"),
+         {"MINEA", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_DAMAGED_SET_ASIDE,
+         false},
+        {"a byte-order mark in front",
+         "\xEF\xBB\xBF" + whole,
+         {"MINEA", "MINEB", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_OK,
+         false},
+        {"a second definition without its end",
+         changed("X:MA(C,N);\r\n#END\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEB",
+                 "X:MA(C,N);\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEB"),
+         {"MINEB", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_DAMAGED_SET_ASIDE,
+         false},
+        {"a line of noise between two",
+         changed("#END\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEC", "#END\r\nnoise\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEC"),
+         {"MINEA", "MINEB", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_DAMAGED_SET_ASIDE,
+         false},
+        {"no room for the copy",
+         changed("NAME=MINEB", "NAMF=MINEB"),
+         {"MINEA", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_DAMAGED_KEPT,
+         true},
     };
     const std::string file = folder.path + "UserFormula.txt", bad = file + ".bad", block = bad + ".tmp";
     for (const auto& c : cases) {

@@ -10,7 +10,8 @@
 #include "libs/ZCalc/calc_interface.h"
 #include "tools/fixture/market_fixture.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
+{
     std::string folder = fixture::MakeTempFolder("zcalcdemo");
     FILE* f = std::fopen((folder + "UserFormula.txt").c_str(), "wb");
     if (f) {
@@ -24,9 +25,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     }
     CalcInterface calc;
     calc.Init(folder.c_str(), folder.c_str(), "", "");
-    if (std::strstr(cmdLine, "password")) calc.PopupDlg(0, calc.GetIndexNo(0, "GUARDED"), 4);
-    else if (std::strstr(cmdLine, "editor")) calc.PopupDlg(0, calc.GetIndexNo(0, "MYLINE"), 4);
-    else calc.PopupDlg(5);
+    if (std::strstr(cmdLine, "password"))
+        calc.PopupDlg(0, calc.GetIndexNo(0, "GUARDED"), 4);
+    else if (std::strstr(cmdLine, "editor"))
+        calc.PopupDlg(0, calc.GetIndexNo(0, "MYLINE"), 4);
+    else
+        calc.PopupDlg(5);
     fixture::RemoveFolder(folder);
     return 0;
 }

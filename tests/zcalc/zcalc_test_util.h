@@ -14,7 +14,8 @@ namespace zcalc_test {
 // Expected "no value" in tables.
 const double ND = std::nan("");
 
-inline CALCBAR MakeBar(int day, double open, double high, double low, double close, double vol, double amount) {
+inline CALCBAR MakeBar(int day, double open, double high, double low, double close, double vol, double amount)
+{
     CALCBAR b{};
     b.time.year = 2024;
     b.time.month = 3;
@@ -29,7 +30,8 @@ inline CALCBAR MakeBar(int day, double open, double high, double low, double clo
 }
 
 // Closes 10 11 12 11 10 10 12; open = close - 0.5, high = close + 1, low = close - 1, volume 100 200 ...
-inline std::vector<CALCBAR> SmallSeries() {
+inline std::vector<CALCBAR> SmallSeries()
+{
     const double closes[] = {10, 11, 12, 11, 10, 10, 12};
     std::vector<CALCBAR> bars;
     for (int i = 0; i < 7; ++i) {
@@ -48,8 +50,9 @@ struct RunResult {
 };
 
 inline RunResult RunFormula(const std::string& source, const std::vector<CALCBAR>& bars,
-                            const std::vector<std::string>& paramNames = {},
-                            const std::vector<double>& params = {}, double capital = 0) {
+                            const std::vector<std::string>& paramNames = {}, const std::vector<double>& params = {},
+                            double capital = 0)
+{
     RunResult r;
     r.compiled = zcalc::CompileFormula(source, paramNames, r.program, r.error);
     if (!r.compiled) return r;

@@ -21,8 +21,7 @@ void ProbeDigest(const wchar_t* name, const char* label)
     BCRYPT_ALG_HANDLE alg = nullptr;
     NTSTATUS s = BCryptOpenAlgorithmProvider(&alg, name, nullptr, 0);
     Report(label, s);
-    if (s >= 0)
-        BCryptCloseAlgorithmProvider(alg, 0);
+    if (s >= 0) BCryptCloseAlgorithmProvider(alg, 0);
 }
 
 void ProbeAesMode(BCRYPT_ALG_HANDLE alg, const wchar_t* mode, const char* label, bool chained)
@@ -40,8 +39,8 @@ void ProbeAesMode(BCRYPT_ALG_HANDLE alg, const wchar_t* mode, const char* label,
                               sizeof cipher, &n, BCRYPT_BLOCK_PADDING);
             std::memset(iv, 0, sizeof iv);
             if (s >= 0)
-                s = BCryptDecrypt(key, cipher, n, nullptr, chained ? iv : nullptr, chained ? 16 : 0, back, sizeof back, &m,
-                                  BCRYPT_BLOCK_PADDING);
+                s = BCryptDecrypt(key, cipher, n, nullptr, chained ? iv : nullptr, chained ? 16 : 0, back, sizeof back,
+                                  &m, BCRYPT_BLOCK_PADDING);
             if (s >= 0 && (m != sizeof plain || std::memcmp(back, plain, m) != 0))
                 s = static_cast<NTSTATUS>(0xC0000001);
             BCryptDestroyKey(key);
@@ -71,33 +70,30 @@ int main()
     BCRYPT_ALG_HANDLE rsa = nullptr;
     s = BCryptOpenAlgorithmProvider(&rsa, BCRYPT_RSA_ALGORITHM, nullptr, 0);
     Report("RSA", s);
-    if (s < 0)
-        return 0;
+    if (s < 0) return 0;
     for (ULONG bits : {256ul, 512ul, 768ul, 1024ul}) {
         BCRYPT_KEY_HANDLE key = nullptr;
         char label[64];
         s = BCryptGenerateKeyPair(rsa, &key, bits, 0);
-        if (s >= 0)
-            s = BCryptFinalizeKeyPair(key, 0);
+        if (s >= 0) s = BCryptFinalizeKeyPair(key, 0);
         std::snprintf(label, sizeof label, "RSA key generation, %lu bits", bits);
         Report(label, s);
-        if (s < 0)
-            continue;
+        if (s < 0) continue;
         ULONG size = 0;
-        Report("  export of the full private key", BCryptExportKey(key, nullptr, BCRYPT_RSAFULLPRIVATE_BLOB, nullptr, 0,
-                                                                   &size, 0));
+        Report("  export of the full private key",
+               BCryptExportKey(key, nullptr, BCRYPT_RSAFULLPRIVATE_BLOB, nullptr, 0, &size, 0));
         UCHAR block[128] = {}, cipher[256], plain[256];
         ULONG n = 0, m = 0;
         block[bits / 8 - 1] = 5;
-        Report("  raw public-key operation", BCryptEncrypt(key, block, bits / 8, nullptr, nullptr, 0, cipher,
-                                                           sizeof cipher, &n, BCRYPT_PAD_NONE));
+        Report("  raw public-key operation",
+               BCryptEncrypt(key, block, bits / 8, nullptr, nullptr, 0, cipher, sizeof cipher, &n, BCRYPT_PAD_NONE));
         s = BCryptEncrypt(key, block, 16, nullptr, nullptr, 0, cipher, sizeof cipher, &n, BCRYPT_PAD_PKCS1);
         Report("  block-type-2 encryption", s);
         if (s >= 0) {
-            Report("  block-type-2 decryption", BCryptDecrypt(key, cipher, n, nullptr, nullptr, 0, plain, sizeof plain,
-                                                              &m, BCRYPT_PAD_PKCS1));
-            Report("  raw private-key operation", BCryptDecrypt(key, cipher, n, nullptr, nullptr, 0, plain,
-                                                                sizeof plain, &m, BCRYPT_PAD_NONE));
+            Report("  block-type-2 decryption",
+                   BCryptDecrypt(key, cipher, n, nullptr, nullptr, 0, plain, sizeof plain, &m, BCRYPT_PAD_PKCS1));
+            Report("  raw private-key operation",
+                   BCryptDecrypt(key, cipher, n, nullptr, nullptr, 0, plain, sizeof plain, &m, BCRYPT_PAD_NONE));
         }
         BCryptDestroyKey(key);
     }

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 bool IsFile(const std::string& path)
 {
     DWORD a = GetFileAttributesA(path.c_str());
@@ -37,11 +36,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string folder = argv[1];
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
     // A home folder holds the user folder "T0002"; a user folder holds the stock files itself.
-    if (!IsFile(folder + "SZex.TNF") && IsFile(folder + "T0002\\SZex.TNF"))
-        folder += "T0002\\";
+    if (!IsFile(folder + "SZex.TNF") && IsFile(folder + "T0002\\SZex.TNF")) folder += "T0002\\";
     if (folder.size() >= sizeof(LiveState().userFolder)) {
         fprintf(stderr, "dump_stocks: folder name too long\n");
         return 2;
@@ -52,8 +49,7 @@ int main(int argc, char** argv)
     CStockDataMgr& table = session.StockData();
     const MarketLoad load = session.Load(true);
     TellUser(nullptr, load.messages);
-    if (!load)
-        return 1;
+    if (!load) return 1;
     printf("%-6s %-8s %-16s %-4s %4s %4s %14s %14s %14s %14s\n", "index", "code", "name", "type", "DY", "HY", "LTAG",
            "ZGB", "GJG", "FRG");
     const int total = table.GetStockCount(10);

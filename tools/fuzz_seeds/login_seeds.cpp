@@ -84,12 +84,10 @@ bool PumpUntil(const bool& flag)
 {
     const DWORD start = GetTickCount();
     while (!flag) {
-        if (GetTickCount() - start > 60000)
-            return false;
+        if (GetTickCount() - start > 60000) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     }
     return true;
 }
@@ -118,8 +116,7 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
     switches.baseVersion = 5;
     switches.capitalVersion = 3;
     host.SetSwitches(switches);
-    if (!host.Start() || !quotehost::WriteLoginFiles(host, served, "broker.zip", ""))
-        return answers;
+    if (!host.Start() || !quotehost::WriteLoginFiles(host, served, "broker.zip", "")) return answers;
     // The first stocks of each market as their code-table entries.
     for (int market = 0; market < 2; ++market)
         for (size_t i = 0; i < 8 && i < host.Market().market[market].stocks.size(); ++i) {
@@ -134,8 +131,8 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "ZexFuzzSeedWindow";
     RegisterClassA(&wc);
-    g_window = CreateWindowExA(0, wc.lpszClassName, "seeds", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                               nullptr);
+    g_window =
+        CreateWindowExA(0, wc.lpszClassName, "seeds", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     AnswerWindow = g_window;
     LoginDialogWindow = g_window;
     SeedShell shell;
@@ -158,8 +155,7 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
                GetTickCount() - start < 20000) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         }
     }
     if (connected) {
@@ -174,8 +170,7 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
     g_answers = nullptr;
     DestroyWindow(g_window);
     host.Stop();
-    if (!site.done)
-        answers.clear();
+    if (!site.done) answers.clear();
     return answers;
 }
 
@@ -224,14 +219,12 @@ bool LoginSeeds(const SeedWriter& seed)
         size_t taken = 0;
         for (const Recorded& r : answers) {
             for (size_t k = 0; k < part.types.size(); ++k) {
-                if (r.answerType != part.types[k] || taken >= part.most)
-                    continue;
-                const uint8_t step = r.answerType == LAT_BASE_DATA ? 2
-                                     : r.answerType == LAT_CAPITAL ? 3
+                if (r.answerType != part.types[k] || taken >= part.most) continue;
+                const uint8_t step = r.answerType == LAT_BASE_DATA                                          ? 2
+                                     : r.answerType == LAT_CAPITAL                                          ? 3
                                      : (r.answerType == LAT_BLOCK_INFO || r.answerType == LAT_PACKAGE_INFO) ? 0
-                                                                                                           : 1;
-                if (input.size() + r.body.size() + 3 > 60000)
-                    continue;
+                                                                                                            : 1;
+                if (input.size() + r.body.size() + 3 > 60000) continue;
                 AddAnswer(&input, step, r.body);
                 ++taken;
             }

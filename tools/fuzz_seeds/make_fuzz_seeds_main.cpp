@@ -74,8 +74,7 @@ void QuoteSeeds(const fixture::MarketData& data)
     for (int flags = 0; flags < 4; ++flags) {
         const bool five = flags & 1, trailer = flags & 2;
         CWireWriter q(body, sizeof body), list(body, sizeof body);
-        for (size_t i = 0; i < 3; ++i)
-            PackQuote(q, 1, m.stocks[i].code, m.quotes[i], five, trailer);
+        for (size_t i = 0; i < 3; ++i) PackQuote(q, 1, m.stocks[i].code, m.quotes[i], five, trailer);
         Seed("quote_answer", "quote" + std::to_string(flags), Prefixed({0, uint8_t(flags), 2, 0}, q, body));
         for (size_t i = 0; i < 3; ++i) {
             QuoteListEntry e{};
@@ -202,8 +201,7 @@ void FrameSeeds()
     tags.priority = 1;
     tags.requestCode = 0x0526;
     Bytes body(600);
-    for (size_t i = 0; i < body.size(); ++i)
-        body[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7);
     const uint32_t marker = kReplyMarker;
     std::memcpy(body.data() + 100, &marker, 4);  // a marker inside the body goes twice on the wire
     Bytes plain, packed, error, stream{0x5A};
@@ -213,8 +211,7 @@ void FrameSeeds()
     EncodeAnswerFrame(tags, refusal, sizeof refusal, false, &error);
     Seed("frame", "plain", Joined({0x01}, plain));
     Seed("frame", "compressed", Joined({0x02}, packed));
-    for (const Bytes* f : {&plain, &packed, &error})
-        stream.insert(stream.end(), f->begin(), f->end());
+    for (const Bytes* f : {&plain, &packed, &error}) stream.insert(stream.end(), f->begin(), f->end());
     Seed("frame", "three", stream);
     uint8_t request[kRequestFrameRoom];
     RequestTag tag{};
@@ -239,11 +236,9 @@ void FileSeeds(const fixture::MarketData& data)
     Seed("gbbq", "gbbq_cut", image);
 
     std::vector<fixture::SystemBlockSpec> blocks = fixture::FixtureSystemBlocks(data);
-    if (blocks.size() > 2)
-        blocks.resize(2);
+    if (blocks.size() > 2) blocks.resize(2);
     for (fixture::SystemBlockSpec& b : blocks)
-        if (b.codes.size() > 6)
-            b.codes.resize(6);
+        if (b.codes.size() > 6) b.codes.resize(6);
     Seed("registry", "block_dat", fixture::BuildBlockDat(blocks));
     fixture::RegistryWriter tree;
     int key = tree.Add(0, "Block", 0);
@@ -252,8 +247,9 @@ void FileSeeds(const fixture::MarketData& data)
     Seed("registry", "tree", tree.Build());
 
     using namespace ziptest;
-    Seed("zip", "two", BuildArchive({{"first.txt", std::string(300, 'x') + "tail", 8, 6},
-                                     {"second.bin", "stored bytes", 0, 0}}).bytes);
+    Seed("zip", "two",
+         BuildArchive({{"first.txt", std::string(300, 'x') + "tail", 8, 6}, {"second.bin", "stored bytes", 0, 0}})
+             .bytes);
     Seed("zip", "prefixed", BuildArchive({{"data/numbers.txt", "1\n22\n333\n4444\n", 8, 9}}, 64).bytes);
     Seed("zip", "empty", BuildArchive({}).bytes);
 
@@ -287,7 +283,6 @@ void FileSeeds(const fixture::MarketData& data)
     Seed("wire_reader", "packed", wire);
 }
 
-
 // Extended-market answers as the stand-in host encodes them, from its instruments.
 void ExtSeeds()
 {
@@ -311,14 +306,12 @@ void ExtSeeds()
     EncodeExtQuoteItem(&item, in.quote);
     seed("quote", 5, 0, item);
     std::vector<ExtQuoteItem> items;
-    for (size_t i = 0; i < 3 && i < host.Instruments().size(); ++i)
-        items.push_back(host.Instruments()[i].quote);
+    for (size_t i = 0; i < 3 && i < host.Instruments().size(); ++i) items.push_back(host.Instruments()[i].quote);
     seed("quote_list", 6, 0, EncodeExtQuoteList(items, 3));
     seed("ticks", 7, room, EncodeExtTicks(key, 0, in.ticks.data(), 5, 5));
     seed("trend", 8, room, EncodeExtMinuteTrend(key, in.minutes.data(), 5, 5));
     seed("prices", 9, room, EncodeExtPriceTable(key, in.priceRows.data(), 3, 3));
-    if (!in.brokers.empty())
-        seed("brokers", 10, room, EncodeExtBrokerQueue(key, 1, in.brokers.data(), 1, 1));
+    if (!in.brokers.empty()) seed("brokers", 10, room, EncodeExtBrokerQueue(key, 1, in.brokers.data(), 1, 1));
     seed("bars", 11, room, EncodeExtBars(key, 4, 1, 0, in.dayBars.data(), 5, 5));
     uint8_t login[128];
     const size_t n = BuildExtLoginRequest(login, sizeof login, "guest", "secret", 1, 2, 3);
@@ -427,10 +420,8 @@ void HostAnswerSeeds(const fixture::MarketData& data)
         std::vector<std::pair<const STOCKRECORD*, std::vector<CAPITALEVENT>>> stocks;
         for (size_t i = 0; i < sz.size() && stocks.size() < 2; ++i) {
             std::vector<CAPITALEVENT> events = fixture::StockEvents(sz[i], days, options);
-            if (events.size() > 4)
-                events.resize(4);
-            if (!events.empty())
-                stocks.emplace_back(&sz[i], events);
+            if (events.size() > 4) events.resize(4);
+            if (!events.empty()) stocks.emplace_back(&sz[i], events);
         }
         stocks.emplace_back(&data.market[1].stocks[0], std::vector<CAPITALEVENT>());
         CWireWriter o(body, sizeof body);
@@ -439,8 +430,7 @@ void HostAnswerSeeds(const fixture::MarketData& data)
             o.Byte(stock.first == &data.market[1].stocks[0] ? 1 : 0);
             o.Bytes(stock.first->code, 6);
             o.U16(static_cast<uint16_t>(stock.second.size()));
-            if (!stock.second.empty())
-                o.Bytes(stock.second.data(), stock.second.size() * sizeof(CAPITALEVENT));
+            if (!stock.second.empty()) o.Bytes(stock.second.data(), stock.second.size() * sizeof(CAPITALEVENT));
         }
         seed("capital", 8, 0, o);
     }
@@ -515,8 +505,7 @@ void FormulaSeeds()
         const std::string& source = defs[i].source;
         Seed("formula", "source" + std::to_string(i), Joined({0, 40}, Bytes(source.begin(), source.end())));
     }
-    if (defs.size() > 3)
-        defs.resize(3);
+    if (defs.size() > 3) defs.resize(3);
     const std::string text = zcalc::FormatFormulaText(defs);
     Seed("formula", "text", Joined({1, 0}, Bytes(text.begin(), text.end())));
 }
@@ -533,8 +522,7 @@ int main(int argc, char** argv)
         return 2;
     }
     g_out = argv[1];
-    if (g_out.back() != '\\')
-        g_out += '\\';
+    if (g_out.back() != '\\') g_out += '\\';
     CreateDirectoryA(g_out.c_str(), nullptr);
     SetStockFactsLookup(SeedFacts);
     fixture::Options options;

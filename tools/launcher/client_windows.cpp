@@ -94,8 +94,7 @@ HWND VisibleDialogSaying(DWORD pid, const std::string& text)
 
 bool Painted(HWND window)
 {
-    if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE))
-        return false;
+    if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return false;
     bool pending = false;
     EnumChildWindows(window, VisitChild, reinterpret_cast<LPARAM>(&pending));
     return !pending;
@@ -105,11 +104,9 @@ Picture Grab(HWND window)
 {
     Picture p;
     RECT r;
-    if (!GetWindowRect(window, &r))
-        return p;
+    if (!GetWindowRect(window, &r)) return p;
     RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!IntersectRect(&r, &r, &screen))
-        return p;
+    if (!IntersectRect(&r, &r, &screen)) return p;
     p.width = r.right - r.left;
     p.height = r.bottom - r.top;
     HDC dc = GetDC(nullptr);
@@ -132,8 +129,7 @@ Picture Grab(HWND window)
         for (size_t i = 0; i < static_cast<size_t>(p.width) * p.height; ++i)
             std::copy(px + 4 * i, px + 4 * i + 3, p.bgr.begin() + static_cast<std::ptrdiff_t>(3 * i));
     }
-    if (bitmap)
-        DeleteObject(bitmap);
+    if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, dc);
     return p;

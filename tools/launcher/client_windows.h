@@ -23,7 +23,7 @@ bool Painted(HWND window);
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint8_t> bgr;   // 24-bit rows, top row first, no padding
+    std::vector<uint8_t> bgr;  // 24-bit rows, top row first, no padding
 };
 // What the screen shows of the window.
 Picture Grab(HWND window);

@@ -25,11 +25,9 @@ std::string Slash(const std::string& folder)
 bool LastWrite(const std::string& path, FILETIME* time, ULONGLONG* size = nullptr)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     *time = data.ftLastWriteTime;
-    if (size)
-        *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size) *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
 }
 
@@ -43,9 +41,10 @@ std::string Stamp(const fixture::Options& options)
     ULONGLONG size = 0;
     LastWrite(self, &built, &size);
     char text[160];
-    std::snprintf(text, sizeof text, "%s seed=%llu days=%d date=%d launcher=%08lx%08lx-%llu\n", options.full ? "full" : "small",
-                  static_cast<unsigned long long>(options.seed), options.dayBars, options.dataDate,
-                  static_cast<unsigned long>(built.dwHighDateTime), static_cast<unsigned long>(built.dwLowDateTime), size);
+    std::snprintf(text, sizeof text, "%s seed=%llu days=%d date=%d launcher=%08lx%08lx-%llu\n",
+                  options.full ? "full" : "small", static_cast<unsigned long long>(options.seed), options.dayBars,
+                  options.dataDate, static_cast<unsigned long>(built.dwHighDateTime),
+                  static_cast<unsigned long>(built.dwLowDateTime), size);
     return text;
 }
 
@@ -57,8 +56,7 @@ bool Wanted(const std::string& name)
     };
     // The client with its upgrade program and its uninstaller, as an installation holds them.
     for (const char* program : {"ZexW.exe", "Brisklift.exe", "ZexUnInstall.exe"})
-        if (_stricmp(name.c_str(), program) == 0)
-            return true;
+        if (_stricmp(name.c_str(), program) == 0) return true;
     return endsWith(".dll") || endsWith(".bmp") || endsWith(".txt");
 }
 
@@ -74,15 +72,16 @@ bool CopyPrograms(const std::string& binFolder, const std::string& home, std::st
         return false;
     }
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !Wanted(found.cFileName))
-            continue;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !Wanted(found.cFileName)) continue;
         FILETIME there = {};
         ULONGLONG thereSize = 0;
         const std::string target = to + found.cFileName;
         const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        if (LastWrite(target, &there, &thereSize) && thereSize == size && CompareFileTime(&there, &found.ftLastWriteTime) >= 0)
+        if (LastWrite(target, &there, &thereSize) && thereSize == size &&
+            CompareFileTime(&there, &found.ftLastWriteTime) >= 0)
             continue;
-        if (!CopyFileA((from + found.cFileName).c_str(), target.c_str(), FALSE) && _stricmp(found.cFileName, "ZexW.exe") == 0) {
+        if (!CopyFileA((from + found.cFileName).c_str(), target.c_str(), FALSE) &&
+            _stricmp(found.cFileName, "ZexW.exe") == 0) {
             FindClose(search);
             *error = "cannot copy ZexW.exe into " + to;
             return false;
@@ -103,12 +102,10 @@ bool PrepareMarket(const std::string& home, const fixture::Options& options, boo
     *written = false;
     std::vector<uint8_t> stamped;
     ReadFileBytes(stampPath, &stamped, 4096);
-    if (std::string(stamped.begin(), stamped.end()) == stamp && HasMarket(home))
-        return true;
+    if (std::string(stamped.begin(), stamped.end()) == stamp && HasMarket(home)) return true;
     DeleteFileA(stampPath.c_str());
     fixture::RemoveFolder(fixture::UserFolderOf(home));
-    if (!fixture::WriteMarketFixture(Slash(home), options, error))
-        return false;
+    if (!fixture::WriteMarketFixture(Slash(home), options, error)) return false;
     *written = true;
     if (!fixture::WriteBytes(stampPath, std::vector<uint8_t>(stamp.begin(), stamp.end()))) {
         *error = "cannot write " + stampPath;
@@ -121,8 +118,7 @@ bool HasMarket(const std::string& home)
 {
     const std::string user = fixture::UserFolderOf(Slash(home));
     for (const char* name : {"szex.tnf", "shex.tnf"})
-        if (GetFileAttributesA((user + name).c_str()) == INVALID_FILE_ATTRIBUTES)
-            return false;
+        if (GetFileAttributesA((user + name).c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     return true;
 }
 
@@ -172,11 +168,11 @@ bool WriteInformationFiles(const std::string& home, std::string* error)
         std::string path;
         const char* text;
     } files[] = {
-        {Slash(home) + "webinfo.ini",
-         "[root]\r\ncount=2\r\n"
-         "[0]\r\ntext0=交易所网站\r\nnode0=2\r\ntext1=个股资讯(模拟)\r\nurl1=http://www.example.com/stock?code=xxxxxx\r\n"
-         "[0*0]\r\ntext0=上海证券交易所\r\nurl0=https://www.sse.com.cn/\r\n"
-         "text1=深圳证券交易所\r\nurl1=https://www.szse.cn/\r\n"},
+        {Slash(home) + "webinfo.ini", "[root]\r\ncount=2\r\n"
+                                      "[0]\r\ntext0=交易所网站\r\nnode0=2\r\ntext1=个股资讯(模拟)\r\nurl1=http://"
+                                      "www.example.com/stock?code=xxxxxx\r\n"
+                                      "[0*0]\r\ntext0=上海证券交易所\r\nurl0=https://www.sse.com.cn/\r\n"
+                                      "text1=深圳证券交易所\r\nurl1=https://www.szse.cn/\r\n"},
         {user + "vadavid.ini",
          "[company]\r\ncompany_num=2\r\ncompanyid_01=1\r\ncompanystr_01=财经资讯\r\n"
          "companyid_02=2\r\ncompanystr_02=研究报告\r\n"
@@ -187,8 +183,7 @@ bool WriteInformationFiles(const std::string& home, std::string* error)
          "noderid_03=3\r\nnodestr_03=策略研究\r\n"},
     };
     for (const auto& file : files) {
-        if (GetFileAttributesA(file.path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            continue;
+        if (GetFileAttributesA(file.path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         const std::string text = file.text;
         if (!fixture::WriteBytes(file.path, std::vector<uint8_t>(text.begin(), text.end()))) {
             *error = "cannot write " + file.path;

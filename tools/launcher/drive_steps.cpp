@@ -32,8 +32,7 @@ bool Fail(const std::string& why)
 
 void SavePicture(const Picture& p, const std::string& folder, const char* name)
 {
-    if (folder.empty() || p.width <= 0)
-        return;
+    if (folder.empty() || p.width <= 0) return;
     const int row = (p.width * 3 + 3) & ~3;
     BITMAPFILEHEADER file = {};
     BITMAPINFOHEADER info = {};
@@ -46,8 +45,7 @@ void SavePicture(const Picture& p, const std::string& folder, const char* name)
     file.bfOffBits = sizeof file + sizeof info;
     file.bfSize = file.bfOffBits + static_cast<DWORD>(row) * static_cast<DWORD>(p.height);
     FILE* f = std::fopen((folder + "\\" + name + ".bmp").c_str(), "wb");
-    if (!f)
-        return;
+    if (!f) return;
     std::fwrite(&file, sizeof file, 1, f);
     std::fwrite(&info, sizeof info, 1, f);
     std::vector<uint8_t> line(static_cast<size_t>(row), 0);

@@ -26,12 +26,9 @@ bool Until(HANDLE process, DWORD milliseconds, Condition condition, DWORD pollMs
 {
     const DWORD end = GetTickCount() + milliseconds;
     for (;;) {
-        if (condition())
-            return true;
-        if (process ? WaitForSingleObject(process, pollMs) == WAIT_OBJECT_0 : (Sleep(pollMs), false))
-            return false;
-        if (static_cast<int>(end - GetTickCount()) <= 0)
-            return false;
+        if (condition()) return true;
+        if (process ? WaitForSingleObject(process, pollMs) == WAIT_OBJECT_0 : (Sleep(pollMs), false)) return false;
+        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
     }
 }
 

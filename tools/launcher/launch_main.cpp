@@ -49,8 +49,10 @@ struct Arguments {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zexw_launch --bin FOLDER --home FOLDER [--full] [--pace N] [--offline | --upgrade | --uninstall]\n"
-                         "                   [--smoke] [--screens FOLDER] [--no-host] [-- client arguments]\n");
+    std::fprintf(
+        stderr,
+        "usage: zexw_launch --bin FOLDER --home FOLDER [--full] [--pace N] [--offline | --upgrade | --uninstall]\n"
+        "                   [--smoke] [--screens FOLDER] [--no-host] [-- client arguments]\n");
     std::fprintf(stderr, "       --latency MS: every host answers MS ms after each request arrived\n");
     return 2;
 }
@@ -83,8 +85,7 @@ bool Parse(int argc, char** argv, Arguments* a)
         else if (arg == "--no-host")
             a->noHost = true;
         else if (arg == "--") {
-            for (++i; i < argc; ++i)
-                a->clientArgs += std::string(" \"") + argv[i] + "\"";
+            for (++i; i < argc; ++i) a->clientArgs += std::string(" \"") + argv[i] + "\"";
         } else {
             std::fprintf(stderr, "zexw_launch: unknown argument %s\n", arg.c_str());
             return false;
@@ -110,11 +111,9 @@ bool AnnounceRelease(const std::string& home, quotehost::CQuoteHost& quote,
 {
     updateserver::Switches web;
     auto server = std::make_unique<updateserver::CUpdateServer>(web);
-    if (!server->Start(0, error))
-        return false;
+    if (!server->Start(0, error)) return false;
     web.folder = launcher::WriteUpgradeRelease(home, server->BaseAddress(), error);
-    if (web.folder.empty())
-        return false;
+    if (web.folder.empty()) return false;
     server->SetSwitches(web);
     quotehost::Switches switches = quote.GetSwitches();
     switches.upgradeVersion = launcher::kDemoReleaseNumber;
@@ -139,7 +138,8 @@ bool AnnounceRelease(const std::string& home, quotehost::CQuoteHost& quote,
 }
 
 // A program of the run in the job that ends with the launcher; null when it could not be started.
-PROCESS_INFORMATION StartInJob(HANDLE job, const std::string& exe, const std::string& arguments, const std::string& folder)
+PROCESS_INFORMATION StartInJob(HANDLE job, const std::string& exe, const std::string& arguments,
+                               const std::string& folder)
 {
     std::string command = "\"" + exe + "\"" + arguments;
     STARTUPINFOA start = {};
@@ -148,8 +148,7 @@ PROCESS_INFORMATION StartInJob(HANDLE job, const std::string& exe, const std::st
     if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, folder.c_str(),
                         &start, &process))
         return PROCESS_INFORMATION{};
-    if (job)
-        AssignProcessToJobObject(job, process.hProcess);
+    if (job) AssignProcessToJobObject(job, process.hProcess);
     ResumeThread(process.hThread);
     return process;
 }
@@ -164,8 +163,7 @@ void WaitForJob(HANDLE job, HANDLE first)
             WaitForSingleObject(first, INFINITE);
             return;
         }
-        if (info.ActiveProcesses == 0)
-            return;
+        if (info.ActiveProcesses == 0) return;
         WaitForSingleObject(first, 500);
     }
 }
@@ -176,8 +174,7 @@ HANDLE MakeJob()
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (job)
-        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     return job;
 }
 
@@ -205,8 +202,7 @@ int RunUninstall(const Arguments& args, const std::string& home, const fixture::
     }
     const std::string scratch = launcher::ScratchInstallFolder(home);
     std::string bin = args.bin;
-    if (bin.back() != '\\')
-        bin += '\\';
+    if (bin.back() != '\\') bin += '\\';
     if (!launcher::InstallScratchCopy(home, scratch, bin, &error)) {
         Say("zexw_launch: %s", error);
         return 1;
@@ -222,15 +218,17 @@ int RunUninstall(const Arguments& args, const std::string& home, const fixture::
     Say("started %s on the copy", exe);
     int result = 0;
     if (args.smoke)
-        result = launcher::DriveUninstallSmoke(uninstaller.hProcess, uninstaller.dwProcessId, scratch, args.screens) ? 0 : 1;
+        result =
+            launcher::DriveUninstallSmoke(uninstaller.hProcess, uninstaller.dwProcessId, scratch, args.screens) ? 0 : 1;
     else
         WaitForJob(job, uninstaller.hProcess);
     EndJob(job, uninstaller.hProcess);
     CloseHandle(uninstaller.hThread);
     CloseHandle(uninstaller.hProcess);
     const int left = launcher::CountLeft(scratch);
-    Say("the uninstaller ended; %s", left ? std::to_string(left) + " files and folders of the copy are left in " + scratch
-                                          : "the copy " + scratch + " is gone");
+    Say("the uninstaller ended; %s",
+        left ? std::to_string(left) + " files and folders of the copy are left in " + scratch
+             : "the copy " + scratch + " is gone");
     return result;
 }
 
@@ -243,15 +241,12 @@ int main(int argc, char** argv)
     ConsoleShell shell("zexw_launch");
     CMarketSession session(shell);
     Arguments args;
-    if (!Parse(argc, argv, &args))
-        return Usage();
+    if (!Parse(argc, argv, &args)) return Usage();
     std::string home = args.home;
-    if (home.back() != '\\')
-        home += '\\';
+    if (home.back() != '\\') home += '\\';
     CreateDirectoryA(home.c_str(), nullptr);
     WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return 1;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
 
     std::string error;
     if (!launcher::CopyPrograms(args.bin, home, &error)) {
@@ -275,8 +270,7 @@ int main(int argc, char** argv)
     } else {
         // (The offline check writes the market itself: the fixture's files are what a login leaves.)
         bool written = false;
-        if (!args.smoke || !launcher::HasMarket(home))
-            Say("preparing the demonstration home %s", home);
+        if (!args.smoke || !launcher::HasMarket(home)) Say("preparing the demonstration home %s", home);
         if (!launcher::PrepareMarket(home, market, &written, &error)) {
             Say("zexw_launch: %s", error);
             return 1;
@@ -292,7 +286,7 @@ int main(int argc, char** argv)
     std::unique_ptr<updateserver::CUpdateServer> release;
     hosts.latencyMs = static_cast<DWORD>(args.latency);
     launcher::HostPorts ports;
-    SOCKET unusedPort = INVALID_SOCKET;   // held until the launcher ends (closed with the process)
+    SOCKET unusedPort = INVALID_SOCKET;  // held until the launcher ends (closed with the process)
     if (!args.offline) {
         const std::string served = home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
@@ -312,8 +306,7 @@ int main(int argc, char** argv)
             std::printf("stand-in hosts on %s: quote %d, extended markets %d, information %d, user station %d\n",
                         quotehost::ListenAddress().c_str(), ports.quote, ports.ext, ports.info, ports.station);
             std::printf("the market's clock moves %d trading minute(s) a minute\n", args.pace);
-            if (args.latency)
-                std::printf("every answer is held %d ms (a link of that round trip)\n", args.latency);
+            if (args.latency) std::printf("every answer is held %d ms (a link of that round trip)\n", args.latency);
             std::fflush(stdout);
         }
         if (!launcher::WriteConnectConfig(home, ports, &error)) {
@@ -355,7 +348,7 @@ int main(int argc, char** argv)
         steps.clientId = client.dwProcessId;
         steps.screens = args.screens;
         steps.quoteHost = hosts.quote.get();
-        const bool passed = args.offline ? launcher::DriveOfflineSmoke(steps)
+        const bool passed = args.offline   ? launcher::DriveOfflineSmoke(steps)
                             : args.upgrade ? launcher::DriveUpgradeSmoke(steps, home)
                                            : launcher::DriveSmoke(steps);
         result = passed ? 0 : 1;
@@ -370,8 +363,7 @@ int main(int argc, char** argv)
     CloseHandle(client.hThread);
     CloseHandle(client.hProcess);
     hosts.Stop();
-    if (release)
-        release->Stop();
+    if (release) release->Stop();
     WSACleanup();
     std::printf("the client ended (exit code %lu); the stand-in hosts are stopped\n", static_cast<unsigned long>(code));
     std::fflush(stdout);

@@ -13,8 +13,8 @@ namespace launcher {
 
 namespace {
 
-constexpr int kLoginHostsId = 1444;       // the login dialog's host list
-constexpr int kLoginOfflineId = 7001;     // 脱机运行
+constexpr int kLoginHostsId = 1444;    // the login dialog's host list
+constexpr int kLoginOfflineId = 7001;  // 脱机运行
 constexpr const char* kStandInHostName = "模拟行情主站";
 constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
 
@@ -24,8 +24,7 @@ std::string SelectedText(HWND combo)
 {
     const LRESULT at = combo ? SendMessageW(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
     wchar_t wide[128] = L"";
-    if (at == CB_ERR || SendMessageW(combo, CB_GETLBTEXTLEN, at, 0) >= 128)
-        return std::string();
+    if (at == CB_ERR || SendMessageW(combo, CB_GETLBTEXTLEN, at, 0) >= 128) return std::string();
     SendMessageW(combo, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(wide));
     char gbk[256] = "";
     WideCharToMultiByte(936, 0, wide, -1, gbk, sizeof gbk, nullptr, nullptr);
@@ -60,8 +59,7 @@ void CountQuoteRows(const Picture& p, int* rising, int* falling)
 bool SawPageRequest(quotehost::CQuoteHost& host)
 {
     for (uint16_t code : host.SeenCodes())
-        if (code == 1314 || code == 1315 || code == 1341 || code == 1342)
-            return true;
+        if (code == 1314 || code == 1315 || code == 1341 || code == 1342) return true;
     return false;
 }
 
@@ -69,7 +67,9 @@ bool SawPageRequest(quotehost::CQuoteHost& host)
 HWND WaitForLogin(HANDLE client, DWORD clientId)
 {
     HWND login = nullptr;
-    if (!Until(client, 120000, [&] { return (login = TopLevel(clientId, "#32770")) != nullptr && GetDlgItem(login, kLoginOfflineId); })) {
+    if (!Until(client, 120000, [&] {
+            return (login = TopLevel(clientId, "#32770")) != nullptr && GetDlgItem(login, kLoginOfflineId);
+        })) {
         Fail("the login dialog did not come within 120 s");
         return nullptr;
     }
@@ -100,9 +100,9 @@ bool ShowsQuotes(HANDLE client, HWND view, Picture* table)
             return rising >= 20 && falling >= 20;
         },
         400);
-    const std::string rows = "(" + std::to_string(rising) + " rising and " + std::to_string(falling) + " falling pixel rows)";
-    if (!shown)
-        return Fail("the quote table showed no rows of quotes within 60 s " + rows);
+    const std::string rows =
+        "(" + std::to_string(rising) + " rising and " + std::to_string(falling) + " falling pixel rows)";
+    if (!shown) return Fail("the quote table showed no rows of quotes within 60 s " + rows);
     Say("the quote table shows quotes " + rows + ": " + Text(view));
     return true;
 }
@@ -112,8 +112,7 @@ bool ShowsQuotes(HANDLE client, HWND view, Picture* table)
 bool LeaveLoginOffline(HANDLE client, DWORD clientId)
 {
     HWND login = WaitForLogin(client, clientId);
-    if (!login)
-        return false;
+    if (!login) return false;
     // A person sees the dialog before it is left: it has painted, and stays a moment more.
     Until(client, 30000, [&] { return Painted(login); });
     Sleep(1500);
@@ -125,8 +124,7 @@ bool LeaveLoginOffline(HANDLE client, DWORD clientId)
 HWND LogInByDefaultButton(const SmokeSteps& steps)
 {
     HWND login = WaitForLogin(steps.client, steps.clientId);
-    if (!login)
-        return nullptr;
+    if (!login) return nullptr;
     Say("the login dialog is up: " + Text(login));
     const std::string chosen = SelectedText(GetDlgItem(login, kLoginHostsId));
     if (chosen != kStandInHostName) {
@@ -147,17 +145,14 @@ HWND LogInByDefaultButton(const SmokeSteps& steps)
     HWND main = nullptr, message = nullptr;
     std::string said;
     const bool framed = Until(steps.client, 120000, [&] {
-        if ((main = TopLevel(steps.clientId, kMainFrameClass)) != nullptr)
-            return true;
+        if ((main = TopLevel(steps.clientId, kMainFrameClass)) != nullptr) return true;
         // A message box over the login, or the login's own status line telling of a failure, ends the wait.
         HWND other = TopLevel(steps.clientId, "#32770", login);
-        if (other && IsWindow(login) && IsWindowVisible(login) && other != login)
-            message = other;
+        if (other && IsWindow(login) && IsWindowVisible(login) && other != login) message = other;
         said = IsWindow(login) ? DialogMessage(login) : std::string();
         // Before the market opens an unreachable host is told as "行情正在初始化,请稍候再连接!".
         for (const char* failure : {"不能", "失败", "超时", "错误", "稍候再连接"})
-            if (said.find(failure) != std::string::npos)
-                message = login;
+            if (said.find(failure) != std::string::npos) message = login;
         return message != nullptr;
     });
     if (message == login)
@@ -174,8 +169,7 @@ HWND LogInByDefaultButton(const SmokeSteps& steps)
 bool QuoteTableShown(HANDLE client, HWND main)
 {
     HWND view = ActiveView(client, main);
-    if (!view)
-        return Fail("no view opened in the main frame");
+    if (!view) return Fail("no view opened in the main frame");
     Picture table;
     return ShowsQuotes(client, view, &table);
 }
@@ -196,16 +190,13 @@ bool CloseClient(HANDLE client, DWORD clientId, HWND main)
 bool DriveSmoke(const SmokeSteps& steps)
 {
     HWND main = LogInByDefaultButton(steps);
-    if (!main)
-        return false;
+    if (!main) return false;
     HWND view = ActiveView(steps.client, main);
-    if (!view)
-        return Fail("no view opened in the main frame");
+    if (!view) return Fail("no view opened in the main frame");
     if (steps.quoteHost && !Until(steps.client, 60000, [&] { return SawPageRequest(*steps.quoteHost); }))
         return Fail("the quote table asked the host for no page of quotes within 60 s");
     Picture table;
-    if (!ShowsQuotes(steps.client, view, &table))
-        return false;
+    if (!ShowsQuotes(steps.client, view, &table)) return false;
     SavePicture(Grab(main), steps.screens, "run_quote_table");
 
     // The market is live: the table shows other figures as the host's clock moves on.
@@ -229,7 +220,7 @@ bool DriveSmoke(const SmokeSteps& steps)
             return composite && composite != view && Text(composite).rfind("组合图-", 0) == 0;
         }))
         return Fail("F5 opened no composite view within 30 s");
-    Sleep(1500);   // its units ask for their data and paint
+    Sleep(1500);  // its units ask for their data and paint
     Say("the composite view is up: " + Text(composite));
     SavePicture(Grab(main), steps.screens, "run_composite");
     return CloseClient(steps.client, steps.clientId, main);
@@ -238,13 +229,11 @@ bool DriveSmoke(const SmokeSteps& steps)
 bool DriveOfflineSmoke(const SmokeSteps& steps)
 {
     HWND login = WaitForLogin(steps.client, steps.clientId);
-    if (!login)
-        return false;
+    if (!login) return false;
     if (!Until(steps.client, 30000, [&] { return Painted(login); }))
         return Fail("the login dialog did not paint within 30 s");
     HWND offline = GetDlgItem(login, kLoginOfflineId);
-    if (!IsWindowVisible(offline) || !IsWindowEnabled(offline))
-        return Fail("the login dialog offers no 脱机运行");
+    if (!IsWindowVisible(offline) || !IsWindowEnabled(offline)) return Fail("the login dialog offers no 脱机运行");
     Say("the login dialog is up: " + Text(login) + ", 脱机运行 offered");
     SavePicture(Grab(login), steps.screens, "run_offline_login");
     PostMessageA(login, WM_COMMAND, MAKEWPARAM(kLoginOfflineId, BN_CLICKED), reinterpret_cast<LPARAM>(offline));
@@ -254,11 +243,9 @@ bool DriveOfflineSmoke(const SmokeSteps& steps)
         return Fail("the main frame did not come within 120 s of 脱机运行");
     Say("the main frame is up: " + Text(main));
     HWND view = ActiveView(steps.client, main);
-    if (!view)
-        return Fail("no view opened in the main frame");
+    if (!view) return Fail("no view opened in the main frame");
     Picture table;
-    if (!ShowsQuotes(steps.client, view, &table))
-        return false;
+    if (!ShowsQuotes(steps.client, view, &table)) return false;
     SavePicture(Grab(main), steps.screens, "run_offline_quote_table");
     return CloseClient(steps.client, steps.clientId, main);
 }

@@ -16,7 +16,7 @@ namespace launcher {
 struct SmokeSteps {
     HANDLE client = nullptr;
     DWORD clientId = 0;
-    std::string screens;                       // where the pictures of the steps go ("" none)
+    std::string screens;                         // where the pictures of the steps go ("" none)
     quotehost::CQuoteHost* quoteHost = nullptr;  // null: no host was started
 };
 

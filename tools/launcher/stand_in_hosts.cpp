@@ -8,20 +8,19 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
 {
     quotehost::Switches switches;
     switches.fileFolder = served;
-    switches.baseVersion = 5;       // a whole login: base data and capital changes for every stock
+    switches.baseVersion = 5;  // a whole login: base data and capital changes for every stock
     switches.capitalVersion = 3;
     switches.livePace = pace;
     switches.infoBulletins = true;  // 公告消息 lists the host's bulletin categories, titles and texts
     switches.latencyMs = latencyMs;
-    switches.capabilities = 0x01;   // the host keeps the users' interest in stocks: 在线人气
+    switches.capabilities = 0x01;  // the host keeps the users' interest in stocks: 在线人气
     quote = std::make_unique<quotehost::CQuoteHost>(market);
     quote->SetSwitches(switches);
     if (!quotehost::WriteLoginFiles(*quote, served, "", "") || !quotehost::WriteUpdatePackages(*quote, served)) {
         *error = "cannot write the login files into " + served;
         return false;
     }
-    if (!quote->Start(0, error))
-        return false;
+    if (!quote->Start(0, error)) return false;
     quotehost::ExtHostOptions extOptions;
     extOptions.seed = market.seed;
     ext = std::make_unique<quotehost::CExtMarketHost>(extOptions);
@@ -36,14 +35,10 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
 
 void StandInHosts::Stop()
 {
-    if (station)
-        station->Stop();
-    if (info)
-        info->Stop();
-    if (ext)
-        ext->Stop();
-    if (quote)
-        quote->Stop();
+    if (station) station->Stop();
+    if (info) info->Stop();
+    if (ext) ext->Stop();
+    if (quote) quote->Stop();
 }
 
 int UnusedPort(SOCKET* kept)

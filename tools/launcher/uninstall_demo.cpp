@@ -25,16 +25,13 @@ bool IsDots(const char* name) { return lstrcmpA(name, ".") == 0 || lstrcmpA(name
 bool CopyTree(const std::string& from, const std::string& to, std::vector<std::string>* files,
               std::vector<std::string>* folders)
 {
-    if (!CreateDirectoryA(to.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return false;
+    if (!CreateDirectoryA(to.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return true;
+    if (search == INVALID_HANDLE_VALUE) return true;
     bool ok = true;
     do {
-        if (IsDots(found.cFileName))
-            continue;
+        if (IsDots(found.cFileName)) continue;
         const std::string source = from + found.cFileName, target = to + found.cFileName;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             folders->push_back(target);
@@ -52,14 +49,11 @@ void CountTree(const std::string& folder, int* count)
 {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
+    if (search == INVALID_HANDLE_VALUE) return;
     do {
-        if (IsDots(found.cFileName))
-            continue;
+        if (IsDots(found.cFileName)) continue;
         ++*count;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CountTree(folder + found.cFileName + "\\", count);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CountTree(folder + found.cFileName + "\\", count);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
@@ -81,8 +75,7 @@ void Section(std::string* text, const char* name, const char* countKey, const ch
 std::string ScratchInstallFolder(const std::string& home)
 {
     std::string folder = home;
-    while (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
     return folder + "-uninstall\\";
 }
 
@@ -121,14 +114,14 @@ bool InstallScratchCopy(const std::string& home, const std::string& scratch, con
 
 int CountLeft(const std::string& scratch)
 {
-    if (GetFileAttributesA(scratch.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return 0;
+    if (GetFileAttributesA(scratch.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
     int count = 1;
     CountTree(scratch, &count);
     return count;
 }
 
-bool DriveUninstallSmoke(HANDLE uninstaller, DWORD uninstallerId, const std::string& scratch, const std::string& screens)
+bool DriveUninstallSmoke(HANDLE uninstaller, DWORD uninstallerId, const std::string& scratch,
+                         const std::string& screens)
 {
     HWND question = nullptr;
     const std::string asked = std::string("确定要卸载") + kDemoInstallTitle + "吗?";
@@ -152,8 +145,7 @@ bool DriveUninstallSmoke(HANDLE uninstaller, DWORD uninstallerId, const std::str
     if (WaitForSingleObject(uninstaller, 30000) != WAIT_OBJECT_0)
         return Fail("the uninstaller did not end within 30 s of its last message");
     const int left = CountLeft(scratch);
-    if (left != 0)
-        return Fail(std::to_string(left) + " files and folders of the copy are left in " + scratch);
+    if (left != 0) return Fail(std::to_string(left) + " files and folders of the copy are left in " + scratch);
     Say("the copy " + scratch + " is gone");
     return true;
 }

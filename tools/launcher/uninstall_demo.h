@@ -23,6 +23,7 @@ int CountLeft(const std::string& scratch);
 
 // --uninstall with --smoke: the uninstaller's question answered with OK, its success message with OK, the
 // uninstaller ended and the copy gone.
-bool DriveUninstallSmoke(HANDLE uninstaller, DWORD uninstallerId, const std::string& scratch, const std::string& screens);
+bool DriveUninstallSmoke(HANDLE uninstaller, DWORD uninstallerId, const std::string& scratch,
+                         const std::string& screens);
 
 }  // namespace launcher

@@ -61,17 +61,17 @@ BOOL CALLBACK FindOtherFrame(HWND window, LPARAM param)
 std::string WriteUpgradeRelease(const std::string& home, const std::string& baseAddress, std::string* error)
 {
     const std::string release = home + "release\\";
-    for (const char* folder : {"", "up", "files"})
-        CreateDirectoryA((release + folder).c_str(), nullptr);
+    for (const char* folder : {"", "up", "files"}) CreateDirectoryA((release + folder).c_str(), nullptr);
     const std::string version = VersionFile(kDemoReleaseVersion);
-    const std::string risk = ReadText(home + "risk.txt") + "\r\n本文件由演示升级(V" + kDemoReleaseVersion + ")换新。\r\n";
+    const std::string risk =
+        ReadText(home + "risk.txt") + "\r\n本文件由演示升级(V" + kDemoReleaseVersion + ")换新。\r\n";
     struct File {
         const char* name;
         const char* description;
         const std::string& content;
     } const files[] = {{"mainver.cfg", "版本文件", version}, {"risk.txt", "风险提示", risk}};
-    std::string list = std::string(kDemoReleaseVersion) + "\r\n" + std::to_string(sizeof files / sizeof files[0]) + "\r\n" +
-                       baseAddress + "files\r\n";
+    std::string list = std::string(kDemoReleaseVersion) + "\r\n" + std::to_string(sizeof files / sizeof files[0]) +
+                       "\r\n" + baseAddress + "files\r\n";
     for (const File& f : files) {
         if (!WriteText(release + "files\\" + f.name, f.content)) {
             *error = "cannot write the release into " + release;
@@ -80,10 +80,12 @@ std::string WriteUpgradeRelease(const std::string& home, const std::string& base
         list += std::string(f.name) + "\r\n" + std::to_string(f.content.size()) + "\r\n" + f.description + "\r\n" +
                 Md5Hex(f.content.data(), f.content.size()) + "\r\n";
     }
-    list += std::string("V") + kDemoReleaseVersion + "(演示): 版本号升至" + kDemoReleaseVersion + ", 风险提示多一行。\r\n";
+    list +=
+        std::string("V") + kDemoReleaseVersion + "(演示): 版本号升至" + kDemoReleaseVersion + ", 风险提示多一行。\r\n";
     // The home is of the version before (an upgrade shown earlier made it the release's), and asks again
     // for the upgrade even when a person chose not to be reminded for a week.
-    if (!WriteText(release + "up\\zexw.txt", list) || !WriteText(home + "mainver.cfg", VersionFile(kDemoClientVersion)) ||
+    if (!WriteText(release + "up\\zexw.txt", list) ||
+        !WriteText(home + "mainver.cfg", VersionFile(kDemoClientVersion)) ||
         !WritePrivateProfileStringA("Other", "AWeekNoHint", "0", (fixture::UserFolderOf(home) + "user.ini").c_str())) {
         *error = "cannot write the release or the version into " + home;
         return std::string();
@@ -94,16 +96,14 @@ std::string WriteUpgradeRelease(const std::string& home, const std::string& base
 bool ReleaseFetched(const updateserver::CUpdateServer& server)
 {
     for (const std::string& path : server.Requests())
-        if (path == kDemoReleaseList)
-            return true;
+        if (path == kDemoReleaseList) return true;
     return false;
 }
 
 bool DriveUpgradeSmoke(const SmokeSteps& steps, const std::string& home)
 {
     HWND main = LogInByDefaultButton(steps);
-    if (!main)
-        return false;
+    if (!main) return false;
     HWND prompt = nullptr;
     if (!Until(steps.client, 120000, [&] {
             prompt = VisibleTopLevel(steps.clientId, "#32770");
@@ -126,8 +126,8 @@ bool DriveUpgradeSmoke(const SmokeSteps& steps, const std::string& home)
         return Fail("the client did not close within 60 s of Brisklift's Next");
     Say("the client closed for the upgrade");
     if (!Until(nullptr, 60000, [&] {
-            return ItemVisible(brisklift, IDC_UPGRADE_LIST) && IsWindowEnabled(GetDlgItem(brisklift, IDC_UPGRADE_NEXT)) &&
-                   Painted(brisklift);
+            return ItemVisible(brisklift, IDC_UPGRADE_LIST) &&
+                   IsWindowEnabled(GetDlgItem(brisklift, IDC_UPGRADE_NEXT)) && Painted(brisklift);
         }))
         return Fail("Brisklift listed no files to fetch within 60 s");
     Say("Brisklift lists the changed files");
@@ -142,18 +142,20 @@ bool DriveUpgradeSmoke(const SmokeSteps& steps, const std::string& home)
     PostMessageA(brisklift, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 
     ClientWindow again = {steps.clientId, nullptr};
-    if (!Until(nullptr, 180000, [&] {
-            again.found = nullptr;
-            EnumWindows(FindOtherFrame, reinterpret_cast<LPARAM>(&again));
-            return again.found != nullptr;
-        }, 500))
+    if (!Until(
+            nullptr, 180000,
+            [&] {
+                again.found = nullptr;
+                EnumWindows(FindOtherFrame, reinterpret_cast<LPARAM>(&again));
+                return again.found != nullptr;
+            },
+            500))
         return Fail("the client started again by Brisklift did not log in within 180 s");
     Say("the client is back: " + WindowText(again.found));
     DWORD pid = 0;
     GetWindowThreadProcessId(again.found, &pid);
     HANDLE restarted = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!restarted)
-        return Fail("the client started again cannot be watched");
+    if (!restarted) return Fail("the client started again cannot be watched");
     const bool shown = QuoteTableShown(restarted, again.found);
     SavePicture(Grab(again.found), steps.screens, "upgrade_restarted");
     const bool closed = shown && CloseClient(restarted, pid, again.found);

@@ -16,7 +16,7 @@ class CUpdateServer;
 
 namespace launcher {
 
-constexpr const char* kDemoClientVersion = "5.57";   // the demonstration home's version before the upgrade
+constexpr const char* kDemoClientVersion = "5.57";  // the demonstration home's version before the upgrade
 constexpr const char* kDemoReleaseVersion = "5.58";
 constexpr float kDemoReleaseNumber = 5.58f;
 // The address the quote host announces below the update server's base address (Brisklift reads the update

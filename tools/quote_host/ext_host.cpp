@@ -13,7 +13,7 @@ namespace quotehost {
 
 namespace {
 
-constexpr uint16_t kHostValue28 = 4;    // the server information's two further values
+constexpr uint16_t kHostValue28 = 4;  // the server information's two further values
 constexpr uint16_t kHostValue30 = 1;
 constexpr uint16_t kMaxTablePage = 200;
 
@@ -26,18 +26,16 @@ float RoundTo(double value, int decimals)
 const SESSIONRECORD* SessionOf(const fixture::ExtMarketData& market, int index)
 {
     return index >= 0 && index < static_cast<int>(market.sessions.size()) ? &market.sessions[static_cast<size_t>(index)]
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 // Every trading minute of the record's sessions, in order.
 std::vector<uint16_t> TradingMinutes(const SESSIONRECORD& s)
 {
     std::vector<uint16_t> minutes;
-    for (int m = s.firstOpen; m < s.firstClose; ++m)
-        minutes.push_back(static_cast<uint16_t>(m % 1440));
+    for (int m = s.firstOpen; m < s.firstClose; ++m) minutes.push_back(static_cast<uint16_t>(m % 1440));
     if (s.secondOpen != 0)
-        for (int m = s.secondOpen; m < s.secondClose; ++m)
-            minutes.push_back(static_cast<uint16_t>(m % 1440));
+        for (int m = s.secondOpen; m < s.secondClose; ++m) minutes.push_back(static_cast<uint16_t>(m % 1440));
     return minutes;
 }
 
@@ -72,11 +70,9 @@ std::vector<BARRECORD> ExtMinuteBars(const ExtInstrument& in, int width)
 // Class 3, except the markets whose class-3 rows carry no open interest (28, 29, 30, 47).
 bool CarriesOpenInterest(const fixture::ExtMarketData& market, uint8_t marketId)
 {
-    if (marketId == 28 || marketId == 29 || marketId == 30 || marketId == 47)
-        return false;
+    if (marketId == 28 || marketId == 29 || marketId == 30 || marketId == 47) return false;
     for (const EXTMARKETENTRY& e : market.markets)
-        if (e.marketId == marketId)
-            return e.klass == 3;
+        if (e.marketId == marketId) return e.klass == 3;
     return false;
 }
 
@@ -132,8 +128,8 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
         MinutePoint p = {};
         p.minute = minutes[i];
         const double t = minutes.size() > 1 ? static_cast<double>(i) / (minutes.size() - 1) : 1.0;
-        const double price = today.open + (today.close - today.open) * t + (today.high - today.low) * 0.2 *
-                                                                                std::sin(static_cast<double>(i) * 0.1);
+        const double price = today.open + (today.close - today.open) * t +
+                             (today.high - today.low) * 0.2 * std::sin(static_cast<double>(i) * 0.1);
         p.price = RoundTo(std::min<double>(std::max<double>(price, today.low), today.high), d);
         p.volume = rng.Int(1, 5000);
         cumulativeVolume += p.volume;
@@ -178,8 +174,7 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
     ExtQuoteItem& q = in.quote;
     q = ExtQuoteItem();
     MakeExtKey(row.marketId, row.code, &q.key);
-    if (in.openInterest > 0)
-        q.quote.value56.i = in.openInterest;
+    if (in.openInterest > 0) q.quote.value56.i = in.openInterest;
     q.quote.prevClose = static_cast<float>(prevClose);
     q.quote.open = today.open;
     q.quote.high = today.high;
@@ -204,8 +199,7 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
             q.ext.value12.prevOpenInterest = rng.Int(1000, 90000);
             std::snprintf(q.ext.expiry, sizeof q.ext.expiry, "20%.4s15", row.code + std::strlen(row.code) - 4);
         }
-        for (int level = 0; level < 10; ++level)
-            q.ext.orderCounts[level] = static_cast<uint16_t>(rng.Int(1, 99));
+        for (int level = 0; level < 10; ++level) q.ext.orderCounts[level] = static_cast<uint16_t>(rng.Int(1, 99));
         if (warrants) {
             // The warrant figures of the class with broker seats: the spread, the reference trade,
             // market value, yield and earnings ratio, premium, gearing, strike, conversion and expiry.
@@ -257,8 +251,7 @@ const T* DataOrNull(const std::vector<T>& v)
 // The key of a single-stock request: the market byte and the code behind it.
 bool RequestKey(const Request& request, size_t offset, STOCKKEY* key)
 {
-    if (request.body.size() < offset + sizeof(STOCKKEY))
-        return false;
+    if (request.body.size() < offset + sizeof(STOCKKEY)) return false;
     std::memcpy(key, request.body.data() + offset, sizeof *key);
     key->code[sizeof key->code - 1] = 0;
     return true;
@@ -268,8 +261,7 @@ template <typename T>
 T ValueAt(const Request& request, size_t offset)
 {
     T value = 0;
-    if (request.body.size() >= offset + sizeof value)
-        std::memcpy(&value, request.body.data() + offset, sizeof value);
+    if (request.body.size() >= offset + sizeof value) std::memcpy(&value, request.body.data() + offset, sizeof value);
     return value;
 }
 
@@ -279,15 +271,15 @@ CExtMarketHost::CExtMarketHost(const ExtHostOptions& options)
     : m_options(options), m_market(fixture::BuildLargeExtMarketData(options.seed, options.perMarket))
 {
     for (size_t k = 0; k < m_market.codes.size(); ++k)
-        m_instruments.push_back(MakeInstrument(m_market.codes[k], m_market, options.lastBarDate, options.seed * 31 + k));
+        m_instruments.push_back(
+            MakeInstrument(m_market.codes[k], m_market, options.lastBarDate, options.seed * 31 + k));
     Register();
 }
 
 const ExtInstrument* CExtMarketHost::Find(uint8_t market, const char* code) const
 {
     for (const ExtInstrument& in : m_instruments)
-        if (in.row.marketId == market && std::strncmp(in.row.code, code, sizeof in.row.code) == 0)
-            return &in;
+        if (in.row.marketId == market && std::strncmp(in.row.code, code, sizeof in.row.code) == 0) return &in;
     return nullptr;
 }
 
@@ -328,8 +320,7 @@ bool CExtMarketHost::AnswerLogin(const Request& request, std::vector<uint8_t>* b
     SYSTEMTIME now;
     GetLocalTime(&now);
     int second = ((now.wHour * 60 + now.wMinute) * 60 + now.wSecond + m_options.clockShiftSeconds) % 86400;
-    if (second < 0)
-        second += 86400;
+    if (second < 0) second += 86400;
     *body = EncodeExtLoginAccepted(second / 3600, second / 60 % 60, second % 60, m_options.message.c_str(),
                                    m_options.edition.c_str());
     return true;
@@ -337,9 +328,8 @@ bool CExtMarketHost::AnswerLogin(const Request& request, std::vector<uint8_t>* b
 
 void CExtMarketHost::Register()
 {
-    m_host.SetHandler(EXT_LOGIN, [this](CQuoteHost&, const Request& r, std::vector<uint8_t>* body) {
-        return AnswerLogin(r, body);
-    });
+    m_host.SetHandler(
+        EXT_LOGIN, [this](CQuoteHost&, const Request& r, std::vector<uint8_t>* body) { return AnswerLogin(r, body); });
     m_host.SetHandler(EXT_SERVER_INFO, [this](CQuoteHost&, const Request&, std::vector<uint8_t>* body) {
         *body = EncodeExtServerInfo(ExtServerInfoFromHeader(m_market.header, kHostValue28, kHostValue30));
         return true;
@@ -373,8 +363,7 @@ void CExtMarketHost::Register()
     m_host.SetHandler(EXT_QUOTE, [this](CQuoteHost&, const Request& r, std::vector<uint8_t>* body) {
         STOCKKEY key;
         const ExtInstrument* in = RequestKey(r, 2, &key) ? Find(key.market, key.code) : nullptr;
-        if (!in)
-            return false;
+        if (!in) return false;
         body->clear();
         EncodeExtQuoteItem(body, in->quote);
         return true;
@@ -384,10 +373,8 @@ void CExtMarketHost::Register()
         std::vector<ExtQuoteItem> items;
         for (int i = 0; i < asked; ++i) {
             STOCKKEY key;
-            if (!RequestKey(r, 4 + sizeof(STOCKKEY) * static_cast<size_t>(i), &key))
-                break;
-            if (const ExtInstrument* in = Find(key.market, key.code))
-                items.push_back(in->quote);
+            if (!RequestKey(r, 4 + sizeof(STOCKKEY) * static_cast<size_t>(i), &key)) break;
+            if (const ExtInstrument* in = Find(key.market, key.code)) items.push_back(in->quote);
         }
         const int n = static_cast<int>(items.size());
         *body = EncodeExtQuoteList(items, r.oversized ? kOversizedCount : n);
@@ -400,15 +387,13 @@ void CExtMarketHost::Register()
         const bool descending = ValueAt<uint16_t>(r, 9) != 0;
         std::vector<const ExtInstrument*> list;
         for (const ExtInstrument& in : m_instruments)
-            if (in.row.marketId == market)
-                list.push_back(&in);
+            if (in.row.marketId == market) list.push_back(&in);
         // Column 0 is the code order; any other column sorts by the last price.
         if (column != 0)
             std::stable_sort(list.begin(), list.end(), [](const ExtInstrument* a, const ExtInstrument* b) {
                 return a->quote.quote.last < b->quote.quote.last;
             });
-        if (descending)
-            std::reverse(list.begin(), list.end());
+        if (descending) std::reverse(list.begin(), list.end());
         std::vector<ExtQuoteItem> items;
         for (size_t i = first; i < list.size() && static_cast<int>(items.size()) < rows; ++i)
             items.push_back(list[i]->quote);
@@ -457,7 +442,8 @@ void CExtMarketHost::Register()
         STOCKKEY key;
         const ExtInstrument* in = RequestKey(r, 2, &key) ? Find(key.market, key.code) : nullptr;
         const int n = in ? static_cast<int>(in->priceRows.size()) : 0;
-        *body = EncodeExtPriceTable(key, in ? DataOrNull(in->priceRows) : nullptr, n, r.oversized ? kOversizedCount : n);
+        *body =
+            EncodeExtPriceTable(key, in ? DataOrNull(in->priceRows) : nullptr, n, r.oversized ? kOversizedCount : n);
         return true;
     });
     m_host.SetHandler(EXT_BROKER_QUEUE, [this](CQuoteHost&, const Request& r, std::vector<uint8_t>* body) {

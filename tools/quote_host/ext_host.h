@@ -22,11 +22,11 @@ namespace quotehost {
 struct ExtHostOptions {
     uint64_t seed = 20240607;
     int perMarket = 50;
-    int32_t lastBarDate = 20240607;    // date of every stock's newest day bar
-    int clockShiftSeconds = 0;         // the host's time of day runs this far ahead of the local clock
+    int32_t lastBarDate = 20240607;  // date of every stock's newest day bar
+    int clockShiftSeconds = 0;       // the host's time of day runs this far ahead of the local clock
     std::string refusedUser = "refused";
     std::string message = "扩展行情演示主站,数据仅供测试";
-    std::string edition;               // the edition id the login answer carries ("" none; "welmora")
+    std::string edition;  // the edition id the login answer carries ("" none; "welmora")
 };
 
 constexpr char kExtRefusalText[] = "用户名或密码错误";
@@ -42,22 +42,22 @@ struct ExtInstrument {
     CODELISTRECORD row;
     ExtQuoteItem quote;
     std::vector<MinutePoint> minutes;
-    std::vector<TickRecord> ticks;       // oldest first
-    std::vector<BARRECORD> dayBars;      // oldest first
+    std::vector<TickRecord> ticks;   // oldest first
+    std::vector<BARRECORD> dayBars;  // oldest first
     std::vector<PriceRow> priceRows;
     std::vector<ExtBrokerEntry> brokers;
-    int32_t openInterest = 0;            // a class-3 market's instrument: the last minute's open interest
+    int32_t openInterest = 0;  // a class-3 market's instrument: the last minute's open interest
 };
 
 // One bars request as the host saw it.
 struct ExtBarAsk {
-    int kind;            // the low byte of the request's answer type (the asker's sub-kind)
+    int kind;  // the low byte of the request's answer type (the asker's sub-kind)
     uint8_t market;
     std::string code;
     uint16_t period, multiplier;
     int32_t start;
     uint16_t count;
-    int served;          // bars in the answer
+    int served;  // bars in the answer
 };
 
 class CExtMarketHost {
@@ -92,7 +92,7 @@ private:
     std::vector<ExtInstrument> m_instruments;
     CQuoteHost m_host;
 
-    std::mutex m_lock;   // guards the login record and the bars requests
+    std::mutex m_lock;  // guards the login record and the bars requests
     ExtLoginBlock m_lastLogin = {};
     int m_logins = 0;
     std::vector<ExtBarAsk> m_barAsks;
@@ -104,8 +104,7 @@ template <typename T>
 std::vector<T> NewestSlice(const std::vector<T>& all, int32_t start, int count)
 {
     const long long total = static_cast<long long>(all.size());
-    if (start < 0 || count <= 0 || start >= total)
-        return {};
+    if (start < 0 || count <= 0 || start >= total) return {};
     const long long end = total - start;
     const long long begin = end - count > 0 ? end - count : 0;
     return std::vector<T>(all.begin() + begin, all.begin() + end);

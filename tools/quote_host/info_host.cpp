@@ -11,12 +11,8 @@ namespace quotehost {
 namespace {
 
 const char* const kTitleForms[] = {
-    "%s:季度经营情况简报",
-    "%s:董事会决议公告",
-    "%s:关于召开股东大会的通知",
-    "%s:投资者关系活动记录表",
-    "%s:关于获得研发补助的公告",
-    "%s:年度分红实施公告",
+    "%s:季度经营情况简报",     "%s:董事会决议公告",         "%s:关于召开股东大会的通知",
+    "%s:投资者关系活动记录表", "%s:关于获得研发补助的公告", "%s:年度分红实施公告",
 };
 constexpr int kTitleFormCount = sizeof kTitleForms / sizeof kTitleForms[0];
 
@@ -31,8 +27,7 @@ const char* const kParagraphs[] = {
 int32_t CodeSum(const std::string& code)
 {
     int32_t sum = 0;
-    for (unsigned char c : code)
-        sum = sum * 31 + c;
+    for (unsigned char c : code) sum = sum * 31 + c;
     return sum & 0x7FFFFFFF;
 }
 
@@ -40,8 +35,7 @@ int32_t CodeSum(const std::string& code)
 int32_t ItemDate(int32_t lastDate, int n)
 {
     int32_t date = lastDate;
-    for (int i = 0; i < 3 * n && date; ++i)
-        date = GetPrevWeekday(date);
+    for (int i = 0; i < 3 * n && date; ++i) date = GetPrevWeekday(date);
     return date;
 }
 
@@ -49,8 +43,7 @@ template <typename T>
 T ValueAt(const std::vector<uint8_t>& body, size_t offset)
 {
     T value = 0;
-    if (body.size() >= offset + sizeof value)
-        std::memcpy(&value, body.data() + offset, sizeof value);
+    if (body.size() >= offset + sizeof value) std::memcpy(&value, body.data() + offset, sizeof value);
     return value;
 }
 
@@ -75,15 +68,13 @@ std::vector<InfoTitleRecord> CInfoHost::Titles(uint8_t market, const std::string
 
 std::string CInfoHost::Text(uint16_t id1, uint16_t id2, int32_t id3, int32_t id4)
 {
-    if (id2 >= kInfoItemsPerStock)
-        return std::string();
+    if (id2 >= kInfoItemsPerStock) return std::string();
     char head[160];
     std::snprintf(head, sizeof head, "资讯编号 %u-%u-%d,发布日期 %d。\r\n", id1, id2, id3, id4);
     std::string text = head;
     // Long enough to be worth compressing.
     for (int round = 0; round < 20; ++round)
-        for (const char* p : kParagraphs)
-            text += std::string(p) + "\r\n";
+        for (const char* p : kParagraphs) text += std::string(p) + "\r\n";
     return text;
 }
 
@@ -101,17 +92,15 @@ CInfoHost::CInfoHost()
             m_lastTitlesRequest = r.body;
         }
         char code[7] = {};
-        if (r.body.size() >= 76)
-            std::memcpy(code, r.body.data() + 70, 6);
+        if (r.body.size() >= 76) std::memcpy(code, r.body.data() + 70, 6);
         const int32_t first = ValueAt<int32_t>(r.body, 77), last = ValueAt<int32_t>(r.body, 81);
         std::vector<InfoTitleRecord> titles =
             Titles(ValueAt<uint8_t>(r.body, 69), code, last, ValueAt<uint16_t>(r.body, 223));
-        titles.erase(std::remove_if(titles.begin(), titles.end(),
-                                    [first](const InfoTitleRecord& t) { return t.date < first; }),
-                     titles.end());
+        titles.erase(
+            std::remove_if(titles.begin(), titles.end(), [first](const InfoTitleRecord& t) { return t.date < first; }),
+            titles.end());
         *body = EncodeInfoTitles(titles);
-        if (r.oversized)
-            std::memcpy(body->data(), &kOversizedCount, 2);
+        if (r.oversized) std::memcpy(body->data(), &kOversizedCount, 2);
         return true;
     });
     m_host.SetHandler(kInfoTextCode, [](CQuoteHost&, const Request& r, std::vector<uint8_t>* body) {

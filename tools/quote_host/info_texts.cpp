@@ -22,10 +22,8 @@ int LastDigit(const std::string& code)
 // sentences, then blanks.
 std::string Filled(std::string text, const std::string& sentence, size_t length)
 {
-    while (text.size() + sentence.size() <= length)
-        text += sentence;
-    if (text.size() > length)
-        text.resize(length);
+    while (text.size() + sentence.size() <= length) text += sentence;
+    if (text.size() > length) text.resize(length);
     text.append(length - text.size(), ' ');
     return text;
 }
@@ -33,8 +31,7 @@ std::string Filled(std::string text, const std::string& sentence, size_t length)
 std::vector<size_t> SectionStarts(size_t length)
 {
     std::vector<size_t> starts;
-    for (int i = 0; i < 5; ++i)
-        starts.push_back(length * static_cast<size_t>(i) / 5);
+    for (int i = 0; i < 5; ++i) starts.push_back(length * static_cast<size_t>(i) / 5);
     return starts;
 }
 
@@ -60,7 +57,8 @@ std::string StockText(const std::string& code)
         const size_t end = i + 1 < 5 ? starts[static_cast<size_t>(i) + 1] : length;
         const std::string head = std::string("【") + kSectionCaptions[i] + "】" + code + "\r\n";
         const std::string sentence = std::string(kSectionCaptions[i]) + ":本资料由模拟主站生成。\r\n";
-        text += Filled(head.substr(0, end - starts[static_cast<size_t>(i)]), sentence, end - starts[static_cast<size_t>(i)]);
+        text += Filled(head.substr(0, end - starts[static_cast<size_t>(i)]), sentence,
+                       end - starts[static_cast<size_t>(i)]);
     }
     return text;
 }
@@ -87,7 +85,8 @@ std::string CategoryText(const std::string& code, const std::string& key)
     for (const Category& category : StockCategories(code))
         if (category.key == key)
             return Filled("【" + category.caption + "】" + code + "\r\n",
-                          category.caption + ":分类资料由模拟主站按分类生成。\r\n", 600 + 100 * static_cast<size_t>(category.first));
+                          category.caption + ":分类资料由模拟主站按分类生成。\r\n",
+                          600 + 100 * static_cast<size_t>(category.first));
     return std::string();
 }
 
@@ -119,8 +118,7 @@ std::string BulletinText(int category, int title)
 
 std::string HarbourFile(const std::string& name)
 {
-    if (name == "infoharbor.lst")
-        return "模拟资讯港一|harbor1.txt\r模拟资讯港二|harbor2.txt\r没有文件的一行\r";
+    if (name == "infoharbor.lst") return "模拟资讯港一|harbor1.txt\r模拟资讯港二|harbor2.txt\r没有文件的一行\r";
     if (name == "harbor1.txt" || name == "harbor2.txt")
         return Filled("资讯港文件 " + name + "\r\n", "资讯港的内容由模拟主站生成。", 1500);
     return std::string();

@@ -16,7 +16,7 @@ std::string StockText(const std::string& code);
 
 struct Section {
     std::string caption;
-    int charOffset = 0;   // characters (a double-byte character counts once) from the text's start
+    int charOffset = 0;  // characters (a double-byte character counts once) from the text's start
 };
 std::vector<Section> StockSections(const std::string& code);
 

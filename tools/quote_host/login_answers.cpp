@@ -31,10 +31,8 @@ public:
     void At(size_t offset, const void* data, size_t n)
     {
         // An empty run (a stock without events) copies nothing, and never from a null pointer.
-        if (n == 0)
-            return;
-        if (m_out->size() < offset + n)
-            m_out->resize(offset + n, 0);
+        if (n == 0) return;
+        if (m_out->size() < offset + n) m_out->resize(offset + n, 0);
         std::memcpy(m_out->data() + offset, data, n);
     }
     void Byte(size_t offset, uint8_t v) { At(offset, &v, 1); }
@@ -51,17 +49,13 @@ private:
 
 std::string ReadText(const Request& request, size_t offset, size_t width)
 {
-    if (request.body.size() < offset)
-        return std::string();
+    if (request.body.size() < offset) return std::string();
     const char* at = reinterpret_cast<const char*>(request.body.data() + offset);
     const size_t room = std::min(width, request.body.size() - offset);
     return std::string(at, strnlen(at, room));
 }
 
-const STOCKRECORD* FindStock(CQuoteHost& host, int market, const char* code)
-{
-    return host.FindStock(market, code, 6);
-}
+const STOCKRECORD* FindStock(CQuoteHost& host, int market, const char* code) { return host.FindStock(market, code, 6); }
 
 // The keys of a base-data or capital-change request: u16 count at 2, 7-byte keys from 4.
 std::vector<const STOCKRECORD*> RequestedStocks(CQuoteHost& host, const Request& request)
@@ -72,8 +66,7 @@ std::vector<const STOCKRECORD*> RequestedStocks(CQuoteHost& host, const Request&
         const uint8_t* key = request.body.data() + 4 + 7 * i;
         char code[7] = {};
         std::memcpy(code, key + 1, 6);
-        if (const STOCKRECORD* s = FindStock(host, key[0], code))
-            stocks.push_back(s);
+        if (const STOCKRECORD* s = FindStock(host, key[0], code)) stocks.push_back(s);
     }
     return stocks;
 }
@@ -163,7 +156,8 @@ bool StockCount(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
     if (market == 0 || market == 1) {
         const int shortfall = host.GetSwitches().stockCountShortfall;
         const size_t count = host.Market().market[market].stocks.size();
-        body.U16(0, static_cast<uint16_t>(count > static_cast<size_t>(shortfall) ? count - static_cast<size_t>(shortfall) : 0));
+        body.U16(0, static_cast<uint16_t>(
+                        count > static_cast<size_t>(shortfall) ? count - static_cast<size_t>(shortfall) : 0));
     }
     return true;
 }
@@ -173,22 +167,19 @@ bool CodeTable(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
     const int market = RequestU16(request, 2);
     const size_t start = RequestU16(request, 4);
     Body body(out, 2);
-    if (market != 0 && market != 1)
-        return true;
+    if (market != 0 && market != 1) return true;
     const std::vector<STOCKRECORD>& stocks = host.Market().market[market].stocks;
     const Switches s = host.GetSwitches();
-    const size_t chunk = static_cast<size_t>(
-        s.codeTableChunk > 0 ? std::min(s.codeTableChunk, kMostCodeTableEntries) : kCodeTableChunk);
+    const size_t chunk =
+        static_cast<size_t>(s.codeTableChunk > 0 ? std::min(s.codeTableChunk, kMostCodeTableEntries) : kCodeTableChunk);
     size_t n = 0;
     for (size_t i = start; i < stocks.size() && n < chunk; ++i, ++n) {
         CodeTableEntry entry;
         MakeCodeTableEntry(stocks[i], &entry);
         if (!IsIndexCode(stocks[i].code, market)) {
             entry.value = ReferenceVolume(stocks[i]);
-            if (s.baseVersion)
-                entry.value25 = s.baseVersion;
-            if (s.capitalVersion)
-                entry.value27 = s.capitalVersion;
+            if (s.baseVersion) entry.value25 = s.baseVersion;
+            if (s.capitalVersion) entry.value27 = s.capitalVersion;
         }
         body.Append(&entry, sizeof entry);
     }
@@ -227,8 +218,7 @@ bool Notice(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     const Switches s = host.GetSwitches();
     Body body(out, 16);
-    if (s.noticeText.empty())
-        return true;
+    if (s.noticeText.empty()) return true;
     const std::string title = "系统公告";
     // Hostile: a second text longer than the notice record's field.
     const std::string second = Hostile(host, request) ? std::string(200, 'x') : "模拟主站";
@@ -247,17 +237,15 @@ bool Notice(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 bool ServedFile(CQuoteHost& host, const std::string& name, std::vector<uint8_t>* content)
 {
     std::string folder = host.GetSwitches().fileFolder;
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
-    if (folder.empty() || name.empty() || name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos)
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    if (folder.empty() || name.empty() || name.find_first_of("\\/:") != std::string::npos ||
+        name.find("..") != std::string::npos)
         return false;
     FILE* f = fopen((folder + name).c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     uint8_t chunk[4096];
     size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, f)) > 0)
-        content->insert(content->end(), chunk, chunk + got);
+    while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) content->insert(content->end(), chunk, chunk + got);
     fclose(f);
     return true;
 }
@@ -266,14 +254,11 @@ bool FileInfo(CQuoteHost& host, const Request& request, std::vector<uint8_t>* ou
 {
     Body body(out, 40);
     std::vector<uint8_t> content;
-    if (!ServedFile(host, ReadText(request, 2, 40), &content))
-        return true;
+    if (!ServedFile(host, ReadText(request, 2, 40), &content)) return true;
     size_t length = content.size();
     // Hostile: announce less than the pieces will carry.
-    if (host.GetSwitches().longPieces)
-        length /= 2;
-    if (host.GetSwitches().shortPieces)
-        length += 1000;
+    if (host.GetSwitches().longPieces) length /= 2;
+    if (host.GetSwitches().shortPieces) length += 1000;
     body.I32(0, static_cast<int32_t>(length));
     char digest[33] = {};
     if (MD5_Buffer(content.data(), static_cast<unsigned>(content.size()), digest)) {
@@ -294,9 +279,7 @@ bool FileChunk(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
         content.assign(backup.begin(), backup.end());
     else if (!ServedFile(host, name, &content))
         content.clear();
-    if (offset < 0 || content.empty() ||
-        static_cast<size_t>(offset) >= content.size())
-        return true;
+    if (offset < 0 || content.empty() || static_cast<size_t>(offset) >= content.size()) return true;
     const size_t n = std::min(kPieceBytes, content.size() - static_cast<size_t>(offset));
     body.U16(0, static_cast<uint16_t>(n));
     body.At(2, content.data() + offset, n);
@@ -315,8 +298,7 @@ bool BaseData(CQuoteHost& host, const Request& request, std::vector<uint8_t>* ou
         std::memcpy(entry + 7, &tradable, 4);
         // The figures from ZZC to WFPLY go ten times larger, as the host keeps them.
         STOCKRECORD scaled = *s;
-        for (int f = BF_ZZC; f < BF_TZMGJZ; ++f)
-            scaled.base[f] *= 10.0f;
+        for (int f = BF_ZZC; f < BF_TZMGJZ; ++f) scaled.base[f] *= 10.0f;
         std::memcpy(entry + 11, reinterpret_cast<const uint8_t*>(&scaled) + 80, 132);
         body.Append(entry, sizeof entry);
         ++count;
@@ -335,7 +317,8 @@ bool CapitalChanges(CQuoteHost& host, const Request& request, std::vector<uint8_
         body.Append(&s->market, 1);
         body.Append(s->code, 6);
         // Hostile: the first stock announces far more events than the answer holds.
-        const uint16_t m = count == 0 && Hostile(host, request) ? kOversizedCount : static_cast<uint16_t>(events.size());
+        const uint16_t m =
+            count == 0 && Hostile(host, request) ? kOversizedCount : static_cast<uint16_t>(events.size());
         body.Append(&m, 2);
         body.Append(events.data(), events.size() * sizeof(CAPITALEVENT));
         ++count;
@@ -383,11 +366,9 @@ bool Alerts(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 // The remote alert query's pages; with the repeating switch always the same full page.
 bool AlertHistory(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    if (!host.GetSwitches().repeatAlertPage)
-        return Alerts(host, request, out);
+    if (!host.GetSwitches().repeatAlertPage) return Alerts(host, request, out);
     const std::vector<STOCKRECORD>& stocks = host.Market().market[0].stocks;
-    if (stocks.empty())
-        return false;
+    if (stocks.empty()) return false;
     constexpr int kPage = 50;
     Body body(out, 2);
     for (int i = 0; i < kPage; ++i) {
@@ -403,10 +384,7 @@ bool AlertHistory(CQuoteHost& host, const Request& request, std::vector<uint8_t>
 
 }  // namespace
 
-bool Hostile(CQuoteHost& host, const Request& request)
-{
-    return request.oversized || host.GetSwitches().hostileCounts;
-}
+bool Hostile(CQuoteHost& host, const Request& request) { return request.oversized || host.GetSwitches().hostileCounts; }
 
 void RegisterLoginHandlers(CQuoteHost& host)
 {

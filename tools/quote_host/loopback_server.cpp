@@ -9,8 +9,7 @@ bool SendAll(SOCKET s, const void* data, size_t n)
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         const int sent = send(s, p, static_cast<int>(n), 0);
-        if (sent <= 0)
-            return false;
+        if (sent <= 0) return false;
         p += sent;
         n -= static_cast<size_t>(sent);
     }
@@ -32,18 +31,13 @@ bool ReadExactly(SOCKET s, void* buffer, size_t n, DWORD limitMs, long pollMicro
     char* out = static_cast<char*>(buffer);
     const DWORD start = GetTickCount();
     while (n > 0) {
-        if (stopping || (closing && *closing) || GetTickCount() - start > limitMs)
-            return false;
+        if (stopping || (closing && *closing) || GetTickCount() - start > limitMs) return false;
         const int ready = WaitReadable(s, pollMicroseconds);
-        if (ready < 0)
-            return false;
-        if (ready == 0)
-            continue;
+        if (ready < 0) return false;
+        if (ready == 0) continue;
         const int got = recv(s, out, static_cast<int>(n), 0);
-        if (got <= 0)
-            return false;
-        if (seen)
-            seen->append(out, static_cast<size_t>(got));
+        if (got <= 0) return false;
+        if (seen) seen->append(out, static_cast<size_t>(got));
         out += got;
         n -= static_cast<size_t>(got);
     }
@@ -61,8 +55,7 @@ bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeF
 {
     WSADATA data;
     if (WSAStartup(MAKEWORD(1, 1), &data) != 0) {
-        if (error)
-            *error = "WSAStartup failed";
+        if (error) *error = "WSAStartup failed";
         return false;
     }
     m_listen = socket(AF_INET, SOCK_STREAM, 0);
@@ -76,8 +69,7 @@ bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeF
         if (error)
             *error = "cannot listen on " + ListenAddress() + ":" + std::to_string(port) + " (error " +
                      std::to_string(WSAGetLastError()) + ")";
-        if (m_listen != INVALID_SOCKET)
-            closesocket(m_listen);
+        if (m_listen != INVALID_SOCKET) closesocket(m_listen);
         m_listen = INVALID_SOCKET;
         WSACleanup();
         return false;
@@ -93,13 +85,11 @@ bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeF
 
 void CLoopbackServer::Stop()
 {
-    if (m_listen == INVALID_SOCKET)
-        return;
+    if (m_listen == INVALID_SOCKET) return;
     // The port stops listening before any client is let go: a client that reconnects at once is
     // refused, instead of landing in the listener's backlog of a server about to close it.
     m_accepting = false;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
+    if (m_acceptThread.joinable()) m_acceptThread.join();
     closesocket(m_listen);
     m_listen = INVALID_SOCKET;
     m_stopping = true;
@@ -110,26 +100,22 @@ void CLoopbackServer::Stop()
         connections.swap(m_connections);
     }
     for (auto& connection : connections)
-        if (connection->thread.joinable())
-            connection->thread.join();
+        if (connection->thread.joinable()) connection->thread.join();
     WSACleanup();
 }
 
 void CLoopbackServer::CloseConnections()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (auto& connection : m_connections)
-        connection->closing = true;
+    for (auto& connection : m_connections) connection->closing = true;
 }
 
 void CLoopbackServer::AcceptLoop()
 {
     while (m_accepting) {
-        if (WaitReadable(m_listen, m_pollMicroseconds) <= 0)
-            continue;
+        if (WaitReadable(m_listen, m_pollMicroseconds) <= 0) continue;
         SOCKET s = accept(m_listen, nullptr, nullptr);
-        if (s == INVALID_SOCKET)
-            continue;
+        if (s == INVALID_SOCKET) continue;
         // Answers go out as they are written, as a host's do: a short answer behind one the client has
         // not acknowledged yet is not held back.
         const BOOL noDelay = TRUE;
@@ -165,10 +151,8 @@ void CLoopbackServer::Serve(std::shared_ptr<Connection> connection)
 void ServeUntilEnter()
 {
     int c;
-    while ((c = std::getchar()) != EOF && c != '\n') {
-    }
-    if (c == EOF)
-        Sleep(INFINITE);
+    while ((c = std::getchar()) != EOF && c != '\n') {}
+    if (c == EOF) Sleep(INFINITE);
 }
 
 }  // namespace quotehost

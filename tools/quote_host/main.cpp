@@ -114,8 +114,7 @@ int main(int argc, char** argv)
         else if (arg == "--info-page" && hasValue) {
             switches.passMessage.clear();
             switches.passLink = argv[++i];
-        }
-        else if (arg == "--login" && hasValue) {
+        } else if (arg == "--login" && hasValue) {
             switches.fileFolder = argv[++i];
             switches.baseVersion = 5;
             switches.capitalVersion = 3;
@@ -163,8 +162,7 @@ int main(int argc, char** argv)
     if (extPort)
         std::printf("stand-in extended-market host on 127.0.0.1:%d (%d instruments)\n", extHost.Port(),
                     static_cast<int>(extHost.Instruments().size()));
-    if (infoPort)
-        std::printf("stand-in information host on 127.0.0.1:%d\n", infoHost.Port());
+    if (infoPort) std::printf("stand-in information host on 127.0.0.1:%d\n", infoHost.Port());
     std::printf("press Enter to stop\n");
     std::fflush(stdout);
     quotehost::ServeUntilEnter();

@@ -29,19 +29,20 @@ namespace {
 constexpr size_t kAnswerRoom = 32000;
 constexpr int kSortByChange = 14;
 constexpr int kPageRowsRoom = 80;
-constexpr uint16_t kHostileCount = 0x7FF0;   // positive as a signed count, far above any room
+constexpr uint16_t kHostileCount = 0x7FF0;  // positive as a signed count, far above any room
 
 std::string CodeAt(const Request& request, size_t offset)
 {
-    if (request.body.size() < offset + 6)
-        return std::string();
+    if (request.body.size() < offset + 6) return std::string();
     return std::string(reinterpret_cast<const char*>(request.body.data() + offset), 6);
 }
 
 // An answer under construction: a writer over room enough for any answer.
 class Answer {
 public:
-    explicit Answer(std::vector<uint8_t>* out) : m_out(out), m_writer((out->assign(kAnswerRoom, 0), out->data()), kAnswerRoom) {}
+    explicit Answer(std::vector<uint8_t>* out)
+        : m_out(out), m_writer((out->assign(kAnswerRoom, 0), out->data()), kAnswerRoom)
+    {}
     CWireWriter& W() { return m_writer; }
     // Ends the answer; a count written earlier at offset may be overwritten by a hostile one.
     bool Finish(CQuoteHost& host, const Request& request, size_t countOffset = 0, size_t countBytes = 2)
@@ -57,8 +58,7 @@ public:
                 std::memcpy(m_out->data() + countOffset, &kHostileCount, 2);
             }
         }
-        if (host.GetSwitches().shortBodies)
-            m_out->resize(m_out->size() / 2);
+        if (host.GetSwitches().shortBodies) m_out->resize(m_out->size() / 2);
         return true;
     }
 
@@ -69,20 +69,13 @@ private:
 
 const STOCKRECORD* FindStock(const CQuoteHost& host, int market, const std::string& code)
 {
-    if (code.size() < 6)
-        return nullptr;
+    if (code.size() < 6) return nullptr;
     return host.FindStock(market, code.c_str(), 6);
 }
 
-double Round(double v, double scale)
-{
-    return std::round(v * scale) / scale;
-}
+double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
-QUOTERECORD QuoteOf(const StockDay& day, int elapsed)
-{
-    return QuoteAfter(day, elapsed);
-}
+QUOTERECORD QuoteOf(const StockDay& day, int elapsed) { return QuoteAfter(day, elapsed); }
 
 void ChangeOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, double* change)
 {
@@ -90,8 +83,7 @@ void ChangeOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, double*
     *change = -1e9;
     if (BuildDay(host, s.market, s.code, 0, &day)) {
         const QUOTERECORD q = QuoteOf(day, elapsed);
-        if (q.last > 0 && q.prevClose > 0)
-            *change = (q.last - q.prevClose) / q.prevClose;
+        if (q.last > 0 && q.prevClose > 0) *change = (q.last - q.prevClose) / q.prevClose;
     }
 }
 
@@ -106,8 +98,7 @@ bool RankValueOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, int 
     }
     StockDay day;
     *value = -1e9;
-    if (!BuildDay(host, s.market, s.code, 0, &day))
-        return true;
+    if (!BuildDay(host, s.market, s.code, 0, &day)) return true;
     const QUOTERECORD q = QuoteOf(day, elapsed);
     switch (column) {
     case 2: *value = q.prevClose; return true;
@@ -145,10 +136,7 @@ std::vector<const STOCKRECORD*> CategoryStocks(const CQuoteHost& host, int categ
     return out;
 }
 
-int Elapsed(CQuoteHost& host)
-{
-    return ElapsedMinutes(host.GetSwitches());
-}
+int Elapsed(CQuoteHost& host) { return ElapsedMinutes(host.GetSwitches()); }
 
 // --- Quotes, report pages and rankings ---
 
@@ -162,7 +150,8 @@ bool QuoteAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>*
 }
 
 // Keys of 7 bytes (market byte, code) from offset, count at countOffset.
-std::vector<std::pair<int, std::string>> Keys(const Request& request, size_t countOffset, size_t offset, size_t keyBytes)
+std::vector<std::pair<int, std::string>> Keys(const Request& request, size_t countOffset, size_t offset,
+                                              size_t keyBytes)
 {
     std::vector<std::pair<int, std::string>> keys;
     const size_t count = RequestU16(request, countOffset);
@@ -181,8 +170,7 @@ bool QuoteListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     a.W().U16(static_cast<uint16_t>(keys.size()));
     for (const auto& key : keys) {
         StockDay day;
-        if (!BuildDay(host, key.first, key.second, 0, &day))
-            continue;
+        if (!BuildDay(host, key.first, key.second, 0, &day)) continue;
         QuoteListEntry entry = {};
         entry.key.market = day.stock.market;
         std::memcpy(entry.key.code, day.stock.code, 6);
@@ -199,19 +187,16 @@ bool StampedQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<u
     a.W().U16(static_cast<uint16_t>(keys.size()));
     for (const auto& key : keys) {
         StockDay day;
-        if (!BuildDay(host, key.first, key.second, 0, &day))
-            continue;
+        if (!BuildDay(host, key.first, key.second, 0, &day)) continue;
         FullQuoteEntry entry = {};
         entry.key.market = day.stock.market;
         std::memcpy(entry.key.code, day.stock.code, 6);
         entry.quote = QuoteOf(day, Elapsed(host));
-        if (host.GetSwitches().deepQuoteRights != 0)
-            entry.ext = DeepQuoteAfter(day, Elapsed(host));
+        if (host.GetSwitches().deepQuoteRights != 0) entry.ext = DeepQuoteAfter(day, Elapsed(host));
         PackFullQuote(a.W(), entry);
     }
     a.Finish(host, request, 0);
-    for (uint8_t& b : *out)
-        b ^= 0x39;
+    for (uint8_t& b : *out) b ^= 0x39;
     return true;
 }
 
@@ -234,7 +219,8 @@ PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed)
     // The rise speed: the change over the last five minutes (since the open in the first ones), in percent.
     const int now = std::max(0, std::min(elapsed, kDayMinutes));
     const double before = now > 0 ? day.price[std::max(0, now - 6)] : day.prevClose, last = entry.quote.last;
-    entry.hundredths = now > 0 && before > 0 ? static_cast<float>(std::round((last - before) / before * 10000) / 100) : 0.0f;
+    entry.hundredths =
+        now > 0 && before > 0 ? static_cast<float>(std::round((last - before) / before * 10000) / 100) : 0.0f;
     entry.reportValue = static_cast<uint16_t>(elapsed * kTicksPerMinute);
     return entry;
 }
@@ -258,8 +244,7 @@ bool SortedPageAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         std::stable_sort(keyed.begin(), keyed.end(), [direction](const auto& x, const auto& y) {
             return direction == 1 ? x.first > y.first : x.first < y.first;
         });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            stocks[i] = keyed[i].second;
+        for (size_t i = 0; i < keyed.size(); ++i) stocks[i] = keyed[i].second;
     }
     Answer a(out);
     a.W().U16(static_cast<uint16_t>(stocks.size()));
@@ -281,13 +266,11 @@ bool PageQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     Answer a(out);
     a.W().U16(0);
     size_t n = 0;
-    for (const auto& key : keys)
-        n += FindStock(host, key.first, key.second) ? 1 : 0;
+    for (const auto& key : keys) n += FindStock(host, key.first, key.second) ? 1 : 0;
     a.W().U16(static_cast<uint16_t>(n));
     for (const auto& key : keys) {
         StockDay day;
-        if (BuildDay(host, key.first, key.second, 0, &day))
-            PutPageEntry(a.W(), day, Elapsed(host));
+        if (BuildDay(host, key.first, key.second, 0, &day)) PutPageEntry(a.W(), day, Elapsed(host));
     }
     return a.Finish(host, request, 2);
 }
@@ -299,8 +282,7 @@ bool DayQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     std::vector<DayQuoteEntry> entries;
     for (const auto& key : keys) {
         StockDay day;
-        if (!BuildDay(host, key.first, key.second, 0, &day))
-            continue;
+        if (!BuildDay(host, key.first, key.second, 0, &day)) continue;
         const QUOTERECORD q = QuoteOf(day, Elapsed(host));
         DayQuoteEntry e = {};
         e.key.market = day.stock.market;
@@ -309,8 +291,7 @@ bool DayQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
         entries.push_back(e);
     }
     a.W().U16(static_cast<uint16_t>(entries.size()));
-    for (const DayQuoteEntry& e : entries)
-        PackDayQuote(a.W(), e);
+    for (const DayQuoteEntry& e : entries) PackDayQuote(a.W(), e);
     return a.Finish(host, request);
 }
 
@@ -333,13 +314,12 @@ bool StockStatsAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         const double ah = cdp + range, nh = 2 * cdp - l, nl = 2 * cdp - h, al = cdp - range;
         StockStats stats = {};
         const double values[5] = {cdp, nh, nl, ah, al};
-        for (int k = 0; k < 5; ++k)
-            stats.values[k] = static_cast<float>(Round(values[k], scale));
+        for (int k = 0; k < 5; ++k) stats.values[k] = static_cast<float>(Round(values[k], scale));
         const bool longSide = c >= cdp;
         stats.flag = longSide ? 1 : 0;
         stats.more[0] = static_cast<float>(Round(cdp, scale));
-        stats.more[1] = static_cast<float>(Round(longSide ? nl : nh, scale));   // the stop
-        stats.more[2] = static_cast<float>(Round(longSide ? ah : al, scale));   // the target
+        stats.more[1] = static_cast<float>(Round(longSide ? nl : nh, scale));  // the stop
+        stats.more[2] = static_cast<float>(Round(longSide ? ah : al, scale));  // the target
         PackStockStats(a.W(), stock->market, stock->code, stats);
     }
     return a.Finish(host, request, 0, 0);
@@ -348,11 +328,10 @@ bool StockStatsAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 }  // namespace
 
 std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host, int category, int rows,
-                                                        int speedMinutes, int elapsed)
+                                                         int speedMinutes, int elapsed)
 {
     std::array<std::vector<RankingEntry>, 9> boards;
-    if (elapsed <= 0)
-        return boards;
+    if (elapsed <= 0) return boards;
     const int n = std::max(1, speedMinutes);
     struct Keyed {
         RankingEntry entry;
@@ -362,8 +341,7 @@ std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host,
     std::vector<Keyed> keyed;
     for (const STOCKRECORD* s : CategoryStocks(host, category)) {
         StockDay day;
-        if (!BuildDay(host, s->market, s->code, 0, &day) || day.prevClose <= 0)
-            continue;
+        if (!BuildDay(host, s->market, s->code, 0, &day) || day.prevClose <= 0) continue;
         const QUOTERECORD q = QuoteOf(day, elapsed);
         Keyed k = {};
         k.entry.market = s->market;
@@ -379,10 +357,16 @@ std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host,
             bid += q.bidVolume[level];
             ask += q.askVolume[level];
         }
-        const double values[9] = {change, change, (q.high - q.low) / q.prevClose * 100, speed, speed,
-                                  reference > 0 ? static_cast<double>(q.volume) / std::min(elapsed, kDayMinutes) / reference : 0,
-                                  bid + ask > 0 ? (bid - ask) * 100 / (bid + ask) : 0,
-                                  bid + ask > 0 ? (bid - ask) * 100 / (bid + ask) : 0, q.amount};
+        const double values[9] = {
+            change,
+            change,
+            (q.high - q.low) / q.prevClose * 100,
+            speed,
+            speed,
+            reference > 0 ? static_cast<double>(q.volume) / std::min(elapsed, kDayMinutes) / reference : 0,
+            bid + ask > 0 ? (bid - ask) * 100 / (bid + ask) : 0,
+            bid + ask > 0 ? (bid - ask) * 100 / (bid + ask) : 0,
+            q.amount};
         for (int b = 0; b < 9; ++b) {
             k.values[b] = values[b];
             k.has[b] = (b != 5 || reference > 0) && ((b != 6 && b != 7) || bid + ask > 0);
@@ -392,8 +376,7 @@ std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host,
     for (int b = 0; b < 9; ++b) {
         std::vector<const Keyed*> order;
         for (const Keyed& k : keyed)
-            if (k.has[b])
-                order.push_back(&k);
+            if (k.has[b]) order.push_back(&k);
         // Falling boards (1, 4, 7) from the lowest value, the others from the highest.
         const bool ascending = b == 1 || b == 4 || b == 7;
         std::stable_sort(order.begin(), order.end(), [b, ascending](const Keyed* x, const Keyed* y) {
@@ -420,8 +403,7 @@ bool RankingAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t
     const auto boards = RankingBoardsAt(host, category, rows, speedMinutes, Elapsed(host));
     // Every board carries the same number of entries: the shortest board's.
     size_t n = static_cast<size_t>(rows);
-    for (const auto& b : boards)
-        n = std::min(n, b.size());
+    for (const auto& b : boards) n = std::min(n, b.size());
     Answer a(out);
     a.W().Byte(static_cast<uint8_t>(n));
     for (const auto& board : boards) {
@@ -447,10 +429,9 @@ bool PopularityAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     w.Bytes("人气排名", 9);
     const std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, 6);
     const size_t per = std::min<size_t>(10, stocks.size());
-    std::vector<uint8_t> block(3561 - 33, 0);   // the counts at 33 up to the text length at 3,561
+    std::vector<uint8_t> block(3561 - 33, 0);  // the counts at 33 up to the text length at 3,561
     CWireWriter at(block.data(), block.size());
-    for (int list = 0; list < 4; ++list)
-        at.U16(static_cast<uint16_t>(per));
+    for (int list = 0; list < 4; ++list) at.U16(static_cast<uint16_t>(per));
     for (int list = 0; list < 4; ++list) {
         CWireWriter entries(block.data() + 8 + 880 * static_cast<size_t>(list), 880);
         for (size_t i = 0; i < per; ++i) {
@@ -460,7 +441,7 @@ bool PopularityAnswer(CQuoteHost& host, const Request& request, std::vector<uint
             entries.I32(static_cast<int32_t>(1000 - 10 * i));
         }
     }
-    w.Bytes("\0\0\0\0\0\0\0\0\0\0\0\0", 12);   // to offset 33, where the counts begin
+    w.Bytes("\0\0\0\0\0\0\0\0\0\0\0\0", 12);  // to offset 33, where the counts begin
     w.Bytes(block.data(), block.size());
     const std::string text = "今日人气集中在大盘蓝筹。";
     w.I32(static_cast<int32_t>(text.size()));
@@ -477,15 +458,13 @@ std::vector<const STOCKRECORD*> RankedShanghaiStocks(const CQuoteHost& host)
     std::vector<const STOCKRECORD*> shares;
     const STOCKRECORD* fund = nullptr;
     for (const STOCKRECORD& s : host.Market().market[1].stocks) {
-        if (IsIndexCode(s.code, 1))
-            continue;
+        if (IsIndexCode(s.code, 1)) continue;
         if (GetStockType(1, s.code) == ST_SH_A)
             shares.push_back(&s);
         else if (fund == nullptr && s.decimals == 3 && GetStockType(1, s.code) == ST_SH_FUND)
             fund = &s;
     }
-    if (fund != nullptr)
-        shares.insert(shares.begin() + std::min<size_t>(4, shares.size()), fund);
+    if (fund != nullptr) shares.insert(shares.begin() + std::min<size_t>(4, shares.size()), fund);
     return shares;
 }
 
@@ -493,10 +472,8 @@ std::vector<const STOCKRECORD*> RankedShanghaiStocks(const CQuoteHost& host)
 // stock table holds.
 std::string RankedCode(const std::vector<const STOCKRECORD*>& stocks, int k, int shift)
 {
-    if (k % 10 == 2)
-        return std::string(kMissingRankCode);
-    if (stocks.empty())
-        return std::string(6, '0');
+    if (k % 10 == 2) return std::string(kMissingRankCode);
+    if (stocks.empty()) return std::string(6, '0');
     return std::string(stocks[static_cast<size_t>(k + shift) % stocks.size()]->code, 6);
 }
 
@@ -532,7 +509,9 @@ bool CancelRankAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         float price = 0;
         StockDay day;
         if (BuildDay(host, 1, code, 0, &day))
-            price = static_cast<float>(Round(day.price[std::max(0, std::min(elapsed, kDayMinutes) - 1)] - (k < 10 ? -1 : 1) * (k % 10 + 1) / day.scale, day.scale));
+            price = static_cast<float>(Round(day.price[std::max(0, std::min(elapsed, kDayMinutes) - 1)] -
+                                                 (k < 10 ? -1 : 1) * (k % 10 + 1) / day.scale,
+                                             day.scale));
         a.W().F32(price);
     }
     return a.Finish(host, request, 0, 0);
@@ -584,20 +563,18 @@ struct BigOrderDay {
 void GatherBigOrders(const CQuoteHost& host, int threshold, int elapsed, std::vector<std::array<uint8_t, 18>>* records)
 {
     struct Order {
-        int tick;   // the tick's place in its stock's day
+        int tick;  // the tick's place in its stock's day
         std::array<uint8_t, 18> record;
     };
     std::vector<Order> orders;
     for (int m = 0; m < 2; ++m) {
         for (const STOCKRECORD& s : host.Market().market[m].stocks) {
             StockDay day;
-            if (IsIndexCode(s.code, m) || !BuildDay(host, m, s.code, 0, &day))
-                continue;
+            if (IsIndexCode(s.code, m) || !BuildDay(host, m, s.code, 0, &day)) continue;
             const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
             for (size_t n = 0; n < ticks.size(); ++n) {
                 const TickRecord& t = ticks[n];
-                if (t.volume < threshold)
-                    continue;
+                if (t.volume < threshold) continue;
                 Order o = {static_cast<int>(n), {}};
                 o.record[0] = static_cast<uint8_t>(m);
                 std::memcpy(o.record.data() + 1, s.code, 6);
@@ -614,8 +591,7 @@ void GatherBigOrders(const CQuoteHost& host, int threshold, int elapsed, std::ve
     std::stable_sort(orders.begin(), orders.end(), [](const Order& x, const Order& y) { return x.tick < y.tick; });
     records->clear();
     records->reserve(orders.size());
-    for (const Order& o : orders)
-        records->push_back(o.record);
+    for (const Order& o : orders) records->push_back(o.record);
 }
 
 // The big orders are gathered over every stock once per host, threshold and minute: the pollers of the
@@ -632,8 +608,8 @@ bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     std::lock_guard<std::mutex> lock(g_bigOrderLock);
     BigOrderDay& kept = g_bigOrderDay;
     const size_t stocks[2] = {host.Market().market[0].stocks.size(), host.Market().market[1].stocks.size()};
-    if (kept.host != &host || kept.seed != host.Options().seed || kept.stocks[0] != stocks[0] || kept.stocks[1] != stocks[1] ||
-        kept.threshold != threshold || kept.elapsed != elapsed) {
+    if (kept.host != &host || kept.seed != host.Options().seed || kept.stocks[0] != stocks[0] ||
+        kept.stocks[1] != stocks[1] || kept.threshold != threshold || kept.elapsed != elapsed) {
         GatherBigOrders(host, threshold, elapsed, &kept.records);
         kept.host = &host;
         kept.seed = host.Options().seed;
@@ -648,8 +624,7 @@ bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     Answer a(out);
     a.W().I32(first + n);
     a.W().I32(n);
-    for (int i = 0; i < n; ++i)
-        a.W().Bytes(kept.records[static_cast<size_t>(first + i)].data(), 18);
+    for (int i = 0; i < n; ++i) a.W().Bytes(kept.records[static_cast<size_t>(first + i)].data(), 18);
     return a.Finish(host, request, 4, 4);
 }
 
@@ -667,8 +642,7 @@ bool CarriesUnitValues(const StockDay& day)
 
 float FundUnitValue(const StockDay& day, int minute)
 {
-    if (!CarriesUnitValues(day) || minute < 0 || minute >= kDayMinutes)
-        return 0.0f;
+    if (!CarriesUnitValues(day) || minute < 0 || minute >= kDayMinutes) return 0.0f;
     return static_cast<float>(Round(day.price[minute] / 1.002, 1000));
 }
 
@@ -688,7 +662,8 @@ std::vector<MinutePoint> MinutesOf(const StockDay& day, int count)
         p.average = static_cast<float>(Round(volume > 0 ? amount / volume / unit : day.price[i], day.scale));
         // An index's minute carries its amount in hundreds of yuan (the charts show it in 10^4 after
         // dividing by 100, as the live minute takes the quote's amount); a share its volume.
-        p.volume = index ? static_cast<int32_t>(std::min(day.amount[i] / 100, 2.0e9)) : static_cast<int32_t>(day.volume[i]);
+        p.volume =
+            index ? static_cast<int32_t>(std::min(day.amount[i] / 100, 2.0e9)) : static_cast<int32_t>(day.volume[i]);
         p.cumulative = FundUnitValue(day, i);
     }
     return points;
@@ -698,8 +673,7 @@ bool MinuteTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        return a.Finish(host, request);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     a.W().U16(static_cast<uint16_t>(elapsed));
     a.W().U16(0);
@@ -728,8 +702,7 @@ bool TrendPairsAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        return a.Finish(host, request);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     std::vector<MinutePoint> points = MinutesOf(day, elapsed);
     for (int i = 0; i < elapsed; ++i) {
@@ -745,8 +718,7 @@ bool TrendSeriesAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        return a.Finish(host, request);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     std::vector<float> values(static_cast<size_t>(elapsed));
     for (int i = 0; i < elapsed; ++i)
@@ -768,8 +740,7 @@ std::vector<PriceRow> PriceRowsOf(const StockDay& day, int elapsed)
             it = rows.end() - 1;
         }
         it->values[0] += t.volume;
-        if (t.raw14 == 0 || t.raw14 == 1)
-            it->values[1 + t.raw14] += t.volume;
+        if (t.raw14 == 0 || t.raw14 == 1) it->values[1 + t.raw14] += t.volume;
     }
     std::sort(rows.begin(), rows.end(), [](const PriceRow& x, const PriceRow& y) { return x.price < y.price; });
     return rows;
@@ -779,8 +750,7 @@ bool PriceTableAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        return a.Finish(host, request);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     const std::vector<PriceRow> rows = PriceRowsOf(day, elapsed);
     a.W().U16(static_cast<uint16_t>(rows.size()));
@@ -815,9 +785,9 @@ bool TicksAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>*
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        return a.Finish(host, request);
-    const std::vector<TickRecord> page = TickPage(TicksAfter(day, Elapsed(host)), RequestU16(request, 10), RequestU16(request, 12));
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) return a.Finish(host, request);
+    const std::vector<TickRecord> page =
+        TickPage(TicksAfter(day, Elapsed(host)), RequestU16(request, 10), RequestU16(request, 12));
     a.W().U16(static_cast<uint16_t>(page.size()));
     PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()), true);
     return a.Finish(host, request);
@@ -829,10 +799,12 @@ bool HistoryTicksAnswer(CQuoteHost& host, const Request& request, std::vector<ui
     Answer a(out);
     if (!BuildDay(host, RequestU16(request, 6), CodeAt(request, 8), RequestI32(request, 2), &day))
         return a.Finish(host, request);
-    const std::vector<TickRecord> page = TickPage(TicksAfter(day, kDayMinutes), RequestU16(request, 14), RequestU16(request, 16));
+    const std::vector<TickRecord> page =
+        TickPage(TicksAfter(day, kDayMinutes), RequestU16(request, 14), RequestU16(request, 16));
     a.W().U16(static_cast<uint16_t>(page.size()));
     a.W().I32(static_cast<int32_t>(std::lround(day.prevClose * 1000)));
-    PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()), request.code == 4038);
+    PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()),
+              request.code == 4038);
     return a.Finish(host, request);
 }
 
@@ -913,12 +885,10 @@ bool TickDetailAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         }
         a.W().U16(static_cast<uint16_t>(end - begin));
         a.W().I32(request.code == 1361 ? total : end);
-        if (end > begin)
-            PackTickDetail(a.W(), trades.data() + begin, end - begin);
+        if (end > begin) PackTickDetail(a.W(), trades.data() + begin, end - begin);
     }
     a.Finish(host, request);
-    for (uint8_t& b : *out)
-        b ^= 0x49;
+    for (uint8_t& b : *out) b ^= 0x49;
     return true;
 }
 
@@ -956,9 +926,8 @@ std::vector<BARRECORD> MinuteBarsOf(CQuoteHost& host, const STOCKRECORD& stock, 
     const bool index = IsIndexCode(stock.code, stock.market) != 0;
     const double unit = index ? 1.0 : (stock.unit > 0 ? stock.unit : 100);
     return NewestMinuteBars(width, needed, [&](int back, MinuteDay* out) {
-        const int fileDay = static_cast<int>(days.size()) - 1 - back;   // back 0: the live day
-        if (fileDay < 0)
-            return false;
+        const int fileDay = static_cast<int>(days.size()) - 1 - back;  // back 0: the live day
+        if (fileDay < 0) return false;
         StockDay day;
         if (!BuildDay(host, stock.market, stock.code, back == 0 ? 0 : days[static_cast<size_t>(fileDay)].date, &day))
             return false;
@@ -999,8 +968,7 @@ bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
         bars = RequestSlice(all, start, count);
     }
     // Bars fit the answer's room: at most 800 a page.
-    if (bars.size() > 800)
-        bars.erase(bars.begin(), bars.end() - 800);
+    if (bars.size() > 800) bars.erase(bars.begin(), bars.end() - 800);
     a.W().U16(static_cast<uint16_t>(bars.size()));
     if (stock && request.code == 1325)
         PackBarsEx(a.W(), stock->market, stock->code, bars.data(), static_cast<int>(bars.size()));
@@ -1017,12 +985,10 @@ bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     std::vector<BARRECORD> bars;
     if (stock && period == 4) {
         for (const BARRECORD& bar : FileDayBars(host, *stock))
-            if (bar.date >= from && bar.date <= to)
-                bars.push_back(bar);
+            if (bar.date >= from && bar.date <= to) bars.push_back(bar);
     } else if (stock && period == 20) {
         for (const BARRECORD& bar : fixture::StockExtendedDayRecords(*stock, host.Options()))
-            if (bar.date >= from && bar.date <= to)
-                bars.push_back(bar);
+            if (bar.date >= from && bar.date <= to) bars.push_back(bar);
     } else if (stock && period == 0) {
         // Five-minute bars carry month and day only: the year is the data date's, or the one before for
         // month-days after the data date's.
@@ -1030,12 +996,10 @@ bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         for (const BARRECORD& bar : fixture::StockFiveMinuteBars(*stock, host.Options())) {
             const int year = dataDate / 10000 - (bar.time.monthDay > dataDate % 10000 ? 1 : 0);
             const int date = year * 10000 + bar.time.monthDay;
-            if (date >= from && date <= to)
-                bars.push_back(bar);
+            if (date >= from && date <= to) bars.push_back(bar);
         }
     }
-    if (bars.size() > 990)
-        bars.erase(bars.begin(), bars.end() - 990);
+    if (bars.size() > 990) bars.erase(bars.begin(), bars.end() - 990);
     Answer a(out);
     a.W().U16(static_cast<uint16_t>(period));
     a.W().U32(static_cast<uint32_t>(bars.size() * sizeof(BARRECORD)));
@@ -1052,8 +1016,7 @@ bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 
 std::string RequestText(const Request& request, size_t offset, size_t room)
 {
-    if (request.body.size() <= offset)
-        return std::string();
+    if (request.body.size() <= offset) return std::string();
     const char* start = reinterpret_cast<const char*>(request.body.data()) + offset;
     return std::string(start, strnlen(start, std::min(room, request.body.size() - offset)));
 }
@@ -1156,8 +1119,7 @@ bool InfoSearchAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     // The upgrade program's file transfer shares the code: its body names a path below "update/".
-    if (UpgradeFileAnswer(host, request, out))
-        return true;
+    if (UpgradeFileAnswer(host, request, out)) return true;
     const std::string text = standin_info::HarbourFile(RequestText(request, 10, 100));
     Answer a(out);
     a.W().U32(static_cast<uint32_t>(text.size()));
@@ -1169,8 +1131,7 @@ bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 
 std::shared_ptr<const std::vector<fixture::MarketFigures>> CQuoteHost::DayMarketFigures(int market) const
 {
-    if (market != 0 && market != 1)
-        return nullptr;
+    if (market != 0 && market != 1) return nullptr;
     std::lock_guard<std::mutex> lock(m_figuresLock);
     if (!m_dayFigures[market]) {
         auto table = std::make_shared<std::vector<fixture::MarketFigures>>(kDayMinutes + 1);
@@ -1182,8 +1143,7 @@ std::shared_ptr<const std::vector<fixture::MarketFigures>> CQuoteHost::DayMarket
             // Each minute's quote as QuoteAfter makes it: the last price and the amount summed so far.
             double amount = 0;
             for (int elapsed = 0; elapsed <= kDayMinutes; ++elapsed) {
-                if (elapsed > 0)
-                    amount += day.amount[elapsed - 1];
+                if (elapsed > 0) amount += day.amount[elapsed - 1];
                 const double last = elapsed > 0 ? day.price[elapsed - 1] : day.prevClose;
                 fixture::AddToMarketFigures((*table)[static_cast<size_t>(elapsed)], market, s.code,
                                             static_cast<float>(day.prevClose), static_cast<float>(last),
@@ -1195,54 +1155,41 @@ std::shared_ptr<const std::vector<fixture::MarketFigures>> CQuoteHost::DayMarket
     return m_dayFigures[market];
 }
 
-
 int ElapsedMinutes(const Switches& switches)
 {
     const int m = switches.marketMinute;
-    if (switches.holiday || m >= 900)
-        return kDayMinutes;
-    if (m < 570)
-        return 0;
-    if (m < 690)
-        return m - 570;
-    if (m < 780)
-        return 120;
+    if (switches.holiday || m >= 900) return kDayMinutes;
+    if (m < 570) return 0;
+    if (m < 690) return m - 570;
+    if (m < 780) return 120;
     return 120 + (m - 780);
 }
 
 int MinuteOfElapsed(int elapsed)
 {
-    if (elapsed <= 0)
-        return 570;
-    if (elapsed >= kDayMinutes)
-        return 900;
+    if (elapsed <= 0) return 570;
+    if (elapsed >= kDayMinutes) return 900;
     return elapsed <= 120 ? 570 + elapsed : 780 + (elapsed - 120);
 }
 
 int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int pace, uint64_t runMs)
 {
-    if (followsLocal)
-        return localMinute;
-    const uint64_t through = static_cast<uint64_t>(std::max(startElapsed, 0)) + runMs * static_cast<uint64_t>(std::max(pace, 0)) / 60000;
+    if (followsLocal) return localMinute;
+    const uint64_t through =
+        static_cast<uint64_t>(std::max(startElapsed, 0)) + runMs * static_cast<uint64_t>(std::max(pace, 0)) / 60000;
     return MinuteOfElapsed(static_cast<int>(std::min<uint64_t>(through, kDayMinutes)));
 }
 
-
 void RegisterMarketHandlers(CQuoteHost& host)
 {
-    for (uint16_t code : {1311, 1328})
-        host.SetHandler(code, QuoteAnswer);
-    for (uint16_t code : {1313, 1329})
-        host.SetHandler(code, QuoteListAnswer);
+    for (uint16_t code : {1311, 1328}) host.SetHandler(code, QuoteAnswer);
+    for (uint16_t code : {1313, 1329}) host.SetHandler(code, QuoteListAnswer);
     host.SetHandler(1318, StampedQuotesAnswer);
-    for (uint16_t code : {1314, 1316, 1341})
-        host.SetHandler(code, SortedPageAnswer);
-    for (uint16_t code : {1315, 1342})
-        host.SetHandler(code, PageQuotesAnswer);
+    for (uint16_t code : {1314, 1316, 1341}) host.SetHandler(code, SortedPageAnswer);
+    for (uint16_t code : {1315, 1342}) host.SetHandler(code, PageQuotesAnswer);
     host.SetHandler(4029, DayQuotesAnswer);
     host.SetHandler(1322, StockStatsAnswer);
-    for (uint16_t code : {1205, 1343})
-        host.SetHandler(code, RankingAnswer);
+    for (uint16_t code : {1205, 1343}) host.SetHandler(code, RankingAnswer);
     host.SetHandler(4051, PopularityAnswer);
     host.SetHandler(1370, OrderRankAnswer);
     host.SetHandler(1371, CancelRankAnswer);
@@ -1250,25 +1197,18 @@ void RegisterMarketHandlers(CQuoteHost& host)
     host.SetHandler(1373, IndustryTurnoverAnswer);
     host.SetHandler(4055, BigOrdersAnswer);
 
-    for (uint16_t code : {1309, 1326})
-        host.SetHandler(code, MinuteTrendAnswer);
-    for (uint16_t code : {4020, 4036})
-        host.SetHandler(code, HistoryTrendAnswer);
+    for (uint16_t code : {1309, 1326}) host.SetHandler(code, MinuteTrendAnswer);
+    for (uint16_t code : {4020, 4036}) host.SetHandler(code, HistoryTrendAnswer);
     host.SetHandler(1307, TrendPairsAnswer);
     host.SetHandler(1308, TrendSeriesAnswer);
     host.SetHandler(1306, PriceTableAnswer);
     host.SetHandler(4024, HistoryPriceTableAnswer);
-    for (uint16_t code : {1327, 4037})
-        host.SetHandler(code, TicksAnswer);
-    for (uint16_t code : {4021, 4038})
-        host.SetHandler(code, HistoryTicksAnswer);
-    for (uint16_t code : {4013, 4023})
-        host.SetHandler(code, OrderBookAnswer);
+    for (uint16_t code : {1327, 4037}) host.SetHandler(code, TicksAnswer);
+    for (uint16_t code : {4021, 4038}) host.SetHandler(code, HistoryTicksAnswer);
+    for (uint16_t code : {4013, 4023}) host.SetHandler(code, OrderBookAnswer);
     host.SetHandler(1360, TickDetailCheckAnswer);
-    for (uint16_t code : {1361, 1362})
-        host.SetHandler(code, TickDetailAnswer);
-    for (uint16_t code : {1324, 1325})
-        host.SetHandler(code, BarsAnswer);
+    for (uint16_t code : {1361, 1362}) host.SetHandler(code, TickDetailAnswer);
+    for (uint16_t code : {1324, 1325}) host.SetHandler(code, BarsAnswer);
     host.SetHandler(4040, BarHistoryAnswer);
 
     host.SetHandler(702, BulletinListAnswer);

@@ -8,7 +8,8 @@ namespace quotehost {
 namespace {
 
 // A running day count of yyyymmdd dates.
-int DayNumber(int date) {
+int DayNumber(int date)
+{
     int y = date / 10000, m = date / 100 % 100;
     const int d = date % 100;
     if (m <= 2) {
@@ -19,12 +20,14 @@ int DayNumber(int date) {
 }
 
 // Weeks from Monday 1990-01-01.
-int WeekNumber(int date) {
+int WeekNumber(int date)
+{
     const int days = DayNumber(date) - DayNumber(19900101);
     return days >= 0 ? days / 7 : -((6 - days) / 7);
 }
 
-int GroupKey(int date, int period) {
+int GroupKey(int date, int period)
+{
     switch (period) {
     case 5: return WeekNumber(date);
     case 6: return date / 100;
@@ -34,7 +37,8 @@ int GroupKey(int date, int period) {
     }
 }
 
-void Fold(BARRECORD& into, const BARRECORD& bar) {
+void Fold(BARRECORD& into, const BARRECORD& bar)
+{
     into.date = bar.date;
     into.close = bar.close;
     into.high = std::max(into.high, bar.high);
@@ -50,7 +54,8 @@ int ClockMinute(int elapsed) { return elapsed <= 120 ? 570 + elapsed : 780 + (el
 
 bool IsMinutePeriod(int period) { return period <= 3 || period == 7 || period == 8; }
 
-int BarMinutes(int period, int n) {
+int BarMinutes(int period, int n)
+{
     switch (period) {
     case 0: return 5;
     case 1: return 15;
@@ -62,21 +67,25 @@ int BarMinutes(int period, int n) {
     }
 }
 
-std::vector<BARRECORD> GroupDayBars(const std::vector<BARRECORD>& days, int period, int n) {
+std::vector<BARRECORD> GroupDayBars(const std::vector<BARRECORD>& days, int period, int n)
+{
     if (period == 4) return days;
     std::vector<BARRECORD> out;
     const int size = std::max(1, n);
     int lastKey = 0;
     for (size_t i = 0; i < days.size(); ++i) {
         const int key = period == 9 ? static_cast<int>(i) / size : GroupKey(days[i].date, period);
-        if (out.empty() || key != lastKey) out.push_back(days[i]);
-        else Fold(out.back(), days[i]);
+        if (out.empty() || key != lastKey)
+            out.push_back(days[i]);
+        else
+            Fold(out.back(), days[i]);
         lastKey = key;
     }
     return out;
 }
 
-std::vector<BARRECORD> MinuteBarsOfDay(const MinuteDay& day, int width) {
+std::vector<BARRECORD> MinuteBarsOfDay(const MinuteDay& day, int width)
+{
     std::vector<BARRECORD> out;
     const int minutes = static_cast<int>(day.price.size());
     const int w = std::max(1, width);
@@ -108,7 +117,8 @@ std::vector<BARRECORD> MinuteBarsOfDay(const MinuteDay& day, int width) {
     return out;
 }
 
-std::vector<BARRECORD> NewestMinuteBars(int width, int needed, const std::function<bool(int, MinuteDay*)>& dayAt) {
+std::vector<BARRECORD> NewestMinuteBars(int width, int needed, const std::function<bool(int, MinuteDay*)>& dayAt)
+{
     std::vector<std::vector<BARRECORD>> days;
     int have = 0;
     MinuteDay day;
@@ -122,7 +132,8 @@ std::vector<BARRECORD> NewestMinuteBars(int width, int needed, const std::functi
     return out;
 }
 
-std::vector<BARRECORD> RequestSlice(const std::vector<BARRECORD>& all, int start, int count) {
+std::vector<BARRECORD> RequestSlice(const std::vector<BARRECORD>& all, int start, int count)
+{
     const int n = static_cast<int>(all.size());
     const int end = std::max(0, n - std::max(0, start));
     const int begin = std::max(0, end - std::max(0, count));

@@ -25,7 +25,7 @@ std::vector<BARRECORD> GroupDayBars(const std::vector<BARRECORD>& days, int peri
 // each minute, `minutes` of them from the open, and each minute's first, highest and lowest trade (left
 // empty, every trade of a minute is at its price).
 struct MinuteDay {
-    int date = 0;                   // yyyymmdd
+    int date = 0;  // yyyymmdd
     std::vector<double> price;
     std::vector<double> volume;
     std::vector<double> amount;

@@ -14,8 +14,7 @@ bool SleepUnlessStopping(DWORD ms, const std::atomic<bool>& stopping, const std:
 {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {
-        if (stopping || closing)
-            return false;
+        if (stopping || closing) return false;
         Sleep(5);
     }
     return !stopping && !closing;
@@ -56,8 +55,7 @@ CQuoteHost::CQuoteHost(const fixture::Options& options)
 StockFacts CQuoteHost::TableFacts::Facts(uint8_t market, const char* code) const
 {
     const STOCKRECORD* stock = m_host.FindStock(market, code, 6);
-    if (stock == nullptr)
-        return StockFacts{false, 2, false};
+    if (stock == nullptr) return StockFacts{false, 2, false};
     char text[7];
     std::memcpy(text, code, 6);
     text[6] = '\0';
@@ -66,27 +64,21 @@ StockFacts CQuoteHost::TableFacts::Facts(uint8_t market, const char* code) const
 
 const STOCKRECORD* CQuoteHost::FindStock(int market, const char* code, size_t length) const
 {
-    if (market != 0 && market != 1)
-        return nullptr;
+    if (market != 0 && market != 1) return nullptr;
     const int at = m_codes.First(market, code, length < 6 ? length : 6);
     const std::vector<STOCKRECORD>& stocks = m_market.market[market].stocks;
     return at >= 0 && static_cast<size_t>(at) < stocks.size() ? &stocks[static_cast<size_t>(at)] : nullptr;
 }
 
-CQuoteHost::~CQuoteHost()
-{
-    Stop();
-}
+CQuoteHost::~CQuoteHost() { Stop(); }
 
 bool CQuoteHost::Start(int port, std::string* error)
 {
-    return m_server.Start(port, 64, kPollMicroseconds, [this](Connection& client) { ServeClient(client); }, error);
+    return m_server.Start(
+        port, 64, kPollMicroseconds, [this](Connection& client) { ServeClient(client); }, error);
 }
 
-void CQuoteHost::Stop()
-{
-    m_server.Stop();
-}
+void CQuoteHost::Stop() { m_server.Stop(); }
 
 namespace {
 
@@ -97,8 +89,7 @@ int LocalMinute(int* seconds = nullptr)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    if (seconds)
-        *seconds = now.wSecond;
+    if (seconds) *seconds = now.wSecond;
     return now.wHour * 60 + now.wMinute;
 }
 
@@ -154,10 +145,7 @@ std::vector<uint16_t> CQuoteHost::AnsweredCodes()
     return m_answered;
 }
 
-void CQuoteHost::CloseConnections()
-{
-    m_server.CloseConnections();
-}
+void CQuoteHost::CloseConnections() { m_server.CloseConnections(); }
 
 bool CQuoteHost::PeriodicCloseDue(DWORD openSince)
 {
@@ -178,8 +166,7 @@ void CQuoteHost::ServeClient(Connection& client)
     bool open = true;
     const DWORD openSince = GetTickCount();
     while (open && !m_server.Stopping() && !client.closing) {
-        if (PeriodicCloseDue(openSince))
-            break;
+        if (PeriodicCloseDue(openSince)) break;
         // Held answers are sent on time: the wait for requests ends when the first of them is due.
         long wait = kPollMicroseconds;
         if (!queue.empty()) {
@@ -188,12 +175,10 @@ void CQuoteHost::ServeClient(Connection& client)
             wait = left < static_cast<ULONGLONG>(wait) ? static_cast<long>(left) : wait;
         }
         const int ready = WaitReadable(client.socket, wait);
-        if (ready < 0)
-            break;
+        if (ready < 0) break;
         if (ready > 0) {
             const int got = recv(client.socket, reinterpret_cast<char*>(chunk), sizeof chunk, 0);
-            if (got <= 0)
-                break;
+            if (got <= 0) break;
             const ULONGLONG arrived = NowMicros();
             pending.insert(pending.end(), chunk, chunk + got);
             for (;;) {
@@ -202,8 +187,7 @@ void CQuoteHost::ServeClient(Connection& client)
                 size_t frameLength;
                 const RequestFrameStatus status =
                     SplitRequestFrame(pending.data(), pending.size(), &header, &body, &frameLength);
-                if (status == RequestFrameStatus::NeedMore)
-                    break;
+                if (status == RequestFrameStatus::NeedMore) break;
                 if (status == RequestFrameStatus::Bad) {
                     open = false;
                     break;
@@ -212,8 +196,7 @@ void CQuoteHost::ServeClient(Connection& client)
                 request.header = header;
                 request.body.assign(body, body + header.bodyLength);
                 request.code = 0;
-                if (request.body.size() >= 2)
-                    std::memcpy(&request.code, request.body.data(), 2);
+                if (request.body.size() >= 2) std::memcpy(&request.code, request.body.data(), 2);
                 request.number = ++m_requests;
                 request.oversized = false;
                 pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(frameLength));
@@ -227,8 +210,7 @@ void CQuoteHost::ServeClient(Connection& client)
                 }
             }
         }
-        if (open && !SendDue(client, &queue))
-            break;
+        if (open && !SendDue(client, &queue)) break;
     }
 }
 
@@ -236,8 +218,7 @@ bool CQuoteHost::Answer(Connection& client, const Request& received, ULONGLONG a
 {
     Request request = received;
     const Switches switches = GetSwitches();
-    if (switches.dropRequest == request.number)
-        return true;
+    if (switches.dropRequest == request.number) return true;
     auto dropsCode = [&](const Switches& s) {
         return s.dropNextOfCode != 0 && (s.dropNextOfCode == request.code || s.dropNextOfCodeToo == request.code);
     };
@@ -256,8 +237,7 @@ bool CQuoteHost::Answer(Connection& client, const Request& received, ULONGLONG a
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_handlers.find(request.code);
-        if (it != m_handlers.end())
-            handler = it->second;
+        if (it != m_handlers.end()) handler = it->second;
     }
     std::vector<uint8_t> body;
     // The prices go out with the decimals the host's code tables gave the client, not the ones of the
@@ -265,8 +245,7 @@ bool CQuoteHost::Answer(Connection& client, const Request& received, ULONGLONG a
     const ThreadStockFacts facts(m_facts);
     if (!handler || !handler(*this, request, &body)) {
         body.assign(kNothingAnswerBytes, 0);
-        if (request.oversized)
-            std::memcpy(body.data(), &kOversizedCount, 2);
+        if (request.oversized) std::memcpy(body.data(), &kOversizedCount, 2);
     }
 
     ReplyHeader tags = {};
@@ -280,8 +259,7 @@ bool CQuoteHost::Answer(Connection& client, const Request& received, ULONGLONG a
         body.assign(kNothingAnswerBytes, 0);
         EncodeAnswerFrame(tags, body.data(), body.size(), switches.compress, &out.frame);
     }
-    if (switches.delayMs && !SleepUnlessStopping(switches.delayMs, m_server.Stopping(), client.closing))
-        return false;
+    if (switches.delayMs && !SleepUnlessStopping(switches.delayMs, m_server.Stopping(), client.closing)) return false;
     out.due = arrived + static_cast<ULONGLONG>(switches.latencyMs) * 1000;
     out.code = request.code;
     out.cut = switches.closeMidAnswer == answerNumber;
@@ -298,8 +276,7 @@ bool CQuoteHost::SendDue(Connection& client, std::deque<Outgoing>* queue)
             SendAll(client.socket, out.frame.data(), out.frame.size() / 2);
             return false;
         }
-        if (!SendAll(client.socket, out.frame.data(), out.frame.size()))
-            return false;
+        if (!SendAll(client.socket, out.frame.data(), out.frame.size())) return false;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_answered.push_back(out.code);

@@ -41,14 +41,14 @@ constexpr size_t kNothingAnswerBytes = 64;
 constexpr uint16_t kOversizedCount = 0xFFF0;
 
 struct Switches {
-    DWORD delayMs = 0;           // every answer waits this long before it is sent
+    DWORD delayMs = 0;  // every answer waits this long before it is sent
     // A link of that round trip: each answer goes out this long after its request arrived, in the order
     // of the requests, however many a client has asked ahead (delayMs holds one answer after another).
     DWORD latencyMs = 0;
-    int dropRequest = 0;         // the n-th request of the host (from 1) gets no answer; 0 none
-    int closeMidAnswer = 0;      // the n-th answer is cut after half its bytes and the link closed
-    int oversizedAnswer = 0;     // the n-th answer announces kOversizedCount records it does not carry
-    bool compress = false;       // answers are zlib-compressed
+    int dropRequest = 0;      // the n-th request of the host (from 1) gets no answer; 0 none
+    int closeMidAnswer = 0;   // the n-th answer is cut after half its bytes and the link closed
+    int oversizedAnswer = 0;  // the n-th answer announces kOversizedCount records it does not carry
+    bool compress = false;    // answers are zlib-compressed
     // A host that keeps dropping its clients: every link is closed from the host's side once it has
     // been open this long (0 never), until the host has closed closeLinks links that way (0 no end).
     DWORD closeEveryMs = 0;
@@ -57,18 +57,18 @@ struct Switches {
     // itself); 0 none.
     uint16_t dropNextOfCode = 0;
     uint16_t dropNextOfCodeToo = 0;
-    int32_t loadCount = 100;     // the probe answer's load count and capacity
+    int32_t loadCount = 100;  // the probe answer's load count and capacity
     int32_t capacity = 1000;
 
     // The login and reference answers (login_answers.cpp).
-    int hostTime = 150000;       // hhmmss the server information announces (the date is the data date)
-    uint8_t capabilities = 0;    // the server information's capability bits
-    uint8_t deepQuoteRights = 0; // the server information's byte 59: the deep-quote grant (tick-by-tick trades)
-    bool perUserNotices = false; // the server information asks for notices by user name
-    int noticeNumber = 1;        // the newest notice number
-    std::string noticeText;      // the urgent notice ("" none)
-    float upgradeVersion = 0;    // above 0: the login record announces an upgrade to this version
-    std::string fileFolder;      // the file service serves the plain file names of this folder ("" none)
+    int hostTime = 150000;        // hhmmss the server information announces (the date is the data date)
+    uint8_t capabilities = 0;     // the server information's capability bits
+    uint8_t deepQuoteRights = 0;  // the server information's byte 59: the deep-quote grant (tick-by-tick trades)
+    bool perUserNotices = false;  // the server information asks for notices by user name
+    int noticeNumber = 1;         // the newest notice number
+    std::string noticeText;       // the urgent notice ("" none)
+    float upgradeVersion = 0;     // above 0: the login record announces an upgrade to this version
+    std::string fileFolder;       // the file service serves the plain file names of this folder ("" none)
     // The upgrade address the login record announces ("" the built-in one): the update server's.
     std::string upgradeAddress;
     // Request 1721 for "update/...": whole chunks of 30,000 bytes for ever, whatever the file.
@@ -127,25 +127,23 @@ struct Switches {
 // One request as the host saw it.
 struct Request {
     RequestHeader header;
-    uint16_t code;               // the body's first u16 (0 for an empty body)
+    uint16_t code;  // the body's first u16 (0 for an empty body)
     std::vector<uint8_t> body;
-    int number;                  // 1 for the host's first request
-    bool oversized;              // the handler is asked for a count far above the caller's room
+    int number;      // 1 for the host's first request
+    bool oversized;  // the handler is asked for a count far above the caller's room
 };
 
 // Values of a request body at an offset; 0 past its end.
 inline uint16_t RequestU16(const Request& request, size_t offset)
 {
     uint16_t v = 0;
-    if (request.body.size() >= offset + 2)
-        std::memcpy(&v, request.body.data() + offset, 2);
+    if (request.body.size() >= offset + 2) std::memcpy(&v, request.body.data() + offset, 2);
     return v;
 }
 inline int32_t RequestI32(const Request& request, size_t offset)
 {
     int32_t v = 0;
-    if (request.body.size() >= offset + 4)
-        std::memcpy(&v, request.body.data() + offset, 4);
+    if (request.body.size() >= offset + 4) std::memcpy(&v, request.body.data() + offset, 4);
     return v;
 }
 
@@ -224,7 +222,7 @@ private:
 
     fixture::Options m_options;
     fixture::MarketData m_market;
-    CStockCodeIndex m_codes;        // the market's stocks by code
+    CStockCodeIndex m_codes;  // the market's stocks by code
     TableFacts m_facts{*this};
     CLoopbackServer m_server;
     std::atomic<int> m_requests{0};
@@ -233,13 +231,13 @@ private:
 
     std::mutex m_lock;  // guards everything below
     Switches m_switches;
-    uint64_t m_liveStartMs = 0;     // when the live clock started
+    uint64_t m_liveStartMs = 0;  // when the live clock started
     bool m_liveFollowsLocal = false;
     std::map<uint16_t, RequestHandler> m_handlers;
     std::vector<uint16_t> m_seen;
     std::vector<uint16_t> m_answered;
 
-    mutable std::mutex m_figuresLock;   // guards the day's market figures
+    mutable std::mutex m_figuresLock;  // guards the day's market figures
     mutable std::shared_ptr<const std::vector<fixture::MarketFigures>> m_dayFigures[2];
 };
 
@@ -281,14 +279,14 @@ std::vector<uint8_t> BuildStoredZip(const std::vector<std::pair<std::string, std
 // the minute's high or low) and at its close, the minute's price.
 struct StockDay {
     STOCKRECORD stock;
-    uint64_t seed = 0;             // the stock's seed of the day: order books are drawn from it
+    uint64_t seed = 0;  // the stock's seed of the day: order books are drawn from it
     double prevClose = 0;
-    double scale = 100;            // price units per yuan
-    double price[240] = {};        // each minute's close
-    double open[240] = {};         // each minute's first trade
-    double turn[240] = {};         // each minute's middle trade, beyond its open and close on one side
-    uint32_t volume[240] = {};     // lots
-    double amount[240] = {};       // what the minute's three trades were worth
+    double scale = 100;         // price units per yuan
+    double price[240] = {};     // each minute's close
+    double open[240] = {};      // each minute's first trade
+    double turn[240] = {};      // each minute's middle trade, beyond its open and close on one side
+    uint32_t volume[240] = {};  // lots
+    double amount[240] = {};    // what the minute's three trades were worth
     // The figure-carrying indexes of today (fixture::MarketFigureIndexRole, 0 none) put the market
     // figures of their exchange into their quotes.
     int figureRole = 0;
@@ -321,7 +319,7 @@ struct RankingEntry {
 // in its board's order: change % (highest, lowest), amplitude %, the rise over the last speedMinutes (highest,
 // lowest), volume ratio, order ratio (highest, lowest), amount. Empty before the open.
 std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host, int category, int rows,
-                                                        int speedMinutes, int elapsed);
+                                                         int speedMinutes, int elapsed);
 // The rankings' code that no stock table holds (record 2 of each side), and the industry codes of the
 // industry ranking ("" is an empty industry).
 constexpr const char* kMissingRankCode = "609999";

@@ -33,11 +33,13 @@ void ShapeMinutes(StockDay* day)
     const double tick = 1.0 / day->scale;
     for (int i = 0; i < kDayMinutes; ++i) {
         const double close = day->price[i];
-        const double open = i == 0 ? close * (1 + shape.Real(-0.004, 0.004)) : day->price[i - 1] * (1 + shape.Real(-0.0008, 0.0008));
+        const double open =
+            i == 0 ? close * (1 + shape.Real(-0.004, 0.004)) : day->price[i - 1] * (1 + shape.Real(-0.0008, 0.0008));
         day->open[i] = WithinLimits(*day, open);
         const double reach = std::max(tick, RoundToScale(close * shape.Real(0.0002, 0.0025), day->scale));
         const bool up = shape.Next() % 2 == 0;
-        day->turn[i] = WithinLimits(*day, up ? std::max(day->open[i], close) + reach : std::min(day->open[i], close) - reach);
+        day->turn[i] =
+            WithinLimits(*day, up ? std::max(day->open[i], close) + reach : std::min(day->open[i], close) - reach);
     }
 }
 
@@ -47,14 +49,13 @@ void ShapeMinutes(StockDay* day)
 bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32_t salt, StockDay* day)
 {
     const STOCKRECORD* stock = code.size() >= 6 ? host.FindStock(market, code.c_str(), 6) : nullptr;
-    if (!stock)
-        return false;
+    if (!stock) return false;
     day->stock = *stock;
     day->scale = stock->decimals == 3 ? 1000.0 : 100.0;
     day->prevClose = stock->prevClose > 0.01f ? stock->prevClose : 10.0;
-    uint64_t seed = host.Options().seed * 0x100000001B3ull ^ static_cast<uint64_t>(market) ^ static_cast<uint64_t>(salt) << 8;
-    for (const char* c = stock->code; *c; ++c)
-        seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
+    uint64_t seed =
+        host.Options().seed * 0x100000001B3ull ^ static_cast<uint64_t>(market) ^ static_cast<uint64_t>(salt) << 8;
+    for (const char* c = stock->code; *c; ++c) seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
     day->seed = seed;
     fixture::Random rng(seed);
     const bool index = IsIndexCode(stock->code, market) != 0;
@@ -81,14 +82,14 @@ bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32
             day->amount[i] += TickVolume(*day, i, k) * TickPrice(*day, i, k) * unit;
     }
     day->figureRole = salt == 0 ? fixture::MarketFigureIndexRole(market, stock->code) : 0;
-    if (day->figureRole)
-        day->figures = host.DayMarketFigures(market);
+    if (day->figureRole) day->figures = host.DayMarketFigures(market);
     return true;
 }
 
 uint64_t Draw(uint64_t seed, int elapsed, int purpose)
 {
-    return fixture::Random(seed ^ (static_cast<uint64_t>(elapsed) << 20) ^ (static_cast<uint64_t>(purpose) << 40)).Next();
+    return fixture::Random(seed ^ (static_cast<uint64_t>(elapsed) << 20) ^ (static_cast<uint64_t>(purpose) << 40))
+        .Next();
 }
 
 double TickPrice(const StockDay& day, int i, int k)
@@ -104,20 +105,13 @@ int32_t TickVolume(const StockDay& day, int i, int k)
 
 uint16_t TickSide(const StockDay& day, int i, int k)
 {
-    if (IsIndexCode(day.stock.code, day.stock.market))
-        return 2;
+    if (IsIndexCode(day.stock.code, day.stock.market)) return 2;
     return static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);
 }
 
-double MinuteHigh(const StockDay& day, int i)
-{
-    return std::max({day.open[i], day.turn[i], day.price[i]});
-}
+double MinuteHigh(const StockDay& day, int i) { return std::max({day.open[i], day.turn[i], day.price[i]}); }
 
-double MinuteLow(const StockDay& day, int i)
-{
-    return std::min({day.open[i], day.turn[i], day.price[i]});
-}
+double MinuteLow(const StockDay& day, int i) { return std::min({day.open[i], day.turn[i], day.price[i]}); }
 
 bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day)
 {
@@ -126,12 +120,11 @@ bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDa
 
 int32_t ReferenceVolume(const STOCKRECORD& stock)
 {
-    if (IsIndexCode(stock.code, stock.market))
-        return 0;
+    if (IsIndexCode(stock.code, stock.market)) return 0;
     uint64_t seed = 0x84222325CBF29CE4ull;
     for (const char* c = stock.code; *c && c < stock.code + sizeof stock.code; ++c)
         seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
-    const double turnover = fixture::Random(seed ^ stock.market).Real(0.004, 0.035);   // of the tradable shares a day
+    const double turnover = fixture::Random(seed ^ stock.market).Real(0.004, 0.035);  // of the tradable shares a day
     const double lot = stock.unit > 0 ? stock.unit : 100;
     const double shares = stock.LTAG > 0 ? stock.LTAG * 10000.0 : 2e8;
     return static_cast<int32_t>(std::min(std::max(shares * turnover / kDayMinutes / lot, 1.0), 200000.0));
@@ -158,7 +151,7 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.high = static_cast<float>(high);
         q.low = static_cast<float>(low);
         q.volume = static_cast<uint32_t>(volume);
-        q.value36 = TickVolume(day, elapsed - 1, kTicksPerMinute - 1);   // the last trade's
+        q.value36 = TickVolume(day, elapsed - 1, kTicksPerMinute - 1);  // the last trade's
         q.amount = static_cast<float>(amount);
         // The outer (active buy) and inner (active sell) volumes and the last trade's side are the day's
         // ticks', so the price table and the tick lists agree with the quote trade by trade.
@@ -167,7 +160,7 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         if (!IsIndexCode(day.stock.code, day.stock.market)) {
             for (int i = 0; i < elapsed; ++i) {
                 for (int k = 0; k < kTicksPerMinute; ++k) {
-                    side = static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);   // TickSide of a share
+                    side = static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);  // TickSide of a share
                     (side == 0 ? buy : sell) += TickVolume(day, i, k);
                 }
             }
@@ -180,19 +173,22 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.value48 = static_cast<int32_t>(buy);
         q.raw140 = side;
         // The last trade's change: from the trade before it, the minute's turn.
-        q.value52 = static_cast<float>(RoundToScale(last - TickPrice(day, elapsed - 1, kTicksPerMinute - 2), day.scale));
+        q.value52 =
+            static_cast<float>(RoundToScale(last - TickPrice(day, elapsed - 1, kTicksPerMinute - 2), day.scale));
     }
     q.last = static_cast<float>(last);
     // The book leans to the side the price has been moving to; its depth follows the stock's volume.
     const double minuteVolume = day.volume[elapsed > 0 ? elapsed - 1 : 0];
-    const double lean = elapsed > 1 ? (day.price[elapsed - 1] - day.price[std::max(0, elapsed - 6)]) / day.prevClose * 40 : 0;
+    const double lean =
+        elapsed > 1 ? (day.price[elapsed - 1] - day.price[std::max(0, elapsed - 6)]) / day.prevClose * 40 : 0;
     const double bidSide = std::min(std::max(1 + lean, 0.3), 3.0), askSide = std::min(std::max(1 - lean, 0.3), 3.0);
     for (int k = 0; k < 5; ++k) {
         q.bidPrice[k] = static_cast<float>(RoundToScale(last - tick * (k + 1), day.scale));
         q.askPrice[k] = static_cast<float>(RoundToScale(last + tick * (k + 1), day.scale));
         const double depth = std::max(minuteVolume * 0.4, 5.0);
         q.bidVolume[k] = static_cast<int32_t>(1 + depth * bidSide * (Draw(day.seed, elapsed, 2 * k) % 1000) / 500.0);
-        q.askVolume[k] = static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
+        q.askVolume[k] =
+            static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
     }
     if (day.figureRole && day.figures && day.figures->size() > static_cast<size_t>(elapsed))
         fixture::PutMarketFigures((*day.figures)[static_cast<size_t>(elapsed)], day.figureRole, q);
@@ -210,8 +206,12 @@ QUOTEEXT DeepQuoteAfter(const StockDay& day, int elapsed)
     for (int k = 0; k < 10; ++k) {
         const float bid = k < 5 ? q.bidPrice[k] : static_cast<float>(RoundToScale(q.last - tick * (k + 1), day.scale));
         const float ask = k < 5 ? q.askPrice[k] : static_cast<float>(RoundToScale(q.last + tick * (k + 1), day.scale));
-        const int32_t bidVolume = k < 5 ? q.bidVolume[k] : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 20 + 2 * k) % 1000) / 500.0);
-        const int32_t askVolume = k < 5 ? q.askVolume[k] : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 21 + 2 * k) % 1000) / 500.0);
+        const int32_t bidVolume =
+            k < 5 ? q.bidVolume[k]
+                  : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 20 + 2 * k) % 1000) / 500.0);
+        const int32_t askVolume =
+            k < 5 ? q.askVolume[k]
+                  : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 21 + 2 * k) % 1000) / 500.0);
         if (k >= 5) {
             x.bidPrice[k - 5] = bid;
             x.askPrice[k - 5] = ask;
@@ -268,9 +268,8 @@ std::vector<TradeRecord> TradesAfter(const StockDay& day, int elapsed)
     const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
     for (size_t n = 0; n < ticks.size(); ++n) {
         const TickRecord& t = ticks[n];
-        const int32_t volume = t.volume;   // (a copy: the record is packed)
-        if (volume <= 0)
-            continue;
+        const int32_t volume = t.volume;  // (a copy: the record is packed)
+        if (volume <= 0) continue;
         const int k = static_cast<int>(n % kTicksPerMinute);
         const uint64_t draw = Draw(day.seed, static_cast<int>(n / kTicksPerMinute), 96 + k);
         const int pieces = std::min<int>(1 + static_cast<int>(draw % 3), volume);

@@ -29,11 +29,9 @@ struct Reader {
         head->clear();
         while (head->size() < 4096) {
             uint8_t b;
-            if (!ReadByte(&b))
-                return false;
+            if (!ReadByte(&b)) return false;
             head->push_back(static_cast<char>(b));
-            if (head->size() >= 4 && head->compare(head->size() - 4, 4, "\r\n\r\n") == 0)
-                return true;
+            if (head->size() >= 4 && head->compare(head->size() - 4, 4, "\r\n\r\n") == 0) return true;
         }
         return false;
     }
@@ -42,8 +40,7 @@ struct Reader {
 SOCKET ConnectTarget(uint32_t address, uint16_t port)
 {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s == INVALID_SOCKET)
-        return s;
+    if (s == INVALID_SOCKET) return s;
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -63,8 +60,7 @@ bool Resolve(const std::string& name, uint32_t* address)
         return true;
     }
     const hostent* entry = gethostbyname(name.c_str());
-    if (!entry || entry->h_length != 4 || !entry->h_addr_list[0])
-        return false;
+    if (!entry || entry->h_length != 4 || !entry->h_addr_list[0]) return false;
     std::memcpy(address, entry->h_addr_list[0], 4);
     return true;
 }
@@ -72,12 +68,10 @@ bool Resolve(const std::string& name, uint32_t* address)
 // "CONNECT host:port HTTP/1.x" of an HTTP head.
 bool ParseConnect(const std::string& head, std::string* host, uint16_t* port)
 {
-    if (head.compare(0, 8, "CONNECT ") != 0)
-        return false;
+    if (head.compare(0, 8, "CONNECT ") != 0) return false;
     const size_t end = head.find(' ', 8);
     const size_t colon = head.rfind(':', end);
-    if (end == std::string::npos || colon == std::string::npos || colon < 8)
-        return false;
+    if (end == std::string::npos || colon == std::string::npos || colon < 8) return false;
     *host = head.substr(8, colon - 8);
     *port = static_cast<uint16_t>(std::atoi(head.substr(colon + 1, end - colon - 1).c_str()));
     return *port != 0;
@@ -91,8 +85,7 @@ std::string HeaderValue(const std::string& head, const char* name)
         at += 2;
         if (_strnicmp(head.c_str() + at, name, n) == 0 && head[at + n] == ':') {
             size_t from = at + n + 1;
-            while (from < head.size() && head[from] == ' ')
-                ++from;
+            while (from < head.size() && head[from] == ' ') ++from;
             return head.substr(from, head.find("\r\n", from) - from);
         }
         at = head.find("\r\n", at);
@@ -104,23 +97,16 @@ std::string HeaderValue(const std::string& head, const char* name)
 
 CTestProxy::CTestProxy(ProxyKind kind, const std::string& user, const std::string& password)
     : m_kind(kind), m_user(user), m_password(password)
-{
-}
+{}
 
-CTestProxy::~CTestProxy()
-{
-    Stop();
-}
+CTestProxy::~CTestProxy() { Stop(); }
 
 bool CTestProxy::Start()
 {
     return m_server.Start(0, 16, kProxyPollMicroseconds, [this](Connection& session) { Serve(session); });
 }
 
-void CTestProxy::Stop()
-{
-    m_server.Stop();
-}
+void CTestProxy::Stop() { m_server.Stop(); }
 
 std::string CTestProxy::LastHandshake()
 {
@@ -165,8 +151,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
         uint8_t request[8];
         uint8_t b = 1;
         if (in.Read(request, 8)) {
-            while (b != 0 && in.seen.size() < 300 && in.ReadByte(&b)) {
-            }
+            while (b != 0 && in.seen.size() < 300 && in.ReadByte(&b)) {}
             if (request[0] == 4 && request[1] == 1 && b == 0) {
                 port = static_cast<uint16_t>(request[2] << 8 | request[3]);
                 std::memcpy(&address, request + 4, 4);
@@ -178,8 +163,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
             }
         }
         const uint8_t reply[8] = {0, static_cast<uint8_t>(passed ? 90 : 91), 0, 0, 0, 0, 0, 0};
-        if (!in.seen.empty())
-            answer(reply, sizeof reply);
+        if (!in.seen.empty()) answer(reply, sizeof reply);
     } else if (m_kind == ProxyKind::Socks5) {
         uint8_t head[2];
         uint8_t methods[255];
@@ -188,8 +172,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
         if (ok) {
             const uint8_t wanted = m_user.empty() ? 0 : 2;
             for (int i = 0; i < head[1]; ++i)
-                if (methods[i] == wanted)
-                    chosen = wanted;
+                if (methods[i] == wanted) chosen = wanted;
             const uint8_t reply[2] = {5, chosen};
             ok = answer(reply, 2) && chosen != 0xFF;
         }
@@ -216,8 +199,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
                 char text[256] = {};
                 if (in.ReadByte(&length) && in.Read(text, length)) {
                     name = text;
-                    if (!Resolve(name, &address))
-                        name.clear();
+                    if (!Resolve(name, &address)) name.clear();
                 }
             }
             if (!name.empty() && in.Read(bytes, 2)) {
@@ -249,15 +231,13 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
         }
         if (ok && authorised) {
             targetText = host + ":" + std::to_string(port);
-            if (Resolve(host, &address))
-                *target = ConnectTarget(address, port);
+            if (Resolve(host, &address)) *target = ConnectTarget(address, port);
             passed = *target != INVALID_SOCKET;
         }
         const char* reply = passed ? "HTTP/1.0 200 Connection established\r\n\r\n"
                                    : (authorised ? "HTTP/1.0 502 Bad Gateway\r\n\r\n"
                                                  : "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n");
-        if (ok)
-            answer(reply, std::strlen(reply));
+        if (ok) answer(reply, std::strlen(reply));
     }
 
     keep();
@@ -271,8 +251,7 @@ void CTestProxy::Serve(Connection& session)
         char sink[512];
         while (!m_server.Stopping() && !session.closing) {
             const int ready = WaitReadable(session.socket, kProxyPollMicroseconds);
-            if (ready < 0 || (ready > 0 && recv(session.socket, sink, sizeof sink, 0) <= 0))
-                return;
+            if (ready < 0 || (ready > 0 && recv(session.socket, sink, sizeof sink, 0) <= 0)) return;
         }
         return;
     }
@@ -288,12 +267,10 @@ void CTestProxy::Serve(Connection& session)
             FD_SET(target, &readable);
             timeval tv = {0, kProxyPollMicroseconds};
             const int ready = select(0, &readable, nullptr, nullptr, &tv);
-            if (ready < 0)
-                break;
+            if (ready < 0) break;
             const SOCKET pair[2][2] = {{session.socket, target}, {target, session.socket}};
             for (const auto& way : pair) {
-                if (!open || !FD_ISSET(way[0], &readable))
-                    continue;
+                if (!open || !FD_ISSET(way[0], &readable)) continue;
                 const int got = recv(way[0], buffer, sizeof buffer, 0);
                 open = got > 0 && SendAll(way[1], buffer, static_cast<size_t>(got));
             }

@@ -30,13 +30,13 @@ public:
     int Port() const { return m_server.Port(); }
     // A silent proxy takes every connection and what the client sends, and never answers.
     void SetSilent(bool on) { m_silent = on; }
-    int Held() const { return m_held; }           // connections a silent proxy took
+    int Held() const { return m_held; }  // connections a silent proxy took
 
-    int Tunnels() const { return m_tunnels; }     // handshakes passed
-    int Refusals() const { return m_refusals; }   // handshakes refused
+    int Tunnels() const { return m_tunnels; }    // handshakes passed
+    int Refusals() const { return m_refusals; }  // handshakes refused
     // The bytes of the last handshake the client sent, and the target it asked for.
     std::string LastHandshake();
-    std::string LastTarget();                     // "host:port"; a SOCKS5 name as "name:port"
+    std::string LastTarget();  // "host:port"; a SOCKS5 name as "name:port"
     int LastSocks5AddressType();
 
 private:

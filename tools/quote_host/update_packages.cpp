@@ -31,10 +31,8 @@ std::vector<const STOCKRECORD*> PlainStocks(const fixture::Market& market, size_
 {
     std::vector<const STOCKRECORD*> stocks;
     for (const STOCKRECORD& s : market.stocks) {
-        if (stocks.size() == count)
-            break;
-        if ((s.code[0] == '3' && s.code[1] == '9') || (s.code[0] == '9' && s.code[1] == '9'))
-            continue;
+        if (stocks.size() == count) break;
+        if ((s.code[0] == '3' && s.code[1] == '9') || (s.code[0] == '9' && s.code[1] == '9')) continue;
         stocks.push_back(&s);
     }
     return stocks;
@@ -69,8 +67,8 @@ std::vector<uint8_t> BuildReformPackage(const CQuoteHost& host)
             text += section;
             ++n;
         }
-    return BuildStoredZip({{"gqgg.dat", Encipher(records)},
-                           {"gqgg.tdt", Encipher(std::vector<uint8_t>(text.begin(), text.end()))}});
+    return BuildStoredZip(
+        {{"gqgg.dat", Encipher(records)}, {"gqgg.tdt", Encipher(std::vector<uint8_t>(text.begin(), text.end()))}});
 }
 
 std::vector<uint8_t> BuildPagePackage(const CQuoteHost& host)
@@ -92,8 +90,7 @@ std::vector<uint8_t> BuildPagePackage(const CQuoteHost& host)
 bool WriteUpdatePackages(const CQuoteHost& host, const std::string& folder)
 {
     std::string dir = folder;
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/')
-        dir += '\\';
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
     return fixture::WriteBytes(dir + "ggdata.zip", BuildReformPackage(host)) &&
            fixture::WriteBytes(dir + "cloud.zip", BuildPagePackage(host));
 }

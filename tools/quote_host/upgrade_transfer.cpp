@@ -15,8 +15,7 @@ namespace {
 void PutChunkCount(std::vector<uint8_t>* out, uint32_t n)
 {
     out->assign(4, 0);
-    for (int i = 0; i < 4; ++i)
-        (*out)[i] = static_cast<uint8_t>(n >> (8 * i));
+    for (int i = 0; i < 4; ++i) (*out)[i] = static_cast<uint8_t>(n >> (8 * i));
 }
 
 }  // namespace
@@ -34,19 +33,16 @@ bool UpgradeFileAnswer(CQuoteHost& host, const Request& request, std::vector<uin
         out->clear();  // no such file: an empty answer
         return true;
     }
-    if (chunk > kFileChunkBytes)
-        chunk = kFileChunkBytes;
+    if (chunk > kFileChunkBytes) chunk = kFileChunkBytes;
     if (s.endlessUpdates) {
         PutChunkCount(out, chunk);
         out->resize(4 + chunk, 0x45);
         return true;
     }
     std::string file = s.fileFolder;
-    if (file.back() != '\\' && file.back() != '/')
-        file += '\\';
+    if (file.back() != '\\' && file.back() != '/') file += '\\';
     file += "update\\";
-    for (char c : relative)
-        file += c == '/' ? '\\' : c;
+    for (char c : relative) file += c == '/' ? '\\' : c;
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) {
         out->clear();
@@ -54,8 +50,7 @@ bool UpgradeFileAnswer(CQuoteHost& host, const Request& request, std::vector<uin
     }
     std::vector<uint8_t> data(chunk);
     size_t got = 0;
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0)
-        got = std::fread(data.data(), 1, chunk, f);
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) got = std::fread(data.data(), 1, chunk, f);
     std::fclose(f);
     PutChunkCount(out, static_cast<uint32_t>(got));
     out->insert(out->end(), data.begin(), data.begin() + static_cast<long>(got));

@@ -26,11 +26,9 @@ std::string ReadHead(quotehost::Connection& c, const std::atomic<bool>& stopping
     std::string head;
     char ch = 0;
     while (head.size() < 8192) {
-        if (!quotehost::ReadExactly(c.socket, &ch, 1, 10000, 20000, stopping, &c.closing))
-            return std::string();
+        if (!quotehost::ReadExactly(c.socket, &ch, 1, 10000, 20000, stopping, &c.closing)) return std::string();
         head += ch;
-        if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0)
-            return head;
+        if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0) return head;
     }
     return std::string();
 }
@@ -38,22 +36,18 @@ std::string ReadHead(quotehost::Connection& c, const std::atomic<bool>& stopping
 bool ReadServedFile(const std::string& folder, const std::string& path, std::string* data)
 {
     // Only plain names below the folder: no "..", no drive, no backslash tricks.
-    if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos ||
-        path.find(':') != std::string::npos || path.find('\\') != std::string::npos)
+    if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos || path.find(':') != std::string::npos ||
+        path.find('\\') != std::string::npos)
         return false;
     std::string file = folder;
-    if (!file.empty() && file.back() != '\\')
-        file += '\\';
-    for (size_t i = 1; i < path.size(); ++i)
-        file += path[i] == '/' ? '\\' : path[i];
+    if (!file.empty() && file.back() != '\\') file += '\\';
+    for (size_t i = 1; i < path.size(); ++i) file += path[i] == '/' ? '\\' : path[i];
     FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     char buffer[65536];
     size_t n;
     data->clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data->append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data->append(buffer, n);
     std::fclose(f);
     return true;
 }
@@ -61,10 +55,8 @@ bool ReadServedFile(const std::string& folder, const std::string& path, std::str
 // The request carries the credentials the switches want (any, when they name none).
 bool Authorized(const std::string& head, const std::string& credentials)
 {
-    if (head.find("\r\nAuthorization:") == std::string::npos)
-        return false;
-    if (credentials.empty())
-        return true;
+    if (head.find("\r\nAuthorization:") == std::string::npos) return false;
+    if (credentials.empty()) return true;
     std::string encoded;
     CBase64().Encode(reinterpret_cast<const uint8_t*>(credentials.data()), credentials.size(), encoded);
     return head.find("\r\nAuthorization: Basic " + encoded + "\r\n") != std::string::npos;
@@ -74,7 +66,8 @@ bool Authorized(const std::string& head, const std::string& credentials)
 
 bool CUpdateServer::Start(int port, std::string* error)
 {
-    return m_server.Start(port, 16, 20000, [this](quotehost::Connection& c) { Serve(c); }, error);
+    return m_server.Start(
+        port, 16, 20000, [this](quotehost::Connection& c) { Serve(c); }, error);
 }
 
 std::string CUpdateServer::BaseAddress() const
@@ -110,14 +103,12 @@ void CUpdateServer::Serve(quotehost::Connection& c)
 {
     for (;;) {
         const std::string head = ReadHead(c, m_server.Stopping());
-        if (head.empty())
-            return;
+        if (head.empty()) return;
         const Switches s = GetSwitches();
         std::string path;
         const size_t space = head.find(' ');
         const size_t end = space == std::string::npos ? space : head.find(' ', space + 1);
-        if (head.compare(0, 4, "GET ") == 0 && end != std::string::npos)
-            path = head.substr(space + 1, end - space - 1);
+        if (head.compare(0, 4, "GET ") == 0 && end != std::string::npos) path = head.substr(space + 1, end - space - 1);
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_requests.push_back(path);
@@ -126,8 +117,7 @@ void CUpdateServer::Serve(quotehost::Connection& c)
         const int hop = query != std::string::npos && path.compare(query, 5, "?hop=") == 0
                             ? std::atoi(path.c_str() + query + 5)
                             : 0;
-        if (query != std::string::npos)
-            path.erase(query);
+        if (query != std::string::npos) path.erase(query);
         std::string data;
         int status = 200;
         std::string extra;
@@ -147,39 +137,31 @@ void CUpdateServer::Serve(quotehost::Connection& c)
         } else if (!ReadServedFile(s.folder, path, &data)) {
             status = 404;
         }
-        if (status != 200)
-            data = "<html>" + std::to_string(status) + "</html>";
+        if (status != 200) data = "<html>" + std::to_string(status) + "</html>";
         std::string answer = StatusLine(status) + "Content-Type: application/octet-stream\r\n" + extra;
-        if (!s.noLength)
-            answer += "Content-Length: " + std::to_string(data.size()) + "\r\n";
+        if (!s.noLength) answer += "Content-Length: " + std::to_string(data.size()) + "\r\n";
         answer += s.noLength ? "Connection: close\r\n\r\n" : "\r\n";
-        if (!quotehost::SendAll(c.socket, answer.data(), answer.size()))
-            return;
+        if (!quotehost::SendAll(c.socket, answer.data(), answer.size())) return;
         if (status == 200 && !s.holdPath.empty() && path.find(s.holdPath) != std::string::npos) {
             while (GetSwitches().holdPath == s.holdPath) {
-                if (m_server.Stopping() || c.closing)
-                    return;
+                if (m_server.Stopping() || c.closing) return;
                 ::Sleep(10);
             }
         }
         size_t bodyBytes = data.size();
         const bool cut = status == 200 && s.shortBy > 0;
-        if (cut)
-            bodyBytes = data.size() > static_cast<size_t>(s.shortBy) ? data.size() - s.shortBy : 0;
+        if (cut) bodyBytes = data.size() > static_cast<size_t>(s.shortBy) ? data.size() - s.shortBy : 0;
         for (size_t at = 0; at < bodyBytes; at += 1024) {
             const size_t n = bodyBytes - at < 1024 ? bodyBytes - at : 1024;
-            if (!quotehost::SendAll(c.socket, data.data() + at, n))
-                return;
+            if (!quotehost::SendAll(c.socket, data.data() + at, n)) return;
             if (s.slowMs > 0) {
                 for (int waited = 0; waited < s.slowMs; waited += 10) {
-                    if (m_server.Stopping() || c.closing)
-                        return;
+                    if (m_server.Stopping() || c.closing) return;
                     ::Sleep(10);
                 }
             }
         }
-        if (cut || s.noLength)
-            return;  // the connection closes: the body ends here
+        if (cut || s.noLength) return;  // the connection closes: the body ends here
     }
 }
 

@@ -13,17 +13,17 @@
 namespace updateserver {
 
 struct Switches {
-    std::string folder;        // served folder: "GET /a/b.txt" is folder\a\b.txt
-    int status = 0;            // above 0: every answer has this status (and no file)
-    bool askAuth = false;      // 401 with a Basic challenge unless the request carries "Authorization:"
-    std::string credentials;   // with askAuth: the "user:password" that Authorization must carry ("" any)
-    bool noLength = false;     // no Content-Length; the body ends with the connection
-    int shortBy = 0;           // the body stops this many bytes early and the connection closes
-    int slowMs = 0;            // a pause after every 1,024 bytes of a body
-    int redirects = 0;         // above 0: a GET is sent on with "302" to its own path ("?hop=k") this many times
-                               // before it is served; below 0: always, to the same address (a loop)
-    std::string holdPath;      // a request whose path holds this text gets its head, and its body only
-                               // once the switches name another path (or the server stops)
+    std::string folder;       // served folder: "GET /a/b.txt" is folder\a\b.txt
+    int status = 0;           // above 0: every answer has this status (and no file)
+    bool askAuth = false;     // 401 with a Basic challenge unless the request carries "Authorization:"
+    std::string credentials;  // with askAuth: the "user:password" that Authorization must carry ("" any)
+    bool noLength = false;    // no Content-Length; the body ends with the connection
+    int shortBy = 0;          // the body stops this many bytes early and the connection closes
+    int slowMs = 0;           // a pause after every 1,024 bytes of a body
+    int redirects = 0;        // above 0: a GET is sent on with "302" to its own path ("?hop=k") this many times
+                              // before it is served; below 0: always, to the same address (a loop)
+    std::string holdPath;     // a request whose path holds this text gets its head, and its body only
+                              // once the switches name another path (or the server stops)
 };
 
 class CUpdateServer {

@@ -43,8 +43,7 @@ struct Body {
 
 std::string TextAt(const uint8_t* body, size_t length, size_t at, size_t width)
 {
-    if (at >= length)
-        return std::string();
+    if (at >= length) return std::string();
     const char* p = reinterpret_cast<const char*>(body + at);
     return std::string(p, strnlen(p, std::min(width, length - at)));
 }
@@ -52,16 +51,14 @@ std::string TextAt(const uint8_t* body, size_t length, size_t at, size_t width)
 int32_t I32At(const uint8_t* body, size_t length, size_t at)
 {
     int32_t v = 0;
-    if (at + 4 <= length)
-        std::memcpy(&v, body + at, 4);
+    if (at + 4 <= length) std::memcpy(&v, body + at, 4);
     return v;
 }
 
 uint16_t U16At(const uint8_t* body, size_t length, size_t at)
 {
     uint16_t v = 0;
-    if (at + 2 <= length)
-        std::memcpy(&v, body + at, 2);
+    if (at + 2 <= length) std::memcpy(&v, body + at, 2);
     return v;
 }
 
@@ -80,10 +77,7 @@ CUserStation::CUserStation()
     rsa.R_GeneratePEMKeys(&m_publicKey, &m_privateKey);
 }
 
-CUserStation::~CUserStation()
-{
-    Stop();
-}
+CUserStation::~CUserStation() { Stop(); }
 
 // Users and trading accounts of the demonstration (made-up names and numbers):
 // - account 10000001 (branch 0101, funds account) links the one user "demo01";
@@ -110,17 +104,14 @@ void CUserStation::LoadSampleAccounts()
 bool CUserStation::Start(int port, std::string* error)
 {
     if (m_publicKey.bits == 0) {
-        if (error)
-            *error = "no key pair";
+        if (error) *error = "no key pair";
         return false;
     }
-    return m_server.Start(port, 8, kPollMicroseconds, [this](quotehost::Connection& c) { Serve(c); }, error);
+    return m_server.Start(
+        port, 8, kPollMicroseconds, [this](quotehost::Connection& c) { Serve(c); }, error);
 }
 
-void CUserStation::Stop()
-{
-    m_server.Stop();
-}
+void CUserStation::Stop() { m_server.Stop(); }
 
 void CUserStation::SetFault(uint16_t code, Fault fault)
 {
@@ -152,8 +143,7 @@ Fault CUserStation::TakeFault(uint16_t code)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_faults.find(code);
-    if (it == m_faults.end())
-        return Fault::None;
+    if (it == m_faults.end()) return Fault::None;
     const Fault f = it->second;
     m_faults.erase(it);
     return f;
@@ -188,8 +178,7 @@ std::vector<std::string> CUserStation::LinkedUsers(const std::string& account)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     for (const TradeAccount& a : m_accounts)
-        if (a.account == account)
-            return a.users;
+        if (a.account == account) return a.users;
     return {};
 }
 
@@ -210,16 +199,14 @@ std::vector<uint8_t> CUserStation::LastBody(uint16_t code)
 TradeAccount* CUserStation::FindAccount(const std::string& branch, int type, const std::string& account)
 {
     for (TradeAccount& a : m_accounts)
-        if (a.branch == branch && a.type == type && a.account == account)
-            return &a;
+        if (a.branch == branch && a.type == type && a.account == account) return &a;
     return nullptr;
 }
 
 TradeAccount* CUserStation::FindAccountByText(const std::string& branch, const std::string& text)
 {
     for (TradeAccount& a : m_accounts)
-        if (a.branch == branch && (a.account == text || (!a.accountText.empty() && a.accountText == text)))
-            return &a;
+        if (a.branch == branch && (a.account == text || (!a.accountText.empty() && a.accountText == text))) return &a;
     return nullptr;
 }
 
@@ -229,17 +216,13 @@ void CUserStation::Serve(quotehost::Connection& connection)
     Reader reader{connection.socket, m_server.Stopping(), connection.closing};
     for (;;) {
         StationRequestHeader header;
-        if (!reader.Read(&header, sizeof header) || header.sentLength > kMaxRequestBody)
-            return;
+        if (!reader.Read(&header, sizeof header) || header.sentLength > kMaxRequestBody) return;
         std::vector<uint8_t> body(header.sentLength);
-        if (!body.empty() && !reader.Read(body.data(), body.size()))
-            return;
+        if (!body.empty() && !reader.Read(body.data(), body.size())) return;
         if (header.flags & kStationEnciphered) {
-            if (!session.haveCipher)
-                return;
+            if (!session.haveCipher) return;
             const int plain = session.cipher.DecryptBuf(body.data(), static_cast<int>(body.size()), body.data());
-            if (plain < 0 || plain != header.plainLength)
-                return;
+            if (plain < 0 || plain != header.plainLength) return;
             body.resize(static_cast<size_t>(plain));
         }
         ++m_requests;
@@ -251,11 +234,9 @@ void CUserStation::Serve(quotehost::Connection& connection)
             m_lastBody[code] = body;
             ++m_received[code];
             auto it = m_delays.find(code);
-            if (it != m_delays.end())
-                delay += it->second;
+            if (it != m_delays.end()) delay += it->second;
         }
-        if (delay && !WaitWhileOpen(connection, delay))
-            return;
+        if (delay && !WaitWhileOpen(connection, delay)) return;
 
         const Fault fault = TakeFault(code);
         if (fault == Fault::Silent) {
@@ -263,27 +244,24 @@ void CUserStation::Serve(quotehost::Connection& connection)
             while (!m_server.Stopping() && !connection.closing) {
                 const int ready = quotehost::WaitReadable(connection.socket, kPollMicroseconds);
                 char sink[256];
-                if (ready < 0 || (ready > 0 && recv(connection.socket, sink, sizeof sink, 0) <= 0))
-                    return;
+                if (ready < 0 || (ready > 0 && recv(connection.socket, sink, sizeof sink, 0) <= 0)) return;
             }
             return;
         }
         std::vector<uint8_t> answer;
         uint8_t flags = 0;
-        if (!HandleRequest(session, body.data(), body.size(), fault, &answer, &flags))
-            return;
+        if (!HandleRequest(session, body.data(), body.size(), fault, &answer, &flags)) return;
         // Answers of fixed size are padded to their block; the others announce their length.
         const bool enciphered = (flags & kStationEnciphered) != 0;
         if (enciphered) {
             const size_t plain = answer.size();
             answer.resize(plain + TSession::kGrowth);
             const int n = session.cipher.EncryptBuf(answer.data(), static_cast<int>(plain), answer.data());
-            if (n < 0)
-                return;
+            if (n < 0) return;
             answer.resize(static_cast<size_t>(n));
         }
-        const bool fixedBlock = code != kCodeSessionKey && code != kCodeCheckRegistration &&
-                                code != kCodeVerifyTradeAccount;
+        const bool fixedBlock =
+            code != kCodeSessionKey && code != kCodeCheckRegistration && code != kCodeVerifyTradeAccount;
         ReplyHeader reply = {};
         reply.marker = kReplyMarker;
         reply.kindFlags = flags;
@@ -293,15 +271,15 @@ void CUserStation::Serve(quotehost::Connection& connection)
         if (fault == Fault::OneOverRoom && !fixedBlock) {
             // The client's room: the answer record plus what the cipher and a digest may add, or two
             // key blocks for the session key.
-            const size_t room = code == kCodeSessionKey ? 2 * kRsaMaxLength
-                                : code == kCodeCheckRegistration ? 78 + 32 + 32 : 329 + 32 + 32;
+            const size_t room = code == kCodeSessionKey          ? 2 * kRsaMaxLength
+                                : code == kCodeCheckRegistration ? 78 + 32 + 32
+                                                                 : 329 + 32 + 32;
             wire.resize(room + 1, 0x5A);
             answer = wire;
         }
         if (fault == Fault::BrokenCompression) {
             reply.kindFlags |= kStationCompressed;
-            for (size_t i = 0; i < wire.size(); ++i)
-                wire[i] = static_cast<uint8_t>(0xA5 ^ i);
+            for (size_t i = 0; i < wire.size(); ++i) wire[i] = static_cast<uint8_t>(0xA5 ^ i);
         } else if (m_compress) {
             uLongf packed = compressBound(static_cast<uLong>(answer.size()));
             std::vector<uint8_t> out(packed);
@@ -309,16 +287,14 @@ void CUserStation::Serve(quotehost::Connection& connection)
                 packed < answer.size()) {
                 out.resize(packed);
                 reply.kindFlags |= kStationCompressed;
-                if (fixedBlock)
-                    out.resize(answer.size(), 0);  // the block keeps its size
+                if (fixedBlock) out.resize(answer.size(), 0);  // the block keeps its size
                 wire = out;
                 reply.packedLength = static_cast<uint16_t>(packed);
             }
         }
         if (!(reply.kindFlags & kStationCompressed) || fault == Fault::BrokenCompression)
             reply.packedLength = static_cast<uint16_t>(wire.size());
-        if (fault == Fault::Oversize)
-            reply.packedLength = 60000;
+        if (fault == Fault::Oversize) reply.packedLength = 60000;
 
         std::vector<uint8_t> frame(sizeof reply);
         std::memcpy(frame.data(), &reply, sizeof reply);
@@ -327,8 +303,7 @@ void CUserStation::Serve(quotehost::Connection& connection)
             quotehost::SendAll(connection.socket, frame.data(), frame.size() / 2);
             return;
         }
-        if (!quotehost::SendAll(connection.socket, frame.data(), frame.size()))
-            return;
+        if (!quotehost::SendAll(connection.socket, frame.data(), frame.size())) return;
         std::lock_guard<std::mutex> hold(m_lock);
         ++m_answered[code];
     }
@@ -339,15 +314,12 @@ bool CUserStation::WaitWhileOpen(quotehost::Connection& connection, DWORD millis
     // A client that gives up closes its end: the socket turns readable with nothing to read.
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) {
-        if (m_server.Stopping() || connection.closing)
-            return false;
+        if (m_server.Stopping() || connection.closing) return false;
         const int ready = quotehost::WaitReadable(connection.socket, kPollMicroseconds);
-        if (ready < 0)
-            return false;
+        if (ready < 0) return false;
         if (ready > 0) {
             char peek;
-            if (recv(connection.socket, &peek, 1, MSG_PEEK) <= 0)
-                return false;
+            if (recv(connection.socket, &peek, 1, MSG_PEEK) <= 0) return false;
         }
     }
     return true;
@@ -360,8 +332,7 @@ bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t l
     std::lock_guard<std::mutex> hold(m_lock);
     switch (code) {
     case kCodeKeyOffer: {
-        if (length < 2 + sizeof(RsaPublicKey))
-            return false;
+        if (length < 2 + sizeof(RsaPublicKey)) return false;
         std::memcpy(&session.clientKey, body + 2, sizeof session.clientKey);
         session.haveClientKey = true;
         answer->assign(reinterpret_cast<const uint8_t*>(&m_publicKey),
@@ -369,17 +340,14 @@ bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t l
         return true;
     }
     case kCodeSessionKey: {
-        if (!session.haveClientKey)
-            return false;
+        if (!session.haveClientKey) return false;
         uint8_t key[16];
-        if (BCryptGenRandom(nullptr, key, sizeof key, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0)
-            return false;
+        if (BCryptGenRandom(nullptr, key, sizeof key, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) return false;
         const bool badBlob = fault == Fault::BadKeyBlob;
         uint8_t blob[kRsaMaxLength];
         TRsa rsa(kRsaMaxBits);
         const int n = rsa.RSAPublicBuf(key, sizeof key, blob, sizeof blob, badBlob ? &m_publicKey : &session.clientKey);
-        if (n <= 0 || session.cipher.SelectAlgo(0, key, sizeof key) != 1)
-            return false;
+        if (n <= 0 || session.cipher.SelectAlgo(0, key, sizeof key) != 1) return false;
         session.haveCipher = true;
         m_lastSessionKey.assign(key, key + sizeof key);
         answer->assign(blob, blob + n);
@@ -438,8 +406,7 @@ bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t l
             const bool seven = fault == Fault::SevenUsers;
             const size_t count = std::min<size_t>(a->users.size(), 5);
             out.Byte(1, seven ? 7 : static_cast<int>(count));
-            for (size_t i = 0; i < count; ++i)
-                out.Text(2 + 50 * i, a->users[i], 49);
+            for (size_t i = 0; i < count; ++i) out.Text(2 + 50 * i, a->users[i], 49);
             out.Text(252, a->accountText, 19);
         }
         *answer = out.bytes;
@@ -454,8 +421,7 @@ bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t l
         const bool reRegister = length > 106 && body[106] == 1;
         Body out(59);
         TradeAccount* a = FindAccountByText(branch, accountText);
-        if (way == 0)
-            name = "auto" + accountText;
+        if (way == 0) name = "auto" + accountText;
         if (!a) {
             out.Byte(0, 0);
             out.Text(1, "交易帐号未通过校验!", 57);
@@ -467,8 +433,7 @@ bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t l
             out.Text(1, "该用户名已被使用!", 57);
         } else {
             if (reRegister) {
-                for (const std::string& old : a->users)
-                    m_users.erase(old);
+                for (const std::string& old : a->users) m_users.erase(old);
                 a->users.clear();
             }
             m_users[name] = {way == 0 ? std::string("auto") : password, "NEW", 1, 0};
@@ -524,8 +489,7 @@ bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t l
         *answer = out.bytes;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -27,20 +27,20 @@ struct TradeAccount {
     int type = 8;
     std::string account;
     std::string tradePassword;
-    std::string accountText;            // returned by the verification; may be empty
-    std::vector<std::string> users;     // linked users; the first is the registered one
+    std::string accountText;         // returned by the verification; may be empty
+    std::vector<std::string> users;  // linked users; the first is the registered one
 };
 
 // How the next answer to a request code goes wrong.
 enum class Fault {
     None,
-    Oversize,          // announces a body far above the room
-    OneOverRoom,       // sends a variable-length body one byte longer than the client's room for it
-    BrokenCompression, // flags a compressed body that does not inflate
-    CloseMidAnswer,    // sends half the answer and closes
-    Silent,            // never answers
-    BadKeyBlob,        // the session key enciphered for another key
-    SevenUsers,        // a verification listing seven users
+    Oversize,           // announces a body far above the room
+    OneOverRoom,        // sends a variable-length body one byte longer than the client's room for it
+    BrokenCompression,  // flags a compressed body that does not inflate
+    CloseMidAnswer,     // sends half the answer and closes
+    Silent,             // never answers
+    BadKeyBlob,         // the session key enciphered for another key
+    SevenUsers,         // a verification listing seven users
 };
 
 class CUserStation {
@@ -86,8 +86,8 @@ public:
 private:
     struct Session;
     void Serve(quotehost::Connection& connection);
-    bool HandleRequest(Session& session, const uint8_t* body, size_t length, Fault fault,
-                       std::vector<uint8_t>* answer, uint8_t* flags);
+    bool HandleRequest(Session& session, const uint8_t* body, size_t length, Fault fault, std::vector<uint8_t>* answer,
+                       uint8_t* flags);
     TradeAccount* FindAccount(const std::string& branch, int type, const std::string& account);
     TradeAccount* FindAccountByText(const std::string& branch, const std::string& text);
     Fault TakeFault(uint16_t code);

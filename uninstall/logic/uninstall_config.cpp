@@ -39,15 +39,12 @@ std::vector<std::string> SplitUninstallParts(const std::string& text)
 bool IsDeviceName(const std::string& part)
 {
     std::string base = part.substr(0, part.find('.'));
-    while (!base.empty() && base.back() == ' ')
-        base.pop_back();
+    while (!base.empty() && base.back() == ' ') base.pop_back();
     std::string upper;
-    for (char c : base)
-        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    for (char c : base) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
     for (const char* device : kDevices)
-        if (upper == device)
-            return true;
+        if (upper == device) return true;
     return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
            upper[3] >= '0' && upper[3] <= '9';
 }
@@ -56,16 +53,15 @@ bool IsDeviceName(const std::string& part)
 // character, no final dot or blank (which the system drops, so ".." and "..." are refused here), no device.
 bool IsPlainPart(const std::string& part)
 {
-    if (part.empty() || part.back() == '.' || part.back() == ' ')
-        return false;
+    if (part.empty() || part.back() == '.' || part.back() == ' ') return false;
     for (size_t i = 0; i < part.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(part[i]);
         if (IsGbkPair(part, i)) {
             ++i;
             continue;
         }
-        if (IsGbkLead(c) || c < 0x20 || c == 0x7F || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|')
+        if (IsGbkLead(c) || c < 0x20 || c == 0x7F || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+            c == '>' || c == '|')
             return false;
     }
     return !IsDeviceName(part);
@@ -80,18 +76,14 @@ struct UninstallFullPath {
 // separators and "." parts are dropped.
 bool ParseUninstallPath(const std::string& text, UninstallFullPath* path)
 {
-    if (text.size() < 3 || text[1] != ':' || (text[2] != '\\' && text[2] != '/'))
-        return false;
+    if (text.size() < 3 || text[1] != ':' || (text[2] != '\\' && text[2] != '/')) return false;
     const char letter = text[0];
-    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')))
-        return false;
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) return false;
     path->drive = static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
     path->parts.clear();
     for (const std::string& part : SplitUninstallParts(text.substr(3))) {
-        if (part.empty() || part == ".")
-            continue;
-        if (!IsPlainPart(part))
-            return false;
+        if (part.empty() || part == ".") continue;
+        if (!IsPlainPart(part)) return false;
         path->parts.push_back(part);
     }
     return true;
@@ -101,10 +93,8 @@ std::string JoinUninstallPath(const UninstallFullPath& path, size_t count)
 {
     std::string text(1, path.drive);
     text += ":";
-    for (size_t i = 0; i < count; ++i)
-        text += "\\" + path.parts[i];
-    if (count == 0)
-        text += "\\";
+    for (size_t i = 0; i < count; ++i) text += "\\" + path.parts[i];
+    if (count == 0) text += "\\";
     return text;
 }
 
@@ -115,8 +105,7 @@ bool UninstallPathWithin(const UninstallFullPath& outer, const UninstallFullPath
         (!itself && inner.parts.size() == outer.parts.size()))
         return false;
     for (size_t i = 0; i < outer.parts.size(); ++i)
-        if (!SameUninstallPath(outer.parts[i], inner.parts[i]))
-            return false;
+        if (!SameUninstallPath(outer.parts[i], inner.parts[i])) return false;
     return true;
 }
 
@@ -136,8 +125,7 @@ bool IsHexDigits(const std::string& text, size_t from, size_t count)
 {
     for (size_t i = from; i < from + count; ++i) {
         const char c = text[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
     }
     return true;
 }
@@ -156,7 +144,7 @@ UninstallConfig ReadUninstallConfig(const CIniDocument& doc)
     UninstallConfig config;
     config.title = doc.GetString("HEADER", "TITLE", "");
     if (config.title.size() > kUninstallTitleField)
-        config.title.clear();   // a cut title would name another product's key and window
+        config.title.clear();  // a cut title would name another product's key and window
     config.toolFlag = doc.GetInt("IETOOLBAR", "TOOLFLAG", 0) != 0;
     config.toolKey = doc.GetString("IETOOLBAR", "TOOLKEY", kUninstallDefaultToolKey);
     config.ocxCount = ClampedCount(doc, "OCX", "OCXNUM");
@@ -176,7 +164,8 @@ std::string InstallFolderFromCommandLine(const std::string& commandLine)
     std::string text = commandLine;
     const auto trim = [&text] {
         const size_t first = text.find_first_not_of(" \t");
-        text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+        text =
+            first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
     };
     trim();
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
@@ -185,8 +174,7 @@ std::string InstallFolderFromCommandLine(const std::string& commandLine)
         text = text.substr(1);
     trim();
     UninstallFullPath path;
-    if (!ParseUninstallPath(text, &path) || path.parts.empty())
-        return std::string();
+    if (!ParseUninstallPath(text, &path) || path.parts.empty()) return std::string();
     return JoinUninstallPath(path, path.parts.size()) + "\\";
 }
 
@@ -203,41 +191,33 @@ bool ResolveUninstallEntry(const std::string& folder, const std::string& entry, 
 
 bool SameUninstallPath(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if (IsGbkPair(a, i)) {
-            if (x != y || a[i + 1] != b[i + 1])
-                return false;
+            if (x != y || a[i + 1] != b[i + 1]) return false;
             ++i;
             continue;
         }
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
     }
     return true;
 }
 
 bool IsToolKeyDeletable(const std::string& key)
 {
-    if (key.empty() || key.size() > kUninstallToolKeyField)
-        return false;
+    if (key.empty() || key.size() > kUninstallToolKeyField) return false;
     const std::vector<std::string> parts = SplitUninstallParts(key);
     for (const std::string& part : parts)
-        if (part.empty())
-            return false;
+        if (part.empty()) return false;
     return IsBracedGuid(parts.back()) && key.find('/') == std::string::npos;
 }
 
 std::string UninstallListKeyOf(const std::string& title)
 {
-    if (title.empty() || title.size() > kUninstallTitleField)
-        return std::string();
+    if (title.empty() || title.size() > kUninstallTitleField) return std::string();
     for (size_t i = 0; i < title.size(); ++i) {
         if (IsGbkPair(title, i))
             ++i;
@@ -278,10 +258,8 @@ bool UninstallListsNothing(const UninstallConfig& config)
 std::string UninstallLeftMessage(const std::vector<std::string>& left)
 {
     std::string text = "卸载未完成! 有" + std::to_string(left.size()) + "个文件或目录未能删除:";
-    for (size_t i = 0; i < left.size() && i < kUninstallLeftNamed; ++i)
-        text += "\r\n" + left[i];
-    if (left.size() > kUninstallLeftNamed)
-        text += "\r\n......";
+    for (size_t i = 0; i < left.size() && i < kUninstallLeftNamed; ++i) text += "\r\n" + left[i];
+    if (left.size() > kUninstallLeftNamed) text += "\r\n......";
     return text;
 }
 
@@ -294,16 +272,13 @@ UninstallWork BuildUninstallWork(const std::string& folder, const UninstallConfi
                                size_t field, bool folderItself) {
         UninstallItem item{kind, entry, std::string(), false};
         item.refused = !ResolveUninstallEntry(folder, entry, field, folderItself, &item.path);
-        if (item.refused)
-            item.path.clear();
+        if (item.refused) item.path.clear();
         items.push_back(item);
     };
     for (const std::string& entry : config.controls)
-        if (!entry.empty())
-            add(work.controls, UninstallItemKind::Control, entry, kUninstallPathField, false);
+        if (!entry.empty()) add(work.controls, UninstallItemKind::Control, entry, kUninstallPathField, false);
     for (const std::string& entry : config.files) {
-        if (entry.empty())
-            continue;
+        if (entry.empty()) continue;
         std::string path;
         // The configuration is deleted before the folders, whatever spelling names it here.
         if (ResolveUninstallEntry(folder, entry, kUninstallPathField, false, &path) &&
@@ -312,14 +287,12 @@ UninstallWork BuildUninstallWork(const std::string& folder, const UninstallConfi
         add(work.files, UninstallItemKind::File, entry, kUninstallPathField, false);
     }
     for (auto it = config.folders.rbegin(); it != config.folders.rend(); ++it)
-        if (!it->empty())
-            add(work.folders, UninstallItemKind::Folder, *it, kUninstallFolderField, true);
+        if (!it->empty()) add(work.folders, UninstallItemKind::Folder, *it, kUninstallFolderField, true);
     return work;
 }
 
 int UninstallProgress(unsigned done, unsigned total)
 {
-    if (total == 0)
-        return 0;
+    if (total == 0) return 0;
     return static_cast<int>(std::min<uint64_t>(100, uint64_t{done} * 100 / total));
 }

@@ -29,10 +29,10 @@ constexpr const char kUninstallVendorKey[] = "SOFTWARE\\Kavio Corp";
 constexpr const char kUninstallListKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 struct UninstallConfig {
-    std::string title;              // empty: the configuration is broken (also when longer than its field)
-    bool toolFlag = false;          // [IETOOLBAR] TOOLFLAG nonzero
-    std::string toolKey;            // [IETOOLBAR] TOOLKEY as read
-    int ocxCount = 0, fileCount = 0, folderCount = 0;  // clamped to 0..kUninstallMaxEntries
+    std::string title;      // empty: the configuration is broken (also when longer than its field)
+    bool toolFlag = false;  // [IETOOLBAR] TOOLFLAG nonzero
+    std::string toolKey;    // [IETOOLBAR] TOOLKEY as read
+    int ocxCount = 0, fileCount = 0, folderCount = 0;   // clamped to 0..kUninstallMaxEntries
     std::vector<std::string> controls, files, folders;  // the entries 00..count-1 as read ("" when missing)
 };
 
@@ -78,8 +78,8 @@ enum class UninstallItemKind { Control, File, Folder };
 
 struct UninstallItem {
     UninstallItemKind kind;
-    std::string entry;   // as written
-    std::string path;    // the full path inside the folder; empty when refused
+    std::string entry;  // as written
+    std::string path;   // the full path inside the folder; empty when refused
     bool refused = false;
 };
 
@@ -87,7 +87,7 @@ struct UninstallItem {
 // folders from the last entry to the first. Empty entries are left out.
 struct UninstallWork {
     std::vector<UninstallItem> controls, files, folders;
-    unsigned total = 0;   // OCXNUM + FILENUM + FOLDERNUM, the base of the progress
+    unsigned total = 0;  // OCXNUM + FILENUM + FOLDERNUM, the base of the progress
 };
 
 UninstallWork BuildUninstallWork(const std::string& folder, const UninstallConfig& config);

@@ -2,9 +2,8 @@
 
 void DeleteUninstallKeyTree(IUninstallKeys& keys, const std::string& path)
 {
-    if (!keys.Exists(path))
-        return;
-    unsigned index = 0;   // the sub-keys before this one stay
+    if (!keys.Exists(path)) return;
+    unsigned index = 0;  // the sub-keys before this one stay
     std::string name;
     while (keys.SubKey(path, index, &name)) {
         if (name.empty()) {
@@ -13,8 +12,7 @@ void DeleteUninstallKeyTree(IUninstallKeys& keys, const std::string& path)
         }
         const std::string child = path + "\\" + name;
         DeleteUninstallKeyTree(keys, child);
-        if (keys.Exists(child))
-            ++index;
+        if (keys.Exists(child)) ++index;
     }
     keys.Delete(path);
 }

@@ -19,8 +19,7 @@ using namespace intraday;
 
 namespace {
 
-constexpr int kColorBack = 0, kColorAxisText = 2, kColorUp = 3, kColorDown = 4, kColorLevel = 5,
-              kColorText = 9;
+constexpr int kColorBack = 0, kColorAxisText = 2, kColorUp = 3, kColorDown = 4, kColorLevel = 5, kColorText = 9;
 constexpr int kTimeStripHeight = 18, kLeftStrip = 55, kRightStrip = 50;
 
 COLORREF Scheme(int i) { return g_DrawTools.SchemeColor(i); }
@@ -28,12 +27,14 @@ COLORREF Scheme(int i) { return g_DrawTools.SchemeColor(i); }
 // An off-screen DC of w x h compatible with the window's, selected into a bitmap; copied to the window on Put.
 class StripBuffer {
 public:
-    StripBuffer(HDC screen, int width, int height) : m_screen(screen), m_width(width), m_height(height) {
+    StripBuffer(HDC screen, int width, int height) : m_screen(screen), m_width(width), m_height(height)
+    {
         m_dc.Attach(::CreateCompatibleDC(screen));
         m_bitmap = ::CreateCompatibleBitmap(screen, std::max(1, width), std::max(1, height));
         m_old = ::SelectObject(m_dc, m_bitmap);
     }
-    ~StripBuffer() {
+    ~StripBuffer()
+    {
         ::SelectObject(m_dc, m_old);
         ::DeleteObject(m_bitmap);
         ::DeleteDC(m_dc.Detach());
@@ -52,14 +53,16 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-int PriceDecimals(int decimals, bool index, double base, int klass) {
+int PriceDecimals(int decimals, bool index, double base, int klass)
+{
     if ((index && base > 1000) || klass == 5) return 0;
     return decimals;
 }
 
 }  // namespace
 
-void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight, int value) {
+void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight, int value)
+{
     const Plot plot = MakePlot();
     const Layout& l = plot.layout;
     dc.SetBkMode(TRANSPARENT);
@@ -74,17 +77,19 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
     auto price = [&](int y, double v, int width) {
         char text[32];
         std::snprintf(text, sizeof text, "%.*f", digits, v);
-        g_DrawTools.DrawRightText(&dc, 0, y - y0, g_DrawTools.PriceColor(static_cast<float>(v), m_quote.prevClose), width, text);
+        g_DrawTools.DrawRightText(&dc, 0, y - y0, g_DrawTools.PriceColor(static_cast<float>(v), m_quote.prevClose),
+                                  width, text);
     };
     switch (strip) {
-    case 1:   // left
-    case 2: { // right
+    case 1:    // left
+    case 2: {  // right
         const bool left = strip == 1;
         const int width = left ? kLeftStrip - 3 : kRightStrip - 2;
         for (int i = 0; i < l.priceRows; ++i) {
             const int y = l.top + (l.middle - l.top) * i / l.priceRows - 7;
             const double distance = (l.priceRows - i) * step;
-            if (left) price(y, m_base + distance, width);
+            if (left)
+                price(y, m_base + distance, width);
             else {
                 char text[32];
                 PercentLabel(distance, m_base, text, sizeof text);
@@ -94,16 +99,19 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
         for (int i = 1; i <= l.priceRows; ++i) {
             const int y = l.middle + (l.priceBottom - l.middle) * i / l.priceRows - 7;
             const double distance = i * step;
-            if (left) price(y, m_base - distance, width);
+            if (left)
+                price(y, m_base - distance, width);
             else {
                 char text[32];
                 PercentLabel(distance, m_base, text, sizeof text);
                 g_DrawTools.DrawRightText(&dc, 1, y - y0, Scheme(kColorDown), width, text);
             }
         }
-        if (left) price(l.middle - 7, m_base, width);
-        else g_DrawTools.DrawRightText(&dc, 1, l.middle - 7 - y0, Scheme(kColorLevel), width, "0.00%");
-        for (int i = 1; i < volumeRows; ++i) {   // the top row is the price pane's bottom label
+        if (left)
+            price(l.middle - 7, m_base, width);
+        else
+            g_DrawTools.DrawRightText(&dc, 1, l.middle - 7 - y0, Scheme(kColorLevel), width, "0.00%");
+        for (int i = 1; i < volumeRows; ++i) {  // the top row is the price pane's bottom label
             const int y = l.volumeBottom - (l.volumeBottom - l.priceBottom) * i / volumeRows - 7;
             double v = i * volumeStep;
             if (!left && classThree) v = m_ranges.oiMin + (m_ranges.oiMax - m_ranges.oiMin) * i / volumeRows;
@@ -117,7 +125,8 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
                 if (style == ZST_LB)
                     std::snprintf(text, sizeof text, "%.2f",
                                   m_ranges.seriesMin + (m_ranges.seriesMax - m_ranges.seriesMin) * i / l.thirdRows);
-                else std::snprintf(text, sizeof text, "%d", m_ranges.pairMax * i / l.thirdRows);
+                else
+                    std::snprintf(text, sizeof text, "%d", m_ranges.pairMax * i / l.thirdRows);
                 if (i > 0) g_DrawTools.DrawRightText(&dc, left ? 0 : 1, y - y0, Scheme(kColorAxisText), width, text);
             }
         }
@@ -131,11 +140,12 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
                                  std::max(1, l.volumeBottom - l.priceBottom);
                 std::snprintf(text, sizeof text, "%9.0f", v);
             } else if (style == ZST_LB) {
-                const double v = m_ranges.seriesMin + (m_ranges.seriesMax - m_ranges.seriesMin) *
-                                                          (l.bottom - value) / std::max(1, l.bottom - l.volumeBottom);
+                const double v = m_ranges.seriesMin + (m_ranges.seriesMax - m_ranges.seriesMin) * (l.bottom - value) /
+                                                          std::max(1, l.bottom - l.volumeBottom);
                 std::snprintf(text, sizeof text, "%9.2f", v);
             } else {
-                const double v = static_cast<double>(m_ranges.pairMax) * (l.bottom - value) / std::max(1, l.bottom - l.volumeBottom);
+                const double v =
+                    static_cast<double>(m_ranges.pairMax) * (l.bottom - value) / std::max(1, l.bottom - l.volumeBottom);
                 std::snprintf(text, sizeof text, "%9.0f", v);
             }
             const RECT box = {0, value - 16 - y0, left ? kLeftStrip : kRightStrip, value - y0};
@@ -143,7 +153,7 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
         }
         break;
     }
-    case 0: { // time
+    case 0: {  // time
         const int y = l.bottom + 2 - y0;
         const bool full = IsFullStyle(style);
         int stepMinutes = full ? 30 : 180;
@@ -153,7 +163,8 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
             for (int slot = 0; slot < m_days; ++slot) {
                 const int date = m_data->dayDate[slot];
                 const int x = plot.MinuteToX(plot.axis.firstOpen(), slot);
-                g_DrawTools.TextOutFmt(&dc, x + 2, y, Scheme(kColorAxisText), "%02d/%02d", date / 100 % 100, date % 100);
+                g_DrawTools.TextOutFmt(&dc, x + 2, y, Scheme(kColorAxisText), "%02d/%02d", date / 100 % 100,
+                                       date % 100);
             }
             const int open = plot.axis.firstOpen();
             const int x = plot.MinuteToX(open, -1);
@@ -168,7 +179,7 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
                     if (count % 2 != 0) continue;
                     const int minute = seg.open + m;
                     const int x = l.left + static_cast<int>((offset + m) * ppm) - (m == 0 ? 0 : width.cx);
-                    if (m == 0 && s > 0) continue;   // the previous close's label stands there
+                    if (m == 0 && s > 0) continue;  // the previous close's label stands there
                     g_DrawTools.TextOutFmt(&dc, std::max(0, x), y, Scheme(kColorAxisText), "%02d:%02d", minute / 60,
                                            minute % 60);
                 }
@@ -182,14 +193,15 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
         }
         break;
     }
-    default: { // compact: left-aligned one pixel right of the chart
+    default: {  // compact: left-aligned one pixel right of the chart
         const int x = 1;
         auto put = [&](int yy, double v) {
-            g_DrawTools.TextOutFmt(&dc, x, yy - 7, g_DrawTools.PriceColor(static_cast<float>(v), m_quote.prevClose), "%.*f",
-                                   digits, v);
+            g_DrawTools.TextOutFmt(&dc, x, yy - 7, g_DrawTools.PriceColor(static_cast<float>(v), m_quote.prevClose),
+                                   "%.*f", digits, v);
         };
         put(l.middle, m_base);
-        for (int i = 0; i < l.priceRows; ++i) put(l.top + (l.middle - l.top) * i / l.priceRows, m_base + (l.priceRows - i) * step);
+        for (int i = 0; i < l.priceRows; ++i)
+            put(l.top + (l.middle - l.top) * i / l.priceRows, m_base + (l.priceRows - i) * step);
         for (int i = 1; i <= l.priceRows; ++i)
             put(l.middle + (l.priceBottom - l.middle) * i / l.priceRows, m_base - i * step);
         for (int i = 1; i < volumeRows; ++i) {
@@ -204,7 +216,8 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
 }
 
 // One strip again, through its own bitmap: 0 the time strip below the chart, 1 the left strip, 2 the right.
-void CZstUnit::DrawAxisStrip(CDC* dc, int strip, bool highlight, int value) {
+void CZstUnit::DrawAxisStrip(CDC* dc, int strip, bool highlight, int value)
+{
     if (host == nullptr || host->HostWindow() == nullptr || !IsFullStyle(style)) return;
     const Layout l = MakePlot().layout;
     HWND wnd = host->HostWindow();
@@ -217,7 +230,8 @@ void CZstUnit::DrawAxisStrip(CDC* dc, int strip, bool highlight, int value) {
         } else if (strip == 1) {
             x = 0, y = 0, width = kLeftStrip, height = local.bottom - kTimeStripHeight, shown = width;
         } else {
-            x = l.right + 1, y = 0, width = kRightStrip, height = local.bottom - kTimeStripHeight, shown = kRightStrip - 1;
+            x = l.right + 1, y = 0, width = kRightStrip, height = local.bottom - kTimeStripHeight,
+            shown = kRightStrip - 1;
         }
         if (width > 0 && height > 0) {
             StripBuffer buffer(screen, width, height);
@@ -235,7 +249,8 @@ void CZstUnit::DrawAxisStrip(CDC* dc, int strip, bool highlight, int value) {
     if (dc == nullptr) ::ReleaseDC(wnd, screen);
 }
 
-void CZstUnit::DrawCursor(CDC* dc, int x, int y, bool windowCoords) {
+void CZstUnit::DrawCursor(CDC* dc, int x, int y, bool windowCoords)
+{
     const Plot plot = MakePlot();
     const Layout& l = plot.layout;
     if (l.left < 0 || l.top < 0 || l.right > local.right || l.bottom > local.bottom || host == nullptr) return;
@@ -278,7 +293,8 @@ void CZstUnit::DrawCursor(CDC* dc, int x, int y, bool windowCoords) {
     }
 }
 
-void CZstUnit::EraseCursor(CDC* dc) {
+void CZstUnit::EraseCursor(CDC* dc)
+{
     if (m_cursorOn && m_cursorVisible) {
         DrawAxisStrip(dc, 1, false, 0);
         if (m_cursorX != 0 || m_cursorY != 0) {
@@ -305,7 +321,8 @@ void CZstUnit::EraseCursor(CDC* dc) {
 }
 
 // The record under x: today's, or in multi-day mode the day slot's; null outside the data.
-const MinutePoint* CZstUnit::PointAtX(int x, int* day, float* prevClose) const {
+const MinutePoint* CZstUnit::PointAtX(int x, int* day, float* prevClose) const
+{
     const Plot plot = MakePlot();
     const int slot = plot.DayAtX(x);
     *day = slot;
@@ -324,7 +341,8 @@ const MinutePoint* CZstUnit::PointAtX(int x, int* day, float* prevClose) const {
     return &m_data->points[std::clamp(elapsed, 0, shown - 1)];
 }
 
-void CZstUnit::DrawInfoBox(CDC& dc, int x) {
+void CZstUnit::DrawInfoBox(CDC& dc, int x)
+{
     if (m_base <= kNoPrice || !(m_loaded || !Online()) || record == nullptr) return;
     int day = -1;
     float prev = 0;
@@ -356,7 +374,8 @@ void CZstUnit::DrawInfoBox(CDC& dc, int x) {
     }
     std::snprintf(text, sizeof text, "%02d:%02d", p->minute / 60, p->minute % 60);
     pair("时间", label, text);
-    const int big = p->price >= 100000 || p->average >= 100000 ? 0 : (p->price >= 10000 || p->average >= 10000 ? 1 : decimals);
+    const int big =
+        p->price >= 100000 || p->average >= 100000 ? 0 : (p->price >= 10000 || p->average >= 10000 ? 1 : decimals);
     std::snprintf(text, sizeof text, "%.*f", big, p->price);
     pair("价位", g_DrawTools.PriceColor(p->price, prev), text);
     std::snprintf(text, sizeof text, "%.*f", big, p->average);
@@ -397,7 +416,8 @@ void CZstUnit::DrawInfoBox(CDC& dc, int x) {
     box.Put(area.left, area.top, kLeftStrip);
 }
 
-int CZstUnit::DataMinutesFromAxisStart() const {
+int CZstUnit::DataMinutesFromAxisStart() const
+{
     int d = m_count;
     if (m_multiDay) d += m_sessionLength * m_days;
     const Plot plot = MakePlot();
@@ -410,7 +430,8 @@ int CZstUnit::DataMinutesFromAxisStart() const {
     return std::max(d, 1);
 }
 
-void CZstUnit::MoveCursor(int direction, int step) {
+void CZstUnit::MoveCursor(int direction, int step)
+{
     if (!m_cursorOn) {
         m_cursorOn = true;
         m_cursorVisible = true;

@@ -22,21 +22,17 @@ namespace units {
 
 using namespace intraday;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 OptionalRef<CHostCodec> CZstUnit::Codec() const { return host != nullptr ? host->Codec() : OptionalRef<CHostCodec>(); }
 
 UserIniSettings* CZstUnit::Settings() const { return host != nullptr ? &host->User() : nullptr; }
 
-bool CZstUnit::Online() const {
-    return host != nullptr && Codec() && host->Session().State().quoteHostOnline;
-}
+bool CZstUnit::Online() const { return host != nullptr && Codec() && host->Session().State().quoteHostOnline; }
 
 // A new tag of the host view before a batch, and the answer type naming this unit and the kind.
-::RequestTag CZstUnit::NewTag(int kind) {
+::RequestTag CZstUnit::NewTag(int kind)
+{
     const uint16_t id = host != nullptr ? host->RequestIds().RequestId() : 0;
     if (kind >= 0 && kind < 32) ++m_sent[kind];
     return ::RequestTag{id, MakeUnitAnswerType(index, kind), 1};
@@ -46,7 +42,8 @@ bool CZstUnit::ClassThree() const { return record != nullptr && isExtended && Is
 
 bool CZstUnit::HostSeriesIndex() const { return isIndex && record != nullptr && HasHostSeries(record->code); }
 
-InstrumentFacts CZstUnit::Facts() const {
+InstrumentFacts CZstUnit::Facts() const
+{
     InstrumentFacts f;
     f.isIndex = isIndex != 0;
     f.classThree = ClassThree();
@@ -67,7 +64,8 @@ InstrumentFacts CZstUnit::Facts() const {
     return f;
 }
 
-int CZstUnit::ElapsedNow() {
+int CZstUnit::ElapsedNow()
+{
     if (isExtended) {
         if (session == nullptr) return 0;
         return GetStockTradeMinutesNow(session, m_dateDiffers ? 1 : 0);
@@ -75,7 +73,8 @@ int CZstUnit::ElapsedNow() {
     return GetTradeMinutesNow(sessions);
 }
 
-void CZstUnit::ReadQuote() {
+void CZstUnit::ReadQuote()
+{
     std::memset(&m_quote, 0, sizeof m_quote);
     std::memset(&m_quoteExt, 0, sizeof m_quoteExt);
     if (record == nullptr) return;
@@ -88,7 +87,8 @@ void CZstUnit::ReadQuote() {
 
 int CZstUnit::GetOverlayStock(int k) const { return k >= 0 && k < m_overlayCount ? m_overlayStock[k] : -1; }
 
-void CZstUnit::SetOverlays(const int* stocks, int count) {
+void CZstUnit::SetOverlays(const int* stocks, int count)
+{
     m_overlayCount = 0;
     for (int i = 0; i < count && m_overlayCount < kMaxOverlays; ++i) {
         if (stocks[i] < 0 || stocks[i] == stock || host == nullptr) continue;
@@ -100,12 +100,14 @@ void CZstUnit::SetOverlays(const int* stocks, int count) {
     std::copy(m_overlayStock, m_overlayStock + kMaxOverlays, Remembered().stocks);
 }
 
-int CZstUnit::GetDayDate(int k) const {
+int CZstUnit::GetDayDate(int k) const
+{
     if (m_multiDay && k >= 0 && k < kMaxDays && m_data->dayDate[k] > 0) return m_data->dayDate[k];
     return GetTodayDate();
 }
 
-bool CZstUnit::IsSameSessions(const STOCKRECORD* a, const STOCKRECORD* b) {
+bool CZstUnit::IsSameSessions(const STOCKRECORD* a, const STOCKRECORD* b)
+{
     if (a == nullptr || b == nullptr) return false;
     SessionTable ta, tb;
     GetStockSessionTable(a, &ta);
@@ -113,7 +115,8 @@ bool CZstUnit::IsSameSessions(const STOCKRECORD* a, const STOCKRECORD* b) {
     return std::memcmp(ta.minutes, tb.minutes, sizeof ta.minutes) == 0;
 }
 
-CZstUnit::CZstUnit(const UNITINIT* init) : CUnitBase(init), m_data(new Arrays()) {
+CZstUnit::CZstUnit(const UNITINIT* init) : CUnitBase(init), m_data(new Arrays())
+{
     std::memset(m_data.get(), 0, sizeof(Arrays));
     m_sessionLength = SessionLength(sessions);
     if (IsFullStyle(style)) {
@@ -126,7 +129,8 @@ CZstUnit::CZstUnit(const UNITINIT* init) : CUnitBase(init), m_data(new Arrays())
     }
 }
 
-CZstUnit::~CZstUnit() {
+CZstUnit::~CZstUnit()
+{
     if (m_tip != nullptr) ::DestroyWindow(m_tip);
     if (IsFullStyle(style) && hisDate == 0) {
         const UserIniSettings* user = Settings();
@@ -140,7 +144,8 @@ CZstUnit::~CZstUnit() {
 
 // ----- the loader -----
 
-void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer) {
+void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer)
+{
     if (record == nullptr) return;
     Arrays& d = *m_data;
     std::memset(&m_quote, 0, sizeof m_quote);
@@ -151,8 +156,10 @@ void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer) {
         std::memset(d.days, 0, sizeof d.days);
         std::memset(d.dayPrev, 0, sizeof d.dayPrev);
     }
-    if (hisDate != 0) m_overlayCount = 0;
-    else if (IsFullStyle(style) && !parse) ApplyAutoOverlays();
+    if (hisDate != 0)
+        m_overlayCount = 0;
+    else if (IsFullStyle(style) && !parse)
+        ApplyAutoOverlays();
 
     const UserIniSettings* user = Settings();
     const bool switchOn = user != nullptr && user->zstMultiDay && user->zstMultiDayCount > 0;
@@ -196,15 +203,18 @@ void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer) {
     LoadToday(parse, send, answer);
 }
 
-void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer) {
+void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer)
+{
     Arrays& d = *m_data;
     if (isExtended) ReadQuote();
     const int n = ElapsedNow();
     if (n > kMaxMinutes) return;
     OptionalRef<CHostCodec> codec = Codec();
     if (parse && answer != nullptr && codec) {
-        if (isExtended) codec->ParseExtMinuteTrend(*answer, d.points, kMaxMinutes);
-        else codec->ParseMinuteTrend(*answer, record, d.points, kMaxMinutes, nullptr);
+        if (isExtended)
+            codec->ParseExtMinuteTrend(*answer, d.points, kMaxMinutes);
+        else
+            codec->ParseMinuteTrend(*answer, record, d.points, kMaxMinutes, nullptr);
         ReadQuote();
         m_count = n;
         CompleteMain();
@@ -241,8 +251,10 @@ void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer) {
             }
         }
         if (!isExtended) {
-            if (m_hostSeries || (isIndex && style == ZST_LB)) codec->RequestTrendSeries(NewTag(1), record);
-            else if (style == ZST_MMLD) codec->RequestTrendPairs(NewTag(2), record);
+            if (m_hostSeries || (isIndex && style == ZST_LB))
+                codec->RequestTrendSeries(NewTag(1), record);
+            else if (style == ZST_MMLD)
+                codec->RequestTrendPairs(NewTag(2), record);
         }
         if (IsFullStyle(style)) {
             CStockDataMgr& table = host->Session().StockData();
@@ -263,7 +275,8 @@ void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer) {
         }
         if (m_multiDay) LoadDaySlots(true);
     }
-    if (m_loaded || parse) CompleteMain();
+    if (m_loaded || parse)
+        CompleteMain();
     else {
         m_count = 0;
         CompleteMain();
@@ -271,7 +284,8 @@ void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer) {
 }
 
 // The past days of the multi-day chart, newest in slot N-1: from the past-day cache, or asked of the host.
-void CZstUnit::LoadDaySlots(bool send) {
+void CZstUnit::LoadDaySlots(bool send)
+{
     Arrays& d = *m_data;
     const std::vector<BARRECORD> bars = PastDayBars(host->Session().StockData(), record, market);
     const int count = static_cast<int>(bars.size());
@@ -293,7 +307,8 @@ void CZstUnit::LoadDaySlots(bool send) {
 }
 
 // Completion of the main day, index volumes, the volume ratio and the live bookkeeping, then the ranges.
-void CZstUnit::CompleteMain() {
+void CZstUnit::CompleteMain()
+{
     Arrays& d = *m_data;
     m_count = std::clamp(m_count, 0, kMaxMinutes);
     const InstrumentFacts facts = Facts();
@@ -319,7 +334,8 @@ void CZstUnit::CompleteMain() {
     }
 }
 
-void CZstUnit::UpdateLiveMinute() {
+void CZstUnit::UpdateLiveMinute()
+{
     Arrays& d = *m_data;
     LiveFacts f;
     f.isIndex = isIndex != 0;
@@ -337,7 +353,8 @@ void CZstUnit::UpdateLiveMinute() {
 
 // ----- answers -----
 
-void CZstUnit::OnAnswer(int kind, const HostAnswer& answer) {
+void CZstUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
     ++m_messages[UM_UNITANSWER];
     Arrays& d = *m_data;
     OptionalRef<CHostCodec> codec = Codec();
@@ -359,8 +376,10 @@ void CZstUnit::OnAnswer(int kind, const HostAnswer& answer) {
         const int k = kind >= 15 ? kind - 15 : kind - 10;
         if (k < kMaxOverlays) {
             STOCKRECORD* o = host->Session().StockData().GetStockByIndex(m_overlayStock[k]);
-            if (kind >= 15) codec->ParseExtMinuteTrend(answer, d.overlays[k], kMaxMinutes);
-            else if (o != nullptr) codec->ParseMinuteTrend(answer, o, d.overlays[k], kMaxMinutes, nullptr);
+            if (kind >= 15)
+                codec->ParseExtMinuteTrend(answer, d.overlays[k], kMaxMinutes);
+            else if (o != nullptr)
+                codec->ParseMinuteTrend(answer, o, d.overlays[k], kMaxMinutes, nullptr);
             FillOverlayGaps(d.overlays[k], m_count, sessions);
         }
     } else if (kind >= 20 && kind < 20 + kMaxDays) {
@@ -379,7 +398,8 @@ void CZstUnit::OnAnswer(int kind, const HostAnswer& answer) {
 
 // The minute rollover on a timer tick or a push of the unit's stock: a new minute starts from the volume
 // the quote had, and the quote is read again.
-void CZstUnit::CheckRollover() {
+void CZstUnit::CheckRollover()
+{
     if (hisDate != 0 || record == nullptr) return;
     const int now = ElapsedNow();
     if (m_lastElapsed != -1 && now - m_lastElapsed >= 1) {
@@ -389,7 +409,8 @@ void CZstUnit::CheckRollover() {
     }
 }
 
-void CZstUnit::ReReadQuote() {
+void CZstUnit::ReReadQuote()
+{
     if (hisDate != 0 || !m_loaded || record == nullptr) return;
     ReadQuote();
     const int n = std::min(ElapsedNow(), kMaxMinutes);
@@ -412,7 +433,8 @@ void CZstUnit::ReReadQuote() {
     }
 }
 
-void CZstUnit::ReadOverlayQuotes() {
+void CZstUnit::ReadOverlayQuotes()
+{
     CStockDataMgr& table = host->Session().StockData();
     for (int k = 0; k < m_overlayCount; ++k) {
         STOCKRECORD* o = table.GetStockByIndex(m_overlayStock[k]);
@@ -424,7 +446,8 @@ void CZstUnit::ReadOverlayQuotes() {
     }
 }
 
-void CZstUnit::CalcRanges() {
+void CZstUnit::CalcRanges()
+{
     Arrays& d = *m_data;
     RangeInputs in;
     in.quote = &m_quote;

@@ -28,13 +28,13 @@ using namespace intraday;
 
 namespace {
 
-
 constexpr int kDiaryCapacity = 350;
 constexpr int kDiaryRecordBytes = 104;
 constexpr int kMarkerIconWidth = 14, kMarkerIconHeight = 18;
 constexpr int kMaxTipTitles = 8;
 
-int SecondsOfDay() {
+int SecondsOfDay()
+{
     SYSTEMTIME t;
     ::GetLocalTime(&t);
     return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
@@ -43,25 +43,28 @@ int SecondsOfDay() {
 int AutoFlags(const UserIniSettings* user) { return user != nullptr ? user->autoOverlay[1].switches & 3 : 0; }
 
 // The colours of the marker kinds 0-5 and the two generic icons.
-const COLORREF kMarkerColours[8] = {RGB(230, 60, 60),  RGB(230, 150, 0), RGB(60, 160, 230), RGB(180, 90, 220),
-                                    RGB(60, 190, 90),  RGB(200, 200, 60), RGB(255, 90, 255), RGB(240, 240, 240)};
+const COLORREF kMarkerColours[8] = {RGB(230, 60, 60), RGB(230, 150, 0),  RGB(60, 160, 230), RGB(180, 90, 220),
+                                    RGB(60, 190, 90), RGB(200, 200, 60), RGB(255, 90, 255), RGB(240, 240, 240)};
 
 }  // namespace
 
 // The overlays every full-size intraday chart hands on: a new chart starts with those of the last one.
-intraday::OverlayList& CZstUnit::Remembered() {
+intraday::OverlayList& CZstUnit::Remembered()
+{
     static OverlayList list;
     return list;
 }
 
-intraday::TitleCache& CZstUnit::Titles() {
+intraday::TitleCache& CZstUnit::Titles()
+{
     static TitleCache cache;
     return cache;
 }
 
 // ----- overlays -----
 
-OverlayList CZstUnit::GetAutoOverlays() const {
+OverlayList CZstUnit::GetAutoOverlays() const
+{
     AutoOverlayInputs in;
     in.flags = AutoFlags(Settings());
     in.chartStock = stock;
@@ -87,7 +90,8 @@ OverlayList CZstUnit::GetAutoOverlays() const {
     return AutoOverlays(in);
 }
 
-void CZstUnit::ApplyAutoOverlays() {
+void CZstUnit::ApplyAutoOverlays()
+{
     if (AutoFlags(Settings()) != 0) Remembered().count = 0;
     const OverlayList list = GetAutoOverlays();
     m_overlayCount = list.count;
@@ -101,12 +105,14 @@ void CZstUnit::ApplyAutoOverlays() {
     }
 }
 
-void CZstUnit::OnAddOverlay() {
+void CZstUnit::OnAddOverlay()
+{
     if (host == nullptr || record == nullptr) return;
     IShellHost& shell = host->Session().Shell();
     UserIniSettings* user = Settings();
     if (AutoFlags(user) != 0 && Remembered().count == 0) {
-        if (shell.ShowMessage(host->HostWindow(), "是否删除自动叠加的股票?", "提示", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (shell.ShowMessage(host->HostWindow(), "是否删除自动叠加的股票?", "提示", MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
             return;
         user->autoOverlay[1].switches &= ~3;
         m_overlayCount = 0;
@@ -147,12 +153,12 @@ void CZstUnit::OnAddOverlay() {
         RequestData();
         Paint();
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-void CZstUnit::OnOverlayOff() {
+void CZstUnit::OnOverlayOff()
+{
     if (m_overlayCount == 0) return;
     m_overlayCount = 0;
     if (UserIniSettings* user = Settings()) user->autoOverlay[1].switches &= ~3;
@@ -168,7 +174,8 @@ void CZstUnit::OnOverlayOff() {
 
 // ----- titles and markers -----
 
-void CZstUnit::AskMineTitles() {
+void CZstUnit::AskMineTitles()
+{
     // One ask at a time: the library answers each ask once, and this unit's answer is on its way; an answer
     // that never came (it went to another window) is given up after the cache's 45 seconds.
     const int now = SecondsOfDay();
@@ -197,7 +204,8 @@ void CZstUnit::AskMineTitles() {
     INFO_AskMineTitle(GetStockMarket(record), code, 0, dates, values);
 }
 
-void CZstUnit::OnMineTitles(WPARAM stockId) {
+void CZstUnit::OnMineTitles(WPARAM stockId)
+{
     if (record == nullptr || INFO_IsConnect() == 0) return;
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
@@ -211,7 +219,8 @@ void CZstUnit::OnMineTitles(WPARAM stockId) {
     TakeTitles(titles.empty() ? nullptr : titles.data(), n > 0 ? n : 0);
 }
 
-void CZstUnit::TakeTitles(const void* titles, int count) {
+void CZstUnit::TakeTitles(const void* titles, int count)
+{
     m_titleAsked = false;
     const auto* bytes = static_cast<const uint8_t*>(titles);
     if (count > 0 && !IsDayTitleList(bytes)) {
@@ -227,7 +236,8 @@ void CZstUnit::TakeTitles(const void* titles, int count) {
     BuildTitleMarkers();
 }
 
-void CZstUnit::BuildTitleMarkers() {
+void CZstUnit::BuildTitleMarkers()
+{
     std::vector<TitleFacts> facts;
     for (int i = 0; i < m_titleCount; ++i) facts.push_back(ReadTitleFacts(m_titles.data() + i * kTitleRecordBytes));
     m_markers = BuildMarkers(facts.data(), static_cast<int>(facts.size()), sessions);
@@ -238,7 +248,8 @@ void CZstUnit::BuildTitleMarkers() {
     if (user != nullptr && user->actTogether) ShowInfo(false, false, -1);
 }
 
-void CZstUnit::ShowInfo(bool mine, bool diary, int title) {
+void CZstUnit::ShowInfo(bool mine, bool diary, int title)
+{
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
     if (!shell) return;
@@ -260,12 +271,15 @@ void CZstUnit::ShowInfo(bool mine, bool diary, int title) {
     if (HWND page = shell->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, market, code, 0, nullptr, nullptr, -1);
 }
 
-void CZstUnit::OnReqFlzl(WPARAM show) {
+void CZstUnit::OnReqFlzl(WPARAM show)
+{
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
     if (!shell) return;
-    if (show == 1) shell->ShowAssistPage(5);
-    else if (!shell->AssistShown()) return;
+    if (show == 1)
+        shell->ShowAssistPage(5);
+    else if (!shell->AssistShown())
+        return;
     if (isExtended) return;
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
@@ -273,23 +287,28 @@ void CZstUnit::OnReqFlzl(WPARAM show) {
         INFO_ShowFunc(page, 2, 0, 0, GetStockMarket(record), code, 0, nullptr, nullptr, 0);
 }
 
-void CZstUnit::OnReReadDiary(WPARAM show) {
+void CZstUnit::OnReReadDiary(WPARAM show)
+{
     if (host == nullptr || record == nullptr) return;
     if (m_diary.empty()) m_diary.assign(static_cast<size_t>(kDiaryCapacity) * kDiaryRecordBytes, 0);
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
     auto* diary = reinterpret_cast<ext_ggbw_title*>(m_diary.data());
-    m_diaryCount = std::clamp(INFO_GetGGBWTitle(GetStockMarket(record), code, diary, kDiaryCapacity), 0, kDiaryCapacity);
+    m_diaryCount =
+        std::clamp(INFO_GetGGBWTitle(GetStockMarket(record), code, diary, kDiaryCapacity), 0, kDiaryCapacity);
     OptionalRef<IUnitShell> shell = host->Shell();
     if (!shell) return;
-    if (show == 1) shell->ShowAssistPage(6);
-    else if (!shell->AssistShown()) return;
+    if (show == 1)
+        shell->ShowAssistPage(6);
+    else if (!shell->AssistShown())
+        return;
     if (isExtended) return;
     if (HWND page = shell->AssistPageWindow(3))
         INFO_ShowFunc(page, 3, 0, 0, GetStockMarket(record), code, m_diaryCount, nullptr, diary, 0xFFFF);
 }
 
-int CZstUnit::MarkerAt(int x, int y) const {
+int CZstUnit::MarkerAt(int x, int y) const
+{
     if (m_markers.empty()) return -1;
     const Plot plot = MakePlot();
     const int top = plot.layout.top + 2;
@@ -300,12 +319,14 @@ int CZstUnit::MarkerAt(int x, int y) const {
     return -1;
 }
 
-void CZstUnit::DrawMarkers(CDC& dc, const Plot& plot) {
+void CZstUnit::DrawMarkers(CDC& dc, const Plot& plot)
+{
     if (m_markers.empty() || !IsFullStyle(style)) return;
     const Layout& l = plot.layout;
     for (const Marker& m : m_markers) {
         if (m.minute < plot.axis.firstOpen() || m.minute > plot.axis.lastClose()) continue;
-        if (plot.axis.halfDay && (m.minute < plot.axis.segments[0].open || m.minute > plot.axis.segments[0].close)) continue;
+        if (plot.axis.halfDay && (m.minute < plot.axis.segments[0].open || m.minute > plot.axis.segments[0].close))
+            continue;
         int x = plot.MinuteToX(m.minute, -1);
         if (x + kMarkerIconWidth > l.right) x -= 8;
         const int top = l.top + 2;
@@ -321,7 +342,8 @@ void CZstUnit::DrawMarkers(CDC& dc, const Plot& plot) {
     }
 }
 
-std::string CZstUnit::MarkerTipText(int marker) const {
+std::string CZstUnit::MarkerTipText(int marker) const
+{
     if (marker < 0 || marker >= static_cast<int>(m_markers.size())) return std::string();
     const Marker& m = m_markers[marker];
     std::string text = "实时信息地雷(双击标记或按16进入查看)\n";
@@ -340,7 +362,8 @@ std::string CZstUnit::MarkerTipText(int marker) const {
     return text;
 }
 
-void CZstUnit::ShowMarkerTip() {
+void CZstUnit::ShowMarkerTip()
+{
     if (m_currentMarker < 0 || m_currentMarker >= static_cast<int>(m_markers.size()) || host == nullptr) return;
     const Plot plot = MakePlot();
     const Layout& l = plot.layout;
@@ -379,7 +402,8 @@ void CZstUnit::ShowMarkerTip() {
     ::SendMessageA(m_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
-void CZstUnit::HideMarkerTip() {
+void CZstUnit::HideMarkerTip()
+{
     if (m_tip == nullptr || host == nullptr) return;
     TOOLINFOA tool = {};
     tool.cbSize = sizeof tool;

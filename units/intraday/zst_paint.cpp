@@ -23,19 +23,20 @@ using namespace intraday;
 namespace {
 
 // Scheme colours (ui/draw_tools.h).
-constexpr int kColorBack = 0, kColorFrame = 1, kColorUp = 3, kColorDown = 4, kColorLevel = 5,
-              kColorText = 9;
+constexpr int kColorBack = 0, kColorFrame = 1, kColorUp = 3, kColorDown = 4, kColorLevel = 5, kColorText = 9;
 // Pen slots.
 constexpr int kPenGrid = 0, kPenValue = 14, kPenOverlay = 30;
 
 COLORREF Scheme(int i) { return g_DrawTools.SchemeColor(i); }
 
-void Line(CDC& dc, int x1, int y1, int x2, int y2) {
+void Line(CDC& dc, int x1, int y1, int x2, int y2)
+{
     dc.MoveTo(x1, y1);
     dc.LineTo(x2, y2);
 }
 
-void StyledLine(CDC& dc, int style, COLORREF color, int x1, int y1, int x2, int y2) {
+void StyledLine(CDC& dc, int style, COLORREF color, int x1, int y1, int x2, int y2)
+{
     CPen pen;
     pen.CreatePen(style, 1, color);
     CPen* old = dc.SelectObject(&pen);
@@ -46,7 +47,8 @@ void StyledLine(CDC& dc, int style, COLORREF color, int x1, int y1, int x2, int 
 const char* Arrow(double last, double prev) { return PriceArrowText(last, prev); }
 
 // The colour a pool pen draws with.
-COLORREF PenColour(int slot) {
+COLORREF PenColour(int slot)
+{
     LOGPEN pen = {};
     CPen* object = g_DrawTools.GetPen(slot);
     if (object == nullptr || object->m_hObject == nullptr ||
@@ -57,10 +59,12 @@ COLORREF PenColour(int slot) {
 
 }  // namespace
 
-void CZstUnit::Paint() {
+void CZstUnit::Paint()
+{
     if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     // A right drag marking an interval keeps its rubber rectangle on the window.
-    if (m_dragging && (m_dragPoint.x != 0 || m_dragPoint.y != 0) && std::abs(m_dragPoint.x - m_dragStart.x) > 10) return;
+    if (m_dragging && (m_dragPoint.x != 0 || m_dragPoint.y != 0) && std::abs(m_dragPoint.x - m_dragStart.x) > 10)
+        return;
     HWND wnd = host->HostWindow();
     if (wnd == nullptr || !::IsWindow(wnd)) return;
     HDC screen = ::GetDC(wnd);
@@ -89,7 +93,8 @@ void CZstUnit::Paint() {
     }
 }
 
-void CZstUnit::PaintChart(CDC& dc) {
+void CZstUnit::PaintChart(CDC& dc)
+{
     const int width = local.right, height = local.bottom;
     dc.FillSolidRect(0, 0, width, height, Scheme(kColorBack));
     dc.SetBkMode(TRANSPARENT);
@@ -127,10 +132,12 @@ void CZstUnit::PaintChart(CDC& dc) {
     DrawCurves(dc, plot);
     DrawMarkers(dc, plot);
     for (int mark : {m_markStart, m_markEnd})
-        if (mark > 0) StyledLine(dc, PS_DASHDOTDOT, Scheme(kColorLevel), mark, plot.layout.top, mark, plot.layout.bottom);
+        if (mark > 0)
+            StyledLine(dc, PS_DASHDOTDOT, Scheme(kColorLevel), mark, plot.layout.top, mark, plot.layout.bottom);
 }
 
-void CZstUnit::DrawGrid(CDC& dc, const Plot& plot) {
+void CZstUnit::DrawGrid(CDC& dc, const Plot& plot)
+{
     const Layout& l = plot.layout;
     const bool full = IsFullStyle(style);
     const COLORREF grid = Scheme(kColorFrame);
@@ -141,11 +148,14 @@ void CZstUnit::DrawGrid(CDC& dc, const Plot& plot) {
     Line(dc, 0, l.bottom, local.right, l.bottom);
     const bool buttonShown = (HasMarketFlag(record) && flag != 1) || hisDate != 0;
     if (full && buttonShown)
-        g_DrawTools.TextOutFmt(&dc, l.right + 10, l.bottom + 1, Scheme(kColorText), "%s", hisDate != 0 ? "操作▲" : "布局▲");
+        g_DrawTools.TextOutFmt(&dc, l.right + 10, l.bottom + 1, Scheme(kColorText), "%s",
+                               hisDate != 0 ? "操作▲" : "布局▲");
 
     auto row = [&](int y) {
-        if (full) Line(dc, l.left, y, l.right, y);
-        else StyledLine(dc, PS_DASHDOT, grid, l.left, y + 1, l.right, y + 1);
+        if (full)
+            Line(dc, l.left, y, l.right, y);
+        else
+            StyledLine(dc, PS_DASHDOT, grid, l.left, y + 1, l.right, y + 1);
     };
     for (int i = 1; i <= l.priceRows; ++i) {
         row(l.top + (l.middle - l.top) * i / l.priceRows);
@@ -163,8 +173,9 @@ void CZstUnit::DrawGrid(CDC& dc, const Plot& plot) {
             }
         } else {
             const double span = m_ranges.seriesMax - m_ranges.seriesMin;
-            const int zero = span > 0 ? l.bottom - static_cast<int>((l.bottom - l.volumeBottom) * (0 - m_ranges.seriesMin) / span)
-                                      : (l.bottom + l.volumeBottom) / 2;
+            const int zero =
+                span > 0 ? l.bottom - static_cast<int>((l.bottom - l.volumeBottom) * (0 - m_ranges.seriesMin) / span)
+                         : (l.bottom + l.volumeBottom) / 2;
             StyledLine(dc, PS_DASHDOT, grid, l.left, zero, l.right, zero);
         }
     }
@@ -192,7 +203,8 @@ void CZstUnit::DrawGrid(CDC& dc, const Plot& plot) {
     }
 }
 
-void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
+void CZstUnit::DrawTitle(CDC& dc, const Plot& plot)
+{
     const Layout& l = plot.layout;
     int x = l.left + 2;
     const int y = 3;
@@ -260,7 +272,8 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
         QUOTERECORD q = {};
         if (underlying != nullptr && side != 0 &&
             host->Session().StockData().GetStockQuoteByCode(&q, underlying->code, underlying->market)) {
-            WarrantTitle(underlying->name, q.last, q.prevClose, side, WarrantStrikePrice(*record), buffer, sizeof buffer);
+            WarrantTitle(underlying->name, q.last, q.prevClose, side, WarrantStrikePrice(*record), buffer,
+                         sizeof buffer);
             put(text, buffer);
         }
     }
@@ -270,7 +283,8 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
             const char* name = table.GetStockName(m_overlayStock[k]);
             const QUOTERECORD& q = m_overlayQuote[k];
             const COLORREF color = CDrawTools::FixedColors[(kPenOverlay + k - 21) % CDrawTools::FIXED_COLOR_COUNT];
-            if (q.prevClose <= kNoPrice) std::snprintf(buffer, sizeof buffer, "[%s]", name != nullptr ? name : "");
+            if (q.prevClose <= kNoPrice)
+                std::snprintf(buffer, sizeof buffer, "[%s]", name != nullptr ? name : "");
             else
                 std::snprintf(buffer, sizeof buffer, decimals == 3 ? "[%s %.3f%s]" : "[%s %.2f%s]",
                               name != nullptr ? name : "", q.last, Arrow(q.last, q.prevClose));
@@ -290,7 +304,10 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
         room = local.right - x;
         if (room > 150) {
             const double change = last - prev;
-            std::snprintf(buffer, sizeof buffer, "%s%.*f", change > kNoPrice ? "▲" : change < -kNoPrice ? "▼" : "  ",
+            std::snprintf(buffer, sizeof buffer, "%s%.*f",
+                          change > kNoPrice    ? "▲"
+                          : change < -kNoPrice ? "▼"
+                                               : "  ",
                           decimals, std::fabs(change));
             put(color, buffer);
         }
@@ -318,12 +335,14 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
     }
 }
 
-LinePens CZstUnit::Pens() const {
+LinePens CZstUnit::Pens() const
+{
     const UserIniSettings* user = Settings();
     return user != nullptr ? ChooseLinePens(user->nelkStyle, user->currentScheme) : LinePens();
 }
 
-int CZstUnit::MarketDelay() const {
+int CZstUnit::MarketDelay() const
+{
     if (host == nullptr || record == nullptr || !isExtended) return 0;
     const ExtSideTables& side = host->Session().StockData().ExtSide();
     for (int i = 0; i < side.marketCount && i < kExtMarketSlots; ++i)
@@ -331,13 +350,15 @@ int CZstUnit::MarketDelay() const {
     return 0;
 }
 
-int CZstUnit::VolumeToY(const Plot& plot, double volume) const {
+int CZstUnit::VolumeToY(const Plot& plot, double volume) const
+{
     const Layout& l = plot.layout;
     const double top = std::max(1, m_ranges.maxVolume);
     return l.volumeBottom - static_cast<int>(std::min(volume, top) * (l.volumeBottom - l.priceBottom) / top);
 }
 
-void CZstUnit::DrawVolumes(CDC& dc, const Plot& plot, const MinutePoint* points, int count, int day, float prevClose) {
+void CZstUnit::DrawVolumes(CDC& dc, const Plot& plot, const MinutePoint* points, int count, int day, float prevClose)
+{
     const UserIniSettings* user = Settings();
     const bool twoColours = user != nullptr && user->diffVolColor;
     const int mode = user != nullptr ? user->diffVolMode : 0;
@@ -352,7 +373,8 @@ void CZstUnit::DrawVolumes(CDC& dc, const Plot& plot, const MinutePoint* points,
     }
 }
 
-void CZstUnit::DrawDay(CDC& dc, const Plot& plot, const MinutePoint* points, int count, int day, float prevClose) {
+void CZstUnit::DrawDay(CDC& dc, const Plot& plot, const MinutePoint* points, int count, int day, float prevClose)
+{
     if (count <= 0) return;
     const Layout& l = plot.layout;
     auto x = [&](int i) { return std::clamp(plot.MinuteToX(points[i].minute, day), l.left, l.right); };
@@ -367,20 +389,27 @@ void CZstUnit::DrawDay(CDC& dc, const Plot& plot, const MinutePoint* points, int
                 continue;
             }
             const int y = plot.PriceToY(v);
-            if (!drawing) dc.MoveTo(x(i), y);
-            else dc.LineTo(x(i), y);
+            if (!drawing)
+                dc.MoveTo(x(i), y);
+            else
+                dc.LineTo(x(i), y);
             drawing = true;
         }
     };
     const LinePens pens = Pens();
-    polyline(pens.price, [&](int i) { return static_cast<double>(points[i].price); }, 0);
-    if (!isIndex || m_hostSeries) polyline(pens.average, [&](int i) { return static_cast<double>(points[i].average); }, 1);
+    polyline(
+        pens.price, [&](int i) { return static_cast<double>(points[i].price); }, 0);
+    if (!isIndex || m_hostSeries)
+        polyline(
+            pens.average, [&](int i) { return static_cast<double>(points[i].average); }, 1);
     if (isLowFund && points[count - 1].cumulative > kNoPrice)
-        polyline(kPenValue, [&](int i) { return static_cast<double>(points[i].cumulative); }, 0);
+        polyline(
+            kPenValue, [&](int i) { return static_cast<double>(points[i].cumulative); }, 0);
     DrawVolumes(dc, plot, points, count, day, prevClose);
 }
 
-void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
+void CZstUnit::DrawCurves(CDC& dc, const Plot& plot)
+{
     const Layout& l = plot.layout;
     Arrays& d = *m_data;
     const int shown = std::clamp(m_shown, 0, m_count);
@@ -401,9 +430,12 @@ void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
         const double span = m_ranges.seriesMax - m_ranges.seriesMin;
         g_DrawTools.SelectPen(&dc, Pens().price);
         for (int i = 0; i < shown && span > 0; ++i) {
-            const int y = l.bottom - static_cast<int>((l.bottom - l.volumeBottom) * (d.series[i] - m_ranges.seriesMin) / span);
-            if (i == 0) dc.MoveTo(x(i), y);
-            else dc.LineTo(x(i), y);
+            const int y =
+                l.bottom - static_cast<int>((l.bottom - l.volumeBottom) * (d.series[i] - m_ranges.seriesMin) / span);
+            if (i == 0)
+                dc.MoveTo(x(i), y);
+            else
+                dc.LineTo(x(i), y);
         }
     }
     if (l.thirdPane && style == ZST_MMLD && Online() && m_ranges.pairMax > 5) {
@@ -414,8 +446,10 @@ void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
             for (int i = 0; i < shown; ++i) {
                 const double v = which == 0 ? d.points[i].pairFirst : d.points[i].pairSecond;
                 const int y = l.bottom - static_cast<int>(pane * std::min(v, top) / top);
-                if (i == 0) dc.MoveTo(x(i), y);
-                else dc.LineTo(x(i), y);
+                if (i == 0)
+                    dc.MoveTo(x(i), y);
+                else
+                    dc.LineTo(x(i), y);
             }
         }
         const int middle = (l.bottom + l.volumeBottom) / 2;
@@ -443,8 +477,10 @@ void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
         g_DrawTools.SelectPen(&dc, kPenOverlay + k);
         for (int i = 0; i < shown; ++i) {
             const int y = plot.PriceToY(o[i].price * m_base / prev);
-            if (i == 0) dc.MoveTo(x(i), y);
-            else dc.LineTo(x(i), y);
+            if (i == 0)
+                dc.MoveTo(x(i), y);
+            else
+                dc.LineTo(x(i), y);
         }
     }
     // Open interest in the upper half of the volume pane.
@@ -453,9 +489,12 @@ void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
         const double span = m_ranges.oiMax - m_ranges.oiMin;
         for (int i = 0; i < shown; ++i) {
             const double v = ExtraInt(d.points[i]);
-            const int y = static_cast<int>((l.volumeBottom + l.priceBottom - (v - m_ranges.oiMin) * (l.volumeBottom - l.priceBottom) / span) / 2);
-            if (i == 0) dc.MoveTo(x(i), y);
-            else dc.LineTo(x(i), y);
+            const int y = static_cast<int>(
+                (l.volumeBottom + l.priceBottom - (v - m_ranges.oiMin) * (l.volumeBottom - l.priceBottom) / span) / 2);
+            if (i == 0)
+                dc.MoveTo(x(i), y);
+            else
+                dc.LineTo(x(i), y);
         }
     }
 }

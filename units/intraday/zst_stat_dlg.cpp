@@ -33,13 +33,15 @@ constexpr int kMinThreshold = 10;
 
 // The statistics controls of tab 0 (edits and their labels), hidden on the other tabs.
 constexpr int kStatControls[] = {
-    IDC_ZSTAT_START_TIME, IDC_ZSTAT_END_TIME, IDC_ZSTAT_MINUTES, IDC_ZSTAT_START_PRICE, IDC_ZSTAT_HIGH, IDC_ZSTAT_LOW,
-    IDC_ZSTAT_END_PRICE, IDC_ZSTAT_AVERAGE, IDC_ZSTAT_VOLUME, IDC_ZSTAT_PER_TICK, IDC_ZSTAT_CHANGE, IDC_ZSTAT_RANGE,
-    IDC_ZSTAT_SELL, IDC_ZSTAT_BUY, IDC_ZSTAT_TICKS, IDC_ZSTAT_BIG, IDC_ZSTAT_BIG_BUY, IDC_ZSTAT_BIG_SELL,
+    IDC_ZSTAT_START_TIME, IDC_ZSTAT_END_TIME,  IDC_ZSTAT_MINUTES,  IDC_ZSTAT_START_PRICE, IDC_ZSTAT_HIGH,
+    IDC_ZSTAT_LOW,        IDC_ZSTAT_END_PRICE, IDC_ZSTAT_AVERAGE,  IDC_ZSTAT_VOLUME,      IDC_ZSTAT_PER_TICK,
+    IDC_ZSTAT_CHANGE,     IDC_ZSTAT_RANGE,     IDC_ZSTAT_SELL,     IDC_ZSTAT_BUY,         IDC_ZSTAT_TICKS,
+    IDC_ZSTAT_BIG,        IDC_ZSTAT_BIG_BUY,   IDC_ZSTAT_BIG_SELL,
 };
-constexpr int kLabelOffset = 3000;   // a label's id is its edit's + 3000
+constexpr int kLabelOffset = 3000;  // a label's id is its edit's + 3000
 
-void MinuteText(int minute, char* out, int room) {
+void MinuteText(int minute, char* out, int room)
+{
     std::snprintf(out, static_cast<size_t>(room), "%02d:%02d", minute / 60, minute % 60);
 }
 
@@ -50,16 +52,19 @@ FW_BEGIN_MESSAGE_MAP(CZstStatDlg, CDialog)
     FW_ON_WM_PAINT()
 FW_END_MESSAGE_MAP()
 
-int& CZstStatDlg::RememberedTab() {
+int& CZstStatDlg::RememberedTab()
+{
     static int tab = 0;
     return tab;
 }
 
 CZstStatDlg::CZstStatDlg(const ZstStatInput& input, CWnd* parent)
     : CDialog(IDD_ZST_STAT, parent), m_in(input),
-      m_stats(new IntervalStats(input.index, std::max(kMinThreshold, input.user.bigVol))) {}
+      m_stats(new IntervalStats(input.index, std::max(kMinThreshold, input.user.bigVol)))
+{}
 
-CZstStatDlg::~CZstStatDlg() {
+CZstStatDlg::~CZstStatDlg()
+{
     if (m_icons != nullptr) ImageList_Destroy(m_icons);
 }
 
@@ -67,14 +72,15 @@ const STOCKRECORD* CZstStatDlg::Record() const { return m_in.session.StockData()
 
 bool CZstStatDlg::ThreeDecimals() const { return GetPriceDecimals(Record()) == 3; }
 
-
-void CZstStatDlg::FormatPrice(int thousandths, char* out, int room) const {
+void CZstStatDlg::FormatPrice(int thousandths, char* out, int room) const
+{
     std::snprintf(out, static_cast<size_t>(room), ThreeDecimals() ? "%9.3f" : "%9.2f", thousandths / 1000.0);
 }
 
 void CZstStatDlg::SetItem(int id, const char* text) { ::SetDlgItemTextA(m_hWnd, id, text); }
 
-BOOL CZstStatDlg::OnInitDialog() {
+BOOL CZstStatDlg::OnInitDialog()
+{
     CDialog::OnInitDialog();
     if (Record() == nullptr) return TRUE;
     m_answers = m_in.answers.Add(kWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
@@ -96,8 +102,8 @@ BOOL CZstStatDlg::OnInitDialog() {
     }
     HWND list = ::GetDlgItem(m_hWnd, IDC_ZSTAT_LIST);
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_icons = ImageList_LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ZSTAT_ICONS), 16, 0, RGB(0, 0, 255),
-                                   IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    m_icons = ImageList_LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ZSTAT_ICONS), 16, 0,
+                                   RGB(0, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
     if (m_icons != nullptr) ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_icons));
     ::ShowWindow(list, SW_HIDE);
     m_sortColumn = 4;
@@ -109,7 +115,8 @@ BOOL CZstStatDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CZstStatDlg::OnCancel() {
+void CZstStatDlg::OnCancel()
+{
     RememberedTab() = m_tab;
     m_answers.Remove();
     for (Slot& s : m_slots) std::vector<TickRecord>().swap(s.rows);
@@ -118,7 +125,8 @@ void CZstStatDlg::OnCancel() {
 
 // ----- loading -----
 
-int CZstStatDlg::SlotDateFor(int slot) const {
+int CZstStatDlg::SlotDateFor(int slot) const
+{
     if (slot == 0) return m_in.date;
     const STOCKRECORD* r = Record();
     const std::vector<BARRECORD> bars = PastDayBars(m_in.session.StockData(), r, GetStockMarket(r));
@@ -128,7 +136,8 @@ int CZstStatDlg::SlotDateFor(int slot) const {
     return date;
 }
 
-void CZstStatDlg::LoadDay(int slot) {
+void CZstStatDlg::LoadDay(int slot)
+{
     const STOCKRECORD* r = Record();
     if (r == nullptr || slot < 0 || slot >= kSlots || m_slots[slot].loaded) return;
     Slot& s = m_slots[slot];
@@ -140,8 +149,10 @@ void CZstStatDlg::LoadDay(int slot) {
         m_purpose = kTodayTicks;
         ++m_requests;
         const RequestTag tag{m_requestId, kTodayTicks, 1};
-        if (m_in.extended) m_in.codec.RequestExtTicks(tag, r, held, kPage);
-        else m_in.codec.RequestTicks(tag, r, held, kPage, false);
+        if (m_in.extended)
+            m_in.codec.RequestExtTicks(tag, r, held, kPage);
+        else
+            m_in.codec.RequestTicks(tag, r, held, kPage, false);
         return;
     }
     const int cached = ReadHistTickCache(r, s.date, nullptr, 0);
@@ -163,13 +174,15 @@ void CZstStatDlg::LoadDay(int slot) {
     m_in.codec.RequestHistoryTicks(RequestTag{m_requestId, kPastTicks, 1}, r, s.date, held, kPage);
 }
 
-void CZstStatDlg::AccumulateDay(int slot) {
+void CZstStatDlg::AccumulateDay(int slot)
+{
     Slot& s = m_slots[slot];
     const RowSpan span = CountedRows(s.rows.data(), static_cast<int>(s.rows.size()), slot, m_in.bounds);
     m_stats->Add(s.rows.data(), span, s.date);
 }
 
-void CZstStatDlg::TakeAnswer(const HostAnswer& answer) {
+void CZstStatDlg::TakeAnswer(const HostAnswer& answer)
+{
     const STOCKRECORD* r = Record();
     if (r == nullptr || answer.header.requestId != m_requestId || m_loadingSlot < 0) return;
     if ((answer.kind == kExtMarketHost) != m_in.extended) return;
@@ -221,7 +234,8 @@ void CZstStatDlg::TakeAnswer(const HostAnswer& answer) {
 
 // ----- threshold and recount -----
 
-void CZstStatDlg::OnSetThreshold() {
+void CZstStatDlg::OnSetThreshold()
+{
     char text[32] = "";
     ::GetDlgItemTextA(m_hWnd, IDC_ZSTAT_THRESHOLD, text, sizeof text);
     const int value = std::atoi(text);
@@ -236,7 +250,8 @@ void CZstStatDlg::OnSetThreshold() {
     UpdateDisplay();
 }
 
-void CZstStatDlg::Recount() {
+void CZstStatDlg::Recount()
+{
     std::vector<IntervalStats::Day> days;
     for (int slot = std::min(m_in.bounds.start.slot, kSlots - 1); slot >= m_in.bounds.end.slot; --slot) {
         const Slot& s = m_slots[slot];
@@ -247,7 +262,8 @@ void CZstStatDlg::Recount() {
 
 // ----- display -----
 
-void CZstStatDlg::ShowTab(int tab) {
+void CZstStatDlg::ShowTab(int tab)
+{
     m_tab = std::clamp(tab, 0, 2);
     ::SendDlgItemMessageA(m_hWnd, IDC_ZSTAT_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
     const int show0 = m_tab == 0 ? SW_SHOW : SW_HIDE;
@@ -263,7 +279,8 @@ void CZstStatDlg::ShowTab(int tab) {
     ::InvalidateRect(m_hWnd, &m_listRect, TRUE);
 }
 
-BOOL CZstStatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL CZstStatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header != nullptr && header->idFrom == IDC_ZSTAT_TABS && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
         ShowTab(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_ZSTAT_TABS, TCM_GETCURSEL, 0, 0)));
@@ -276,7 +293,8 @@ BOOL CZstStatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
-void CZstStatDlg::UpdateDisplay() {
+void CZstStatDlg::UpdateDisplay()
+{
     const STOCKRECORD* r = Record();
     if (r == nullptr || m_hWnd == nullptr) return;
     char text[128];
@@ -287,7 +305,8 @@ void CZstStatDlg::UpdateDisplay() {
         return pairs > 0 ? std::clamp(minute, m_in.sessions.Open(0), m_in.sessions.Close(pairs - 1)) : minute;
     };
     auto timeText = [&](const IntervalPoint& p, int id) {
-        const int date = p.slot == 0 ? m_in.date : (m_in.slotDates[p.slot] != 0 ? m_in.slotDates[p.slot] : m_slots[p.slot].date);
+        const int date =
+            p.slot == 0 ? m_in.date : (m_in.slotDates[p.slot] != 0 ? m_in.slotDates[p.slot] : m_slots[p.slot].date);
         char minute[8];
         MinuteText(clamp(p.minute), minute, sizeof minute);
         char line[32];
@@ -325,8 +344,8 @@ void CZstStatDlg::UpdateDisplay() {
     SetItem(IDC_ZSTAT_PER_TICK, text);
     text[0] = '\0';
     if (s.startPrice > 1)
-        std::snprintf(text, sizeof text, ThreeDecimals() ? "%.3f(%.2f%%)" : "%.2f(%.2f%%)", (s.endPrice - s.startPrice) * 0.001,
-                      (s.endPrice - s.startPrice) * 100.0 / s.startPrice);
+        std::snprintf(text, sizeof text, ThreeDecimals() ? "%.3f(%.2f%%)" : "%.2f(%.2f%%)",
+                      (s.endPrice - s.startPrice) * 0.001, (s.endPrice - s.startPrice) * 100.0 / s.startPrice);
     SetItem(IDC_ZSTAT_CHANGE, text);
     text[0] = '\0';
     if (s.low > 1) std::snprintf(text, sizeof text, "%.2f", (s.high - s.low) * 100.0 / s.low);
@@ -361,13 +380,13 @@ void CZstStatDlg::UpdateDisplay() {
     m_pie.Invalidate();
 }
 
-void CZstStatDlg::FillBigOrderList() {
+void CZstStatDlg::FillBigOrderList()
+{
     HWND list = ::GetDlgItem(m_hWnd, IDC_ZSTAT_LIST);
     if (list == nullptr) return;
     ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    while (::SendMessageA(list, LVM_DELETECOLUMN, 0, 0)) {
-    }
+    while (::SendMessageA(list, LVM_DELETECOLUMN, 0, 0)) {}
     const char* const headings[5] = {"方向", "成交价", "成交量", "日期", "时间"};
     const int widths[5] = {60, 50, 70, 50, 60};
     for (int c = 0; c < 5; ++c) {
@@ -416,7 +435,8 @@ struct SortContext {
     bool ascending;
 };
 
-std::string ItemText(HWND list, int row, int column) {
+std::string ItemText(HWND list, int row, int column)
+{
     char text[64] = "";
     LVITEMA item = {};
     item.iSubItem = column;
@@ -426,18 +446,21 @@ std::string ItemText(HWND list, int row, int column) {
     return text;
 }
 
-int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context) {
+int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context)
+{
     const auto* c = reinterpret_cast<const SortContext*>(context);
     const std::string ta = ItemText(c->list, static_cast<int>(a), c->column);
     const std::string tb = ItemText(c->list, static_cast<int>(b), c->column);
-    int order = BigOrderColumnLess(c->column, ta.c_str(), tb.c_str()) ? -1
-                : BigOrderColumnLess(c->column, tb.c_str(), ta.c_str()) ? 1 : 0;
+    int order = BigOrderColumnLess(c->column, ta.c_str(), tb.c_str())   ? -1
+                : BigOrderColumnLess(c->column, tb.c_str(), ta.c_str()) ? 1
+                                                                        : 0;
     return c->ascending ? order : -order;
 }
 
 }  // namespace
 
-void CZstStatDlg::SortBigOrders(int column) {
+void CZstStatDlg::SortBigOrders(int column)
+{
     HWND list = ::GetDlgItem(m_hWnd, IDC_ZSTAT_LIST);
     if (list == nullptr) return;
     m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
@@ -458,14 +481,16 @@ void CZstStatDlg::SortBigOrders(int column) {
     renumber();
 }
 
-void CZstStatDlg::OnPaint() {
+void CZstStatDlg::OnPaint()
+{
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     if (m_tab == 2) PaintDistribution(dc);
     ::EndPaint(m_hWnd, &ps);
 }
 
-void CZstStatDlg::PaintDistribution(HDC screen) {
+void CZstStatDlg::PaintDistribution(HDC screen)
+{
     const int width = m_listRect.right - m_listRect.left, height = m_listRect.bottom - m_listRect.top;
     if (width <= 60 || height <= 20) return;
     HDC dc = ::CreateCompatibleDC(screen);

@@ -31,22 +31,22 @@ namespace units {
 struct ZstStatInput {
     CMarketSession& session;
     CHostCodec& codec;
-    CAnswerSinks& answers;      // the dialog takes its requests' answers here while it runs
-    UserIniSettings& user;      // "BigVol", read and changed
+    CAnswerSinks& answers;  // the dialog takes its requests' answers here while it runs
+    UserIniSettings& user;  // "BigVol", read and changed
     int stock = -1;
-    int date = 0;               // the chart's day
-    bool today = true;          // the chart's day is the data date (its ticks come page by page)
+    int date = 0;       // the chart's day
+    bool today = true;  // the chart's day is the data date (its ticks come page by page)
     intraday::IntervalBounds bounds;
     SessionTable sessions = {};
     bool extended = false;
     bool index = false;
-    int slotDates[intraday::kMaxDays + 1] = {};   // the date shown for each slot (0: stepped back from the day bars)
+    int slotDates[intraday::kMaxDays + 1] = {};  // the date shown for each slot (0: stepped back from the day bars)
 };
 
 class CZstStatDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    static constexpr int kSlots = intraday::kMaxDays + 1;   // day slots 0-10
+    static constexpr int kSlots = intraday::kMaxDays + 1;  // day slots 0-10
     static constexpr int kPage = 180;
     static constexpr int kWindowId = WID_INTERVAL_STATS_DIALOG;
 
@@ -59,7 +59,10 @@ public:
 
     // State, for the tests.
     const intraday::IntervalStats& Stats() const { return *m_stats; }
-    int SlotCount(int slot) const { return slot >= 0 && slot < kSlots ? static_cast<int>(m_slots[slot].rows.size()) : 0; }
+    int SlotCount(int slot) const
+    {
+        return slot >= 0 && slot < kSlots ? static_cast<int>(m_slots[slot].rows.size()) : 0;
+    }
     const std::vector<TickRecord>& SlotRows(int slot) const { return m_slots[std::clamp(slot, 0, kSlots - 1)].rows; }
     bool SlotLoaded(int slot) const { return slot >= 0 && slot < kSlots && m_slots[slot].loaded; }
     int SlotDate(int slot) const { return slot >= 0 && slot < kSlots ? m_slots[slot].date : 0; }
@@ -73,7 +76,7 @@ public:
 
 private:
     struct Slot {
-        std::vector<TickRecord> rows;   // oldest first
+        std::vector<TickRecord> rows;  // oldest first
         int date = 0;
         bool loaded = false;
     };

@@ -37,7 +37,8 @@ const UINT kReReadDiary = ::RegisterWindowMessageA("ReReadGGBWMessage");
 
 }  // namespace
 
-intraday::Plot CZstUnit::MakePlot() const {
+intraday::Plot CZstUnit::MakePlot() const
+{
     Plot plot;
     plot.layout = ComputeLayout(style, local.right, local.bottom, flag == 1, isExtended != 0);
     if (isExtended) {
@@ -53,16 +54,20 @@ intraday::Plot CZstUnit::MakePlot() const {
     return plot;
 }
 
-int CZstUnit::MessageCount(UINT message) const {
+int CZstUnit::MessageCount(UINT message) const
+{
     const auto found = m_messages.find(message);
     return found == m_messages.end() ? 0 : found->second;
 }
 
-void CZstUnit::NotifyHost(WPARAM code, LPARAM value) const {
-    if (host != nullptr && host->HostWindow() != nullptr) ::SendMessageA(host->HostWindow(), UM_UNITNOTIFY, code, value);
+void CZstUnit::NotifyHost(WPARAM code, LPARAM value) const
+{
+    if (host != nullptr && host->HostWindow() != nullptr)
+        ::SendMessageA(host->HostWindow(), UM_UNITNOTIFY, code, value);
 }
 
-void CZstUnit::OnStockPushed(int pushed) {
+void CZstUnit::OnStockPushed(int pushed)
+{
     ++m_messages[UM_STOCKPUSHED];
     if (stock < 0 || pushed != stock || hisDate != 0) return;
     const int before = m_lastElapsed;
@@ -71,7 +76,8 @@ void CZstUnit::OnStockPushed(int pushed) {
 }
 
 // Counted under UM_REQUESTDATA, as the messages are.
-int CZstUnit::RequestData(bool askHost) {
+int CZstUnit::RequestData(bool askHost)
+{
     ++m_messages[UM_REQUESTDATA];
     if (stock < 0) return 0;
     m_loaded = false;
@@ -80,7 +86,8 @@ int CZstUnit::RequestData(bool askHost) {
 }
 
 // A chart that had a stock drops what belonged to it: its markers, titles and the session length.
-int CZstUnit::SetStock(int newStock) {
+int CZstUnit::SetStock(int newStock)
+{
     ++m_messages[UM_SETSTOCK];
     if (stock < 0) return CUnitBase::SetStock(newStock);
     const int result = CUnitBase::SetStock(newStock);
@@ -94,79 +101,87 @@ int CZstUnit::SetStock(int newStock) {
     return result;
 }
 
-void CZstUnit::RereadQuote() {
+void CZstUnit::RereadQuote()
+{
     if (stock >= 0) ReReadQuote();
 }
 
-bool CZstUnit::SetSelectedCell(bool selected) {
+bool CZstUnit::SetSelectedCell(bool selected)
+{
     m_selected = selected ? 1 : 0;
     return true;
 }
 
-void CZstUnit::RunOverlayCommand(OverlayCommand command) {
+void CZstUnit::RunOverlayCommand(OverlayCommand command)
+{
     static const UINT kNumbers[] = {UM_ADDOVERLAY, UM_AUTOOVERLAY, UM_OVERLAYOFF};
     ++m_messages[kNumbers[static_cast<int>(command)]];
     if (stock < 0) return;
     switch (command) {
-    case OverlayCommand::kAdd:
-        OnAddOverlay();
-        break;
+    case OverlayCommand::kAdd: OnAddOverlay(); break;
     case OverlayCommand::kAuto:
         ApplyAutoOverlays();
         RequestData();
         Paint();
         break;
-    case OverlayCommand::kOff:
-        OnOverlayOff();
-        break;
+    case OverlayCommand::kOff: OnOverlayOff(); break;
     }
 }
 
-void CZstUnit::ShowInfoMine(int firstTitle) {
+void CZstUnit::ShowInfoMine(int firstTitle)
+{
     ++m_messages[UM_SHOWINFOMINE];
     if (stock < 0) return;
     ShowInfo(true, false, firstTitle);
     Paint();
 }
 
-int CZstUnit::ShowIntervalStats(int range) {
+int CZstUnit::ShowIntervalStats(int range)
+{
     ++m_messages[UM_INTERVALSTAT];
     return stock >= 0 ? OnIntervalStat(range) : 0;
 }
 
-void CZstUnit::MultiDayChanged() {
+void CZstUnit::MultiDayChanged()
+{
     ++m_messages[UM_MULTIDAY];
     if (stock < 0) return;
     RequestData();
     Paint();
 }
 
-void CZstUnit::IntradayAxisChanged() {
+void CZstUnit::IntradayAxisChanged()
+{
     ++m_messages[UM_ZSTAXISCHANGED];
     if (stock < 0) return;
     CalcRanges();
     Paint();
 }
 
-void CZstUnit::NextDisplayStyle(bool back) {
+void CZstUnit::NextDisplayStyle(bool back)
+{
     ++m_messages[UM_CYCLESTYLE];
     if (stock < 0 || hisDate != 0 || (Online() && !m_loaded) || !IsFullStyle(style)) return;
     style = CycleStyle(style, back);
     if (unitTable != nullptr && index >= 0 && index < kMaxUnitSlots) unitTable->slots[index].style = style;
     if (Online() && !isExtended) {
-        if (style == ZST_LB) Codec()->RequestTrendSeries(NewTag(1), record);
-        else if (style == ZST_MMLD) Codec()->RequestTrendPairs(NewTag(2), record);
+        if (style == ZST_LB)
+            Codec()->RequestTrendSeries(NewTag(1), record);
+        else if (style == ZST_MMLD)
+            Codec()->RequestTrendPairs(NewTag(2), record);
     }
     CalcRanges();
     Paint();
 }
 
-int CZstUnit::LeaveView(bool) {
+int CZstUnit::LeaveView(bool)
+{
     ++m_messages[UM_CLOSEDATAWINDOW];
     return 0;
 }
 
-int CZstUnit::MouseLeft() {
+int CZstUnit::MouseLeft()
+{
     ++m_messages[UM_MOUSELEFT];
     if (stock < 0) return 0;
     if (m_dragging) {
@@ -178,7 +193,8 @@ int CZstUnit::MouseLeft() {
     return 1;
 }
 
-int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
     ++m_messages[message];
     if (message == WM_PAINT) {
         if (wParam == 1 && stock >= 0) RequestData(lParam == 0);
@@ -207,27 +223,30 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnKey(wParam) ? 1 : CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_CHAR:
         if (IsFullStyle(style)) {
-            if (wParam == '*') NextDisplayStyle(true);
-            else if (wParam == '/') NextDisplayStyle(false);
+            if (wParam == '*')
+                NextDisplayStyle(true);
+            else if (wParam == '/')
+                NextDisplayStyle(false);
         }
         return 1;
     case WM_TIMER:
-        if (wParam != kNewsTimer) CheckRollover();
-        else if (IsFullStyle(style) && hisDate == 0 && m_count > 0 && INFO_IsConnect() != 0) AskMineTitles();
+        if (wParam != kNewsTimer)
+            CheckRollover();
+        else if (IsFullStyle(style) && hisDate == 0 && m_count > 0 && INFO_IsConnect() != 0)
+            AskMineTitles();
         return 1;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        return OnMouse(message, wParam, lParam);
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_RBUTTONUP: return OnMouse(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
-bool CZstUnit::OnKey(WPARAM key) {
+bool CZstUnit::OnKey(WPARAM key)
+{
     const bool shift = KeyDown(VK_SHIFT);
     const bool ctrl = KeyDown(VK_CONTROL);
     switch (key) {
@@ -261,9 +280,7 @@ bool CZstUnit::OnKey(WPARAM key) {
         if (m_multiDay && MakePlot().DayAtX(m_cursorX) >= 0) return true;
         NotifyHost(1, MakePlot().XToMinute(m_cursorX));
         return true;
-    case VK_SPACE:
-        MarkInterval();
-        return true;
+    case VK_SPACE: MarkInterval(); return true;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_HOME:
@@ -280,12 +297,12 @@ bool CZstUnit::OnKey(WPARAM key) {
         if (m_follow && CursorShown() && m_cursorX != 0) NotifyHost(2, MakePlot().XToMinute(m_cursorX));
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void CZstUnit::ShowPopup(int menu, int place, POINT client, HWND owner) {
+void CZstUnit::ShowPopup(int menu, int place, POINT client, HWND owner)
+{
     m_lastPopup = PopupShown{menu, place};
     if (host == nullptr || host->HostWindow() == nullptr) return;
     HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menu));
@@ -296,7 +313,8 @@ void CZstUnit::ShowPopup(int menu, int place, POINT client, HWND owner) {
     ::DestroyMenu(bar);
 }
 
-void CZstUnit::DrawRubber(int x, int y) {
+void CZstUnit::DrawRubber(int x, int y)
+{
     HWND wnd = host != nullptr ? host->HostWindow() : nullptr;
     if (wnd == nullptr) return;
     HDC dc = ::GetDC(wnd);
@@ -305,8 +323,8 @@ void CZstUnit::DrawRubber(int x, int y) {
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
     auto rect = [&](POINT a, POINT b) {
-        ::Rectangle(dc, area.left + std::min(a.x, b.x), area.top + std::min(a.y, b.y), area.left + std::max(a.x, b.x) + 1,
-                    area.top + std::max(a.y, b.y) + 1);
+        ::Rectangle(dc, area.left + std::min(a.x, b.x), area.top + std::min(a.y, b.y),
+                    area.left + std::max(a.x, b.x) + 1, area.top + std::max(a.y, b.y) + 1);
     };
     if (m_rubberDrawn) rect(m_dragStart, m_rubberEnd);
     m_rubberEnd = POINT{x, y};
@@ -319,7 +337,8 @@ void CZstUnit::DrawRubber(int x, int y) {
     ::ReleaseDC(wnd, dc);
 }
 
-int CZstUnit::OnMouse(UINT message, WPARAM, LPARAM lParam) {
+int CZstUnit::OnMouse(UINT message, WPARAM, LPARAM lParam)
+{
     const int x = static_cast<short>(LOWORD(lParam)) - area.left;
     const int y = static_cast<short>(HIWORD(lParam)) - area.top;
     const Plot plot = MakePlot();
@@ -328,8 +347,8 @@ int CZstUnit::OnMouse(UINT message, WPARAM, LPARAM lParam) {
         const bool buttonShown = (HasMarketFlag(record) && flag != 1) || hisDate != 0;
         if (buttonShown && x > l.right && y > l.bottom) {
             Paint();
-            ShowPopup(kChartMenus, hisDate != 0 ? kPastLayoutPlace : kLayoutPlace, POINT{area.left + l.right, area.bottom},
-                      host != nullptr ? host->HostWindow() : nullptr);
+            ShowPopup(kChartMenus, hisDate != 0 ? kPastLayoutPlace : kLayoutPlace,
+                      POINT{area.left + l.right, area.bottom}, host != nullptr ? host->HostWindow() : nullptr);
         }
         return 1;
     }
@@ -407,14 +426,14 @@ int CZstUnit::OnMouse(UINT message, WPARAM, LPARAM lParam) {
         }
         return 1;
     }
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
 // ----- replay -----
 
-int CZstUnit::RecordMinute(int day, int position) const {
+int CZstUnit::RecordMinute(int day, int position) const
+{
     if (position < 1 || position > kMaxMinutes) return 0;
     const MinutePoint* points = m_multiDay && day < m_days ? m_data->days[day] : m_data->points;
     const int minute = points[position - 1].minute;
@@ -422,7 +441,8 @@ int CZstUnit::RecordMinute(int day, int position) const {
 }
 
 // The typed calls count under their old message numbers, as the host tests read them.
-bool CZstUnit::SetFollow(bool on) {
+bool CZstUnit::SetFollow(bool on)
+{
     ++m_messages[UM_SETFOLLOW];
     if (stock < 0) return false;
     if (on) {
@@ -439,7 +459,8 @@ bool CZstUnit::SetFollow(bool on) {
 
 bool CZstUnit::Following() const { return stock >= 0 && m_follow; }
 
-bool CZstUnit::SetReplay(bool on) {
+bool CZstUnit::SetReplay(bool on)
+{
     ++m_messages[UM_REPLAYMODE];
     if (stock < 0) return false;
     if (on) {
@@ -459,7 +480,8 @@ bool CZstUnit::SetReplay(bool on) {
 
 bool CZstUnit::Replaying() const { return stock >= 0 && m_replay; }
 
-int CZstUnit::ReplayStep(int kind) {
+int CZstUnit::ReplayStep(int kind)
+{
     ++m_messages[UM_REPLAYSTEP];
     if (stock < 0) return 0;
     if (!m_replay && !SetReplay(true)) return 0;
@@ -479,7 +501,8 @@ int CZstUnit::ReplayStep(int kind) {
 
 // ----- interval statistics -----
 
-void CZstUnit::MarkToDayMinute(int x, int* daysBack, int* minute) const {
+void CZstUnit::MarkToDayMinute(int x, int* daysBack, int* minute) const
+{
     const Plot plot = MakePlot();
     const int c = std::max(1, GetTradeMinutesAt(plot.XToMinute(x), sessions));
     const int slot = m_multiDay ? plot.DayAtX(x) : -1;
@@ -495,7 +518,8 @@ void CZstUnit::MarkToDayMinute(int x, int* daysBack, int* minute) const {
     if (c == 1) *minute -= 30;
 }
 
-void CZstUnit::MarkInterval() {
+void CZstUnit::MarkInterval()
+{
     const int x = m_cursorOn ? m_cursorX : m_dragPoint.x;
     if (m_markStart < 0 || m_markEnd >= 0) {
         m_markStart = x;
@@ -515,7 +539,8 @@ void CZstUnit::MarkInterval() {
     Paint();
 }
 
-int CZstUnit::OnIntervalStat(WPARAM whole) {
+int CZstUnit::OnIntervalStat(WPARAM whole)
+{
     IntervalBounds bounds;
     if (whole == 1) {
         const TimeAxis axis = MakePlot().axis;
@@ -533,7 +558,8 @@ int CZstUnit::OnIntervalStat(WPARAM whole) {
     return 1;
 }
 
-void CZstUnit::OpenInterval(IntervalBounds bounds) {
+void CZstUnit::OpenInterval(IntervalBounds bounds)
+{
     ++m_interval.count;
     m_interval.date = hisDate != 0 ? hisDate : GetDayDate(-1);
     m_interval.bounds = bounds;
@@ -542,7 +568,9 @@ void CZstUnit::OpenInterval(IntervalBounds bounds) {
         host->Session().Shell().ShowMessage(host->HostWindow(), "请先连接行情主站!", "提示", MB_ICONSTOP);
         return;
     }
-    ZstStatInput in{host->Session(), *Codec(), host->AnswerSinks(), host->User(), stock, 0, true, bounds, sessions, false, false, {}};
+    ZstStatInput in{
+        host->Session(), *Codec(), host->AnswerSinks(), host->User(), stock, 0, true, bounds, sessions, false,
+        false,           {}};
     in.stock = stock;
     in.date = m_interval.date;
     in.today = hisDate == 0;

@@ -217,7 +217,7 @@ private:
     int m_shown = 0;
     double m_base = 0;
     int m_sessionLength = 0;
-    bool m_hostSeries = false;     // the host keeps a per-minute series of this index
+    bool m_hostSeries = false;  // the host keeps a per-minute series of this index
     int m_overlayCount = 0;
     int m_overlayStock[intraday::kMaxOverlays] = {-1, -1, -1};
     QUOTERECORD m_overlayQuote[intraday::kMaxOverlays] = {};
@@ -255,7 +255,7 @@ private:
     std::vector<uint8_t> m_titles;
     int m_titleCount = 0;
     bool m_titleAsked = false;
-    int m_titleAskedAt = 0;   // seconds of the day
+    int m_titleAskedAt = 0;  // seconds of the day
     int m_titleAsks = 0;
     std::vector<intraday::Marker> m_markers;
     int m_currentMarker = -1;

@@ -21,7 +21,8 @@ public:
     int RecordCount(uint8_t kind) override { return m_calc.GetIndexNum(kind); }
     float* Allocfloat(uint16_t count) override { return m_calc.Allocfloat(count); }
     void Freefloat(float* data) override { m_calc.Freefloat(data); }
-    int InputData(const char* code, int market, int period, const CALCBAR* bars, int count) override {
+    int InputData(const char* code, int market, int period, const CALCBAR* bars, int count) override
+    {
         return m_calc.InputData(code, market, period, bars, count, 0, 0);
     }
     int Calc(uint8_t kind, int number, float** outputs) override { return m_calc.Calc(kind, number, outputs); }
@@ -36,17 +37,20 @@ private:
 class CMarketChart : public CFxtChart {
 public:
     CMarketChart(UserIniSettings& user, int batchSize, CalcInterface& calc, CStockDataMgr& table, tag_NTime dataDate)
-        : CFxtChart(user, batchSize, false), m_formulas(calc), m_table(table), m_dataDate(dataDate) {}
+        : CFxtChart(user, batchSize, false), m_formulas(calc), m_table(table), m_dataDate(dataDate)
+    {}
     ~CMarketChart() override { FreeInstances(); }
 
 protected:
     IChartFormulaEngine& Formulas() override { return m_formulas; }
-    int StockIndexOf(const char* code, int market) override {
+    int StockIndexOf(const char* code, int market) override
+    {
         const uint16_t index = m_table.GetStockIndex(code, market);
         return index == 0xFFFF ? -1 : index;
     }
     STOCKRECORD* StockRecordOf(int stockIndex) override { return m_table.GetStockByIndex(stockIndex); }
-    bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) override {
+    bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) override
+    {
         return ConvertToOutsideRecords(stock.code, stock.market, period, bars, out, count, m_dataDate, 0) == 1;
     }
     void OnTabStripPlace(const ChartRect&, bool) override {}

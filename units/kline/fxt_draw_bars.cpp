@@ -15,14 +15,17 @@ namespace {
 constexpr int kFixedPen = 21, kFixedBrush = 12, kCyan = 16;
 
 // An upright or level line with both end pixels set (one pixel past the far end, as the pen leaves it out).
-void Segment(CDC* dc, int x1, int y1, int x2, int y2) {
+void Segment(CDC* dc, int x1, int y1, int x2, int y2)
+{
     ::MoveToEx(dc->m_hDC, x1, y1, nullptr);
     ::LineTo(dc->m_hDC, x2 + (x2 > x1) - (x2 < x1), y2 + (y2 > y1) - (y2 < y1));
 }
 
 }  // namespace
 
-CMemoryPicture::CMemoryPicture(CDC* like, int width, int height) : m_width(std::max(width, 1)), m_height(std::max(height, 1)) {
+CMemoryPicture::CMemoryPicture(CDC* like, int width, int height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1))
+{
     HDC screen = like ? like->m_hDC : ::GetDC(nullptr);
     m_dc.Attach(::CreateCompatibleDC(screen));
     m_bitmap = ::CreateCompatibleBitmap(screen, m_width, m_height);
@@ -30,22 +33,27 @@ CMemoryPicture::CMemoryPicture(CDC* like, int width, int height) : m_width(std::
     if (!like) ::ReleaseDC(nullptr, screen);
 }
 
-CMemoryPicture::~CMemoryPicture() {
+CMemoryPicture::~CMemoryPicture()
+{
     ::SelectObject(m_dc.m_hDC, m_old);
     ::DeleteObject(m_bitmap);
     ::DeleteDC(m_dc.Detach());
 }
 
-void CMemoryPicture::CopyTo(CDC* target, int x, int y, int width, int height) {
-    ::BitBlt(target->m_hDC, x, y, width < 0 ? m_width : width, height < 0 ? m_height : height, m_dc.m_hDC, 0, 0, SRCCOPY);
+void CMemoryPicture::CopyTo(CDC* target, int x, int y, int width, int height)
+{
+    ::BitBlt(target->m_hDC, x, y, width < 0 ? m_width : width, height < 0 ? m_height : height, m_dc.m_hDC, 0, 0,
+             SRCCOPY);
 }
 
 CFxtPainter::CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts)
-    : m_chart(chart), m_tools(tools), m_state(state), m_facts(facts) {}
+    : m_chart(chart), m_tools(tools), m_state(state), m_facts(facts)
+{}
 
 // A value the chart cannot place (no instance to map it by, no value, a percent axis without its base) is
 // not drawn: the callers break their lines there.
-bool CFxtPainter::PlaceY(int pane, double value, int slot, int* y) {
+bool CFxtPainter::PlaceY(int pane, double value, int slot, int* y)
+{
     if (pane < 0 || pane >= kChartPaneRecords || slot < 0 || slot >= kPaneSlots) return false;
     const ChartPane& p = m_chart.m_panes[pane];
     if (!p.slots[slot] || !p.slots[0] || !std::isfinite(value) || IsCalcNoData(static_cast<float>(value))) return false;
@@ -61,19 +69,22 @@ bool CFxtPainter::PlaceY(int pane, double value, int slot, int* y) {
 
 int CFxtPainter::X(int i) const { return m_chart.BarXView()[i] + m_chart.ChartArea().left - m_ox; }
 
-int CFxtPainter::VisibleOf(const INDEXINSTANCE& instance) const {
+int CFxtPainter::VisibleOf(const INDEXINSTANCE& instance) const
+{
     if (m_chart.BarXView() == nullptr) return 0;
     const int limit = HoldsBars(instance.kind) ? std::min(m_chart.m_barCount, instance.room) : m_chart.m_barCount;
     return std::max(0, std::min(m_chart.m_visibleCount, limit - m_chart.m_firstVisible));
 }
 
-COLORREF CFxtPainter::GetBarColor(const BARRECORD& bar, int* kind) const {
+COLORREF CFxtPainter::GetBarColor(const BARRECORD& bar, int* kind) const
+{
     const int k = BarColourKindOf(bar);
     if (kind) *kind = k;
     return Scheme(SchemeColourOfKind(k));
 }
 
-void CFxtPainter::DrawHandle(CDC* dc, int x, int y, int brush, int* lastX) {
+void CFxtPainter::DrawHandle(CDC* dc, int x, int y, int brush, int* lastX)
+{
     if (x - *lastX <= 40) return;
     m_tools.FillBar(dc, x - 2, y - 2, x + 2, y + 2, brush);
     *lastX = x;
@@ -81,17 +92,20 @@ void CFxtPainter::DrawHandle(CDC* dc, int x, int y, int brush, int* lastX) {
 }
 
 void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b, int x, int hw, int style, int pass,
-                               int pen, int brush, bool overlay) {
+                               int pen, int brush, bool overlay)
+{
     (void)overlay;
     int yo, yh, yl, yc;
     if (!PlaceY(target, b.open, slot, &yo) || !PlaceY(target, b.high, slot, &yh) || !PlaceY(target, b.low, slot, &yl) ||
         !PlaceY(target, b.close, slot, &yc))
         return;
-    (void)pen;   // selected by the caller for the whole pass
+    (void)pen;  // selected by the caller for the whole pass
     if (style == 1) {
         Segment(dc, x - hw, yl, x - hw, yh);
-        if (pass == 3 && hw == 0) ::SetPixel(dc->m_hDC, x, yc, Scheme(5));
-        else Segment(dc, x - hw, yc, x + hw, yc);
+        if (pass == 3 && hw == 0)
+            ::SetPixel(dc->m_hDC, x, yc, Scheme(5));
+        else
+            Segment(dc, x - hw, yc, x + hw, yc);
     } else if (pass == 1 && !m_chart.m_user.realUPK) {
         const int top = std::min(yc, yo), bottom = std::max(yc, yo);
         if (hw >= 1) {
@@ -103,20 +117,25 @@ void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b
         Segment(dc, x, yo, x, yl);
     } else if (pass == 1 || pass == 2) {
         // A body narrower than 3 pixels is a line in the brush's colour, which the pass's pen has too.
-        if (2 * hw + 1 < 3) Segment(dc, x, std::min(yc, yo), x, std::max(yc, yo));
-        else m_tools.FillBar(dc, x - hw, std::min(yc, yo), x + hw, std::max(yc, yo), brush);
+        if (2 * hw + 1 < 3)
+            Segment(dc, x, std::min(yc, yo), x, std::max(yc, yo));
+        else
+            m_tools.FillBar(dc, x - hw, std::min(yc, yo), x + hw, std::max(yc, yo), brush);
         Segment(dc, x - hw, yc, x + hw, yc);
         Segment(dc, x, yl, x, yh);
     } else {
         // With no body width the close is one pixel in the level colour, overlays too.
-        if (hw == 0) ::SetPixel(dc->m_hDC, x, yc, Scheme(5));
-        else Segment(dc, x - hw, yc, x + hw, yc);
+        if (hw == 0)
+            ::SetPixel(dc->m_hDC, x, yc, Scheme(5));
+        else
+            Segment(dc, x - hw, yc, x + hw, yc);
         if (yh != yl) Segment(dc, x, yh, x, yl);
     }
 }
 
 // The segments of DrawBarShape for a rising or falling bar without a body width, gathered.
-void CFxtPainter::AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass) {
+void CFxtPainter::AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass)
+{
     int yo, yh, yl, yc;
     if (!PlaceY(target, b.open, slot, &yo) || !PlaceY(target, b.high, slot, &yh) || !PlaceY(target, b.low, slot, &yl) ||
         !PlaceY(target, b.close, slot, &yc))
@@ -138,7 +157,8 @@ void CFxtPainter::AddThinBar(int target, int slot, const BARRECORD& b, int x, in
     }
 }
 
-void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int target, int penLimit, int brushLimit) {
+void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int target, int penLimit, int brushLimit)
+{
     if (pane < 0 || pane >= m_chart.m_paneCount || instance < 0 || instance >= m_chart.m_panes[pane].count) return;
     const INDEXINSTANCE* inst = m_chart.m_panes[pane].slots[instance];
     if (!inst || !inst->bars) return;
@@ -173,8 +193,10 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
                 const bool take = pass == 1 ? b.close > b.open : pass == 2 ? b.close < b.open : true;
                 if (!take) continue;
                 drawn[static_cast<size_t>(i)] = 1;
-                if (batched) AddThinBar(drawPane, mapSlot, b, X(i), style, pass);
-                else DrawBarShape(dc, drawPane, mapSlot, b, X(i), hw, style, pass, pen, brush, overlay);
+                if (batched)
+                    AddThinBar(drawPane, mapSlot, b, X(i), style, pass);
+                else
+                    DrawBarShape(dc, drawPane, mapSlot, b, X(i), hw, style, pass, pen, brush, overlay);
             }
             if (batched) m_segments.Flush(dc->m_hDC);
             m_tools.SelectPenObject(dc, old);
@@ -200,7 +222,8 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
                 int y;
                 if (IsEmptyBar(b) || !PlaceY(drawPane, b.close, mapSlot, &y)) continue;
                 if (small) {
-                    for (const POINT p : {POINT{X(i) - 1, y}, POINT{X(i), y - 1}, POINT{X(i), y + 1}, POINT{X(i) + 1, y}})
+                    for (const POINT p :
+                         {POINT{X(i) - 1, y}, POINT{X(i), y - 1}, POINT{X(i), y + 1}, POINT{X(i) + 1, y}})
                         ::SetPixel(dc->m_hDC, p.x, p.y, colour);
                 } else {
                     m_tools.DrawCircle(dc, X(i), y, &colour, 3);
@@ -216,7 +239,8 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
             for (const TowerBlock& block : TowerBlocks(c.close, p.close, q.close)) {
                 int y1, y2;
                 if (!PlaceY(drawPane, block.from, mapSlot, &y1) || !PlaceY(drawPane, block.to, mapSlot, &y2)) continue;
-                m_tools.FillBar(dc, X(i) - hw, std::min(y1, y2), X(i) + hw, std::max(y1, y2), block.red ? kBrushRed : kBrushGreen);
+                m_tools.FillBar(dc, X(i) - hw, std::min(y1, y2), X(i) + hw, std::max(y1, y2),
+                                block.red ? kBrushRed : kBrushGreen);
             }
         }
     }
@@ -242,7 +266,8 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
     if (m_state.brushSlot > brushLimit) m_state.brushSlot = 17;
 }
 
-void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, int target, bool overlay) {
+void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, int target, bool overlay)
+{
     const INDEXINSTANCE* inst = m_chart.m_panes[pane].slots[instance];
     const INDEXINSTANCE* colorK = m_chart.m_colorKInstance;
     const int drawPane = target < 0 ? pane : target;
@@ -274,10 +299,12 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
         if (style == 4)
             for (int i = std::max(2, DrawFrom()); i < DrawTo(count); ++i) {
                 const BARRECORD& c = inst->bars[first + i];
-                for (const TowerBlock& block : TowerBlocks(c.close, inst->bars[first + i - 1].close, inst->bars[first + i - 2].close)) {
+                for (const TowerBlock& block :
+                     TowerBlocks(c.close, inst->bars[first + i - 1].close, inst->bars[first + i - 2].close)) {
                     int y1, y2;
                     if (PlaceY(drawPane, block.from, mapSlot, &y1) && PlaceY(drawPane, block.to, mapSlot, &y2))
-                        m_tools.FillBar(dc, X(i) - hw, std::min(y1, y2), X(i) + hw, std::max(y1, y2), block.red ? kBrushRed : kBrushGreen);
+                        m_tools.FillBar(dc, X(i) - hw, std::min(y1, y2), X(i) + hw, std::max(y1, y2),
+                                        block.red ? kBrushRed : kBrushGreen);
                 }
             }
         return;
@@ -313,7 +340,8 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
     }
 }
 
-void CFxtPainter::DrawPointAndFigure(CDC* dc, int pane, int target, const INDEXINSTANCE& inst) {
+void CFxtPainter::DrawPointAndFigure(CDC* dc, int pane, int target, const INDEXINSTANCE& inst)
+{
     const int count = VisibleOf(inst);
     const int first = m_chart.m_firstVisible;
     const ChartPane& p = m_chart.m_panes[target];
@@ -331,8 +359,10 @@ void CFxtPainter::DrawPointAndFigure(CDC* dc, int pane, int target, const INDEXI
         const bool falling = first + i > 0 && b.close < inst.bars[first + i - 1].close;
         m_tools.SelectPen(dc, falling ? kPenDown : kPenUp);
         for (int y = yTop; y <= yBottom; y += r) {
-            if (falling) m_tools.DrawCircle(dc, X(i), y, nullptr, r / 2);
-            else m_tools.DrawCross(dc, X(i), y, r / 2);
+            if (falling)
+                m_tools.DrawCircle(dc, X(i), y, nullptr, r / 2);
+            else
+                m_tools.DrawCross(dc, X(i), y, r / 2);
         }
     }
     (void)pane;
@@ -340,7 +370,8 @@ void CFxtPainter::DrawPointAndFigure(CDC* dc, int pane, int target, const INDEXI
     m_tools.SelectPenObject(dc, old);
 }
 
-void CFxtPainter::DrawIntervalMarks(CDC* dc) {
+void CFxtPainter::DrawIntervalMarks(CDC* dc)
+{
     for (int mark : m_state.intervalMarks) {
         if (mark < m_chart.m_firstVisible || mark >= m_chart.m_firstVisible + m_chart.m_visibleCount) continue;
         const int x = X(mark - m_chart.m_firstVisible);

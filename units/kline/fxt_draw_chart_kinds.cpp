@@ -11,10 +11,10 @@ namespace units {
 
 namespace {
 
-
 enum Special { EQUVOL = 0, EQUK, CAN, OX, OXHL, TPO, TBL, TOW };
 
-void Outline(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour) {
+void Outline(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour)
+{
     HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ oldPen = ::SelectObject(dc->m_hDC, pen);
     HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
@@ -24,7 +24,8 @@ void Outline(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour) {
     ::DeleteObject(pen);
 }
 
-void ColouredLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour) {
+void ColouredLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour)
+{
     HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = ::SelectObject(dc->m_hDC, pen);
     DrawLine(dc, x1, y1, x2, y2);
@@ -34,7 +35,8 @@ void ColouredLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour) {
 
 }  // namespace
 
-void CFxtPainter::DrawOXColumn(CDC* dc, int pane, const OxColumn& column) {
+void CFxtPainter::DrawOXColumn(CDC* dc, int pane, const OxColumn& column)
+{
     // The grid lies in the pane that shows the chart, its rows counted from that pane's maximum.
     const ChartPane& main = m_chart.m_panes[pane];
     const double scale = main.scale;
@@ -46,13 +48,16 @@ void CFxtPainter::DrawOXColumn(CDC* dc, int pane, const OxColumn& column) {
     CPen* old = m_tools.SelectPen(dc, column.type == 1 ? kPenDown : kPenUp);
     for (int r = r1; r <= r2; ++r) {
         const int y = main.rect.top + 8 * r + 4 - m_oy;
-        if (column.type == 1) m_tools.DrawCross(dc, x, y, 3);
-        else m_tools.DrawCircle(dc, x, y, nullptr, 3);
+        if (column.type == 1)
+            m_tools.DrawCross(dc, x, y, 3);
+        else
+            m_tools.DrawCircle(dc, x, y, nullptr, 3);
     }
     m_tools.SelectPenObject(dc, old);
 }
 
-void CFxtPainter::DrawSpecialChart(CDC* dc, int pane, int slot) {
+void CFxtPainter::DrawSpecialChart(CDC* dc, int pane, int slot)
+{
     const INDEXINSTANCE* inst = m_chart.m_panes[pane].slots[slot];
     const BARRECORD* all = m_chart.MainBars();
     if (!inst || !all || inst->formula < 0 || inst->formula > TOW) return;
@@ -145,7 +150,8 @@ void CFxtPainter::DrawSpecialChart(CDC* dc, int pane, int slot) {
                 const int k = ++counters[r];
                 if (8 * k < p.rect.Width() - 8) {
                     const char letter[2] = {GetProfileLetter(n), 0};
-                    m_tools.TextOutFmt(dc, p.plot.left + 8 * k - m_ox, p.plot.top + 8 * r - 2 - m_oy, Scheme(9), "%s", letter);
+                    m_tools.TextOutFmt(dc, p.plot.left + 8 * k - m_ox, p.plot.top + 8 * r - 2 - m_oy, Scheme(9), "%s",
+                                       letter);
                 }
             }
         }
@@ -170,8 +176,7 @@ void CFxtPainter::DrawSpecialChart(CDC* dc, int pane, int slot) {
                     m_tools.FillBar(dc, X(i) - hw, std::min(y1, y2), X(i) + hw, std::max(y1, y2), block.red ? 8 : 9);
             }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 bool Near(float a, float b) { return std::fabs(a - b) < 0.0001f; }
 
-std::vector<uint8_t> ReadWhole(const std::string& path) {
+std::vector<uint8_t> ReadWhole(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     if (path.empty()) return bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -29,11 +30,13 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
 
 class ScopedPen {
 public:
-    ScopedPen(CDC* dc, COLORREF colour, int width) : m_dc(dc) {
+    ScopedPen(CDC* dc, COLORREF colour, int width) : m_dc(dc)
+    {
         m_pen = ::CreatePen(PS_SOLID, std::max(width, 1), colour);
         m_old = ::SelectObject(dc->m_hDC, m_pen);
     }
-    ~ScopedPen() {
+    ~ScopedPen()
+    {
         ::SelectObject(m_dc->m_hDC, m_old);
         ::DeleteObject(m_pen);
     }
@@ -48,18 +51,21 @@ private:
 
 }  // namespace
 
-float CFxtPainter::Value(const INDEXINSTANCE& p, int line, int plane, int bar) const {
+float CFxtPainter::Value(const INDEXINSTANCE& p, int line, int plane, int bar) const
+{
     const long long at = static_cast<long long>(plane) * m_chart.m_barCount + bar;
     if (line < 0 || line >= kInstanceOutputs || !p.outputs[line] || at < 0 || at >= p.room) return CALC_NODATA;
     return p.outputs[line][at];
 }
 
-float CFxtPainter::StyleWord(const INDEXINSTANCE& p, int line) const {
+float CFxtPainter::StyleWord(const INDEXINSTANCE& p, int line) const
+{
     const float v = Value(p, line, 6, 0);
     return IsCalcNoData(v) ? 0.0f : v;
 }
 
-void CFxtPainter::DrawIndicator(CDC* dc, int pane, int slot) {
+void CFxtPainter::DrawIndicator(CDC* dc, int pane, int slot)
+{
     INDEXINSTANCE* inst = m_chart.m_panes[pane].slots[slot];
     const tag_INDEXINFO* record = inst ? m_chart.FormulaOf(*inst) : nullptr;
     if (!inst || !record) return;
@@ -98,21 +104,24 @@ void CFxtPainter::DrawIndicator(CDC* dc, int pane, int slot) {
     }
 }
 
-bool CFxtPainter::LineDrawn(int pane, int slot, int k, const tag_INDEXINFO& record) const {
+bool CFxtPainter::LineDrawn(int pane, int slot, int k, const tag_INDEXINFO& record) const
+{
     const ChartPane& p = m_chart.m_panes[pane];
     const INDEXINSTANCE* inst = p.slots[slot];
     const int style = record.lines[k].style;
     // A pane that shows "VOL" twice draws only the volume sticks and the dotted styles of both.
     bool volPair = false;
     if (p.count > 1 && p.slots[0] && std::strcmp(p.slots[0]->name, "VOL") == 0)
-        for (int s = 1; s < p.count; ++s) volPair = volPair || (p.slots[s] && std::strcmp(p.slots[s]->name, "VOL") == 0);
+        for (int s = 1; s < p.count; ++s)
+            volPair = volPair || (p.slots[s] && std::strcmp(p.slots[s]->name, "VOL") == 0);
     if (volPair && !(style == 1 || style == 5 || style == 6 || style == 7 || style == 8 || style == 255)) return false;
     const bool zeroRange = (std::fabs(p.linearMax) + std::fabs(p.linearMin)) / 2 <= 0.0001;
     if (style == STYLE_LINE && (zeroRange || (m_facts.multi && std::strcmp(inst->name, "VOL") == 0))) return false;
     return true;
 }
 
-void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF colour, int width, int style) {
+void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF colour, int width, int style)
+{
     const INDEXINSTANCE& inst = *m_chart.m_panes[pane].slots[slot];
     const ChartPane& p = m_chart.m_panes[pane];
     const int first = m_chart.m_firstVisible;
@@ -121,8 +130,8 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
     int y0;
     if (!PlaceY(pane, 0, slot, &y0)) y0 = p.plot.bottom - m_oy;
     const ChartSelection& sel = m_state.selection;
-    const bool marked = sel.selected && sel.pane == pane && sel.instance == slot && sel.kind == KIND_INDICATOR &&
-                        sel.line == k;
+    const bool marked =
+        sel.selected && sel.pane == pane && sel.instance == slot && sel.kind == KIND_INDICATOR && sel.line == k;
     int markX = p.rect.left - m_ox;
     auto mark = [&](int x, int y) {
         if (marked) DrawHandle(dc, x, y, kBrushLevel, &markX);
@@ -188,9 +197,12 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
             bool up = true;
             if (bars) {
                 const BARRECORD& b = bars[first + i];
-                if (b.close > b.open + 0.0001f) up = true;
-                else if (b.close < b.open - 0.0001f) up = false;
-                else up = first + i == 0 || b.close + 0.0001f >= bars[first + i - 1].close;
+                if (b.close > b.open + 0.0001f)
+                    up = true;
+                else if (b.close < b.open - 0.0001f)
+                    up = false;
+                else
+                    up = first + i == 0 || b.close + 0.0001f >= bars[first + i - 1].close;
             }
             if (up) {
                 if (d >= 1) {
@@ -217,8 +229,10 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
                 const float v = value(i);
                 int y;
                 if (!place(v, &y) || (pass == 0) != (v >= 0.0001f)) continue;
-                if (marked) DrawLine(dc, X(i), y0, X(i), y);
-                else m_segments.Add(X(i), y0, X(i), y);
+                if (marked)
+                    DrawLine(dc, X(i), y0, X(i), y);
+                else
+                    m_segments.Add(X(i), y0, X(i), y);
                 mark(X(i), y);
             }
             m_segments.Flush(dc->m_hDC);
@@ -231,8 +245,10 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             int y;
             if (!place(value(i), &y)) continue;
-            if (marked) DrawLine(dc, X(i), y0, X(i), y);
-            else m_segments.Add(X(i), y0, X(i), y);
+            if (marked)
+                DrawLine(dc, X(i), y0, X(i), y);
+            else
+                m_segments.Add(X(i), y0, X(i), y);
             mark(X(i), y);
         }
         m_segments.Flush(dc->m_hDC);
@@ -244,7 +260,8 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
             if (!place(value(i), &y)) continue;
             const int x = X(i);
             if (style == STYLE_POINTDOT) {
-                if (pitch >= 6) m_tools.DrawCircle(dc, x, y, &colour, 3);
+                if (pitch >= 6)
+                    m_tools.DrawCircle(dc, x, y, &colour, 3);
                 else
                     for (const POINT q : {POINT{x - 1, y}, POINT{x + 1, y}, POINT{x, y - 1}, POINT{x, y + 1}})
                         ::SetPixel(dc->m_hDC, q.x, q.y, colour);
@@ -302,12 +319,15 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         const float w = Value(inst, k, 3, m_chart.m_barCount - 1);
         const float hollow = Value(inst, k, 4, m_chart.m_barCount - 1);
         int half = 0;
-        if (!IsCalcNoData(w) && w >= 0.0001f) half = 1 + static_cast<int>(0.16 * w * m_chart.m_barBody);
-        else if (!IsCalcNoData(w) && w < -0.0001f) half = static_cast<int>(width * m_chart.m_barBody / 2);
+        if (!IsCalcNoData(w) && w >= 0.0001f)
+            half = 1 + static_cast<int>(0.16 * w * m_chart.m_barBody);
+        else if (!IsCalcNoData(w) && w < -0.0001f)
+            half = static_cast<int>(width * m_chart.m_barBody / 2);
         for (int i = 0; i < count; ++i) {
             const float cond = value(i, 0);
             int y1, y2;
-            if (IsCalcNoData(cond) || std::fabs(cond) <= 0.0001f || !place(value(i, 1), &y1) || !place(value(i, 2), &y2))
+            if (IsCalcNoData(cond) || std::fabs(cond) <= 0.0001f || !place(value(i, 1), &y1) ||
+                !place(value(i, 2), &y2))
                 continue;
             const int x = X(i);
             if (!IsCalcNoData(hollow) && std::fabs(hollow) >= 0.0001f) {
@@ -347,8 +367,9 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
             const std::string text = PriTextRecord(file, static_cast<int>(n));
             if (text.empty()) continue;
             m_tools.DrawCircle(dc, X(i), y, &highlight, 3);
-            m_tools.TextOutFmt(dc, X(i) + 4, y - 6, LineHasOwnColour(m_chart.FormulaOf(inst)->lines[k]) ? colour : Scheme(5),
-                               "%s", text.c_str());
+            m_tools.TextOutFmt(dc, X(i) + 4, y - 6,
+                               LineHasOwnColour(m_chart.FormulaOf(inst)->lines[k]) ? colour : Scheme(5), "%s",
+                               text.c_str());
         }
         ::SetBkMode(dc->m_hDC, oldMode);
         m_tools.SelectFontObject(dc, oldFont);
@@ -374,7 +395,8 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
     flush();
 }
 
-void CFxtPainter::DrawDotsAgainstPrice(CDC* dc, int pane, int slot) {
+void CFxtPainter::DrawDotsAgainstPrice(CDC* dc, int pane, int slot)
+{
     const INDEXINSTANCE& inst = *m_chart.m_panes[pane].slots[slot];
     const BARRECORD* bars = m_chart.MainBars();
     if (!bars) return;
@@ -390,16 +412,19 @@ void CFxtPainter::DrawDotsAgainstPrice(CDC* dc, int pane, int slot) {
         const bool above = v - bars[first + i].close >= 0.0001f;
         const COLORREF c = Scheme(above ? 6 : 3);
         CPen* old = m_tools.SelectPen(dc, above ? kPenFallText : kPenUp);
-        if (big) m_tools.DrawCircle(dc, X(i), y, &c, 3);
+        if (big)
+            m_tools.DrawCircle(dc, X(i), y, &c, 3);
         else
             for (const POINT q : {POINT{X(i) - 1, y}, POINT{X(i) + 1, y}, POINT{X(i), y - 1}, POINT{X(i), y + 1}})
                 ::SetPixel(dc->m_hDC, q.x, q.y, c);
         m_tools.SelectPenObject(dc, old);
-        if (sel.selected && sel.pane == pane && sel.instance == slot && i % 6 == 0) DrawHandle(dc, X(i), y, kBrushLevel, &markX);
+        if (sel.selected && sel.pane == pane && sel.instance == slot && i % 6 == 0)
+            DrawHandle(dc, X(i), y, kBrushLevel, &markX);
     }
 }
 
-void CFxtPainter::DrawTrajectory(CDC* dc, int pane, int slot) {
+void CFxtPainter::DrawTrajectory(CDC* dc, int pane, int slot)
+{
     const INDEXINSTANCE& inst = *m_chart.m_panes[pane].slots[slot];
     const ChartPane& p = m_chart.m_panes[pane];
     const int first = m_chart.m_firstVisible;
@@ -425,11 +450,13 @@ void CFxtPainter::DrawTrajectory(CDC* dc, int pane, int slot) {
     for (size_t i = 1; i < points.size(); ++i) {
         const POINT a = points[i - 1], b = points[i];
         COLORREF c;
-        if (b.y < a.y) c = b.x > a.x ? RGB(252, 252, 84) : b.x == a.x ? RGB(0, 168, 168) : RGB(0, 0, 168);
+        if (b.y < a.y)
+            c = b.x > a.x ? RGB(252, 252, 84) : b.x == a.x ? RGB(0, 168, 168) : RGB(0, 0, 168);
         else if (b.y == a.y) {
             if (b.x == a.x) continue;
             c = b.x > a.x ? RGB(0, 168, 168) : RGB(168, 0, 0);
-        } else c = b.x > a.x ? RGB(0, 0, 168) : b.x == a.x ? RGB(192, 192, 192) : RGB(0, 168, 168);
+        } else
+            c = b.x > a.x ? RGB(0, 0, 168) : b.x == a.x ? RGB(192, 192, 192) : RGB(0, 168, 168);
         ScopedPen pen(dc, c, 1);
         DrawLine(dc, a.x, a.y, b.x, b.y);
         if (i + 1 == points.size()) {
@@ -439,7 +466,8 @@ void CFxtPainter::DrawTrajectory(CDC* dc, int pane, int slot) {
     }
 }
 
-void CFxtPainter::DrawTradingSignals(CDC* dc, int pane, int slot) {
+void CFxtPainter::DrawTradingSignals(CDC* dc, int pane, int slot)
+{
     const INDEXINSTANCE& inst = *m_chart.m_panes[pane].slots[slot];
     const BARRECORD* bars = m_chart.MainBars();
     if (!bars || !InstanceHasOutputs(inst)) return;
@@ -456,7 +484,8 @@ void CFxtPainter::DrawTradingSignals(CDC* dc, int pane, int slot) {
     }
 }
 
-void CFxtPainter::DrawIcon(CDC* dc, int id, int x, int y) {
+void CFxtPainter::DrawIcon(CDC* dc, int id, int x, int y)
+{
     HICON icon = static_cast<HICON>(::LoadImageA(m_facts.icons ? m_facts.icons : ::GetModuleHandleA(nullptr),
                                                  MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_SHARED));
     if (icon) ::DrawIconEx(dc->m_hDC, x, y, icon, 16, 16, 0, nullptr, DI_NORMAL);

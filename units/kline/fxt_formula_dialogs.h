@@ -12,16 +12,16 @@ namespace units {
 
 // What the chooser is opened with.
 struct IndexChooserRequest {
-    int kind = 0;               // 0 indicator, 2 trading system, 3 coloured K-line
-    int period = 0;             // the unit's period code (indicator mode) or its period slot (system mode)
-    bool indicatorMode = false; // the indicator chooser of "选择指标" (special drawing lines offered as well)
-    const char* preselect = ""; // the name whose entry is selected first
+    int kind = 0;                // 0 indicator, 2 trading system, 3 coloured K-line
+    int period = 0;              // the unit's period code (indicator mode) or its period slot (system mode)
+    bool indicatorMode = false;  // the indicator chooser of "选择指标" (special drawing lines offered as well)
+    const char* preselect = "";  // the name whose entry is selected first
 };
 
 // What the chooser gave back on OK.
 struct IndexChoice {
-    int formula = -1;           // formula number within the kind, or position in the special table
-    bool special = false;       // a special drawing line (kind 5)
+    int formula = -1;      // formula number within the kind, or position in the special table
+    bool special = false;  // a special drawing line (kind 5)
     // The parameter values set in the chooser, per parameter and period code (indicator mode).
     float params[CALC_MAX_PARAMS][CALC_PERIOD_COUNT] = {};
 };

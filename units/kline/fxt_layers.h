@@ -29,12 +29,14 @@ class FxtKey {
 public:
     void Bytes(const void* data, size_t size);
     template <class T>
-    void Add(const T& value) {
+    void Add(const T& value)
+    {
         static_assert(std::is_arithmetic<T>::value || std::is_enum<T>::value || std::is_pointer<T>::value,
                       "plain values only: a struct's padding is not part of its value");
         Bytes(&value, sizeof value);
     }
-    void Text(const std::string& text) {
+    void Text(const std::string& text)
+    {
         Add(text.size());
         Bytes(text.data(), text.size());
     }
@@ -79,11 +81,11 @@ private:
 struct FxtPaintReport {
     bool valueStripDrawn = false;
     bool dateStripDrawn = false;
-    int panesWhole = 0;         // pane bodies drawn whole
-    int panesPartly = 0;        // pane bodies drawn again in some columns
-    int panesKept = 0;          // pane bodies copied
-    int barsRedrawn = 0;        // bars drawn again in the panes drawn partly
-    int titlesDrawn = 0;        // legend strips
+    int panesWhole = 0;   // pane bodies drawn whole
+    int panesPartly = 0;  // pane bodies drawn again in some columns
+    int panesKept = 0;    // pane bodies copied
+    int barsRedrawn = 0;  // bars drawn again in the panes drawn partly
+    int titlesDrawn = 0;  // legend strips
     int titlesKept = 0;
 };
 
@@ -96,13 +98,13 @@ public:
     struct Layer {
         CKeptPicture picture;
         uint64_t key = 0;
-        bool valid = false;     // the picture is what the key stands for
-        bool ready = false;     // brought up to date for the paint under way: copied, not drawn
-        RECT placed = {};       // where its picture lies in the unit's (empty: nowhere)
+        bool valid = false;  // the picture is what the key stands for
+        bool ready = false;  // brought up to date for the paint under way: copied, not drawn
+        RECT placed = {};    // where its picture lies in the unit's (empty: nowhere)
     };
     struct PaneLayer : Layer {
-        std::vector<uint64_t> columns;   // a key a visible bar
-        int penSlotAfter = 0;            // the overlay pen and brush after the pane's paint
+        std::vector<uint64_t> columns;  // a key a visible bar
+        int penSlotAfter = 0;           // the overlay pen and brush after the pane's paint
         int brushSlotAfter = 0;
     };
 
@@ -110,14 +112,14 @@ private:
     friend class CFxtPainter;
 
     Layer m_valueStrip;
-    std::vector<int> m_labelRows[kChartPaneRecords];   // what the value strip's paint recorded
+    std::vector<int> m_labelRows[kChartPaneRecords];  // what the value strip's paint recorded
     int m_textHalfHeight = 0;
     Layer m_dateStrip;
     PaneLayer m_panes[kChartPaneRecords];
     Layer m_titles[kChartPaneRecords];
     uint64_t m_commonKey = 0;
     uint64_t m_marksKey = 0;
-    RECT m_marksBounds = {};   // empty: no marks drawn
+    RECT m_marksBounds = {};  // empty: no marks drawn
     FxtPaintReport m_report;
 };
 

@@ -23,26 +23,31 @@ constexpr int kDiaryAssistTab = 6;
 
 }  // namespace
 
-UINT MineTitlesMessage() {
+UINT MineTitlesMessage()
+{
     static const UINT message = ::RegisterWindowMessageA("SendMineMessage");
     return message;
 }
 
-UINT DiaryMessage() {
+UINT DiaryMessage()
+{
     static const UINT message = ::RegisterWindowMessageA("ReReadGGBWMessage");
     return message;
 }
 
-void CFxtUnit::ReReadDiary() {
+void CFxtUnit::ReReadDiary()
+{
     if (m_user.actTogether) ProcessMsg(DiaryMessage(), 0, 0);
 }
 
-UINT ClassifiedInfoMessage() {
+UINT ClassifiedInfoMessage()
+{
     static const UINT message = ::RegisterWindowMessageA("ReqFLZLMessage");
     return message;
 }
 
-void CFxtUnit::ShowInfoPages(bool mine, bool diary, int index) {
+void CFxtUnit::ShowInfoPages(bool mine, bool diary, int index)
+{
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
     if (!shell) return;
@@ -59,46 +64,55 @@ void CFxtUnit::ShowInfoPages(bool mine, bool diary, int index) {
     if (HWND page = shell->AssistPageWindow(1))
         INFO_ShowFunc(page, 1, 1, 0, marketByte, record->code, static_cast<int>(m_mineTitles.size()),
                       m_mineTitles.empty() ? nullptr : m_mineTitles.data(), nullptr, index);
-    if (HWND page = shell->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, marketByte, record->code, 0, nullptr, nullptr, -1);
+    if (HWND page = shell->AssistPageWindow(2))
+        INFO_ShowFunc(page, 2, 0, 0, marketByte, record->code, 0, nullptr, nullptr, -1);
     if (!diary) return;
     if (HWND page = shell->AssistPageWindow(3))
-        INFO_ShowFunc(page, 3, 0, 0, marketByte, record->code, m_diaryCount, nullptr, m_diary.empty() ? nullptr : m_diary.data(),
-                      index);
+        INFO_ShowFunc(page, 3, 0, 0, marketByte, record->code, m_diaryCount, nullptr,
+                      m_diary.empty() ? nullptr : m_diary.data(), index);
 }
 
-void CFxtUnit::OnClassifiedInfo(WPARAM show) {
+void CFxtUnit::OnClassifiedInfo(WPARAM show)
+{
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
     if (!shell) return;
-    if (show != 0) shell->ShowAssistPage(kClassifiedAssistTab);
-    else if (!shell->AssistShown()) return;
+    if (show != 0)
+        shell->ShowAssistPage(kClassifiedAssistTab);
+    else if (!shell->AssistShown())
+        return;
     if (IsExtended()) return;
     if (HWND page = shell->AssistPageWindow(2))
         INFO_ShowFunc(page, 2, 0, 0, static_cast<uint8_t>(market), record->code, 0, nullptr, nullptr, 0);
 }
 
-void CFxtUnit::OnReReadDiary(WPARAM show) {
+void CFxtUnit::OnReReadDiary(WPARAM show)
+{
     if (record == nullptr) return;
     if (m_diary.empty()) m_diary.resize(kInfoDiaryCapacity);
-    m_diaryCount = std::max(INFO_GetGGBWTitle(static_cast<uint8_t>(market), record->code, m_diary.data(), kInfoDiaryCapacity), 0);
+    m_diaryCount =
+        std::max(INFO_GetGGBWTitle(static_cast<uint8_t>(market), record->code, m_diary.data(), kInfoDiaryCapacity), 0);
     m_diaryCount = std::min(m_diaryCount, kInfoDiaryCapacity);
     m_diaryDates.clear();
     for (int i = 0; i < m_diaryCount; ++i) {
-        const int date = m_diary[static_cast<size_t>(i)].date;   // the entries are packed: copied out
+        const int date = m_diary[static_cast<size_t>(i)].date;  // the entries are packed: copied out
         m_diaryDates.push_back(date);
     }
     if (host == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
     if (!shell) return;
-    if (show != 0) shell->ShowAssistPage(kDiaryAssistTab);
-    else if (!shell->AssistShown()) return;
+    if (show != 0)
+        shell->ShowAssistPage(kDiaryAssistTab);
+    else if (!shell->AssistShown())
+        return;
     if (IsExtended()) return;
     if (HWND page = shell->AssistPageWindow(3))
         INFO_ShowFunc(page, 3, 0, 0, static_cast<uint8_t>(market), record->code, m_diaryCount, nullptr,
                       m_diary.empty() ? nullptr : m_diary.data(), -1);
 }
 
-void CFxtUnit::RequestMineTitles() {
+void CFxtUnit::RequestMineTitles()
+{
     m_mineTitles.clear();
     m_lastMineTitle = 0;
     m_mineAsked = false;
@@ -116,7 +130,8 @@ void CFxtUnit::RequestMineTitles() {
     }
 }
 
-void CFxtUnit::OnMineTitles(WPARAM number) {
+void CFxtUnit::OnMineTitles(WPARAM number)
+{
     if (!m_mineAsked || record == nullptr || !MineAnswerNamesStock(number, record->code) || !INFO_IsConnect()) return;
     m_mineAsked = false;
     const int n = INFO_GetMineNum();
@@ -135,7 +150,8 @@ void CFxtUnit::OnMineTitles(WPARAM number) {
     ApplyMineMarkers(true);
 }
 
-void CFxtUnit::ApplyMineMarkers(bool repaint) {
+void CFxtUnit::ApplyMineMarkers(bool repaint)
+{
     if (style > 100) return;
     if (m_user.actTogether) ShowInfoPages(false, false, -1);
     const BARRECORD* bars = MainBars();

@@ -18,7 +18,8 @@ namespace {
 
 const char* const kAdjustSuffix[4] = {"", ".前复权", ".后复权", ".定点复权"};
 
-COLORREF CompareValueColor(const CDrawTools& tools, const char* value, const char* reference) {
+COLORREF CompareValueColor(const CDrawTools& tools, const char* value, const char* reference)
+{
     const double v = std::atof(value), r = std::atof(reference);
     if (v > r + 0.00001) return tools.SchemeColor(3);
     if (v < r - 0.00001) return tools.SchemeColor(6);
@@ -29,7 +30,8 @@ bool IsBarSeries(const INDEXINSTANCE* p) { return p && p->kind == KIND_BARS; }
 
 }  // namespace
 
-void CFxtPainter::Paint(CDC* dc) {
+void CFxtPainter::Paint(CDC* dc)
+{
     const int width = m_chart.m_area.Width(), height = m_chart.m_area.Height();
     if (height <= 16) return;
     // With kept layers, they are brought up to date first and then copied.
@@ -67,7 +69,8 @@ void CFxtPainter::Paint(CDC* dc) {
     m_tools.SelectPenObject(dc, oldPen);
 }
 
-void CFxtPainter::PaintPane(CDC* dc, int index) {
+void CFxtPainter::PaintPane(CDC* dc, int index)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     const int width = pane.rect.Width() - 1, height = pane.rect.Height();
     if (width <= 0 || height <= 0) return;
@@ -81,7 +84,8 @@ void CFxtPainter::PaintPane(CDC* dc, int index) {
 }
 
 // Into a picture of the pane's size in its default state; with a clip rectangle only within it.
-void CFxtPainter::DrawPaneInto(CDC* p, int index) {
+void CFxtPainter::DrawPaneInto(CDC* p, int index)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     m_tools.FillSolid(p, 0, 0, pane.rect.Width() - 1, pane.rect.Height(), Scheme(0));
     ::SetBkMode(p->m_hDC, TRANSPARENT);
@@ -95,7 +99,8 @@ void CFxtPainter::DrawPaneInto(CDC* p, int index) {
     m_tools.SelectFontObject(p, oldFont);
 }
 
-void CFxtPainter::DrawPaneBody(CDC* dc, int index) {
+void CFxtPainter::DrawPaneBody(CDC* dc, int index)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     if (m_chart.m_user.yHidden) {
         // In a pane's own bitmap, fresh in the background colour and as wide as the rows, every row is the
@@ -134,7 +139,8 @@ void CFxtPainter::DrawPaneBody(CDC* dc, int index) {
                 // Indicators that show the bars in their pane: candles (4) or American bars (8).
                 for (int m = 0; m < m_chart.m_panes[0].count; ++m)
                     if (m_chart.m_panes[0].slots[m] == m_chart.m_main) {
-                        DrawKLines(dc, 0, m, (record->displayFlags & 0x04) ? 0 : 1, index, 26 + overlays, 17 + overlays);
+                        DrawKLines(dc, 0, m, (record->displayFlags & 0x04) ? 0 : 1, index, 26 + overlays,
+                                   17 + overlays);
                         break;
                     }
             }
@@ -143,7 +149,8 @@ void CFxtPainter::DrawPaneBody(CDC* dc, int index) {
     }
 }
 
-void CFxtPainter::DrawTitleStrips(CDC* dc, int bar) {
+void CFxtPainter::DrawTitleStrips(CDC* dc, int bar)
+{
     const int width = m_chart.m_area.Width() - ChartValueAxisWidth();
     if (width <= 0) return;
     if (bar < 0) bar = std::min(m_chart.m_barCount, m_chart.m_firstVisible + m_chart.m_visibleCount) - 1;
@@ -167,14 +174,18 @@ void CFxtPainter::DrawTitleStrips(CDC* dc, int bar) {
 
 void CFxtPainter::DrawPaneTitle(CDC* dc, int index, int bar) { DrawTitleItems(dc, PaneTitleItems(dc, index, bar)); }
 
-void CFxtPainter::DrawTitleItems(CDC* dc, const std::vector<TitleItem>& items) {
+void CFxtPainter::DrawTitleItems(CDC* dc, const std::vector<TitleItem>& items)
+{
     for (const TitleItem& item : items) {
-        if (item.icon) DrawIcon(dc, item.icon, item.x, item.y);
-        else m_tools.TextOutFmt(dc, item.x, item.y, item.colour, "%s", item.text.c_str());
+        if (item.icon)
+            DrawIcon(dc, item.icon, item.x, item.y);
+        else
+            m_tools.TextOutFmt(dc, item.x, item.y, item.colour, "%s", item.text.c_str());
     }
 }
 
-std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar) {
+std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     std::vector<LegendItem>& items = m_state.legend[index];
     items.clear();
@@ -225,7 +236,8 @@ std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar) 
         if (!inst) continue;
         if (IsBarSeries(inst)) {
             STOCKRECORD* stock = m_chart.RecordOfInstance(*inst);
-            const std::string name = stock ? std::string(stock->name, strnlen(stock->name, sizeof stock->name)) : inst->name;
+            const std::string name =
+                stock ? std::string(stock->name, strnlen(stock->name, sizeof stock->name)) : inst->name;
             text(CDrawTools::FixedColors[std::min(6 + overlayColour++, 16)], "[" + name + "]");
             x += 5;
             continue;
@@ -237,11 +249,14 @@ std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar) 
         }
         std::string stockName;
         if (inst->stock >= 0 && inst->stock != m_chart.m_stock) {
-            if (STOCKRECORD* other = m_chart.RecordOfInstance(*inst)) stockName.assign(other->name, strnlen(other->name, sizeof other->name));
+            if (STOCKRECORD* other = m_chart.RecordOfInstance(*inst))
+                stockName.assign(other->name, strnlen(other->name, sizeof other->name));
         }
         const std::string head = LegendHead(*record, m_chart.m_period, stockName.empty() ? nullptr : stockName.c_str());
-        if (head.empty()) x -= 5;
-        else text(Scheme(9), head);
+        if (head.empty())
+            x -= 5;
+        else
+            text(Scheme(9), head);
         const int lines = std::min<int>(inst->lineCount, std::min<int>(record->lineCount, kInstanceOutputs));
         for (int k = 0; k < lines; ++k) {
             const INDEXLINE& line = record->lines[k];
@@ -279,8 +294,10 @@ std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar) 
         item(Scheme(18), std::string("量") + texts.volume);
         item(Scheme(9), std::string("额") + (texts.amount[0] ? texts.amount : texts.classAmount));
         if (texts.changePercent[0])
-            item(CompareValueColor(m_tools, texts.change, "0"), std::string("幅") + texts.changePercent + "(" + texts.change + ")");
-        else item(Scheme(9), "幅-");
+            item(CompareValueColor(m_tools, texts.change, "0"),
+                 std::string("幅") + texts.changePercent + "(" + texts.change + ")");
+        else
+            item(Scheme(9), "幅-");
         item(Scheme(9), texts.amplitude[0] ? std::string("振") + texts.amplitude : std::string("振-"));
         if (texts.turnover[0]) item(Scheme(9), std::string("换") + texts.turnover);
         if (texts.capital[0]) item(Scheme(9), std::string("流通") + texts.capital);
@@ -288,7 +305,8 @@ std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar) 
     return out;
 }
 
-void CFxtPainter::DrawHighLowMarks(CDC* dc) {
+void CFxtPainter::DrawHighLowMarks(CDC* dc)
+{
     const ChartPane& pane = m_chart.m_panes[0];
     const INDEXINSTANCE* main = m_chart.m_main;
     const BARRECORD* bars = m_chart.MainBars();
@@ -301,7 +319,7 @@ void CFxtPainter::DrawHighLowMarks(CDC* dc) {
         std::snprintf(format, sizeof format, "%%10.%df", std::clamp(m_facts.decimals, 0, 4));
         CPen* old = m_tools.SelectPen(dc, 4);
         CFont* oldFont = m_tools.SelectFont(dc, 1);
-        int highSide = 0;   // 1 right, -1 left, 0 none
+        int highSide = 0;  // 1 right, -1 left, 0 none
         // The highest high lies at the top of the plot, just under the legend strip: its label's text starts
         // below the strip (the arrow still points at the high).
         const int legendBottom = pane.rect.top + 1 + (m_chart.m_user.fxtShowInfoDlg ? 14 : 28) - m_oy;
@@ -388,7 +406,8 @@ void CFxtPainter::DrawHighLowMarks(CDC* dc) {
     }
 }
 
-void CFxtPainter::DrawMultiHeader(CDC* dc) {
+void CFxtPainter::DrawMultiHeader(CDC* dc)
+{
     const int width = m_chart.m_area.Width();
     const QUOTERECORD& q = m_facts.quote;
     if (m_facts.selectedCell) m_tools.FillSolid(dc, 1, 1, width - ChartValueAxisWidth(), 15, Scheme(10));
@@ -399,12 +418,20 @@ void CFxtPainter::DrawMultiHeader(CDC* dc) {
         x += m_tools.DrawPrice(dc, x, 1, q.last, q.prevClose, m_facts.decimals, 0, 0).cx + 4;
         if (width > 200) {
             const float change = q.last - q.prevClose;
-            x += m_tools.TextOutFmt(dc, x, 1, m_tools.PriceColor(q.last, q.prevClose), "%s%.*f",
-                                    change > 0.00001f ? "▲" : change < -0.00001f ? "▼" : "  ", m_facts.decimals,
-                                    std::fabs(change)).cx + 4;
+            x += m_tools
+                     .TextOutFmt(dc, x, 1, m_tools.PriceColor(q.last, q.prevClose), "%s%.*f",
+                                 change > 0.00001f    ? "▲"
+                                 : change < -0.00001f ? "▼"
+                                                      : "  ",
+                                 m_facts.decimals, std::fabs(change))
+                     .cx +
+                 4;
             if (width > 240 && q.prevClose > 0.0001f)
-                x += m_tools.TextOutFmt(dc, x, 1, m_tools.PriceColor(q.last, q.prevClose), "%.2f%%",
-                                        change * 100 / q.prevClose).cx + 4;
+                x += m_tools
+                         .TextOutFmt(dc, x, 1, m_tools.PriceColor(q.last, q.prevClose), "%.2f%%",
+                                     change * 100 / q.prevClose)
+                         .cx +
+                     4;
         }
         if (width >= 281) {
             if (!m_facts.isIndex) {
@@ -413,7 +440,8 @@ void CFxtPainter::DrawMultiHeader(CDC* dc) {
                 if (width > 300 && m_facts.floatCapital > 1) {
                     x += m_tools.TextOutFmt(dc, x, 1, Scheme(9), "换手").cx;
                     m_tools.TextOutFmt(dc, x, 1, Scheme(9), "%9.2f%%",
-                                       q.volume * static_cast<double>(m_facts.stockUnit) / (m_facts.floatCapital * 100));
+                                       q.volume * static_cast<double>(m_facts.stockUnit) /
+                                           (m_facts.floatCapital * 100));
                 }
             } else if (q.amount > 0) {
                 x += m_tools.TextOutFmt(dc, x, 1, Scheme(9), "成交额").cx;

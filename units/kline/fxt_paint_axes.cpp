@@ -11,18 +11,21 @@
 
 namespace units {
 
-void CFxtPainter::CalcGridSteps() {
+void CFxtPainter::CalcGridSteps()
+{
     m_state.textHalfHeight = 0;
     for (int p = 0; p < m_chart.m_paneCount; ++p) CalcGridStep(p);
 }
 
-void CFxtPainter::CalcGridStep(int index) {
+void CFxtPainter::CalcGridStep(int index)
+{
     ChartPane& pane = m_chart.m_panes[index];
     m_state.grids[index] = CalcGridValues(pane.linearMax, pane.linearMin, m_chart.GetValueFromY(index, pane.plot.top),
                                           m_chart.GetValueFromY(index, pane.plot.bottom), pane.plot.Height());
 }
 
-void CFxtPainter::CalcXSeparators() {
+void CFxtPainter::CalcXSeparators()
+{
     m_state.separators.clear();
     if (!m_chart.m_user.xHidden || m_facts.multi || !m_chart.MainBars() || !m_chart.BarXView()) return;
     const int count = std::max(0, std::min(m_chart.m_visibleCount, m_chart.m_barCount - m_chart.m_firstVisible));
@@ -30,7 +33,8 @@ void CFxtPainter::CalcXSeparators() {
         CalcSeparatorX(m_chart.m_period, m_chart.MainBars() + m_chart.m_firstVisible, m_chart.BarXView(), count);
 }
 
-void CFxtPainter::DrawValueAxis(CDC* dc, int x, int y) {
+void CFxtPainter::DrawValueAxis(CDC* dc, int x, int y)
+{
     const int unitHeight = m_chart.m_area.Height();
     if (unitHeight <= 16) return;
     const int width = ChartValueAxisWidth();
@@ -44,7 +48,8 @@ void CFxtPainter::DrawValueAxis(CDC* dc, int x, int y) {
     strip.CopyTo(dc, m_chart.m_area.Width() - width, 0);
 }
 
-void CFxtPainter::DrawValueStrip(CDC* s, int width, int height, int x, int y) {
+void CFxtPainter::DrawValueStrip(CDC* s, int width, int height, int x, int y)
+{
     m_tools.FillSolid(s, 0, 0, width, height, Scheme(0));
     ::SetBkMode(s->m_hDC, TRANSPARENT);
     CFont* oldFont = m_tools.SelectFont(s, 1);
@@ -59,11 +64,13 @@ void CFxtPainter::DrawValueStrip(CDC* s, int width, int height, int x, int y) {
         if (!m_facts.multi) DrawLine(s, 0, pane.rect.bottom, width, pane.rect.bottom);
         if (m_chart.m_barCount > 0) {
             m_state.labelRows[p].clear();
-            if (m_state.grids[p].exists || (p == 0 && m_chart.m_axisMode != AXIS_NORMAL)) DrawPaneValueLabels(s, p, x, y);
+            if (m_state.grids[p].exists || (p == 0 && m_chart.m_axisMode != AXIS_NORMAL))
+                DrawPaneValueLabels(s, p, x, y);
         }
     }
     DrawLine(s, 0, 0, 0, height);
-    if (m_facts.multi) DrawLine(s, 0, 0, width, 0);
+    if (m_facts.multi)
+        DrawLine(s, 0, 0, width, 0);
     else {
         ClampCurrentPane();
         const ChartPane& current = m_chart.m_panes[m_chart.m_currentPane];
@@ -73,7 +80,8 @@ void CFxtPainter::DrawValueStrip(CDC* s, int width, int height, int x, int y) {
     m_tools.SelectFontObject(s, oldFont);
 }
 
-void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
+void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     const GridRecord& grid = m_state.grids[index];
     const int width = ChartValueAxisWidth();
@@ -81,7 +89,8 @@ void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
     std::vector<int>& rows = m_state.labelRows[index];
     auto record = [&](int y) {
         // At most 50 rows are kept for the grid lines; further labels are drawn all the same.
-        if (m_chart.m_user.yHidden && rows.size() < static_cast<size_t>(kMaxLabelRows)) rows.push_back(y - pane.plot.top);
+        if (m_chart.m_user.yHidden && rows.size() < static_cast<size_t>(kMaxLabelRows))
+            rows.push_back(y - pane.plot.top);
     };
     const INDEXINSTANCE* head = pane.count > 0 ? pane.slots[0] : nullptr;
     const tag_INDEXINFO* formula = head && IsFormulaKind(head->kind) ? m_chart.FormulaOf(*head) : nullptr;
@@ -102,18 +111,22 @@ void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
             record(y);
             lowest = std::max(lowest, y);
         }
-        if (divisor) m_tools.TextOutRight(s, 0, lowest + half + 1, text, width - 2, "%s", FixedLineTag(divisor).c_str());
+        if (divisor)
+            m_tools.TextOutRight(s, 0, lowest + half + 1, text, width - 2, "%s", FixedLineTag(divisor).c_str());
     } else if (index == 0 && m_chart.m_axisMode != AXIS_NORMAL && m_chart.MainBars()) {
         const int mode = m_chart.m_axisMode;
         const BARRECORD* bars = m_chart.MainBars();
         const int n = m_chart.m_barCount;
         double base = 0;
-        if (mode == AXIS_EQUAL_RATIO || mode == AXIS_LOG) base = n >= 3 ? bars[n - 2].close : bars[0].close;
-        else if (mode == AXIS_PERCENT) base = bars[m_chart.m_firstVisible].open;
-        else base = pane.linearMin;
+        if (mode == AXIS_EQUAL_RATIO || mode == AXIS_LOG)
+            base = n >= 3 ? bars[n - 2].close : bars[0].close;
+        else if (mode == AXIS_PERCENT)
+            base = bars[m_chart.m_firstVisible].open;
+        else
+            base = pane.linearMin;
         const double firstClose = bars[m_chart.m_firstVisible].close;
-        const std::vector<AxisModeLabel> labels =
-            AxisModeValues(mode, base, pane.linearMin, pane.linearMax, m_chart.m_user.perScale, m_chart.m_user.perSect, firstClose);
+        const std::vector<AxisModeLabel> labels = AxisModeValues(
+            mode, base, pane.linearMin, pane.linearMax, m_chart.m_user.perScale, m_chart.m_user.perSect, firstClose);
         std::vector<int> drawn;
         const int topMargin = 20 + (mode == AXIS_LOG ? 8 : 0);
         for (const AxisModeLabel& l : labels) {
@@ -125,7 +138,8 @@ void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
             drawn.push_back(y);
             int at = y - half;
             if (l.showValue) {
-                m_tools.DrawRightText(s, 0, at, text, width - 2, FormatValueLabel(l.value, 0, m_facts.threeDecimals).c_str());
+                m_tools.DrawRightText(s, 0, at, text, width - 2,
+                                      FormatValueLabel(l.value, 0, m_facts.threeDecimals).c_str());
                 at += 2 * half;
             }
             if (!l.percent.empty()) m_tools.DrawRightText(s, 0, at, Scheme(9), width - 2, l.percent.c_str());
@@ -136,7 +150,8 @@ void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
         int previousValueY = -1000;
         double previousValue = 0;
         auto label = [&](double v, int y) {
-            m_tools.DrawRightText(s, 0, y - half, text, width - 2, FormatValueLabel(v, grid.divisor, m_facts.threeDecimals).c_str());
+            m_tools.DrawRightText(s, 0, y - half, text, width - 2,
+                                  FormatValueLabel(v, grid.divisor, m_facts.threeDecimals).c_str());
             record(y);
             if (!m_facts.multi) {
                 DrawLine(s, 0, y, 6, y);
@@ -187,7 +202,8 @@ void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
     }
 }
 
-void CFxtPainter::DrawDateAxis(CDC* dc, int x, int y) {
+void CFxtPainter::DrawDateAxis(CDC* dc, int x, int y)
+{
     const int axis = ChartValueAxisWidth();
     const int width = m_chart.m_area.Width() - axis;
     if (width <= 0 || m_facts.multi) return;
@@ -202,14 +218,16 @@ void CFxtPainter::DrawDateAxis(CDC* dc, int x, int y) {
     strip.CopyTo(dc, 0, top);
 }
 
-std::vector<DateStripItem> CFxtPainter::DateStripItems() {
+std::vector<DateStripItem> CFxtPainter::DateStripItems()
+{
     const BARRECORD* bars = m_chart.MainBars();
     const int count = std::max(0, std::min(m_chart.m_visibleCount, m_chart.m_barCount - m_chart.m_firstVisible));
     if (!bars || count <= 0 || !m_chart.BarXView()) return {};
     return BuildDateStrip(m_chart.m_period, bars + m_chart.m_firstVisible, m_chart.BarXView(), count);
 }
 
-void CFxtPainter::DrawDateStrip(CDC* s, int width, const std::vector<DateStripItem>& items, int x, int y) {
+void CFxtPainter::DrawDateStrip(CDC* s, int width, const std::vector<DateStripItem>& items, int x, int y)
+{
     const int top = m_chart.m_area.Height() - kDateStripHeight;
     m_tools.FillSolid(s, 0, 0, width, kDateStripHeight, Scheme(0));
     ::SetBkMode(s->m_hDC, TRANSPARENT);
@@ -220,11 +238,14 @@ void CFxtPainter::DrawDateStrip(CDC* s, int width, const std::vector<DateStripIt
     if (bars && count > 0 && m_chart.BarXView()) {
         const BARRECORD* visible = bars + m_chart.m_firstVisible;
         for (const DateStripItem& item : items) {
-            if (item.kind == DateStripItem::TEXT) m_tools.TextOutFmt(s, item.x, 1, Scheme(2), "%s", item.text.c_str());
-            else DrawLine(s, item.x, 0, item.x, item.kind == DateStripItem::TICK_TALL ? 16 : 4);
+            if (item.kind == DateStripItem::TEXT)
+                m_tools.TextOutFmt(s, item.x, 1, Scheme(2), "%s", item.text.c_str());
+            else
+                DrawLine(s, item.x, 0, item.x, item.kind == DateStripItem::TICK_TALL ? 16 : 4);
         }
         if (x >= 0 && y >= 0 && x < m_chart.m_area.Width() && y < top) {
-            const int bar = m_chart.m_selectedPointFlag ? m_chart.m_cursorBar - m_chart.m_firstVisible : m_chart.GetBarFromX(x);
+            const int bar =
+                m_chart.m_selectedPointFlag ? m_chart.m_cursorBar - m_chart.m_firstVisible : m_chart.GetBarFromX(x);
             const std::string text = bar >= 0 && bar < count ? DateBoxText(m_chart.m_period, visible[bar]) : "----- ";
             SIZE size = {};
             ::GetTextExtentPoint32A(s->m_hDC, text.c_str(), static_cast<int>(text.size()), &size);

@@ -11,11 +11,13 @@ namespace units {
 
 namespace {
 
-void AddRect(FxtKey& key, const ChartRect& r) {
+void AddRect(FxtKey& key, const ChartRect& r)
+{
     for (int v : {r.left, r.top, r.right, r.bottom}) key.Add(v);
 }
 
-void AddPane(FxtKey& key, const ChartPane& pane) {
+void AddPane(FxtKey& key, const ChartPane& pane)
+{
     AddRect(key, pane.rect);
     AddRect(key, pane.plot);
     key.Add(pane.count);
@@ -23,13 +25,15 @@ void AddPane(FxtKey& key, const ChartPane& pane) {
     for (int s = 0; s < pane.count && s < kPaneSlots; ++s) key.Add(pane.slots[s]);
 }
 
-void AddBar(FxtKey& key, const BARRECORD& bar) {
+void AddBar(FxtKey& key, const BARRECORD& bar)
+{
     static_assert(sizeof(BARRECORD) == 32, "a bar record has no padding");
     key.Bytes(&bar, sizeof bar);
 }
 
 // The output value a painter reads (CFxtPainter::Value), or the no-value marker.
-float OutputAt(const INDEXINSTANCE& p, int line, int plane, int barCount, int bar) {
+float OutputAt(const INDEXINSTANCE& p, int line, int plane, int barCount, int bar)
+{
     const long long at = static_cast<long long>(plane) * barCount + bar;
     if (line < 0 || line >= kInstanceOutputs || !p.outputs[line] || at < 0 || at >= p.room) return CALC_NODATA;
     return p.outputs[line][at];
@@ -37,13 +41,15 @@ float OutputAt(const INDEXINSTANCE& p, int line, int plane, int barCount, int ba
 
 }  // namespace
 
-void CFxtPainter::ClampCurrentPane() {
+void CFxtPainter::ClampCurrentPane()
+{
     if (m_facts.multi) return;
     if (m_chart.m_currentPane <= 0 || m_chart.m_currentPane >= m_chart.m_paneCount)
         m_chart.m_currentPane = std::max(0, m_chart.m_paneCount - 1);
 }
 
-uint64_t CFxtPainter::CommonKey() const {
+uint64_t CFxtPainter::CommonKey() const
+{
     FxtKey k;
     AddRect(k, m_chart.m_area);
     k.Add(ChartValueAxisWidth());
@@ -85,10 +91,11 @@ uint64_t CFxtPainter::CommonKey() const {
     return k.Value();
 }
 
-uint64_t CFxtPainter::ValueStripKey() const {
+uint64_t CFxtPainter::ValueStripKey() const
+{
     FxtKey k;
     k.Add(m_commonKey);
-    k.Add(m_chart.m_currentPane);   // framed
+    k.Add(m_chart.m_currentPane);  // framed
     for (int p = 0; p < m_chart.m_paneCount; ++p) {
         const ChartPane& pane = m_chart.m_panes[p];
         AddPane(k, pane);
@@ -119,7 +126,8 @@ uint64_t CFxtPainter::ValueStripKey() const {
     return k.Value();
 }
 
-uint64_t CFxtPainter::PaneKey(int index, std::vector<uint64_t>& columns, bool* local, bool* keyable, int* reach) {
+uint64_t CFxtPainter::PaneKey(int index, std::vector<uint64_t>& columns, bool* local, bool* keyable, int* reach)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     const BARRECORD* mainBars = m_chart.MainBars();
     const int barCount = m_chart.m_barCount;
@@ -189,7 +197,7 @@ uint64_t CFxtPainter::PaneKey(int index, std::vector<uint64_t>& columns, bool* l
                 const int lineWidth = line < record->lineCount ? record->lines[line].width : 1;
                 widest = std::max(widest, lineWidth);
                 entry.planes[line] = 1;
-                if (style == STYLE_LINE && word == DRAW_TEXT) *keyable = false;   // texts of a file
+                if (style == STYLE_LINE && word == DRAW_TEXT) *keyable = false;     // texts of a file
                 if (style == STYLE_LINE && word == DRAW_STICKBAND) *local = false;  // as wide as a value says
                 if (style == STYLE_LINE && (word == DRAW_KLINE || word == DRAW_ICON)) entry.planes[line] = 4;
             }
@@ -220,7 +228,8 @@ uint64_t CFxtPainter::PaneKey(int index, std::vector<uint64_t>& columns, bool* l
     return header;
 }
 
-uint64_t CFxtPainter::MarksKey(RECT* bounds) {
+uint64_t CFxtPainter::MarksKey(RECT* bounds)
+{
     const ChartPane& pane = m_chart.m_panes[0];
     FxtKey k;
     k.Add(m_commonKey);
@@ -264,12 +273,14 @@ namespace {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool Same(const RECT& a, const RECT& b) {
+bool Same(const RECT& a, const RECT& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // The layer lies at `at` for this paint: where it lay and where it lies change when it was drawn or moved.
-void Place(FxtLayers::Layer& layer, const RECT& at, bool drawn, std::vector<RECT>& dirty) {
+void Place(FxtLayers::Layer& layer, const RECT& at, bool drawn, std::vector<RECT>& dirty)
+{
     if (drawn || !Same(layer.placed, at)) {
         if (!Empty(layer.placed)) dirty.push_back(layer.placed);
         dirty.push_back(at);
@@ -279,7 +290,8 @@ void Place(FxtLayers::Layer& layer, const RECT& at, bool drawn, std::vector<RECT
 }
 
 // The layer is not shown in this paint: where it lay changes.
-void Unplace(FxtLayers::Layer& layer, std::vector<RECT>& dirty) {
+void Unplace(FxtLayers::Layer& layer, std::vector<RECT>& dirty)
+{
     if (!Empty(layer.placed)) dirty.push_back(layer.placed);
     layer.placed = RECT{};
     layer.ready = false;
@@ -287,13 +299,15 @@ void Unplace(FxtLayers::Layer& layer, std::vector<RECT>& dirty) {
 
 }  // namespace
 
-int CFxtPainter::LegendBar() {
+int CFxtPainter::LegendBar()
+{
     if (m_chart.m_crossCursor) return m_chart.m_firstVisible + m_chart.GetBarFromX(m_chart.m_crossPoint.x);
     if (m_chart.m_selectedPointFlag) return m_chart.m_cursorBar;
     return -1;
 }
 
-std::vector<RECT> CFxtPainter::UpdateLayers() {
+std::vector<RECT> CFxtPainter::UpdateLayers()
+{
     FxtLayers& kept = *m_kept;
     std::vector<RECT> dirty;
     kept.m_report = FxtPaintReport();
@@ -319,16 +333,18 @@ std::vector<RECT> CFxtPainter::UpdateLayers() {
     CalcXSeparators();
     const bool panes = m_chart.m_barCount > 0 && m_facts.loaded;
     for (int p = 0; p < kChartPaneRecords; ++p) {
-        if (panes && p < m_chart.m_paneCount) UpdatePane(p, dirty);
-        else Unplace(kept.m_panes[p], dirty);
+        if (panes && p < m_chart.m_paneCount)
+            UpdatePane(p, dirty);
+        else
+            Unplace(kept.m_panes[p], dirty);
     }
     const int axis = ChartValueAxisWidth();
     RECT marks = {};
     if (m_facts.multi) {
-        dirty.push_back(RECT{0, 0, width - axis, 17});   // the quote header
+        dirty.push_back(RECT{0, 0, width - axis, 17});  // the quote header
         dirty.push_back(RECT{width - axis, height - 1, width, height});
     } else {
-        dirty.push_back(RECT{width - axis, height - kDateStripHeight, width, height});   // the period box
+        dirty.push_back(RECT{width - axis, height - kDateStripHeight, width, height});  // the period box
         const uint64_t key = MarksKey(&marks);
         if (key != kept.m_marksKey || !Same(marks, kept.m_marksBounds)) {
             if (!Empty(kept.m_marksBounds)) dirty.push_back(kept.m_marksBounds);
@@ -340,13 +356,16 @@ std::vector<RECT> CFxtPainter::UpdateLayers() {
     kept.m_marksBounds = marks;
     const int bar = LegendBar();
     for (int p = 0; p < kChartPaneRecords; ++p) {
-        if (!m_facts.multi && p < m_chart.m_paneCount && m_chart.m_panes[p].count > 0) UpdateTitle(p, bar, dirty);
-        else Unplace(kept.m_titles[p], dirty);
+        if (!m_facts.multi && p < m_chart.m_paneCount && m_chart.m_panes[p].count > 0)
+            UpdateTitle(p, bar, dirty);
+        else
+            Unplace(kept.m_titles[p], dirty);
     }
     return dirty;
 }
 
-void CFxtPainter::UpdateValueStrip(std::vector<RECT>& dirty) {
+void CFxtPainter::UpdateValueStrip(std::vector<RECT>& dirty)
+{
     FxtLayers::Layer& layer = m_kept->m_valueStrip;
     const int width = ChartValueAxisWidth();
     const int height = m_facts.multi ? m_chart.m_area.Height() : m_chart.m_area.Height() - kDateStripHeight;
@@ -379,7 +398,8 @@ void CFxtPainter::UpdateValueStrip(std::vector<RECT>& dirty) {
     Place(layer, RECT{left, 0, left + width, height}, draw, dirty);
 }
 
-void CFxtPainter::UpdateDateStrip(std::vector<RECT>& dirty) {
+void CFxtPainter::UpdateDateStrip(std::vector<RECT>& dirty)
+{
     FxtLayers::Layer& layer = m_kept->m_dateStrip;
     const int width = m_chart.m_area.Width() - ChartValueAxisWidth();
     bool made = false;
@@ -408,7 +428,8 @@ void CFxtPainter::UpdateDateStrip(std::vector<RECT>& dirty) {
     Place(layer, RECT{0, top, width, top + kDateStripHeight}, draw, dirty);
 }
 
-void CFxtPainter::UpdatePane(int index, std::vector<RECT>& dirty) {
+void CFxtPainter::UpdatePane(int index, std::vector<RECT>& dirty)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     FxtLayers::PaneLayer& layer = m_kept->m_panes[index];
     FxtPaintReport& report = m_kept->m_report;
@@ -470,7 +491,8 @@ void CFxtPainter::UpdatePane(int index, std::vector<RECT>& dirty) {
         ++report.panesPartly;
         report.barsRedrawn += drawTo - drawFrom;
         if (Same(layer.placed, at)) {
-            dirty.push_back(RECT{pane.rect.left + 1 + left, pane.rect.top, pane.rect.left + 1 + right, pane.rect.bottom});
+            dirty.push_back(
+                RECT{pane.rect.left + 1 + left, pane.rect.top, pane.rect.left + 1 + right, pane.rect.bottom});
             drawn = false;
         }
     } else {
@@ -487,7 +509,8 @@ void CFxtPainter::UpdatePane(int index, std::vector<RECT>& dirty) {
     Place(layer, at, drawn, dirty);
 }
 
-void CFxtPainter::UpdateTitle(int index, int bar, std::vector<RECT>& dirty) {
+void CFxtPainter::UpdateTitle(int index, int bar, std::vector<RECT>& dirty)
+{
     const ChartPane& pane = m_chart.m_panes[index];
     FxtLayers::Layer& layer = m_kept->m_titles[index];
     const int width = m_chart.m_area.Width() - ChartValueAxisWidth() - 1;

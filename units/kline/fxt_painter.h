@@ -26,9 +26,9 @@ namespace units {
 struct ChartSelection {
     bool selected = false;
     int pane = 0;
-    int kind = 0;           // instance kind; 30 a user line
-    int instance = 0;       // slot within the pane
-    int line = 0;           // output line of an indicator
+    int kind = 0;      // instance kind; 30 a user line
+    int instance = 0;  // slot within the pane
+    int line = 0;      // output line of an indicator
 };
 
 // One line name of a pane's legend, for clicks and tips.
@@ -43,16 +43,16 @@ struct LegendItem {
 // What a unit keeps between paints.
 struct FxtPaintState {
     GridRecord grids[kChartPaneRecords];
-    std::vector<int> labelRows[kChartPaneRecords];   // rows from the top of a pane's drawing area
+    std::vector<int> labelRows[kChartPaneRecords];  // rows from the top of a pane's drawing area
     std::vector<LegendItem> legend[kChartPaneRecords];
-    RECT legendIcons[2] = {};                        // trading system, coloured K-line
+    RECT legendIcons[2] = {};  // trading system, coloured K-line
     int hoveredIcon = -1;
-    std::vector<int> separators;                     // x of the period separators
-    int textHalfHeight = 0;                          // 0: measure again
-    float pointerValue = 0;                          // the value under the pointer in its pane
-    float pointerPrice = 0;                          // and in pane 0's scale
+    std::vector<int> separators;  // x of the period separators
+    int textHalfHeight = 0;       // 0: measure again
+    float pointerValue = 0;       // the value under the pointer in its pane
+    float pointerPrice = 0;       // and in pane 0's scale
     bool pointerSet = false;
-    int penSlot = 26;                                // the rotating overlay pen and brush
+    int penSlot = 26;  // the rotating overlay pen and brush
     int brushSlot = 17;
     bool handlesDrawn = false;
     ChartSelection selection;
@@ -61,9 +61,9 @@ struct FxtPaintState {
 
 // What a paint reads besides the chart.
 struct FxtPaintFacts {
-    bool multi = false;                 // style FXT_MULTI
-    bool selectedCell = false;          // FXT_MULTI: the selected cell of its page
-    int chartKind = 0;                  // 0 regular, 1 rise-fall periods, 2 point and figure
+    bool multi = false;         // style FXT_MULTI
+    bool selectedCell = false;  // FXT_MULTI: the selected cell of its page
+    int chartKind = 0;          // 0 regular, 1 rise-fall periods, 2 point and figure
     bool threeDecimals = false;
     int decimals = 2;
     double previousClose = 0;
@@ -76,18 +76,27 @@ struct FxtPaintFacts {
     int stockUnit = 100;
     double floatCapital = 0;
     QUOTERECORD quote = {};
-    std::string priTextPath;            // "PriText.dat" of the user folder
-    HINSTANCE icons = nullptr;          // the module whose icon resources the marks come from
+    std::string priTextPath;    // "PriText.dat" of the user folder
+    HINSTANCE icons = nullptr;  // the module whose icon resources the marks come from
     const BARRECORD* firstBarOfData = nullptr;
 };
 
 // Icon resources of the chart (res/units.rc; 701-709 the formulas' icons).
 enum FxtIcon : int {
     ICON_FXT_FORMULA = 700,
-    ICON_FXT_BUY = 710, ICON_FXT_SELL = 711, ICON_FXT_BUY_HOT = 712, ICON_FXT_SELL_HOT = 713,
-    ICON_FXT_LEGEND_TRADING = 714, ICON_FXT_LEGEND_COLORK = 715, ICON_FXT_LEGEND_TRADING_HOT = 716,
-    ICON_FXT_LEGEND_COLORK_HOT = 717, ICON_FXT_GBBQ = 718, ICON_FXT_FC = 719, ICON_FXT_GGBW = 720,
-    ICON_FXT_THUNDER = 721, ICON_FXT_THUNDER_MANY = 722,
+    ICON_FXT_BUY = 710,
+    ICON_FXT_SELL = 711,
+    ICON_FXT_BUY_HOT = 712,
+    ICON_FXT_SELL_HOT = 713,
+    ICON_FXT_LEGEND_TRADING = 714,
+    ICON_FXT_LEGEND_COLORK = 715,
+    ICON_FXT_LEGEND_TRADING_HOT = 716,
+    ICON_FXT_LEGEND_COLORK_HOT = 717,
+    ICON_FXT_GBBQ = 718,
+    ICON_FXT_FC = 719,
+    ICON_FXT_GGBW = 720,
+    ICON_FXT_THUNDER = 721,
+    ICON_FXT_THUNDER_MANY = 722,
 };
 
 // Pool slots (ui/draw_tools.h): pens 5 up, 6 down, 8 falling text, 9 level; brushes 1 down, 2 up, 3 level,
@@ -100,13 +109,16 @@ constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6, kBr
 // LineTo between its ends). The vectors keep their room from one run to the next.
 class FxtSegmentBatch {
 public:
-    void Add(int x1, int y1, int x2, int y2) {
+    void Add(int x1, int y1, int x2, int y2)
+    {
         m_points.push_back(POINT{x1, y1});
         m_points.push_back(POINT{x2, y2});
         m_counts.push_back(2);
     }
-    void Flush(HDC dc) {
-        if (!m_counts.empty()) ::PolyPolyline(dc, m_points.data(), m_counts.data(), static_cast<DWORD>(m_counts.size()));
+    void Flush(HDC dc)
+    {
+        if (!m_counts.empty())
+            ::PolyPolyline(dc, m_points.data(), m_counts.data(), static_cast<DWORD>(m_counts.size()));
         m_points.clear();
         m_counts.clear();
     }
@@ -121,7 +133,7 @@ struct TitleItem {
     int x = 0;
     int y = 0;
     COLORREF colour = 0;
-    int icon = 0;               // an icon id instead of a text
+    int icon = 0;  // an icon id instead of a text
     std::string text;
 };
 
@@ -225,7 +237,7 @@ private:
     int m_ox = 0;
     int m_oy = 0;
     int m_lineTurn = 0;
-    bool m_freshPane = false;   // DrawPaneBody draws into PaintPane's new bitmap
+    bool m_freshPane = false;  // DrawPaneBody draws into PaintPane's new bitmap
     FxtSegmentBatch m_segments;
     FxtLayers* m_kept = nullptr;
     bool m_layersUpdated = false;

@@ -30,46 +30,56 @@ int g_rememberedVisible = 130;
 // the login made it) knows no formula and gives no arrays.
 class ClientFormulas : public IChartFormulaEngine {
 public:
-    tag_INDEXINFO* GetIndexInfo(uint8_t kind, int number) override {
+    tag_INDEXINFO* GetIndexInfo(uint8_t kind, int number) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? calc->GetIndexInfo(kind, number) : nullptr;
     }
-    tag_INDEXINFO* GetIndexInfo(uint8_t kind, const char* name) override {
+    tag_INDEXINFO* GetIndexInfo(uint8_t kind, const char* name) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? calc->GetIndexInfo(kind, name) : nullptr;
     }
-    tag_INDEXINFO* Records(uint8_t kind) override {
+    tag_INDEXINFO* Records(uint8_t kind) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? (*calc)[kind] : nullptr;
     }
-    int RecordCount(uint8_t kind) override {
+    int RecordCount(uint8_t kind) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? calc->GetIndexNum(kind) : 0;
     }
-    float* Allocfloat(uint16_t count) override {
+    float* Allocfloat(uint16_t count) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? calc->Allocfloat(count) : nullptr;
     }
-    void Freefloat(float* data) override {
+    void Freefloat(float* data) override
+    {
         if (CalcInterface* calc = GetCalcInterface()) calc->Freefloat(data);
     }
-    int InputData(const char* code, int market, int period, const CALCBAR* bars, int count) override {
+    int InputData(const char* code, int market, int period, const CALCBAR* bars, int count) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? calc->InputData(code, market, period, bars, count, 0, 0) : -1;
     }
-    int Calc(uint8_t kind, int number, float** outputs) override {
+    int Calc(uint8_t kind, int number, float** outputs) override
+    {
         CalcInterface* calc = GetCalcInterface();
         return calc ? calc->Calc(kind, number, outputs) : -1;
     }
     const tag_INDEXINFO* SpecialDrawings() override { return SpecialLineTable(); }
 };
 
-ClientFormulas& TheFormulas() {
+ClientFormulas& TheFormulas()
+{
     static ClientFormulas formulas;
     return formulas;
 }
 
-tag_NTime NTimeOf(int date) {
+tag_NTime NTimeOf(int date)
+{
     tag_NTime t = {};
     t.year = static_cast<uint16_t>(date / 10000);
     t.month = static_cast<uint8_t>(date / 100 % 100);
@@ -87,7 +97,8 @@ void CFxtUnit::SetRememberedVisibleCount(int count) { g_rememberedVisible = coun
 
 CFxtUnit::CFxtUnit(const UNITINIT* init)
     : CUnitBase(init), CFxtChart(UserOf(init), BatchOf(init), init->style == FXT_MULTI),
-      m_tooltip(std::make_unique<CTitleTip>()) {
+      m_tooltip(std::make_unique<CTitleTip>())
+{
     SetChartArea(ChartRect{0, 0, local.right, local.bottom});
     const UserIniSettings& user = m_user;
     // The visible count: the remembered one, at most a batch; InitKNum of 5 or more takes its place.
@@ -96,8 +107,10 @@ CFxtUnit::CFxtUnit(const UNITINIT* init)
     m_visibleCount = v;
     m_zoomCount = v + kEmptyRightSlots;
     m_axisMode = m_multi ? AXIS_NORMAL : user.mainAxis;
-    if (m_multi) SetChartValueAxisWidth(kMultiValueAxisWidth);
-    else if (user.initKNum >= 5) m_visibleCount = std::min(m_batchSize, user.initKNum);
+    if (m_multi)
+        SetChartValueAxisWidth(kMultiValueAxisWidth);
+    else if (user.initKNum >= 5)
+        m_visibleCount = std::min(m_batchSize, user.initKNum);
     SetupDefaultPanes();
     SetupTooltip();
 
@@ -109,8 +122,8 @@ CFxtUnit::CFxtUnit(const UNITINIT* init)
             m_tabs->SetColors(back, back, back, back, host->FrameColor(), host->TextColor(), RGB(255, 255, 0),
                               host->TextColor(), host->FrameColor(), 15, "Arial");
         else
-            m_tabs->SetColors(back, RGB(128, 0, 0), RGB(128, 128, 128), RGB(45, 45, 45), back, back,
-                              RGB(128, 255, 255), back, RGB(128, 0, 0), 15, "Arial");
+            m_tabs->SetColors(back, RGB(128, 0, 0), RGB(128, 128, 128), RGB(45, 45, 45), back, back, RGB(128, 255, 255),
+                              back, RGB(128, 0, 0), 15, "Arial");
         const CRect none(0, 0, 0, 0);
         if (!m_tabs->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, none, CWnd::FromHandle(host->HostWindow()),
                             kTabStripId))
@@ -118,7 +131,8 @@ CFxtUnit::CFxtUnit(const UNITINIT* init)
     }
 }
 
-CFxtUnit::~CFxtUnit() {
+CFxtUnit::~CFxtUnit()
+{
     SaveSignalNames();
     LeaveOverlaysBehind();
     if (m_tabs && m_tabs->m_hWnd) m_tabs->DestroyWindow();
@@ -137,7 +151,8 @@ CFxtUnit::~CFxtUnit() {
 
 // With the automatic overlays off, the overlays the user picked go on to the next K-line chart: the row of
 // the K-line charts keeps the axis mode and the overlaid stocks of pane 0, in pane order.
-void CFxtUnit::LeaveOverlaysBehind() {
+void CFxtUnit::LeaveOverlaysBehind()
+{
     AutoOverlaySettings& row = m_user.autoOverlay[0];
     if (row.switches != 0 || !m_overlayPresent || m_paneCount <= 0) return;
     row.axisMode = m_axisMode;
@@ -149,7 +164,8 @@ void CFxtUnit::LeaveOverlaysBehind() {
     }
 }
 
-void CFxtUnit::SetupTooltip() {
+void CFxtUnit::SetupTooltip()
+{
     m_tooltipText.clear();
     if (host == nullptr || !::IsWindow(host->HostWindow())) return;
     CWnd* view = CWnd::FromHandle(host->HostWindow());
@@ -163,7 +179,8 @@ void CFxtUnit::SetupTooltip() {
 
 HWND CFxtUnit::ToolTip() const { return m_tooltip ? m_tooltip->m_hWnd : nullptr; }
 
-void CFxtUnit::BuildIndexTabs() {
+void CFxtUnit::BuildIndexTabs()
+{
     if (!m_tabs || !m_tabs->m_hWnd) return;
     m_tabs->DeleteAllTabs();
     m_tabCount = 0;
@@ -179,7 +196,8 @@ void CFxtUnit::BuildIndexTabs() {
     m_tabs->ShowWindow(m_user.fxtShowTab ? SW_SHOW : SW_HIDE);
 }
 
-HWND CFxtUnit::OpenDataWindow() {
+HWND CFxtUnit::OpenDataWindow()
+{
     OptionalRef<IKLineTools> tools = Tools();
     if (!m_user.fxtShowInfoDlg || m_dataWindow || !tools) return nullptr;
     const HWND before = ::GetActiveWindow();
@@ -196,7 +214,8 @@ HWND CFxtUnit::OpenDataWindow() {
     return before;
 }
 
-void CFxtUnit::CloseDataWindow() {
+void CFxtUnit::CloseDataWindow()
+{
     if (!m_dataWindow || m_dataWindowOpening) return;
     const POINT place = m_dataWindow->Place();
     m_user.hqX = place.x;
@@ -209,23 +228,27 @@ void CFxtUnit::CloseDataWindow() {
 
 IChartFormulaEngine& CFxtUnit::Formulas() { return TheFormulas(); }
 
-int CFxtUnit::StockIndexOf(const char* code, int marketByte) {
+int CFxtUnit::StockIndexOf(const char* code, int marketByte)
+{
     if (host == nullptr) return -1;
     const uint16_t i = host->Session().StockData().GetStockIndex(code, marketByte);
     return i == NO_STOCK ? -1 : i;
 }
 
-STOCKRECORD* CFxtUnit::StockRecordOf(int stockIndex) {
+STOCKRECORD* CFxtUnit::StockRecordOf(int stockIndex)
+{
     if (host == nullptr || stockIndex < 0) return nullptr;
     return host->Session().StockData().GetStockByIndex(stockIndex);
 }
 
-bool CFxtUnit::ConvertBars(const STOCKRECORD& s, int period, const BARRECORD* bars, CALCBAR* out, int count) {
+bool CFxtUnit::ConvertBars(const STOCKRECORD& s, int period, const BARRECORD* bars, CALCBAR* out, int count)
+{
     const int dataDate = host != nullptr ? host->Session().State().dataDate : 0;
     return ConvertToOutsideRecords(s.code, GetStockMarket(&s), period, bars, out, count, NTimeOf(dataDate), 0) == 1;
 }
 
-void CFxtUnit::OnTabStripPlace(const ChartRect& strip, bool show) {
+void CFxtUnit::OnTabStripPlace(const ChartRect& strip, bool show)
+{
     if (!m_tabs || !m_tabs->m_hWnd || m_multi) return;
     if (!show) {
         m_tabs->ShowWindow(SW_HIDE);
@@ -237,17 +260,20 @@ void CFxtUnit::OnTabStripPlace(const ChartRect& strip, bool show) {
     m_tabs->ShowWindow(SW_SHOW);
 }
 
-void CFxtUnit::OnIndexTabSelected(int tab) {
+void CFxtUnit::OnIndexTabSelected(int tab)
+{
     m_selectedTab = tab;
     if (m_tabs && m_tabs->m_hWnd) m_tabs->SetCurTab(tab);
 }
 
-void CFxtUnit::OnPaneChangeRefused() {
+void CFxtUnit::OnPaneChangeRefused()
+{
     ShowMessageBox(host != nullptr ? host->HostWindow() : nullptr, "副图在临时放大状态下,不能改变副图指标!",
                    MB_ICONEXCLAMATION);
 }
 
-void CFxtUnit::OnOverlaysRemoved() {
+void CFxtUnit::OnOverlaysRemoved()
+{
     SetAxisMode(AXIS_NORMAL);
     m_user.autoOverlay[0].count = 0;
 }

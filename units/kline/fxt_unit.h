@@ -45,8 +45,16 @@ namespace units {
 
 // The context menus: the places of menu 475 and the two codes of GetMenuArea that open place 2 relabelled.
 enum FxtMenuArea : int {
-    kMenuAnywhere = 0, kMenuMainPane = 1, kMenuSelected = 2, kMenuRightBox = 3, kMenuValueStrip = 4,
-    kMenuPeriod = 5, kMenuUserLine = 6, kMenuOverlay = 7, kMenuTradingSystem = 100, kMenuColorK = 101,
+    kMenuAnywhere = 0,
+    kMenuMainPane = 1,
+    kMenuSelected = 2,
+    kMenuRightBox = 3,
+    kMenuValueStrip = 4,
+    kMenuPeriod = 5,
+    kMenuUserLine = 6,
+    kMenuOverlay = 7,
+    kMenuTradingSystem = 100,
+    kMenuColorK = 101,
 };
 // The last context menu opened: its place in menu 475, the area code, and its items ("id text", "- text"
 // for a submenu) after the relabelling.
@@ -61,7 +69,11 @@ enum FxtStyle : int { FXT_BIG = 100, FXT_MULTI = 101, FXT_SHDP = 102, FXT_SZDP =
 
 // Request sub-kinds of the K-line unit (the low byte of its answer types).
 enum FxtRequestKind : int {
-    FXT_BARS_FIRST = 0, FXT_BARS_OLDER = 1, FXT_QUOTE = 3, FXT_EXT_QUOTE = 5, FXT_EXT_BARS_FIRST = 6,
+    FXT_BARS_FIRST = 0,
+    FXT_BARS_OLDER = 1,
+    FXT_QUOTE = 3,
+    FXT_EXT_QUOTE = 5,
+    FXT_EXT_BARS_FIRST = 6,
     FXT_EXT_BARS_OLDER = 7,
 };
 
@@ -499,7 +511,7 @@ private:
     int m_enlargedPane = 0;
     int m_savedPaneCount = 0;
     int m_savedCurrentPane = 0;
-    std::vector<char> m_savedFavourites;   // the favourite names, which the pane changes rewrite
+    std::vector<char> m_savedFavourites;  // the favourite names, which the pane changes rewrite
 
     // The pane the context menu was opened over; the pane border being dragged (-1 none) and the drag row.
     int m_contextPane = 0;
@@ -550,14 +562,13 @@ public:
     int m_dayDetailsOpened = 0;
 
 private:
-
     // What the painter keeps between paints: grids, label rows, legends, overlay colours, selection; the
     // pictures of the layers it drew and the unit's picture they are put together in.
     FxtPaintState m_paint;
     FxtLayers m_layers;
     CKeptPicture m_picture;
-    uint64_t m_frameKey = 0;   // the frame the unit draws around the chart in m_picture
-    bool m_linesDrawn = false; // the user's lines are in m_picture
+    uint64_t m_frameKey = 0;    // the frame the unit draws around the chart in m_picture
+    bool m_linesDrawn = false;  // the user's lines are in m_picture
 
 public:
     const FxtPaintState& PaintState() const { return m_paint; }

@@ -26,7 +26,7 @@ constexpr int kChooseTradingSystem = 33035;
 constexpr int kChooseColorKSystem = 33036;
 constexpr int kFirstCommonIndicator = 33996;
 constexpr int kPickIndicatorDialog = 34018;
-constexpr int kRisingFallingCircles = 2;   // the 圈叉图 chart kind
+constexpr int kRisingFallingCircles = 2;  // the 圈叉图 chart kind
 constexpr const char* kNotCompiledText = "公式编译未通过!";
 
 // The systems chosen last in any K-line unit, and their names as the last unit that went saved them.
@@ -36,41 +36,49 @@ struct ChartSignalMemory {
     char tradingName[15] = {};
     char colorKName[15] = {};
 };
-ChartSignalMemory& SignalMemory() {
+ChartSignalMemory& SignalMemory()
+{
     static ChartSignalMemory memory;
     return memory;
 }
 
-const tag_INDEXINFO*& RememberedSystem(uint8_t kind) {
+const tag_INDEXINFO*& RememberedSystem(uint8_t kind)
+{
     return kind == KIND_TRADING ? SignalMemory().trading : SignalMemory().colorK;
 }
 
 }  // namespace
 
-const char* RememberedSignalName(int kind) {
+const char* RememberedSignalName(int kind)
+{
     return kind == KIND_TRADING ? SignalMemory().tradingName : SignalMemory().colorKName;
 }
 
 void ForgetRememberedSignals() { SignalMemory() = ChartSignalMemory(); }
 
-void CFxtUnit::SelectObject(const ChartObject& object) {
+void CFxtUnit::SelectObject(const ChartObject& object)
+{
     m_object = object;
-    m_paint.selection = ChartSelection{m_object.selected, m_object.pane, m_object.kind, m_object.instance, m_object.line};
+    m_paint.selection =
+        ChartSelection{m_object.selected, m_object.pane, m_object.kind, m_object.instance, m_object.line};
 }
 
 HWND CFxtUnit::DialogParent() const { return host != nullptr ? host->HostWindow() : nullptr; }
 
-OptionalRef<IKLineTools> CFxtUnit::Tools() const {
+OptionalRef<IKLineTools> CFxtUnit::Tools() const
+{
     OptionalRef<IUnitShell> shell = host != nullptr ? host->Shell() : OptionalRef<IUnitShell>();
     return shell ? OptionalRef<IKLineTools>(shell->ChartTools()) : OptionalRef<IKLineTools>();
 }
 
-IFxtFormulaDialogs& CFxtUnit::Dialogs() const {
+IFxtFormulaDialogs& CFxtUnit::Dialogs() const
+{
     OptionalRef<IKLineTools> tools = Tools();
     return tools ? tools->FormulaDialogs() : DefaultFormulaDialogs();
 }
 
-bool CFxtUnit::HasSignals() const {
+bool CFxtUnit::HasSignals() const
+{
     if (m_paneCount <= 0) return false;
     for (int i = 0; i < m_panes[0].count && i < kPaneSlots; ++i) {
         const INDEXINSTANCE* in = m_panes[0].slots[i];
@@ -79,7 +87,8 @@ bool CFxtUnit::HasSignals() const {
     return false;
 }
 
-void CFxtUnit::RemoveFirstOfKind(uint8_t kind) {
+void CFxtUnit::RemoveFirstOfKind(uint8_t kind)
+{
     if (m_paneCount <= 0) return;
     ChartPane& pane = m_panes[0];
     for (int i = 0; i < pane.count && i < kPaneSlots; ++i) {
@@ -92,7 +101,8 @@ void CFxtUnit::RemoveFirstOfKind(uint8_t kind) {
 
 // A system of kind 2 or 3 added to pane 0 in its next slot, sized, fed and calculated, with its range
 // and the pane's.
-void CFxtUnit::AttachSystem(uint8_t kind, int formula) {
+void CFxtUnit::AttachSystem(uint8_t kind, int formula)
+{
     if (m_paneCount <= 0) return;
     ChartPane& pane = m_panes[0];
     for (int i = 0; i < pane.count && i < kPaneSlots; ++i)
@@ -109,11 +119,15 @@ void CFxtUnit::AttachSystem(uint8_t kind, int formula) {
     m_recalc = 1;
 }
 
-void CFxtUnit::ChooseFormula(int command) {
+void CFxtUnit::ChooseFormula(int command)
+{
     uint8_t kind = KIND_INDICATOR;
-    if (command == kChooseTradingSystem) kind = KIND_TRADING;
-    else if (command == kChooseColorKSystem) kind = KIND_COLORK;
-    else if (command != kChooseMainIndicator) return;
+    if (command == kChooseTradingSystem)
+        kind = KIND_TRADING;
+    else if (command == kChooseColorKSystem)
+        kind = KIND_COLORK;
+    else if (command != kChooseMainIndicator)
+        return;
     if (kind == KIND_COLORK && m_chartKind == kRisingFallingCircles) return;
 
     const char* preselect = "";
@@ -133,7 +147,8 @@ void CFxtUnit::ChooseFormula(int command) {
     const tag_INDEXINFO* record = Formulas().GetIndexInfo(kind, choice.formula);
     if (record == nullptr) return;
     if (FormulaNotCompiled(record)) {
-        if (host != nullptr) host->Session().Shell().ShowMessage(DialogParent(), kNotCompiledText, "提示", MB_ICONEXCLAMATION);
+        if (host != nullptr)
+            host->Session().Shell().ShowMessage(DialogParent(), kNotCompiledText, "提示", MB_ICONEXCLAMATION);
         return;
     }
     if (kind == KIND_INDICATOR) {
@@ -147,12 +162,14 @@ void CFxtUnit::ChooseFormula(int command) {
     Paint();
 }
 
-int CFxtUnit::ApplySignalByName(int kind, const char* name) {
+int CFxtUnit::ApplySignalByName(int kind, const char* name)
+{
     if (kind != KIND_TRADING && kind != KIND_COLORK) return 1;
     const tag_INDEXINFO* record = Formulas().GetIndexInfo(static_cast<uint8_t>(kind), name != nullptr ? name : "");
     if (record == nullptr) return 1;
     if (FormulaNotCompiled(record)) {
-        if (host != nullptr) host->Session().Shell().ShowMessage(DialogParent(), kNotCompiledText, "提示", MB_ICONEXCLAMATION);
+        if (host != nullptr)
+            host->Session().Shell().ShowMessage(DialogParent(), kNotCompiledText, "提示", MB_ICONEXCLAMATION);
         return 0;
     }
     const uint8_t k = static_cast<uint8_t>(kind);
@@ -170,7 +187,8 @@ int CFxtUnit::ApplySignalByName(int kind, const char* name) {
     return 1;
 }
 
-void CFxtUnit::PickIndicator(int command, bool contextPane) {
+void CFxtUnit::PickIndicator(int command, bool contextPane)
+{
     const int pane = contextPane ? m_contextPane : m_currentPane;
     if (command == kPickIndicatorDialog) {
         IndexChooserRequest request;
@@ -213,7 +231,8 @@ void CFxtUnit::PickIndicator(int command, bool contextPane) {
     Paint();
 }
 
-void CFxtUnit::EditFormula() {
+void CFxtUnit::EditFormula()
+{
     if (!m_object.selected || m_object.pane < 0 || m_object.pane >= m_paneCount) return;
     const ChartPane& pane = m_panes[m_object.pane];
     if (m_object.instance < 0 || m_object.instance >= pane.count) return;
@@ -232,7 +251,8 @@ void CFxtUnit::EditFormula() {
     Paint();
 }
 
-void CFxtUnit::RemoveSignals() {
+void CFxtUnit::RemoveSignals()
+{
     if (m_paneCount <= 0) return;
     ChartPane& pane = m_panes[0];
     for (int i = 0; i < pane.count && i < kPaneSlots;) {
@@ -257,7 +277,8 @@ void CFxtUnit::RemoveSignals() {
     Paint();
 }
 
-void CFxtUnit::SaveSignalNames() {
+void CFxtUnit::SaveSignalNames()
+{
     ChartSignalMemory& memory = SignalMemory();
     const struct {
         uint8_t kind;
@@ -278,7 +299,8 @@ void CFxtUnit::SaveSignalNames() {
     }
 }
 
-void CFxtUnit::RestoreSignals() {
+void CFxtUnit::RestoreSignals()
+{
     ++m_signalRestores;
     for (uint8_t kind : {KIND_COLORK, KIND_TRADING}) {
         char name[15] = {};
@@ -287,7 +309,8 @@ void CFxtUnit::RestoreSignals() {
         const tag_INDEXINFO* record = Formulas().GetIndexInfo(kind, name);
         if (record == nullptr) continue;
         if (FormulaNotCompiled(record)) {
-            if (host != nullptr) host->Session().Shell().ShowMessage(DialogParent(), kNotCompiledText, "提示", MB_ICONEXCLAMATION);
+            if (host != nullptr)
+                host->Session().Shell().ShowMessage(DialogParent(), kNotCompiledText, "提示", MB_ICONEXCLAMATION);
             return;
         }
         bool shown = false;
@@ -302,19 +325,22 @@ void CFxtUnit::RestoreSignals() {
     }
 }
 
-void CFxtUnit::OnIndexParams() {
+void CFxtUnit::OnIndexParams()
+{
     if (!m_object.selected) return;
     Dialogs().EditParams(DialogParent(), m_object.kind, m_object.formula, m_periodSlot);
 }
 
-void CFxtUnit::OnIndexUsage() {
+void CFxtUnit::OnIndexUsage()
+{
     if (!m_object.selected || m_object.pane < 0 || m_object.pane >= m_paneCount) return;
     const ChartPane& pane = m_panes[m_object.pane];
     if (m_object.instance < 0 || m_object.instance >= pane.count || pane.slots[m_object.instance] == nullptr) return;
     Dialogs().ShowUsage(DialogParent(), m_object.kind, pane.slots[m_object.instance]->name);
 }
 
-void CFxtUnit::OnIndexParamChanged() {
+void CFxtUnit::OnIndexParamChanged()
+{
     if (!m_object.selected || m_object.pane < 0 || m_object.pane >= m_paneCount) return;
     const ChartPane& pane = m_panes[m_object.pane];
     if (m_object.instance < 0 || m_object.instance >= pane.count) return;
@@ -327,7 +353,8 @@ void CFxtUnit::OnIndexParamChanged() {
 }
 
 // What waits in the queue (the menu's closing, a paint) is dispatched by the colour dialog's own loop.
-void CFxtUnit::OnRangeColour() {
+void CFxtUnit::OnRangeColour()
+{
     m_object = ChartObject();
     m_paint.selection = ChartSelection{};
     COLORREF colour = ChartLineColour();
@@ -338,7 +365,8 @@ void CFxtUnit::OnRangeColour() {
     Paint();
 }
 
-void CFxtUnit::DeleteSelectedUserLine() {
+void CFxtUnit::DeleteSelectedUserLine()
+{
     if (!m_object.selected || m_object.kind != kUserLineKind) return;
     const int index = m_object.formula;
     DrawnLineTable& lines = DrawnLines;
@@ -355,7 +383,8 @@ void CFxtUnit::DeleteSelectedUserLine() {
 
 // Delete: the selection goes; a system is forgotten with its legend; a user line is deleted; another
 // instance leaves its pane (an indicator's number goes into the ring of removed ones).
-void CFxtUnit::DeleteSelectedObject() {
+void CFxtUnit::DeleteSelectedObject()
+{
     if (!m_object.selected) return;
     const ChartObject object = m_object;
     if (object.kind == kUserLineKind) {
@@ -364,7 +393,8 @@ void CFxtUnit::DeleteSelectedObject() {
     }
     m_object = ChartObject();
     m_paint.selection = ChartSelection{};
-    if (object.pane < 0 || object.pane >= m_paneCount || object.instance < 0 || object.instance >= m_panes[object.pane].count)
+    if (object.pane < 0 || object.pane >= m_paneCount || object.instance < 0 ||
+        object.instance >= m_panes[object.pane].count)
         return;
     INDEXINSTANCE* in = m_panes[object.pane].slots[object.instance];
     if (in == nullptr || in == m_main) {
@@ -399,14 +429,12 @@ void CFxtUnit::DeleteSelectedObject() {
     Paint();
 }
 
-int CFxtUnit::OnApplyFormula(int what, int formula, const char* name) {
+int CFxtUnit::OnApplyFormula(int what, int formula, const char* name)
+{
     switch (what) {
-    case 0:
-        RemoveSignals();
-        return 1;
+    case 0: RemoveSignals(); return 1;
     case 1:
-    case 2:
-        return ApplySignalByName(what == 1 ? KIND_TRADING : KIND_COLORK, name);
+    case 2: return ApplySignalByName(what == 1 ? KIND_TRADING : KIND_COLORK, name);
     case 3:
     case 4: {
         int pane = m_currentPane;
@@ -416,12 +444,12 @@ int CFxtUnit::OnApplyFormula(int what, int formula, const char* name) {
         Paint();
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-int CFxtUnit::HitPaneBorder(int y) {
+int CFxtUnit::HitPaneBorder(int y)
+{
     m_draggedBorder = -1;
     for (int i = 0; i + 1 < m_paneCount; ++i) {
         if (std::abs(y - m_panes[i].rect.bottom) <= kPaneBorderReach) {
@@ -432,7 +460,8 @@ int CFxtUnit::HitPaneBorder(int y) {
     return -1;
 }
 
-void CFxtUnit::DragPaneBorder() {
+void CFxtUnit::DragPaneBorder()
+{
     const int height = m_area.Height() - kDateStripHeight;
     if (m_draggedBorder >= 0 && height > 0) {
         const double x = static_cast<double>(m_borderDragY - m_area.top) / height;

@@ -18,15 +18,17 @@ namespace units {
 
 namespace {
 
-constexpr int kHintLineReach = 5;           // an indicator line hints within this many pixels
-constexpr int kHintSignalOffset = 8;        // the sell mark above the high, the buy mark below the low
-constexpr int kHintMarkerLeft = 4;          // the marker window: the bars from x - 4 to x + 1
+constexpr int kHintLineReach = 5;     // an indicator line hints within this many pixels
+constexpr int kHintSignalOffset = 8;  // the sell mark above the high, the buy mark below the low
+constexpr int kHintMarkerLeft = 4;    // the marker window: the bars from x - 4 to x + 1
 constexpr int kHintMarkerRight = 1;
-constexpr int kFormerNameDateAt = 17;       // a former-name record: the date of the change, then the reason
+constexpr int kFormerNameDateAt = 17;  // a former-name record: the date of the change, then the reason
 constexpr int kFormerNameReasonAt = 21;
 
-float HintOutput(const INDEXINSTANCE& in, int line, int bar) {
-    if (line < 0 || line >= kInstanceOutputs || in.outputs[line] == nullptr || bar < 0 || bar >= in.room) return CALC_NODATA;
+float HintOutput(const INDEXINSTANCE& in, int line, int bar)
+{
+    if (line < 0 || line >= kInstanceOutputs || in.outputs[line] == nullptr || bar < 0 || bar >= in.room)
+        return CALC_NODATA;
     return in.outputs[line][bar];
 }
 
@@ -34,7 +36,8 @@ std::string TextOf(const char* bytes, size_t size) { return std::string(bytes, s
 
 const char* const kWeekdayNames[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 
-int HintWeekdayOf(int date) {
+int HintWeekdayOf(int date)
+{
     int y = date / 10000, m = date / 100 % 100;
     const int d = date % 100;
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -45,7 +48,8 @@ int HintWeekdayOf(int date) {
 
 }  // namespace
 
-int CFxtUnit::BuildHintText(int x, int y) {
+int CFxtUnit::BuildHintText(int x, int y)
+{
     if (Online() && (m_waiting || m_barCount <= 0)) return 0;
     const BARRECORD* bars = MainBars();
     if (bars == nullptr || m_barCount <= 0 || m_visibleCount <= 0) return 0;
@@ -76,8 +80,10 @@ int CFxtUnit::BuildHintText(int x, int y) {
                 if (std::abs(GetYPos(p, v, s) - y) > kHintLineReach) continue;
                 if (IsCalcNoData(v)) return 1;
                 char text[96];
-                const std::string line = record != nullptr ? TextOf(record->lines[k].name, sizeof record->lines[k].name) : "";
-                std::snprintf(text, sizeof text, decimals == 3 ? "%s(%s):%-6.3f" : "%s(%s):%-6.2f", in->name, line.c_str(), v);
+                const std::string line =
+                    record != nullptr ? TextOf(record->lines[k].name, sizeof record->lines[k].name) : "";
+                std::snprintf(text, sizeof text, decimals == 3 ? "%s(%s):%-6.3f" : "%s(%s):%-6.2f", in->name,
+                              line.c_str(), v);
                 m_tooltipText = text;
                 return 1;
             }
@@ -133,9 +139,10 @@ int CFxtUnit::BuildHintText(int x, int y) {
                     const ext_ggbw_title& entry = m_diary[static_cast<size_t>(first)];
                     const int date = entry.date;
                     char text[160];
-                    std::snprintf(text, sizeof text, "投资日记:%4u/%02u/%02u/%s\r\n%s", static_cast<unsigned>(date / 10000),
-                                  static_cast<unsigned>(date / 100 % 100), static_cast<unsigned>(date % 100),
-                                  kWeekdayNames[HintWeekdayOf(date)], TextOf(entry.title, sizeof entry.title).c_str());
+                    std::snprintf(text, sizeof text, "投资日记:%4u/%02u/%02u/%s\r\n%s",
+                                  static_cast<unsigned>(date / 10000), static_cast<unsigned>(date / 100 % 100),
+                                  static_cast<unsigned>(date % 100), kWeekdayNames[HintWeekdayOf(date)],
+                                  TextOf(entry.title, sizeof entry.title).c_str());
                     m_tooltipText = text;
                 }
             } else if (in->kind == KIND_FC) {
@@ -162,7 +169,8 @@ int CFxtUnit::BuildHintText(int x, int y) {
                     events.push_back(facts);
                 }
                 const int dataYear = host != nullptr ? host->Session().State().dataDate / 10000 : 0;
-                const int barDate = IsDayTypePeriod(m_period) ? bars[bar].date : dataYear * 10000 + bars[bar].time.monthDay;
+                const int barDate =
+                    IsDayTypePeriod(m_period) ? bars[bar].date : dataYear * 10000 + bars[bar].time.monthDay;
                 m_tooltipText = CapitalChangeHint(events, first, barDate);
             }
             return 1;
@@ -181,29 +189,30 @@ int CFxtUnit::BuildHintText(int x, int y) {
             char buffer[400];
             if (stockRecord == record) {
                 const BarValueTexts& t = SharedBarValueTexts();
-                std::snprintf(buffer, sizeof buffer, "%s\n开盘:%s\n最高:%s\n最低:%s\n收盘:%s\n总量:%s\n总额:%s\n涨幅:%s", t.date, t.open, t.high,
-                              t.low, t.close, t.volume, t.amount, t.changePercent);
+                std::snprintf(buffer, sizeof buffer,
+                              "%s\n开盘:%s\n最高:%s\n最低:%s\n收盘:%s\n总量:%s\n总额:%s\n涨幅:%s", t.date, t.open,
+                              t.high, t.low, t.close, t.volume, t.amount, t.changePercent);
                 m_tooltipText = text + buffer;
                 return 1;
             }
             const BARRECORD& b = own[bar];
             if (IsDayTypePeriod(m_period))
-                std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", b.date / 10000, b.date / 100 % 100, b.date % 100);
+                std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", b.date / 10000, b.date / 100 % 100,
+                              b.date % 100);
             else
-                std::snprintf(buffer, sizeof buffer, "%d%s%d%s%02d:%02d", b.time.monthDay / 100, "月", b.time.monthDay % 100, "日",
-                              b.time.minute / 60, b.time.minute % 60);
+                std::snprintf(buffer, sizeof buffer, "%d%s%d%s%02d:%02d", b.time.monthDay / 100, "月",
+                              b.time.monthDay % 100, "日", b.time.minute / 60, b.time.minute % 60);
             text += buffer;
             char format[96];
-            std::snprintf(format, sizeof format, "\n开盘:%%6.%df\n最高:%%6.%df\n最低:%%6.%df\n收盘:%%6.%df\n", decimals, decimals, decimals,
-                          decimals);
+            std::snprintf(format, sizeof format, "\n开盘:%%6.%df\n最高:%%6.%df\n最低:%%6.%df\n收盘:%%6.%df\n", decimals,
+                          decimals, decimals, decimals);
             std::snprintf(buffer, sizeof buffer, format, b.open, b.high, b.low, b.close);
             text += buffer;
             std::snprintf(buffer, sizeof buffer, "总量:%9d", static_cast<int>(b.volume));
             m_tooltipText = text + buffer;
             return 1;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return 0;

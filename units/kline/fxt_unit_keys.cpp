@@ -25,7 +25,8 @@ int g_oftenUsePosition = 0;
 class KeysViewDc {
 public:
     explicit KeysViewDc(HWND window) : m_window(window), m_dc(window != nullptr ? ::GetDC(window) : nullptr) {}
-    ~KeysViewDc() {
+    ~KeysViewDc()
+    {
         if (m_dc != nullptr) ::ReleaseDC(m_window, m_dc);
     }
     KeysViewDc(const KeysViewDc&) = delete;
@@ -41,20 +42,25 @@ bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 
 int EdgeCount(int counter) { return counter & 0xFFFF; }
 
-void GrowEdgeCount(int& counter) {
+void GrowEdgeCount(int& counter)
+{
     if (EdgeCount(counter) < kEdgeCountLimit) ++counter;
 }
 
 }  // namespace
 
-int CFxtUnit::BarUnderCursor() {
+int CFxtUnit::BarUnderCursor()
+{
     int bar = -1;
-    if (m_crossCursor) bar = BarAt(m_crossPoint.x);
-    else if (m_selectedPointFlag) bar = m_selectedBar;
+    if (m_crossCursor)
+        bar = BarAt(m_crossPoint.x);
+    else if (m_selectedPointFlag)
+        bar = m_selectedBar;
     return bar >= 0 && bar < m_barCount ? bar : -1;
 }
 
-void CFxtUnit::OpenIntervalStats(int first, int last) {
+void CFxtUnit::OpenIntervalStats(int first, int last)
+{
     const int from = std::min(first, last), to = std::max(first, last);
     ++m_intervalStatsOpened;
     m_lastIntervalStats[0] = from;
@@ -63,12 +69,14 @@ void CFxtUnit::OpenIntervalStats(int first, int last) {
         tools->OpenIntervalStats(DialogParent(), record, MainBars(), m_barCount, from, to, m_period);
 }
 
-void CFxtUnit::ClearIntervalMarks() {
+void CFxtUnit::ClearIntervalMarks()
+{
     m_intervalMarks[0] = -1;
     m_intervalMarks[1] = -1;
 }
 
-int CFxtUnit::OnSpaceMark() {
+int CFxtUnit::OnSpaceMark()
+{
     const int bar = BarUnderCursor();
     if (bar < 0) return 1;
     if (m_intervalMarks[0] < 0 || m_intervalMarks[1] >= 0) {
@@ -85,7 +93,8 @@ int CFxtUnit::OnSpaceMark() {
     return 1;
 }
 
-int CFxtUnit::OnIntervalStats(WPARAM visibleBars) {
+int CFxtUnit::OnIntervalStats(WPARAM visibleBars)
+{
     if (m_barCount <= 0) return -1;
     int first = 0, last = 0;
     if (visibleBars == 1) {
@@ -103,7 +112,8 @@ int CFxtUnit::OnIntervalStats(WPARAM visibleBars) {
     return 1;
 }
 
-int CFxtUnit::OnHistoryRecall(WPARAM how) {
+int CFxtUnit::OnHistoryRecall(WPARAM how)
+{
     int bar = BarUnderCursor();
     if (bar < 0 && !m_crossCursor && !m_selectedPointFlag && how == 1 && m_lastMouse.x >= 0) {
         const int under = BarAt(m_lastMouse.x);
@@ -135,7 +145,8 @@ int CFxtUnit::OnHistoryRecall(WPARAM how) {
     return 1;
 }
 
-int CFxtUnit::OnStepDayBar(WPARAM right) {
+int CFxtUnit::OnStepDayBar(WPARAM right)
+{
     if (m_period != CHART_DAY || m_barCount <= 0) return -1;
     OnKeyDown(right == 1 ? VK_RIGHT : VK_LEFT, kStepDayLParam);
     const int bar = std::max(0, std::min(m_cursorBar, m_barCount - 1));
@@ -146,7 +157,8 @@ int CFxtUnit::OnStepDayBar(WPARAM right) {
     return date;
 }
 
-int CFxtUnit::OnTabKey() {
+int CFxtUnit::OnTabKey()
+{
     const tag_INDEXINFO* info = Formulas().GetIndexInfo(KIND_INDICATOR, m_user.firstChartZb);
     if (info == nullptr) return 1;
     const int number = info->number;
@@ -154,7 +166,8 @@ int CFxtUnit::OnTabKey() {
     return 1;
 }
 
-int CFxtUnit::OnEnterKey() {
+int CFxtUnit::OnEnterKey()
+{
     if (!KeyHeld(VK_SHIFT)) {
         HistoryRecall(0);
         return 1;
@@ -165,11 +178,14 @@ int CFxtUnit::OnEnterKey() {
     return 1;
 }
 
-int CFxtUnit::OnKeypadIndex(bool forward) {
+int CFxtUnit::OnKeypadIndex(bool forward)
+{
     if (m_currentPane < 1 || m_currentPane > m_paneCount - 1) m_currentPane = m_paneCount - 1;
     const int count = std::max(1, std::min(m_user.oftenUseCount, kOftenUseZbCount));
-    if (forward) g_oftenUsePosition = (g_oftenUsePosition + 1) % count;
-    else g_oftenUsePosition = g_oftenUsePosition > 0 ? g_oftenUsePosition - 1 : count - 1;
+    if (forward)
+        g_oftenUsePosition = (g_oftenUsePosition + 1) % count;
+    else
+        g_oftenUsePosition = g_oftenUsePosition > 0 ? g_oftenUsePosition - 1 : count - 1;
     const tag_INDEXINFO* info = Formulas().GetIndexInfo(KIND_INDICATOR, m_user.oftenUseZb[g_oftenUsePosition]);
     if (info == nullptr || host == nullptr) return 1;
     const int number = info->number;
@@ -178,7 +194,8 @@ int CFxtUnit::OnKeypadIndex(bool forward) {
 }
 
 // The selected point placed on a bar: the cursor bar, the selected bar and its copy follow; drawn at once.
-void CFxtUnit::PlaceSelectedPoint(int bar) {
+void CFxtUnit::PlaceSelectedPoint(int bar)
+{
     if (bar < 0 || bar >= m_barCount) return;
     KeysViewDc dc(host != nullptr ? host->HostWindow() : nullptr);
     EraseCross(dc.Get());
@@ -196,7 +213,8 @@ void CFxtUnit::PlaceSelectedPoint(int bar) {
 // The keys' cursor takes over from the mouse: the pointer moves aside (1 right, 20 down), and the move that
 // the system reports for it, or for a window that opens under it, is the last mouse point already: it
 // leaves the keys' cursor where the keys put it.
-void CFxtUnit::NudgePointer() {
+void CFxtUnit::NudgePointer()
+{
     POINT pointer;
     if (!::GetCursorPos(&pointer)) return;
     pointer.x += 1;
@@ -208,7 +226,8 @@ void CFxtUnit::NudgePointer() {
         m_lastMouse = ChartPoint{pointer.x - area.left, pointer.y - area.top};
 }
 
-void CFxtUnit::FollowCursorBar() {
+void CFxtUnit::FollowCursorBar()
+{
     const int bar = std::max(0, std::min(m_cursorBar, m_barCount - 1));
     if (m_barCount > 0) {
         const ChartPoint at = m_crossCursor ? m_crossPoint : m_selectedPoint;
@@ -219,7 +238,8 @@ void CFxtUnit::FollowCursorBar() {
     NotifyDataWindow();
 }
 
-int CFxtUnit::OnHomeEnd(bool home) {
+int CFxtUnit::OnHomeEnd(bool home)
+{
     if (!m_dataWindow) {
         OpenDataWindow();
         m_leftEdge = 0;
@@ -243,7 +263,8 @@ int CFxtUnit::OnHomeEnd(bool home) {
     return 1;
 }
 
-int CFxtUnit::OnLeftRight(bool right, LPARAM repeat) {
+int CFxtUnit::OnLeftRight(bool right, LPARAM repeat)
+{
     if (m_barCount <= 0) return 1;
     int step = right ? 1 : -1;
     if (KeyHeld(VK_CONTROL)) step *= 4 * (9 * static_cast<int>(repeat) - 8);
@@ -291,7 +312,7 @@ int CFxtUnit::OnLeftRight(bool right, LPARAM repeat) {
         int bar = 0;
         if (r > m_visibleCount - 1) {
             ScrollBars(r - m_visibleCount + 1, 1);
-            Paint();   // the paint lays the bars out again: the window's ends are known after it
+            Paint();  // the paint lays the bars out again: the window's ends are known after it
             bar = m_lastVisible;
         } else if (r < 0) {
             ScrollBars(r, 1);

@@ -20,8 +20,8 @@ namespace units {
 
 namespace {
 
-constexpr int kLineToolColour = 11;       // scheme colour "画线工具画线"
-constexpr int kLineMovingColour = 16;     // the outline of a line being moved
+constexpr int kLineToolColour = 11;    // scheme colour "画线工具画线"
+constexpr int kLineMovingColour = 16;  // the outline of a line being moved
 constexpr int kLineLabelColour = 9;
 constexpr int kLineHandleBrush = 3;
 constexpr int kLineNoteFrameColour = 10;
@@ -30,7 +30,8 @@ constexpr int kPlacingLineCursor = 407;
 constexpr int kMovingLineCursor = 476;
 constexpr int kMovingPointCursor = 478;
 
-void DrawLineStroke(CDC* dc, const SelfLineStroke& s, const ChartRect& clip, COLORREF colour, bool xorMode) {
+void DrawLineStroke(CDC* dc, const SelfLineStroke& s, const ChartRect& clip, COLORREF colour, bool xorMode)
+{
     PointF a{s.x1, s.y1}, b{s.x2, s.y2};
     if (!ClipSegment(a, b, clip.left, clip.top, clip.right, clip.bottom)) return;
     int oldRop = 0;
@@ -48,7 +49,8 @@ void DrawLineStroke(CDC* dc, const SelfLineStroke& s, const ChartRect& clip, COL
 
 // ----- the tools -----
 
-void CFxtUnit::ClearDrawState() {
+void CFxtUnit::ClearDrawState()
+{
     m_drawTool = 0;
     m_lineCursor = 0;
     m_linePointsTaken = 0;
@@ -56,14 +58,16 @@ void CFxtUnit::ClearDrawState() {
     FreeLinePointer();
 }
 
-void CFxtUnit::FreeLinePointer() {
+void CFxtUnit::FreeLinePointer()
+{
     if (!m_lineCursorLock) return;
     ::ClipCursor(nullptr);
     m_lineCursorLock = false;
     m_cursorLock = 0;
 }
 
-void CFxtUnit::OnDrawTool(int command) {
+void CFxtUnit::OnDrawTool(int command)
+{
     if (command == TOOL_NONE) {
         ClearDrawState();
     } else if (command == TOOL_DELETE) {
@@ -73,7 +77,8 @@ void CFxtUnit::OnDrawTool(int command) {
             RemoveSelfLine(table, m_object.formula);
             m_object = ChartObject();
             m_paint.selection = ChartSelection{};
-        } else if (record != nullptr && CountStockSelfLines(table, record->code, record->market) > 0 && host != nullptr &&
+        } else if (record != nullptr && CountStockSelfLines(table, record->code, record->market) > 0 &&
+                   host != nullptr &&
                    host->Session().Shell().ShowMessage(host->HostWindow(), "您要删除所有的画线吗 ?", "提示",
                                                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
             RemoveStockSelfLines(table, record->code, record->market);
@@ -85,11 +90,13 @@ void CFxtUnit::OnDrawTool(int command) {
     Paint();
 }
 
-bool CFxtUnit::IsLineComplete() const {
+bool CFxtUnit::IsLineComplete() const
+{
     return IsThreePointTool(m_drawTool) ? m_linePointsTaken >= 3 : m_linePointsTaken >= 2;
 }
 
-bool CFxtUnit::LineOwner(int pane, SelfLineOwner* owner) {
+bool CFxtUnit::LineOwner(int pane, SelfLineOwner* owner)
+{
     if (pane < 0 || pane >= m_paneCount || record == nullptr) return false;
     const INDEXINSTANCE* first = m_panes[pane].slots[0];
     if (first == nullptr) return false;
@@ -111,7 +118,8 @@ bool CFxtUnit::LineOwner(int pane, SelfLineOwner* owner) {
     return true;
 }
 
-int CFxtUnit::CheckSelfLine(int x, int y) {
+int CFxtUnit::CheckSelfLine(int x, int y)
+{
     IShellHost* shell = host != nullptr ? &host->Session().Shell() : nullptr;
     if (m_overlayPresent) {
         if (shell) shell->ShowMessage(nullptr, "在叠加股票时不能画线!", "提示", MB_ICONEXCLAMATION);
@@ -128,7 +136,8 @@ int CFxtUnit::CheckSelfLine(int x, int y) {
     SelfLineOwner owner;
     if (!LineOwner(pane, &owner)) return 0;
     if (IsRegressionTool(m_drawTool) && m_panes[pane].slots[0]->kind != KIND_BARS) {
-        if (shell) shell->ShowMessage(host->HostWindow(), "一般指标线上不允许画线性回归等画线!", "提示", MB_ICONEXCLAMATION);
+        if (shell)
+            shell->ShowMessage(host->HostWindow(), "一般指标线上不允许画线性回归等画线!", "提示", MB_ICONEXCLAMATION);
         return 0;
     }
     m_linePane = pane;
@@ -158,14 +167,16 @@ int CFxtUnit::CheckSelfLine(int x, int y) {
 
 // The lines' own cursor; the host's pointer shapes come back with the next move after the release. Where the
 // program carries no such cursor (a test program) only the choice is kept.
-void CFxtUnit::ShowLineCursor(int cursor) {
+void CFxtUnit::ShowLineCursor(int cursor)
+{
     m_lineCursor = cursor;
     if (HCURSOR shape = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(cursor))) ::SetCursor(shape);
 }
 
 // A text note's text, colour, font size and measured width from the text dialog; after Cancel or an empty
 // text the note stays without text.
-void CFxtUnit::TakeNoteText() {
+void CFxtUnit::TakeNoteText()
+{
     std::string text;
     COLORREF colour = g_DrawTools.SchemeColor(kLineLabelColour);
     const HWND parent = host != nullptr ? host->HostWindow() : nullptr;
@@ -186,7 +197,8 @@ void CFxtUnit::TakeNoteText() {
 }
 
 // The current point (where the pointer is) stored as the next point of the line being drawn.
-void CFxtUnit::TakeLinePoint(int x, int y) {
+void CFxtUnit::TakeLinePoint(int x, int y)
+{
     const int point = std::min(m_linePointsTaken, 2);
     m_linePoints.at[point] = ChartPoint{x, y};
     m_linePoints.set[point] = true;
@@ -203,7 +215,8 @@ void CFxtUnit::TakeLinePoint(int x, int y) {
     ClearDrawState();
 }
 
-int CFxtUnit::HitTestSelfLine(int pane, int x, int y, int* part) {
+int CFxtUnit::HitTestSelfLine(int pane, int x, int y, int* part)
+{
     if (m_drawTool != 0 || m_overlayPresent) return -1;
     SelfLineOwner owner;
     if (!LineOwner(pane, &owner)) return -1;
@@ -212,7 +225,8 @@ int CFxtUnit::HitTestSelfLine(int pane, int x, int y, int* part) {
 }
 
 // A press, move or release that the drawing tools or a user line take; false when the usual handling goes on.
-bool CFxtUnit::OnLineMouse(UINT message, int x, int y) {
+bool CFxtUnit::OnLineMouse(UINT message, int x, int y)
+{
     if (m_drawTool != 0) {
         switch (message) {
         case WM_LBUTTONDOWN:
@@ -313,7 +327,8 @@ bool CFxtUnit::OnLineMouse(UINT message, int x, int y) {
 // ----- drawing -----
 
 void CFxtUnit::DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
-                                 bool selected, bool outline, COLORREF colour) {
+                                 bool selected, bool outline, COLORREF colour)
+{
     SelfLineDrawing how;
     how.full = !outline;
     how.selected = selected;
@@ -334,10 +349,12 @@ void CFxtUnit::DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineReco
             ::TextOutA(dc->m_hDC, l.x, l.y, l.text.c_str(), static_cast<int>(l.text.size()));
         ::SetTextColor(dc->m_hDC, oldText);
     }
-    for (const ChartRect& h : shape.handles) g_DrawTools.FillBar(dc, h.left, h.top, h.right, h.bottom, kLineHandleBrush);
+    for (const ChartRect& h : shape.handles)
+        g_DrawTools.FillBar(dc, h.left, h.top, h.right, h.bottom, kLineHandleBrush);
     if (shape.icon != 0) {
         HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(shape.icon));
-        if (icon != nullptr) ::DrawIconEx(dc->m_hDC, shape.iconAt.x, shape.iconAt.y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        if (icon != nullptr)
+            ::DrawIconEx(dc->m_hDC, shape.iconAt.x, shape.iconAt.y, icon, 32, 32, 0, nullptr, DI_NORMAL);
     }
     if (shape.note) {
         const std::string text = SelfLineNote(line);
@@ -369,7 +386,8 @@ void CFxtUnit::DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineReco
     }
 }
 
-void CFxtUnit::DrawAllSelfLines(CDC* dc) {
+void CFxtUnit::DrawAllSelfLines(CDC* dc)
+{
     if (m_overlayPresent || record == nullptr) return;
     DrawnLineTable& table = DrawnLines;
     const COLORREF colour = g_DrawTools.SchemeColor(kLineToolColour);
@@ -384,7 +402,7 @@ void CFxtUnit::DrawAllSelfLines(CDC* dc) {
             const SelfLinePoints points = GetSelfLinePoints(*this, owner.pane, line);
             const bool selected = m_object.selected && m_object.kind == kUserLineKind && m_object.formula == i;
             DrawSelfLineShape(dc, owner.pane, line, points, selected, false, colour);
-            WriteSelfLine(table, i, line);   // the derived values it keeps
+            WriteSelfLine(table, i, line);  // the derived values it keeps
         }
     }
     if (m_drawTool != 0 && m_linePointsTaken > 0) {

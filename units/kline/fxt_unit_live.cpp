@@ -15,7 +15,8 @@ namespace units {
 
 namespace {
 
-int MonthDayFromClock() {
+int MonthDayFromClock()
+{
     SYSTEMTIME t;
     ::GetLocalTime(&t);
     return t.wMonth * 100 + t.wDay;
@@ -23,13 +24,15 @@ int MonthDayFromClock() {
 
 }  // namespace
 
-void CFxtUnit::RereadQuoteAndUpdate(bool mayAppend) {
+void CFxtUnit::RereadQuoteAndUpdate(bool mayAppend)
+{
     if (host == nullptr || record == nullptr) return;
     host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
     UpdateLastBar(mayAppend);
 }
 
-void CFxtUnit::UpdateLastBar(bool mayAppend) {
+void CFxtUnit::UpdateLastBar(bool mayAppend)
+{
     BARRECORD* bars = MainBars();
     if (host == nullptr || record == nullptr || bars == nullptr || m_barCount <= 0) return;
     const AppState& state = host->Session().State();
@@ -69,7 +72,8 @@ void CFxtUnit::UpdateLastBar(bool mayAppend) {
     UndoRiseFall();
     bars = MainBars();
     int count = m_barCount;
-    const int room = std::min(m_main->room, m_unadjusted.empty() ? m_main->room : static_cast<int>(m_unadjusted.size()));
+    const int room =
+        std::min(m_main->room, m_unadjusted.empty() ? m_main->room : static_cast<int>(m_unadjusted.size()));
     const LiveBarChange change = ApplyLiveQuote(bars, &count, room, quote, facts, m_liveTrack);
     m_barsElapsed = facts.elapsedToday;
     m_barCount = count;

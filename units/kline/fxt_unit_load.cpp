@@ -29,21 +29,24 @@ constexpr int kSpareBars = 600;
 constexpr int kMaxCapitalEvents = 500;
 constexpr int kMaxFormerNames = 100;
 
-int TodayFromClock() {
+int TodayFromClock()
+{
     SYSTEMTIME t;
     ::GetLocalTime(&t);
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
 // The last index of [from, to) where the month-day word falls below the bar before; -1 when none.
-int LastYearBoundary(const BARRECORD* bars, int from, int to) {
+int LastYearBoundary(const BARRECORD* bars, int from, int to)
+{
     int boundary = -1;
     for (int i = from + 1; i < to; ++i)
         if (bars[i].time.monthDay < bars[i - 1].time.monthDay) boundary = i;
     return boundary;
 }
 
-int FormerNameDate(const FORMERNAMERECORD& r) {
+int FormerNameDate(const FORMERNAMERECORD& r)
+{
     int32_t date = 0;
     std::memcpy(&date, reinterpret_cast<const uint8_t*>(&r) + 17, sizeof date);
     return date;
@@ -51,7 +54,8 @@ int FormerNameDate(const FORMERNAMERECORD& r) {
 
 }  // namespace
 
-int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* bars, int count, int mode, int period) {
+int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* bars, int count, int mode, int period)
+{
     CCapitalTable* capital = table.GetCapitalTable();
     if (capital == nullptr || stock == nullptr || bars == nullptr || count <= 0 || IsIndexStock(stock) ||
         (!IsForwardMode(mode) && !IsBackwardMode(mode)) || capital->LoadGbbq() < 0)
@@ -76,18 +80,21 @@ bool CFxtUnit::Online() const { return host != nullptr && host->Session().State(
 
 OptionalRef<CHostCodec> CFxtUnit::Codec() const { return host != nullptr ? host->Codec() : OptionalRef<CHostCodec>(); }
 
-void CFxtUnit::Notify(int code, LPARAM value) {
+void CFxtUnit::Notify(int code, LPARAM value)
+{
     if (host != nullptr && ::IsWindow(host->HostWindow()))
         ::SendMessageA(host->HostWindow(), UM_UNITNOTIFY, static_cast<WPARAM>(code), value);
 }
 
 // Every instance sized for `bars` (the chart adds its reserve) and the unadjusted copy made anew, zeroed.
-void CFxtUnit::EnsureBuffers(int bars) {
+void CFxtUnit::EnsureBuffers(int bars)
+{
     ResizeInstances(bars);
     m_unadjusted.assign(static_cast<size_t>(std::max(bars, 0)), BARRECORD());
 }
 
-int CFxtUnit::OnRequestData(bool askHost) {
+int CFxtUnit::OnRequestData(bool askHost)
+{
     if (record == nullptr) return 0;
     // While a page refresh of the quote table waits parked behind another, the chart does not load.
     CHostConnection* quotes = HostConnections[kQuoteHost];
@@ -121,7 +128,8 @@ int CFxtUnit::OnRequestData(bool askHost) {
     return 1;
 }
 
-void CFxtUnit::OnBarAnswer(const HostAnswer& answer) {
+void CFxtUnit::OnBarAnswer(const HostAnswer& answer)
+{
     if (!m_waiting && m_loaded) {
         // An answer nobody waits for on a loaded chart is a fresh load.
         m_waiting = true;
@@ -140,7 +148,8 @@ void CFxtUnit::OnBarAnswer(const HostAnswer& answer) {
 
 // The host's refresh tick: a load that came while the page refresh was parked is made now, once the slot has
 // moved on (else a chart opened at that moment would never ask its bars).
-void CFxtUnit::OnRefreshTick() {
+void CFxtUnit::OnRefreshTick()
+{
     if (m_deferredLoad < 0) return;
     CHostConnection* quotes = HostConnections[kQuoteHost];
     if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) return;
@@ -148,17 +157,20 @@ void CFxtUnit::OnRefreshTick() {
     Paint();
 }
 
-bool CFxtUnit::RequestOlderBars() {
+bool CFxtUnit::RequestOlderBars()
+{
     if (!Online() || m_exhausted || m_waiting || !m_loaded) return false;
     return ReadData(false) == 1 && m_waiting;
 }
 
-int CFxtUnit::EffectiveAdjustMode() const {
+int CFxtUnit::EffectiveAdjustMode() const
+{
     const int mode = host != nullptr ? host->Session().State().capital.adjustType : 0;
     return mode == 3 && m_user.partTQ ? 4 : mode;
 }
 
-int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
+int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer)
+{
     ApplyAutoOverlays(false);
     UndoRiseFall();
     Notify(5, 0);
@@ -188,12 +200,13 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
             CHostCodec& codec = *Codec();
             const int capacity = std::min(m_main->room, static_cast<int>(m_unadjusted.size()));
             const int start = m_barCount + m_droppedBars;
-            const BarMerge merged = MergeOlderBars(
-                units::HeldBars{m_main->bars, m_unadjusted.data(), capacity}, m_barCount, m_batchSize,
-                [&](BARRECORD* out, int room) {
-                    return IsExtended() ? codec.ParseExtBars(*hostAnswer, record, out, room, m_period, 0)
-                                        : codec.ParseBars(*hostAnswer, record, out, room, m_period, start);
-                });
+            const BarMerge merged =
+                MergeOlderBars(units::HeldBars{m_main->bars, m_unadjusted.data(), capacity}, m_barCount, m_batchSize,
+                               [&](BARRECORD* out, int room) {
+                                   return IsExtended()
+                                              ? codec.ParseExtBars(*hostAnswer, record, out, room, m_period, 0)
+                                              : codec.ParseBars(*hostAnswer, record, out, room, m_period, start);
+                               });
             if (merged.exhausted) m_exhausted = true;
             // The first answer: the stock's information-mine titles are asked for.
             if (merged.held <= m_batchSize) RequestMineTitles();
@@ -208,7 +221,8 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
         int n = 0;
         if (record != nullptr && MainBars() != nullptr) {
             void* scratch = nullptr;
-            n = table.ReadBars(record, m_main->bars, std::min(load + 1, m_main->room), m_period, &m_quote, &scratch, units);
+            n = table.ReadBars(record, m_main->bars, std::min(load + 1, m_main->room), m_period, &m_quote, &scratch,
+                               units);
             n = std::max(0, std::min(n, static_cast<int>(m_unadjusted.size())));
             std::memcpy(m_unadjusted.data(), m_main->bars, static_cast<size_t>(n) * sizeof(BARRECORD));
         }
@@ -224,7 +238,8 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
 
 // Asks the next older batch. The held bars wait at the batch offset of both buffers while the codec may
 // serve the batch at once into the front; otherwise they go back to the front until the answer comes.
-void CFxtUnit::SendBarRequest() {
+void CFxtUnit::SendBarRequest()
+{
     m_waiting = true;
     const int held = m_barCount;
     const int batch = m_batchSize;
@@ -250,8 +265,10 @@ void CFxtUnit::SendBarRequest() {
     if (m_multi) {
         const int kind = IsExtended() ? FXT_EXT_QUOTE : FXT_QUOTE;
         const RequestTag quoteTag{tag, MakeUnitAnswerType(index, kind), 1};
-        if (IsExtended()) codec->RequestExtQuote(quoteTag, record);
-        else codec->RequestQuote(quoteTag, record);
+        if (IsExtended())
+            codec->RequestExtQuote(quoteTag, record);
+        else
+            codec->RequestQuote(quoteTag, record);
     }
     const int start = held + m_droppedBars;
     int served = -1;
@@ -269,7 +286,8 @@ void CFxtUnit::SendBarRequest() {
         const int n = std::min(served, batch);
         if (n < batch) {
             std::memmove(bars + n, bars + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
-            std::memmove(m_unadjusted.data() + n, m_unadjusted.data() + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
+            std::memmove(m_unadjusted.data() + n, m_unadjusted.data() + batch,
+                         static_cast<size_t>(held) * sizeof(BARRECORD));
             m_exhausted = true;
         }
         if (held + n <= batch) RequestMineTitles();
@@ -295,7 +313,8 @@ void CFxtUnit::SendBarRequest() {
     }
 }
 
-void CFxtUnit::PrepareLoadedBars() {
+void CFxtUnit::PrepareLoadedBars()
+{
     m_lastVisible = std::max(m_barCount - 1, 0);
     RebuildAfterAdjust();
 
@@ -306,9 +325,11 @@ void CFxtUnit::PrepareLoadedBars() {
         m_barsElapsed = GetBarCountNow(m_period, sessions, state.multiMinuteUnits);
         CStockDataMgr& table = host->Session().StockData();
         m_capitalEvents.assign(kMaxCapitalEvents, CAPITALEVENT());
-        m_capitalEvents.resize(static_cast<size_t>(std::max(0, table.GetCapitalEvents(record, m_capitalEvents.data(), kMaxCapitalEvents))));
+        m_capitalEvents.resize(static_cast<size_t>(
+            std::max(0, table.GetCapitalEvents(record, m_capitalEvents.data(), kMaxCapitalEvents))));
         m_formerNames.assign(kMaxFormerNames, FORMERNAMERECORD());
-        m_formerNames.resize(static_cast<size_t>(std::max(0, table.GetFormerNames(record, m_formerNames.data(), kMaxFormerNames))));
+        m_formerNames.resize(
+            static_cast<size_t>(std::max(0, table.GetFormerNames(record, m_formerNames.data(), kMaxFormerNames))));
     }
     FillMarkers();
 
@@ -328,7 +349,8 @@ void CFxtUnit::PrepareLoadedBars() {
 }
 
 // The adjustment of the held bars from the unadjusted copy, the rise-fall merge, and the engine's bars.
-void CFxtUnit::RebuildAfterAdjust() {
+void CFxtUnit::RebuildAfterAdjust()
+{
     BARRECORD* bars = MainBars();
     const int mode = EffectiveAdjustMode();
     if (bars != nullptr && record != nullptr && mode > 0 && m_barCount > 0 &&
@@ -341,7 +363,8 @@ void CFxtUnit::RebuildAfterAdjust() {
     RebuildCalcBars();
 }
 
-void CFxtUnit::UndoRiseFall() {
+void CFxtUnit::UndoRiseFall()
+{
     if (m_unmerged.empty() || MainBars() == nullptr) return;
     const int n = std::min(static_cast<int>(m_unmerged.size()), m_main->room);
     std::memset(static_cast<void*>(m_main->bars), 0, static_cast<size_t>(m_barCount) * sizeof(BARRECORD));
@@ -352,7 +375,8 @@ void CFxtUnit::UndoRiseFall() {
     m_unmerged.clear();
 }
 
-void CFxtUnit::ApplyRiseFall() {
+void CFxtUnit::ApplyRiseFall()
+{
     if ((m_chartKind != 1 && m_chartKind != 2) || MainBars() == nullptr || m_barCount <= 0) return;
     m_unmerged.assign(m_main->bars, m_main->bars + m_barCount);
     std::swap(m_firstVisible, m_savedFirstVisible);
@@ -361,7 +385,8 @@ void CFxtUnit::ApplyRiseFall() {
     if (m_lastVisible < 1 || m_lastVisible > m_barCount - 1) m_lastVisible = std::max(m_barCount - 1, 0);
 }
 
-void CFxtUnit::FillMarkers() {
+void CFxtUnit::FillMarkers()
+{
     const BARRECORD* bars = MainBars();
     const int dataDate = host != nullptr ? host->Session().State().dataDate : 0;
     const bool dayType = IsDayTypePeriod(m_period);
@@ -375,11 +400,15 @@ void CFxtUnit::FillMarkers() {
         if (in == nullptr || !InstanceHasOutputs(*in) || in->room < m_barCount) continue;
         const MarkerOutputs out{in->outputs[0], in->outputs[1]};
         if (in->kind == KIND_GBBQ) {
-            if (dayType) MarkDayRecords(bars, m_barCount, capitalDates, out);
-            else MarkIntradayCapital(bars, m_barCount, capitalDates, today, out);
+            if (dayType)
+                MarkDayRecords(bars, m_barCount, capitalDates, out);
+            else
+                MarkIntradayCapital(bars, m_barCount, capitalDates, today, out);
         } else if (in->kind == KIND_FC && !nameDates.empty()) {
-            if (dayType) MarkDayRecords(bars, m_barCount, nameDates, out);
-            else MarkIntradayFormerNames(bars, m_barCount, nameDates, today, out);
+            if (dayType)
+                MarkDayRecords(bars, m_barCount, nameDates, out);
+            else
+                MarkIntradayFormerNames(bars, m_barCount, nameDates, today, out);
         } else if (in->kind == KIND_GGBW) {
             MarkDiaryRecords(bars, m_barCount, m_diaryDates, dataDate, out);
         }
@@ -387,7 +416,8 @@ void CFxtUnit::FillMarkers() {
 }
 
 // Overlaid instruments follow the main bars by date; the unit's own stock as an overlay shows nothing.
-void CFxtUnit::AlignOverlays() {
+void CFxtUnit::AlignOverlays()
+{
     if (host == nullptr || MainBars() == nullptr) return;
     CStockDataMgr& table = host->Session().StockData();
     const int mode = EffectiveAdjustMode();
@@ -402,7 +432,7 @@ void CFxtUnit::AlignOverlays() {
         const int count = table.GetLocalBarCount(other, m_period, units);
         std::vector<BARRECORD> theirs(static_cast<size_t>(count) + 1);
         QUOTERECORD quote = {};
-        void* scratch = nullptr;   // the overlay read keeps the unit's bars-elapsed count as it is
+        void* scratch = nullptr;  // the overlay read keeps the unit's bars-elapsed count as it is
         int n = table.ReadBars(other, theirs.data(), count + 1, m_period, &quote, &scratch, units);
         if (mode > 0 && n > 0) AdjustHeldBars(table, other, theirs.data(), n, mode, m_period);
         AlignOverlayBars(MainBars(), m_barCount, theirs.data(), n, EmptyBarPattern(), in->bars);

@@ -15,20 +15,21 @@ namespace units {
 
 namespace {
 
-constexpr int kMenuDragSlack = 10;          // a right drag wider than this opens the right-box menu
+constexpr int kMenuDragSlack = 10;  // a right drag wider than this opens the right-box menu
 constexpr UINT kDeleteIndicatorItem = 33254;
 constexpr UINT kEditFormulaItem = 33255;
 constexpr UINT kMainToolbarPictures = 128;  // the main toolbar whose pictures the menu items show
 
 // The items of a popup, as the tests read them: "id text" per line, submenus by their text.
-std::vector<std::string> PopupItems(HMENU popup) {
+std::vector<std::string> PopupItems(HMENU popup)
+{
     std::vector<std::string> items;
     const int count = ::GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i) {
         char text[128] = {};
         ::GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
         const UINT id = ::GetMenuItemID(popup, i);
-        if (id == 0 && text[0] == '\0') continue;   // a separator
+        if (id == 0 && text[0] == '\0') continue;  // a separator
         items.push_back((id == static_cast<UINT>(-1) ? std::string("-") : std::to_string(id)) + " " + text);
     }
     return items;
@@ -36,7 +37,8 @@ std::vector<std::string> PopupItems(HMENU popup) {
 
 }  // namespace
 
-int CFxtUnit::GetMenuArea(int x, int y) {
+int CFxtUnit::GetMenuArea(int x, int y)
+{
     const ChartRect chart = ChartArea();
     if (!m_multi && x >= chart.right && x < m_area.right && y >= m_area.bottom - kDateStripHeight && y < m_area.bottom)
         return kMenuPeriod;
@@ -72,8 +74,10 @@ int CFxtUnit::GetMenuArea(int x, int y) {
     return -1;
 }
 
-int CFxtUnit::ShowContextMenu(int x, int y) {
-    const bool rightDrag = m_rightBoxOpen && m_rightBoxDrawn && std::abs(m_zoomBoxCorner.x - m_pressPoint.x) > kMenuDragSlack;
+int CFxtUnit::ShowContextMenu(int x, int y)
+{
+    const bool rightDrag =
+        m_rightBoxOpen && m_rightBoxDrawn && std::abs(m_zoomBoxCorner.x - m_pressPoint.x) > kMenuDragSlack;
     int place = kMenuRightBox;
     int menuArea = kMenuRightBox;
     if (!rightDrag) {
@@ -111,7 +115,8 @@ int CFxtUnit::ShowContextMenu(int x, int y) {
     if (shown != nullptr && host != nullptr && host->HostWindow() != nullptr) {
         POINT screen = {area.left + x, area.top + y};
         ::ClientToScreen(host->HostWindow(), &screen);
-        shown->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, CWnd::FromHandle(host->MainWindow()));
+        shown->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
+                              CWnd::FromHandle(host->MainWindow()));
     }
     themed.DestroyMenu();
     return 1;

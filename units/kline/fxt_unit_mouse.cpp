@@ -19,19 +19,21 @@ namespace units {
 
 namespace {
 
-constexpr int kCrossTopGap = 16;            // the vertical line starts this far below a pane's top
+constexpr int kCrossTopGap = 16;  // the vertical line starts this far below a pane's top
 constexpr int kEnterIntradayCommand = 4331;
 
 // An XOR pen in the view's DC for as long as it lives.
 class XorPen {
 public:
-    XorPen(HDC dc, COLORREF colour) : m_dc(dc) {
+    XorPen(HDC dc, COLORREF colour) : m_dc(dc)
+    {
         m_oldMode = ::SetROP2(dc, R2_XORPEN);
         m_pen = ::CreatePen(PS_SOLID, 1, colour);
         m_oldPen = ::SelectObject(dc, m_pen);
         m_oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
     }
-    ~XorPen() {
+    ~XorPen()
+    {
         ::SelectObject(m_dc, m_oldBrush);
         ::SelectObject(m_dc, m_oldPen);
         ::DeleteObject(m_pen);
@@ -52,7 +54,8 @@ private:
 class ViewDc {
 public:
     explicit ViewDc(HWND window) : m_window(window), m_dc(window != nullptr ? ::GetDC(window) : nullptr) {}
-    ~ViewDc() {
+    ~ViewDc()
+    {
         if (m_dc != nullptr) ::ReleaseDC(m_window, m_dc);
     }
     ViewDc(const ViewDc&) = delete;
@@ -66,7 +69,8 @@ private:
 
 }  // namespace
 
-ChartHitPlaces CFxtUnit::HitPlaces() const {
+ChartHitPlaces CFxtUnit::HitPlaces() const
+{
     ChartHitPlaces places;
     for (int p = 0; p < kChartPaneRecords; ++p) {
         // The legend items are placed in the pane's bitmap; the chart's x is the same (panes start at 0).
@@ -81,23 +85,28 @@ ChartHitPlaces CFxtUnit::HitPlaces() const {
     return places;
 }
 
-int CFxtUnit::HitTestObject(int x, int y) {
+int CFxtUnit::HitTestObject(int x, int y)
+{
     const int hit = HitTestChartObject(*this, HitPlaces(), x, y, &m_object);
-    m_paint.selection = ChartSelection{m_object.selected, m_object.pane, m_object.kind, m_object.instance, m_object.line};
+    m_paint.selection =
+        ChartSelection{m_object.selected, m_object.pane, m_object.kind, m_object.instance, m_object.line};
     return hit;
 }
 
-bool CFxtUnit::InDateStrip(int x, int y) const {
+bool CFxtUnit::InDateStrip(int x, int y) const
+{
     const ChartRect chart = ChartArea();
     return !m_multi && y >= chart.bottom && y < m_area.bottom && x >= 0 && x < chart.right;
 }
 
-bool CFxtUnit::InChart(int x, int y) const {
+bool CFxtUnit::InChart(int x, int y) const
+{
     const ChartRect chart = ChartArea();
     return x >= chart.left && x < chart.right && y >= chart.top && y < chart.bottom;
 }
 
-int CFxtUnit::PaneAt(int y) const {
+int CFxtUnit::PaneAt(int y) const
+{
     for (int p = 0; p < m_paneCount; ++p)
         if (y >= m_panes[p].rect.top && y < m_panes[p].rect.bottom) return p;
     return -1;
@@ -105,12 +114,16 @@ int CFxtUnit::PaneAt(int y) const {
 
 int CFxtUnit::BarAt(int x) { return m_firstVisible + GetBarFromX(x); }
 
-void CFxtUnit::DrawCrossCursor(HDC dc) {
+void CFxtUnit::DrawCrossCursor(HDC dc)
+{
     if (dc == nullptr || host == nullptr) return;
     ChartPoint at;
-    if (m_crossCursor) at = m_crossPoint;
-    else if (m_selectedPointFlag) at = m_selectedPoint;
-    else return;
+    if (m_crossCursor)
+        at = m_crossPoint;
+    else if (m_selectedPointFlag)
+        at = m_selectedPoint;
+    else
+        return;
     if (at.x <= 0) return;
     XorPen pen(dc, host->BackColor() ^ host->TextColor());
     const int right = ChartArea().right;
@@ -123,18 +136,21 @@ void CFxtUnit::DrawCrossCursor(HDC dc) {
     m_crossDrawn = !m_crossDrawn;
 }
 
-void CFxtUnit::EraseCross(HDC dc) {
+void CFxtUnit::EraseCross(HDC dc)
+{
     if (m_crossDrawn) DrawCrossCursor(dc);
     m_crossDrawn = false;
 }
 
-void CFxtUnit::EraseCrossOnView() {
+void CFxtUnit::EraseCrossOnView()
+{
     if (!m_crossDrawn || host == nullptr) return;
     ViewDc dc(host->HostWindow());
     EraseCross(dc.Get());
 }
 
-void CFxtUnit::HideCrossCursor(HDC dc) {
+void CFxtUnit::HideCrossCursor(HDC dc)
+{
     EraseCross(dc);
     m_crossCursor = 0;
     m_selectedPointFlag = 0;
@@ -143,12 +159,13 @@ void CFxtUnit::HideCrossCursor(HDC dc) {
     m_selectedBar = -1;
 }
 
-void CFxtUnit::DrawZoomBox(HDC dc, ChartPoint corner) {
+void CFxtUnit::DrawZoomBox(HDC dc, ChartPoint corner)
+{
     if (dc == nullptr || host == nullptr) return;
     XorPen pen(dc, host->BackColor() ^ host->TextColor());
     auto box = [&](ChartPoint a, ChartPoint b) {
-        ::Rectangle(dc, area.left + std::min(a.x, b.x), area.top + std::min(a.y, b.y), area.left + std::max(a.x, b.x) + 1,
-                    area.top + std::max(a.y, b.y) + 1);
+        ::Rectangle(dc, area.left + std::min(a.x, b.x), area.top + std::min(a.y, b.y),
+                    area.left + std::max(a.x, b.x) + 1, area.top + std::max(a.y, b.y) + 1);
     };
     if (m_zoomBoxDrawn) box(m_zoomBoxPress, m_zoomBoxCorner);
     m_zoomBoxCorner = corner;
@@ -156,13 +173,15 @@ void CFxtUnit::DrawZoomBox(HDC dc, ChartPoint corner) {
     m_zoomBoxDrawn = true;
 }
 
-void CFxtUnit::SetPointerShape(LPCSTR shape) {
+void CFxtUnit::SetPointerShape(LPCSTR shape)
+{
     if (m_cursorLock == 0) ::SetCursor(::LoadCursorA(nullptr, shape));
 }
 
 // A pan drag (left button) moves the bars and the values with the pointer; a stretch drag (right button)
 // widens or narrows the bars and the value range around the anchor.
-int CFxtUnit::OnPanDrag(int x, int y) {
+int CFxtUnit::OnPanDrag(int x, int y)
+{
     const int bar = BarAt(x);
     const int p = m_dragPane;
     if (p < 0 || p >= m_paneCount) return 0;
@@ -199,7 +218,8 @@ int CFxtUnit::OnPanDrag(int x, int y) {
 }
 
 // The line across the chart that follows a dragged pane border (XOR: drawn twice it is gone).
-void CFxtUnit::DrawBorderLine(HDC dc, int y) {
+void CFxtUnit::DrawBorderLine(HDC dc, int y)
+{
     if (dc == nullptr || host == nullptr) return;
     XorPen pen(dc, host->BackColor() ^ host->TextColor());
     ::MoveToEx(dc, area.left, area.top + y, nullptr);
@@ -208,7 +228,8 @@ void CFxtUnit::DrawBorderLine(HDC dc, int y) {
 
 // The hover: the value strip of pane 0 and the borders empty the tip; elsewhere the legend icons' texts
 // or the hint under the pointer.
-int CFxtUnit::OnHover(HDC dc, int x, int y) {
+int CFxtUnit::OnHover(HDC dc, int x, int y)
+{
     const ChartRect& axis = m_valueAxisRect;
     if (x >= axis.left && x < axis.right && y >= axis.top && y < axis.bottom) {
         HideTip();
@@ -232,11 +253,11 @@ int CFxtUnit::OnHover(HDC dc, int x, int y) {
     if (x != m_tipPoint.x || y != m_tipPoint.y) HideTip();
     std::string text;
     const ChartHitPlaces places = HitPlaces();
-    if (places.iconsShown && m_tradingInstance != nullptr &&
-        x >= places.tradingIcon.left && x < places.tradingIcon.right && y >= places.tradingIcon.top && y < places.tradingIcon.bottom)
+    if (places.iconsShown && m_tradingInstance != nullptr && x >= places.tradingIcon.left &&
+        x < places.tradingIcon.right && y >= places.tradingIcon.top && y < places.tradingIcon.bottom)
         text = m_tradingLegend;
-    else if (places.iconsShown && m_colorKInstance != nullptr && x >= places.colorKIcon.left && x < places.colorKIcon.right &&
-             y >= places.colorKIcon.top && y < places.colorKIcon.bottom)
+    else if (places.iconsShown && m_colorKInstance != nullptr && x >= places.colorKIcon.left &&
+             x < places.colorKIcon.right && y >= places.colorKIcon.top && y < places.colorKIcon.bottom)
         text = m_colorKLegend;
     if (BuildHintText(x, y) && !m_tooltipText.empty()) text = m_tooltipText;
     m_tooltipText = text;
@@ -244,7 +265,8 @@ int CFxtUnit::OnHover(HDC dc, int x, int y) {
     return 1;
 }
 
-void CFxtUnit::ShowTip(int x, int y) {
+void CFxtUnit::ShowTip(int x, int y)
+{
     m_tipPoint = ChartPoint{x, y};
     ++m_tipsShown;
     if (!m_tooltip || m_tooltip->m_hWnd == nullptr || host == nullptr) return;
@@ -252,7 +274,8 @@ void CFxtUnit::ShowTip(int x, int y) {
     m_tooltip->Activate(TRUE);
 }
 
-void CFxtUnit::HideTip() {
+void CFxtUnit::HideTip()
+{
     m_tooltipText.clear();
     m_tipPoint = ChartPoint{-1, -1};
     if (!m_tooltip || m_tooltip->m_hWnd == nullptr || host == nullptr) return;
@@ -260,7 +283,8 @@ void CFxtUnit::HideTip() {
     m_tooltip->Activate(FALSE);
 }
 
-int CFxtUnit::OnMouseMove(int x, int y) {
+int CFxtUnit::OnMouseMove(int x, int y)
+{
     if (x == m_lastMouse.x && y == m_lastMouse.y) return 0;
     m_lastMouse = ChartPoint{x, y};
     ViewDc dc(host != nullptr ? host->HostWindow() : nullptr);
@@ -327,7 +351,8 @@ int CFxtUnit::OnMouseMove(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnLButtonDown(int x, int y) {
+int CFxtUnit::OnLButtonDown(int x, int y)
+{
     m_leftButton = true;
     m_rightButton = false;
     m_anchorBar = 0;
@@ -374,7 +399,8 @@ int CFxtUnit::OnLButtonDown(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnLButtonUp(int x, int y) {
+int CFxtUnit::OnLButtonUp(int x, int y)
+{
     if (m_panDrag) {
         m_panDrag = false;
         m_dragPane = -1;
@@ -410,7 +436,8 @@ int CFxtUnit::OnLButtonUp(int x, int y) {
         }
     }
     if (box) {
-        const ZoomBoxLayout layout = ZoomBoxResult(GetBarFromX(m_zoomBoxPress.x), GetBarFromX(x), m_firstVisible, m_barCount);
+        const ZoomBoxLayout layout =
+            ZoomBoxResult(GetBarFromX(m_zoomBoxPress.x), GetBarFromX(x), m_firstVisible, m_barCount);
         if (layout.changed) {
             m_firstVisible = layout.first;
             m_lastVisible = layout.last;
@@ -428,7 +455,8 @@ int CFxtUnit::OnLButtonUp(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnRButtonDown(int x, int y) {
+int CFxtUnit::OnRButtonDown(int x, int y)
+{
     m_rightButton = true;
     m_leftButton = false;
     m_anchorBar = 0;
@@ -460,7 +488,8 @@ int CFxtUnit::OnRButtonDown(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnRButtonUp(int x, int y) {
+int CFxtUnit::OnRButtonUp(int x, int y)
+{
     const bool dragEnded = m_panDrag || m_anchorBar != 0;
     m_rightButton = false;
     m_anchorBar = 0;
@@ -477,7 +506,8 @@ int CFxtUnit::OnRButtonUp(int x, int y) {
 
 // A sub-pane shown alone under pane 0 by moving it to pane 1 and keeping two panes; the second
 // double-click brings the panes back in their order.
-void CFxtUnit::ToggleEnlargedPane(int pane) {
+void CFxtUnit::ToggleEnlargedPane(int pane)
+{
     if (!m_enlarged) {
         if (m_paneCount <= 2 || pane < 1 || pane >= m_paneCount) return;
         m_enlarged = true;
@@ -503,7 +533,8 @@ void CFxtUnit::ToggleEnlargedPane(int pane) {
     Paint();
 }
 
-int CFxtUnit::OnLButtonDblClk(int x, int y) {
+int CFxtUnit::OnLButtonDblClk(int x, int y)
+{
     if (m_object.selected && m_object.kind == KIND_THUNDER) {
         ShowInfoMine(m_object.formula);
         return 1;
@@ -537,23 +568,21 @@ int CFxtUnit::OnLButtonDblClk(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnZoomKey(bool zoomIn) {
+int CFxtUnit::OnZoomKey(bool zoomIn)
+{
     if (zoomIn) {
         if (m_zoomCount <= kZoomMinimum) return 1;
         m_zoomCount = ZoomInCount(m_zoomCount);
     } else {
         switch (DecideZoomOut(m_zoomCount, m_barCount, Online(), m_exhausted, m_waiting)) {
         case ZOOM_OUT_WAIT:
-        case ZOOM_OUT_NOTHING:
-            return 1;
+        case ZOOM_OUT_NOTHING: return 1;
         case ZOOM_OUT_ASK_OLDER:
             RequestOlderBars();
             m_recalc = 1;
             Paint();
             return 1;
-        case ZOOM_OUT_STEP:
-            m_zoomCount = ZoomOutCount(m_zoomCount, m_barCount, m_barBody + m_barGap);
-            break;
+        case ZOOM_OUT_STEP: m_zoomCount = ZoomOutCount(m_zoomCount, m_barCount, m_barBody + m_barGap); break;
         }
     }
     m_recalc = 1;
@@ -565,13 +594,14 @@ int CFxtUnit::OnZoomKey(bool zoomIn) {
             m_selectedPoint = point;
             m_selectedPointFlag = 1;
         }
-        m_crossDrawn = false;   // the paint drew over the old cross
+        m_crossDrawn = false;  // the paint drew over the old cross
         DrawCrossCursor(dc.Get());
     }
     return 1;
 }
 
-int CFxtUnit::OnShiftArrow(bool up) {
+int CFxtUnit::OnShiftArrow(bool up)
+{
     ChartPoint& point = m_crossCursor ? m_crossPoint : m_selectedPoint;
     if (!m_crossCursor && !m_selectedPointFlag) return 1;
     if (up ? point.y < 20 : point.y > m_area.bottom - 16) return 1;
@@ -587,7 +617,8 @@ int CFxtUnit::OnShiftArrow(bool up) {
     return 1;
 }
 
-int CFxtUnit::OnMouseMessage(UINT message, LPARAM lParam) {
+int CFxtUnit::OnMouseMessage(UINT message, LPARAM lParam)
+{
     if (!m_loaded) return 1;
     if (m_multi && message != WM_LBUTTONUP && message != WM_RBUTTONUP) return 1;
     const int x = static_cast<short>(LOWORD(lParam)) - area.left;

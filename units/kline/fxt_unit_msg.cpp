@@ -27,7 +27,8 @@ bool PassedOnAfterwards(UINT message) { return message == WM_CHAR || message == 
 
 }  // namespace
 
-ChartUnitState CFxtUnit::ChartState() const {
+ChartUnitState CFxtUnit::ChartState() const
+{
     ChartUnitState state;
     state.period = m_period;
     state.paneCount = m_paneCount;
@@ -41,32 +42,36 @@ ChartUnitState CFxtUnit::ChartState() const {
     return state;
 }
 
-void CFxtUnit::SetChartKind(int kind) {
+void CFxtUnit::SetChartKind(int kind)
+{
     if (kind < 0 || kind > 2 || kind == m_chartKind) return;
     UndoRiseFall();
     m_chartKind = kind;
-    RebuildAfterAdjust();   // adjusts the unmerged bars again, then merges them for the rise-fall kinds
+    RebuildAfterAdjust();  // adjusts the unmerged bars again, then merges them for the rise-fall kinds
     CalcIndexes();
     m_recalc = 1;
     m_layoutStale = 1;
     Paint();
 }
 
-int CFxtUnit::SetStock(int newStock) {
+int CFxtUnit::SetStock(int newStock)
+{
     CUnitBase::SetStock(newStock);
     SetChartStock(stock, record);
     m_market = market;
     return 1;
 }
 
-int CFxtUnit::RequestData(bool askHost) {
+int CFxtUnit::RequestData(bool askHost)
+{
     if (stock < 0) return 0;
     const int result = OnRequestData(askHost);
     Paint();
     return result;
 }
 
-void CFxtUnit::OnSize(WPARAM position, LPARAM size) {
+void CFxtUnit::OnSize(WPARAM position, LPARAM size)
+{
     m_layoutStale = 1;
     m_recalc = 1;
     CUnitBase::ProcessMsg(WM_SIZE, position, size);
@@ -77,7 +82,8 @@ void CFxtUnit::OnSize(WPARAM position, LPARAM size) {
     SetChartArea(ChartRect{0, 0, local.right, local.bottom});
 }
 
-int CFxtUnit::OnKeyDown(WPARAM key, LPARAM lParam) {
+int CFxtUnit::OnKeyDown(WPARAM key, LPARAM lParam)
+{
     if (m_tooltip && m_tooltip->m_hWnd) m_tooltip->Activate(FALSE);
     if (m_multi && key != VK_UP && key != VK_DOWN) return 1;
     switch (key) {
@@ -94,42 +100,34 @@ int CFxtUnit::OnKeyDown(WPARAM key, LPARAM lParam) {
         m_rightEdge = 0;
         FormatBarValues(m_barCount - 1);
         return 1;
-    case VK_TAB:
-        return OnTabKey();
-    case VK_RETURN:
-        return OnEnterKey();
-    case VK_SPACE:
-        return OnSpaceMark();
+    case VK_TAB: return OnTabKey();
+    case VK_RETURN: return OnEnterKey();
+    case VK_SPACE: return OnSpaceMark();
     case VK_HOME:
     case VK_END:
         if (m_crossCursor || m_selectedPointFlag) return OnHomeEnd(key == VK_HOME);
         return OnKeypadIndex(key == VK_END);
     case VK_LEFT:
-    case VK_RIGHT:
-        return OnLeftRight(key == VK_RIGHT, lParam);
+    case VK_RIGHT: return OnLeftRight(key == VK_RIGHT, lParam);
     case VK_MULTIPLY:
-    case VK_DIVIDE:
-        return OnKeypadIndex(key == VK_MULTIPLY);
+    case VK_DIVIDE: return OnKeypadIndex(key == VK_MULTIPLY);
     case VK_PRIOR:
     case VK_NEXT:
         FormatBarValues(m_cursorBar);
         NotifyDataWindow();
         return 1;
-    case VK_F8:
-        return OnChar(']');
-    case VK_DELETE:
-        DeleteSelectedObject();
-        return 1;
+    case VK_F8: return OnChar(']');
+    case VK_DELETE: DeleteSelectedObject(); return 1;
     case VK_UP:
     case VK_DOWN:
         if (::GetKeyState(VK_SHIFT) < 0) return OnShiftArrow(key == VK_UP);
         return OnZoomKey(key == VK_UP);
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
-int CFxtUnit::OnChar(WPARAM ch) {
+int CFxtUnit::OnChar(WPARAM ch)
+{
     if (m_multi || !m_loaded) return 0;
     if (ch != '[' && ch != ']') return 0;
     SetPeriod(StepPeriodCycle(m_period, ch == ']' ? 1 : -1), 1);
@@ -138,7 +136,8 @@ int CFxtUnit::OnChar(WPARAM ch) {
     return 1;
 }
 
-void CFxtUnit::SetPaneCount(int count, bool keepTwoPaneToggle) {
+void CFxtUnit::SetPaneCount(int count, bool keepTwoPaneToggle)
+{
     if (m_multi) return;
     if (!keepTwoPaneToggle) m_twoPaneLayout = 0;
     m_prevPaneCount = m_paneCount;
@@ -177,7 +176,8 @@ void CFxtUnit::SetPaneCount(int count, bool keepTwoPaneToggle) {
     Paint();
 }
 
-void CFxtUnit::OnAnswer(int kind, const HostAnswer& answer) {
+void CFxtUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
     if (stock < 0) return;
     OptionalRef<CHostCodec> codec = Codec();
     if (kind == FXT_QUOTE) {
@@ -189,11 +189,13 @@ void CFxtUnit::OnAnswer(int kind, const HostAnswer& answer) {
     }
 }
 
-void CFxtUnit::OnStockPushed(int pushed) {
+void CFxtUnit::OnStockPushed(int pushed)
+{
     if (stock >= 0 && m_loaded && pushed == stock) RereadQuote();
 }
 
-void CFxtUnit::RereadQuote() {
+void CFxtUnit::RereadQuote()
+{
     if (stock < 0 || record == nullptr) return;
     if (!m_loaded || m_barCount <= 0) {
         host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
@@ -211,54 +213,46 @@ void CFxtUnit::RereadQuote() {
     Paint();
 }
 
-bool CFxtUnit::SetSelectedCell(bool selected) {
+bool CFxtUnit::SetSelectedCell(bool selected)
+{
     if (stock < 0) return false;
     m_selectedCell = selected ? 1 : 0;
     return true;
 }
 
-void CFxtUnit::SetAxisMode(int mode) {
+void CFxtUnit::SetAxisMode(int mode)
+{
     if (stock < 0) return;
     m_axisMode = mode;
     m_recalc = 1;
     Paint();
 }
 
-void CFxtUnit::RunIndicatorCommand(IndicatorCommand command, int commandId) {
+void CFxtUnit::RunIndicatorCommand(IndicatorCommand command, int commandId)
+{
     if (stock < 0) return;
     switch (command) {
-    case IndicatorCommand::kChooseFormula:
-        ChooseFormula(commandId);
-        break;
-    case IndicatorCommand::kPick:
-        PickIndicator(commandId, true);
-        break;
-    case IndicatorCommand::kPickDialog:
-        PickIndicator(kPickIndicatorDialogCommand, false);
-        break;
+    case IndicatorCommand::kChooseFormula: ChooseFormula(commandId); break;
+    case IndicatorCommand::kPick: PickIndicator(commandId, true); break;
+    case IndicatorCommand::kPickDialog: PickIndicator(kPickIndicatorDialogCommand, false); break;
     case IndicatorCommand::kParams:
         OnIndexParams();
         Paint();
         break;
-    case IndicatorCommand::kRangeColour:
-        OnRangeColour();
-        break;
-    case IndicatorCommand::kEditFormula:
-        EditFormula();
-        break;
+    case IndicatorCommand::kRangeColour: OnRangeColour(); break;
+    case IndicatorCommand::kEditFormula: EditFormula(); break;
     case IndicatorCommand::kUsage:
         OnIndexUsage();
         Paint();
         break;
-    case IndicatorCommand::kRemoveSignals:
-        RemoveSignals();
-        break;
+    case IndicatorCommand::kRemoveSignals: RemoveSignals(); break;
     }
 }
 
 void CFxtUnit::ChangePeriod(int period) { SetPeriod(period, stock >= 0 ? 1 : 0); }
 
-void CFxtUnit::InitPeriod(int period) {
+void CFxtUnit::InitPeriod(int period)
+{
     if (stock < 0) {
         SetPeriod(period, 0);
         return;
@@ -269,27 +263,32 @@ void CFxtUnit::InitPeriod(int period) {
 
 // ----- the host view's chart commands -----
 
-void CFxtUnit::SelectIndex(int formula, bool special) {
+void CFxtUnit::SelectIndex(int formula, bool special)
+{
     if (stock < 0) return;
     SetPaneIndex(m_currentPane, formula, special ? KIND_SPECIAL : KIND_INDICATOR, 1);
     Paint();
 }
 
-void CFxtUnit::SetSubIndex(int formula) {
+void CFxtUnit::SetSubIndex(int formula)
+{
     if (stock >= 0) SetPaneIndex(m_currentPane, formula, KIND_INDICATOR, 0);
 }
 
-void CFxtUnit::ReapplyIndex() {
+void CFxtUnit::ReapplyIndex()
+{
     if (stock < 0) return;
     if (m_object.selected) SetPaneIndex(m_object.pane, m_object.formula, KIND_INDICATOR, 1);
     Paint();
 }
 
-void CFxtUnit::IndexParamsChanged() {
+void CFxtUnit::IndexParamsChanged()
+{
     if (stock >= 0) OnIndexParamChanged();
 }
 
-void CFxtUnit::FormulasChanged() {
+void CFxtUnit::FormulasChanged()
+{
     if (stock < 0) return;
     for (INDEXINSTANCE* in = Instances(); in != nullptr; in = in->next)
         if (IsFormulaKind(in->kind)) RecalcInstance(in);
@@ -297,11 +296,13 @@ void CFxtUnit::FormulasChanged() {
     Paint();
 }
 
-int CFxtUnit::ApplyFormula(int what, int formula, const char* name) {
+int CFxtUnit::ApplyFormula(int what, int formula, const char* name)
+{
     return stock >= 0 ? OnApplyFormula(what, formula, name) : 0;
 }
 
-int CFxtUnit::ApplyTradeSystem(int which, const char* name) {
+int CFxtUnit::ApplyTradeSystem(int which, const char* name)
+{
     if (stock < 0) return 0;
     if (which == 0) {
         RemoveSignals();
@@ -310,19 +311,19 @@ int CFxtUnit::ApplyTradeSystem(int which, const char* name) {
     return ApplySignalByName(which == 1 ? KIND_TRADING : KIND_COLORK, name);
 }
 
-void CFxtUnit::ChangeAdjustMode(int mode) {
+void CFxtUnit::ChangeAdjustMode(int mode)
+{
     if (stock < 0) return;
     if (m_crossCursor || m_selectedPointFlag) OnKeyDown(VK_ESCAPE, 0);
     SetAdjustMode(mode);
     Paint();
 }
 
-void CFxtUnit::RunOverlayCommand(OverlayCommand command) {
+void CFxtUnit::RunOverlayCommand(OverlayCommand command)
+{
     if (stock < 0) return;
     switch (command) {
-    case OverlayCommand::kAdd:
-        OnAddOverlayCommand();
-        break;
+    case OverlayCommand::kAdd: OnAddOverlayCommand(); break;
     case OverlayCommand::kAuto:
         ApplyAutoOverlays(true);
         m_recalc = 1;
@@ -336,7 +337,8 @@ void CFxtUnit::RunOverlayCommand(OverlayCommand command) {
     }
 }
 
-void CFxtUnit::ShowInfoMine(int firstTitle) {
+void CFxtUnit::ShowInfoMine(int firstTitle)
+{
     if (stock < 0) return;
     ShowInfoPages(true, false, firstTitle);
     Paint();
@@ -348,20 +350,25 @@ int CFxtUnit::HistoryRecall(int how) { return stock >= 0 ? std::max(0, OnHistory
 
 int CFxtUnit::StepDayBar(int direction) { return stock >= 0 ? std::max(0, OnStepDayBar(direction)) : 0; }
 
-int CFxtUnit::LeaveView(bool closeDataWindow) {
+int CFxtUnit::LeaveView(bool closeDataWindow)
+{
     if (stock < 0) return 0;
-    if (closeDataWindow) CloseDataWindow();
-    else OnKeyDown(VK_ESCAPE, 0);
+    if (closeDataWindow)
+        CloseDataWindow();
+    else
+        OnKeyDown(VK_ESCAPE, 0);
     return 1;
 }
 
-int CFxtUnit::MouseLeft() {
+int CFxtUnit::MouseLeft()
+{
     if (stock < 0) return 0;
     OnKeyDown(VK_ESCAPE, 0);
     return 1;
 }
 
-int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == MineTitlesMessage()) {
         OnMineTitles(wParam);
         return 1;
@@ -388,9 +395,7 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
 
     bool handled = true;
     switch (message) {
-    case WM_SIZE:
-        OnSize(wParam, lParam);
-        return 1;
+    case WM_SIZE: OnSize(wParam, lParam); return 1;
     case WM_PAINT:
         if (wParam == 1) OnRequestData(lParam == 0);
         Paint();
@@ -401,25 +406,19 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         if (OnChar(wParam)) return 1;
         break;
-    case WM_TIMER:
-        OnRefreshTick();
-        return 1;
-    case 1141:
-        return 1;
+    case WM_TIMER: OnRefreshTick(); return 1;
+    case 1141: return 1;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        return OnMouseMessage(message, lParam);
+    case WM_RBUTTONUP: return OnMouseMessage(message, lParam);
     case WM_COMMAND:
         if (LOWORD(wParam) == kDeleteUserLineCommand) DeleteSelectedUserLine();
         handled = false;
         break;
-    default:
-        handled = false;
-        break;
+    default: handled = false; break;
     }
     if (handled && !PassedOnAfterwards(message)) return 1;
     return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -25,7 +25,8 @@ constexpr int kOverlayCandidates = 5;
 
 }  // namespace
 
-int CFxtUnit::CollectAutoOverlays(int* list, int capacity) {
+int CFxtUnit::CollectAutoOverlays(int* list, int capacity)
+{
     AutoOverlaySettings& row = m_user.autoOverlay[0];
     intraday::AutoOverlayInputs in;
     in.flags = row.switches & (intraday::kAutoOverlayIndex | intraday::kAutoOverlayUnderlying);
@@ -60,10 +61,12 @@ int CFxtUnit::CollectAutoOverlays(int* list, int capacity) {
     return n;
 }
 
-bool CFxtUnit::AddOverlayInstance(int overlayStock) {
+bool CFxtUnit::AddOverlayInstance(int overlayStock)
+{
     if (overlayStock < 0 || overlayStock == stock || m_overlayCount >= kMaxChartOverlays) return false;
     for (int s = 1; s < m_panes[0].count; ++s)
-        if (m_panes[0].slots[s] != nullptr && m_panes[0].slots[s]->kind == KIND_BARS && m_panes[0].slots[s]->stock == overlayStock)
+        if (m_panes[0].slots[s] != nullptr && m_panes[0].slots[s]->kind == KIND_BARS &&
+            m_panes[0].slots[s]->stock == overlayStock)
             return false;
     ChartPane& pane = m_panes[0];
     if (pane.count >= kPaneSlots) return false;
@@ -81,14 +84,16 @@ bool CFxtUnit::AddOverlayInstance(int overlayStock) {
     return true;
 }
 
-void CFxtUnit::RemoveOverlayInstances() {
+void CFxtUnit::RemoveOverlayInstances()
+{
     for (int s = m_panes[0].count - 1; s >= 1; --s) {
         INDEXINSTANCE* in = m_panes[0].slots[s];
         if (in != nullptr && in->kind == KIND_BARS) RemoveFromPane(0, in);
     }
 }
 
-void CFxtUnit::ApplyAutoOverlays(bool ask) {
+void CFxtUnit::ApplyAutoOverlays(bool ask)
+{
     if (m_chartKind > 0) return;
     ++m_autoOverlayRefreshes;
     int list[kOverlayCandidates] = {};
@@ -121,13 +126,15 @@ void CFxtUnit::ApplyAutoOverlays(bool ask) {
     }
 }
 
-bool CFxtUnit::AskPercentAxis() {
+bool CFxtUnit::AskPercentAxis()
+{
     if (host == nullptr) return false;
-    return host->Session().Shell().ShowMessage(host->HostWindow(), "是否换成百分比坐标 ?", "提示", MB_YESNO | MB_ICONQUESTION) ==
-           IDYES;
+    return host->Session().Shell().ShowMessage(host->HostWindow(), "是否换成百分比坐标 ?", "提示",
+                                               MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void CFxtUnit::AddOverlay() {
+void CFxtUnit::AddOverlay()
+{
     if (m_chartKind > 0 || host == nullptr || record == nullptr) return;
     CStockDataMgr& table = host->Session().StockData();
     static const KeyWizardSources kNoOverlayWizard;
@@ -139,15 +146,16 @@ void CFxtUnit::AddOverlay() {
     AddChosenOverlay(picker.m_results[0]);
 }
 
-int CFxtUnit::AddChosenOverlay(int chosen) {
+int CFxtUnit::AddChosenOverlay(int chosen)
+{
     if (m_chartKind > 0 || host == nullptr) return 0;
     CStockDataMgr& table = host->Session().StockData();
     STOCKRECORD* other = table.GetStockByIndex(chosen);
     if (other == nullptr) return 0;
     IShellHost& shell = host->Session().Shell();
     if (table.GetLocalBarCount(other, m_period, GetPeriodUnits(m_period)) < 2)
-        shell.ShowMessage(host->HostWindow(), "本地数据不全,若需要完整的叠加信息,请先用[盘后数据下载]功能补充日线数据", "提示",
-                          MB_ICONEXCLAMATION);
+        shell.ShowMessage(host->HostWindow(), "本地数据不全,若需要完整的叠加信息,请先用[盘后数据下载]功能补充日线数据",
+                          "提示", MB_ICONEXCLAMATION);
     if (chosen == stock) return 0;
     for (int s = 0; s < m_panes[0].count; ++s)
         if (m_panes[0].slots[s] != nullptr && m_panes[0].slots[s]->stock == chosen) return 0;
@@ -162,12 +170,15 @@ int CFxtUnit::AddChosenOverlay(int chosen) {
     return added;
 }
 
-void CFxtUnit::OnAddOverlayCommand() {
+void CFxtUnit::OnAddOverlayCommand()
+{
     if (host == nullptr) return;
     AutoOverlaySettings& row = m_user.autoOverlay[0];
     IShellHost& shell = host->Session().Shell();
     if ((row.switches & 3) != 0) {
-        if (shell.ShowMessage(host->HostWindow(), "是否删除自动叠加的股票?", "提示", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (shell.ShowMessage(host->HostWindow(), "是否删除自动叠加的股票?", "提示", MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
+            return;
         RemoveOverlays();
         row.switches = 0;
         row.count = 0;

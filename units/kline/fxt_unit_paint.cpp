@@ -15,7 +15,8 @@
 
 namespace units {
 
-FxtPaintFacts CFxtUnit::PaintFacts() const {
+FxtPaintFacts CFxtUnit::PaintFacts() const
+{
     FxtPaintFacts f;
     f.multi = m_multi;
     f.selectedCell = m_selectedCell != 0;
@@ -32,13 +33,15 @@ FxtPaintFacts CFxtUnit::PaintFacts() const {
     f.quote = m_quote;
     if (host != nullptr) {
         const std::string folder = host->Session().State().userFolder;
-        if (!folder.empty()) f.priTextPath = folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + "PriText.dat";
+        if (!folder.empty())
+            f.priTextPath = folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + "PriText.dat";
     }
     f.icons = ::GetModuleHandleA(nullptr);
     return f;
 }
 
-bool CFxtUnit::SelfLinesShown() {
+bool CFxtUnit::SelfLinesShown()
+{
     if (m_overlayPresent || record == nullptr) return false;
     if (m_drawTool != 0 && m_linePointsTaken > 0) return true;
     if (m_object.moving && m_object.kind == kUserLineKind && m_object.moved) return true;
@@ -47,13 +50,15 @@ bool CFxtUnit::SelfLinesShown() {
         SelfLineOwner owner;
         if (!LineOwner(p, &owner)) continue;
         for (int i = 0; i < table.count; ++i)
-            if (SelfLineShownFor(ReadSelfLine(table, i), owner.code.c_str(), owner.market, m_period, owner.object.c_str()))
+            if (SelfLineShownFor(ReadSelfLine(table, i), owner.code.c_str(), owner.market, m_period,
+                                 owner.object.c_str()))
                 return true;
     }
     return false;
 }
 
-void CFxtUnit::PaintEmpty() {
+void CFxtUnit::PaintEmpty()
+{
     if (host == nullptr || local.right <= 0 || local.bottom <= 0 || !::IsWindow(host->HostWindow())) return;
     HDC screen = ::GetDC(host->HostWindow());
     CDC screenDc;
@@ -68,7 +73,8 @@ void CFxtUnit::PaintEmpty() {
     ::ReleaseDC(host->HostWindow(), screen);
 }
 
-void CFxtUnit::Paint() {
+void CFxtUnit::Paint()
+{
     if (host == nullptr || local.right <= 0 || local.bottom <= 0 || !::IsWindow(host->HostWindow())) return;
     if (m_panMode) return;
     // Nothing is painted while the unit is 16 pixels high or less.
@@ -103,7 +109,8 @@ void CFxtUnit::Paint() {
         // A cell of the multi-stock page is boxed: its value strip closes its chart, and the next cell's chart
         // begins beyond the box (the strip's labels are not read as the neighbour's).
         if (m_multi)
-            g_DrawTools.DrawFrameRectEx(dc, RECT{0, 0, local.right - 1, local.bottom - 1}, host->FrameColor(), PS_SOLID, 1);
+            g_DrawTools.DrawFrameRectEx(dc, RECT{0, 0, local.right - 1, local.bottom - 1}, host->FrameColor(), PS_SOLID,
+                                        1);
         g_DrawTools.SelectPenObject(dc, oldPen);
         g_DrawTools.SelectFontObject(dc, oldFont);
     };
@@ -122,7 +129,8 @@ void CFxtUnit::Paint() {
         // The user's lines may lie anywhere and keep what they derive from each paint: the picture is put
         // together whole while they are shown, and once more when they went.
         const bool lines = SelfLinesShown();
-        if (made || frame.Value() != m_frameKey || lines || m_linesDrawn) changed.assign(1, RECT{0, 0, local.right, local.bottom});
+        if (made || frame.Value() != m_frameKey || lines || m_linesDrawn)
+            changed.assign(1, RECT{0, 0, local.right, local.bottom});
         m_frameKey = frame.Value();
         m_linesDrawn = lines;
         if (!changed.empty()) {

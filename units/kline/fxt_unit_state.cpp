@@ -30,13 +30,15 @@ const void* g_cursorPublisher = nullptr;
 ChartCursorStateRecord& ChartCursorState() { return g_cursorState; }
 const void* ChartCursorPublisher() { return g_cursorPublisher; }
 
-void CFxtUnit::ClearCursorStateIfMine() {
+void CFxtUnit::ClearCursorStateIfMine()
+{
     if (g_cursorPublisher != this) return;
     g_cursorState = ChartCursorStateRecord();
     g_cursorPublisher = nullptr;
 }
 
-void CFxtUnit::SetPeriod(int period, int reload) {
+void CFxtUnit::SetPeriod(int period, int reload)
+{
     if (Online() && m_waiting) return;
     m_period = static_cast<uint8_t>(InitialPeriod(period));
     m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(m_period));
@@ -59,7 +61,8 @@ void CFxtUnit::SetPeriod(int period, int reload) {
     Paint();
 }
 
-void CFxtUnit::SetAdjustMode(int mode) {
+void CFxtUnit::SetAdjustMode(int mode)
+{
     if (host == nullptr) return;
     int& tqType = host->Session().State().capital.adjustType;
     UndoRiseFall();
@@ -77,12 +80,8 @@ void CFxtUnit::SetAdjustMode(int mode) {
         break;
     case 1:
     case 2:
-    case 3:
-        next = next == mode ? 0 : mode;
-        break;
-    default:
-        ApplyRiseFall();
-        return;
+    case 3: next = next == mode ? 0 : mode; break;
+    default: ApplyRiseFall(); return;
     }
     tqType = next;
     // The held bars start again from the unadjusted copy in every case, so one adjustment never builds on
@@ -94,28 +93,33 @@ void CFxtUnit::SetAdjustMode(int mode) {
     m_recalc = 1;
 }
 
-void CFxtUnit::RestoreUnadjusted() {
+void CFxtUnit::RestoreUnadjusted()
+{
     BARRECORD* bars = MainBars();
     if (bars == nullptr || m_barCount <= 0 || static_cast<int>(m_unadjusted.size()) < m_barCount) return;
     std::memcpy(bars, m_unadjusted.data(), static_cast<size_t>(m_barCount) * sizeof(BARRECORD));
 }
 
-bool CFxtUnit::ExportToText(const char* path) {
+bool CFxtUnit::ExportToText(const char* path)
+{
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         const std::string text = std::string("文件创建错误!\n") + std::strerror(errno);
         ShowMessageBox(host != nullptr ? host->HostWindow() : nullptr, text.c_str(), MB_ICONEXCLAMATION);
         return false;
     }
-    const std::string name = record != nullptr ? std::string(record->name, strnlen(record->name, sizeof record->name)) : "";
-    const std::string code = record != nullptr ? std::string(record->code, strnlen(record->code, sizeof record->code)) : "";
+    const std::string name =
+        record != nullptr ? std::string(record->name, strnlen(record->name, sizeof record->name)) : "";
+    const std::string code =
+        record != nullptr ? std::string(record->code, strnlen(record->code, sizeof record->code)) : "";
     std::string out = ExportTitleText(name.c_str(), code.c_str()) + ExportHeadText(*this);
     for (int i = 0; i < m_barCount; ++i) out += ExportRowText(*this, i);
     const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     return std::fclose(file) == 0 && written;
 }
 
-void CFxtUnit::PublishCursorState(int y, int index) {
+void CFxtUnit::PublishCursorState(int y, int index)
+{
     ChartCursorStateRecord& s = g_cursorState;
     g_cursorPublisher = this;
     const ChartPane& pane0 = m_panes[0];
@@ -144,9 +148,11 @@ void CFxtUnit::PublishCursorState(int y, int index) {
     s.stock = record;
 }
 
-void CFxtUnit::FormatBarValues(int bar) {
+void CFxtUnit::FormatBarValues(int bar)
+{
     const BARRECORD* bars = MainBars();
-    if (bars == nullptr || m_barCount <= 0 || record == nullptr || host == nullptr || bar < 0 || bar >= m_barCount) return;
+    if (bars == nullptr || m_barCount <= 0 || record == nullptr || host == nullptr || bar < 0 || bar >= m_barCount)
+        return;
     CStockDataMgr& table = host->Session().StockData();
     const std::string name(record->name, strnlen(record->name, sizeof record->name));
     BarValueFacts facts;
@@ -176,11 +182,13 @@ void CFxtUnit::FormatBarValues(int bar) {
     FormatBarValueTexts(bars, m_barCount, bar, facts, SharedBarValueTexts());
 }
 
-void CFxtUnit::NotifyDataWindow() {
+void CFxtUnit::NotifyDataWindow()
+{
     if (m_loaded && m_dataWindow) m_dataWindow->BarTextsChanged();
 }
 
-void CFxtUnit::SetPanMode(bool on) {
+void CFxtUnit::SetPanMode(bool on)
+{
     m_panMode = on;
     if (on) return;
     m_recalc = 1;

@@ -33,8 +33,8 @@ public:
     // The data window beside the host view at its remembered place; null when it could not open.
     virtual std::unique_ptr<IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) = 0;
     // The interval statistics (区间统计) of the held bars first..last, modal.
-    virtual void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count,
-                                   int first, int last, int period) = 0;
+    virtual void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first,
+                                   int last, int period) = 0;
     // The history-day detail of a stock at the day's close (panels::SelectedDayBar holds the day), modal.
     virtual void OpenDayDetail(HWND parent, int stockIndex, float close) = 0;
     // A note's text, colour and font size (colour and size in: the chart's; out: the chosen ones): true

@@ -2,7 +2,8 @@
 
 namespace units {
 
-int BuildLayoutTree(const LayoutFile& layout, const LayoutRect& client, CLayoutTree* tree) {
+int BuildLayoutTree(const LayoutFile& layout, const LayoutRect& client, CLayoutTree* tree)
+{
     tree->Clear();
     int built = 0;
     for (const LayoutStep& s : layout.steps) {
@@ -30,7 +31,8 @@ int BuildLayoutTree(const LayoutFile& layout, const LayoutRect& client, CLayoutT
     return built;
 }
 
-std::vector<LayoutStep> CollectLayoutSteps(const CLayoutTree& tree, const std::vector<LayoutStep>& slotKeys) {
+std::vector<LayoutStep> CollectLayoutSteps(const CLayoutTree& tree, const std::vector<LayoutStep>& slotKeys)
+{
     std::vector<LayoutStep> steps;
     for (const FlatStep& f : tree.Flatten()) {
         const LayoutNode* node = tree.Node(tree.NodeOfSlot(f.slot));

@@ -7,7 +7,7 @@
 namespace units {
 namespace {
 
-constexpr size_t kValueRoom = 63;   // the profile calls' 64-byte buffers
+constexpr size_t kValueRoom = 63;  // the profile calls' 64-byte buffers
 
 struct NamedId {
     int id;
@@ -15,28 +15,29 @@ struct NamedId {
 };
 
 constexpr NamedId kTypeNames[] = {
-    {0, "ZST_UNIT"},    {1, "FXT_UNIT"},    {2, "HQ_UNIT"},      {3, "TICK_UNIT"},    {4, "FJB_UNIT"},
-    {5, "FSB_UNIT"},    {6, "CDP_UNIT"},    {7, "MMP_UNIT"},     {8, "HQGRID_UNIT"},  {9, "CB_UNIT"},
-    {10, "HISK_UNIT"},  {11, "BIGVOL_UNIT"}, {12, "KLIST_UNIT"}, {13, "ZHSORT_UNIT"}, {14, "NEWS_UNIT"},
-    {15, "RADAR_UNIT"}, {16, "LOWHQ_UNIT"}, {20, "BTURN_UNIT"},  {21, "STURN_UNIT"},  {22, "RMWARN_UNIT"},
-    {30, "HQ10_UNIT"},  {31, "TICK2_UNIT"}, {32, "QUEUE_UNIT"},  {33, "SCANCEL_UNIT"}, {34, "TCANCEL_UNIT"},
+    {0, "ZST_UNIT"},     {1, "FXT_UNIT"},     {2, "HQ_UNIT"},     {3, "TICK_UNIT"},     {4, "FJB_UNIT"},
+    {5, "FSB_UNIT"},     {6, "CDP_UNIT"},     {7, "MMP_UNIT"},    {8, "HQGRID_UNIT"},   {9, "CB_UNIT"},
+    {10, "HISK_UNIT"},   {11, "BIGVOL_UNIT"}, {12, "KLIST_UNIT"}, {13, "ZHSORT_UNIT"},  {14, "NEWS_UNIT"},
+    {15, "RADAR_UNIT"},  {16, "LOWHQ_UNIT"},  {20, "BTURN_UNIT"}, {21, "STURN_UNIT"},   {22, "RMWARN_UNIT"},
+    {30, "HQ10_UNIT"},   {31, "TICK2_UNIT"},  {32, "QUEUE_UNIT"}, {33, "SCANCEL_UNIT"}, {34, "TCANCEL_UNIT"},
     {35, "WTRANK_UNIT"}, {36, "HYCJ_UNIT"},
 };
 
 constexpr NamedId kStyleNames[] = {
-    {0, "ZST_BIG"},      {1, "ZST_LB"},       {2, "ZST_MMLD"},     {3, "ZST_MULTI"},   {4, "ZST_SMALL"},
-    {5, "ZST_GPZS"},     {6, "ZST_SHDP"},     {7, "ZST_SZDP"},     {100, "FXT_BIG"},   {101, "FXT_MULTI"},
-    {102, "FXT_SHDP"},   {103, "FXT_SZDP"},   {300, "TICK_BIG"},   {301, "TICK_SMALL"}, {400, "FJB_BIG"},
-    {401, "FJB_SMALL"},  {500, "FSB_BIG"},    {501, "FSB_SMALL"},  {700, "MMP_BIG"},   {701, "MMP_SMALL"},
-    {800, "HQGRID_ALL"}, {801, "HQGRID_AG"},  {802, "HQGRID_BG"},  {803, "HQGRID_QZ"}, {804, "HQGRID_ZQ"},
-    {805, "HQGRID_JJ"},  {806, "HQGRID_SB"},  {807, "HQGRID_ZHB"}, {808, "HQGRID_ZX"}, {809, "HQGRID_DY"},
-    {810, "HQGRID_HY"},  {811, "HQGRID_GN"},  {812, "HQGRID_ZH"},  {813, "HQGRID_ZD"}, {814, "HQGRID_QH"},
-    {815, "HQGRID_WH"},  {816, "HQGRID_WG"},  {817, "HQGRID_SHAG"}, {818, "HQGRID_SZAG"}, {819, "HQGRID_SZCY"},
+    {0, "ZST_BIG"},      {1, "ZST_LB"},      {2, "ZST_MMLD"},      {3, "ZST_MULTI"},     {4, "ZST_SMALL"},
+    {5, "ZST_GPZS"},     {6, "ZST_SHDP"},    {7, "ZST_SZDP"},      {100, "FXT_BIG"},     {101, "FXT_MULTI"},
+    {102, "FXT_SHDP"},   {103, "FXT_SZDP"},  {300, "TICK_BIG"},    {301, "TICK_SMALL"},  {400, "FJB_BIG"},
+    {401, "FJB_SMALL"},  {500, "FSB_BIG"},   {501, "FSB_SMALL"},   {700, "MMP_BIG"},     {701, "MMP_SMALL"},
+    {800, "HQGRID_ALL"}, {801, "HQGRID_AG"}, {802, "HQGRID_BG"},   {803, "HQGRID_QZ"},   {804, "HQGRID_ZQ"},
+    {805, "HQGRID_JJ"},  {806, "HQGRID_SB"}, {807, "HQGRID_ZHB"},  {808, "HQGRID_ZX"},   {809, "HQGRID_DY"},
+    {810, "HQGRID_HY"},  {811, "HQGRID_GN"}, {812, "HQGRID_ZH"},   {813, "HQGRID_ZD"},   {814, "HQGRID_QH"},
+    {815, "HQGRID_WH"},  {816, "HQGRID_WG"}, {817, "HQGRID_SHAG"}, {818, "HQGRID_SZAG"}, {819, "HQGRID_SZCY"},
 };
 
 std::string StepSection(int i) { return "STEP" + std::to_string(i); }
 
-bool ReadText(const ILayoutProfile& p, const std::string& section, const std::string& key, std::string* out) {
+bool ReadText(const ILayoutProfile& p, const std::string& section, const std::string& key, std::string* out)
+{
     if (!p.Read(section, key, out)) return false;
     if (out->size() > kValueRoom) out->resize(kValueRoom);
     return true;
@@ -44,7 +45,8 @@ bool ReadText(const ILayoutProfile& p, const std::string& section, const std::st
 
 // The profile functions' integer reading: the leading decimal number, 0 when there is none.
 int ReadInt(const ILayoutProfile& p, const std::string& section, const std::string& key, int defaultValue,
-            bool* present = nullptr) {
+            bool* present = nullptr)
+{
     std::string text;
     const bool has = ReadText(p, section, key, &text);
     if (present != nullptr) *present = has;
@@ -54,7 +56,8 @@ int ReadInt(const ILayoutProfile& p, const std::string& section, const std::stri
     return static_cast<int>(v);
 }
 
-void WriteInt(ILayoutProfile& p, const std::string& section, const std::string& key, int value) {
+void WriteInt(ILayoutProfile& p, const std::string& section, const std::string& key, int value)
+{
     p.Write(section, key, std::to_string(value));
 }
 
@@ -62,7 +65,8 @@ bool IsGridStyle(int type) { return type == HQGRID_UNIT; }
 
 }  // namespace
 
-CUnitNameMaps::CUnitNameMaps() {
+CUnitNameMaps::CUnitNameMaps()
+{
     for (const NamedId& t : kTypeNames) {
         m_typeIds[t.name] = t.id;
         m_typeNames[t.id] = t.name;
@@ -73,34 +77,40 @@ CUnitNameMaps::CUnitNameMaps() {
     }
 }
 
-void CUnitNameMaps::AddExtendedMarket(int n, const std::string& name) {
+void CUnitNameMaps::AddExtendedMarket(int n, const std::string& name)
+{
     if (n < 0 || name.empty()) return;
     const std::string text = ("HQGRID_" + name).substr(0, kValueRoom);
     m_styleIds[text] = kExtendedGridStyle + n;
     m_styleNames[kExtendedGridStyle + n] = text;
 }
 
-int CUnitNameMaps::TypeId(const std::string& name) const {
+int CUnitNameMaps::TypeId(const std::string& name) const
+{
     auto it = m_typeIds.find(name);
     return it == m_typeIds.end() ? -1 : it->second;
 }
 
-int CUnitNameMaps::StyleId(const std::string& name) const {
+int CUnitNameMaps::StyleId(const std::string& name) const
+{
     auto it = m_styleIds.find(name);
     return it == m_styleIds.end() ? -1 : it->second;
 }
 
-std::string CUnitNameMaps::TypeName(int id) const {
+std::string CUnitNameMaps::TypeName(int id) const
+{
     auto it = m_typeNames.find(id);
     return it == m_typeNames.end() ? std::string() : it->second;
 }
 
-std::string CUnitNameMaps::StyleName(int id) const {
+std::string CUnitNameMaps::StyleName(int id) const
+{
     auto it = m_styleNames.find(id);
     return it == m_styleNames.end() ? std::string() : it->second;
 }
 
-bool ParseGroupStockCode(const std::string& text, int* market, std::string* code) {
+bool ParseGroupStockCode(const std::string& text, int* market, std::string* code)
+{
     const size_t bar = text.find('_');
     if (bar == std::string::npos || bar == 0 || bar + 1 >= text.size()) return false;
     for (size_t i = 0; i < bar; ++i)
@@ -115,7 +125,8 @@ std::string GroupStockCode(int market, const std::string& code) { return std::to
 
 std::string DefaultGroupStockCode(int group) { return "1_60080" + std::to_string(group); }
 
-std::string FormatRatio(float ratio) {
+std::string FormatRatio(float ratio)
+{
     char text[32];
     for (int decimals = 0; decimals <= 8; ++decimals) {
         std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(ratio));
@@ -124,8 +135,8 @@ std::string FormatRatio(float ratio) {
     return text;
 }
 
-void ReadLayoutFile(const ILayoutProfile& p, const CUnitNameMaps& names, bool extendedEnabled,
-                    LayoutFile* layout) {
+void ReadLayoutFile(const ILayoutProfile& p, const CUnitNameMaps& names, bool extendedEnabled, LayoutFile* layout)
+{
     *layout = LayoutFile();
     const std::string head = "DEAFULTGP";
     layout->hasName = ReadText(p, head, "Name", &layout->name);
@@ -140,14 +151,16 @@ void ReadLayoutFile(const ILayoutProfile& p, const CUnitNameMaps& names, bool ex
     layout->isFixed = ReadInt(p, head, "IsFixed", 0);
     int count = ReadInt(p, head, "UnitNum", 3);
     if (count < 0) count = 0;
-    if (count > 50) count = 50;   // the host's unit table
+    if (count > 50) count = 50;  // the host's unit table
 
     for (int i = 0; i < count; ++i) {
         const std::string sec = StepSection(i);
         LayoutStep s;
         s.splitWhich = ReadInt(p, sec, "SplitWhich", i - 1);
-        if (i == 0) s.splitWhich = -1;
-        else if (s.splitWhich >= i || s.splitWhich < 0) s.splitWhich = i - 1;
+        if (i == 0)
+            s.splitWhich = -1;
+        else if (s.splitWhich >= i || s.splitWhich < 0)
+            s.splitWhich = i - 1;
 
         std::string text;
         s.type = ReadText(p, sec, "UnitType", &text) ? names.TypeId(text) : -1;
@@ -204,7 +217,8 @@ void ReadLayoutFile(const ILayoutProfile& p, const CUnitNameMaps& names, bool ex
     }
 }
 
-void WriteLayoutFile(ILayoutProfile& p, const CUnitNameMaps& names, const LayoutFile& layout) {
+void WriteLayoutFile(ILayoutProfile& p, const CUnitNameMaps& names, const LayoutFile& layout)
+{
     const std::string head = "DEAFULTGP";
     p.Write(head, "Name", layout.name.substr(0, 38));
     for (int g = 0; g < 4; ++g)

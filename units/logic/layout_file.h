@@ -11,11 +11,33 @@ namespace units {
 
 // Unit type ids.
 enum UnitType : int {
-    ZST_UNIT = 0, FXT_UNIT = 1, HQ_UNIT = 2, TICK_UNIT = 3, FJB_UNIT = 4, FSB_UNIT = 5, CDP_UNIT = 6,
-    MMP_UNIT = 7, HQGRID_UNIT = 8, CB_UNIT = 9, HISK_UNIT = 10, BIGVOL_UNIT = 11, KLIST_UNIT = 12,
-    ZHSORT_UNIT = 13, NEWS_UNIT = 14, RADAR_UNIT = 15, LOWHQ_UNIT = 16, BTURN_UNIT = 20, STURN_UNIT = 21,
-    RMWARN_UNIT = 22, HQ10_UNIT = 30, TICK2_UNIT = 31, QUEUE_UNIT = 32, SCANCEL_UNIT = 33, TCANCEL_UNIT = 34,
-    WTRANK_UNIT = 35, HYCJ_UNIT = 36
+    ZST_UNIT = 0,
+    FXT_UNIT = 1,
+    HQ_UNIT = 2,
+    TICK_UNIT = 3,
+    FJB_UNIT = 4,
+    FSB_UNIT = 5,
+    CDP_UNIT = 6,
+    MMP_UNIT = 7,
+    HQGRID_UNIT = 8,
+    CB_UNIT = 9,
+    HISK_UNIT = 10,
+    BIGVOL_UNIT = 11,
+    KLIST_UNIT = 12,
+    ZHSORT_UNIT = 13,
+    NEWS_UNIT = 14,
+    RADAR_UNIT = 15,
+    LOWHQ_UNIT = 16,
+    BTURN_UNIT = 20,
+    STURN_UNIT = 21,
+    RMWARN_UNIT = 22,
+    HQ10_UNIT = 30,
+    TICK2_UNIT = 31,
+    QUEUE_UNIT = 32,
+    SCANCEL_UNIT = 33,
+    TCANCEL_UNIT = 34,
+    WTRANK_UNIT = 35,
+    HYCJ_UNIT = 36
 };
 
 // The style id of the first extended-market grid ("HQGRID_" and the market's name).
@@ -27,9 +49,9 @@ public:
     // Adds "HQGRID_<name>" with id 832 + n for the n-th extended market; call in table order.
     void AddExtendedMarket(int n, const std::string& name);
 
-    int TypeId(const std::string& name) const;      // -1 when unknown
-    int StyleId(const std::string& name) const;     // -1 when unknown
-    std::string TypeName(int id) const;             // empty when the id has no name
+    int TypeId(const std::string& name) const;   // -1 when unknown
+    int StyleId(const std::string& name) const;  // -1 when unknown
+    std::string TypeName(int id) const;          // empty when the id has no name
     std::string StyleName(int id) const;
 
 private:
@@ -54,19 +76,19 @@ struct LayoutStep {
     int style = -1;
     int howToSplit = 0;
     float ratio = 100.0f;
-    int group = 1;          // ShowGpNo: 1-4 groups 1-4, 0 Shenzhen index, -1 Shanghai index
+    int group = 1;  // ShowGpNo: 1-4 groups 1-4, 0 Shenzhen index, -1 Shanghai index
     int isControl = 0;
     int locked = 0;
     bool hasFixedWidth = false;
     int fixedWidth = 0;
     bool hasFixedHeight = false;
     int fixedHeight = 0;
-    int fxPeriod = 4;       // K-line units
+    int fxPeriod = 4;  // K-line units
     int wndNum = 3;
-    int sortNum = 2;        // composite-ranking units
-    int gpType = 6;         // composite-ranking units and grids
+    int sortNum = 2;  // composite-ranking units
+    int gpType = 6;   // composite-ranking units and grids
     std::string sortOpt = "012345678";
-    int blockFlag = -1;     // grids
+    int blockFlag = -1;  // grids
 };
 
 struct LayoutFile {
@@ -74,9 +96,9 @@ struct LayoutFile {
     bool hasName = false;
     // "<market>_<code>" of groups 1-4; empty when not written.
     std::string groupCodes[4];
-    int cmdNum = -1;        // -1: none
+    int cmdNum = -1;  // -1: none
     int isFixed = 0;
-    bool blankExtras = false;   // GPINDEX_VAR1-4, written only into a new blank layout
+    bool blankExtras = false;  // GPINDEX_VAR1-4, written only into a new blank layout
     std::vector<LayoutStep> steps;
 };
 

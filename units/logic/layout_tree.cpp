@@ -5,7 +5,8 @@
 namespace units {
 namespace {
 
-void SetUnitData(LayoutNodeData& d, int type, int style, int groupCode, int isControl, int locked) {
+void SetUnitData(LayoutNodeData& d, int type, int style, int groupCode, int isControl, int locked)
+{
     d.type = type;
     d.style = static_cast<short>(style);
     d.group = static_cast<short>(groupCode);
@@ -15,13 +16,15 @@ void SetUnitData(LayoutNodeData& d, int type, int style, int groupCode, int isCo
 
 }  // namespace
 
-float ClampSplitRatio(float ratio) {
-    if (!(ratio >= 1.0f)) return 0.0f;   // NaN too
+float ClampSplitRatio(float ratio)
+{
+    if (!(ratio >= 1.0f)) return 0.0f;  // NaN too
     if (ratio > 99.0f) return 100.0f;
     return ratio;
 }
 
-void CLayoutTree::Clear() {
+void CLayoutTree::Clear()
+{
     std::fill(m_nodes.begin(), m_nodes.end(), LayoutNode());
     std::fill(m_used.begin(), m_used.end(), false);
     std::fill(m_hidden.begin(), m_hidden.end(), false);
@@ -29,37 +32,42 @@ void CLayoutTree::Clear() {
     m_unitCount = 0;
 }
 
-const LayoutNode* CLayoutTree::Node(int id) const {
+const LayoutNode* CLayoutTree::Node(int id) const
+{
     if (id < 0 || id >= kMaxNodes || !m_used[id]) return nullptr;
     return &m_nodes[id];
 }
 
-LayoutNode* CLayoutTree::Node(int id) {
+LayoutNode* CLayoutTree::Node(int id)
+{
     if (id < 0 || id >= kMaxNodes || !m_used[id]) return nullptr;
     return &m_nodes[id];
 }
 
-int CLayoutTree::NodeOfSlot(int slot) const {
+int CLayoutTree::NodeOfSlot(int slot) const
+{
     if (slot < 0) return -1;
     for (int id = 0; id < kMaxNodes; ++id)
         if (m_used[id] && m_nodes[id].IsLeaf() && m_nodes[id].data.slot == slot) return id;
     return -1;
 }
 
-bool CLayoutTree::IsSlotHidden(int slot) const {
+bool CLayoutTree::IsSlotHidden(int slot) const
+{
     if (slot < 0 || slot >= m_unitCount) return true;
     if (m_hidden[slot]) return true;
     const LayoutNode* n = Node(NodeOfSlot(slot));
     return n == nullptr || n->data.rect.IsEmpty();
 }
 
-void CLayoutTree::Register(int slot, bool hidden) {
+void CLayoutTree::Register(int slot, bool hidden)
+{
     m_hidden[slot] = hidden;
     m_unitCount = std::max(m_unitCount, slot + 1);
 }
 
-void CLayoutTree::CreateRoot(const LayoutRect& client, int type, int style, int groupCode, int isControl,
-                             int locked) {
+void CLayoutTree::CreateRoot(const LayoutRect& client, int type, int style, int groupCode, int isControl, int locked)
+{
     Clear();
     LayoutNode& root = m_nodes[0];
     root.data.id = 0;
@@ -73,8 +81,9 @@ void CLayoutTree::CreateRoot(const LayoutRect& client, int type, int style, int 
     Register(0, false);
 }
 
-CLayoutTree::SplitResult CLayoutTree::SplitUnit(int id, int type, int style, int split, float ratio,
-                                                int groupCode, int isControl, int locked) {
+CLayoutTree::SplitResult CLayoutTree::SplitUnit(int id, int type, int style, int split, float ratio, int groupCode,
+                                                int isControl, int locked)
+{
     LayoutNode* leaf = Node(id);
     if (leaf == nullptr || !leaf->IsLeaf() || leaf->data.slot < 0) return kSplitNotLeaf;
     ratio = ClampSplitRatio(ratio);
@@ -114,8 +123,8 @@ CLayoutTree::SplitResult CLayoutTree::SplitUnit(int id, int type, int style, int
     return kSplitDone;
 }
 
-void CLayoutTree::ComputeSplitRects(LayoutNodeData& first, LayoutNodeData& second, const LayoutRect& r,
-                                    int split) {
+void CLayoutTree::ComputeSplitRects(LayoutNodeData& first, LayoutNodeData& second, const LayoutRect& r, int split)
+{
     if (split == kSplitNone) return;
     const float a = first.ratio;
     if (a < 1.0f) {
@@ -135,11 +144,15 @@ void CLayoutTree::ComputeSplitRects(LayoutNodeData& first, LayoutNodeData& secon
         int firstAll = 0;
         int secondAll = 0;
         if (m >= cut - start) {
-            if (extent < m) firstAll = 1;
-            else cut = start + m;
+            if (extent < m)
+                firstAll = 1;
+            else
+                cut = start + m;
         } else if (n >= end - cut) {
-            if (extent < n) secondAll = 1;
-            else cut = end - n;
+            if (extent < n)
+                secondAll = 1;
+            else
+                cut = end - n;
         }
         if (firstAll) cut = end;
         if (secondAll) cut = start;
@@ -156,12 +169,12 @@ void CLayoutTree::ComputeSplitRects(LayoutNodeData& first, LayoutNodeData& secon
     for (LayoutNodeData* d : {&first, &second}) {
         if (d->rect.IsEmpty()) continue;
         if (d->fixedWidth > 0 && d->rect.Width() < d->fixedWidth) d->rect.right = d->rect.left + d->fixedWidth;
-        if (d->fixedHeight > 0 && d->rect.Height() < d->fixedHeight)
-            d->rect.bottom = d->rect.top + d->fixedHeight;
+        if (d->fixedHeight > 0 && d->rect.Height() < d->fixedHeight) d->rect.bottom = d->rect.top + d->fixedHeight;
     }
 }
 
-void CLayoutTree::Relayout(int id, const LayoutRect& client) {
+void CLayoutTree::Relayout(int id, const LayoutRect& client)
+{
     LayoutNode* node = Node(id);
     if (node == nullptr) return;
     if (id == 0) node->data.rect = client;
@@ -173,7 +186,8 @@ void CLayoutTree::Relayout(int id, const LayoutRect& client) {
     Relayout(node->second, client);
 }
 
-void CLayoutTree::SetFixedSize(int id, int width, int height) {
+void CLayoutTree::SetFixedSize(int id, int width, int height)
+{
     LayoutNode* node = Node(id);
     if (node == nullptr) return;
     node->data.fixedWidth = std::max(0, width);
@@ -181,7 +195,8 @@ void CLayoutTree::SetFixedSize(int id, int width, int height) {
     FixSizesUpward(id);
 }
 
-void CLayoutTree::FixSizesUpward(int id) {
+void CLayoutTree::FixSizesUpward(int id)
+{
     const LayoutNode* node = Node(id);
     if (node == nullptr) return;
     for (int p = node->parent; p >= 0; p = m_nodes[p].parent) {
@@ -198,7 +213,8 @@ void CLayoutTree::FixSizesUpward(int id) {
     }
 }
 
-int CLayoutTree::CollapseUnit(int id) {
+int CLayoutTree::CollapseUnit(int id)
+{
     LayoutNode* node = Node(id);
     if (node == nullptr || !node->IsLeaf()) return -1;
     int top = id;
@@ -224,7 +240,8 @@ int CLayoutTree::CollapseUnit(int id) {
     return top;
 }
 
-std::vector<SplitterBar> CLayoutTree::Bars() const {
+std::vector<SplitterBar> CLayoutTree::Bars() const
+{
     std::vector<SplitterBar> bars;
     for (int id = 0; id < kMaxNodes; ++id) {
         if (!m_used[id] || m_nodes[id].IsLeaf()) continue;
@@ -234,15 +251,18 @@ std::vector<SplitterBar> CLayoutTree::Bars() const {
         bar.split = m_nodes[id].data.split;
         bar.nodeId = id;
         if (!a.IsEmpty() && !b.IsEmpty()) {
-            if (bar.split == kSplitLeftRight) bar.rect = LayoutRect{a.right - 2, a.top, b.left + 2, b.bottom};
-            else bar.rect = LayoutRect{a.left, a.bottom - 2, b.right, b.top + 2};
+            if (bar.split == kSplitLeftRight)
+                bar.rect = LayoutRect{a.right - 2, a.top, b.left + 2, b.bottom};
+            else
+                bar.rect = LayoutRect{a.left, a.bottom - 2, b.right, b.top + 2};
         }
         bars.push_back(bar);
     }
     return bars;
 }
 
-std::vector<int> CLayoutTree::Leaves() const {
+std::vector<int> CLayoutTree::Leaves() const
+{
     std::vector<int> leaves;
     for (int slot = 0; slot < m_unitCount; ++slot) {
         const int id = NodeOfSlot(slot);
@@ -251,7 +271,8 @@ std::vector<int> CLayoutTree::Leaves() const {
     return leaves;
 }
 
-int CLayoutTree::Representative(int id) const {
+int CLayoutTree::Representative(int id) const
+{
     while (id >= 0 && !m_nodes[id].IsLeaf()) {
         const LayoutNode& n = m_nodes[id];
         id = m_nodes[n.first].data.ratio > 1.0f ? n.first : n.second;
@@ -259,7 +280,8 @@ int CLayoutTree::Representative(int id) const {
     return id;
 }
 
-void CLayoutTree::Walk(int id, std::vector<FlatStep>& steps, std::vector<int>& stepOfSlot) const {
+void CLayoutTree::Walk(int id, std::vector<FlatStep>& steps, std::vector<int>& stepOfSlot) const
+{
     const LayoutNode& n = m_nodes[id];
     if (n.IsLeaf()) return;
     const LayoutNode& first = m_nodes[n.first];
@@ -281,7 +303,8 @@ void CLayoutTree::Walk(int id, std::vector<FlatStep>& steps, std::vector<int>& s
     if (secondShown) Walk(n.second, steps, stepOfSlot);
 }
 
-std::vector<FlatStep> CLayoutTree::Flatten() const {
+std::vector<FlatStep> CLayoutTree::Flatten() const
+{
     std::vector<FlatStep> steps;
     if (!m_hasRoot) return steps;
     std::vector<int> stepOfSlot(kMaxUnits, -1);

@@ -16,7 +16,8 @@ struct LayoutRect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const LayoutRect& o) const {
+    bool operator==(const LayoutRect& o) const
+    {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
 };
@@ -24,15 +25,15 @@ struct LayoutRect {
 enum : int { kSplitNone = 0, kSplitLeftRight = 1, kSplitTopBottom = -1 };
 
 struct LayoutNodeData {
-    int id = 0;            // 0 for the root, 2n + 1 and 2n + 2 for the children of node n
+    int id = 0;  // 0 for the root, 2n + 1 and 2n + 2 for the children of node n
     int split = kSplitNone;
     float ratio = 100.0f;  // share of the parent in percent
     LayoutRect rect;
-    int type = -1;         // unit type, -1 for an inner node
-    int isControl = 0;     // a list or grid whose selection drives its group
-    int slot = -1;         // the unit's slot in the host table, -1 for an inner node
+    int type = -1;      // unit type, -1 for an inner node
+    int isControl = 0;  // a list or grid whose selection drives its group
+    int slot = -1;      // the unit's slot in the host table, -1 for an inner node
     short style = -1;
-    short group = -1;      // 4-7 groups 1-4, 3 Shenzhen index, 2 Shanghai index
+    short group = -1;  // 4-7 groups 1-4, 3 Shenzhen index, 2 Shanghai index
     int locked = 1;
     int fixedWidth = 0;
     int fixedHeight = 0;
@@ -41,7 +42,7 @@ struct LayoutNodeData {
 struct LayoutNode {
     LayoutNodeData data;
     int parent = -1;
-    int first = -1;   // ids of the children, -1 for a leaf
+    int first = -1;  // ids of the children, -1 for a leaf
     int second = -1;
     bool IsLeaf() const { return first < 0; }
 };
@@ -58,7 +59,7 @@ struct FlatStep {
 struct SplitterBar {
     int split = kSplitNone;
     int nodeId = 0;
-    LayoutRect rect;   // (x1, y1, x2, y2); zero size when either side is empty
+    LayoutRect rect;  // (x1, y1, x2, y2); zero size when either side is empty
 };
 
 class CLayoutTree {
@@ -86,8 +87,7 @@ public:
                           int locked);
 
     // Places both children of an inner node inside R.
-    static void ComputeSplitRects(LayoutNodeData& first, LayoutNodeData& second, const LayoutRect& r,
-                                  int split);
+    static void ComputeSplitRects(LayoutNodeData& first, LayoutNodeData& second, const LayoutRect& r, int split);
     // Recomputes every rectangle below `id` (the root takes the client rectangle).
     void Relayout(int id, const LayoutRect& client);
     void FixSizesUpward(int id);

@@ -4,7 +4,8 @@
 
 namespace units {
 
-int LowestFreePadNumber(const std::vector<PadRecord>& list) {
+int LowestFreePadNumber(const std::vector<PadRecord>& list)
+{
     for (int n = 1; n <= 99; ++n) {
         bool used = false;
         for (const PadRecord& r : list) used = used || r.number == n;
@@ -13,13 +14,15 @@ int LowestFreePadNumber(const std::vector<PadRecord>& list) {
     return 0;
 }
 
-std::string PadShortcut(int number) {
+std::string PadShortcut(int number)
+{
     char text[8];
     std::snprintf(text, sizeof text, ".%03d", number);
     return text;
 }
 
-std::vector<PadRecord> BuildPadList(const std::vector<PadFileInfo>& files) {
+std::vector<PadRecord> BuildPadList(const std::vector<PadFileInfo>& files)
+{
     std::vector<PadRecord> list;
     for (const PadFileInfo& f : files) {
         PadRecord r;
@@ -29,7 +32,7 @@ std::vector<PadRecord> BuildPadList(const std::vector<PadFileInfo>& files) {
         bool taken = number < 1 || number > 99;
         for (const PadRecord& other : list) taken = taken || other.number == number;
         if (taken) number = LowestFreePadNumber(list);
-        if (number == 0) continue;   // no number left for it
+        if (number == 0) continue;  // no number left for it
         r.number = number;
         r.shortcut = PadShortcut(number);
         size_t at = 0;
@@ -40,13 +43,15 @@ std::vector<PadRecord> BuildPadList(const std::vector<PadFileInfo>& files) {
     return list;
 }
 
-int FindPadByName(const std::vector<PadRecord>& list, const std::string& name) {
+int FindPadByName(const std::vector<PadRecord>& list, const std::string& name)
+{
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-SavePadFields OpenSavePad(const std::vector<PadRecord>& list, const std::string& name, const std::string& title) {
+SavePadFields OpenSavePad(const std::vector<PadRecord>& list, const std::string& name, const std::string& title)
+{
     SavePadFields fields;
     fields.name = name;
     fields.title = title;
@@ -61,7 +66,8 @@ SavePadFields OpenSavePad(const std::vector<PadRecord>& list, const std::string&
     return fields;
 }
 
-SavePadCheck CheckSavePad(const SavePadFields& f, const std::vector<PadRecord>& list) {
+SavePadCheck CheckSavePad(const SavePadFields& f, const std::vector<PadRecord>& list)
+{
     SavePadCheck check;
     auto fail = [&](const char* message, bool shortcut) {
         check.message = message;

@@ -8,18 +8,18 @@
 namespace units {
 
 struct PadRecord {
-    std::string title;      // file title, up to 14 characters
-    std::string name;       // display name, up to 38 characters
-    std::string shortcut;   // "." and the number in three digits
-    int commandId = 0;      // 2000 + position
-    int number = 0;         // 1-99
+    std::string title;     // file title, up to 14 characters
+    std::string name;      // display name, up to 38 characters
+    std::string shortcut;  // "." and the number in three digits
+    int commandId = 0;     // 2000 + position
+    int number = 0;        // 1-99
 };
 
 // What one layout file says about itself.
 struct PadFileInfo {
     std::string title;
-    std::string name;       // empty: listed under its title
-    int cmdNum = -1;        // -1: missing
+    std::string name;  // empty: listed under its title
+    int cmdNum = -1;   // -1: missing
 };
 
 // The lowest number 1-99 no record uses; 0 when all are taken.
@@ -33,12 +33,12 @@ struct SavePadFields {
     std::string name;
     std::string title;
     std::string shortcut;
-    int editing = -1;       // the record being edited, -1 for a new one
+    int editing = -1;  // the record being edited, -1 for a new one
 };
 
 struct SavePadCheck {
     bool ok = false;
-    std::string message;    // for the dialog's message line
+    std::string message;  // for the dialog's message line
     bool clearShortcut = false;
     int number = 0;
 };

@@ -8,9 +8,9 @@
 
 namespace units {
 
-const char* const kCommonIndicators[22] = {"MACD", "DMI", "DMA",  "FSL", "TRIX", "BRAR", "CR",  "VR",
-                                           "OBV",  "ASI", "EMV",  "WVAD", "RSI", "WR",   "SAR", "KDJ",
-                                           "CCI",  "ROC", "MTM",  "BOLL", "PSY", "MCST"};
+const char* const kCommonIndicators[22] = {"MACD", "DMI", "DMA", "FSL",  "TRIX", "BRAR", "CR",  "VR",
+                                           "OBV",  "ASI", "EMV", "WVAD", "RSI",  "WR",   "SAR", "KDJ",
+                                           "CCI",  "ROC", "MTM", "BOLL", "PSY",  "MCST"};
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr int kTabStrip = 18;
 bool HasSideColumnPage(int page) { return page == 1 || page == 2; }
 bool IsWidePanel(int panel) { return panel == 0xA || panel == 0xB; }
 
-LayoutRect Rect(int l, int t, int r, int b) {
+LayoutRect Rect(int l, int t, int r, int b)
+{
     if (r < l) r = l;
     if (b < t) b = t;
     return LayoutRect{l, t, r, b};
@@ -27,7 +28,8 @@ LayoutRect Rect(int l, int t, int r, int b) {
 
 }  // namespace
 
-std::vector<PageUnit> PageUnits(const PageCode& code, int zstStyle, int multiCount) {
+std::vector<PageUnit> PageUnits(const PageCode& code, int zstStyle, int multiCount)
+{
     std::vector<PageUnit> units;
     auto add = [&](int type, int style, int from = kStockCurrent, int listed = 0) {
         units.push_back(PageUnit{type, style, from, listed});
@@ -48,15 +50,42 @@ std::vector<PageUnit> PageUnits(const PageCode& code, int zstStyle, int multiCou
     }
     const int hq = code.extra == 0 ? HQ_UNIT : LOWHQ_UNIT;
     switch (code.panel) {
-    case 1: add(hq, 0); add(TICK_UNIT, 301); break;
-    case 2: add(hq, 0); add(FJB_UNIT, 401); break;
-    case 3: add(hq, 0); add(TICK2_UNIT, 301); break;
-    case 4: add(hq, 0); add(MMP_UNIT, 701); break;
-    case 5: add(hq, 0); add(ZST_UNIT, 4); break;
-    case 6: add(hq, 0); add(ZST_UNIT, 5, kStockMarketIndex); break;
-    case 7: add(hq, 0); add(CDP_UNIT, 0); break;
-    case 8: add(HQ_UNIT, 0); add(BTURN_UNIT, 0); break;
-    case 9: add(hq, 0); add(STURN_UNIT, 0); break;
+    case 1:
+        add(hq, 0);
+        add(TICK_UNIT, 301);
+        break;
+    case 2:
+        add(hq, 0);
+        add(FJB_UNIT, 401);
+        break;
+    case 3:
+        add(hq, 0);
+        add(TICK2_UNIT, 301);
+        break;
+    case 4:
+        add(hq, 0);
+        add(MMP_UNIT, 701);
+        break;
+    case 5:
+        add(hq, 0);
+        add(ZST_UNIT, 4);
+        break;
+    case 6:
+        add(hq, 0);
+        add(ZST_UNIT, 5, kStockMarketIndex);
+        break;
+    case 7:
+        add(hq, 0);
+        add(CDP_UNIT, 0);
+        break;
+    case 8:
+        add(HQ_UNIT, 0);
+        add(BTURN_UNIT, 0);
+        break;
+    case 9:
+        add(hq, 0);
+        add(STURN_UNIT, 0);
+        break;
     case 0xA: add(CB_UNIT, 0); break;
     case 0xB: add(BIGVOL_UNIT, 0); break;
     default: break;
@@ -69,7 +98,8 @@ std::vector<PageUnit> PageUnits(const PageCode& code, int zstStyle, int multiCou
     return units;
 }
 
-std::vector<LayoutRect> PagePlacement(const PageCode& code, int unitCount, const PageGeometry& g) {
+std::vector<LayoutRect> PagePlacement(const PageCode& code, int unitCount, const PageGeometry& g)
+{
     std::vector<LayoutRect> rects(std::max(0, unitCount));
     if (unitCount <= 0) return rects;
     const int W = g.width;
@@ -123,7 +153,8 @@ std::vector<LayoutRect> PagePlacement(const PageCode& code, int unitCount, const
     return rects;
 }
 
-TabBarPlace PageTabBars(const PageCode& code, const PageGeometry& g) {
+TabBarPlace PageTabBars(const PageCode& code, const PageGeometry& g)
+{
     TabBarPlace place;
     if (!HasSideColumnPage(code.page) || !g.sideShown || g.height < 400) return place;
     const int top = g.height - kTabStrip;
@@ -139,11 +170,13 @@ TabBarPlace PageTabBars(const PageCode& code, const PageGeometry& g) {
 int SideColumnWidth(int configured) { return configured >= 160 && configured <= 300 ? configured : 185; }
 int TenLevelColumnWidth(int configured) { return configured >= 172 && configured <= 300 ? configured : 185; }
 
-bool FuncCodeNeedsLevel2(int funcCode) {
+bool FuncCodeNeedsLevel2(int funcCode)
+{
     return !((funcCode >= 101 && funcCode <= 119) || (funcCode >= 301 && funcCode <= 322));
 }
 
-int PageCodeFromFuncCode(int funcCode, int current) {
+int PageCodeFromFuncCode(int funcCode, int current)
+{
     if (funcCode >= 101 && funcCode <= 119) return 0x10100;
     if (funcCode >= 301 && funcCode <= 322) return 0x20500;
     switch (funcCode) {
@@ -165,7 +198,8 @@ int PageCodeFromFuncCode(int funcCode, int current) {
     }
 }
 
-int AdjustForLevel2(int code, bool hasRight, const Level2Options& options) {
+int AdjustForLevel2(int code, bool hasRight, const Level2Options& options)
+{
     PageCode pc = PageCode::From(code);
     if (!HasSideColumnPage(pc.page)) return code;
     if (hasRight) {
@@ -179,14 +213,16 @@ int AdjustForLevel2(int code, bool hasRight, const Level2Options& options) {
     return pc.Code();
 }
 
-int TabToPanel(int tab, int page, bool edition) {
+int TabToPanel(int tab, int page, bool edition)
+{
     if (tab >= 0 && tab <= 6) return tab + 1;
     if (tab == 7) return page == 1 ? 0xB : 0xA;
     if (edition && (tab == 8 || tab == 9)) return tab;
     return -1;
 }
 
-int PanelToTab(int panel, int page, bool edition) {
+int PanelToTab(int panel, int page, bool edition)
+{
     (void)page;
     if (panel >= 1 && panel <= 7) return panel - 1;
     if (panel == 0xA || panel == 0xB) return 7;
@@ -197,7 +233,8 @@ int PanelToTab(int panel, int page, bool edition) {
 int ExtraTabToExtra(int tab) { return tab >= 0 && tab <= 4 ? tab + 1 : 0; }
 int ExtraToExtraTab(int extra) { return extra >= 1 && extra <= 5 ? extra - 1 : 0; }
 
-SideEdge SideEdgeAt(const PageCode& code, const PageGeometry& g, int x) {
+SideEdge SideEdgeAt(const PageCode& code, const PageGeometry& g, int x)
+{
     if (!HasSideColumnPage(code.page) || !g.sideShown) return kNoEdge;
     const int side = g.leftSide ? g.sideWidth : g.width - g.sideWidth;
     if (std::abs(x - side) <= 5) return kSideEdge;
@@ -208,7 +245,8 @@ SideEdge SideEdgeAt(const PageCode& code, const PageGeometry& g, int x) {
     return kNoEdge;
 }
 
-int DraggedEdgeWidth(SideEdge edge, const PageGeometry& g, int x, bool edition) {
+int DraggedEdgeWidth(SideEdge edge, const PageGeometry& g, int x, bool edition)
+{
     if (edge == kSideEdge) {
         const int width = g.leftSide ? x : g.width - x;
         return std::clamp(width, edition ? 185 : 160, 300);
@@ -217,14 +255,16 @@ int DraggedEdgeWidth(SideEdge edge, const PageGeometry& g, int x, bool edition) 
     return std::clamp(width, 172, 300);
 }
 
-bool InCornerButton(const PageCode& code, const PageGeometry& g, int x, int y) {
+bool InCornerButton(const PageCode& code, const PageGeometry& g, int x, int y)
+{
     if (y < 0 || y >= 20) return false;
     if (HasSideColumnPage(code.page)) return x >= g.width - 20 && x < g.width;
     if (code.page >= 3 && code.page <= 6) return x >= 0 && x < 20;
     return false;
 }
 
-int ContextMenuPlace(const PageCode& code, int slot, int type) {
+int ContextMenuPlace(const PageCode& code, int slot, int type)
+{
     if (code.page >= 3 && code.page <= 6) return slot == 0 ? 11 : -1;
     if (!HasSideColumnPage(code.page)) return -1;
     const bool sidePanel = slot == 2 || (slot == 1 && (type == CB_UNIT || type == BIGVOL_UNIT));
@@ -232,14 +272,16 @@ int ContextMenuPlace(const PageCode& code, int slot, int type) {
     return code.panel >= 1 && code.panel <= 4 ? 10 : 9;
 }
 
-SideMenuItem SideMenuItemOf(int tab, const PageCode& code, bool edition) {
+SideMenuItem SideMenuItemOf(int tab, const PageCode& code, bool edition)
+{
     SideMenuItem item;
     item.enabled = TabToPanel(tab, code.page, edition) > 0;
     item.checked = item.enabled && PanelToTab(code.panel, code.page, edition) == tab;
     return item;
 }
 
-const IndexShortcut* FindIndexShortcut(int funcCode) {
+const IndexShortcut* FindIndexShortcut(int funcCode)
+{
     static constexpr IndexShortcut kIndexShortcuts[19] = {
         {"000010", 1, -1}, {"999999", 1, -1}, {"999998", 1, -1}, {"999997", 1, -1}, {"999999", 1, 2},
         {"999999", 1, 1},  {"399004", 0, -1}, {"399001", 0, -1}, {"399106", 0, -1}, {"399107", 0, -1},
@@ -249,13 +291,15 @@ const IndexShortcut* FindIndexShortcut(int funcCode) {
     return funcCode >= 101 && funcCode <= 119 ? &kIndexShortcuts[funcCode - 101] : nullptr;
 }
 
-int PeriodOfFuncCode(int funcCode) {
+int PeriodOfFuncCode(int funcCode)
+{
     static constexpr int kPeriods[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
     return funcCode >= 801 && funcCode <= 812 ? kPeriods[funcCode - 801] : -1;
 }
 
-int FuncCodeOfPeriod(int period) {
-    if (period == 4) return 0;   // the analysis page opens on the day
+int FuncCodeOfPeriod(int period)
+{
+    if (period == 4) return 0;  // the analysis page opens on the day
     for (int code = 801; code <= 812; ++code)
         if (PeriodOfFuncCode(code) == period) return code;
     return 0;

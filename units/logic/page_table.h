@@ -25,7 +25,7 @@ struct PageUnit {
     int type = -1;
     int style = 0;
     int stockFrom = kStockCurrent;
-    int listed = 0;   // kStockListed: the n-th listed stock of the multi-stock page
+    int listed = 0;  // kStockListed: the n-th listed stock of the multi-stock page
 };
 
 // The units of a page in slot order. `multiCount` is the cells filled on pages 7 and 8.
@@ -34,9 +34,9 @@ std::vector<PageUnit> PageUnits(const PageCode& code, int zstStyle, int multiCou
 struct PageGeometry {
     int width = 0;
     int height = 0;
-    int sideWidth = 185;     // FixedWidth
-    int tenWidth = 185;      // FixedWidth2
-    bool leftSide = false;   // LeftHQInfo
+    int sideWidth = 185;    // FixedWidth
+    int tenWidth = 185;     // FixedWidth2
+    bool leftSide = false;  // LeftHQInfo
     bool sideShown = true;
 };
 
@@ -44,7 +44,7 @@ struct PageGeometry {
 std::vector<LayoutRect> PagePlacement(const PageCode& code, int unitCount, const PageGeometry& g);
 
 struct TabBarPlace {
-    LayoutRect side;    // empty: hidden
+    LayoutRect side;  // empty: hidden
     LayoutRect extra;
 };
 TabBarPlace PageTabBars(const PageCode& code, const PageGeometry& g);
@@ -64,7 +64,7 @@ int PeriodOfFuncCode(int funcCode);
 int FuncCodeOfPeriod(int period);
 
 struct Level2Options {
-    bool tick2Priority = false;   // user.ini [Other] Tick2Priority
+    bool tick2Priority = false;  // user.ini [Other] Tick2Priority
     bool tenLevelOnIntraday = false;
     bool tenLevelOnAnalysis = false;
 };
@@ -74,8 +74,8 @@ int AdjustForLevel2(int code, bool hasRight, const Level2Options& options);
 // panels 8 and 9 (edition with broker seats). -1 when none.
 int TabToPanel(int tab, int page, bool edition);
 int PanelToTab(int panel, int page, bool edition);
-int ExtraTabToExtra(int tab);   // 0-4 to 1-5
-int ExtraToExtraTab(int extra); // 0 shows tab 0
+int ExtraTabToExtra(int tab);    // 0-4 to 1-5
+int ExtraToExtraTab(int extra);  // 0 shows tab 0
 
 // The edges a mouse drag resizes on pages 1 and 2 with the side column shown: the side column's inner
 // edge and, with an extra, the ten-level column's; a point within 5 pixels of one is on it.
@@ -103,7 +103,7 @@ struct IndexShortcut {
     int market;
     int zstStyle;
 };
-const IndexShortcut* FindIndexShortcut(int funcCode);   // null outside 101-119
+const IndexShortcut* FindIndexShortcut(int funcCode);  // null outside 101-119
 
 // The 22 common indicators of the function codes 301-322.
 extern const char* const kCommonIndicators[22];

@@ -41,7 +41,7 @@ private:
     int m_pos = 0;
     int m_standard = 0;
     int m_extended = 0;
-    int m_first = 0;   // first stock of the page shown, without a list
+    int m_first = 0;  // first stock of the page shown, without a list
 };
 
 class CStockHistory {

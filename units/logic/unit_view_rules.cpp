@@ -8,7 +8,7 @@ namespace units {
 namespace {
 
 constexpr uint16_t kPushType = 41;
-constexpr int kExtStockFirst = 10000;   // stock indexes of the extended markets start here
+constexpr int kExtStockFirst = 10000;  // stock indexes of the extended markets start here
 
 bool In(unsigned id, unsigned first, unsigned last) { return id >= first && id <= last; }
 
@@ -18,21 +18,25 @@ constexpr int kPeriods[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
 // Key and message numbers of the system, kept here so the rules need no Windows header.
 constexpr unsigned kKeyDown = 0x0100, kChar = 0x0102, kSysKeyDown = 0x0104;
 constexpr unsigned kKeyBack = 0x08, kKeyF8 = 0x77, kKeyF12 = 0x7B;
-constexpr unsigned kDrawToolsCommand = 4104;   // the main frame's drawing-tool palette (画线工具)
+constexpr unsigned kDrawToolsCommand = 4104;  // the main frame's drawing-tool palette (画线工具)
 
 }  // namespace
 
-uint16_t NextViewTag(uint16_t tag, int viewKind) {
+uint16_t NextViewTag(uint16_t tag, int viewKind)
+{
     uint16_t counter = tag;
     return MakeRequestId(&counter, static_cast<uint16_t>(viewKind));
 }
 
-AnswerDecision RouteViewAnswer(int host, uint16_t answerType, uint16_t requestId, uint16_t viewTag) {
+AnswerDecision RouteViewAnswer(int host, uint16_t answerType, uint16_t requestId, uint16_t viewTag)
+{
     AnswerDecision d;
     if (host != 0 && host != 1) return d;
     if (answerType == kPushType) {
-        if (host == 0) d.route = AnswerRoute::kQuotePush;
-        else if (requestId == viewTag) d.route = AnswerRoute::kExtPush;
+        if (host == 0)
+            d.route = AnswerRoute::kQuotePush;
+        else if (requestId == viewTag)
+            d.route = AnswerRoute::kExtPush;
         return d;
     }
     if (requestId != viewTag) return d;
@@ -41,11 +45,13 @@ AnswerDecision RouteViewAnswer(int host, uint16_t answerType, uint16_t requestId
     return d;
 }
 
-bool SlotTakesAnswer(int slot, int count, const SlotFacts& facts) {
+bool SlotTakesAnswer(int slot, int count, const SlotFacts& facts)
+{
     return slot >= 0 && slot < count && facts.present && !facts.hidden && facts.type != HQGRID_UNIT;
 }
 
-int DayDetailOwnerSlot(const ChartSlotFacts* slots, int count, int focus, int stock) {
+int DayDetailOwnerSlot(const ChartSlotFacts* slots, int count, int focus, int stock)
+{
     const auto opens = [&](int i) {
         const ChartSlotFacts& f = slots[i];
         return f.slot.present && !f.slot.hidden && f.slot.type == FXT_UNIT && f.dayBars && f.stock == stock;
@@ -59,13 +65,15 @@ int DayDetailOwnerSlot(const ChartSlotFacts* slots, int count, int focus, int st
 
 int PeriodOfCommand(unsigned id) { return In(id, 4200, 4211) ? kPeriods[id - 4200] : -1; }
 
-unsigned PeriodMenuId(int period) {
+unsigned PeriodMenuId(int period)
+{
     for (unsigned i = 0; i < 12; ++i)
         if (kPeriods[i] == period) return 4200 + i;
     return 4206;
 }
 
-CommandRoute RouteUnitCommand(unsigned id) {
+CommandRoute RouteUnitCommand(unsigned id)
+{
     using A = CommandAction;
     using T = CommandTarget;
     auto route = [](A action, T target, unsigned message = 0, int wParam = 0) {
@@ -82,7 +90,8 @@ CommandRoute RouteUnitCommand(unsigned id) {
     if (In(id, 21211, 21216)) return route(A::kSetAxisMode, T::kKLine, UM_SETAXISMODE, static_cast<int>(id - 21211));
     if (In(id, 33095, 33098)) return route(A::kAdjust, T::kKLineUnits, UM_SETADJUSTMODE, UnitAdjustParam(id));
     if (In(id, 33681, 33686)) return route(A::kBarStyle, T::kKLine, 0, 0);
-    if (id == 33035 || id == 33036 || id == 33253) return route(A::kSend, T::kKLine, UM_CHOOSEINDEX, static_cast<int>(id));
+    if (id == 33035 || id == 33036 || id == 33253)
+        return route(A::kSend, T::kKLine, UM_CHOOSEINDEX, static_cast<int>(id));
     if (In(id, 33996, 34018)) return route(A::kSend, T::kKLine, UM_PICKINDEX, static_cast<int>(id));
     if (In(id, 34041, 34049)) return route(A::kAutoOverlay, T::kChart);
     if (In(id, 4105, 4127)) return route(A::kSetDrawTool, T::kKLine, 0, static_cast<int>(id));
@@ -123,7 +132,8 @@ CommandRoute RouteUnitCommand(unsigned id) {
     }
 }
 
-int NextAdjustMode(unsigned id, int mode, bool* askFixedDate) {
+int NextAdjustMode(unsigned id, int mode, bool* askFixedDate)
+{
     *askFixedDate = false;
     switch (id) {
     case 33095: return 0;
@@ -137,7 +147,8 @@ int NextAdjustMode(unsigned id, int mode, bool* askFixedDate) {
     }
 }
 
-int UnitAdjustParam(unsigned id) {
+int UnitAdjustParam(unsigned id)
+{
     switch (id) {
     case 33096: return 2;
     case 33097: return 1;
@@ -146,7 +157,8 @@ int UnitAdjustParam(unsigned id) {
     }
 }
 
-BarStyle ApplyBarStyle(unsigned id, BarStyle current) {
+BarStyle ApplyBarStyle(unsigned id, BarStyle current)
+{
     BarStyle next = current;
     if (id == 33681 || id == 33682) {
         next.style = 0;
@@ -157,21 +169,26 @@ BarStyle ApplyBarStyle(unsigned id, BarStyle current) {
     return next;
 }
 
-unsigned BarStyleMenuId(BarStyle style) {
+unsigned BarStyleMenuId(BarStyle style)
+{
     if (style.style <= 0 || style.style > 4) return style.solid ? 33682 : 33681;
     return 33682 + static_cast<unsigned>(style.style);
 }
 
-OverlayChange ToggleAutoOverlay(unsigned id, int switches, bool klineUnit) {
+OverlayChange ToggleAutoOverlay(unsigned id, int switches, bool klineUnit)
+{
     OverlayChange change;
     change.switches = switches;
-    if (id == 34041) change.switches ^= 1;
-    else if (id == 34042) change.switches ^= 2;
+    if (id == 34041)
+        change.switches ^= 1;
+    else if (id == 34042)
+        change.switches ^= 2;
     change.overlayOff = klineUnit && switches != 0 && change.switches == 0;
     return change;
 }
 
-MenuState UnitMenuState(unsigned id, const MenuFacts& f) {
+MenuState UnitMenuState(unsigned id, const MenuFacts& f)
+{
     MenuState s;
     s.handled = true;
     const bool kline = f.focusedType == FXT_UNIT;
@@ -227,7 +244,8 @@ MenuState UnitMenuState(unsigned id, const MenuFacts& f) {
     return s;
 }
 
-KeyDecision TranslateViewKey(const KeyFacts& k) {
+KeyDecision TranslateViewKey(const KeyFacts& k)
+{
     KeyDecision d;
     auto post = [&](unsigned command) {
         d.action = KeyAction::kPostCommand;
@@ -263,8 +281,8 @@ KeyDecision TranslateViewKey(const KeyFacts& k) {
             d.action = KeyAction::kToggleAutoPage;
             return d;
         }
-        const bool wizardKey = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                               c == '.' || c == '?';
+        const bool wizardKey =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '?';
         if (wizardKey && !k.wizardOpen) d.action = KeyAction::kOpenWizard;
     }
     return d;
@@ -273,14 +291,14 @@ KeyDecision TranslateViewKey(const KeyFacts& k) {
 void HostTimerPeriods(unsigned quoteMs, unsigned shortMs, int autoPageSeconds, int hqRefreshSeconds,
                       HostTimerPeriod (&periods)[kHostTimerCount])
 {
-    const unsigned page = static_cast<unsigned>(autoPageSeconds >= 4 && autoPageSeconds <= 600 ? autoPageSeconds : 8) * 1000;
+    const unsigned page =
+        static_cast<unsigned>(autoPageSeconds >= 4 && autoPageSeconds <= 600 ? autoPageSeconds : 8) * 1000;
     const unsigned hq = static_cast<unsigned>(hqRefreshSeconds >= 4 && hqRefreshSeconds <= 60 ? hqRefreshSeconds : 4);
     const HostTimerPeriod table[kHostTimerCount] = {
-        {1, quoteMs},       {2, page},           {0x1111, 5000},    {0x1112, 1000},     {0x1113, 12000},
-        {0x2222, page},     {0x3333, shortMs},   {0x4444, 50000},   {0x5555, hq * 3000}, {0x6666, hq * 2000},
+        {1, quoteMs},   {2, page},         {0x1111, 5000},  {0x1112, 1000},      {0x1113, 12000},
+        {0x2222, page}, {0x3333, shortMs}, {0x4444, 50000}, {0x5555, hq * 3000}, {0x6666, hq * 2000},
     };
-    for (int i = 0; i < kHostTimerCount; ++i)
-        periods[i] = table[i];
+    for (int i = 0; i < kHostTimerCount; ++i) periods[i] = table[i];
 }
 
 }  // namespace units

@@ -16,10 +16,10 @@ uint16_t NextViewTag(uint16_t tag, int viewKind);
 
 // What the view does with a host answer.
 enum class AnswerRoute {
-    kDrop,          // another tag, or a slot that takes nothing
-    kQuotePush,     // quote host, type 41: parsed once and relayed to every unit-host view, whatever its tag
-    kExtPush,       // extended-market host, type 41, under the view's tag: relayed as a quote push
-    kUnit,          // a unit's own answer: to `slot` with `requestKind`
+    kDrop,       // another tag, or a slot that takes nothing
+    kQuotePush,  // quote host, type 41: parsed once and relayed to every unit-host view, whatever its tag
+    kExtPush,    // extended-market host, type 41, under the view's tag: relayed as a quote push
+    kUnit,       // a unit's own answer: to `slot` with `requestKind`
 };
 struct AnswerDecision {
     AnswerRoute route = AnswerRoute::kDrop;
@@ -31,7 +31,7 @@ AnswerDecision RouteViewAnswer(int host, uint16_t answerType, uint16_t requestId
 
 // What the view knows of one slot of its unit table.
 struct SlotFacts {
-    bool present = false;   // a unit is there
+    bool present = false;  // a unit is there
     bool hidden = false;
     int type = -1;
 };
@@ -54,13 +54,13 @@ int DayDetailOwnerSlot(const ChartSlotFacts* slots, int count, int focus, int st
 
 // What a K-line unit reports of itself for the menus.
 struct ChartUnitState {
-    int period = 4;             // 0-11 as UM_SETPERIOD
+    int period = 4;  // 0-11 as UM_SETPERIOD
     int paneCount = 3;
-    int axisMode = 0;           // 0-5 as UM_SETAXISMODE
-    int chartKind = 0;          // 0 normal, 1 rise-fall periods, 2 point and figure
-    int drawTool = 0;           // the command id of the drawing tool, 0 none
-    bool signalsInMainPane = false;   // a trading-system or coloured-bar instance in the main pane
-    bool dayDataLoaded = true;  // intraday units: the day data are in
+    int axisMode = 0;                // 0-5 as UM_SETAXISMODE
+    int chartKind = 0;               // 0 normal, 1 rise-fall periods, 2 point and figure
+    int drawTool = 0;                // the command id of the drawing tool, 0 none
+    bool signalsInMainPane = false;  // a trading-system or coloured-bar instance in the main pane
+    bool dayDataLoaded = true;       // intraday units: the day data are in
 };
 
 // Who a command is for.
@@ -77,31 +77,31 @@ enum class CommandTarget {
 
 enum class CommandAction {
     kNone,
-    kSend,            // the target unit's typed call that `message` names (UM_SETPERIOD its ChangePeriod), with `wParam`
-    kSetAxisMode,     // UM_SETAXISMODE, and the default axis mode of later K-line units
-    kSetChartKind,    // the unit's chart kind `wParam` directly, then paint (1)
-    kSetDrawTool,     // the unit's drawing tool: the command id
-    kAdjust,          // 33095-33098 (NextAdjustMode)
-    kBarStyle,        // 33681-33686 (ApplyBarStyle), then paint (0) to the focused unit
-    kAutoOverlay,     // 34041-34049 (ToggleAutoOverlay)
-    kStatistics,      // the focused chart's ShowIntervalStats(`wParam`)
-    kHistoryRecall,   // auto page off, then HistoryRecall(1)
-    kTabKey,          // ProcessMsg (WM_KEYDOWN, VK_TAB, 0)
-    kDeleteKey,       // a key-down of Delete to the view
-    kDeleteKeyOnKLine,// the same when the focused unit is a K-line unit, hidden or not
-    kMultiDay,        // 5070-5079
-    kInfoMine,        // 33173
-    kDiary,           // 32977
-    kShareReform,     // 33190
-    kBlocksOfStock,   // 559
-    kAddToBlock,      // 32795
-    kRemoveFromBlock, // 32796
-    kMark,            // 33670-33680: the mark `wParam`
-    kZstAxis,         // 33234
-    kAutoPage,        // 115
-    kPrint,           // 57607, 57608
-    kPrintPreview,    // 57609
-    kKeepEnabled,     // popup entries: no action
+    kSend,           // the target unit's typed call that `message` names (UM_SETPERIOD its ChangePeriod), with `wParam`
+    kSetAxisMode,    // UM_SETAXISMODE, and the default axis mode of later K-line units
+    kSetChartKind,   // the unit's chart kind `wParam` directly, then paint (1)
+    kSetDrawTool,    // the unit's drawing tool: the command id
+    kAdjust,         // 33095-33098 (NextAdjustMode)
+    kBarStyle,       // 33681-33686 (ApplyBarStyle), then paint (0) to the focused unit
+    kAutoOverlay,    // 34041-34049 (ToggleAutoOverlay)
+    kStatistics,     // the focused chart's ShowIntervalStats(`wParam`)
+    kHistoryRecall,  // auto page off, then HistoryRecall(1)
+    kTabKey,         // ProcessMsg (WM_KEYDOWN, VK_TAB, 0)
+    kDeleteKey,      // a key-down of Delete to the view
+    kDeleteKeyOnKLine,  // the same when the focused unit is a K-line unit, hidden or not
+    kMultiDay,          // 5070-5079
+    kInfoMine,          // 33173
+    kDiary,             // 32977
+    kShareReform,       // 33190
+    kBlocksOfStock,     // 559
+    kAddToBlock,        // 32795
+    kRemoveFromBlock,   // 32796
+    kMark,              // 33670-33680: the mark `wParam`
+    kZstAxis,           // 33234
+    kAutoPage,          // 115
+    kPrint,             // 57607, 57608
+    kPrintPreview,      // 57609
+    kKeepEnabled,       // popup entries: no action
 };
 
 struct CommandRoute {
@@ -140,21 +140,21 @@ OverlayChange ToggleAutoOverlay(unsigned id, int switches, bool klineUnit);
 // ----- menu states -----
 
 struct MenuFacts {
-    int focusedType = -1;       // the focused unit's type, -1 none
+    int focusedType = -1;  // the focused unit's type, -1 none
     bool focusedHidden = false;
-    ChartUnitState chart;       // of the focused K-line unit
+    ChartUnitState chart;  // of the focused K-line unit
     int adjustMode = 0;
     BarStyle barStyle;
     bool zstAxis10 = false;
     bool multiDay = false;
-    int multiDayCount = 0;      // 1-9 extra days
-    int overlaySwitches = 0;    // of the focused chart unit's kind
+    int multiDayCount = 0;    // 1-9 extra days
+    int overlaySwitches = 0;  // of the focused chart unit's kind
     int currentStock = -1;
-    int stockMark = 0;          // 0-10
+    int stockMark = 0;  // 0-10
     bool autoPage = false;
 };
 struct MenuState {
-    bool handled = false;       // the view decides this item
+    bool handled = false;  // the view decides this item
     bool enabled = true;
     bool checked = false;
 };
@@ -163,20 +163,20 @@ MenuState UnitMenuState(unsigned id, const MenuFacts& facts);
 // ----- keys before the framework -----
 
 enum class KeyAction {
-    kPass,          // the framework translates it
-    kF8ToUnit,      // the focused K-line unit gets (WM_KEYDOWN, F8, 0); consumed
-    kPostCommand,   // `command` is posted to the view
-    kPostFrameCommand, // `command` is posted to the main frame (its own tool windows)
-    kToggleAutoPage,// as command 115; consumed
-    kOpenWizard,    // the keyboard wizard with the typed character; consumed
+    kPass,              // the framework translates it
+    kF8ToUnit,          // the focused K-line unit gets (WM_KEYDOWN, F8, 0); consumed
+    kPostCommand,       // `command` is posted to the view
+    kPostFrameCommand,  // `command` is posted to the main frame (its own tool windows)
+    kToggleAutoPage,    // as command 115; consumed
+    kOpenWizard,        // the keyboard wizard with the typed character; consumed
 };
 struct KeyDecision {
     KeyAction action = KeyAction::kPass;
     unsigned command = 0;
 };
 struct KeyFacts {
-    unsigned message = 0;       // WM_KEYDOWN, WM_SYSKEYDOWN or WM_CHAR
-    unsigned key = 0;           // the virtual key or the character
+    unsigned message = 0;  // WM_KEYDOWN, WM_SYSKEYDOWN or WM_CHAR
+    unsigned key = 0;      // the virtual key or the character
     bool ctrl = false;
     bool shift = false;
     int focusedType = -1;

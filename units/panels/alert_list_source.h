@@ -16,10 +16,10 @@ namespace units {
 
 // A server alert's condition as the formula table names it.
 struct ServerAlertSignal {
-    std::string text;       // empty when the formula is not in the table
-    int direction = 2;      // 0 rising, 1 falling, another value neutral
-    int period = -1;        // 0-11 (1分钟 .. 年线), -1 none
-    bool enabled = true;    // false: the user switched the formula off and its alerts are not listed
+    std::string text;     // empty when the formula is not in the table
+    int direction = 2;    // 0 rising, 1 falling, another value neutral
+    int period = -1;      // 0-11 (1分钟 .. 年线), -1 none
+    bool enabled = true;  // false: the user switched the formula off and its alerts are not listed
 };
 
 class IAlertListSource {

@@ -43,8 +43,7 @@ void CAlertListUnit::Reload()
 
 int CAlertListUnit::GetSelectedStock() const
 {
-    if (m_selectedMarket == 255 || host == nullptr)
-        return -1;
+    if (m_selectedMarket == 255 || host == nullptr) return -1;
     const uint16_t i = Stocks().GetStockIndex(m_selectedCode, m_selectedMarket);
     return i == NO_STOCK ? -1 : i;
 }
@@ -57,8 +56,7 @@ void CAlertListUnit::ClearSelectedStock()
 
 void CAlertListUnit::Select(POINT p)
 {
-    if (p.y <= kAlertFirstRowY || p.y >= local.bottom)
-        return;
+    if (p.y <= kAlertFirstRowY || p.y >= local.bottom) return;
     ClearSelectedStock();
     m_selected = AlertRowAt(p.y, local.bottom);
     Repaint();
@@ -66,13 +64,11 @@ void CAlertListUnit::Select(POINT p)
 
 void CAlertListUnit::OpenSelected()
 {
-    if (m_selectedMarket == 255 || Stocks().GetStockByCode(m_selectedCode, m_selectedMarket) == nullptr)
-        return;
+    if (m_selectedMarket == 255 || Stocks().GetStockByCode(m_selectedCode, m_selectedMarket) == nullptr) return;
     // The stock opens as a keyboard-wizard choice of it: the market digit followed by the code.
     char text[16];
     std::snprintf(text, sizeof text, "%c%s", '0' + m_selectedMarket % 10, m_selectedCode);
-    if (OptionalRef<IUnitShell> shell = host->Shell())
-        shell->KeyWizardResult(0, text);
+    if (OptionalRef<IUnitShell> shell = host->Shell()) shell->KeyWizardResult(0, text);
 }
 
 int CAlertListUnit::RequestData(bool)
@@ -82,10 +78,7 @@ int CAlertListUnit::RequestData(bool)
     return 1;
 }
 
-int CAlertListUnit::CurrentStock() const
-{
-    return GetSelectedStock();
-}
+int CAlertListUnit::CurrentStock() const { return GetSelectedStock(); }
 
 int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -106,19 +99,18 @@ int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         if (wParam == VK_DOWN || wParam == VK_UP) {
-            if (wParam == VK_DOWN ? AlertPageDown(m_paging) : AlertPageUp(m_paging))
-                Repaint();
+            if (wParam == VK_DOWN ? AlertPageDown(m_paging) : AlertPageUp(m_paging)) Repaint();
             return 1;
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_TIMER:
-        if (wParam == kAlertTimer)
-            ProcessMsg(WM_PAINT, 1, 0);
+        if (wParam == kAlertTimer) ProcessMsg(WM_PAINT, 1, 0);
         return 1;
     case WM_LBUTTONDOWN: {
         const POINT p = UnitPoint(lParam);
         if (OnAlertSettingsIcon(p.x, p.y, m_iconX))
-            ::SendMessageA(host->MainWindow(), WM_COMMAND, m_kind == kRadarList ? kRadarSettingsCommand : kServerAlertSettingsCommand, 0);
+            ::SendMessageA(host->MainWindow(), WM_COMMAND,
+                           m_kind == kRadarList ? kRadarSettingsCommand : kServerAlertSettingsCommand, 0);
         Select(p);
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
@@ -130,8 +122,7 @@ int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
@@ -142,12 +133,10 @@ COLORREF CAlertListUnit::ToneColor(Tone tone) const
 
 void CAlertListUnit::Repaint()
 {
-    if (host == nullptr || local.right <= 0 || local.bottom <= 0)
-        return;
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();
     HDC screen = ::GetDC(wnd);
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     HDC memory = ::CreateCompatibleDC(screen);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
     HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
@@ -160,10 +149,8 @@ void CAlertListUnit::Repaint()
     CPen* oldPen = t.SelectPen(&dc, 0);
     DrawLine(&dc, 0, 0, 0, local.bottom);
     Draw(dc);
-    if (oldPen != nullptr)
-        t.SelectPenObject(&dc, oldPen);
-    if (oldFont != nullptr)
-        t.SelectFontObject(&dc, oldFont);
+    if (oldPen != nullptr) t.SelectPenObject(&dc, oldPen);
+    if (oldFont != nullptr) t.SelectFontObject(&dc, oldFont);
     dc.Detach();
     ::BitBlt(screen, area.left, area.top, local.right, local.bottom, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, oldBitmap);
@@ -176,21 +163,19 @@ void CAlertListUnit::Repaint()
 void CAlertListUnit::Draw(CDC& dc)
 {
     m_paintedSignals.clear();
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     CDrawTools& t = g_DrawTools;
     const int w = local.right;
     t.TextOutFmt(&dc, 75, 3, Scheme(kRoleTitle), "%s", m_kind == kRadarList ? "市场雷达" : "服务器预警");
     m_iconX = w - 20;
-    if (HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kSettingsIcon), IMAGE_ICON,
-                                                      16, 16, LR_SHARED)))
+    if (HICON icon = static_cast<HICON>(
+            ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kSettingsIcon), IMAGE_ICON, 16, 16, LR_SHARED)))
         ::DrawIconEx(dc.GetSafeHdc(), m_iconX, 3, icon, 16, 16, 0, nullptr, DI_NORMAL);
     DrawLine(&dc, 0, 25, w, 25);
     DrawLine(&dc, 0, 47, w, 47);
     for (const AlertColumn& c : m_kind == kRadarList ? RadarColumns(w) : ServerAlertColumns(w))
         t.TextOutFmt(&dc, c.titleX, 29, Scheme(kRoleText), "%s", c.title);
-    if (m_paging.loaded <= 0)
-        return;
+    if (m_paging.loaded <= 0) return;
     if (!PlaceAlertPage(m_paging, AlertRowsPerPage(local.bottom))) {
         m_selected = -1;
         return;
@@ -228,8 +213,7 @@ const STOCKRECORD* CAlertListUnit::DrawRow(CDC& dc, int row, int y, int w)
         const AlertHitRecord& hit = m_hits[static_cast<size_t>(row)];
         const int16_t stockIndex = hit.stockIndex;
         s = Stocks().GetStockByIndex(stockIndex);
-        if (s == nullptr)
-            return nullptr;
+        if (s == nullptr) return nullptr;
         const int hour = hit.time.hour, minute = hit.time.minute;
         char text[16];
         std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
@@ -237,7 +221,8 @@ const STOCKRECORD* CAlertListUnit::DrawRow(CDC& dc, int row, int y, int w)
         price = hit.price;
         const int16_t type = hit.type;
         const IAlertListSource& source = Lists();
-        const AlertSignalText signal = RadarSignalOf(type, [&source](int number) { return source.ConditionText(number); });
+        const AlertSignalText signal =
+            RadarSignalOf(type, [&source](int number) { return source.ConditionText(number); });
         signalText = signal.text;
         tone = signal.tone;
     } else {
@@ -246,8 +231,7 @@ const STOCKRECORD* CAlertListUnit::DrawRow(CDC& dc, int row, int y, int w)
         std::memcpy(code, r.code, 6);
         const uint8_t market = r.market;
         s = Stocks().GetStockByCode(code, market);
-        if (s == nullptr)
-            return nullptr;
+        if (s == nullptr) return nullptr;
         const int32_t seconds = r.time, id = r.formulaId;
         timeText = ServerAlertTime(seconds);
         const ServerAlertSignal signal = Lists().ServerSignal(id);
@@ -262,15 +246,14 @@ const STOCKRECORD* CAlertListUnit::DrawRow(CDC& dc, int row, int y, int w)
         QUOTERECORD q = {};
         STOCKRECORD copy = *s;
         Stocks().GetStockQuote(&copy, &q, nullptr, nullptr);
-        t.DrawPrice(&dc, columns[2].valueX, y, price, q.prevClose, GetPriceDecimals(s), NormalFixedWidth(m_options.fixedWidth) / 6, 0);
+        t.DrawPrice(&dc, columns[2].valueX, y, price, q.prevClose, GetPriceDecimals(s),
+                    NormalFixedWidth(m_options.fixedWidth) / 6, 0);
     }
     t.SelectFont(&dc, 3);
     t.TextOutWords(&dc, columns[1].valueX, y, Scheme(IsSelfSelectStock(s) ? 31 : 29), "%s", s->name);
     t.TextOutFmt(&dc, columns[m_kind == kRadarList ? 3 : 2].valueX, y, ToneColor(tone), "%s", signalText.c_str());
-    if (m_kind == kServerAlertList)
-        t.TextOutFmt(&dc, columns[3].valueX, y, ToneColor(tone), "%s", periodText.c_str());
-    if (oldFont != nullptr)
-        t.SelectFontObject(&dc, oldFont);
+    if (m_kind == kServerAlertList) t.TextOutFmt(&dc, columns[3].valueX, y, ToneColor(tone), "%s", periodText.c_str());
+    if (oldFont != nullptr) t.SelectFontObject(&dc, oldFont);
     return s;
 }
 

@@ -35,7 +35,7 @@ public:
     int IconX() const { return m_iconX; }
     int Paints() const { return m_paints; }
 
-    static constexpr UINT kRadarSettingsCommand = 33093;      // "市场雷达设置"
+    static constexpr UINT kRadarSettingsCommand = 33093;  // "市场雷达设置"
     static constexpr UINT kServerAlertSettingsCommand = 33621;
     static constexpr int kSettingsIcon = 579;
 

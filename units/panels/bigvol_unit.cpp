@@ -51,8 +51,7 @@ CBigVolUnit::CBigVolUnit(const UNITINIT* init) : CPanelUnit(init) {}
 
 CBigVolUnit::~CBigVolUnit()
 {
-    if (!m_records.empty())
-        SaveBigVolList(m_records.data(), static_cast<int>(m_records.size()));
+    if (!m_records.empty()) SaveBigVolList(m_records.data(), static_cast<int>(m_records.size()));
 }
 
 void CBigVolUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
@@ -64,7 +63,8 @@ void CBigVolUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         std::vector<BigVolRecord> buffer(kAnswerRoom);
         int n = 0;
         if (codec && hostAnswer != nullptr)
-            n = codec->ParseBigOrders(*hostAnswer, reinterpret_cast<BigOrderRecord*>(buffer.data()), kAnswerRoom, &m_nextStart);
+            n = codec->ParseBigOrders(*hostAnswer, reinterpret_cast<BigOrderRecord*>(buffer.data()), kAnswerRoom,
+                                      &m_nextStart);
         n = std::max(0, std::min(n, kAnswerRoom));
         m_records.assign(buffer.begin(), buffer.begin() + n);
     } else if (!Online()) {
@@ -73,8 +73,7 @@ void CBigVolUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         m_records.assign(buffer.begin(), buffer.begin() + n);
     } else if (request) {
         RequestTag tag = {};
-        if (TakeRequestTag(0, &tag) && codec->RequestBigOrders(tag, -1) != 0)
-            m_pending = true;
+        if (TakeRequestTag(0, &tag) && codec->RequestBigOrders(tag, -1) != 0) m_pending = true;
     }
     m_paging.loaded = m_paging.shown = static_cast<int>(m_records.size());
     m_paging.lastVisible = m_paging.loaded - 1;
@@ -83,11 +82,11 @@ void CBigVolUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 void CBigVolUnit::OnNewOrders(const HostAnswer& answer)
 {
     std::vector<BigVolRecord> buffer(kAnswerRoom);
-    const int n = std::max(0, std::min(host->Codec()->ParseBigOrders(answer, reinterpret_cast<BigOrderRecord*>(buffer.data()),
-                                                                      kAnswerRoom, &m_nextStart),
-                                       kAnswerRoom));
-    if (n == 0)
-        return;
+    const int n =
+        std::max(0, std::min(host->Codec()->ParseBigOrders(answer, reinterpret_cast<BigOrderRecord*>(buffer.data()),
+                                                           kAnswerRoom, &m_nextStart),
+                             kAnswerRoom));
+    if (n == 0) return;
     m_records.insert(m_records.end(), buffer.begin(), buffer.begin() + n);
     m_paging.loaded = m_paging.shown = static_cast<int>(m_records.size());
     m_paging.perPage = 0;
@@ -97,32 +96,27 @@ void CBigVolUnit::OnNewOrders(const HostAnswer& answer)
 
 int CBigVolUnit::GetSelectedStock() const
 {
-    if (m_selectedMarket == 255 || host == nullptr)
-        return -1;
+    if (m_selectedMarket == 255 || host == nullptr) return -1;
     const uint16_t i = Stocks().GetStockIndex(m_selectedCode, m_selectedMarket);
     return i == NO_STOCK ? -1 : i;
 }
 
 void CBigVolUnit::Select(POINT p)
 {
-    if (p.y > kFirstRowTop && p.y < local.bottom)
-        m_selected = BigOrderRowAt(p.y, kFirstRowTop, kRowHeight);
+    if (p.y > kFirstRowTop && p.y < local.bottom) m_selected = BigOrderRowAt(p.y, kFirstRowTop, kRowHeight);
     RepaintUnit();
 }
 
 void CBigVolUnit::OpenSelected()
 {
-    if (m_selected < 0)
-        return;
+    if (m_selected < 0) return;
     const STOCKRECORD* r = Stocks().GetStockByCode(m_selectedCode, m_selectedMarket);
-    if (r == nullptr)
-        return;
+    if (r == nullptr) return;
     ++m_opened;
     // The stock opens as a keyboard-wizard choice of it: the market digit followed by the code.
     char text[16];
     snprintf(text, sizeof text, "%d%s", m_selectedMarket, m_selectedCode);
-    if (OptionalRef<IUnitShell> shell = host->Shell())
-        shell->KeyWizardResult(0, text);
+    if (OptionalRef<IUnitShell> shell = host->Shell()) shell->KeyWizardResult(0, text);
 }
 
 void CBigVolUnit::OnAnswer(int kind, const HostAnswer& answer)
@@ -145,10 +139,7 @@ int CBigVolUnit::RequestData(bool askHost)
     return 1;
 }
 
-int CBigVolUnit::CurrentStock() const
-{
-    return GetSelectedStock();
-}
+int CBigVolUnit::CurrentStock() const { return GetSelectedStock(); }
 
 int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -174,34 +165,28 @@ int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         if (wParam == VK_DOWN) {
-            if (PageForward(m_paging))
-                RepaintUnit();
+            if (PageForward(m_paging)) RepaintUnit();
             return 1;
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_TIMER:
         if (wParam == kAlertTimer && m_answerArrived && !m_pending && Online() && host->Codec()) {
             RequestTag tag = {};
-            if (TakeRequestTag(1, &tag) && host->Codec()->RequestBigOrders(tag, m_nextStart) != 0)
-                m_pending = true;
+            if (TakeRequestTag(1, &tag) && host->Codec()->RequestBigOrders(tag, m_nextStart) != 0) m_pending = true;
         }
         return 1;
-    case WM_LBUTTONDOWN:
-        Select(UnitPoint(lParam));
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_LBUTTONDOWN: Select(UnitPoint(lParam)); return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         Select(UnitPoint(lParam));
         OpenSelected();
         return 1;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 void CBigVolUnit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     CDrawTools& t = g_DrawTools;
     const int a = NormalFixedWidth(m_options.fixedWidth);
     const UserIniSettings& user = host->User();
@@ -222,8 +207,7 @@ void CBigVolUnit::Draw(CDC& dc)
         const int y = 51 + slot * kRowHeight;
         const OrderView o = ViewOf(m_records[static_cast<size_t>(i)]);
         STOCKRECORD* s = Stocks().GetStockByCode(o.code, o.market);
-        if (s == nullptr)
-            continue;
+        if (s == nullptr) continue;
         QUOTERECORD q = {};
         Stocks().GetStockQuote(s, &q, nullptr, nullptr);
         t.TextOutFmt(&dc, 3, y, Scheme(kRoleText), "%02d:%02d", o.minute / 60 % 24, o.minute % 60);

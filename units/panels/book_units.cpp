@@ -38,12 +38,10 @@ void CDeepQuoteUnit::LoadQuote(bool answer, bool request, const HostAnswer* host
     OptionalRef<CHostCodec> codec = host->Codec();
     if (Online() && codec && !isExtended) {
         if (answer) {
-            if (hostAnswer != nullptr)
-                TakeQuoteAnswer(*hostAnswer, &m_quote, &m_ext);
+            if (hostAnswer != nullptr) TakeQuoteAnswer(*hostAnswer, &m_quote, &m_ext);
         } else if (request) {
             RequestTag tag = {};
-            if (TakeRequestTag(0, &tag))
-                AskQuote(tag);
+            if (TakeRequestTag(0, &tag)) AskQuote(tag);
         }
     }
     Rebuild();
@@ -51,15 +49,13 @@ void CDeepQuoteUnit::LoadQuote(bool answer, bool request, const HostAnswer* host
 
 int CDeepQuoteUnit::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN)
-        return 1;
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN) return 1;
     return CUnitBase::ProcessMsg(message, wParam, lParam);
 }
 
 void CDeepQuoteUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (kind == 0) {
         m_answerArrived = true;
         LoadQuote(true, false, &answer);
@@ -69,22 +65,19 @@ void CDeepQuoteUnit::OnAnswer(int kind, const HostAnswer& answer)
 
 void CDeepQuoteUnit::OnStockPushed(int pushed)
 {
-    if (record != nullptr && pushed == OwnStockIndex())
-        RereadQuote();
+    if (record != nullptr && pushed == OwnStockIndex()) RereadQuote();
 }
 
 void CDeepQuoteUnit::RereadQuote()
 {
-    if (record == nullptr || !m_answerArrived)
-        return;
+    if (record == nullptr || !m_answerArrived) return;
     Reread();
     RepaintUnit();
 }
 
 int CDeepQuoteUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     m_answerArrived = false;
     LoadQuote(false, askHost, nullptr);
     return 1;
@@ -92,16 +85,13 @@ int CDeepQuoteUnit::RequestData(bool askHost)
 
 int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         return OnPaintMessage(wParam, lParam, [this](CDC& dc) {
-            if (Drawable())
-                Draw(dc);
+            if (Drawable()) Draw(dc);
         });
-    default:
-        return OnInput(message, wParam, lParam);
+    default: return OnInput(message, wParam, lParam);
     }
 }
 
@@ -109,12 +99,11 @@ int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CHq10Unit::DrawAvgMarker(CDC& dc, int icon, int x, int y)
 {
-    if (icon == 0)
-        return;
+    if (icon == 0) return;
     // The shared images (32 x 32), loaded once by the system for the program.
-    HICON handle = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon), IMAGE_ICON, 0, 0, LR_SHARED));
-    if (handle != nullptr)
-        ::DrawIconEx(dc.GetSafeHdc(), x, y, handle, 0, 0, 0, nullptr, DI_NORMAL);
+    HICON handle = static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon), IMAGE_ICON, 0, 0, LR_SHARED));
+    if (handle != nullptr) ::DrawIconEx(dc.GetSafeHdc(), x, y, handle, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
 void CHq10Unit::DrawBook(CDC& dc)
@@ -132,18 +121,14 @@ void CHq10Unit::DrawBook(CDC& dc)
     auto row = [&](int y, int slot, const char* label, float price, uint32_t volume, bool bid, int level) {
         if (!pillar) {
             t.TextOutFmt(&dc, 3, y, Scheme(kRoleText), "%s", label);
-            if (m_noData)
-                return;
-            if (price > 0.0001f)
-                t.DrawPrice(&dc, px, y, price, b.prevClose, decimals, pw, 0);
+            if (m_noData) return;
+            if (price > 0.0001f) t.DrawPrice(&dc, px, y, price, b.prevClose, decimals, pw, 0);
             m_markers[slot] = bid ? BidMarkerIcon(b, level) : AskMarkerIcon(b, level);
             DrawAvgMarker(dc, m_markers[slot], px + pw + 4, y);
-            if (volume != 0)
-                t.TextOutRight(&dc, vx, y, Scheme(kRoleVolume), vw, "%9u", volume);
+            if (volume != 0) t.TextOutRight(&dc, vx, y, Scheme(kRoleVolume), vw, "%9u", volume);
             return;
         }
-        if (m_noData)
-            return;
+        if (m_noData) return;
         if (price > 0.0001f) {
             if (m_options.nelkStyle)
                 t.DrawNumber(&dc, 3, y, bid ? Scheme(kRoleUp) : Scheme(kRoleDown), price, decimals, 40, 0);
@@ -168,10 +153,8 @@ void CHq10Unit::DrawBook(CDC& dc)
     auto summary = [&](int y, const char* avgLabel, const char* totalLabel, float avg, uint32_t total) {
         t.TextOutFmt(&dc, 3, y, Scheme(kRoleText), "%s", avgLabel);
         t.TextOutFmt(&dc, w / 2 + 3, y, Scheme(kRoleText), "%s", totalLabel);
-        if (m_noData)
-            return;
-        if (avg > 0.0001f)
-            t.DrawPrice(&dc, px, y, avg, b.prevClose, decimals, pw, 0);
+        if (m_noData) return;
+        if (avg > 0.0001f) t.DrawPrice(&dc, px, y, avg, b.prevClose, decimals, pw, 0);
         if (total != 0)
             t.TextOutRight(&dc, vx, y, Scheme(kRoleVolume), vw, "%s", FormatVolume(static_cast<int>(total)));
     };
@@ -184,8 +167,7 @@ void CHq10Unit::DrawBook(CDC& dc)
 
 int CQueueUnit::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_LBUTTONDBLCLK)
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    if (message != WM_LBUTTONDBLCLK) return CUnitBase::ProcessMsg(message, wParam, lParam);
     const POINT p = UnitPoint(lParam);
     m_mode = NextSideMode(m_mode, p.y < local.bottom / 2);
     RepaintUnit();
@@ -196,18 +178,14 @@ void CQueueUnit::DrawQueues(CDC& dc)
 {
     m_drawn[0] = m_drawn[1] = DrawnSide();
     const SideBands bands = HalfSideBands(m_mode, local.bottom);
-    if (bands.first.height > 0)
-        DrawAskQueue(dc, bands.first.top, bands.first.height);
-    if (bands.line >= 0)
-        DrawLine(&dc, 0, bands.line, local.right, bands.line);
-    if (bands.second.height > 0)
-        DrawBidQueue(dc, bands.second.top, bands.second.height);
+    if (bands.first.height > 0) DrawAskQueue(dc, bands.first.top, bands.first.height);
+    if (bands.line >= 0) DrawLine(&dc, 0, bands.line, local.right, bands.line);
+    if (bands.second.height > 0) DrawBidQueue(dc, bands.second.top, bands.second.height);
 }
 
 void CQueueUnit::DrawQueue(CDC& dc, int top, int height, bool bid)
 {
-    if (height < 34)
-        return;
+    if (height < 34) return;
     CDrawTools& t = g_DrawTools;
     DrawnSide& drawn = m_drawn[bid ? 1 : 0];
     const int w = local.right;
@@ -218,10 +196,8 @@ void CQueueUnit::DrawQueue(CDC& dc, int top, int height, bool bid)
     const uint16_t* queue = bid ? m_ext.bidQueue : m_ext.askQueue;
 
     t.TextOutFmt(&dc, 3, top, Scheme(kRoleText), "%s", bid ? "买①" : "卖①");
-    if (price > 0.0001f)
-        t.DrawPrice(&dc, q - 5, top, price, m_quote.prevClose, decimals, q, 0);
-    if (volume != 0)
-        t.TextOutRight(&dc, 2 * (w - 6) / 4 + 5, top, Scheme(kRoleVolume), q, "%9u", volume);
+    if (price > 0.0001f) t.DrawPrice(&dc, q - 5, top, price, m_quote.prevClose, decimals, q, 0);
+    if (volume != 0) t.TextOutRight(&dc, 2 * (w - 6) / 4 + 5, top, Scheme(kRoleVolume), q, "%9u", volume);
     if (count != 0) {
         drawn.count = QueueCountText(count);
         t.TextOutRight(&dc, p, top, Scheme(kRoleText), q + 5, "%s", drawn.count.c_str());

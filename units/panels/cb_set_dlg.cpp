@@ -108,7 +108,8 @@ void CCbSetDlg::OnAdd()
     char line[32];
     std::snprintf(line, sizeof line, tab == 1 ? kCbWithinLine : kCbAgoLine, m_days);
     const int selected = static_cast<int>(SendDlgItemMessage(IDC_CB_LIST, LB_GETCURSEL));
-    const int at = static_cast<int>(SendDlgItemMessage(IDC_CB_LIST, LB_INSERTSTRING, static_cast<WPARAM>(selected < 0 ? 0 : selected + 1),
+    const int at = static_cast<int>(SendDlgItemMessage(IDC_CB_LIST, LB_INSERTSTRING,
+                                                       static_cast<WPARAM>(selected < 0 ? 0 : selected + 1),
                                                        reinterpret_cast<LPARAM>(line)));
     SendDlgItemMessage(IDC_CB_LIST, LB_SETITEMDATA, static_cast<WPARAM>(at), m_days);
     SendDlgItemMessage(IDC_CB_LIST, LB_SETCURSEL, static_cast<WPARAM>(at));

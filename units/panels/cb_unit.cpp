@@ -22,14 +22,15 @@ namespace units::panels {
 
 namespace {
 
-constexpr int kCbFirstIcon = 576;   // 576-578 the modes, 579 the settings
+constexpr int kCbFirstIcon = 576;  // 576-578 the modes, 579 the settings
 constexpr COLORREF kCbAgoColors[kCbLayerCount] = {0x0000FF, 0x8080FF, 0x8000FF, 0x0080FF, 0x80FFFF, 0x00FFFF};
 constexpr COLORREF kCbWithinColors[kCbLayerCount] = {0x800000, 0xA02800, 0xFF5050, 0xFF7878, 0xFFA0A0, 0xFF5078};
 
 bool CbSameCode(const char* a, const char* b, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+        const int x = std::tolower(static_cast<unsigned char>(a[i])),
+                  y = std::tolower(static_cast<unsigned char>(b[i]));
         if (x != y) return false;
         if (x == 0) return true;
     }
@@ -69,7 +70,10 @@ CCbUnit::~CCbUnit()
     }
 }
 
-std::string CCbUnit::SettingsPath() const { return host != nullptr ? UserFile(host->Session().State(), "cbset.dat") : std::string(); }
+std::string CCbUnit::SettingsPath() const
+{
+    return host != nullptr ? UserFile(host->Session().State(), "cbset.dat") : std::string();
+}
 
 void CCbUnit::LayoutButtons()
 {
@@ -107,17 +111,10 @@ int CCbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_SIZE:
-        LayoutButtons();
-        break;
-    case WM_PAINT:
-        Repaint();
-        return 1;
-    case WM_LBUTTONDOWN:
-        OnClick(UnitPoint(lParam));
-        break;
-    default:
-        break;
+    case WM_SIZE: LayoutButtons(); break;
+    case WM_PAINT: Repaint(); return 1;
+    case WM_LBUTTONDOWN: OnClick(UnitPoint(lParam)); break;
+    default: break;
     }
     return CUnitBase::ProcessMsg(message, wParam, lParam);
 }
@@ -130,7 +127,8 @@ void CCbUnit::BuildCapital(std::vector<float>* capital)
     CStockDataMgr& stocks = Stocks();
     if (IsIndexStock(&m_shown)) {
         const AppState& state = host->Session().State();
-        const float total = CalcMarketTotals(stocks, market, state.capital.hongKongRate, state.capital.dollarRate).circCapital;
+        const float total =
+            CalcMarketTotals(stocks, market, state.capital.hongKongRate, state.capital.dollarRate).circCapital;
         std::fill(capital->begin(), capital->end(), total);
         return;
     }
@@ -171,7 +169,8 @@ bool CCbUnit::SameBars() const
 {
     const ChartCursorStateRecord& s = ChartCursorState();
     if (!m_hasShown || s.stock == nullptr || s.bars == nullptr || s.barCount != m_dist.BarCount()) return false;
-    if (s.stock->market != m_shown.market || !CbSameCode(s.stock->code, m_shown.code, sizeof m_shown.code)) return false;
+    if (s.stock->market != m_shown.market || !CbSameCode(s.stock->code, m_shown.code, sizeof m_shown.code))
+        return false;
     return std::memcmp(s.bars, m_dist.Bars().data(), sizeof(BARRECORD) * static_cast<size_t>(s.barCount)) == 0;
 }
 
@@ -271,13 +270,18 @@ void CCbUnit::DrawButtons(CDC& dc)
 {
     for (int i = 0; i < 4; ++i) {
         const RECT& r = m_buttons[i];
-        HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCbFirstIcon + i), IMAGE_ICON, 16, 16, LR_SHARED));
+        HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCbFirstIcon + i),
+                                                     IMAGE_ICON, 16, 16, LR_SHARED));
         if (icon != nullptr) {
             ::DrawIconEx(dc.GetSafeHdc(), r.left, r.top, icon, 16, 16, 0, nullptr, DI_NORMAL);
         } else {
             // A program without the icons shows the buttons as small labelled boxes.
             g_DrawTools.DrawFrameRectEx(&dc, r, Scheme(kRoleText), PS_SOLID, 1);
-            g_DrawTools.TextOutFmt(&dc, r.left + 4, r.top + 1, Scheme(kRoleText), "%s", i == 3 ? "S" : i == 0 ? "0" : i == 1 ? "1" : "2");
+            g_DrawTools.TextOutFmt(&dc, r.left + 4, r.top + 1, Scheme(kRoleText), "%s",
+                                   i == 3   ? "S"
+                                   : i == 0 ? "0"
+                                   : i == 1 ? "1"
+                                            : "2");
         }
         if (i == m_mode) {
             const RECT outline = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
@@ -395,8 +399,8 @@ void CCbUnit::DrawLegend(CDC& dc)
         HBRUSH brush = ::CreateSolidBrush(ago ? kCbAgoColors[position] : kCbWithinColors[position]);
         ::FillRect(dc.GetSafeHdc(), &box, brush);
         ::DeleteObject(brush);
-        g_DrawTools.TextOutFmt(&dc, box.left + 6, box.top, Scheme(0), ago ? "%d日前成本%.1f%%" : "%d日内成本%.1f%%", layer.days,
-                               layer.share * 100);
+        g_DrawTools.TextOutFmt(&dc, box.left + 6, box.top, Scheme(0), ago ? "%d日前成本%.1f%%" : "%d日内成本%.1f%%",
+                               layer.days, layer.share * 100);
     }
 }
 

@@ -32,7 +32,7 @@ public:
     int Computations() const { return m_dist.Computations(); }
     int Repaints() const { return m_repaints; }
     const STOCKRECORD& ShownStock() const { return m_shown; }
-    RECT ButtonRect(int i) const { return m_buttons[i]; }   // 0-2 the modes, 3 the settings
+    RECT ButtonRect(int i) const { return m_buttons[i]; }  // 0-2 the modes, 3 the settings
     std::string SettingsPath() const;
 
 private:

@@ -25,8 +25,8 @@ namespace {
 enum { kCdp, kNh, kNl, kAh, kAl };
 bool HasCdpBlock(const STOCKRECORD& s) { return s.stats[kAh] > kPresent; }
 float Balance(const STOCKRECORD& s) { return s.reportFields[0]; }
-float Stop(const STOCKRECORD& s) { return s.reportFields[1]; }     // +72
-float Target(const STOCKRECORD& s) { return s.reportFields[2]; }   // +76
+float Stop(const STOCKRECORD& s) { return s.reportFields[1]; }    // +72
+float Target(const STOCKRECORD& s) { return s.reportFields[2]; }  // +76
 
 }  // namespace
 
@@ -41,17 +41,16 @@ void CCdpUnit::Load(bool parse, bool request, const HostAnswer* answer)
         stocks.GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
     if (isIndex) {
         const AppState& state = host->Session().State();
-        m_totals = CalcMarketTotals(stocks, isCsi300 ? 2 : market, state.capital.hongKongRate, state.capital.dollarRate);
+        m_totals =
+            CalcMarketTotals(stocks, isCsi300 ? 2 : market, state.capital.hongKongRate, state.capital.dollarRate);
     }
     // The limits need only the record and the quote: offline too.
     m_limitUp = GetLimitPrice(record, m_quote.prevClose, 1);
     m_limitDown = GetLimitPrice(record, m_quote.prevClose, 0);
-    if (!Online())
-        return;
+    if (!Online()) return;
     OptionalRef<CHostCodec> codec = host->Codec();
     if (parse) {
-        if (codec && answer != nullptr)
-            codec->ParseStockStats(*answer, record);
+        if (codec && answer != nullptr) codec->ParseStockStats(*answer, record);
     } else if (request && !isIndex && !HasCdpBlock(*record)) {
         RequestTag tag = {};
         if (TakeRequestTag(0, &tag)) {
@@ -63,8 +62,7 @@ void CCdpUnit::Load(bool parse, bool request, const HostAnswer* answer)
 
 void CCdpUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (kind == 0) {
         m_answerArrived = 1;
         Load(true, false, &answer);
@@ -74,14 +72,12 @@ void CCdpUnit::OnAnswer(int kind, const HostAnswer& answer)
 
 void CCdpUnit::OnStockPushed(int pushed)
 {
-    if (record != nullptr && pushed == OwnStockIndex())
-        RereadQuote();
+    if (record != nullptr && pushed == OwnStockIndex()) RereadQuote();
 }
 
 void CCdpUnit::RereadQuote()
 {
-    if (record == nullptr || !m_answerArrived)
-        return;
+    if (record == nullptr || !m_answerArrived) return;
     if (isExtended)
         GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
     else
@@ -91,8 +87,7 @@ void CCdpUnit::RereadQuote()
 
 int CCdpUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     m_answerArrived = 0;
     Load(false, askHost, nullptr);
     return 1;
@@ -100,13 +95,10 @@ int CCdpUnit::RequestData(bool askHost)
 
 int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
@@ -121,16 +113,14 @@ void CCdpUnit::Draw(CDC& dc)
 void CCdpUnit::DrawStandard(CDC& dc)
 {
     const int height = local.bottom, width = local.right;
-    if (height <= 19 || width <= 79 || isExtended)
-        return;
+    if (height <= 19 || width <= 79 || isExtended) return;
     CDrawTools& t = g_DrawTools;
     const int W = m_options.fixedWidth;
     const int bx = W / 2 + 3, bw = W / 2 - 6;
     const COLORREF text = Scheme(9), value = Scheme(18);
     const float pc = m_quote.prevClose;
     auto price = [&](int y, float v) {
-        if (pc > kPresent && v > kPresent)
-            t.DrawPrice(&dc, bx, y, v, pc, decimals, bw, 0);
+        if (pc > kPresent && v > kPresent) t.DrawPrice(&dc, bx, y, v, pc, decimals, bw, 0);
     };
     t.TextOutFmt(&dc, 3, 3, text, "%s", "涨停价");
     price(3, m_limitUp);
@@ -152,7 +142,8 @@ void CCdpUnit::DrawStandard(CDC& dc)
     }
     const float last = m_quote.last >= kPresent ? m_quote.last : record->prevClose;
     t.TextOutFmt(&dc, 3, 43, text, "%s", "总市值 ");
-    t.DrawRightText(&dc, bx, 43, value, bw, FormatAmount((record->base[BF_ZGB] - record->base[BF_HG]) * last * 10000.0f));
+    t.DrawRightText(&dc, bx, 43, value, bw,
+                    FormatAmount((record->base[BF_ZGB] - record->base[BF_HG]) * last * 10000.0f));
     t.TextOutFmt(&dc, 3, 62, text, "%s", "流通市值 ");
     t.DrawRightText(&dc, bx, 62, value, bw, FormatAmount(record->LTAG * last * 10000.0f));
     if (height <= 101) return;
@@ -163,7 +154,7 @@ void CCdpUnit::DrawStandard(CDC& dc)
         const char* label;
         float v;
     } rows[] = {
-        {83, 101, "ＡＨ", record->stats[kAh]},   {102, 120, "ＮＨ", record->stats[kNh]},
+        {83, 101, "ＡＨ", record->stats[kAh]},     {102, 120, "ＮＨ", record->stats[kNh]},
         {121, 139, "ＣＤＰ", record->stats[kCdp]}, {140, 158, "ＮＬ", record->stats[kNl]},
         {159, 177, "ＡＬ", record->stats[kAl]},
     };
@@ -187,8 +178,7 @@ void CCdpUnit::DrawStandard(CDC& dc)
 
 void CCdpUnit::DrawExtended(CDC& dc)
 {
-    if (local.bottom < 20 || (record->market < 31 || record->market > 33))
-        return;
+    if (local.bottom < 20 || (record->market < 31 || record->market > 33)) return;
     char spread[40];
     std::snprintf(spread, sizeof spread, "%.3f/%.3f", m_dsExt.spreadPrice[0], m_dsExt.spreadPrice[1]);
     char marketValue[40];

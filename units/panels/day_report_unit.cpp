@@ -27,8 +27,7 @@ CDayReportUnit::CDayReportUnit(const UNITINIT* init) : CPanelUnit(init), m_bars(
 
 int CDayReportUnit::RequestCount(int netCondition)
 {
-    if (netCondition < 0 || netCondition > 3)
-        netCondition = 1;
+    if (netCondition < 0 || netCondition > 3) netCondition = 1;
     return (netCondition + 1) * 130;
 }
 
@@ -61,18 +60,15 @@ void CDayReportUnit::Load(bool answer, const HostAnswer* hostAnswer)
 
 void CDayReportUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     m_answerArrived = true;
-    if (kind == 0)
-        Load(true, &answer);
+    if (kind == 0) Load(true, &answer);
     RepaintUnit();
 }
 
 int CDayReportUnit::RequestData(bool)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     m_answerArrived = false;
     Load(false, nullptr);
     return 1;
@@ -80,26 +76,22 @@ int CDayReportUnit::RequestData(bool)
 
 int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) {
             ::PostMessageA(host->HostWindow(), WM_COMMAND, kCmdLeaveFullPage, 0);
             return 1;
         }
         return ListKey(wParam, m_paging, true, nullptr);
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 void CDayReportUnit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     CDrawTools& t = g_DrawTools;
     DrawListCaption(dc, "%6s %8s   日线报表", true);
     DrawLine(&dc, 0, 25, 701, 25);
@@ -108,7 +100,8 @@ void CDayReportUnit::Draw(CDC& dc)
     const int units = share ? 12 : 11;
     const int unit = kGroupWidth / units;
     const int groups = std::max(static_cast<int>(local.right - 4) / kGroupWidth, 1);
-    static const char* const kTitles[11] = {"时间", "开盘", "最高", "最低", "收盘", "涨跌", "涨幅(%)", "振幅(%)", "成交量", "成交额", "换手(%)"};
+    static const char* const kTitles[11] = {"时间",    "开盘",    "最高",   "最低",   "收盘",   "涨跌",
+                                            "涨幅(%)", "振幅(%)", "成交量", "成交额", "换手(%)"};
     const int columns = share ? 11 : 10;
     auto columnLeft = [unit](int c) { return c == 0 ? 0 : (c + 1) * unit; };
     for (int g = 0; g < groups; ++g) {
@@ -119,8 +112,7 @@ void CDayReportUnit::Draw(CDC& dc)
         }
         for (int c = 0; c < columns; ++c) {
             const int x = left + columnLeft(c);
-            if (c > 0)
-                DrawLine(&dc, x, 25, x, local.bottom);
+            if (c > 0) DrawLine(&dc, x, 25, x, local.bottom);
             if (c == 0)
                 t.TextOutFmt(&dc, x + 4, 27, Scheme(kRoleText), "%s", kTitles[c]);
             else
@@ -148,14 +140,18 @@ void CDayReportUnit::Draw(CDC& dc)
             const float change = b.close - reference;
             t.DrawPrice(&dc, left + columnLeft(5), y, change, 0.0f, decimals, unit - 4, 0);
             t.DrawPrice(&dc, left + columnLeft(6), y, change * 100.0f / reference, 0.0f, 2, unit - 4, 0);
-            t.TextOutRight(&dc, left + columnLeft(7), y, Scheme(kRoleText), unit - 4, "%.2f", (b.high - b.low) * 100.0f / reference);
+            t.TextOutRight(&dc, left + columnLeft(7), y, Scheme(kRoleText), unit - 4, "%.2f",
+                           (b.high - b.low) * 100.0f / reference);
         }
         // Day bars count shares where the quote counts lots: shown in lots, as the quote and the chart show them.
         const double lots = lotsCounted ? b.volume / lotSize : b.volume;
-        t.TextOutRight(&dc, left + columnLeft(8), y, Scheme(30), unit - 4, "%s", FormatAmount(static_cast<float>(lots)));
-        t.TextOutRight(&dc, left + columnLeft(9), y, Scheme(kRoleText), unit - 4, "%s", FormatAmount(b.amount / factor));
+        t.TextOutRight(&dc, left + columnLeft(8), y, Scheme(30), unit - 4, "%s",
+                       FormatAmount(static_cast<float>(lots)));
+        t.TextOutRight(&dc, left + columnLeft(9), y, Scheme(kRoleText), unit - 4, "%s",
+                       FormatAmount(b.amount / factor));
         if (share && record->LTAG > 1.0f)
-            t.TextOutRight(&dc, left + columnLeft(10), y, Scheme(kRoleText), unit - 4, "%6.2f", lots * lotSize / (record->LTAG * 10000.0) * 100.0);
+            t.TextOutRight(&dc, left + columnLeft(10), y, Scheme(kRoleText), unit - 4, "%6.2f",
+                           lots * lotSize / (record->LTAG * 10000.0) * 100.0);
         DrawLine(&dc, left, y + 19, left + kGroupWidth, y + 19);
     }
 }

@@ -33,8 +33,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     m_paging = PagingRecord();
     std::memset(&m_quote, 0, sizeof m_quote);
     m_table = PriceVolumeTable();
-    if (!Online())
-        return;
+    if (!Online()) return;
     if (hisDate == 0) {
         if (isExtended)
             GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
@@ -46,8 +45,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         RequestTag tag = {};
         if (request) {
             if (isExtended) {
-                if (TakeRequestTag(1, &tag))
-                    codec->RequestExtPriceTable(tag, record);
+                if (TakeRequestTag(1, &tag)) codec->RequestExtPriceTable(tag, record);
             } else if (TakeRequestTag(0, &tag)) {
                 if (hisDate != 0)
                     codec->RequestHistoryPriceTable(tag, record, hisDate);
@@ -61,8 +59,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         if (hisDate != 0) {
             int32_t prevClose = 0;
             n = codec->ParseHistoryPriceTable(*hostAnswer, record, records.data(), kMaxPriceRows, &prevClose);
-            if (prevClose > 0)
-                m_quote.prevClose = static_cast<float>(prevClose * 0.001);
+            if (prevClose > 0) m_quote.prevClose = static_cast<float>(prevClose * 0.001);
         } else {
             n = codec->ParsePriceTable(*hostAnswer, record, records.data(), kMaxPriceRows);
             Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
@@ -85,10 +82,8 @@ void CFjbUnit::ShowRecords(const PriceRow* records, int n)
 
 void CFjbUnit::OnStockPushed(int pushed)
 {
-    if (record == nullptr)
-        return;
-    if (hisDate != 0 || pushed != OwnStockIndex())
-        return;
+    if (record == nullptr) return;
+    if (hisDate != 0 || pushed != OwnStockIndex()) return;
     if (isExtended)
         GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
     else
@@ -96,13 +91,11 @@ void CFjbUnit::OnStockPushed(int pushed)
     double now;
     if (isIndex) {
         now = std::floor(m_quote.amount * 0.01);
-        if (std::fabs(m_quote.last - m_lastPrice) < 0.0001f && now <= m_lastVolume)
-            return;
+        if (std::fabs(m_quote.last - m_lastPrice) < 0.0001f && now <= m_lastVolume) return;
         m_lastPrice = m_quote.last;
     } else {
         now = m_quote.volume;
-        if (now <= m_lastVolume)
-            return;
+        if (now <= m_lastVolume) return;
     }
     const int32_t delta = static_cast<int32_t>(now - m_lastVolume);
     m_lastVolume = now;
@@ -125,8 +118,7 @@ void CFjbUnit::OnStockPushed(int pushed)
 
 void CFjbUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     OptionalRef<CHostCodec> codec = host->Codec();
     if (kind == 0) {
         m_answerArrived = true;
@@ -145,8 +137,7 @@ void CFjbUnit::OnAnswer(int kind, const HostAnswer& answer)
 
 int CFjbUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     m_answerArrived = false;
     Load(false, askHost, nullptr);
     return 1;
@@ -154,23 +145,19 @@ int CFjbUnit::RequestData(bool askHost)
 
 int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
-        if (wParam == 1)
-            RequestData(lParam == 0);
-        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
-                                   static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),
-                                   static_cast<int64_t>(m_quote.last * 100000)});
-        if (!PaintBigSlots())
-            PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        if (wParam == 1) RequestData(lParam == 0);
+        const uint64_t key =
+            PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
+                      static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),
+                      static_cast<int64_t>(m_quote.last * 100000)});
+        if (!PaintBigSlots()) PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
         return 1;
     }
-    case WM_KEYDOWN:
-        return ListKey(wParam, m_paging, Big(), nullptr);
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_KEYDOWN: return ListKey(wParam, m_paging, Big(), nullptr);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
@@ -179,19 +166,18 @@ bool CFjbUnit::PaintBigSlots()
     const int a = NormalFixedWidth(m_options.fixedWidth);
     const ListGrid grid = MakeListGrid(local.right, local.bottom, a + 58, 52, 18);
     // Slots only while a row stays inside its group (the buy share ends at a + a / 3 - 12).
-    if (!Big() || local.bottom < 20 || a + a / 3 - 12 > grid.groupWidth)
-        return false;
+    if (!Big() || local.bottom < 20 || a + a / 3 - 12 > grid.groupWidth) return false;
     m_paging.perPage = grid.PerPage();
     m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
     SlotPicture picture;
-    picture.frameKey = PaintKey({0xF1B, static_cast<int64_t>(m_quote.prevClose * 100000), static_cast<int64_t>(m_quote.last < 100.0f),
-                                 isIndex, decimals, m_table.largest});
+    picture.frameKey = PaintKey({0xF1B, static_cast<int64_t>(m_quote.prevClose * 100000),
+                                 static_cast<int64_t>(m_quote.last < 100.0f), isIndex, decimals, m_table.largest});
     picture.keys.assign(static_cast<size_t>(std::max(m_paging.perPage, 0)), 0);
     if (!m_table.rows.empty() && m_table.largest > 0) {
-        for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size()); ++i) {
+        for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size());
+             ++i) {
             const size_t slot = static_cast<size_t>(i - m_paging.firstVisible);
-            if (slot >= picture.keys.size())
-                break;
+            if (slot >= picture.keys.size()) break;
             const PriceVolumeRow& r = m_table.rows[static_cast<size_t>(i)];
             const double share = r.buyShare;
             int64_t shareBits = 0;
@@ -223,8 +209,7 @@ void CFjbUnit::DrawFrame(CDC& dc, const ListGrid& grid)
         t.TextOutFmt(&dc, left + 2, 28, Scheme(kRoleText), "%s", "价格");
         t.TextOutRight(&dc, left + a / 3 - 4, 28, Scheme(kRoleText), a / 3, "%s", isIndex ? "成交额" : "成交量");
         t.TextOutFmt(&dc, left + 2 * a / 3 + 8, 28, Scheme(kRoleText), "%s", "比例");
-        if (!isIndex)
-            t.TextOutFmt(&dc, left + a - 5, 28, Scheme(kRoleText), "竞买率%%");
+        if (!isIndex) t.TextOutFmt(&dc, left + a - 5, 28, Scheme(kRoleText), "竞买率%%");
     }
 }
 
@@ -244,14 +229,12 @@ void CFjbUnit::DrawRow(CDC& dc, const ListGrid& grid, int slot, int row)
     const int length = static_cast<int>(static_cast<long long>(a / 3) * r.volume / m_table.largest);
     const int slotBrush = price > m_quote.prevClose + 0.00001f ? 0 : price < m_quote.prevClose - 0.00001f ? 1 : 3;
     t.FillBar(&dc, left + barLeft, y + barTop, left + barLeft + length, y + barBottom, slotBrush);
-    if (Big() && !isIndex)
-        t.TextOutRight(&dc, left + a - 12, y, Scheme(kRoleText), a / 3, "%5.2f", r.buyShare);
+    if (Big() && !isIndex) t.TextOutRight(&dc, left + a - 12, y, Scheme(kRoleText), a / 3, "%5.2f", r.buyShare);
 }
 
 void CFjbUnit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     const int a = NormalFixedWidth(m_options.fixedWidth);
     ListGrid grid;
     if (Big()) {
@@ -262,8 +245,7 @@ void CFjbUnit::Draw(CDC& dc)
     }
     m_paging.perPage = grid.PerPage();
     m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
-    if (m_table.rows.empty() || m_table.largest <= 0)
-        return;
+    if (m_table.rows.empty() || m_table.largest <= 0) return;
     for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size()); ++i)
         DrawRow(dc, grid, i - m_paging.firstVisible, i);
 }

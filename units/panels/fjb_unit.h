@@ -38,7 +38,7 @@ private:
 
     PriceVolumeTable m_table;
     PagingRecord m_paging;
-    int64_t m_changes = 0;     // grows with every change of the rows: the kept picture's key
+    int64_t m_changes = 0;  // grows with every change of the rows: the kept picture's key
     bool m_answerArrived = false;
     QUOTERECORD m_quote = {};
     DSQUOTEEXT m_dsExt = {};

@@ -48,8 +48,7 @@ int CHisKUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             DrawSnapshot(dc);
         });
         return 1;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 

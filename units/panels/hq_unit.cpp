@@ -19,10 +19,10 @@ namespace units::panels {
 
 namespace {
 
-constexpr UINT kMainRelatedDialog = 6042;     // to the main frame: the instrument rating dialog
-constexpr UINT kCmdExRights = 33687;          // "权息资料"
-constexpr UINT kCmdBuyerSeats = 23285;        // "买家券商席位"
-constexpr UINT kCmdBigOrders = 23284;         // "主力大单/筹码分布"
+constexpr UINT kMainRelatedDialog = 6042;  // to the main frame: the instrument rating dialog
+constexpr UINT kCmdExRights = 33687;       // "权息资料"
+constexpr UINT kCmdBuyerSeats = 23285;     // "买家券商席位"
+constexpr UINT kCmdBigOrders = 23284;      // "主力大单/筹码分布"
 constexpr int kHqMenu = 455;
 constexpr int kHqMenuPlace = 15;
 
@@ -32,8 +32,7 @@ CHqUnit::CHqUnit(const UNITINIT* init, int variant) : CPanelUnit(init), m_varian
 
 void CHqUnit::ReadQuote()
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (isExtended)
         GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
     else
@@ -42,8 +41,7 @@ void CHqUnit::ReadQuote()
 
 void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     ReadQuote();
     CStockDataMgr& stocks = Stocks();
     if (isIndex) {
@@ -74,17 +72,14 @@ void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answ
     }
     ComputeFigures();
     m_gradeCount = stocks.GetStockGrades(record->code, m_grades, 100);
-    if (m_gradeCount < 0)
-        m_gradeCount = 0;
+    if (m_gradeCount < 0) m_gradeCount = 0;
     m_relatedCount = stocks.GetRelatedStocks(record, m_related, 100);
-    if (m_relatedCount < 0)
-        m_relatedCount = 0;
+    if (m_relatedCount < 0) m_relatedCount = 0;
 }
 
 void CHqUnit::ComputeFigures()
 {
-    if (record == nullptr || isExtended)
-        return;
+    if (record == nullptr || isExtended) return;
     FigureInputs in;
     in.replay = m_replay != 0;
     in.tradeMinutes = GetTradeMinutesNow(sessions);
@@ -103,23 +98,19 @@ void CHqUnit::ComputeFigures()
 
 bool CHqUnit::PushMatches(int pushed) const
 {
-    if (pushed == OwnStockIndex())
-        return true;
-    if (!isIndex || record == nullptr)
-        return false;
+    if (pushed == OwnStockIndex()) return true;
+    if (!isIndex || record == nullptr) return false;
     const int first = FirstMarketIndexSlot(*record);
     for (int k = first; k < first + 3; ++k) {
         const uint16_t i = Stocks().FindStockIndex(kMarketIndexCodes[k]);
-        if (i != NO_STOCK && i == pushed)
-            return true;
+        if (i != NO_STOCK && i == pushed) return true;
     }
     return false;
 }
 
 void CHqUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (kind == 0) {
         m_answerArrived = 1;
         RequestQuote(true, true, &answer);
@@ -135,14 +126,12 @@ void CHqUnit::OnAnswer(int kind, const HostAnswer& answer)
 
 void CHqUnit::OnStockPushed(int pushed)
 {
-    if (record != nullptr && PushMatches(pushed))
-        RereadQuote();
+    if (record != nullptr && PushMatches(pushed)) RereadQuote();
 }
 
 void CHqUnit::RereadQuote()
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     ReadQuote();
     ComputeFigures();
     Repaint();
@@ -150,8 +139,7 @@ void CHqUnit::RereadQuote()
 
 int CHqUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     m_answerArrived = 0;
     RequestQuote(false, askHost, nullptr);
     return 1;
@@ -159,32 +147,21 @@ int CHqUnit::RequestData(bool askHost)
 
 int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
-    case WM_MOUSEMOVE:
-        OnMouseMove(UnitPoint(lParam));
-        return 1;
-    case WM_LBUTTONDOWN:
-        OnClick(UnitPoint(lParam));
-        return 1;
-    case WM_RBUTTONUP:
-        OnContextMenu(lParam);
-        return 1;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_MOUSEMOVE: OnMouseMove(UnitPoint(lParam)); return 1;
+    case WM_LBUTTONDOWN: OnClick(UnitPoint(lParam)); return 1;
+    case WM_RBUTTONUP: OnContextMenu(lParam); return 1;
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 bool CHqUnit::SetFollow(bool on)
 {
-    if (record == nullptr)
-        return false;
+    if (record == nullptr) return false;
     m_replay = on ? 1 : 0;
-    if (m_replay == 0)
-        ProcessMsg(WM_PAINT, 1, 0);
+    if (m_replay == 0) ProcessMsg(WM_PAINT, 1, 0);
     return true;
 }
 
@@ -192,10 +169,8 @@ bool CHqUnit::Following() const { return record != nullptr && m_replay != 0; }
 
 void CHqUnit::ReplayToMinute(int minute)
 {
-    if (record == nullptr)
-        return;
-    if (m_replay == 0)
-        SetFollow(true);
+    if (record == nullptr) return;
+    if (m_replay == 0) SetFollow(true);
     m_replayMinute = static_cast<short>(minute);
     ComputeFigures();
     Repaint();
@@ -215,11 +190,9 @@ void CHqUnit::OnMouseMove(POINT p)
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     const int height = local.bottom;
     if (PlainStock(isExtended, isIndex, isWarrant, isDebt) && flag == 0) {
-        if (p.y > height - 50 && p.y < height)
-            ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+        if (p.y > height - 50 && p.y < height) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     } else if (isExtended && record->klass == 2 && m_options.welmora) {
-        if ((p.y >= 36 && p.y < 126) || (p.y > 126 && p.y < 216))
-            ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+        if ((p.y >= 36 && p.y < 126) || (p.y > 126 && p.y < 216)) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     }
 }
 
@@ -244,8 +217,7 @@ void CHqUnit::OnClick(POINT p)
         const bool related = isExtended ? (p.x > 2 && p.x < 20) : (p.x > 22 && p.x < 35);
         if (related) {
             OptionalRef<IUnitShell> shell = host->Shell();
-            if (m_relatedCount > 0 && shell)
-                shell->ShowRelatedStocks(stock);
+            if (m_relatedCount > 0 && shell) shell->ShowRelatedStocks(stock);
             return;
         }
         if (p.x < 22 && m_gradeCount > 0)
@@ -256,14 +228,12 @@ void CHqUnit::OnClick(POINT p)
 void CHqUnit::OnContextMenu(LPARAM lParam)
 {
     HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kHqMenu));
-    if (menu == nullptr)
-        return;
+    if (menu == nullptr) return;
     HMENU sub = ::GetSubMenu(menu, kHqMenuPlace);
     POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ::ClientToScreen(host->HostWindow(), &p);
     Repaint();
-    if (sub != nullptr)
-        ::TrackPopupMenu(sub, TPM_RIGHTBUTTON, p.x, p.y, 0, host->MainWindow(), nullptr);
+    if (sub != nullptr) ::TrackPopupMenu(sub, TPM_RIGHTBUTTON, p.x, p.y, 0, host->MainWindow(), nullptr);
     ::DestroyMenu(menu);
 }
 
@@ -275,13 +245,11 @@ void CHqUnit::ShowNextRelated()
 void CHqUnit::NextRelated()
 {
     std::vector<RelatedCode> codes;
-    for (int k = 0; k < m_relatedCount; ++k)
-        codes.push_back(RelatedCode{m_related[k].market, m_related[k].code});
+    for (int k = 0; k < m_relatedCount; ++k) codes.push_back(RelatedCode{m_related[k].market, m_related[k].code});
     CStockDataMgr& stocks = Stocks();
     const RelatedResult r = panels::NextRelated(codes, record != nullptr ? record->code : "",
                                                 [&stocks](const char* code, int market) -> const STOCKRECORD* {
-                                                    if (market >= 2)
-                                                        return FindExtStock(stocks, market, code);
+                                                    if (market >= 2) return FindExtStock(stocks, market, code);
                                                     return stocks.GetStockByCode(code, market);
                                                 });
     if (r.step == RelatedStep::NoRelated) {
@@ -289,8 +257,7 @@ void CHqUnit::NextRelated()
         return;
     }
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (r.step == RelatedStep::Found && shell)
-        shell->ShowStockInView(*r.stock);
+    if (r.step == RelatedStep::Found && shell) shell->ShowStockInView(*r.stock);
 }
 
 }  // namespace units::panels

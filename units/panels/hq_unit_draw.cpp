@@ -22,11 +22,13 @@ namespace units::panels {
 namespace {
 
 const char* const kMarks[6] = {"①", "②", "③", "④", "⑤", "⑥"};
-constexpr COLORREF kBigVolume = RGB(0xC0, 0x00, 0xC0);   // 0xC000C0
+constexpr COLORREF kBigVolume = RGB(0xC0, 0x00, 0xC0);  // 0xC000C0
 
 // Column geometry of the two label/value pairs of a row.
 struct Columns {
-    explicit Columns(int width) : W(width), v1(width / 6 + 2), B(width / 3 - 3), x2(width / 2 + 3), v2(2 * width / 3 + 2) {}
+    explicit Columns(int width)
+        : W(width), v1(width / 6 + 2), B(width / 3 - 3), x2(width / 2 + 3), v2(2 * width / 3 + 2)
+    {}
     int W, v1, B, x2, v2;
     static constexpr int x1 = 3;
 };
@@ -35,8 +37,7 @@ struct Columns {
 
 void CHqUnit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     if (isExtended) {
         DrawExtPanel(dc);
         return;
@@ -47,10 +48,8 @@ void CHqUnit::Draw(CDC& dc)
     }
     CDrawTools& t = g_DrawTools;
     if (!m_replay) {
-        if (m_gradeCount > 0)
-            t.TextOutFmt(&dc, 2, 4, Scheme(7), "%s", "★");
-        if (m_relatedCount > 0)
-            t.TextOutFmt(&dc, 18, 4, Scheme(7), "%s", "◎");
+        if (m_gradeCount > 0) t.TextOutFmt(&dc, 2, 4, Scheme(7), "%s", "★");
+        if (m_relatedCount > 0) t.TextOutFmt(&dc, 18, 4, Scheme(7), "%s", "◎");
     }
     if (m_options.bigHq && m_variant == 0)
         DrawBigPanel(dc);
@@ -74,8 +73,7 @@ void CHqUnit::DrawTitle(CDC& dc, int y)
     if (mark >= 1 && mark <= 6) {
         CFont* old = t.SelectFont(&dc, 1);
         t.TextOutFmt(&dc, 36 + code.cx + name.cx, y - 3, GetMarkColor(mark), "%s", kMarks[mark - 1]);
-        if (old != nullptr)
-            t.SelectFontObject(&dc, old);
+        if (old != nullptr) t.SelectFontObject(&dc, old);
     }
 }
 
@@ -120,18 +118,14 @@ void CHqUnit::DrawBookRows(CDC& dc, int& y)
     static const char* const bids[5] = {"买①", "买②", "买③", "买④", "买⑤"};
     auto row = [&](const char* label, float price, uint32_t volume) {
         t.TextOutFmt(&dc, c.x1, y + 2, Scheme(9), "%s", label);
-        if (!m_noData && Present(price))
-            t.DrawPrice(&dc, c.v1, y + 2, price, f.prevClose, decimals, c.B, 0);
-        if (!m_noData && volume > 0)
-            t.TextOutRight(&dc, c.v2, y + 2, Scheme(18), c.B, "%9u", volume);
+        if (!m_noData && Present(price)) t.DrawPrice(&dc, c.v1, y + 2, price, f.prevClose, decimals, c.B, 0);
+        if (!m_noData && volume > 0) t.TextOutRight(&dc, c.v2, y + 2, Scheme(18), c.B, "%9u", volume);
         y += 19;
     };
-    for (int k = 4; k >= 0; --k)
-        row(asks[k], f.askPrice[k], f.askVolume[k]);
+    for (int k = 4; k >= 0; --k) row(asks[k], f.askPrice[k], f.askVolume[k]);
     DrawLine(&dc, 0, y + 1, local.right, y + 1);
     y += 2;
-    for (int k = 0; k < 5; ++k)
-        row(bids[k], f.bidPrice[k], f.bidVolume[k]);
+    for (int k = 0; k < 5; ++k) row(bids[k], f.bidPrice[k], f.bidVolume[k]);
     DrawLine(&dc, 0, y + 1, local.right, y + 1);
     y += 2;
 }
@@ -148,8 +142,7 @@ void CHqUnit::DrawBarBook(CDC& dc, int& y)
     }
     const int room = m > 99999 ? c.v2 - 50 : c.v2 - 32;
     auto row = [&](int top, float price, uint32_t volume, bool bid) {
-        if (m_noData)
-            return;
+        if (m_noData) return;
         if (Present(price)) {
             if (m_options.nelkStyle)
                 t.DrawNumber(&dc, 3, top, bid ? Scheme(3) : Scheme(6), price, decimals, 40, 0);
@@ -164,12 +157,10 @@ void CHqUnit::DrawBarBook(CDC& dc, int& y)
         }
     };
     int top = y + 6;
-    for (int k = 4; k >= 0; --k, top += 19)
-        row(top, f.askPrice[k], f.askVolume[k], false);
+    for (int k = 4; k >= 0; --k, top += 19) row(top, f.askPrice[k], f.askVolume[k], false);
     DrawLine(&dc, 0, top + 5, local.right, top + 5);
     top += 9;
-    for (int k = 0; k < 5; ++k, top += 19)
-        row(top, f.bidPrice[k], f.bidVolume[k], true);
+    for (int k = 0; k < 5; ++k, top += 19) row(top, f.bidPrice[k], f.bidVolume[k], true);
     DrawLine(&dc, 0, top + 7, local.right, top + 7);
     y = top + 10;
 }
@@ -225,10 +216,8 @@ void CHqUnit::DrawPriceRows(CDC& dc, int& y)
     y += 19;
     if (m_variant == 1) {
         labels("涨停", "跌停");
-        if (show && Present(f.limitUp))
-            t.DrawPrice(&dc, c.v1, y + 2, f.limitUp, f.prevClose, decimals, c.B, 0);
-        if (show && Present(f.limitDown))
-            t.DrawPrice(&dc, c.v2, y + 2, f.limitDown, f.prevClose, decimals, c.B, 0);
+        if (show && Present(f.limitUp)) t.DrawPrice(&dc, c.v1, y + 2, f.limitUp, f.prevClose, decimals, c.B, 0);
+        if (show && Present(f.limitDown)) t.DrawPrice(&dc, c.v2, y + 2, f.limitDown, f.prevClose, decimals, c.B, 0);
         y += 19;
         labels("总笔", "每笔");
         if (show) {
@@ -286,10 +275,8 @@ void CHqUnit::DrawClassBlock(CDC& dc, int& y)
     if (IsEtfStock(record)) {
         label(c.x1, "IOPV");
         label(c.x2, "昨PV");
-        if (Present(f.extraIopv))
-            t.DrawPrice(&dc, c.v1, y + 2, f.extraIopv, f.prevIopv, 3, c.B, 0);
-        if (Present(f.prevIopv))
-            right(c.v2, "%9.3f", f.prevIopv);
+        if (Present(f.extraIopv)) t.DrawPrice(&dc, c.v1, y + 2, f.extraIopv, f.prevIopv, 3, c.B, 0);
+        if (Present(f.prevIopv)) right(c.v2, "%9.3f", f.prevIopv);
         y += 19;
         label(c.x1, "PV涨");
         label(c.x2, "PV幅");
@@ -312,8 +299,7 @@ void CHqUnit::DrawClassBlock(CDC& dc, int& y)
         label(c.x2, "换手");
         if (Present(f.totalShares))
             t.DrawRightText(&dc, c.v1, y + 2, text, c.B, FormatWanAmount(static_cast<uint32_t>(f.totalShares)));
-        if (Present(f.turnover))
-            right(c.v2, "%9.1f%%", f.turnover);
+        if (Present(f.turnover)) right(c.v2, "%9.1f%%", f.turnover);
         y += 19;
         label(c.x1, "时点单位净值");
         if (Present(f.extraIopv)) right(c.v2, "%9.4f", f.extraIopv);
@@ -360,7 +346,11 @@ void CHqUnit::DrawClassBlock(CDC& dc, int& y)
     y += 19;
     label(c.x1, "净资");
     const int months = static_cast<int>(record->ZBNB);
-    label(c.x2, months == 3 ? "收益㈠" : months == 6 ? "收益㈡" : months == 9 ? "收益㈢" : months == 12 ? "收益㈣" : "收益");
+    label(c.x2, months == 3    ? "收益㈠"
+                : months == 6  ? "收益㈡"
+                : months == 9  ? "收益㈢"
+                : months == 12 ? "收益㈣"
+                               : "收益");
     right(c.v1, "%9.2f", f.netAssetsPerShare);
     right(c.v2, "%9.2f", f.earningsPerShare);
     y += 19;
@@ -373,29 +363,24 @@ void CHqUnit::DrawBigHeader(CDC& dc)
     const COLORREF nameColor = IsSelfSelectStock(record) ? Scheme(32) : Scheme(7);
     CFont* old = t.SelectFont(&dc, 8);
     CSize name = t.TextOutFmt(&dc, 34, 2, nameColor, "%s", record->name);
-    if (old != nullptr)
-        t.SelectFontObject(&dc, old);
+    if (old != nullptr) t.SelectFontObject(&dc, old);
     int x = 34 + name.cx;
     if (record->mark >= 1 && record->mark <= 6) {
         old = t.SelectFont(&dc, 1);
         x += t.TextOutFmt(&dc, x, 2, GetMarkColor(record->mark), "%s", kMarks[record->mark - 1]).cx;
-        if (old != nullptr)
-            t.SelectFontObject(&dc, old);
+        if (old != nullptr) t.SelectFontObject(&dc, old);
     }
     t.TextOutFmt(&dc, x + 2, 6, Scheme(9), "%6s", record->code);
     const float prevClose = isIndex ? m_index.prevClose : m_figures.prevClose;
     const float last = isIndex ? m_index.latest : m_figures.last;
     const float change = isIndex ? m_index.change : m_figures.change;
     const float percent = isIndex ? m_index.changePercent : m_figures.changePercent;
-    if (!Present(prevClose))
-        return;
+    if (!Present(prevClose)) return;
     // The price line runs left to right: the price, "元", the arrow, the change and its percentage.
     old = t.SelectFont(&dc, 8);
     int px = 3 + t.DrawPrice(&dc, 3, 26, Present(last) ? last : prevClose, prevClose, decimals, 0, 0).cx + 2;
-    if (old != nullptr)
-        t.SelectFontObject(&dc, old);
-    if (isShare)
-        px += t.TextOutFmt(&dc, px, 34, Scheme(9), "%s", "元").cx + 2;
+    if (old != nullptr) t.SelectFontObject(&dc, old);
+    if (isShare) px += t.TextOutFmt(&dc, px, 34, Scheme(9), "%s", "元").cx + 2;
     old = t.SelectFont(&dc, 9);
     if (!(decimals == 3 && last >= 10.0f)) {
         if (change > 0)
@@ -407,10 +392,8 @@ void CHqUnit::DrawBigHeader(CDC& dc)
     }
     px += 18;
     px += t.DrawPrice(&dc, px, 30, change, 0.0f, decimals, 0, 0).cx + 4;
-    if (px < W)
-        t.DrawPrice(&dc, px, 30, percent, 0.0f, 2, 0, 2);
-    if (old != nullptr)
-        t.SelectFontObject(&dc, old);
+    if (px < W) t.DrawPrice(&dc, px, 30, percent, 0.0f, 2, 0, 2);
+    if (old != nullptr) t.SelectFontObject(&dc, old);
 }
 
 void CHqUnit::DrawBigPanel(CDC& dc)
@@ -426,7 +409,9 @@ void CHqUnit::DrawBigPanel(CDC& dc)
     t.TextOutFmt(&dc, c.x1, y + 2, Scheme(9), "%s", "现量");
     t.TextOutFmt(&dc, c.x2, y + 2, Scheme(9), "%s", "总量");
     if (show) {
-        const COLORREF color = IsBigOrderVolume(f.currentVolume, record) ? kBigVolume : Scheme(27 + ((m_quote.raw140 & 3) > 1 ? 2 : (m_quote.raw140 & 3)));
+        const COLORREF color = IsBigOrderVolume(f.currentVolume, record)
+                                   ? kBigVolume
+                                   : Scheme(27 + ((m_quote.raw140 & 3) > 1 ? 2 : (m_quote.raw140 & 3)));
         t.DrawRightText(&dc, c.v1, y + 2, color, c.B, FormatVolume(static_cast<int>(f.currentVolume)));
         t.DrawRightText(&dc, c.v2, y + 2, Scheme(9), c.B, FormatVolume(static_cast<int>(f.volume)));
     }
@@ -536,7 +521,8 @@ void CHqUnit::DrawIndexPanel(CDC& dc)
         t.DrawRightText(&dc, vx, y, Scheme(18), vw, FormatAmount(amount));
         y += 20;
     }
-    static const char* const classes[IC_COUNT] = {"Ａ股成交", "Ｂ股成交", "国债成交", "基金成交", "权证成交", "债券成交", "其它成交"};
+    static const char* const classes[IC_COUNT] = {"Ａ股成交", "Ｂ股成交", "国债成交", "基金成交",
+                                                  "权证成交", "债券成交", "其它成交"};
     for (int k = 0; k < IC_COUNT; ++k) {
         label(classes[k]);
         t.DrawRightText(&dc, vx, y, Scheme(18), vw, FormatWan(f.classAmount[k]));
@@ -610,14 +596,14 @@ void CHqUnit::DrawExtPanel(CDC& dc)
     int x0 = (width - code.cx - wide.cx - name.cx - local.left) / 2;
     if (x0 < 0) x0 = 0;
     CSize shown = t.TextOutFmt(&dc, x0, 5, Scheme(7), "%6s  ", record->code);
-    CSize named = t.TextOutFmt(&dc, x0 + shown.cx, 5, IsSelfSelectStock(record) ? Scheme(32) : Scheme(7), "%s", record->name);
+    CSize named =
+        t.TextOutFmt(&dc, x0 + shown.cx, 5, IsSelfSelectStock(record) ? Scheme(32) : Scheme(7), "%s", record->name);
     if (record->mark >= 1 && record->mark <= 6) {
         CFont* old = t.SelectFont(&dc, 1);
         t.TextOutFmt(&dc, x0 + shown.cx + named.cx + 18, 2, GetMarkColor(record->mark), "%s", kMarks[record->mark - 1]);
         if (old != nullptr) t.SelectFontObject(&dc, old);
     }
-    if (m_relatedCount > 0)
-        t.TextOutFmt(&dc, 2, 4, Scheme(7), "%s", "◎");
+    if (m_relatedCount > 0) t.TextOutFmt(&dc, 2, 4, Scheme(7), "%s", "◎");
     DrawLine(&dc, 0, 29, local.right, 29);
     const ExtPanelTable table = BuildExtPanelRows(in);
     std::vector<ValueRowEntry> rows(table.rows.size());

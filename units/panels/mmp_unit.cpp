@@ -40,11 +40,11 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
             int prevClose = 0;
             if (codec && hostAnswer != nullptr)
                 n = codec->ParseHistoryOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, &prevClose);
-            if (prevClose > 0)
-                m_quote.prevClose = static_cast<float>(prevClose * 0.001);
+            if (prevClose > 0) m_quote.prevClose = static_cast<float>(prevClose * 0.001);
         } else if (request) {
             RequestTag tag = {};
-            if (TakeRequestTag(0, &tag) && codec->RequestHistoryOrderBookLog(tag, record, hisDate, 0, kSnapshotPage) != 0)
+            if (TakeRequestTag(0, &tag) &&
+                codec->RequestHistoryOrderBookLog(tag, record, hisDate, 0, kSnapshotPage) != 0)
                 m_pending = true;
         }
     } else {
@@ -69,8 +69,7 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 bool CMmpUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || !host->Codec())
-        return false;
+    if (!Online() || m_pending || m_noMore || !host->Codec()) return false;
     RequestTag tag = {};
     int sent = 0;
     if (hisDate != 0) {
@@ -79,16 +78,14 @@ bool CMmpUnit::SendOlderPage()
     } else if (TakeRequestTag(1, &tag)) {
         sent = host->Codec()->RequestOrderBookLog(tag, record, m_paging.loaded, kSnapshotPage);
     }
-    if (sent != 0)
-        m_pending = true;
+    if (sent != 0) m_pending = true;
     return sent != 0;
 }
 
 bool CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
     OptionalRef<CHostCodec> codec = host->Codec();
-    if (!codec)
-        return false;
+    if (!codec) return false;
     std::vector<OrderBookSnapshot> page(kSnapshotPage);
     int n = 0;
     if (kind == 2) {
@@ -106,19 +103,17 @@ bool CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
     m_paging.loaded += n;
     m_paging.shown += n;
     m_paging.firstVisible += n;
-    m_paging.lastVisible = std::max(0, std::min(std::max(m_paging.firstVisible, m_paging.perPage) - 1, m_paging.loaded - 1));
+    m_paging.lastVisible =
+        std::max(0, std::min(std::max(m_paging.firstVisible, m_paging.perPage) - 1, m_paging.loaded - 1));
     return true;
 }
 
 void CMmpUnit::OnStockPushed(int pushed)
 {
-    if (record == nullptr)
-        return;
-    if (hisDate != 0 || !m_answerArrived || isIndex || pushed != OwnStockIndex())
-        return;
+    if (record == nullptr) return;
+    if (hisDate != 0 || !m_answerArrived || isIndex || pushed != OwnStockIndex()) return;
     ReadQuote();
-    if (m_quote.volume <= m_lastVolume)
-        return;
+    if (m_quote.volume <= m_lastVolume) return;
     OrderBookSnapshot s = {};
     s.time = static_cast<uint16_t>(GetMinuteOfDay(0));
     s.price = m_quote.last;
@@ -137,8 +132,7 @@ void CMmpUnit::OnStockPushed(int pushed)
     }
     m_rows.push_back(s);
     ++m_paging.loaded;
-    if (m_replay != 0)
-        return;
+    if (m_replay != 0) return;
     m_paging.firstVisible = 0;
     m_paging.perPage = 0;
     m_paging.shown = m_paging.loaded;
@@ -161,33 +155,26 @@ void CMmpUnit::Locate(int minute)
 
 int CMmpUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
-    if (!isIndex)
-        Reload(askHost);
+    if (record == nullptr) return 0;
+    if (!isIndex) Reload(askHost);
     return 1;
 }
 
 int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN:
-        if (isIndex)
-            return 0;
+        if (isIndex) return 0;
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 bool CMmpUnit::SetFollow(bool on)
 {
-    if (record == nullptr)
-        return false;
+    if (record == nullptr) return false;
     FollowRows(on);
     return true;
 }
@@ -196,16 +183,13 @@ bool CMmpUnit::Following() const { return record != nullptr && m_replay != 0; }
 
 void CMmpUnit::SyncMinute(int minute)
 {
-    if (record != nullptr && !isIndex && !Big())
-        Locate(minute);
+    if (record != nullptr && !isIndex && !Big()) Locate(minute);
 }
 
 void CMmpUnit::ReplayToMinute(int minute)
 {
-    if (record == nullptr)
-        return;
-    if (m_replay == 0)
-        FollowRows(true);
+    if (record == nullptr) return;
+    if (m_replay == 0) FollowRows(true);
     m_replayMinute = minute;
     m_paging.shown = ReplayRowCount(m_paging.loaded, m_replayMinute, [this](int i) { return RowMinute(i); });
     m_paging.lastVisible = m_paging.shown - 1;
@@ -214,8 +198,7 @@ void CMmpUnit::ReplayToMinute(int minute)
 
 void CMmpUnit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     if (isIndex) {
         g_DrawTools.TextOutFmt(&dc, 28, 50, Scheme(kRoleText), "%s", "指数无买卖盘数据");
         return;
@@ -228,11 +211,11 @@ void CMmpUnit::Draw(CDC& dc)
 
 void CMmpUnit::DrawLevel(CDC& dc, int x, int y, float price, int32_t volume, int volumeDx, int volumeDy, int width)
 {
-    if (price <= 0.0001f)
-        return;
+    if (price <= 0.0001f) return;
     CDrawTools& t = g_DrawTools;
     t.DrawPrice(&dc, x, y, price, m_quote.prevClose, decimals, width, 0);
-    const COLORREF color = IsBigOrderAmount(static_cast<double>(volume) * price * 100, record) ? kBigOrderColor : Scheme(kRoleVolume);
+    const COLORREF color =
+        IsBigOrderAmount(static_cast<double>(volume) * price * 100, record) ? kBigOrderColor : Scheme(kRoleVolume);
     const std::string text = FormatWanVolume(volume);
     t.TextOutRight(&dc, x + volumeDx, y + volumeDy, color, width, "%s", text.c_str());
 }
@@ -246,16 +229,14 @@ void CMmpUnit::DrawBig(CDC& dc)
     const int tableWidth = a * 12 / 4 + 22;
     DrawLine(&dc, 0, 26, tableWidth, 26);
     DrawLine(&dc, 0, 48, tableWidth, 48);
-    static const char* const kTitles[11] = {"卖⑤", "卖④", "卖③", "卖②", "卖①", "成交", "买①", "买②", "买③", "买④", "买⑤"};
+    static const char* const kTitles[11] = {"卖⑤", "卖④", "卖③", "卖②", "卖①", "成交",
+                                            "买①", "买②", "买③", "买④", "买⑤"};
     int columns[11];
-    for (int k = 0; k < 5; ++k)
-        columns[k] = c + 4 + k * c;
+    for (int k = 0; k < 5; ++k) columns[k] = c + 4 + k * c;
     columns[5] = columns[4] + c + 6;
-    for (int k = 0; k < 5; ++k)
-        columns[6 + k] = columns[5] + c + 6 + k * c;
+    for (int k = 0; k < 5; ++k) columns[6 + k] = columns[5] + c + 6 + k * c;
     t.TextOutFmt(&dc, 3, 28, Scheme(kRoleText), "%s", "时间");
-    for (int k = 0; k < 11; ++k)
-        t.TextOutRight(&dc, columns[k], 28, Scheme(kRoleText), c, "%s", kTitles[k]);
+    for (int k = 0; k < 11; ++k) t.TextOutRight(&dc, columns[k], 28, Scheme(kRoleText), c, "%s", kTitles[k]);
     const int rows = std::max(static_cast<int>(local.bottom - 50) / 34, 0);
     m_paging.perPage = rows;
     m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, rows);
@@ -268,11 +249,14 @@ void CMmpUnit::DrawBig(CDC& dc)
             DrawLevel(dc, columns[6 + k], y, s.bidPrice[k], s.bidVolume[k], 0, 15, c);
         }
         t.DrawPrice(&dc, columns[5], y, s.price, m_quote.prevClose, decimals, c, 0);
-        const COLORREF color = IsBigOrderAmount(static_cast<double>(s.value6) * s.price * 100, record) ? kBigOrderColor : Scheme(kRoleVolume);
+        const COLORREF color = IsBigOrderAmount(static_cast<double>(s.value6) * s.price * 100, record)
+                                   ? kBigOrderColor
+                                   : Scheme(kRoleVolume);
         const std::string text = FormatWanVolume(s.value6);
         t.TextOutRight(&dc, columns[5], y + 15, color, c, "%s", text.c_str());
         if (s.raw98 == 0 || s.raw98 == 1)
-            t.TextOutFmt(&dc, columns[5] + c + 2, y + 15, Scheme(s.raw98 == 0 ? kRoleUp : kRoleDown), "%s", s.raw98 == 0 ? "B" : "S");
+            t.TextOutFmt(&dc, columns[5] + c + 2, y + 15, Scheme(s.raw98 == 0 ? kRoleUp : kRoleDown), "%s",
+                         s.raw98 == 0 ? "B" : "S");
     }
 }
 
@@ -294,18 +278,24 @@ void CMmpUnit::DrawSmall(CDC& dc)
             t.TextOutFmt(&dc, 2, top + 42, Scheme(s.raw98 == 0 ? kRoleUp : kRoleDown), "%s", s.raw98 == 0 ? "B" : "S");
         for (int k = 1; k <= 5; ++k) {
             const int y = top + (k - 1) * 14;
-            const int askLevel = 5 - k;   // ask level 6 - k, zero-based
+            const int askLevel = 5 - k;  // ask level 6 - k, zero-based
             if (s.askPrice[askLevel] > 0.0001f) {
                 t.DrawPrice(&dc, a / 3 - 20, y, s.askPrice[askLevel], m_quote.prevClose, decimals, 0, 0);
-                const COLORREF color = IsBigOrderAmount(static_cast<double>(s.askVolume[askLevel]) * s.askPrice[askLevel] * 100, record)
-                                           ? kBigOrderColor : Scheme(kRoleVolume);
-                t.TextOutRight(&dc, a / 3 + 1, y, color, a / 3 - 16, "%s", FormatWanVolume(s.askVolume[askLevel]).c_str());
+                const COLORREF color =
+                    IsBigOrderAmount(static_cast<double>(s.askVolume[askLevel]) * s.askPrice[askLevel] * 100, record)
+                        ? kBigOrderColor
+                        : Scheme(kRoleVolume);
+                t.TextOutRight(&dc, a / 3 + 1, y, color, a / 3 - 16, "%s",
+                               FormatWanVolume(s.askVolume[askLevel]).c_str());
             }
             if (s.bidPrice[k - 1] > 0.0001f) {
                 t.DrawPrice(&dc, 2 * a / 3 - 10, y, s.bidPrice[k - 1], m_quote.prevClose, decimals, 0, 0);
-                const COLORREF color = IsBigOrderAmount(static_cast<double>(s.bidVolume[k - 1]) * s.bidPrice[k - 1] * 100, record)
-                                           ? kBigOrderColor : Scheme(kRoleVolume);
-                t.TextOutRight(&dc, 2 * a / 3 + 11, y, color, a / 3 - 14, "%s", FormatWanVolume(s.bidVolume[k - 1]).c_str());
+                const COLORREF color =
+                    IsBigOrderAmount(static_cast<double>(s.bidVolume[k - 1]) * s.bidPrice[k - 1] * 100, record)
+                        ? kBigOrderColor
+                        : Scheme(kRoleVolume);
+                t.TextOutRight(&dc, 2 * a / 3 + 11, y, color, a / 3 - 14, "%s",
+                               FormatWanVolume(s.bidVolume[k - 1]).c_str());
             }
         }
         DrawLine(&dc, 2, top + 72, a, top + 72);

@@ -52,8 +52,8 @@ CNewsUnit::CNewsUnit(const UNITINIT* init) : CUnitBase(init), m_category(g_lastN
         m_scroll->SetPos(0, FALSE);
     }
     m_list = std::make_unique<CIconListBox>();
-    if (m_list->Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, none,
-                       parent, kListBoxId)) {
+    if (m_list->Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                       none, parent, kListBoxId)) {
         m_list->m_unit = &m_target;
         m_list->AddForwardedMessage(WM_LBUTTONDBLCLK);
         m_list->ResetContent();
@@ -64,15 +64,12 @@ CNewsUnit::CNewsUnit(const UNITINIT* init) : CUnitBase(init), m_category(g_lastN
 
 CNewsUnit::~CNewsUnit()
 {
-    if (m_scroll && m_scroll->m_hWnd)
-        m_scroll->DestroyWindow();
-    if (m_list && m_list->m_hWnd)
-        m_list->DestroyWindow();
+    if (m_scroll && m_scroll->m_hWnd) m_scroll->DestroyWindow();
+    if (m_list && m_list->m_hWnd) m_list->DestroyWindow();
     m_scroll.reset();
     m_list.reset();
     g_lastNewsCategory = m_category;
-    if (m_font != nullptr)
-        ::DeleteObject(m_font);
+    if (m_font != nullptr) ::DeleteObject(m_font);
 }
 
 HWND CNewsUnit::ListWindow() const { return m_list ? m_list->m_hWnd : nullptr; }
@@ -82,10 +79,8 @@ void CNewsUnit::ApplyLook()
 {
     const CDrawTools& t = g_DrawTools;
     const COLORREF back = t.SchemeColor(0);
-    if (m_scroll && m_scroll->m_hWnd)
-        m_scroll->SetColors(t.SchemeColor(1), 1, back, t.SchemeColor(1));
-    if (!m_list || !m_list->m_hWnd)
-        return;
+    if (m_scroll && m_scroll->m_hWnd) m_scroll->SetColors(t.SchemeColor(1), 1, back, t.SchemeColor(1));
+    if (!m_list || !m_list->m_hWnd) return;
     m_list->SetTextColor(t.SchemeColor(kRoleText));
     m_list->SetBkColor(back);
     m_list->SetSelBkColor(t.SchemeColor(10));
@@ -102,7 +97,8 @@ void CNewsUnit::LayOut()
 {
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (m_list && m_list->m_hWnd)
-        ::MoveWindow(m_list->m_hWnd, area.left + 69, area.top + 1, std::max(width - 81, 0), std::max(height - 1, 0), TRUE);
+        ::MoveWindow(m_list->m_hWnd, area.left + 69, area.top + 1, std::max(width - 81, 0), std::max(height - 1, 0),
+                     TRUE);
     if (m_scroll && m_scroll->m_hWnd) {
         ::MoveWindow(m_scroll->m_hWnd, area.right - 12, area.top, 12, height, TRUE);
         m_scroll->SetPos(m_scroll->GetPos(), TRUE);
@@ -123,10 +119,10 @@ int CNewsUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         Paint();
         return 1;
-    case WM_TIMER:
-        return 1;
+    case WM_TIMER: return 1;
     case WM_LBUTTONDOWN: {
-        const int slot = NewsStripSlot(static_cast<short>(LOWORD(lParam)) - area.left, static_cast<short>(HIWORD(lParam)) - area.top);
+        const int slot = NewsStripSlot(static_cast<short>(LOWORD(lParam)) - area.left,
+                                       static_cast<short>(HIWORD(lParam)) - area.top);
         if (slot >= 0 && slot != m_category) {
             m_category = slot;
             Paint();
@@ -134,25 +130,20 @@ int CNewsUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
     case kScrollNotice:
-        if (m_scroll && m_scroll->m_hWnd)
-            m_scroll->SetPos(static_cast<int>(wParam), TRUE);
-        if (m_list && m_list->m_hWnd)
-            m_list->SetCurSel(static_cast<int>(wParam));
+        if (m_scroll && m_scroll->m_hWnd) m_scroll->SetPos(static_cast<int>(wParam), TRUE);
+        if (m_list && m_list->m_hWnd) m_list->SetCurSel(static_cast<int>(wParam));
         return 1;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 void CNewsUnit::Paint()
 {
     const int width = area.right - area.left, height = area.bottom - area.top;
-    if (host == nullptr || width <= 0 || height <= 0)
-        return;
+    if (host == nullptr || width <= 0 || height <= 0) return;
     HWND wnd = host->HostWindow();
     HDC screen = ::GetDC(wnd);
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     CDrawTools& t = g_DrawTools;
     HDC stripDc = ::CreateCompatibleDC(screen);
     HBITMAP strip = ::CreateCompatibleBitmap(screen, 69, height);
@@ -180,23 +171,19 @@ void CNewsUnit::Paint()
             const bool current = i == m_category;
             const int y = (kNewsSlotHeight - text.cy) / 2 + kNewsSlotHeight * i - 1;
             t.TextOutFmt(&s, current ? 14 : 9, y, t.SchemeColor(current ? kRoleUp : kRoleText), "%s", kNewsLabels[i]);
-            if (current)
-                m_highlighted = i;
+            if (current) m_highlighted = i;
             ++m_labelsDrawn;
             DrawLine(&s, 0, kNewsSlotHeight * (i + 1), kNewsSlotWidth, kNewsSlotHeight * (i + 1));
         }
         // The border toward the list stays open beside the current slot.
         DrawLine(&s, kNewsSlotWidth, 0, kNewsSlotWidth, m_category == 0 ? 1 : kNewsSlotHeight * m_category + 1);
         DrawLine(&s, kNewsSlotWidth, kNewsSlotHeight * (m_category + 1), kNewsSlotWidth, height);
-        if (oldFont != nullptr)
-            t.SelectFontObject(&s, oldFont);
+        if (oldFont != nullptr) t.SelectFontObject(&s, oldFont);
     }
     CPen* oldLinePen = t.SelectPen(&l, 0);
     DrawLine(&l, 0, 0, width, 0);
-    if (oldLinePen != nullptr)
-        t.SelectPenObject(&l, oldLinePen);
-    if (oldPen != nullptr)
-        t.SelectPenObject(&s, oldPen);
+    if (oldLinePen != nullptr) t.SelectPenObject(&l, oldLinePen);
+    if (oldPen != nullptr) t.SelectPenObject(&s, oldPen);
     s.Detach();
     l.Detach();
     ::BitBlt(screen, area.left, area.top, 69, height, stripDc, 0, 0, SRCCOPY);

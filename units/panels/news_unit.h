@@ -20,8 +20,7 @@ constexpr int kNewsCategories = 6;
 // The slot under a point given from the unit's corner; -1 outside the strip.
 inline int NewsStripSlot(int x, int y)
 {
-    if (x < 0 || x >= kNewsSlotWidth || y < 0 || y >= kNewsSlotHeight * kNewsCategories)
-        return -1;
+    if (x < 0 || x >= kNewsSlotWidth || y < 0 || y >= kNewsSlotHeight * kNewsCategories) return -1;
     return y / kNewsSlotHeight;
 }
 // "最近新闻" .. "其它信息" for 0-4; "" for the sixth slot and any other.
@@ -52,7 +51,10 @@ private:
     class ListTarget : public IUnitMessageTarget {
     public:
         explicit ListTarget(CNewsUnit& unit) : m_owner(unit) {}
-        LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override { return m_owner.ProcessMsg(message, wParam, lParam); }
+        LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            return m_owner.ProcessMsg(message, wParam, lParam);
+        }
 
     private:
         CNewsUnit& m_owner;

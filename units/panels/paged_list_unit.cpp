@@ -4,15 +4,13 @@ namespace units::panels {
 
 void CPagedListUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     m_pending = false;
     m_answerArrived = true;
     if (kind == 0) {
         Load(true, false, &answer);
     } else if ((kind == 1 || kind == 2) && OnOlderPage(kind, answer)) {
-        if (m_locateMinute >= 0)
-            Locate(m_locateMinute);
+        if (m_locateMinute >= 0) Locate(m_locateMinute);
         OlderPageTaken();
     }
     RepaintUnit();

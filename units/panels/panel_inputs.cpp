@@ -14,11 +14,9 @@ MarketTotals CalcMarketTotals(CStockDataMgr& stocks, int selector, float hongKon
     const int count = stocks.GetStockCount(10);
     for (int i = 0; i < count; ++i) {
         STOCKRECORD* s = stocks.GetStockByIndex(i);
-        if (s == nullptr)
-            continue;
+        if (s == nullptr) continue;
         const int type = GetStockType(s->market, s->code);
-        if (!CountsInMarketTotals(selector, s->market, type))
-            continue;
+        if (!CountsInMarketTotals(selector, s->market, type)) continue;
         QUOTERECORD q = {};
         stocks.GetStockQuote(s, &q);
         AddToMarketTotals(sums, type, *s, q, hongKongRate, dollarRate);
@@ -28,13 +26,11 @@ MarketTotals CalcMarketTotals(CStockDataMgr& stocks, int selector, float hongKon
 
 const char* ShanghaiEtfValueCode(const STOCKRECORD& stock)
 {
-    if (stock.market != 1)
-        return nullptr;
+    if (stock.market != 1) return nullptr;
     int count = 0;
     const EtfTableEntry* table = GetEtfTable(&count);
     for (int k = 0; table != nullptr && k < count; ++k)
-        if (table[k].market == 1 && std::strcmp(table[k].code, stock.code) == 0)
-            return table[k].valueCode;
+        if (table[k].market == 1 && std::strcmp(table[k].code, stock.code) == 0) return table[k].valueCode;
     return nullptr;
 }
 
@@ -50,8 +46,7 @@ void FillCoreInputs(CStockDataMgr& stocks, const STOCKRECORD& stock, const QUOTE
     } else if (const char* valueCode = ShanghaiEtfValueCode(stock)) {
         in->etfMarket = 1;
         QUOTERECORD value = {};
-        if (stocks.GetStockQuoteByCode(&value, valueCode, -1))
-            in->shanghaiEtfPrevIopv = value.prevClose;
+        if (stocks.GetStockQuoteByCode(&value, valueCode, -1)) in->shanghaiEtfPrevIopv = value.prevClose;
     }
     const int type = GetStockType(stock.market, stock.code);
     in->warrant = type == ST_SZ_WARRANT || type == ST_SH_WARRANT;

@@ -23,8 +23,7 @@ bool CPanelUnit::Online() const { return host != nullptr && host->Session().Stat
 
 bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
 {
-    if (host == nullptr || !host->Codec())
-        return false;
+    if (host == nullptr || !host->Codec()) return false;
     tag->requestId = host->RequestIds().RequestId();
     tag->answerType = MakeUnitAnswerType(index, kind);
     tag->priority = 1;
@@ -34,8 +33,7 @@ bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
 void CPanelUnit::AskQuote(const RequestTag& tag)
 {
     OptionalRef<CHostCodec> codec = host != nullptr ? host->Codec() : OptionalRef<CHostCodec>();
-    if (!codec || record == nullptr)
-        return;
+    if (!codec || record == nullptr) return;
     m_quoteAskedFor = OwnStockIndex();
     codec->RequestQuote(tag, record);
 }
@@ -43,30 +41,23 @@ void CPanelUnit::AskQuote(const RequestTag& tag)
 bool CPanelUnit::TakeQuoteAnswer(const HostAnswer& answer, QUOTERECORD* quote, QUOTEEXT* ext)
 {
     OptionalRef<CHostCodec> codec = host != nullptr ? host->Codec() : OptionalRef<CHostCodec>();
-    if (!codec || record == nullptr)
-        return false;
+    if (!codec || record == nullptr) return false;
     // A unit moved to another stock before the answer came: the quote is still the asked stock's.
-    const STOCKRECORD* asked = m_quoteAskedFor >= 0 && m_quoteAskedFor != OwnStockIndex()
-                                   ? Stocks().GetStockByIndex(m_quoteAskedFor)
-                                   : record;
-    if (asked == nullptr)
-        return false;
+    const STOCKRECORD* asked =
+        m_quoteAskedFor >= 0 && m_quoteAskedFor != OwnStockIndex() ? Stocks().GetStockByIndex(m_quoteAskedFor) : record;
+    if (asked == nullptr) return false;
     QUOTERECORD decoded = {};
     QUOTEEXT decodedExt = {};
-    if (codec->ParseQuote(answer, asked, &decoded, &decodedExt) != 1 || asked != record)
-        return false;
+    if (codec->ParseQuote(answer, asked, &decoded, &decodedExt) != 1 || asked != record) return false;
     *quote = decoded;
-    if (ext != nullptr)
-        *ext = decodedExt;
+    if (ext != nullptr) *ext = decodedExt;
     return true;
 }
 
 int CPanelUnit::OwnStockIndex() const
 {
-    if (record == nullptr)
-        return -1;
-    if (isExtended)
-        return stock;
+    if (record == nullptr) return -1;
+    if (isExtended) return stock;
     const uint16_t i = Stocks().GetStockIndex(record->code, record->market);
     return i == NO_STOCK ? -1 : i;
 }
@@ -81,20 +72,17 @@ COLORREF CPanelUnit::Scheme(int i) const { return g_DrawTools.SchemeColor(i); }
 
 CPanelUnit::~CPanelUnit()
 {
-    if (m_kept != nullptr)
-        ::DeleteObject(m_kept);
+    if (m_kept != nullptr) ::DeleteObject(m_kept);
 }
 
 void CPanelUnit::PaintPanel(const std::function<void(CDC&)>& painter) { PaintPanelKept(nullptr, painter); }
 
 void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CDC&)>& painter)
 {
-    if (host == nullptr || local.right <= 0 || local.bottom <= 0)
-        return;
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();
     HDC screen = ::GetDC(wnd);
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     HDC memory = ::CreateCompatibleDC(screen);
     const bool again = key != nullptr && m_kept != nullptr && *key == m_keptKey && m_keptSize.cx == local.right &&
                        m_keptSize.cy == local.bottom;
@@ -109,13 +97,10 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
             CFont* oldFont = g_DrawTools.SelectFont(&dc, 4);
             CPen* oldPen = g_DrawTools.SelectPen(&dc, 0);
             DrawLine(&dc, 0, 0, 0, local.bottom);
-            if (m_options.leftHqInfo && flag == 0)
-                DrawLine(&dc, local.right - 1, 0, local.right - 1, local.bottom);
+            if (m_options.leftHqInfo && flag == 0) DrawLine(&dc, local.right - 1, 0, local.right - 1, local.bottom);
             painter(dc);
-            if (oldPen != nullptr)
-                g_DrawTools.SelectPenObject(&dc, oldPen);
-            if (oldFont != nullptr)
-                g_DrawTools.SelectFontObject(&dc, oldFont);
+            if (oldPen != nullptr) g_DrawTools.SelectPenObject(&dc, oldPen);
+            if (oldFont != nullptr) g_DrawTools.SelectFontObject(&dc, oldFont);
         }
         dc.Detach();
     }
@@ -125,8 +110,7 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
     if (key != nullptr) {
         // The picture is kept for the next repaint of the same content.
         if (!again) {
-            if (m_kept != nullptr)
-                ::DeleteObject(m_kept);
+            if (m_kept != nullptr) ::DeleteObject(m_kept);
             m_kept = bitmap;
             m_keptBits = nullptr;
             m_keptSlotPicture = false;
@@ -143,24 +127,21 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
 void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function<void(CDC&)>& framePainter,
                                  const std::function<void(CDC&, int slot)>& slotPainter)
 {
-    if (host == nullptr || local.right <= 0 || local.bottom <= 0)
-        return;
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();
     HDC screen = ::GetDC(wnd);
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     const std::vector<uint64_t>& keys = picture.keys;
     const int n = static_cast<int>(keys.size());
     const bool sameSize =
         m_kept != nullptr && m_keptSlotPicture && m_keptSize.cx == local.right && m_keptSize.cy == local.bottom;
-    const bool reuse = sameSize && record != nullptr && m_keptKey == picture.frameKey && m_keptSlots.size() == keys.size();
+    const bool reuse =
+        sameSize && record != nullptr && m_keptKey == picture.frameKey && m_keptSlots.size() == keys.size();
     if (!sameSize) {
-        if (m_kept != nullptr)
-            ::DeleteObject(m_kept);
+        if (m_kept != nullptr) ::DeleteObject(m_kept);
         // A DIB section, whose pixels the slots' texts are copied into.
         m_kept = CreateTopDownDib(screen, local.right, local.bottom, &m_keptBits);
-        if (m_kept == nullptr)
-            m_kept = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
+        if (m_kept == nullptr) m_kept = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
         m_keptSize = {local.right, local.bottom};
         m_keptSlotPicture = true;
     }
@@ -178,8 +159,7 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
         g_DrawTools.FillBarRect(&dc, local, 6);
         if (record != nullptr) {
             DrawLine(&dc, 0, 0, 0, local.bottom);
-            if (m_options.leftHqInfo && flag == 0)
-                DrawLine(&dc, local.right - 1, 0, local.right - 1, local.bottom);
+            if (m_options.leftHqInfo && flag == 0) DrawLine(&dc, local.right - 1, 0, local.right - 1, local.bottom);
             framePainter(dc);
             for (int s = 0; s < n; ++s)
                 if (keys[static_cast<size_t>(s)] != 0) {
@@ -192,14 +172,13 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
         std::unordered_map<uint64_t, int> oldAt;
         oldAt.reserve(m_keptSlots.size());
         for (int s = 0; s < n; ++s)
-            if (m_keptSlots[static_cast<size_t>(s)] != 0)
-                oldAt[m_keptSlots[static_cast<size_t>(s)]] = s;
+            if (m_keptSlots[static_cast<size_t>(s)] != 0) oldAt[m_keptSlots[static_cast<size_t>(s)]] = s;
         std::unordered_map<int, int> votes;
         int step = 0, best = 0;
         for (int s = 0; s < n; ++s) {
-            const auto found = keys[static_cast<size_t>(s)] != 0 ? oldAt.find(keys[static_cast<size_t>(s)]) : oldAt.end();
-            if (found == oldAt.end())
-                continue;
+            const auto found =
+                keys[static_cast<size_t>(s)] != 0 ? oldAt.find(keys[static_cast<size_t>(s)]) : oldAt.end();
+            if (found == oldAt.end()) continue;
             const int v = ++votes[found->second - s];
             if (v > best) {
                 best = v;
@@ -221,35 +200,32 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
             };
             auto copyRun = [&](int first, int last) {
                 const RECT to = picture.rect(first), toEnd = picture.rect(last), from = picture.rect(first + step);
-                ::BitBlt(memory, to.left, to.top, to.right - to.left, toEnd.bottom - to.top, memory, from.left, from.top, SRCCOPY);
+                ::BitBlt(memory, to.left, to.top, to.right - to.left, toEnd.bottom - to.top, memory, from.left,
+                         from.top, SRCCOPY);
             };
             const int begin = step > 0 ? 0 : n - 1, end = step > 0 ? n : -1, dir = step > 0 ? 1 : -1;
             int runStart = -1, runEnd = -1;
             for (int s = begin; s != end; s += dir) {
                 if (!moved[static_cast<size_t>(s)]) {
-                    if (runStart >= 0)
-                        copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
+                    if (runStart >= 0) copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
                     runStart = -1;
                     continue;
                 }
                 const bool joins = runStart >= 0 && (dir > 0 ? follows(runEnd, s) && follows(runEnd + step, s + step)
                                                              : follows(s, runEnd) && follows(s + step, runEnd + step));
                 if (!joins) {
-                    if (runStart >= 0)
-                        copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
+                    if (runStart >= 0) copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
                     runStart = s;
                 }
                 runEnd = s;
             }
-            if (runStart >= 0)
-                copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
+            if (runStart >= 0) copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
         }
         // The others after every copy: a slot painted anew may have been a source.
         for (int s = 0; s < n; ++s) {
-            if (moved[static_cast<size_t>(s)])
-                continue;
+            if (moved[static_cast<size_t>(s)]) continue;
             const RECT r = picture.rect(s);
-            g_DrawTools.FillBar(&dc, r.left, r.top, r.right - 1, r.bottom, 6);   // the bar includes its right column
+            g_DrawTools.FillBar(&dc, r.left, r.top, r.right - 1, r.bottom, 6);  // the bar includes its right column
             if (keys[static_cast<size_t>(s)] != 0) {
                 slotPainter(dc, s);
                 ++m_slotsPainted;
@@ -257,10 +233,8 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
         }
     }
     m_slotTextsOn = false;
-    if (oldPen != nullptr)
-        g_DrawTools.SelectPenObject(&dc, oldPen);
-    if (oldFont != nullptr)
-        g_DrawTools.SelectFontObject(&dc, oldFont);
+    if (oldPen != nullptr) g_DrawTools.SelectPenObject(&dc, oldPen);
+    if (oldFont != nullptr) g_DrawTools.SelectFontObject(&dc, oldFont);
     dc.Detach();
     ::BitBlt(screen, area.left, area.top, local.right, local.bottom, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, oldBitmap);
@@ -279,22 +253,20 @@ uint64_t CPanelUnit::PaintKey(std::initializer_list<int64_t> values) const
             h *= 0x100000001B3ull;
         }
     };
-    for (int64_t v : values)
-        mix(v);
+    for (int64_t v : values) mix(v);
     // What every picture depends on: the place, the stock and day, the settings and the colours.
-    for (int64_t v : {static_cast<int64_t>(local.right), static_cast<int64_t>(local.bottom), static_cast<int64_t>(stock),
-                      static_cast<int64_t>(hisDate), static_cast<int64_t>(style), static_cast<int64_t>(m_options.fixedWidth),
-                      static_cast<int64_t>(m_options.showBs), static_cast<int64_t>(m_options.leftHqInfo)})
+    for (int64_t v :
+         {static_cast<int64_t>(local.right), static_cast<int64_t>(local.bottom), static_cast<int64_t>(stock),
+          static_cast<int64_t>(hisDate), static_cast<int64_t>(style), static_cast<int64_t>(m_options.fixedWidth),
+          static_cast<int64_t>(m_options.showBs), static_cast<int64_t>(m_options.leftHqInfo)})
         mix(v);
-    for (int i = 0; i < 36; ++i)
-        mix(static_cast<int64_t>(g_DrawTools.SchemeColor(i)));
+    for (int i = 0; i < 36; ++i) mix(static_cast<int64_t>(g_DrawTools.SchemeColor(i)));
     return h;
 }
 
 int CPanelUnit::OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter)
 {
-    if (wParam == 1)
-        RequestData(lParam == 0);
+    if (wParam == 1) RequestData(lParam == 0);
     PaintPanel(painter);
     return 1;
 }
@@ -321,22 +293,19 @@ void CPanelUnit::DrawGroupLines(CDC& dc, int groups, int groupWidth, int topLine
     const int width = groups * groupWidth;
     DrawLine(&dc, 0, topLine, width, topLine);
     DrawLine(&dc, 0, titleLine, width, titleLine);
-    for (int g = 1; g <= groups; ++g)
-        DrawLine(&dc, g * groupWidth, topLine, g * groupWidth, local.bottom);
+    for (int g = 1; g <= groups; ++g) DrawLine(&dc, g * groupWidth, topLine, g * groupWidth, local.bottom);
 }
 
 int CPanelUnit::ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const std::function<void()>& olderPage)
 {
     switch (key) {
     case VK_ESCAPE:
-        if (!bigStyle)
-            return 0;
+        if (!bigStyle) return 0;
         ::PostMessageA(host->HostWindow(), WM_COMMAND, kCmdLeaveFullPage, 0);
         return 1;
     case VK_PRIOR:
     case VK_UP:
-        if (key == VK_PRIOR && !bigStyle)
-            return 1;
+        if (key == VK_PRIOR && !bigStyle) return 1;
         if (PageBack(paging))
             RepaintUnit();
         else if (olderPage)
@@ -344,13 +313,10 @@ int CPanelUnit::ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const s
         return 1;
     case VK_NEXT:
     case VK_DOWN:
-        if (key == VK_NEXT && !bigStyle)
-            return 1;
-        if (PageForward(paging))
-            RepaintUnit();
+        if (key == VK_NEXT && !bigStyle) return 1;
+        if (PageForward(paging)) RepaintUnit();
         return 1;
-    default:
-        return CUnitBase::ProcessMsg(WM_KEYDOWN, key, 0);
+    default: return CUnitBase::ProcessMsg(WM_KEYDOWN, key, 0);
     }
 }
 

@@ -24,10 +24,18 @@ struct RequestTag;
 namespace units::panels {
 
 // The colour roles of the scheme the panels name.
-enum SchemeRole { kRoleUp = 3, kRoleLevel = 5, kRoleDown = 6, kRoleTitle = 7, kRoleText = 9, kRoleVolume = 18, kRoleHint = 28 };
+enum SchemeRole {
+    kRoleUp = 3,
+    kRoleLevel = 5,
+    kRoleDown = 6,
+    kRoleTitle = 7,
+    kRoleText = 9,
+    kRoleVolume = 18,
+    kRoleHint = 28
+};
 constexpr COLORREF kBigOrderColor = 0xC000C0;
 constexpr COLORREF kGreyColor = 0x808080;
-constexpr UINT kCmdLeaveFullPage = 33285;      // the host's "缩小"
+constexpr UINT kCmdLeaveFullPage = 33285;  // the host's "缩小"
 
 class CPanelUnit : public CUnitBase {
 public:
@@ -101,15 +109,15 @@ protected:
 
 private:
     HBITMAP m_kept = nullptr;
-    uint32_t* m_keptBits = nullptr;      // the pixels of a slot picture (a DIB section)
-    bool m_keptSlotPicture = false;      // m_kept was made by PaintPanelSlots
+    uint32_t* m_keptBits = nullptr;  // the pixels of a slot picture (a DIB section)
+    bool m_keptSlotPicture = false;  // m_kept was made by PaintPanelSlots
     GlyphTexts m_slotTexts;
     bool m_slotTextsOn = false;
     uint64_t m_keptKey = 0;
     SIZE m_keptSize = {0, 0};
-    std::vector<uint64_t> m_keptSlots;   // the slot keys of a kept slot picture
+    std::vector<uint64_t> m_keptSlots;  // the slot keys of a kept slot picture
     int m_slotsPainted = 0;
-    int m_quoteAskedFor = -1;            // the stock whose single quote was asked last
+    int m_quoteAskedFor = -1;  // the stock whose single quote was asked last
 };
 
 class CHqUnit : public CPanelUnit {

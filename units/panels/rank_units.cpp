@@ -23,7 +23,10 @@ constexpr int kRankOwnNameRole = 31;
 constexpr int kRankFontSlot = 3;
 constexpr int kIndustryPartHeight = 189;
 
-bool InRect(const RECT& r, POINT p) { return r.right > r.left && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool InRect(const RECT& r, POINT p)
+{
+    return r.right > r.left && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
@@ -31,8 +34,7 @@ bool InRect(const RECT& r, POINT p) { return r.right > r.left && p.x >= r.left &
 
 const STOCKRECORD* CRankListUnit::Listed(const std::string& code) const
 {
-    if (code.empty())
-        return nullptr;
+    if (code.empty()) return nullptr;
     return Stocks().GetStockByCode(code.c_str(), m_market);
 }
 
@@ -41,31 +43,26 @@ void CRankListUnit::OpenStock(const std::string& code)
     if (const STOCKRECORD* r = Listed(code)) {
         const uint16_t i = Stocks().GetStockIndex(r->code, r->market);
         m_opened = i == NO_STOCK ? -1 : i;
-        if (OptionalRef<IUnitShell> shell = host->Shell())
-            shell->ShowStockInView(*r);
+        if (OptionalRef<IUnitShell> shell = host->Shell()) shell->ShowStockInView(*r);
     }
 }
 
 void CRankListUnit::LoadRanking(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     OptionalRef<CHostCodec> codec = host->Codec();
-    if (!Online() || !codec)
-        return;
+    if (!Online() || !codec) return;
     if (answer) {
-        if (hostAnswer != nullptr)
-            ParseRanking(*codec, *hostAnswer);
+        if (hostAnswer != nullptr) ParseRanking(*codec, *hostAnswer);
     } else if (request) {
         RequestTag tag = {};
-        if (TakeRequestTag(0, &tag) && SendRanking(*codec, tag) == 1)
-            ++m_requests;
+        if (TakeRequestTag(0, &tag) && SendRanking(*codec, tag) == 1) ++m_requests;
     }
 }
 
 bool CRankListUnit::OverName(POINT p) const
 {
     for (const RECT& r : m_names)
-        if (InRect(r, p))
-            return true;
+        if (InRect(r, p)) return true;
     return false;
 }
 
@@ -84,76 +81,59 @@ int CRankListUnit::SideModeAfterClick(POINT p) const { return NextSideMode(m_mod
 
 void CRankListUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
-    if (kind == 0)
-        LoadRanking(true, false, &answer);
+    if (record == nullptr) return;
+    if (kind == 0) LoadRanking(true, false, &answer);
     RepaintUnit();
 }
 
 int CRankListUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     LoadRanking(false, askHost, nullptr);
     return 1;
 }
 
 int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         return OnPaintMessage(wParam, lParam, [this](CDC& dc) {
-            if (!Drawable())
-                return;
+            if (!Drawable()) return;
             CFont* old = g_DrawTools.SelectFont(&dc, kRankFontSlot);
             DrawRanking(dc);
-            if (old != nullptr)
-                g_DrawTools.SelectFontObject(&dc, old);
+            if (old != nullptr) g_DrawTools.SelectFontObject(&dc, old);
         });
     case WM_TIMER:
-        if (wParam == kRefreshTimer3)
-            RequestData();
+        if (wParam == kRefreshTimer3) RequestData();
         return 1;
     case WM_MOUSEMOVE:
         ::SetCursor(::LoadCursorA(nullptr, OverName(UnitPoint(lParam)) ? IDC_HAND : IDC_ARROW));
         return 1;
-    case WM_LBUTTONDOWN:
-        OnNameClick(UnitPoint(lParam));
-        return 1;
+    case WM_LBUTTONDOWN: OnNameClick(UnitPoint(lParam)); return 1;
     case WM_LBUTTONDBLCLK: {
         const POINT p = UnitPoint(lParam);
-        if (!OverName(p))
-            m_mode = SideModeAfterClick(p);
+        if (!OverName(p)) m_mode = SideModeAfterClick(p);
         RepaintUnit();
         return 1;
     }
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 void CRankListUnit::DrawRanking(CDC& dc)
 {
-    for (RECT& r : m_names)
-        r = RECT{0, 0, 0, 0};
-    for (auto& texts : m_values)
-        texts[0].clear(), texts[1].clear();
+    for (RECT& r : m_names) r = RECT{0, 0, 0, 0};
+    for (auto& texts : m_values) texts[0].clear(), texts[1].clear();
     const SideBands bands = HalfSideBands(m_mode, local.bottom);
-    if (bands.first.height > 0)
-        DrawSide(dc, 0, bands.first.top, bands.first.height);
-    if (bands.line >= 0)
-        DrawLine(&dc, 0, bands.line, local.right, bands.line);
-    if (bands.second.height > 0)
-        DrawSide(dc, 1, bands.second.top, bands.second.height);
+    if (bands.first.height > 0) DrawSide(dc, 0, bands.first.top, bands.first.height);
+    if (bands.line >= 0) DrawLine(&dc, 0, bands.line, local.right, bands.line);
+    if (bands.second.height > 0) DrawSide(dc, 1, bands.second.top, bands.second.height);
 }
 
 void CRankListUnit::DrawSide(CDC& dc, int side, int top, int height)
 {
-    if (height < 34)
-        return;
+    if (height < 34) return;
     CDrawTools& t = g_DrawTools;
     const int w = local.right;
     const int x1 = 3, c = (w - 6) / 3, x2 = c + 3, x3 = 2 * (w - 6) / 3 + 3;
@@ -166,9 +146,9 @@ void CRankListUnit::DrawSide(CDC& dc, int side, int top, int height)
     for (int k = 0; k < rows; ++k) {
         const int i = side * 10 + k;
         const STOCKRECORD* listed = Listed(RecordCode(i));
-        if (listed == nullptr)
-            continue;
-        const CSize name = t.TextOutWords(&dc, x1, y, Scheme(IsSelfSelectStock(listed) ? kRankOwnNameRole : kRankNameRole), "%s", listed->name);
+        if (listed == nullptr) continue;
+        const CSize name = t.TextOutWords(
+            &dc, x1, y, Scheme(IsSelfSelectStock(listed) ? kRankOwnNameRole : kRankNameRole), "%s", listed->name);
         m_names[i] = RECT{x1, y, x1 + name.cx, y + 15};
         DrawValues(dc, i, *listed, y, x2, x3, c);
         y += kRankRowHeight;
@@ -177,9 +157,15 @@ void CRankListUnit::DrawSide(CDC& dc, int side, int top, int height)
 
 // --- The three rankings ------------------------------------------------------------------------------
 
-void CScancelUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer) { codec.ParseCancelRank(answer, &SharedCancelRankTable()); }
+void CScancelUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
+{
+    codec.ParseCancelRank(answer, &SharedCancelRankTable());
+}
 
-int CScancelUnit::SendRanking(CHostCodec& codec, const RequestTag& tag) { return codec.RequestCancelRank(tag, m_market, m_second); }
+int CScancelUnit::SendRanking(CHostCodec& codec, const RequestTag& tag)
+{
+    return codec.RequestCancelRank(tag, m_market, m_second);
+}
 
 std::string CScancelUnit::RecordCode(int i) const { return RankCode(SharedCancelRankTable().records[i].code); }
 
@@ -196,9 +182,15 @@ void CScancelUnit::DrawValues(CDC& dc, int i, const STOCKRECORD& listed, int y, 
     g_DrawTools.DrawRightText(&dc, x3, y, g_DrawTools.PriceColor(price, prevClose), c, text);
 }
 
-void CTcancelUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer) { codec.ParseTotalCancelRank(answer, &SharedCancelTotalTable()); }
+void CTcancelUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
+{
+    codec.ParseTotalCancelRank(answer, &SharedCancelTotalTable());
+}
 
-int CTcancelUnit::SendRanking(CHostCodec& codec, const RequestTag& tag) { return codec.RequestTotalCancelRank(tag, m_market, m_second); }
+int CTcancelUnit::SendRanking(CHostCodec& codec, const RequestTag& tag)
+{
+    return codec.RequestTotalCancelRank(tag, m_market, m_second);
+}
 
 std::string CTcancelUnit::RecordCode(int i) const { return RankCode(SharedCancelTotalTable().records[i].code); }
 
@@ -209,9 +201,15 @@ void CTcancelUnit::DrawValues(CDC& dc, int i, const STOCKRECORD& listed, int y, 
     g_DrawTools.TextOutRight(&dc, x3, y, Scheme(kRoleVolume), c, "%s", m_values[i][1].c_str());
 }
 
-void CWtrankUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer) { codec.ParseOrderRank(answer, &SharedOrderRankTable()); }
+void CWtrankUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
+{
+    codec.ParseOrderRank(answer, &SharedOrderRankTable());
+}
 
-int CWtrankUnit::SendRanking(CHostCodec& codec, const RequestTag& tag) { return codec.RequestOrderRank(tag, m_market, m_second); }
+int CWtrankUnit::SendRanking(CHostCodec& codec, const RequestTag& tag)
+{
+    return codec.RequestOrderRank(tag, m_market, m_second);
+}
 
 std::string CWtrankUnit::RecordCode(int i) const { return RankCode(SharedOrderRankTable().records[i].code); }
 
@@ -233,18 +231,19 @@ void CHycjUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
     codec.ParseIndustryTurnover(answer, &table.lead, table.industries, table.stocks);
 }
 
-int CHycjUnit::SendRanking(CHostCodec& codec, const RequestTag& tag) { return codec.RequestIndustryTurnover(tag, m_market); }
+int CHycjUnit::SendRanking(CHostCodec& codec, const RequestTag& tag)
+{
+    return codec.RequestIndustryTurnover(tag, m_market);
+}
 
 std::string CHycjUnit::RecordCode(int record) const { return RankCode(SharedIndustryRankTable().stocks[record].code); }
 
 bool CHycjUnit::OverName(POINT p) const
 {
     for (const RECT& r : m_industryRects)
-        if (InRect(r, p))
-            return true;
+        if (InRect(r, p)) return true;
     for (const RECT& r : m_stockRects)
-        if (InRect(r, p))
-            return true;
+        if (InRect(r, p)) return true;
     return false;
 }
 
@@ -270,10 +269,8 @@ int CHycjUnit::SideModeAfterClick(POINT p) const { return NextSideMode(m_mode, p
 
 void CHycjUnit::DrawRanking(CDC& dc)
 {
-    for (RECT& r : m_industryRects)
-        r = RECT{0, 0, 0, 0};
-    for (RECT& r : m_stockRects)
-        r = RECT{0, 0, 0, 0};
+    for (RECT& r : m_industryRects) r = RECT{0, 0, 0, 0};
+    for (RECT& r : m_stockRects) r = RECT{0, 0, 0, 0};
     const int h = local.bottom;
     const int d = std::min(h, kIndustryPartHeight);
     if (m_mode == 1) {
@@ -289,8 +286,7 @@ void CHycjUnit::DrawRanking(CDC& dc)
 
 void CHycjUnit::DrawIndustries(CDC& dc, int top, int height)
 {
-    if (height < 34)
-        return;
+    if (height < 34) return;
     CDrawTools& t = g_DrawTools;
     const int w = local.right;
     const int x1 = 3, c = (w - 6) / 3, x3 = 2 * (w - 6) / 3 + 3;
@@ -302,8 +298,7 @@ void CHycjUnit::DrawIndustries(CDC& dc, int top, int height)
     for (int i = 0; i < rows; ++i) {
         const int y = top + 18 + i * kRankRowHeight;
         const IndustryRankRecord& r = table.industries[i];
-        if (r.code[0] == '\0')
-            continue;
+        if (r.code[0] == '\0') continue;
         const std::string name = GetIndustryName(r.code);
         const CSize size = t.TextOutFmt(&dc, x1, y, Scheme(kRoleText), "%s", name.c_str());
         m_industryRects[i] = RECT{x1, y, x1 + size.cx, y + 15};
@@ -314,8 +309,7 @@ void CHycjUnit::DrawIndustries(CDC& dc, int top, int height)
 
 void CHycjUnit::DrawStocks(CDC& dc, int top, int height)
 {
-    if (height < 34)
-        return;
+    if (height < 34) return;
     CDrawTools& t = g_DrawTools;
     const int w = local.right;
     const int x1 = 3, c = (w - 6) / 3, x3 = 2 * (w - 6) / 3 + 3;
@@ -325,10 +319,10 @@ void CHycjUnit::DrawStocks(CDC& dc, int top, int height)
     for (int j = 0; j < 5 && row < rows; ++j) {
         const int i = m_selected * 5 + j;
         const STOCKRECORD* listed = Listed(RecordCode(i));
-        if (listed == nullptr)
-            continue;
+        if (listed == nullptr) continue;
         const int y = top + row * kRankRowHeight;
-        const CSize name = t.TextOutWords(&dc, x1, y, Scheme(IsSelfSelectStock(listed) ? kRankOwnNameRole : kRankNameRole), "%s", listed->name);
+        const CSize name = t.TextOutWords(
+            &dc, x1, y, Scheme(IsSelfSelectStock(listed) ? kRankOwnNameRole : kRankNameRole), "%s", listed->name);
         m_stockRects[j] = RECT{x1, y, x1 + name.cx, y + 15};
         const float amount = table.stocks[i].amount;
         t.TextOutRight(&dc, x3, y, Scheme(kRoleText), c, "%s", FormatValueUnitsOrDash(amount));

@@ -18,8 +18,7 @@ void CSeatListUnit::FetchEntries(bool answer, bool request, const HostAnswer* ho
 {
     m_count = 0;
     OptionalRef<CHostCodec> codec = host->Codec();
-    if (!Online() || !codec)
-        return;
+    if (!Online() || !codec) return;
     std::memset(m_entries, 0, sizeof m_entries);
     if (answer) {
         if (hostAnswer != nullptr) {
@@ -31,15 +30,13 @@ void CSeatListUnit::FetchEntries(bool answer, bool request, const HostAnswer* ho
         }
     } else if (request) {
         RequestTag tag = {};
-        if (TakeRequestTag(1, &tag))
-            codec->RequestExtBrokerQueue(tag, record, m_side, kBrokerSeatRoom);
+        if (TakeRequestTag(1, &tag)) codec->RequestExtBrokerQueue(tag, record, m_side, kBrokerSeatRoom);
     }
 }
 
 void CSeatListUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (!Gate()) {
         m_count = 0;
         return;
@@ -53,8 +50,7 @@ void CSeatListUnit::OnAnswer(int kind, const HostAnswer& answer)
 
 void CSeatListUnit::OnStockPushed(int pushed)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     if (!Gate()) {
         m_count = 0;
         return;
@@ -67,8 +63,7 @@ void CSeatListUnit::OnStockPushed(int pushed)
 
 int CSeatListUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     if (!Gate()) {
         m_count = 0;
         return 0;
@@ -80,17 +75,14 @@ int CSeatListUnit::RequestData(bool askHost)
 
 int CSeatListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     if (!Gate()) {
         m_count = 0;
-        if (message == WM_PAINT)
-            return OnPaintMessage(0, 0, [this](CDC& dc) { DrawList(dc); });
+        if (message == WM_PAINT) return OnPaintMessage(0, 0, [this](CDC& dc) { DrawList(dc); });
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { DrawList(dc); });
+    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { DrawList(dc); });
     case WM_MOUSEMOVE: {
         const POINT p = UnitPoint(lParam);
         const int g = SeatAt(m_options.fixedWidth, local.bottom, m_count, p.x, p.y);
@@ -100,8 +92,7 @@ int CSeatListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
@@ -109,8 +100,7 @@ void CSeatListUnit::DrawList(CDC& dc)
 {
     m_bottom.clear();
     m_shown = 0;
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     CDrawTools& t = g_DrawTools;
     const int f = m_options.fixedWidth;
     const int rows = SeatRows(local.bottom);
@@ -118,16 +108,15 @@ void CSeatListUnit::DrawList(CDC& dc)
     for (int g = 0; g < shown; ++g) {
         const int x = SeatColumnX(f, g / rows), y = 4 + g % rows * 18;
         const BrokerSeat& seat = m_entries[g];
-        t.TextOutFmt(&dc, x + 4, y, Scheme(IsSeatSeparator(seat) ? kRoleVolume : kRoleText), "%s", SeatShortText(seat).c_str());
-        if (g == m_selected)
-            t.DrawFrameEx(&dc, x, y - 1, x + (f - 4) / 4 - 2, y + 16, Scheme(kRoleDown), PS_SOLID, 1);
+        t.TextOutFmt(&dc, x + 4, y, Scheme(IsSeatSeparator(seat) ? kRoleVolume : kRoleText), "%s",
+                     SeatShortText(seat).c_str());
+        if (g == m_selected) t.DrawFrameEx(&dc, x, y - 1, x + (f - 4) / 4 - 2, y + 16, Scheme(kRoleDown), PS_SOLID, 1);
     }
     m_shown = shown;
     if (m_selected < m_count && !IsSeatSeparator(m_entries[m_selected])) {
         const BrokerSeat& seat = m_entries[m_selected];
         m_bottom = SeatLongText(seat);
-        if (m_bottom.empty())
-            m_bottom = SeatShortText(seat);
+        if (m_bottom.empty()) m_bottom = SeatShortText(seat);
         t.TextOutFmt(&dc, 7, local.bottom - 24, Scheme(kRoleDown), "%s", m_bottom.c_str());
     }
 }

@@ -26,8 +26,10 @@ constexpr int kFallIcon = 9112;
 
 CTick2Unit::CTick2Unit(const UNITINIT* init) : CPanelUnit(init)
 {
-    m_rise = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kRiseIcon), IMAGE_ICON, 0, 0, LR_SHARED));
-    m_fall = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFallIcon), IMAGE_ICON, 0, 0, LR_SHARED));
+    m_rise = static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kRiseIcon), IMAGE_ICON, 0, 0, LR_SHARED));
+    m_fall = static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFallIcon), IMAGE_ICON, 0, 0, LR_SHARED));
 }
 
 void CTick2Unit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
@@ -57,8 +59,7 @@ void CTick2Unit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 bool CTick2Unit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || !host->Codec())
-        return false;
+    if (!Online() || m_pending || m_noMore || !host->Codec()) return false;
     RequestTag tag = {};
     if (TakeRequestTag(1, &tag) && host->Codec()->RequestTickDetail(tag, record, m_paging.loaded, kPage, true) != 0) {
         m_pending = true;
@@ -69,23 +70,19 @@ bool CTick2Unit::SendOlderPage()
 
 void CTick2Unit::Poll()
 {
-    if (!Online() || m_pending || !m_answerArrived || !host->Codec())
-        return;
+    if (!Online() || m_pending || !m_answerArrived || !host->Codec()) return;
     RequestTag tag = {};
     const int kind = TradePollKind(m_nextStart, m_hostTotal);
-    if (!TakeRequestTag(kind, &tag))
-        return;
+    if (!TakeRequestTag(kind, &tag)) return;
     const int sent = kind == 2 ? host->Codec()->RequestTickDetail(tag, record, m_nextStart, kPage, false)
                                : host->Codec()->RequestTickDetailCheck(tag, record, m_nextStart);
-    if (sent != 0)
-        m_pending = true;
+    if (sent != 0) m_pending = true;
 }
 
 void CTick2Unit::OnPageAnswer(int kind, const HostAnswer& answer)
 {
     OptionalRef<CHostCodec> codec = host->Codec();
-    if (!codec)
-        return;
+    if (!codec) return;
     if (kind == 3) {
         codec->ParseTickDetailCheck(answer, record, &m_hostTotal);
         return;
@@ -101,12 +98,10 @@ void CTick2Unit::OnPageAnswer(int kind, const HostAnswer& answer)
         }
         PrependRows(m_rows, page.data(), n);
         MergeOlderPage(m_paging, n, !Big());
-        if (m_paging.lastVisible > m_paging.loaded - 1)
-            m_paging.lastVisible = m_paging.loaded - 1;
+        if (m_paging.lastVisible > m_paging.loaded - 1) m_paging.lastVisible = m_paging.loaded - 1;
     } else if (kind == 2) {
         m_nextStart = next;
-        if (n == 0)
-            return;
+        if (n == 0) return;
         m_rows.insert(m_rows.end(), page.begin(), page.begin() + n);
         m_paging.loaded += n;
         m_paging.shown += n;
@@ -117,8 +112,7 @@ void CTick2Unit::OnPageAnswer(int kind, const HostAnswer& answer)
 
 void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     m_pending = false;
     if (kind == 0) {
         m_answerArrived = true;
@@ -131,8 +125,7 @@ void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
 
 int CTick2Unit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     m_pending = false;
     m_noMore = false;
     m_answerArrived = false;
@@ -142,26 +135,20 @@ int CTick2Unit::RequestData(bool askHost)
 
 int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
-    case WM_KEYDOWN:
-        return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
+    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_KEYDOWN: return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
     case WM_TIMER:
-        if (wParam == kRefreshTimer2)
-            Poll();
+        if (wParam == kRefreshTimer2) Poll();
         return 1;
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 void CTick2Unit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     CDrawTools& t = g_DrawTools;
     const int a = NormalFixedWidth(m_options.fixedWidth);
     const int w = (a - 6) / 3, v = (a - 6) * 2 / 3 + 3;
@@ -185,14 +172,14 @@ void CTick2Unit::Draw(CDC& dc)
     int previousMinute = -1;
     for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
         const TradeRecord& r = m_rows[static_cast<size_t>(i)];
-        if (r.time == 0 || r.price == 0)
-            continue;
+        if (r.time == 0 || r.price == 0) continue;
         const int slot = i - m_paging.firstVisible;
         const int left = grid.X(slot), y = grid.Y(slot);
         const int time = previousTime >= 0 && r.time < previousTime ? previousTime : r.time;
         const int seconds = TradeClockSeconds(static_cast<uint16_t>(time));
         if (previousMinute >= 0 && seconds / 60 != previousMinute)
-            t.DrawDotLine(&dc, left + 1, y - 1, left + (Big() ? grid.groupWidth - 1 : local.right - 1), y - 1, Scheme(1), 3);
+            t.DrawDotLine(&dc, left + 1, y - 1, left + (Big() ? grid.groupWidth - 1 : local.right - 1), y - 1,
+                          Scheme(1), 3);
         if (time == previousTime)
             t.TextOutRight(&dc, left + 3, y, kGreyColor, 56, "%d", m_marks.sameSecond[static_cast<size_t>(i)] + 1);
         else
@@ -200,8 +187,7 @@ void CTick2Unit::Draw(CDC& dc)
         t.DrawPrice(&dc, left + 3 + w, y, static_cast<float>(r.price * 0.0001), m_quote.prevClose, decimals, w, 0);
         const uint8_t direction = m_marks.direction[static_cast<size_t>(i)];
         HICON icon = direction == 1 ? m_rise : direction == 2 ? m_fall : nullptr;
-        if (icon != nullptr)
-            ::DrawIconEx(dc.GetSafeHdc(), left + v, y + 3, icon, 0, 0, 0, nullptr, DI_NORMAL);
+        if (icon != nullptr) ::DrawIconEx(dc.GetSafeHdc(), left + v, y + 3, icon, 0, 0, 0, nullptr, DI_NORMAL);
         const COLORREF color = IsBigOrderVolume(r.volume, record) ? kBigOrderColor : Scheme(kRoleVolume);
         if (Big())
             t.TextOutRight(&dc, left + v, y, color, w, "%9d", r.volume);

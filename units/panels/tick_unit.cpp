@@ -30,8 +30,7 @@ CTickUnit::CTickUnit(const UNITINIT* init) : CPagedListUnit(init) {}
 
 bool CTickUnit::Futures() const
 {
-    if (record == nullptr || !isExtended)
-        return false;
+    if (record == nullptr || !isExtended) return false;
     const int m = record->market;
     return record->klass == 3 || (m >= 28 && m <= 30) || m == 47;
 }
@@ -63,8 +62,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
             int32_t prevClose = 0;
             if (codec && hostAnswer != nullptr)
                 n = codec->ParseHistoryTicks(*hostAnswer, record, buffer.data(), kTickPage, &prevClose);
-            if (prevClose > 0)
-                m_quote.prevClose = static_cast<float>(prevClose * 0.001);
+            if (prevClose > 0) m_quote.prevClose = static_cast<float>(prevClose * 0.001);
         } else if (request) {
             RequestTag tag = {};
             if (TakeRequestTag(0, &tag) && codec->RequestHistoryTicks(tag, record, hisDate, 0, kTickPage) != 0)
@@ -81,13 +79,11 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
                                : codec->ParseTicks(*hostAnswer, record, buffer.data(), kTickPage, true);
         } else if (!Online()) {
             const int cached = ReadTickCache(record, buffer.data());
-            if (cached > 0)
-                n = cached;
+            if (cached > 0) n = cached;
         } else if (request) {
             RequestTag tag = {};
             if (isExtended) {
-                if (TakeRequestTag(1, &tag) && codec->RequestExtTicks(tag, record, 0, kTickPage) != 0)
-                    m_pending = true;
+                if (TakeRequestTag(1, &tag) && codec->RequestExtTicks(tag, record, 0, kTickPage) != 0) m_pending = true;
             } else if (TakeRequestTag(0, &tag) &&
                        codec->RequestTicks(tag, record, 0, FirstTickCount(Big(), ScreenHeight(), flag), true) != 0) {
                 m_pending = true;
@@ -114,20 +110,18 @@ void CTickUnit::ShowRows(const TickRecord* rows, int n)
 
 bool CTickUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || !host->Codec())
-        return false;
+    if (!Online() || m_pending || m_noMore || !host->Codec()) return false;
     OptionalRef<CHostCodec> codec = host->Codec();
     RequestTag tag = {};
     const int start = m_paging.loaded;
     int sent = 0;
     if (hisDate != 0) {
-        if (TakeRequestTag(2, &tag))
-            sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kTickPage);
+        if (TakeRequestTag(2, &tag)) sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kTickPage);
     } else if (TakeRequestTag(1, &tag)) {
-        sent = isExtended ? codec->RequestExtTicks(tag, record, start, kTickPage) : codec->RequestTicks(tag, record, start, kTickPage, true);
+        sent = isExtended ? codec->RequestExtTicks(tag, record, start, kTickPage)
+                          : codec->RequestTicks(tag, record, start, kTickPage, true);
     }
-    if (sent != 0)
-        m_pending = true;
+    if (sent != 0) m_pending = true;
     return sent != 0;
 }
 
@@ -141,7 +135,8 @@ bool CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
             int32_t prevClose = 0;
             n = codec->ParseHistoryTicks(answer, record, page.data(), kTickPage, &prevClose);
         } else {
-            n = isExtended ? codec->ParseExtTicks(answer, page.data(), kTickPage) : codec->ParseTicks(answer, record, page.data(), kTickPage, false);
+            n = isExtended ? codec->ParseExtTicks(answer, page.data(), kTickPage)
+                           : codec->ParseTicks(answer, record, page.data(), kTickPage, false);
         }
     }
     n = std::max(0, std::min(n, kTickPage));
@@ -152,17 +147,14 @@ bool CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
     ++m_changes;
     PrependRows(m_rows, page.data(), n);
     MergeOlderPage(m_paging, n, !Big());
-    if (m_paging.lastVisible > m_paging.loaded - 1)
-        m_paging.lastVisible = m_paging.loaded - 1;
+    if (m_paging.lastVisible > m_paging.loaded - 1) m_paging.lastVisible = m_paging.loaded - 1;
     return true;
 }
 
 void CTickUnit::OnStockPushed(int pushed)
 {
-    if (record == nullptr)
-        return;
-    if (hisDate != 0 || !Online() || m_rows.capacity() == 0 || !m_answerArrived || pushed != OwnStockIndex())
-        return;
+    if (record == nullptr) return;
+    if (hisDate != 0 || !Online() || m_rows.capacity() == 0 || !m_answerArrived || pushed != OwnStockIndex()) return;
     if (isExtended)
         GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
     else
@@ -170,23 +162,20 @@ void CTickUnit::OnStockPushed(int pushed)
     TickRecord row = {};
     if (isIndex) {
         const double amount = std::floor(m_quote.amount * 0.01);
-        if (std::fabs(m_quote.last - m_lastPrice) < 0.0001f && amount <= m_lastVolume)
-            return;
+        if (std::fabs(m_quote.last - m_lastPrice) < 0.0001f && amount <= m_lastVolume) return;
         row.volume = static_cast<int32_t>(amount - m_lastVolume);
         m_lastVolume = amount;
         m_lastPrice = m_quote.last;
         row.count = 0;
         row.raw14 = 2;
     } else {
-        if (m_quote.volume <= m_lastVolume)
-            return;
+        if (m_quote.volume <= m_lastVolume) return;
         const int32_t count = static_cast<int32_t>(QuoteTradeCount(*record, m_quote));
         row.volume = static_cast<int32_t>(m_quote.volume - m_lastVolume);
         row.count = count - m_lastCount;
         m_lastVolume = m_quote.volume;
         m_lastCount = count;
-        if (isLowFund)
-            row.count = static_cast<int32_t>(m_quote.value28 * 1000 + 0.5);
+        if (isLowFund) row.count = static_cast<int32_t>(m_quote.value28 * 1000 + 0.5);
         if (Futures()) {
             const int32_t* v = m_dsExt.value32.futuresVolumes;
             const long long all = static_cast<long long>(v[0]) + v[1] + v[2] + v[3];
@@ -206,13 +195,11 @@ void CTickUnit::OnStockPushed(int pushed)
     ++m_changes;
     m_rows.push_back(row);
     ++m_paging.loaded;
-    if (m_replay != 0)
-        return;
+    if (m_replay != 0) return;
     m_paging.perPage = 0;
     m_paging.firstVisible = 0;
     m_paging.shown = m_paging.loaded;
-    if (atEnd)
-        m_paging.lastVisible = m_paging.loaded - 1;
+    if (atEnd) m_paging.lastVisible = m_paging.loaded - 1;
     m_locateMinute = -1;
     RepaintUnit();
 }
@@ -231,8 +218,7 @@ void CTickUnit::Locate(int minute)
 
 void CTickUnit::ReplayTo(int minute)
 {
-    if (m_replay == 0)
-        FollowRows(true);
+    if (m_replay == 0) FollowRows(true);
     m_replayMinute = minute;
     m_paging.shown = ReplayRowCount(m_paging.loaded, minute, [this](int i) { return RowMinute(i); });
     m_paging.lastVisible = m_paging.shown - 1;
@@ -255,8 +241,7 @@ void CTickUnit::ContinueExport()
     for (int i = m_paging.loaded - 1; i >= 0 && !found; --i)
         found = RowMinute(i) > kExportFirstMinute && RowMinute(i) <= m_exportLimit;
     // Once the rows reach the limit minute, or no older page can come, the rows held are written.
-    if (found || m_noMore || !SendOlderPage())
-        WriteExport();
+    if (found || m_noMore || !SendOlderPage()) WriteExport();
 }
 
 void CTickUnit::WriteExport()
@@ -285,51 +270,44 @@ void CTickUnit::WriteExport()
     m_exportOption = 0;
     m_exportLimit = 0;
     m_exportDone = nullptr;
-    if (done)
-        done(written);
+    if (done) done(written);
 }
 
 void CTickUnit::OlderPageTaken()
 {
-    if (m_exporting)
-        ContinueExport();
+    if (m_exporting) ContinueExport();
 }
 
 int CTickUnit::RequestData(bool askHost)
 {
-    if (record == nullptr)
-        return 0;
+    if (record == nullptr) return 0;
     Reload(askHost);
     return 1;
 }
 
 int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr)
-        return WithoutStock(message, wParam, lParam);
+    if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
-        if (wParam == 1)
-            RequestData(lParam == 0);
-        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
-                                   static_cast<int64_t>(m_rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000)});
+        if (wParam == 1) RequestData(lParam == 0);
+        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible,
+                                       m_paging.lastVisible, m_paging.perPage, static_cast<int64_t>(m_rows.size()),
+                                       static_cast<int64_t>(m_quote.prevClose * 100000)});
         if (Big() && local.bottom >= 20)
             PaintBig();
         else
             PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
         return 1;
     }
-    case WM_KEYDOWN:
-        return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_KEYDOWN: return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 bool CTickUnit::SetFollow(bool on)
 {
-    if (record == nullptr)
-        return false;
+    if (record == nullptr) return false;
     FollowRows(on);
     return true;
 }
@@ -338,14 +316,12 @@ bool CTickUnit::Following() const { return record != nullptr && m_replay != 0; }
 
 void CTickUnit::ReplayToMinute(int minute)
 {
-    if (record != nullptr)
-        ReplayTo(minute);
+    if (record != nullptr) ReplayTo(minute);
 }
 
 void CTickUnit::SyncMinute(int minute)
 {
-    if (record != nullptr && !Big())
-        Locate(minute);
+    if (record != nullptr && !Big()) Locate(minute);
 }
 
 }  // namespace units::panels

@@ -69,8 +69,8 @@ private:
     bool ShowsTradeCount(const TickRecord& r) const;
 
     std::vector<TickRecord> m_rows;
-    std::vector<int> m_slotPrevious;   // per slot of the big style: the latest minute of the rows above
-    int64_t m_changes = 0;     // grows with every change of the rows: the kept picture's key
+    std::vector<int> m_slotPrevious;  // per slot of the big style: the latest minute of the rows above
+    int64_t m_changes = 0;            // grows with every change of the rows: the kept picture's key
     int m_pushed = 0;
     double m_lastVolume = 0;
     int32_t m_lastCount = 0;

@@ -38,8 +38,7 @@ void TickRowTextRight(HDC dc, GlyphTexts* texts, int right, int y, COLORREF colo
 {
     char trimmed[64];
     lstrcpynA(trimmed, text, sizeof trimmed);
-    if (trimmed[0] != '-')
-        TrimSpaces(trimmed);
+    if (trimmed[0] != '-') TrimSpaces(trimmed);
     const int length = static_cast<int>(std::strlen(trimmed));
     if (texts != nullptr) {
         texts->Text(right, y, TA_RIGHT | TA_TOP, color, trimmed, length);
@@ -68,8 +67,7 @@ bool CTickUnit::ShowsTradeCount(const TickRecord& r) const
 
 void CTickUnit::Draw(CDC& dc)
 {
-    if (local.bottom < 20)
-        return;
+    if (local.bottom < 20) return;
     DrawSmall(dc);
 }
 
@@ -81,14 +79,14 @@ void CTickUnit::PaintBig()
     m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
     const bool futures = Futures();
     SlotPicture picture;
-    picture.frameKey = PaintKey({0x71C4, static_cast<int64_t>(m_quote.prevClose * 100000), futures, isLowFund, isIndex, decimals});
+    picture.frameKey =
+        PaintKey({0x71C4, static_cast<int64_t>(m_quote.prevClose * 100000), futures, isLowFund, isIndex, decimals});
     picture.keys.assign(static_cast<size_t>(std::max(m_paging.perPage, 0)), 0);
     m_slotPrevious.assign(picture.keys.size(), 0);
     int previous = 0;
     for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
         const size_t slot = static_cast<size_t>(i - m_paging.firstVisible);
-        if (slot >= picture.keys.size())
-            break;
+        if (slot >= picture.keys.size()) break;
         const TickRecord& r = m_rows[static_cast<size_t>(i)];
         const int minute = r.time < previous ? previous : r.time;
         uint64_t key = 0xCBF29CE484222325ull;
@@ -106,8 +104,8 @@ void CTickUnit::PaintBig()
     PaintPanelSlots(
         picture, [this, &grid, futures](CDC& dc) { DrawBigFrame(dc, grid, futures); },
         [this, &grid](CDC& dc, int slot) {
-            DrawRow(dc, grid.X(slot), grid.Y(slot), m_paging.firstVisible + slot, m_slotPrevious[static_cast<size_t>(slot)], false,
-                    SlotTexts());
+            DrawRow(dc, grid.X(slot), grid.Y(slot), m_paging.firstVisible + slot,
+                    m_slotPrevious[static_cast<size_t>(slot)], false, SlotTexts());
         });
 }
 
@@ -161,8 +159,7 @@ void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, b
 {
     CDrawTools& t = g_DrawTools;
     const TickRecord& r = m_rows[static_cast<size_t>(row)];
-    if (r.time < 1 || r.price < 1 || r.volume < 0)
-        return;
+    if (r.time < 1 || r.price < 1 || r.volume < 0) return;
     const int a = NormalFixedWidth(m_options.fixedWidth);
     const int minute = r.time < previousMinute ? previousMinute : r.time;
     char clock[16];
@@ -170,7 +167,8 @@ void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, b
     TickRowText(dc, texts, left + 3, y, Scheme(kRoleText), clock);
     const float price = ScalePrice(r.price, record, 0);
     const float reference = m_quote.prevClose;
-    const COLORREF up = Scheme(kRoleUp), down = Scheme(kRoleDown), level = Scheme(kRoleLevel), volumeColor = Scheme(kRoleVolume);
+    const COLORREF up = Scheme(kRoleUp), down = Scheme(kRoleDown), level = Scheme(kRoleLevel),
+                   volumeColor = Scheme(kRoleVolume);
     if (Futures()) {
         t.DrawPrice(&dc, left + 2 * a / 11 + 6, y, price, reference, decimals, 2 * a / 11 + 10, 0);
         const COLORREF vc = IsBigOrderVolume(r.volume, record) ? kBigOrderColor : volumeColor;

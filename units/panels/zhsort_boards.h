@@ -64,7 +64,7 @@ struct RankRowPlace {
     int frameLeft = 0, frameRight = 0, frameBelow = 1;
     int priceX = 0, priceWidth = 0;
     int valueX = 0, valueWidth = 0;
-    int priceFont = -1;           // -1: the current font
+    int priceFont = -1;  // -1: the current font
     bool selected = false;
 };
 void DrawRankRow(CDC& dc, int board, const CRankBoards::Row& row, const RankRowPlace& place);

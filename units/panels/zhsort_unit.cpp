@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kZhsortAnswerKind = 8;
 constexpr int kZhsortRowPitch = 20;
-constexpr UINT kZhsortMarketCommand = 225;   // + category: the menu's "市场" items
+constexpr UINT kZhsortMarketCommand = 225;  // + category: the menu's "市场" items
 // The categories the unit's market menu offers.
 constexpr int kZhsortMenuCategories[] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13};
 
@@ -35,10 +35,7 @@ CZhsortUnit::CZhsortUnit(const UNITINIT* init) : CPanelUnit(init), m_boards(init
     m_selected = m_boards.Stocks().empty() ? -1 : 0;
 }
 
-void CZhsortUnit::BuildBoardNames()
-{
-    m_names = BuildRankBoardNames(std::clamp(host->User().zfPeriod, 1, 60));
-}
+void CZhsortUnit::BuildBoardNames() { m_names = BuildRankBoardNames(std::clamp(host->User().zfPeriod, 1, 60)); }
 
 void CZhsortUnit::GetBoardSettings(int* size, std::string* orderText, int* category) const
 {
@@ -64,8 +61,7 @@ void CZhsortUnit::Reload()
         RequestTag tag = {};
         if (TakeRequestTag(kZhsortAnswerKind, &tag)) {
             tag.priority = m_inTimer ? 2 : 1;
-            if (codec->RequestRanking(tag, m_boards.Category(), m_rows) == 1)
-                ++m_requests;
+            if (codec->RequestRanking(tag, m_boards.Category(), m_rows) == 1) ++m_requests;
         }
         if (!m_inTimer)
             host->RestartTimer(kRankTimer, static_cast<unsigned>(std::max(1, host->User().hqRefreshTime)) * 2000u);
@@ -76,8 +72,7 @@ void CZhsortUnit::Reload()
 
 int CZhsortUnit::GetSelectedStock() const
 {
-    if (m_selected < 0 || m_grid.rows <= 0)
-        return -1;
+    if (m_selected < 0 || m_grid.rows <= 0) return -1;
     return m_boards.RowStock(Online(), m_selected / m_grid.rows, m_selected % m_grid.rows);
 }
 
@@ -86,32 +81,24 @@ int CZhsortUnit::GetSelectedStock() const
 void CZhsortUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
     OptionalRef<CHostCodec> codec = host != nullptr ? host->Codec() : OptionalRef<CHostCodec>();
-    if (kind != kZhsortAnswerKind || !codec)
-        return;
-    if (m_boards.TakeAnswer(*codec, answer))
-        ++m_answers;
+    if (kind != kZhsortAnswerKind || !codec) return;
+    if (m_boards.TakeAnswer(*codec, answer)) ++m_answers;
     Paint();
 }
 
-int CZhsortUnit::CurrentStock() const
-{
-    return GetSelectedStock();
-}
+int CZhsortUnit::CurrentStock() const { return GetSelectedStock(); }
 
 int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
-        if (wParam == 1)
-            Reload();
+        if (wParam == 1) Reload();
         Paint();
         return CUnitBase::ProcessMsg(message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case kZhsortSpeedMinutesChanged:
     case kZhsortCategoryChanged:
-        if (message == kZhsortCategoryChanged)
-            m_boards.LoadCategory();
+        if (message == kZhsortCategoryChanged) m_boards.LoadCategory();
         ProcessMsg(WM_PAINT, 1, 0);
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_KEYDOWN: {
@@ -125,18 +112,14 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             m_inTimer = false;
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-        OnLeftButton(UnitPoint(lParam));
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
-    default:
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_LBUTTONDOWN: OnLeftButton(UnitPoint(lParam)); return CUnitBase::ProcessMsg(message, wParam, lParam);
+    default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
 int CZhsortUnit::OnKey(WPARAM key)
 {
-    if (m_selected < 0)
-        return 0;
+    if (m_selected < 0) return 0;
     RankKey move;
     switch (key) {
     case VK_LEFT: move = RankKey::Left; break;
@@ -147,8 +130,7 @@ int CZhsortUnit::OnKey(WPARAM key)
     default: return 0;
     }
     const int moved = RankKeyMove(m_selected, move, m_size, m_grid.rows, m_order);
-    if (moved < 0)
-        return 0;
+    if (moved < 0) return 0;
     m_selected = moved;
     Paint();
     return 1;
@@ -162,8 +144,7 @@ void CZhsortUnit::OnLeftButton(POINT p)
         Paint();
         return;
     }
-    if (p.y >= 5 && p.y <= 16 && p.x > m_iconX && p.x < m_iconX + 13)
-        ShowSettingsMenu(p);
+    if (p.y >= 5 && p.y <= 16 && p.x > m_iconX && p.x < m_iconX + 13) ShowSettingsMenu(p);
 }
 
 void CZhsortUnit::ShowSettingsMenu(POINT p)
@@ -185,12 +166,10 @@ void CZhsortUnit::ShowSettingsMenu(POINT p)
 
 void CZhsortUnit::Paint()
 {
-    if (host == nullptr || local.right <= 0 || local.bottom <= 0)
-        return;
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();
     HDC screen = ::GetDC(wnd);
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     HDC memory = ::CreateCompatibleDC(screen);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
     HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
@@ -208,10 +187,11 @@ void CZhsortUnit::Paint()
     m_band = text.cy + 8;
     char title[64];
     std::snprintf(title, sizeof title, "综合排名 - %s", RankCategoryName(m_boards.Category()));
-    t.DrawTextFmt(&dc, RECT{0, 0, local.right, m_band}, Scheme(kRoleTitle), DT_CENTER | DT_VCENTER | DT_SINGLELINE, "%s", title);
+    t.DrawTextFmt(&dc, RECT{0, 0, local.right, m_band}, Scheme(kRoleTitle), DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                  "%s", title);
     m_iconX = local.right - 20;
     if (HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kZhsortSettingsIcon),
-                                                      IMAGE_ICON, 16, 16, LR_SHARED)))
+                                                     IMAGE_ICON, 16, 16, LR_SHARED)))
         ::DrawIconEx(memory, m_iconX, 3, icon, 16, 16, 0, nullptr, DI_NORMAL);
     DrawLine(&dc, 0, m_band, local.right, m_band);
 
@@ -224,13 +204,10 @@ void CZhsortUnit::Paint()
         }
         t.SelectPen(&dc, 19);
         for (int board = 0; board < kRankBoardCount; ++board)
-            if (!m_grid.boards[board].Empty())
-                DrawBoard(dc, board);
+            if (!m_grid.boards[board].Empty()) DrawBoard(dc, board);
     }
-    if (oldPen != nullptr)
-        t.SelectPenObject(&dc, oldPen);
-    if (oldFont != nullptr)
-        t.SelectFontObject(&dc, oldFont);
+    if (oldPen != nullptr) t.SelectPenObject(&dc, oldPen);
+    if (oldFont != nullptr) t.SelectFontObject(&dc, oldFont);
     dc.Detach();
     ::BitBlt(screen, area.left, area.top, local.right, local.bottom, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, oldBitmap);
@@ -243,17 +220,17 @@ void CZhsortUnit::DrawBoard(CDC& dc, int board)
 {
     const RankRect& r = m_grid.boards[board];
     const int cw = r.right - r.left;
-    g_DrawTools.TextOutFmt(&dc, r.left + 50, r.top + 2, Scheme(kRoleTitle), "%s", m_names[static_cast<size_t>(board)].c_str());
+    g_DrawTools.TextOutFmt(&dc, r.left + 50, r.top + 2, Scheme(kRoleTitle), "%s",
+                           m_names[static_cast<size_t>(board)].c_str());
     const bool online = Online();
     for (int row = 0; row < m_grid.rows; ++row) {
         CRankBoards::Row line;
-        if (!m_boards.RowAt(online, board, row, &line))
-            break;
+        if (!m_boards.RowAt(online, board, row, &line)) break;
         RankRowPlace place;
         place.nameX = r.left + 5;
         place.y = r.top + 22 + row * kZhsortRowPitch;
         place.frameLeft = r.left + 4;
-        place.frameRight = 1;   // to left + name width + 6
+        place.frameRight = 1;  // to left + name width + 6
         place.priceX = r.left + cw / 3;
         place.priceWidth = cw / 3;
         place.valueX = r.left + 2 * cw / 3 - 5;

@@ -16,9 +16,9 @@
 namespace units::panels {
 
 // The unit's own messages.
-constexpr UINT kZhsortSpeedMinutesChanged = 198;   // 0 / 0: the speed boards' minutes changed
-constexpr UINT kZhsortCategoryChanged = 203;       // 0 / 0: the category was set; reload its stocks
-constexpr UINT kZhsortSettingsCommand = 33531;     // "选项" of the unit's menu: the host's settings dialog
+constexpr UINT kZhsortSpeedMinutesChanged = 198;  // 0 / 0: the speed boards' minutes changed
+constexpr UINT kZhsortCategoryChanged = 203;      // 0 / 0: the category was set; reload its stocks
+constexpr UINT kZhsortSettingsCommand = 33531;    // "选项" of the unit's menu: the host's settings dialog
 constexpr int kZhsortSettingsIcon = 579;
 
 class CZhsortUnit : public CPanelUnit {

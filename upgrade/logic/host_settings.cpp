@@ -17,8 +17,7 @@ void CopyHostField(char* field, size_t room, const std::string& text)
 
 void ReadHostTable(ProxySettings* proxy, HostTable* hosts, const CIniDocument& cfg)
 {
-    if (proxy == nullptr || hosts == nullptr)
-        return;
+    if (proxy == nullptr || hosts == nullptr) return;
     std::memset(proxy, 0, sizeof *proxy);
     proxy->HasProxy = cfg.GetInt("PROXY", "HasProxy", 0);
     const int kind = cfg.GetInt("PROXY", "SockType", 2);
@@ -27,8 +26,7 @@ void ReadHostTable(ProxySettings* proxy, HostTable* hosts, const CIniDocument& c
     CopyHostField(proxy->ProxyIP, sizeof proxy->ProxyIP, cfg.GetString("PROXY", "ProxyIP", "", 99));
     CopyHostField(proxy->ProxyPass, sizeof proxy->ProxyPass, cfg.GetString("PROXY", "ProxyPass", "", 99));
     CopyHostField(proxy->ProxyUser, sizeof proxy->ProxyUser, cfg.GetString("PROXY", "ProxyUser", "", 99));
-    proxy->RelayMode =
-        cfg.GetInt("VUVIVEDU", "HasVuvIvedu", 0) != 0 && cfg.GetInt("VUVIVEDU", "buse", 0) != 0 ? 1 : 0;
+    proxy->RelayMode = cfg.GetInt("VUVIVEDU", "HasVuvIvedu", 0) != 0 && cfg.GetInt("VUVIVEDU", "buse", 0) != 0 ? 1 : 0;
     CopyHostField(proxy->RelayIP, sizeof proxy->RelayIP, cfg.GetString("VUVIVEDU", "IP", "", 99));
     proxy->RelayPort = cfg.GetInt("VUVIVEDU", "Port", 443);
 
@@ -53,9 +51,9 @@ void ReadHostTable(ProxySettings* proxy, HostTable* hosts, const CIniDocument& c
 bool PrimaryQuoteHost(const HostTable& hosts, std::string* address, int* port)
 {
     const int count = hosts.HostNum, primary = hosts.PrimaryHost;
-    if (count <= 0 || primary < 0 || primary >= count || hosts.IPAddress[primary][0] == '\0')
-        return false;
-    *address = std::string(hosts.IPAddress[primary], strnlen(hosts.IPAddress[primary], sizeof hosts.IPAddress[primary]));
+    if (count <= 0 || primary < 0 || primary >= count || hosts.IPAddress[primary][0] == '\0') return false;
+    *address =
+        std::string(hosts.IPAddress[primary], strnlen(hosts.IPAddress[primary], sizeof hosts.IPAddress[primary]));
     *port = hosts.Port[primary];
     return true;
 }

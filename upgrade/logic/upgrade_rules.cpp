@@ -11,35 +11,30 @@ namespace {
 std::string LowerAscii(std::string text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
 std::string UpperAscii(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
 std::string TrimRight(const std::string& text)
 {
     size_t end = text.size();
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' ||
-                       text[end - 1] == '\n'))
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
         --end;
     return text.substr(0, end);
 }
 
 bool AllDigits(const std::string& text)
 {
-    if (text.empty() || text.size() > 10)
-        return false;
+    if (text.empty() || text.size() > 10) return false;
     for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
@@ -49,11 +44,9 @@ std::vector<std::string> SplitLines(const std::string& text)
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
         start = end + 1;
     }
@@ -68,8 +61,7 @@ void PutU16(uint8_t* p, uint16_t v)
 
 void PutU32(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 uint32_t GetU32(const uint8_t* p)
@@ -95,37 +87,30 @@ int SplitUpgradeCommandLine(const std::string& commandLine, std::vector<std::str
     std::vector<std::string> tokens;
     size_t i = 0;
     while (i < line.size() && tokens.size() < 2) {
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        if (i >= line.size())
-            break;
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
         if (line[i] == '"') {
             size_t close = line.find('"', i + 1);
-            if (close == std::string::npos)
-                close = line.size();
+            if (close == std::string::npos) close = line.size();
             tokens.push_back(line.substr(i + 1, close - i - 1));
             i = close + 1;
         } else {
             size_t end = line.find(' ', i);
-            if (end == std::string::npos)
-                end = line.size();
+            if (end == std::string::npos) end = line.size();
             tokens.push_back(line.substr(i, end - i));
             i = end;
         }
     }
-    if (tokens.size() < 2)
-        return 0;
+    if (tokens.size() < 2) return 0;
     const std::string& argument = tokens[1];
     const size_t amp = argument.find('&');
     std::string address = argument.substr(0, amp);
     address = address.substr(0, address.size() >= 3 ? address.size() - 3 : 0) + "txt";
     parts->push_back(address);
-    if (amp == std::string::npos)
-        return 1;
+    if (amp == std::string::npos) return 1;
     const std::string rest = argument.substr(amp + 1);
     const size_t second = rest.find('&');
-    if (second == std::string::npos)
-        return 1;
+    if (second == std::string::npos) return 1;
     parts->push_back(LowerAscii(rest.substr(0, second)));
     parts->push_back(LowerAscii(rest.substr(second + 1)));
     return 3;
@@ -160,10 +145,8 @@ UpgradeLaunch ParseUpgradeLaunch(const std::string& commandLine)
 
 bool IsSafeUpdateName(const std::string& name)
 {
-    if (name.empty() || name.size() > 180 || name.back() == '\\' || name.back() == '/')
-        return false;
-    if (!CZipReader::IsSafeEntryName(name))
-        return false;
+    if (name.empty() || name.size() > 180 || name.back() == '\\' || name.back() == '/') return false;
+    if (!CZipReader::IsSafeEntryName(name)) return false;
     // The upgrade's own folder (backups and the journal) is never a target.
     const std::string lower = LowerAscii(name);
     return lower.compare(0, 7, "update\\") != 0 && lower.compare(0, 7, "update/") != 0;
@@ -171,12 +154,10 @@ bool IsSafeUpdateName(const std::string& name)
 
 bool IsDigestText(const std::string& text)
 {
-    if (text.size() != 32)
-        return false;
+    if (text.size() != 32) return false;
     for (char c : text) {
         const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex)
-            return false;
+        if (!hex) return false;
     }
     return true;
 }
@@ -191,16 +172,14 @@ std::string PackageAddress(const std::string& infoAddress)
 {
     const size_t slash = infoAddress.rfind('/');
     const size_t dot = infoAddress.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return infoAddress + ".zip";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return infoAddress + ".zip";
     return infoAddress.substr(0, dot) + ".zip";
 }
 
 UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& context)
 {
     const std::vector<std::string> lines = SplitLines(text);
-    if (lines.size() < 2)
-        return RefusedList("升级信息文件不完整!");
+    if (lines.size() < 2) return RefusedList("升级信息文件不完整!");
     const double server = std::strtod(TrimRight(lines[0]).c_str(), nullptr);
     const double client = std::strtod(context.clientVersion.c_str(), nullptr);
     if (client > server) {
@@ -221,8 +200,7 @@ UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& con
         UpdateFileRecord r;
         r.address = PackageAddress(context.infoAddress);
         r.name = FileNameOfAddress(r.address);
-        if (!IsSafeUpdateName(r.name))
-            return RefusedList("升级包名称错误: " + r.name);
+        if (!IsSafeUpdateName(r.name)) return RefusedList("升级包名称错误: " + r.name);
         r.localPath = context.programFolder;
         r.tempPath = context.workFolder;
         r.backupPath = context.programFolder + context.backupFolder;
@@ -231,36 +209,29 @@ UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& con
         return list;
     }
 
-    if (lines.size() < 3 + 4 * count)
-        return RefusedList("升级信息文件不完整!");
+    if (lines.size() < 3 + 4 * count) return RefusedList("升级信息文件不完整!");
     std::string base = TrimRight(lines[2]);
-    if (base.empty() || base.back() != '/')
-        base += '/';
+    if (base.empty() || base.back() != '/') base += '/';
     std::vector<std::string> seen;
     size_t at = 3;
     for (size_t i = 0; i < count; ++i, at += 4) {
         std::string name = TrimRight(lines[at]);
-        if (!name.empty() && name[0] == '\\')
-            name.erase(0, 1);
-        if (!IsSafeUpdateName(name))
-            return RefusedList("升级文件名不安全: " + name);
+        if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+        if (!IsSafeUpdateName(name)) return RefusedList("升级文件名不安全: " + name);
         const std::string lower = LowerAscii(name);
         for (const std::string& other : seen)
-            if (other == lower)
-                return RefusedList("升级文件重复: " + name);
+            if (other == lower) return RefusedList("升级文件重复: " + name);
         seen.push_back(lower);
         const std::string sizeText = TrimRight(lines[at + 1]);
         if (!AllDigits(sizeText) || std::strtoull(sizeText.c_str(), nullptr, 10) > 0xFFFFFFFFull)
             return RefusedList("升级文件大小错误: " + name);
         const std::string digest = TrimRight(lines[at + 3]);
-        if (!IsDigestText(digest))
-            return RefusedList("升级文件校验码错误: " + name);
+        if (!IsDigestText(digest)) return RefusedList("升级文件校验码错误: " + name);
 
         UpdateFileRecord r;
         r.name = name;
         r.address = base;
-        for (char c : name)
-            r.address += c == '\\' ? '/' : c;
+        for (char c : name) r.address += c == '\\' ? '/' : c;
         r.localPath = context.programFolder + name;
         r.tempPath = context.workFolder + name;
         r.backupPath = context.programFolder + context.backupFolder + name;
@@ -268,23 +239,19 @@ UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& con
         r.md5 = UpperAscii(digest);
         r.description = TrimRight(lines[at + 2]);
         const std::string installed = context.fileDigest ? UpperAscii(context.fileDigest(r.localPath)) : "";
-        if (installed == r.md5)
-            continue;
-        if (list.totalBytes > 0xFFFFFFFFu - r.size)
-            return RefusedList("升级文件大小错误: " + name);
+        if (installed == r.md5) continue;
+        if (list.totalBytes > 0xFFFFFFFFu - r.size) return RefusedList("升级文件大小错误: " + name);
         list.totalBytes += r.size;
         list.records.push_back(r);
     }
-    for (; at < lines.size(); ++at)
-        list.notes += lines[at] + "\r\n";
+    for (; at < lines.size(); ++at) list.notes += lines[at] + "\r\n";
     return list;
 }
 
 bool BuildFileRequest(uint32_t offset, const std::string& hostPath, uint8_t (&out)[kFileRequestBytes])
 {
     std::memset(out, 0, sizeof out);
-    if (hostPath.empty() || hostPath.size() >= kHostPathRoom || hostPath.find('\0') != std::string::npos)
-        return false;
+    if (hostPath.empty() || hostPath.size() >= kHostPathRoom || hostPath.find('\0') != std::string::npos) return false;
     // Request header: kind 0, request id 0, answer type 0, priority 0, both lengths 110.
     PutU16(out + 6, kFileRequestBodyBytes);
     PutU16(out + 8, kFileRequestBodyBytes);
@@ -296,11 +263,9 @@ bool BuildFileRequest(uint32_t offset, const std::string& hostPath, uint8_t (&ou
     return true;
 }
 
-bool ParseFileRequestBody(const uint8_t* body, size_t length, uint32_t* offset, uint32_t* chunk,
-                          std::string* hostPath)
+bool ParseFileRequestBody(const uint8_t* body, size_t length, uint32_t* offset, uint32_t* chunk, std::string* hostPath)
 {
-    if (length < kFileRequestBodyBytes || (body[0] | body[1] << 8) != kFileRequestCode)
-        return false;
+    if (length < kFileRequestBodyBytes || (body[0] | body[1] << 8) != kFileRequestCode) return false;
     *offset = GetU32(body + 2);
     *chunk = GetU32(body + 6);
     const char* path = reinterpret_cast<const char*>(body + 10);
@@ -308,51 +273,38 @@ bool ParseFileRequestBody(const uint8_t* body, size_t length, uint32_t* offset, 
     return hostPath->size() < kHostPathRoom;
 }
 
-ChunkVerdict TakeFileChunk(const uint8_t* body, size_t bodyLength, uint32_t received, uint32_t expected,
-                           uint32_t limit, const uint8_t** data, uint32_t* length)
+ChunkVerdict TakeFileChunk(const uint8_t* body, size_t bodyLength, uint32_t received, uint32_t expected, uint32_t limit,
+                           const uint8_t** data, uint32_t* length)
 {
     *data = nullptr;
     *length = 0;
-    if (body == nullptr || bodyLength < 4)
-        return ChunkVerdict::Failed;
+    if (body == nullptr || bodyLength < 4) return ChunkVerdict::Failed;
     const uint32_t n = GetU32(body);
-    if (n > kFileChunkBytes || n > bodyLength - 4)
-        return ChunkVerdict::Failed;
+    if (n > kFileChunkBytes || n > bodyLength - 4) return ChunkVerdict::Failed;
     const uint64_t total = static_cast<uint64_t>(received) + n;
-    if (total > limit || (expected > 0 && total > expected))
-        return ChunkVerdict::Failed;
+    if (total > limit || (expected > 0 && total > expected)) return ChunkVerdict::Failed;
     *data = body + 4;
     *length = n;
-    if (n == kFileChunkBytes)
-        return ChunkVerdict::More;
-    if (expected > 0 && total != expected)
-        return ChunkVerdict::Failed;
+    if (n == kFileChunkBytes) return ChunkVerdict::More;
+    if (expected > 0 && total != expected) return ChunkVerdict::Failed;
     return ChunkVerdict::Last;
 }
 
-std::string HostInfoPath(const std::string& packageName)
-{
-    return "update/" + packageName + ".txt";
-}
+std::string HostInfoPath(const std::string& packageName) { return "update/" + packageName + ".txt"; }
 
 std::string HostFilePath(const std::string& packageName, const std::string& listedName)
 {
     return "update/" + packageName + "/" + listedName;
 }
 
-std::string HostPackagePath(const std::string& packageName)
-{
-    return "update/" + packageName + ".zip";
-}
+std::string HostPackagePath(const std::string& packageName) { return "update/" + packageName + ".zip"; }
 
 bool HostUpdatePathAllowed(const std::string& hostPath, std::string* relative)
 {
     relative->clear();
-    if (hostPath.compare(0, 7, "update/") != 0)
-        return false;
+    if (hostPath.compare(0, 7, "update/") != 0) return false;
     const std::string rest = hostPath.substr(7);
-    if (rest.empty() || rest.back() == '/' || rest.back() == '\\' || !CZipReader::IsSafeEntryName(rest))
-        return false;
+    if (rest.empty() || rest.back() == '/' || rest.back() == '\\' || !CZipReader::IsSafeEntryName(rest)) return false;
     *relative = rest;
     return true;
 }

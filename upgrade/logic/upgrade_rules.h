@@ -47,7 +47,7 @@ struct UpdateFileRecord {
     std::string tempPath;    // work folder + name (package mode: the work folder)
     std::string backupPath;  // program folder + backup folder name + name
     uint32_t size = 0;
-    std::string md5;         // upper case; empty in package mode
+    std::string md5;  // upper case; empty in package mode
     std::string description;
     int done = 0;
 };
@@ -64,9 +64,9 @@ struct UpdateListContext {
 };
 
 enum class UpdateListResult {
-    Upgrade,     // records to fetch (list mode may still hold none: already up to date)
-    NotNeeded,   // the client is newer: "不需要升级!"
-    Refused,     // a name or digest that must not be used: nothing is fetched
+    Upgrade,    // records to fetch (list mode may still hold none: already up to date)
+    NotNeeded,  // the client is newer: "不需要升级!"
+    Refused,    // a name or digest that must not be used: nothing is fetched
 };
 
 struct UpdateList {
@@ -75,7 +75,7 @@ struct UpdateList {
     int listMode = 1;     // 1 file list, 0 one package
     std::vector<UpdateFileRecord> records;
     uint32_t totalBytes = 0;
-    std::string notes;    // release notes, CR LF line ends
+    std::string notes;  // release notes, CR LF line ends
 };
 
 // Reads update.ini (CR LF or LF lines): server version, N, then for N > 0 the base address and N
@@ -93,34 +93,33 @@ constexpr uint16_t kFileRequestCode = 1721;
 constexpr uint32_t kFileChunkBytes = 30000;
 constexpr size_t kFileRequestBytes = 120;
 constexpr size_t kFileRequestBodyBytes = 110;
-constexpr size_t kHostPathRoom = 100;              // NUL-filled; at most 99 characters
-constexpr uint32_t kUpdateInfoLimit = 1u << 20;    // the most bytes taken for update information
+constexpr size_t kHostPathRoom = 100;            // NUL-filled; at most 99 characters
+constexpr uint32_t kUpdateInfoLimit = 1u << 20;  // the most bytes taken for update information
 
 // The whole 120-byte request (header and body) for offset and the path on the host; false when the path
 // is empty or longer than 99 characters (never cut).
 bool BuildFileRequest(uint32_t offset, const std::string& hostPath, uint8_t (&out)[kFileRequestBytes]);
 
 // The host's side: the offset, chunk size and path of a request body; false when it is no file request.
-bool ParseFileRequestBody(const uint8_t* body, size_t length, uint32_t* offset, uint32_t* chunk,
-                          std::string* hostPath);
+bool ParseFileRequestBody(const uint8_t* body, size_t length, uint32_t* offset, uint32_t* chunk, std::string* hostPath);
 
 enum class ChunkVerdict {
-    More,       // append and ask for the next chunk
-    Last,       // append; the file is complete
-    Failed,     // a broken reply or a total that does not fit
+    More,    // append and ask for the next chunk
+    Last,    // append; the file is complete
+    Failed,  // a broken reply or a total that does not fit
 };
 
 // One reply body: uint32 n, then n bytes. received is what the file already holds; expected the size
 // the list gives (0: none), limit the most bytes the caller takes. *data and *length receive the bytes
 // to append. A body of n = 0 ends a file whose size is a multiple of 30,000; with an expected size the
 // total must equal it; n beyond the body, beyond 30,000 or beyond the limit fails.
-ChunkVerdict TakeFileChunk(const uint8_t* body, size_t bodyLength, uint32_t received, uint32_t expected,
-                           uint32_t limit, const uint8_t** data, uint32_t* length);
+ChunkVerdict TakeFileChunk(const uint8_t* body, size_t bodyLength, uint32_t received, uint32_t expected, uint32_t limit,
+                           const uint8_t** data, uint32_t* length);
 
 // The host paths of the update files.
-std::string HostInfoPath(const std::string& packageName);                                // update/<p>.txt
-std::string HostFilePath(const std::string& packageName, const std::string& listedName); // update/<p>/<n>
-std::string HostPackagePath(const std::string& packageName);                             // update/<p>.zip
+std::string HostInfoPath(const std::string& packageName);                                 // update/<p>.txt
+std::string HostFilePath(const std::string& packageName, const std::string& listedName);  // update/<p>/<n>
+std::string HostPackagePath(const std::string& packageName);                              // update/<p>.zip
 
 // The host's side of a path: true when it names a file below "update/" that may be served from the
 // folder (no "..", drive, root, stream or device), with the relative path in *relative.

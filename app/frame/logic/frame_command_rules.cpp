@@ -5,8 +5,8 @@
 
 namespace {
 
-const unsigned kFixedIds[kFixedToolbarButtons] = {641,   33039, 33040, 33041, 33068, 622, 605,
-                                                  624,   33029, 33031, 33188, 33563, 0};
+const unsigned kFixedIds[kFixedToolbarButtons] = {641, 33039, 33040, 33041, 33068, 622, 605,
+                                                  624, 33029, 33031, 33188, 33563, 0};
 
 // The group entries, 0 a separator; at most 30 each.
 const std::vector<unsigned> kGroups[kToolbarGroupCount] = {
@@ -39,7 +39,14 @@ const char* const kRankingNames[14] = {"上证Ａ股", "上证Ｂ股", "深证�
 bool GroupDropDown(unsigned id, int f10Sources)
 {
     switch (id) {
-    case 5069: case 31701: case 31702: case 31703: case 33199: case 33292: case 33293: case 33295: return true;
+    case 5069:
+    case 31701:
+    case 31702:
+    case 31703:
+    case 33199:
+    case 33292:
+    case 33293:
+    case 33295: return true;
     case 31700: return f10Sources > 1;
     default: return false;
     }
@@ -50,8 +57,7 @@ bool GroupDropDown(unsigned id, int f10Sources)
 std::vector<ToolbarButton> ToolbarButtons(int group, int f10Sources)
 {
     std::vector<ToolbarButton> buttons;
-    if (group < 0 || group >= kToolbarGroupCount)
-        return buttons;
+    if (group < 0 || group >= kToolbarGroupCount) return buttons;
     int separators = 0;
     for (int i = 0; i < kFixedToolbarButtons; ++i) {
         ToolbarButton b;
@@ -101,12 +107,9 @@ int ToolbarDropDownPopup(unsigned id)
 
 int RankingTypeOfCommand(unsigned id)
 {
-    if (id >= 33103 && id <= 33111)
-        return static_cast<int>(id) - 33103;
-    if (id == 33112)
-        return 12;
-    if (id == 33113)
-        return 13;
+    if (id >= 33103 && id <= 33111) return static_cast<int>(id) - 33103;
+    if (id == 33112) return 12;
+    if (id == 33113) return 13;
     return -1;
 }
 
@@ -114,8 +117,7 @@ const char* RankingTypeName(int type) { return type >= 0 && type < 14 ? kRanking
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
 {
-    if (what.empty())
-        return text;
+    if (what.empty()) return text;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
@@ -138,7 +140,7 @@ std::string FillAccountPlaceholders(const std::string& address, const std::strin
             i += sizeof kUser - 1;
             continue;
         }
-        const size_t token = address.compare(i, sizeof kMd5 - 1, kMd5) == 0     ? sizeof kMd5 - 1
+        const size_t token = address.compare(i, sizeof kMd5 - 1, kMd5) == 0       ? sizeof kMd5 - 1
                              : address.compare(i, sizeof kClear - 1, kClear) == 0 ? sizeof kClear - 1
                                                                                   : 0;
         if (token) {
@@ -177,10 +179,8 @@ void WritePriceAlert(PriceAlertRecord& record, const PriceAlertValues& values)
 AddAlertResult AddStockToPriceAlerts(std::vector<PriceAlertRecord>& list, int& count, const char* code, int market,
                                      const std::function<bool(PriceAlertValues&)>& edit)
 {
-    if (count < 0)
-        count = 0;
-    if (count > static_cast<int>(list.size()))
-        count = static_cast<int>(list.size());
+    if (count < 0) count = 0;
+    if (count > static_cast<int>(list.size())) count = static_cast<int>(list.size());
     int at = -1;
     for (int i = 0; i < count; ++i)
         if (list[i].market == market && std::strncmp(list[i].code, code, sizeof list[i].code) == 0) {
@@ -189,8 +189,7 @@ AddAlertResult AddStockToPriceAlerts(std::vector<PriceAlertRecord>& list, int& c
         }
     bool appended = false;
     if (at < 0) {
-        if (count >= static_cast<int>(list.size()))
-            return AddAlertResult::Full;
+        if (count >= static_cast<int>(list.size())) return AddAlertResult::Full;
         at = count++;
         list[at] = PriceAlertRecord{};
         std::snprintf(list[at].code, sizeof list[at].code, "%s", code);
@@ -212,27 +211,19 @@ AddAlertResult AddStockToPriceAlerts(std::vector<PriceAlertRecord>& list, int& c
 unsigned SettingsEffects(const SettingsSnapshot& before, const SettingsSnapshot& after, int currentScheme, bool ok)
 {
     unsigned effects = 0;
-    if (after.blockDirChanged)
-        effects |= SE_SAVE_BLOCK_CFG;
-    if (!ok)
-        return effects;
+    if (after.blockDirChanged) effects |= SE_SAVE_BLOCK_CFG;
+    if (!ok) return effects;
     if (after.colorChanged || after.scheme != currentScheme || after.boldZstLine != before.boldZstLine)
         effects |= SE_REPAINT_SCHEME;
-    if (after.blockStocksChanged)
-        effects |= SE_WRITE_BLOCK_FILE;
+    if (after.blockStocksChanged) effects |= SE_WRITE_BLOCK_FILE;
     if (after.autoPageTime != before.autoPageTime || after.hqRefreshTime != before.hqRefreshTime)
         effects |= SE_REFRESH_TIMERS;
-    if (after.statusRefreshTime != before.statusRefreshTime)
-        effects |= SE_STATUS_TIMER;
-    if (after.toolBarPos != before.toolBarPos || after.autoHideBar != before.autoHideBar)
-        effects |= SE_TOOLBAR;
-    if (after.autoHideBar != before.autoHideBar)
-        effects |= SE_AUTO_HIDE_HINT;
-    if (after.treePosition != before.treePosition)
-        effects |= SE_TREE_BAR;
+    if (after.statusRefreshTime != before.statusRefreshTime) effects |= SE_STATUS_TIMER;
+    if (after.toolBarPos != before.toolBarPos || after.autoHideBar != before.autoHideBar) effects |= SE_TOOLBAR;
+    if (after.autoHideBar != before.autoHideBar) effects |= SE_AUTO_HIDE_HINT;
+    if (after.treePosition != before.treePosition) effects |= SE_TREE_BAR;
     effects |= SE_BOSS_KEY;
     if (after.leftHqInfo != before.leftHqInfo || (after.oftenIndicatorsChanged && after.fxtShowTab))
         effects |= SE_CLOSE_CHARTS;
     return effects;
 }
-

@@ -14,8 +14,8 @@
 // ----- toolbar -----
 
 struct ToolbarButton {
-    unsigned id = 0;        // 0: a separator
-    int image = -1;         // picture of the toolbar bitmap; -1 for a separator
+    unsigned id = 0;  // 0: a separator
+    int image = -1;   // picture of the toolbar bitmap; -1 for a separator
     bool dropDown = false;
 };
 constexpr int kToolbarGroupCount = 14;
@@ -63,10 +63,10 @@ AddAlertResult AddStockToPriceAlerts(std::vector<PriceAlertRecord>& list, int& c
 
 // What the settings sheet changes that has after-effects.
 struct SettingsSnapshot {
-    bool colorChanged = false;      // the colour page reports a change
-    int scheme = 0;                 // the chosen colour scheme
+    bool colorChanged = false;  // the colour page reports a change
+    int scheme = 0;             // the chosen colour scheme
     bool boldZstLine = false;
-    bool blockDirChanged = false;   // blocks created, renamed or deleted on the block page
+    bool blockDirChanged = false;  // blocks created, renamed or deleted on the block page
     bool blockStocksChanged = false;
     int autoPageTime = 0, hqRefreshTime = 0, statusRefreshTime = 5;
     int toolBarPos = 0;
@@ -78,17 +78,16 @@ struct SettingsSnapshot {
     bool fxtShowTab = false;
 };
 enum SettingsEffect : unsigned {
-    SE_SAVE_BLOCK_CFG = 1u << 0,     // also after Cancel
+    SE_SAVE_BLOCK_CFG = 1u << 0,  // also after Cancel
     SE_REPAINT_SCHEME = 1u << 1,
     SE_WRITE_BLOCK_FILE = 1u << 2,
-    SE_REFRESH_TIMERS = 1u << 3,     // views' paging and refresh timers
-    SE_STATUS_TIMER = 1u << 4,       // the frame's timer 1
+    SE_REFRESH_TIMERS = 1u << 3,  // views' paging and refresh timers
+    SE_STATUS_TIMER = 1u << 4,    // the frame's timer 1
     SE_TOOLBAR = 1u << 5,
-    SE_AUTO_HIDE_HINT = 1u << 6,     // "工具栏自动隐藏需要重新进入系统才能生效!"
+    SE_AUTO_HIDE_HINT = 1u << 6,  // "工具栏自动隐藏需要重新进入系统才能生效!"
     SE_TREE_BAR = 1u << 7,
     SE_BOSS_KEY = 1u << 8,
-    SE_CLOSE_CHARTS = 1u << 9,       // the views "Com" and "Com2" close
+    SE_CLOSE_CHARTS = 1u << 9,  // the views "Com" and "Com2" close
 };
 // The after-effects of a sheet closed with OK (ok) or Cancel, in the bits above.
 unsigned SettingsEffects(const SettingsSnapshot& before, const SettingsSnapshot& after, int currentScheme, bool ok);
-

@@ -20,18 +20,15 @@ bool ParseChangeCodeData(const void* data, size_t size, std::string* code)
 {
     code->clear();
     const size_t commandLength = sizeof kChangeCode - 1;
-    if (!data || size <= 40 || size < 7 + commandLength)
-        return false;
+    if (!data || size <= 40 || size < 7 + commandLength) return false;
     const char* bytes = static_cast<const char*>(data);
-    if (std::memcmp(bytes + 7, kChangeCode, commandLength) != 0)
-        return false;
+    if (std::memcmp(bytes + 7, kChangeCode, commandLength) != 0) return false;
     // Only what came is read: a shorter message is looked at up to its own end.
     const std::string looked(bytes, std::min(size, kCopyDataLooked));
     const std::string text = looked.substr(0, looked.find('\0'));
     const size_t at = text.find(kCodeList);
     const size_t codeAt = at + (sizeof kCodeList - 1) + 1;
-    if (at != std::string::npos && codeAt + 6 <= text.size())
-        *code = text.substr(codeAt, 6);
+    if (at != std::string::npos && codeAt + 6 <= text.size()) *code = text.substr(codeAt, 6);
     return true;
 }
 
@@ -50,21 +47,16 @@ TraderStock ParseTraderStock(uint64_t value)
 unsigned HotKeyModifiers(int comboKey)
 {
     unsigned modifiers = 0;
-    if (comboKey & 1)
-        modifiers |= 4;
-    if (comboKey & 2)
-        modifiers |= 2;
-    if (comboKey & 4)
-        modifiers |= 1;
+    if (comboKey & 1) modifiers |= 4;
+    if (comboKey & 2) modifiers |= 2;
+    if (comboKey & 4) modifiers |= 1;
     return modifiers;
 }
 
 bool BossKeyGate::Accept(int64_t nowSeconds, bool questionOpen)
 {
-    if (questionOpen)
-        return false;
-    if (m_last >= 0 && nowSeconds - m_last < 1)
-        return false;
+    if (questionOpen) return false;
+    if (m_last >= 0 && nowSeconds - m_last < 1) return false;
     m_last = nowSeconds;
     return true;
 }
@@ -72,8 +64,7 @@ bool BossKeyGate::Accept(int64_t nowSeconds, bool questionOpen)
 bool ParseSelfSelectLine(const std::string& line, int* market, std::string* code)
 {
     const std::string text = TrimmedText(line);
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     const size_t hash = text.find('#');
     if (hash != std::string::npos) {
         const std::string number = text.substr(0, hash);
@@ -83,8 +74,7 @@ bool ParseSelfSelectLine(const std::string& line, int* market, std::string* code
         *market = std::stoi(number);
         *code = text.substr(hash + 1);
     } else {
-        if (text[0] < '0' || text[0] > '9')
-            return false;
+        if (text[0] < '0' || text[0] > '9') return false;
         *market = text[0] - '0';
         *code = text.substr(1);
     }
@@ -94,8 +84,7 @@ bool ParseSelfSelectLine(const std::string& line, int* market, std::string* code
 InfoMineSlice NextInfoMineSlice(int* cursor, int* step, int totalStocks)
 {
     InfoMineSlice slice;
-    if (*cursor < 0 || *cursor >= totalStocks)
-        *cursor = 0;
+    if (*cursor < 0 || *cursor >= totalStocks) *cursor = 0;
     const int end = std::min(*cursor + kInfoMineWindow, std::max(totalStocks, 0));
     slice.first = *cursor;
     slice.count = std::max(end - *cursor, 0);
@@ -129,8 +118,7 @@ AutoHideAction AutoHideToolbar(const FrameBox& dock, const FrameBox& client, int
 StripLayout LayoutMenuStrip(const StripInput& in)
 {
     StripLayout out;
-    if (in.windowWidth - in.lastItemRight < 59 || in.lastItemTop - in.menuTop >= 16)
-        return out;
+    if (in.windowWidth - in.lastItemRight < 59 || in.lastItemTop - in.menuTop >= 16) return out;
     out.shown = true;
     out.top = in.menuTop;
     out.strip = {in.lastItemRight + 3, 2, in.windowWidth - 55, 21};
@@ -154,11 +142,9 @@ StripLayout LayoutMenuStrip(const StripInput& in)
         out.title = {left, 4, left + in.titleWidth, 18};
     }
     out.drag = out.strip;
-    if (vitals > 0)
-        out.drag.right = rowLeft;
+    if (vitals > 0) out.drag.right = rowLeft;
     const int offsets[3] = {55, 38, 21};
-    for (int i = 0; i < 3; ++i)
-        out.caption[i] = {in.windowWidth - offsets[i], 5, in.windowWidth - offsets[i] + 16, 21};
+    for (int i = 0; i < 3; ++i) out.caption[i] = {in.windowWidth - offsets[i], 5, in.windowWidth - offsets[i] + 16, 21};
     // Everything moves down with the menu bar.
     auto shift = [&](FrameBox& box) {
         box.top += out.top;
@@ -167,32 +153,26 @@ StripLayout LayoutMenuStrip(const StripInput& in)
     shift(out.strip);
     shift(out.drag);
     shift(out.title);
-    for (FrameBox& box : out.vital)
-        shift(box);
-    for (FrameBox& box : out.adverts)
-        shift(box);
-    for (FrameBox& box : out.caption)
-        shift(box);
+    for (FrameBox& box : out.vital) shift(box);
+    for (FrameBox& box : out.adverts) shift(box);
+    for (FrameBox& box : out.caption) shift(box);
     return out;
 }
 
 StripHit HitMenuStrip(const StripLayout& layout, int x, int y)
 {
     StripHit hit;
-    if (!layout.shown)
-        return hit;
+    if (!layout.shown) return hit;
     for (size_t i = 0; i < layout.vital.size(); ++i) {
         const FrameBox& r = layout.vital[i];
         if (Inside({r.left, layout.top + 5, r.left + 57, layout.top + 21}, x, y))
             return {STRIP_VITAL, static_cast<int>(i)};
     }
     for (size_t i = 0; i < layout.adverts.size(); ++i)
-        if (Inside(layout.adverts[i], x, y))
-            return {STRIP_ADVERT, static_cast<int>(i)};
+        if (Inside(layout.adverts[i], x, y)) return {STRIP_ADVERT, static_cast<int>(i)};
     for (int i = 0; i < 3; ++i) {
         const FrameBox& r = layout.caption[i];
-        if (Inside({r.left, layout.top + 5, r.left + 16, layout.top + 19}, x, y))
-            return {STRIP_CAPTION, i};
+        if (Inside({r.left, layout.top + 5, r.left + 16, layout.top + 19}, x, y)) return {STRIP_CAPTION, i};
     }
     return hit;
 }
@@ -203,17 +183,16 @@ VitalLaunch ClassifyVitalFile(const std::string& file, const std::string& homeFo
     const std::string text = TrimmedText(file);
     if (text.size() >= 4) {
         std::string head = text.substr(0, 4);
-        std::transform(head.begin(), head.end(), head.begin(), [](char c) { return std::tolower(static_cast<unsigned char>(c)); });
-        if (head == "http")
-            return VITAL_OPEN_URL;
+        std::transform(head.begin(), head.end(), head.begin(),
+                       [](char c) { return std::tolower(static_cast<unsigned char>(c)); });
+        if (head == "http") return VITAL_OPEN_URL;
     }
-    if (text.empty() || homeFolder.empty())
-        return VITAL_REFUSED;
+    if (text.empty() || homeFolder.empty()) return VITAL_REFUSED;
     // A plain relative path of the home folder: nothing that climbs out, names a drive or a share, or
     // carries shell syntax. The program is started with
     // its path as the application name and no arguments.
-    if (text.find("..") != std::string::npos || text.find(':') != std::string::npos ||
-        text[0] == '\\' || text[0] == '/' || text.find_first_of("\"<>|&^%*?\t") != std::string::npos)
+    if (text.find("..") != std::string::npos || text.find(':') != std::string::npos || text[0] == '\\' ||
+        text[0] == '/' || text.find_first_of("\"<>|&^%*?\t") != std::string::npos)
         return VITAL_REFUSED;
     *program = homeFolder + text;
     return VITAL_RUN_PROGRAM;
@@ -221,19 +200,15 @@ VitalLaunch ClassifyVitalFile(const std::string& file, const std::string& homeFo
 
 bool OfferDownloadAtClose(const CloseDownloadFacts& f)
 {
-    if (f.localData || f.shareMode || f.littleFlux || !f.notify)
-        return false;
+    if (f.localData || f.shareMode || f.littleFlux || !f.notify) return false;
     const int after = f.earlierData ? 10 * 60 + 30 : 15 * 60 + 30;
     return f.minuteOfDay > after && f.lastLocalDay < f.today;
 }
 
 QuoteAckTarget LibraryQuoteAckTarget(uint16_t pendingRequestId, uint16_t pendingMark, uint16_t answerRequestId)
 {
-    if (pendingRequestId == 0 || pendingRequestId != answerRequestId)
-        return QuoteAckTarget::None;
-    if (pendingMark == 2)
-        return QuoteAckTarget::Information;
-    if (pendingMark == 3)
-        return QuoteAckTarget::AdvancedQuotes;
+    if (pendingRequestId == 0 || pendingRequestId != answerRequestId) return QuoteAckTarget::None;
+    if (pendingMark == 2) return QuoteAckTarget::Information;
+    if (pendingMark == 3) return QuoteAckTarget::AdvancedQuotes;
     return QuoteAckTarget::None;
 }

@@ -43,7 +43,7 @@ private:
 // One line, trimmed: "<market digit><code>" or "<market number>#<code>". False for an empty line.
 bool ParseSelfSelectLine(const std::string& line, int* market, std::string* code);
 constexpr int kMaxSelfSelect = 6000;
-constexpr size_t kSelfSelectTextRoom = 16;   // at most 15 characters of the line are kept
+constexpr size_t kSelfSelectTextRoom = 16;  // at most 15 characters of the line are kept
 
 // --- information-library marks ---
 // The stocks looked at by one AskInfoMineMarks: [first, first + count). Moves the cursor by the step, or
@@ -66,27 +66,27 @@ AutoHideAction AutoHideToolbar(const FrameBox& dock, const FrameBox& client, int
 
 // --- the menu-bar strip ---
 struct StripInput {
-    int windowWidth = 0;        // the frame window's width
-    int lastItemRight = 0;      // right edge of the last menu item, window coordinates
-    int lastItemTop = 0;        // its top, window coordinates
+    int windowWidth = 0;    // the frame window's width
+    int lastItemRight = 0;  // right edge of the last menu item, window coordinates
+    int lastItemTop = 0;    // its top, window coordinates
     // The menu bar's top (its first item's), window coordinates: 0 for a frame whose menu bar is its top
     // edge, the caption's height and border below a caption. The strip lies in the menu bar's first row;
     // a last item on a later row (a wrapped menu bar) leaves no room for it.
     int menuTop = 0;
-    int vitalCount = 0;         // vital buttons, at most 20
-    std::vector<int> advertWidths;   // each advert button's text width, in configured order
-    int titleWidth = 0;         // width of the short title and the bracketed window title together
+    int vitalCount = 0;             // vital buttons, at most 20
+    std::vector<int> advertWidths;  // each advert button's text width, in configured order
+    int titleWidth = 0;             // width of the short title and the bracketed window title together
 };
 struct StripLayout {
     bool shown = false;
-    int top = 0;               // the menu bar's top: every box below is already shifted by it
-    FrameBox strip;            // the whole strip
-    FrameBox drag;             // the part that drags the window (left of the vital buttons)
+    int top = 0;     // the menu bar's top: every box below is already shifted by it
+    FrameBox strip;  // the whole strip
+    FrameBox drag;   // the part that drags the window (left of the vital buttons)
     std::vector<FrameBox> vital;
     std::vector<FrameBox> adverts;
     bool titleFits = false;
     FrameBox title;
-    FrameBox caption[3];       // minimise, restore/maximise, close
+    FrameBox caption[3];  // minimise, restore/maximise, close
 };
 StripLayout LayoutMenuStrip(const StripInput& in);
 // What lies under (x, y) in window coordinates: kind and index.
@@ -118,18 +118,14 @@ public:
     // records into it and then calls Added with the number read.
     Record* BatchRoom()
     {
-        if (m_records.empty())
-            Grow(kFirstCapacity);
-        if (Count() + kBatch >= Capacity() && !(Capacity() < kMaxRecords && Grow(Capacity() * 2)))
-            DropOldest();
-        if (Capacity() - m_count < kBatch)
-            return nullptr;
+        if (m_records.empty()) Grow(kFirstCapacity);
+        if (Count() + kBatch >= Capacity() && !(Capacity() < kMaxRecords && Grow(Capacity() * 2))) DropOldest();
+        if (Capacity() - m_count < kBatch) return nullptr;
         return m_records.data() + m_count;
     }
     void Added(int read)
     {
-        if (read > 0)
-            m_count += read < kBatch ? read : kBatch;
+        if (read > 0) m_count += read < kBatch ? read : kBatch;
     }
     int Count() const { return m_count; }
     int Capacity() const { return static_cast<int>(m_records.size()); }
@@ -140,8 +136,7 @@ public:
 private:
     bool Grow(int capacity)
     {
-        if (failGrowth)
-            return false;
+        if (failGrowth) return false;
         try {
             m_records.resize(static_cast<size_t>(capacity));
         } catch (...) {
@@ -152,8 +147,7 @@ private:
     void DropOldest()
     {
         const int keep = m_count > kBatch ? m_count - kBatch : 0;
-        for (int i = 0; i < keep; ++i)
-            m_records[static_cast<size_t>(i)] = m_records[static_cast<size_t>(i + kBatch)];
+        for (int i = 0; i < keep; ++i) m_records[static_cast<size_t>(i)] = m_records[static_cast<size_t>(i + kBatch)];
         m_count = keep;
     }
     std::vector<Record> m_records;
@@ -163,13 +157,13 @@ private:
 // --- the close ---
 // Whether the close offers to download the day's bars first.
 struct CloseDownloadFacts {
-    bool localData = false;     // connect.cfg UseLocalData
+    bool localData = false;  // connect.cfg UseLocalData
     bool shareMode = false;
-    bool littleFlux = false;    // the traffic-limited edition
-    bool notify = true;         // user.ini NotifyDownLoad
-    int minuteOfDay = 0;        // on the host's clock
-    bool earlierData = false;   // the stock table's data are from an earlier day
-    int lastLocalDay = 0;       // the last local day bar, yyyymmdd
+    bool littleFlux = false;   // the traffic-limited edition
+    bool notify = true;        // user.ini NotifyDownLoad
+    int minuteOfDay = 0;       // on the host's clock
+    bool earlierData = false;  // the stock table's data are from an earlier day
+    int lastLocalDay = 0;      // the last local day bar, yyyymmdd
     int today = 0;
 };
 bool OfferDownloadAtClose(const CloseDownloadFacts& f);

@@ -2,24 +2,19 @@
 
 AnswerTarget RouteAnswer(int kind, int owner)
 {
-    if (kind != 0 && kind != 1)
-        return ANSWER_DROPPED;
+    if (kind != 0 && kind != 1) return ANSWER_DROPPED;
     for (const AnswerRoute& route : kAnswerRoutes)
-        if (route.owner == owner)
-            return (route.hosts & (1u << kind)) ? route.target : ANSWER_DROPPED;
+        if (route.owner == owner) return (route.hosts & (1u << kind)) ? route.target : ANSWER_DROPPED;
     return ANSWER_DROPPED;
 }
 
 StatusTickRequest FrameSupervision::StatusTick(bool downloadRunning, bool idle)
 {
-    if (downloadRunning)
-        return STATUS_TICK_PANES_ONLY;
+    if (downloadRunning) return STATUS_TICK_PANES_ONLY;
     statusTicks = (statusTicks + 1) % kStatusTickModulo;
     const int r = statusTicks % 6;
-    if (idle || r == 2)
-        return STATUS_TICK_NOTICE_POLL;
-    if (r == 1)
-        return STATUS_TICK_MAIN_INDEXES;
+    if (idle || r == 2) return STATUS_TICK_NOTICE_POLL;
+    if (r == 1) return STATUS_TICK_MAIN_INDEXES;
     return STATUS_TICK_BAR_STOCKS;
 }
 
@@ -53,8 +48,7 @@ ConnLostAction FrameSupervision::QuoteLinkLost(bool hintSwitch)
 
 ConnLostAction FrameSupervision::ExtLinkLost(bool hasDS, bool extOnline)
 {
-    if (!hasDS || extOnline)
-        return CONN_LOST_IGNORED;
+    if (!hasDS || extOnline) return CONN_LOST_IGNORED;
     state[1] = ATTEMPT_RUNNING;
     return CONN_LOST_CONNECT;
 }
@@ -62,10 +56,8 @@ ConnLostAction FrameSupervision::ExtLinkLost(bool hasDS, bool extOnline)
 SupervisionAction FrameSupervision::SuperviseOffline(int kind)
 {
     const bool slowPace = kind == 0 && givenUp;
-    if (kind == 0 && loginRunning)
-        return SUPERVISE_NOTHING;
-    if (state[kind] == ATTEMPT_DUE)
-        return SUPERVISE_POST_LOST;
+    if (kind == 0 && loginRunning) return SUPERVISE_NOTHING;
+    if (state[kind] == ATTEMPT_DUE) return SUPERVISE_POST_LOST;
     if (state[kind] == ATTEMPT_RUNNING) {
         state[kind] = slowPace ? IDLE : ATTEMPT_DUE;
         return SUPERVISE_ABORT_ATTEMPT;
@@ -87,8 +79,7 @@ ScanSlice FrameSupervision::NextScanSlice(int listCount, bool inTradingHours)
 ScanSlice FrameSupervision::DueScanSlice(int listCount, bool inTradingHours) const
 {
     ScanSlice slice;
-    if (listCount <= 0 || !(inTradingHours || radarPasses < 2))
-        return slice;
+    if (listCount <= 0 || !(inTradingHours || radarPasses < 2)) return slice;
     // A list that shrank below the cursor starts again at its head.
     slice.first = scanCursor < listCount ? scanCursor : 0;
     slice.count = listCount - slice.first < kScanSliceSize ? listCount - slice.first : kScanSliceSize;
@@ -97,8 +88,7 @@ ScanSlice FrameSupervision::DueScanSlice(int listCount, bool inTradingHours) con
 
 void FrameSupervision::ScanSliceSent(const ScanSlice& slice, int listCount)
 {
-    if (slice.count <= 0)
-        return;
+    if (slice.count <= 0) return;
     scanCursor = slice.first + slice.count;
     if (scanCursor >= listCount) {
         scanCursor = 0;

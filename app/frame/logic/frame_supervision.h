@@ -57,17 +57,17 @@ enum StatusTickRequest {
 
 // What a lost quote link leads to.
 enum ConnLostAction {
-    CONN_LOST_CONNECT = 0,   // a plain asynchronous connect
-    CONN_LOST_FULL_LOGIN,    // the login runs again
-    CONN_LOST_GO_OFFLINE,    // the offline message; from here on attempts come at the slow pace
-    CONN_LOST_IGNORED,       // extended market not enabled or already online
+    CONN_LOST_CONNECT = 0,  // a plain asynchronous connect
+    CONN_LOST_FULL_LOGIN,   // the login runs again
+    CONN_LOST_GO_OFFLINE,   // the offline message; from here on attempts come at the slow pace
+    CONN_LOST_IGNORED,      // extended market not enabled or already online
 };
 
 // What the 20-second supervision tick does for one link that is offline.
 enum SupervisionAction {
     SUPERVISE_NOTHING = 0,
-    SUPERVISE_POST_LOST,     // state 2, or the slow pace's tick: post the next attempt
-    SUPERVISE_ABORT_ATTEMPT, // state 1: the attempt took a whole period; disconnect, state 2 (0 at the slow pace)
+    SUPERVISE_POST_LOST,      // state 2, or the slow pace's tick: post the next attempt
+    SUPERVISE_ABORT_ATTEMPT,  // state 1: the attempt took a whole period; disconnect, state 2 (0 at the slow pace)
 };
 
 // A slice of the scan list that one radar tick asks for.
@@ -122,8 +122,7 @@ public:
     // which goes offline, so a host that stays down is told to the user instead of being waited for.
     void FullLoginFailed()
     {
-        if (attempts > 0)
-            state[0] = ATTEMPT_DUE;
+        if (attempts > 0) state[0] = ATTEMPT_DUE;
     }
     // Timer 7: the next slice of a scan list of `listCount` stocks; count 0 when nothing is polled.
     ScanSlice NextScanSlice(int listCount, bool inTradingHours);
@@ -134,8 +133,8 @@ public:
 
     int state[2] = {IDLE, IDLE};
     int attempts = 0;
-    bool givenUp = false;       // offline after the last attempt: tried at the slow pace
-    int slowTicks = 0;          // ticks since the last attempt of the slow pace
+    bool givenUp = false;  // offline after the last attempt: tried at the slow pace
+    int slowTicks = 0;     // ticks since the last attempt of the slow pace
     bool loginRunning = false;
     int statusTicks = 0;
     int lastMinute = -1;

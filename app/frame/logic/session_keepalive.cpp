@@ -4,14 +4,10 @@
 
 KeepAliveStep NextKeepAliveStep(bool frameAlive, bool quoteOnline, bool stationOnline, int pass, bool loginWanted)
 {
-    if (!frameAlive)
-        return KEEPALIVE_END;
-    if (!quoteOnline)
-        return stationOnline ? KEEPALIVE_CLOSE_STATION : KEEPALIVE_WAIT;
-    if (!stationOnline && loginWanted)
-        return KEEPALIVE_LOGIN;
-    if (pass % 30 != 0)
-        return KEEPALIVE_WAIT;
+    if (!frameAlive) return KEEPALIVE_END;
+    if (!quoteOnline) return stationOnline ? KEEPALIVE_CLOSE_STATION : KEEPALIVE_WAIT;
+    if (!stationOnline && loginWanted) return KEEPALIVE_LOGIN;
+    if (pass % 30 != 0) return KEEPALIVE_WAIT;
     return stationOnline ? KEEPALIVE_SEND : KEEPALIVE_LOGIN;
 }
 
@@ -28,8 +24,7 @@ void CSessionKeepAlive::Start(IKeepAliveLink& link, IKeepAliveSite& site, int pa
 
 void CSessionKeepAlive::Stop()
 {
-    if (!m_thread.joinable())
-        return;
+    if (!m_thread.joinable()) return;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_stop = true;
@@ -64,8 +59,7 @@ bool CSessionKeepAlive::CloseWished()
 bool CSessionKeepAlive::TakeCloseWish()
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_closeWanted)
-        return false;
+    if (!m_closeWanted) return false;
     m_closeWanted = false;
     // Off again under the lock: a close asked for from now on interrupts the next exchange.
     m_link->SetInterrupted(m_stop);
@@ -76,12 +70,10 @@ void CSessionKeepAlive::Run(IKeepAliveLink& link, IKeepAliveSite& site, int pass
 {
     int pass = 0;
     for (;;) {
-        if (TakeCloseWish())
-            link.Close();
+        if (TakeCloseWish()) link.Close();
         const KeepAliveStep step =
             NextKeepAliveStep(site.FrameAlive(), site.QuoteOnline(), link.StationOnline(), pass, m_loginWanted);
-        if (step == KEEPALIVE_END)
-            return;
+        if (step == KEEPALIVE_END) return;
         if (step == KEEPALIVE_CLOSE_STATION) {
             link.Close();
             link.SetStationOnline(false);
@@ -108,7 +100,8 @@ void CSessionKeepAlive::Run(IKeepAliveLink& link, IKeepAliveSite& site, int pass
             }
         }
         std::unique_lock<std::mutex> hold(m_lock);
-        if (m_wake.wait_for(hold, std::chrono::milliseconds(passMilliseconds), [this] { return m_stop || m_closeWanted; }) &&
+        if (m_wake.wait_for(hold, std::chrono::milliseconds(passMilliseconds),
+                            [this] { return m_stop || m_closeWanted; }) &&
             m_stop)
             return;
         pass = (pass + 1) % 60000;

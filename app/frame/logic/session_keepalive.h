@@ -14,9 +14,9 @@
 
 // What the thread reports.
 enum KeepAliveEvent {
-    KEEPALIVE_LINK_LOST = 1,      // the keep-alive failed: ask the user whether to log in again
-    KEEPALIVE_LOGIN_FAILED = 2,   // the login could not be sent: disconnect the quote host, tell the user
-    KEEPALIVE_REFUSED = 3,        // the station refused the user: disconnect the quote host, tell the user
+    KEEPALIVE_LINK_LOST = 1,     // the keep-alive failed: ask the user whether to log in again
+    KEEPALIVE_LOGIN_FAILED = 2,  // the login could not be sent: disconnect the quote host, tell the user
+    KEEPALIVE_REFUSED = 3,       // the station refused the user: disconnect the quote host, tell the user
 };
 
 // The station as the thread uses it.
@@ -46,11 +46,11 @@ protected:
 
 // One pass's decision, for a pass count modulo 60,000.
 enum KeepAliveStep {
-    KEEPALIVE_END = 0,         // the frame is closing: the thread ends
-    KEEPALIVE_WAIT,            // nothing this pass
-    KEEPALIVE_CLOSE_STATION,   // the quote host is offline: the station goes offline too
-    KEEPALIVE_SEND,            // station online: the keep-alive
-    KEEPALIVE_LOGIN,           // station offline: log in again
+    KEEPALIVE_END = 0,        // the frame is closing: the thread ends
+    KEEPALIVE_WAIT,           // nothing this pass
+    KEEPALIVE_CLOSE_STATION,  // the quote host is offline: the station goes offline too
+    KEEPALIVE_SEND,           // station online: the keep-alive
+    KEEPALIVE_LOGIN,          // station offline: log in again
 };
 KeepAliveStep NextKeepAliveStep(bool frameAlive, bool quoteOnline, bool stationOnline, int pass, bool loginWanted);
 
@@ -78,8 +78,8 @@ private:
     bool TakeCloseWish();
 
     std::thread m_thread;
-    IKeepAliveLink* m_link = nullptr;   // of the running thread
-    std::mutex m_lock;                  // guards m_stop and m_closeWanted; never held across an exchange
+    IKeepAliveLink* m_link = nullptr;  // of the running thread
+    std::mutex m_lock;                 // guards m_stop and m_closeWanted; never held across an exchange
     std::condition_variable m_wake;
     bool m_stop = false;
     bool m_closeWanted = false;

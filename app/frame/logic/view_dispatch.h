@@ -33,18 +33,25 @@ constexpr unsigned kUmCloseToolWindow = 0xA7;
 
 // The view kinds of ShowViewByType.
 enum DispatchKind : int {
-    DK_FRAME = 0, DK_GRID = 1, DK_COM = 2, DK_TXT = 3, DK_NEWS = 4, DK_REPORT = 5, DK_DUDER = 6, DK_MODULE = 7,
+    DK_FRAME = 0,
+    DK_GRID = 1,
+    DK_COM = 2,
+    DK_TXT = 3,
+    DK_NEWS = 4,
+    DK_REPORT = 5,
+    DK_DUDER = 6,
+    DK_MODULE = 7,
 };
 
 // connect.cfg and user.ini switches the dispatcher reads.
 struct DispatchSwitches {
-    bool hasCustomPad = false;      // connect.cfg [Other] HasCustomPad
-    bool simpleMode = false;        // user.ini SimpleMode
-    bool atOnceDown = false;        // connect.cfg [Other] AtOnceDown
-    bool useLocalData = false;      // connect.cfg [Other] UseLocalData
-    int shareMode = 0;              // connect.cfg [Other] ShareMode
-    bool littleFlux = false;        // connect.cfg [Other] LittleFluxVersion
-    bool debugMode = false;         // connect.cfg [Other] DebugMode
+    bool hasCustomPad = false;  // connect.cfg [Other] HasCustomPad
+    bool simpleMode = false;    // user.ini SimpleMode
+    bool atOnceDown = false;    // connect.cfg [Other] AtOnceDown
+    bool useLocalData = false;  // connect.cfg [Other] UseLocalData
+    int shareMode = 0;          // connect.cfg [Other] ShareMode
+    bool littleFlux = false;    // connect.cfg [Other] LittleFluxVersion
+    bool debugMode = false;     // connect.cfg [Other] DebugMode
 };
 
 // What the dispatcher needs of the frame. View pointers are opaque here: the host classifies them.
@@ -81,9 +88,9 @@ public:
     virtual void OpenComView(int kind, int stockIndex, int code) = 0;
 
     // --- stocks ---
-    virtual int CurrentStockIndex() = 0;                 // of the active view, -1 none
-    virtual int GlobalCurrentStock() = 0;                // the stock last handed to a chart view, -1 none
-    virtual int FindStock(const char* code, int market) = 0;   // -1 when the table does not hold it
+    virtual int CurrentStockIndex() = 0;                      // of the active view, -1 none
+    virtual int GlobalCurrentStock() = 0;                     // the stock last handed to a chart view, -1 none
+    virtual int FindStock(const char* code, int market) = 0;  // -1 when the table does not hold it
     virtual void ShowStockInView(const char* code, int market) = 0;
     // Entry n of the self-selected list ("0600000"-style: market digit, code); null past the end.
     virtual const char* SelfSelectEntry(int n) = 0;
@@ -98,15 +105,15 @@ public:
     // The active quote-grid, composite or report view's rows; returns the count (0 for other views).
     virtual int ActiveViewStockList(short* out, int capacity) = 0;
     virtual bool HasGridSortContext() = 0;
-    virtual int TxtSection() = 0;                        // user.ini [Other] CurrentJBM
+    virtual int TxtSection() = 0;  // user.ini [Other] CurrentJBM
     virtual void SetTxtSection(int section) = 0;
     virtual void SetTxtStockList(CView* txtView, const short* list, int count, int current) = 0;
 
     // --- reports (kind 5) ---
     virtual bool QuoteOnline() = 0;
-    virtual int LastLocalDayDate() = 0;                  // yyyymmdd of the Shanghai index's last local day
-    virtual int DataDate() = 0;                          // yyyymmdd of the stock tables
-    virtual bool DayDataComplete() = 0;                  // a day-data download completed in this run
+    virtual int LastLocalDayDate() = 0;  // yyyymmdd of the Shanghai index's last local day
+    virtual int DataDate() = 0;          // yyyymmdd of the stock tables
+    virtual bool DayDataComplete() = 0;  // a day-data download completed in this run
     virtual void AskDownloadData(const char* question) = 0;
     // The data-integrity hint with its "总是进行提示" box, while user.ini NotifyDataIntegrity is set.
     virtual void ShowDataIntegrityHint(const char* text) = 0;
@@ -120,17 +127,17 @@ public:
     virtual int ShowModule(int code) = 0;
 
     // --- the frame ---
-    virtual void RunCommand(unsigned id) = 0;            // WM_COMMAND to the frame
+    virtual void RunCommand(unsigned id) = 0;  // WM_COMMAND to the frame
     virtual void ToggleFunctionTree() = 0;
-    virtual CView* ActivateBigMenu() = 0;                // the big-menu frame forward; its active view
-    virtual void ShowEtfMenu() = 0;                      // the ETF popup of command 33563
+    virtual CView* ActivateBigMenu() = 0;  // the big-menu frame forward; its active view
+    virtual void ShowEtfMenu() = 0;        // the ETF popup of command 33563
     virtual void OpenWebInfoPage(const char* address) = 0;
     // The Escape chain's state.
     virtual bool TickDetailOpen() = 0;
-    virtual bool CloseRankingWindow() = 0;               // true when one was open (and is closed now)
+    virtual bool CloseRankingWindow() = 0;  // true when one was open (and is closed now)
     virtual bool FocusInActiveView() = 0;
-    virtual int StartLayoutNumber() = 0;                 // the start layout's number in the list, -1 none
-    virtual CView* QuoteGridView() = 0;                  // the grid view created last, null
+    virtual int StartLayoutNumber() = 0;  // the start layout's number in the list, -1 none
+    virtual CView* QuoteGridView() = 0;   // the grid view created last, null
     virtual CView* LastListView() = 0;
     virtual void ActivateHomeFrame() = 0;
     virtual void OpenDebugDialog() = 0;

@@ -3,7 +3,8 @@
 
 namespace zcalc {
 
-const char* BuiltinFormulaText() {
+const char* BuiltinFormulaText()
+{
     return R"FML(
 #FORMULA
 KIND=0

@@ -12,12 +12,33 @@
 namespace zcalc {
 namespace {
 
-enum class Tok { End, Number, Ident, Assign, Colon, Semi, Comma, LParen, RParen, Plus, Minus, Star, Slash,
-                 Gt, Lt, Ge, Le, Eq, Ne, AndAnd, OrOr };
+enum class Tok {
+    End,
+    Number,
+    Ident,
+    Assign,
+    Colon,
+    Semi,
+    Comma,
+    LParen,
+    RParen,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Gt,
+    Lt,
+    Ge,
+    Le,
+    Eq,
+    Ne,
+    AndAnd,
+    OrOr
+};
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;   // identifiers upper-cased (ASCII letters)
+    std::string text;  // identifiers upper-cased (ASCII letters)
     double number = 0;
     int line = 1;
     int column = 1;
@@ -27,7 +48,8 @@ struct CompileFailure {
     CompileError error;
 };
 
-[[noreturn]] void Fail(int line, int column, const std::string& message) {
+[[noreturn]] void Fail(int line, int column, const std::string& message)
+{
     CompileFailure f;
     f.error.line = line;
     f.error.column = column;
@@ -39,16 +61,19 @@ class Lexer {
 public:
     explicit Lexer(const std::string& s) : m_s(s) {}
 
-    Token Next() {
+    Token Next()
+    {
         SkipSpaceAndComments();
         Token t;
         t.line = m_line;
         t.column = m_col;
         if (m_pos >= m_s.size()) return t;
         unsigned char ch = static_cast<unsigned char>(m_s[m_pos]);
-        if (std::isdigit(ch) || (ch == '.' && m_pos + 1 < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos + 1])))) {
+        if (std::isdigit(ch) ||
+            (ch == '.' && m_pos + 1 < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos + 1])))) {
             size_t start = m_pos;
-            while (m_pos < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '.')) Advance();
+            while (m_pos < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '.'))
+                Advance();
             t.kind = Tok::Number;
             std::string text = m_s.substr(start, m_pos - start);
             char* end = nullptr;
@@ -78,12 +103,13 @@ public:
             t.kind = Tok::Ident;
             return t;
         }
-        auto two = [&](char a, char b) {
-            return m_s[m_pos] == a && m_pos + 1 < m_s.size() && m_s[m_pos + 1] == b;
+        auto two = [&](char a, char b) { return m_s[m_pos] == a && m_pos + 1 < m_s.size() && m_s[m_pos + 1] == b; };
+        struct Pair {
+            char a, b;
+            Tok kind;
         };
-        struct Pair { char a, b; Tok kind; };
-        static const Pair pairs[] = {{':', '=', Tok::Assign}, {'>', '=', Tok::Ge}, {'<', '=', Tok::Le},
-                                     {'<', '>', Tok::Ne}, {'!', '=', Tok::Ne}, {'=', '=', Tok::Eq},
+        static const Pair pairs[] = {{':', '=', Tok::Assign}, {'>', '=', Tok::Ge},  {'<', '=', Tok::Le},
+                                     {'<', '>', Tok::Ne},     {'!', '=', Tok::Ne},  {'=', '=', Tok::Eq},
                                      {'&', '&', Tok::AndAnd}, {'|', '|', Tok::OrOr}};
         for (const Pair& p : pairs) {
             if (two(p.a, p.b)) {
@@ -113,7 +139,8 @@ public:
     }
 
 private:
-    void Advance() {
+    void Advance()
+    {
         if (m_s[m_pos] == '\n') {
             ++m_line;
             m_col = 1;
@@ -122,7 +149,8 @@ private:
         }
         ++m_pos;
     }
-    void SkipSpaceAndComments() {
+    void SkipSpaceAndComments()
+    {
         for (;;) {
             while (m_pos < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_pos]))) Advance();
             if (m_pos < m_s.size() && m_s[m_pos] == '{') {
@@ -140,7 +168,8 @@ private:
         }
     }
     // One character, a GBK double-byte character at once.
-    void AdvanceChar() {
+    void AdvanceChar()
+    {
         unsigned char c = static_cast<unsigned char>(m_s[m_pos]);
         if (c >= 0x81 && m_pos + 1 < m_s.size()) {
             m_pos += 2;
@@ -163,28 +192,44 @@ struct FunctionDef {
     int args;
     Op op;
     unsigned scalarArgs;
-    bool series;   // first argument taken as a column
+    bool series;  // first argument taken as a column
 };
 
 const FunctionDef kFunctions[] = {
-    {"REF", 2, Op::Ref, 2, true},       {"MA", 2, Op::Ma, 2, true},
-    {"EMA", 2, Op::Ema, 2, true},       {"EXPMA", 2, Op::Ema, 2, true},
-    {"SMA", 3, Op::Sma, 6, true},       {"WMA", 2, Op::Wma, 2, true},
-    {"DMA", 2, Op::Dma, 0, true},       {"HHV", 2, Op::Hhv, 2, true},
-    {"LLV", 2, Op::Llv, 2, true},       {"SUM", 2, Op::Sum, 2, true},
-    {"COUNT", 2, Op::Count, 2, true},   {"CROSS", 2, Op::Cross, 0, true},
-    {"STD", 2, Op::Std, 2, true},       {"STDP", 2, Op::StdP, 2, true},
-    {"VAR", 2, Op::Var, 2, true},       {"AVEDEV", 2, Op::AveDev, 2, true},
-    {"SLOPE", 2, Op::Slope, 2, true},   {"BARSLAST", 1, Op::BarsLast, 0, true},
-    {"BARSCOUNT", 1, Op::BarsCount, 0, true}, {"EVERY", 2, Op::Every, 2, true},
-    {"EXIST", 2, Op::Exist, 2, true},   {"SAR", 3, Op::Sar, 7, false},
-    {"IF", 3, Op::If, 0, false},        {"ABS", 1, Op::Abs, 0, false},
-    {"MAX", 2, Op::Max, 0, false},      {"MIN", 2, Op::Min, 0, false},
-    {"SQRT", 1, Op::Sqrt, 0, false},    {"POW", 2, Op::Pow, 0, false},
-    {"LN", 1, Op::Ln, 0, false},        {"NOT", 1, Op::Not, 0, false},
+    {"REF", 2, Op::Ref, 2, true},
+    {"MA", 2, Op::Ma, 2, true},
+    {"EMA", 2, Op::Ema, 2, true},
+    {"EXPMA", 2, Op::Ema, 2, true},
+    {"SMA", 3, Op::Sma, 6, true},
+    {"WMA", 2, Op::Wma, 2, true},
+    {"DMA", 2, Op::Dma, 0, true},
+    {"HHV", 2, Op::Hhv, 2, true},
+    {"LLV", 2, Op::Llv, 2, true},
+    {"SUM", 2, Op::Sum, 2, true},
+    {"COUNT", 2, Op::Count, 2, true},
+    {"CROSS", 2, Op::Cross, 0, true},
+    {"STD", 2, Op::Std, 2, true},
+    {"STDP", 2, Op::StdP, 2, true},
+    {"VAR", 2, Op::Var, 2, true},
+    {"AVEDEV", 2, Op::AveDev, 2, true},
+    {"SLOPE", 2, Op::Slope, 2, true},
+    {"BARSLAST", 1, Op::BarsLast, 0, true},
+    {"BARSCOUNT", 1, Op::BarsCount, 0, true},
+    {"EVERY", 2, Op::Every, 2, true},
+    {"EXIST", 2, Op::Exist, 2, true},
+    {"SAR", 3, Op::Sar, 7, false},
+    {"IF", 3, Op::If, 0, false},
+    {"ABS", 1, Op::Abs, 0, false},
+    {"MAX", 2, Op::Max, 0, false},
+    {"MIN", 2, Op::Min, 0, false},
+    {"SQRT", 1, Op::Sqrt, 0, false},
+    {"POW", 2, Op::Pow, 0, false},
+    {"LN", 1, Op::Ln, 0, false},
+    {"NOT", 1, Op::Not, 0, false},
 };
 
-const FunctionDef* FindFunction(const std::string& name) {
+const FunctionDef* FindFunction(const std::string& name)
+{
     for (const FunctionDef& f : kFunctions)
         if (name == f.name) return &f;
     return nullptr;
@@ -196,13 +241,14 @@ struct DrawDef {
     int code;
 };
 const DrawDef kDrawFunctions[] = {
-    {"DRAWKLINE", 4, 1},   // high, open, low, close
-    {"STICKLINE", 5, 2},   // condition, price 1, price 2, width, hollow
-    {"DRAWICON", 3, 3},    // condition, price, icon type
-    {"DRAWTEXT", 3, 4},    // condition, price, text record number
+    {"DRAWKLINE", 4, 1},  // high, open, low, close
+    {"STICKLINE", 5, 2},  // condition, price 1, price 2, width, hollow
+    {"DRAWICON", 3, 3},   // condition, price, icon type
+    {"DRAWTEXT", 3, 4},   // condition, price, text record number
 };
 
-const DrawDef* FindDrawFunction(const std::string& name) {
+const DrawDef* FindDrawFunction(const std::string& name)
+{
     for (const DrawDef& d : kDrawFunctions)
         if (name == d.name) return &d;
     return nullptr;
@@ -213,10 +259,9 @@ struct NamedColor {
     uint32_t color;
 };
 const NamedColor kColors[] = {
-    {"COLORRED", 0x0000FF},     {"COLORGREEN", 0x00FF00},  {"COLORBLUE", 0xFF0000},
-    {"COLORYELLOW", 0x00FFFF},  {"COLORWHITE", 0xFFFFFF},  {"COLORBLACK", 0x000000},
-    {"COLORMAGENTA", 0xFF00FF}, {"COLORCYAN", 0xFFFF00},   {"COLORGRAY", 0x808080},
-    {"COLORLIGHTRED", 0x8080FF}, {"COLORLIGHTGREEN", 0x80FF80}, {"COLORLIGHTBLUE", 0xFF8080},
+    {"COLORRED", 0x0000FF},   {"COLORGREEN", 0x00FF00},    {"COLORBLUE", 0xFF0000},       {"COLORYELLOW", 0x00FFFF},
+    {"COLORWHITE", 0xFFFFFF}, {"COLORBLACK", 0x000000},    {"COLORMAGENTA", 0xFF00FF},    {"COLORCYAN", 0xFFFF00},
+    {"COLORGRAY", 0x808080},  {"COLORLIGHTRED", 0x8080FF}, {"COLORLIGHTGREEN", 0x80FF80}, {"COLORLIGHTBLUE", 0xFF8080},
     {"COLORBROWN", 0x004080},
 };
 
@@ -231,16 +276,17 @@ const StyleWord kStyles[] = {
 };
 
 const char* const kSeriesNames[][2] = {
-    {"OPEN", "O"}, {"HIGH", "H"}, {"LOW", "L"}, {"CLOSE", "C"}, {"VOL", "V"}, {"AMOUNT", nullptr},
-    {"CAPITAL", nullptr},
+    {"OPEN", "O"}, {"HIGH", "H"}, {"LOW", "L"}, {"CLOSE", "C"}, {"VOL", "V"}, {"AMOUNT", nullptr}, {"CAPITAL", nullptr},
 };
 
 class Compiler {
 public:
     Compiler(const std::string& source, const std::vector<std::string>& params, Program& prog)
-        : m_lex(source), m_params(params), m_prog(prog) {}
+        : m_lex(source), m_params(params), m_prog(prog)
+    {}
 
-    void Run() {
+    void Run()
+    {
         m_prog = Program();
         Next();
         while (m_tok.kind != Tok::End) Statement();
@@ -248,23 +294,27 @@ public:
     }
 
 private:
-    void Next() {
+    void Next()
+    {
         m_tok = m_peeked ? m_peek : m_lex.Next();
         m_peeked = false;
     }
-    const Token& Peek() {
+    const Token& Peek()
+    {
         if (!m_peeked) {
             m_peek = m_lex.Next();
             m_peeked = true;
         }
         return m_peek;
     }
-    void Expect(Tok kind, const char* message) {
+    void Expect(Tok kind, const char* message)
+    {
         if (m_tok.kind != kind) Fail(m_tok.line, m_tok.column, message);
         Next();
     }
 
-    void Statement() {
+    void Statement()
+    {
         std::string name;
         bool output = true;
         Token nameTok = m_tok;
@@ -273,8 +323,7 @@ private:
             Next();
             output = m_tok.kind == Tok::Colon;
             Next();
-            if (m_names.count(name) || IsReserved(name))
-                Fail(nameTok.line, nameTok.column, "名称重复定义: " + name);
+            if (m_names.count(name) || IsReserved(name)) Fail(nameTok.line, nameTok.column, "名称重复定义: " + name);
         }
         OutputLine line;
         line.name = name;
@@ -310,7 +359,8 @@ private:
         }
     }
 
-    void Attribute(OutputLine& line) {
+    void Attribute(OutputLine& line)
+    {
         const std::string& w = m_tok.text;
         for (const StyleWord& s : kStyles) {
             if (w == s.name) {
@@ -333,7 +383,7 @@ private:
                 if (d < 0) hex = false;
                 v = v * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
             }
-            if (hex) {   // written RRGGBB, kept as a COLORREF
+            if (hex) {  // written RRGGBB, kept as a COLORREF
                 line.color = ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
                 return;
             }
@@ -345,14 +395,16 @@ private:
         Fail(m_tok.line, m_tok.column, "未知的画线属性: " + w);
     }
 
-    bool IsReserved(const std::string& name) const {
+    bool IsReserved(const std::string& name) const
+    {
         for (const auto& s : kSeriesNames)
             if (name == s[0] || (s[1] && name == s[1])) return true;
         // A line may take a function's name ("SAR:SAR(...)"): a call is told apart by its '('.
         return FindDrawFunction(name) || name == "AND" || name == "OR" || name == "NOT";
     }
 
-    std::vector<Operand> Arguments(const Token& fn, int count) {
+    std::vector<Operand> Arguments(const Token& fn, int count)
+    {
         std::vector<Operand> args;
         if (m_tok.kind != Tok::RParen) {
             for (;;) {
@@ -370,7 +422,8 @@ private:
 
     Operand Expression() { return OrExpr(); }
 
-    Operand OrExpr() {
+    Operand OrExpr()
+    {
         Operand a = AndExpr();
         while (m_tok.kind == Tok::OrOr || (m_tok.kind == Tok::Ident && m_tok.text == "OR")) {
             Next();
@@ -378,7 +431,8 @@ private:
         }
         return a;
     }
-    Operand AndExpr() {
+    Operand AndExpr()
+    {
         Operand a = CompareExpr();
         while (m_tok.kind == Tok::AndAnd || (m_tok.kind == Tok::Ident && m_tok.text == "AND")) {
             Next();
@@ -386,7 +440,8 @@ private:
         }
         return a;
     }
-    Operand CompareExpr() {
+    Operand CompareExpr()
+    {
         Operand a = AddExpr();
         for (;;) {
             Op op;
@@ -403,7 +458,8 @@ private:
             a = Emit(op, a, AddExpr());
         }
     }
-    Operand AddExpr() {
+    Operand AddExpr()
+    {
         Operand a = MulExpr();
         while (m_tok.kind == Tok::Plus || m_tok.kind == Tok::Minus) {
             Op op = m_tok.kind == Tok::Plus ? Op::Add : Op::Sub;
@@ -412,7 +468,8 @@ private:
         }
         return a;
     }
-    Operand MulExpr() {
+    Operand MulExpr()
+    {
         Operand a = Unary();
         while (m_tok.kind == Tok::Star || m_tok.kind == Tok::Slash) {
             Op op = m_tok.kind == Tok::Star ? Op::Mul : Op::Div;
@@ -423,14 +480,16 @@ private:
     }
     // Every nesting of an expression (brackets, arguments, signs) passes through here, so a source
     // nested deeper than any formula needs is refused before the recursion runs out of stack.
-    Operand Unary() {
+    Operand Unary()
+    {
         if (m_depth >= kMaxNesting) Fail(m_tok.line, m_tok.column, "公式嵌套太深");
         ++m_depth;
         Operand v = UnaryTerm();
         --m_depth;
         return v;
     }
-    Operand UnaryTerm() {
+    Operand UnaryTerm()
+    {
         if (m_tok.kind == Tok::Minus) {
             Next();
             return Emit(Op::Neg, Unary());
@@ -446,7 +505,8 @@ private:
         return Primary();
     }
 
-    Operand Primary() {
+    Operand Primary()
+    {
         Token t = m_tok;
         switch (t.kind) {
         case Tok::Number: {
@@ -459,12 +519,9 @@ private:
             Expect(Tok::RParen, "缺少')'");
             return v;
         }
-        case Tok::Ident:
-            break;
-        case Tok::End:
-            Fail(t.line, t.column, "公式不完整");
-        default:
-            Fail(t.line, t.column, "缺少表达式");
+        case Tok::Ident: break;
+        case Tok::End: Fail(t.line, t.column, "公式不完整");
+        default: Fail(t.line, t.column, "缺少表达式");
         }
         Next();
         if (m_tok.kind == Tok::LParen) {
@@ -509,13 +566,15 @@ private:
         Fail(t.line, t.column, "未知的名称: " + t.text);
     }
 
-    Operand NewScalar() {
+    Operand NewScalar()
+    {
         Operand o;
         o.scalar = true;
         o.index = m_prog.scalarCount++;
         return o;
     }
-    Operand Constant(double v) {
+    Operand Constant(double v)
+    {
         auto known = m_constants.find(v);
         if (known != m_constants.end()) return known->second;
         Operand o = NewScalar();
@@ -523,14 +582,15 @@ private:
         m_constants[v] = o;
         return o;
     }
-    Operand Emit(Op op, Operand a, Operand b = Operand(), Operand c = Operand(), bool forceColumn = false) {
+    Operand Emit(Op op, Operand a, Operand b = Operand(), Operand c = Operand(), bool forceColumn = false)
+    {
         Instr in;
         in.op = op;
         in.a = a;
         in.b = b;
         in.c = c;
-        bool allScalar = op != Op::Broadcast && !forceColumn && a.scalar && (b.index < 0 || b.scalar) &&
-                         (c.index < 0 || c.scalar);
+        bool allScalar =
+            op != Op::Broadcast && !forceColumn && a.scalar && (b.index < 0 || b.scalar) && (c.index < 0 || c.scalar);
         // The same operation on the same operands is computed once ("LLV(L,N)" written twice).
         auto key = std::make_tuple(static_cast<int>(op), OperandKey(a), OperandKey(b), OperandKey(c), allScalar);
         auto known = m_computed.find(key);
@@ -562,7 +622,8 @@ private:
 }  // namespace
 
 bool CompileFormula(const std::string& source, const std::vector<std::string>& paramNames, Program& out,
-                    CompileError& err) {
+                    CompileError& err)
+{
     std::vector<std::string> params;
     for (const std::string& p : paramNames) {
         std::string up;

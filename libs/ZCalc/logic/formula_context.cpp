@@ -3,7 +3,8 @@
 
 namespace zcalc {
 
-int CalcContext::SetInput(const CALCBAR* bars, int count, double capital) {
+int CalcContext::SetInput(const CALCBAR* bars, int count, double capital)
+{
     if (count < 0 || (count > 0 && !bars)) {
         m_eval.SetInput(nullptr, 0, 0);
         return -1;
@@ -12,7 +13,8 @@ int CalcContext::SetInput(const CALCBAR* bars, int count, double capital) {
     return count;
 }
 
-const float* CalcContext::Calc(int kind, int index, const float* params, int paramCount, int line) {
+const float* CalcContext::Calc(int kind, int index, const float* params, int paramCount, int line)
+{
     const Program* prog = m_formulas.ProgramOf(kind, index);
     const int n = m_eval.BarCount();
     if (!prog || n <= 0 || line < 0 || static_cast<size_t>(line) >= prog->outputs.size() || line >= CALC_MAX_LINES)
@@ -28,7 +30,8 @@ const float* CalcContext::Calc(int kind, int index, const float* params, int par
 }
 
 bool CalcContext::CalcLines(int kind, int index, const float* params, int paramCount, int lineCount,
-                            const float** lines) {
+                            const float** lines)
+{
     lineCount = lineCount < 0 ? 0 : lineCount > CALC_MAX_LINES ? CALC_MAX_LINES : lineCount;
     for (int k = 0; k < lineCount; ++k) lines[k] = nullptr;
     const Program* prog = m_formulas.ProgramOf(kind, index);
@@ -37,8 +40,8 @@ bool CalcContext::CalcLines(int kind, int index, const float* params, int paramC
     double values[CALC_MAX_PARAMS] = {};
     for (int p = 0; p < paramCount && p < CALC_MAX_PARAMS && params; ++p) values[p] = params[p];
     const size_t room = OutputRoom(n);
-    const int wanted = lineCount < static_cast<int>(prog->outputs.size()) ? lineCount
-                                                                          : static_cast<int>(prog->outputs.size());
+    const int wanted =
+        lineCount < static_cast<int>(prog->outputs.size()) ? lineCount : static_cast<int>(prog->outputs.size());
     if (m_lines.size() < room * static_cast<size_t>(wanted)) m_lines.resize(room * static_cast<size_t>(wanted));
     float* out[CALC_MAX_LINES] = {};
     for (int k = 0; k < wanted; ++k) out[k] = m_lines.data() + room * static_cast<size_t>(k);

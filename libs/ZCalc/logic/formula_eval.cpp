@@ -40,7 +40,8 @@ inline float OutputValue(double v, float nodata) { return Missing(v) ? nodata : 
 
 // Infinities in an output line become no value. Lines hold none but after an overflow: a quick look
 // (four floats at a time for an exponent of all ones), then the rare change.
-void NoInfinities(float* line, size_t count, float nodata) {
+void NoInfinities(float* line, size_t count, float nodata)
+{
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i exponent = _mm_set1_epi32(0x7F800000);
@@ -56,7 +57,8 @@ void NoInfinities(float* line, size_t count, float nodata) {
 }
 
 // Window length from a scalar argument: truncated; negative or absurd lengths give -1.
-inline int Length(double v) {
+inline int Length(double v)
+{
     if (Missing(v) || v < 0 || v > 1e9) return -1;
     return static_cast<int>(v);
 }
@@ -72,8 +74,9 @@ struct ColumnSource {
 };
 template <class T>
 struct FieldSource {
-    const unsigned char* p;   // the field in the first bar
-    double operator[](int i) const {
+    const unsigned char* p;  // the field in the first bar
+    double operator[](int i) const
+    {
         T v;
         std::memcpy(&v, p + static_cast<size_t>(i) * sizeof(CALCBAR), sizeof v);
         return static_cast<double>(v);
@@ -98,11 +101,13 @@ struct LineSink {
     double* d;
     float* f;
     float nodata;
-    void operator()(int i, double v) const {
+    void operator()(int i, double v) const
+    {
         d[i] = v;
         f[i] = OutputValue(v, nodata);
     }
-    void Raw(int i, double v) const {
+    void Raw(int i, double v) const
+    {
         d[i] = v;
         f[i] = static_cast<float>(v);
     }
@@ -110,7 +115,8 @@ struct LineSink {
 
 // a + b into the sum, and the rounding error of that addition into err (exact: err stays 0 for the
 // sums of prices in doubles, so compensated sums give the plain sum's bits wherever it was exact).
-inline void AddCompensated(double& sum, double& err, double v) {
+inline void AddCompensated(double& sum, double& err, double v)
+{
     const double t = sum + v;
     const double bp = t - sum;
     err += (sum - (t - bp)) + (v - bp);
@@ -140,7 +146,8 @@ struct SumLane {
     int missing;
 
     template <class Source>
-    ZCALC_STEP double Step(const Source& x, int i) {
+    ZCALC_STEP double Step(const Source& x, int i)
+    {
         const double v = x[i];
         if (len == 0) {
             if (!Missing(v)) {
@@ -149,10 +156,16 @@ struct SumLane {
             }
             return started ? sum + err : kNaN;
         }
-        if (Missing(v)) ++missing; else sum += v;
+        if (Missing(v))
+            ++missing;
+        else
+            sum += v;
         if (i >= len) {
             const double old = x[i - len];
-            if (Missing(old)) --missing; else sum -= old;
+            if (Missing(old))
+                --missing;
+            else
+                sum -= old;
         }
         return (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
     }
@@ -171,12 +184,13 @@ struct MomentLane {
     int len;
     int refresh;
     Moment kind;
-    double perBar, perDivisor;   // 1 / len and 1 / (len - 1) or 1 / len
+    double perBar, perDivisor;  // 1 / len and 1 / (len - 1) or 1 / len
     double shift, s1, s2, last;
     int missing, shiftAt, run;
 
     template <class Source>
-    ZCALC_STEP double Step(const Source& x, int i) {
+    ZCALC_STEP double Step(const Source& x, int i)
+    {
         const double v = x[i];
         const bool bad = Unusable(v);
         run = bad ? 0 : (v == last ? run + 1 : 1);
@@ -194,7 +208,7 @@ struct MomentLane {
             const double old = x[i - len];
             if (Unusable(old)) {
                 --missing;
-            } else if (shiftAt < i) {   // in the sums (a fresh start leaves out the value leaving with it)
+            } else if (shiftAt < i) {  // in the sums (a fresh start leaves out the value leaving with it)
                 const double e = old - shift;
                 s1 -= e;
                 s2 -= e * e;
@@ -208,7 +222,8 @@ struct MomentLane {
     }
     // A fresh shift: the value at bar i; both sums over the window again.
     template <class Source>
-    ZCALC_RARE void Shift(const Source& x, int i, double v) {
+    ZCALC_RARE void Shift(const Source& x, int i, double v)
+    {
         shift = v;
         shiftAt = i;
         s1 = s2 = 0;
@@ -228,10 +243,12 @@ struct SmoothLane {
     bool started;
 
     template <class Source>
-    ZCALC_STEP double Step(const Source& x, int i) {
+    ZCALC_STEP double Step(const Source& x, int i)
+    {
         return Next(x[i]);
     }
-    ZCALC_STEP double Next(double v) {
+    ZCALC_STEP double Next(double v)
+    {
         if (Missing(v)) return kNaN;
         if (!started) {
             started = true;
@@ -245,7 +262,8 @@ struct SmoothLane {
 
 // One lane over [begin, end).
 template <class Lane, class Source, class Sink>
-void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end) {
+void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end)
+{
     Lane lane = state;
     for (int i = begin; i < end; ++i) put(i, lane.Step(x, i));
     state = lane;
@@ -253,7 +271,8 @@ void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end) 
 
 // Both lanes of a band pass one bar on, out of the pass's loop: the rare bars.
 template <class Source>
-ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, double& average, double& deviation) {
+ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, double& average, double& deviation)
+{
     average = s.Step(x, i);
     deviation = m.Step(x, i);
 }
@@ -262,7 +281,8 @@ ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, doub
 // same arithmetic as SumLane::Step.
 // true when every value stored was within the float range (the line's floats hold no infinity).
 template <class Source, class Sink>
-bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
+bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end)
+{
     if (state.len == 0) {
         RunLane(state, x, put, begin, end);
         return false;
@@ -296,10 +316,16 @@ bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end
         const int stop = std::min(end, i + 256);
         for (; i < stop; ++i) {
             const double v = x[i];
-            if (Missing(v)) ++missing; else sum += v;
+            if (Missing(v))
+                ++missing;
+            else
+                sum += v;
             if (i >= len) {
                 const double old = x[i - len];
-                if (Missing(old)) --missing; else sum -= old;
+                if (Missing(old))
+                    --missing;
+                else
+                    sum -= old;
             }
             const double value = (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
             peak = Peak(peak, value);
@@ -313,7 +339,8 @@ bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end
 
 // Smoothing once started needs no question per bar but the missing value.
 template <class Source, class Sink>
-void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, int end) {
+void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, int end)
+{
     SmoothLane lane = state;
     int i = begin;
     for (; i < end && !lane.started; ++i) put(i, lane.Next(x[i]));
@@ -334,7 +361,8 @@ void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, i
 
 // One step of Smooth: the value at a bar, the state carried (kStarted: known to have started).
 template <bool kStarted>
-inline double SmoothStep(double v, double w, double rest, bool& started, double& y) {
+inline double SmoothStep(double v, double w, double rest, bool& started, double& y)
+{
     if (Missing(v)) return kNaN;
     if (!kStarted && !started) {
         started = true;
@@ -360,14 +388,15 @@ inline double SmoothStep(double v, double w, double rest, bool& started, double&
 // way from where it started. true when no value written is beyond the float range.
 template <class Source>
 bool SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
-                             double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
+                             double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata)
+{
     double ya = y[0], yb = y[1], ye = y[2];
     const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
     auto out = [nodata](double v) { return OutputValue(v, nodata); };
     const bool quick = std::isfinite(scale);
     // The bound above with room for the rounding of 256 steps.
     const double limit = kFloatPeak / (4.5 * std::max(1.0, std::fabs(scale)));
-    double peak = 0;   // of the values the careful way wrote
+    double peak = 0;  // of the values the careful way wrote
     while (i < end) {
         const int stop = std::min(end, i + 256);
         if (quick) {
@@ -423,14 +452,15 @@ bool SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[
 // The extreme of one window ending at x[i], scanned newest first so that of equal values the
 // newest is taken; missing values are passed over, a window without values is NaN.
 template <bool kHighest>
-double WindowExtreme(const double* x, int i, int len) {
+double WindowExtreme(const double* x, int i, int len)
+{
     const double* w = x + i;
     double best = kHighest ? -kInf : kInf;
     for (int k = 0; k < len; ++k) {
         double v = w[-k];
         best = kHighest ? (v > best ? v : best) : (v < best ? v : best);
     }
-    if (best == (kHighest ? -kInf : kInf)) {   // rare: only the starting value, or no value at all
+    if (best == (kHighest ? -kInf : kInf)) {  // rare: only the starting value, or no value at all
         bool any = false;
         for (int k = 0; k < len; ++k) any = any || !Missing(w[-k]);
         if (!any) best = kNaN;
@@ -442,7 +472,8 @@ double WindowExtreme(const double* x, int i, int len) {
 // comparing exactly as the single window does (the packed maximum takes the new value only when
 // it is greater, so missing values and later equal values leave the lane alone).
 template <bool kHighest>
-void ScanExtreme(const double* x, double* d, int begin, int end, int len) {
+void ScanExtreme(const double* x, double* d, int begin, int end, int len)
+{
     int i = begin;
     for (; i < end && i + 1 < len; ++i) d[i] = kNaN;
 #if defined(__SSE2__)
@@ -466,8 +497,8 @@ void ScanExtreme(const double* x, double* d, int begin, int end, int len) {
 
 // Sliding extreme over len bars (0: all bars so far), missing values ignored; warm-up NaN.
 template <bool kHighest>
-void MovingExtreme(const double* x, double* d, int begin, int end, int len, double& best, int* dq, int& head,
-                   int& tail) {
+void MovingExtreme(const double* x, double* d, int begin, int end, int len, double& best, int* dq, int& head, int& tail)
+{
     auto better = [](double a, double b) { return kHighest ? a > b : a < b; };
     if (len < 0) return Fill(d, begin, end, kNaN);
     if (len == 0) {
@@ -480,7 +511,7 @@ void MovingExtreme(const double* x, double* d, int begin, int end, int len, doub
         return;
     }
     if (len <= kScanWindow) return ScanExtreme<kHighest>(x, d, begin, end, len);
-    int h = head, t = tail;   // dq[h, t): indices of candidates, best first
+    int h = head, t = tail;  // dq[h, t): indices of candidates, best first
     for (int i = begin; i < end; ++i) {
         if (h < t && dq[h] <= i - len) ++h;
         if (!Missing(x[i])) {
@@ -494,7 +525,8 @@ void MovingExtreme(const double* x, double* d, int begin, int end, int len, doub
 }
 
 // Counts bars with a non-zero value over len bars (0: all so far); returns the count per bar, warm-up NaN.
-void MovingCount(const double* x, double* d, int begin, int end, int len, int& total) {
+void MovingCount(const double* x, double* d, int begin, int end, int len, int& total)
+{
     if (len < 0) return Fill(d, begin, end, kNaN);
     int count = total;
     for (int i = begin; i < end; ++i) {
@@ -507,55 +539,74 @@ void MovingCount(const double* x, double* d, int begin, int end, int len, int& t
 
 }  // namespace
 
-void Evaluator::SetInput(const CALCBAR* bars, int count, double capital) {
+void Evaluator::SetInput(const CALCBAR* bars, int count, double capital)
+{
     m_bars = bars;
     m_n = bars && count > 0 ? count : 0;
     m_capital = capital;
     m_converted = 0;
 }
 
-const unsigned char* Evaluator::BarField(int series) const {
+const unsigned char* Evaluator::BarField(int series) const
+{
     static const size_t offsets[] = {offsetof(CALCBAR, open),  offsetof(CALCBAR, high),   offsetof(CALCBAR, low),
                                      offsetof(CALCBAR, close), offsetof(CALCBAR, volume), offsetof(CALCBAR, amount)};
     return reinterpret_cast<const unsigned char*>(m_bars) + offsets[series];
 }
 
-void Evaluator::ConvertInputs(uint32_t which, int begin, int end) {
+void Evaluator::ConvertInputs(uint32_t which, int begin, int end)
+{
     const CALCBAR* b = m_bars;
     for (int s = 0; s < IN_COUNT; ++s) {
         if (!((which >> s) & 1u)) continue;
         double* d = m_input[s].data();
         switch (s) {
-        case IN_OPEN: for (int i = begin; i < end; ++i) d[i] = b[i].open; break;
-        case IN_HIGH: for (int i = begin; i < end; ++i) d[i] = b[i].high; break;
-        case IN_LOW: for (int i = begin; i < end; ++i) d[i] = b[i].low; break;
-        case IN_CLOSE: for (int i = begin; i < end; ++i) d[i] = b[i].close; break;
-        case IN_VOL: for (int i = begin; i < end; ++i) d[i] = b[i].volume; break;
-        case IN_AMOUNT: for (int i = begin; i < end; ++i) d[i] = b[i].amount; break;
+        case IN_OPEN:
+            for (int i = begin; i < end; ++i) d[i] = b[i].open;
+            break;
+        case IN_HIGH:
+            for (int i = begin; i < end; ++i) d[i] = b[i].high;
+            break;
+        case IN_LOW:
+            for (int i = begin; i < end; ++i) d[i] = b[i].low;
+            break;
+        case IN_CLOSE:
+            for (int i = begin; i < end; ++i) d[i] = b[i].close;
+            break;
+        case IN_VOL:
+            for (int i = begin; i < end; ++i) d[i] = b[i].volume;
+            break;
+        case IN_AMOUNT:
+            for (int i = begin; i < end; ++i) d[i] = b[i].amount;
+            break;
         case IN_CAPITAL: Fill(d, begin, end, m_capital > 0 ? m_capital : kNaN); break;
         }
     }
 }
 
-void Evaluator::PrepareInputs(uint32_t used) {
+void Evaluator::PrepareInputs(uint32_t used)
+{
     uint32_t need = used & ~m_converted;
     if (!need) return;
     for (int s = 0; s < IN_COUNT; ++s)
-        if (((need >> s) & 1u) && m_input[s].size() < static_cast<size_t>(m_n)) m_input[s].resize(static_cast<size_t>(m_n));
+        if (((need >> s) & 1u) && m_input[s].size() < static_cast<size_t>(m_n))
+            m_input[s].resize(static_cast<size_t>(m_n));
     ConvertInputs(need, 0, m_n);
     m_converted |= need;
 }
 
-size_t Evaluator::WorkBytes(const Program& prog, int count) {
+size_t Evaluator::WorkBytes(const Program& prog, int count)
+{
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
     size_t deques = 0;
     for (const Instr& in : prog.code)
         if (!in.scalarResult && (in.op == Op::Hhv || in.op == Op::Llv)) ++deques;
-    const size_t columns = static_cast<size_t>(prog.columnCount > 0 ? prog.columnCount : 0);   // inputs included
+    const size_t columns = static_cast<size_t>(prog.columnCount > 0 ? prog.columnCount : 0);  // inputs included
     return n * (columns * sizeof(double) + deques * sizeof(int));
 }
 
-int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) noexcept {
+int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) noexcept
+{
     m_error.clear();
     int rc = -1;
     const char* why = nullptr;
@@ -573,8 +624,7 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
     if (why) {
         try {
             m_error = why;
-        } catch (...) {
-        }
+        } catch (...) {}
         const float nodata = CalcNoData();
         const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
         for (int k = 0; k < lines; ++k)
@@ -584,7 +634,8 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
     return rc;
 }
 
-int Evaluator::RunChecked(const Program& prog, const double* params, float* const* out, int outCount) {
+int Evaluator::RunChecked(const Program& prog, const double* params, float* const* out, int outCount)
+{
     if (m_n < 1) return -1;
     const int n = m_n;
     const bool fusion = m_fusion;
@@ -599,7 +650,8 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
         if (((need >> s) & 1u) && m_input[s].size() < static_cast<size_t>(n)) m_input[s].resize(static_cast<size_t>(n));
     size_t workSize = static_cast<size_t>(prog.columnCount - IN_COUNT) * static_cast<size_t>(n);
     if (m_work.size() < workSize) m_work.resize(workSize);
-    if (m_scalars.size() < static_cast<size_t>(prog.scalarCount)) m_scalars.resize(static_cast<size_t>(prog.scalarCount));
+    if (m_scalars.size() < static_cast<size_t>(prog.scalarCount))
+        m_scalars.resize(static_cast<size_t>(prog.scalarCount));
     for (const ScalarInit& s : prog.scalarInits)
         m_scalars[static_cast<size_t>(s.index)] = s.isParam ? params[s.param] : s.value;
     // Operations on scalars only depend on scalars: all of them first, once.
@@ -624,13 +676,13 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
     const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
     const int block = m_block > 0 ? m_block : n;
     const size_t count = prog.code.size();
-    uint32_t unchecked = 0;   // lines that may hold an infinity from some block
+    uint32_t unchecked = 0;  // lines that may hold an infinity from some block
     for (int begin = 0; begin < n; begin += block) {
         const int end = std::min(n, begin + block);
         if (need) ConvertInputs(need, begin, end);
         m_checkedLines = 0;
-        uint32_t written = 0;   // lines the operations wrote in their own passes
-        size_t alone = 0;       // up to here a group runs one by one: every column stored, lines after
+        uint32_t written = 0;  // lines the operations wrote in their own passes
+        size_t alone = 0;      // up to here a group runs one by one: every column stored, lines after
         for (size_t k = 0; k < count; ++k) {
             const Instr& in = prog.code[k];
             if (in.scalarResult) continue;
@@ -657,7 +709,7 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
             };
             if (fusion && in.pair >= 0) {
                 const size_t other = static_cast<size_t>(in.pair);
-                if (other > k) continue;   // runs beside the later one
+                if (other > k) continue;  // runs beside the later one
                 float* first = lineOf(other);
                 float* second = lineOf(k);
                 if (RunPair(prog.code[other], in, m_states[other], m_states[k], begin, end, first, second)) {
@@ -665,7 +717,8 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
                     if (second) written |= 1u << in.line;
                     continue;
                 }
-                if (Execute(prog.code[other], m_states[other], begin, end, first)) written |= 1u << prog.code[other].line;
+                if (Execute(prog.code[other], m_states[other], begin, end, first))
+                    written |= 1u << prog.code[other].line;
             }
             float* line = lineOf(k);
             if (Execute(in, m_states[k], begin, end, line)) written |= 1u << in.line;
@@ -687,8 +740,9 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
 
 // EMA(X,a) and EMA(X,b), their difference D, D smoothed into E, and (D - E) times a scalar, in one
 // pass over the bars: each value computed exactly as its own operation would.
-bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out,
-                                      int lines, uint32_t& written) {
+bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                                      uint32_t& written)
+{
     const Instr* in = &prog.code[k];
     const int inner = in->fused;
     double wa, wb, we;
@@ -706,8 +760,8 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
     }
     const float nodata = CalcNoData();
     // The usual MACD: the difference, its smoothing and the scaled gap as lines, nothing else stored.
-    const bool linesOnly = inner == 5 && line[2] && line[3] && line[5] && !line[0] && !line[1] && !line[4] &&
-                           !col[0] && !col[1] && !col[2] && !col[3] && !col[4] && !col[5];
+    const bool linesOnly = inner == 5 && line[2] && line[3] && line[5] && !line[0] && !line[1] && !line[4] && !col[0] &&
+                           !col[1] && !col[2] && !col[3] && !col[4] && !col[5];
     bool sa = st[0].started, sb = st[1].started, se = st[3].started;
     double ya = st[0].y, yb = st[1].y, ye = st[3].y;
     auto pass = [&](const auto& x) {
@@ -764,9 +818,12 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         }
         for (; i < end; ++i) bar(i, std::true_type());
     };
-    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
-    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
-    else pass(FieldSource<float>{BarField(in->a.index)});
+    if (!in->direct)
+        pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL)
+        pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else
+        pass(FieldSource<float>{BarField(in->a.index)});
     st[0].started = sa;
     st[1].started = sb;
     st[3].started = se;
@@ -776,7 +833,8 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
     return true;
 }
 
-void Evaluator::WriteOutput(const OutputLine& line, float* out, int begin, int end) {
+void Evaluator::WriteOutput(const OutputLine& line, float* out, int begin, int end)
+{
     const float nodata = CalcNoData();
     const size_t n = static_cast<size_t>(m_n);
     auto store = [&](const Operand& o, float* d) {
@@ -791,30 +849,56 @@ void Evaluator::WriteOutput(const OutputLine& line, float* out, int begin, int e
     if (line.drawCode == 0) return store(line.value, out);
     for (int k = 0; k < 6; ++k) {
         float* d = out + static_cast<size_t>(k) * n;
-        if (k < line.blockCount) store(line.blocks[k], d);
-        else std::fill(d + begin, d + end, nodata);
+        if (k < line.blockCount)
+            store(line.blocks[k], d);
+        else
+            std::fill(d + begin, d + end, nodata);
     }
 }
 
 namespace {
 
 // The element-by-element operations, as functions of their operands.
-struct AddF { double operator()(double x, double y) const { return x + y; } };
-struct SubF { double operator()(double x, double y) const { return x - y; } };
-struct MulF { double operator()(double x, double y) const { return x * y; } };
-struct DivF { double operator()(double x, double y) const { return y != 0 ? x / y : kNaN; } };
+struct AddF {
+    double operator()(double x, double y) const { return x + y; }
+};
+struct SubF {
+    double operator()(double x, double y) const { return x - y; }
+};
+struct MulF {
+    double operator()(double x, double y) const { return x * y; }
+};
+struct DivF {
+    double operator()(double x, double y) const { return y != 0 ? x / y : kNaN; }
+};
 template <class P>
 struct CmpF {
     double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : Bool(P()(x, y)); }
 };
-struct GtP { bool operator()(double x, double y) const { return x > y; } };
-struct LtP { bool operator()(double x, double y) const { return x < y; } };
-struct GeP { bool operator()(double x, double y) const { return x >= y; } };
-struct LeP { bool operator()(double x, double y) const { return x <= y; } };
-struct EqP { bool operator()(double x, double y) const { return x == y; } };
-struct NeP { bool operator()(double x, double y) const { return x != y; } };
-struct AndP { bool operator()(double x, double y) const { return x != 0 && y != 0; } };
-struct OrP { bool operator()(double x, double y) const { return x != 0 || y != 0; } };
+struct GtP {
+    bool operator()(double x, double y) const { return x > y; }
+};
+struct LtP {
+    bool operator()(double x, double y) const { return x < y; }
+};
+struct GeP {
+    bool operator()(double x, double y) const { return x >= y; }
+};
+struct LeP {
+    bool operator()(double x, double y) const { return x <= y; }
+};
+struct EqP {
+    bool operator()(double x, double y) const { return x == y; }
+};
+struct NeP {
+    bool operator()(double x, double y) const { return x != y; }
+};
+struct AndP {
+    bool operator()(double x, double y) const { return x != 0 && y != 0; }
+};
+struct OrP {
+    bool operator()(double x, double y) const { return x != 0 || y != 0; }
+};
 struct MaxF {
     double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : std::max(x, y); }
 };
@@ -822,21 +906,33 @@ struct MinF {
     double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : std::min(x, y); }
 };
 struct PowF {
-    double operator()(double x, double y) const {
+    double operator()(double x, double y) const
+    {
         double r = std::pow(x, y);
         return std::isfinite(r) ? r : kNaN;
     }
 };
-struct NegF { double operator()(double x) const { return -x; } };
-struct NotF { double operator()(double x) const { return Missing(x) ? kNaN : Bool(x == 0); } };
-struct AbsF { double operator()(double x) const { return std::fabs(x); } };
-struct SqrtF { double operator()(double x) const { return x >= 0 ? std::sqrt(x) : kNaN; } };
-struct LnF { double operator()(double x) const { return x > 0 ? std::log(x) : kNaN; } };
+struct NegF {
+    double operator()(double x) const { return -x; }
+};
+struct NotF {
+    double operator()(double x) const { return Missing(x) ? kNaN : Bool(x == 0); }
+};
+struct AbsF {
+    double operator()(double x) const { return std::fabs(x); }
+};
+struct SqrtF {
+    double operator()(double x) const { return x >= 0 ? std::sqrt(x) : kNaN; }
+};
+struct LnF {
+    double operator()(double x) const { return x > 0 ? std::log(x) : kNaN; }
+};
 inline double Pick(double c, double a, double b) { return Missing(c) ? kNaN : (c != 0 ? a : b); }
 
 // Calls f with the function object of an element-by-element operation; false for other operations.
 template <class Visit>
-bool VisitBinary(Op op, Visit&& f) {
+bool VisitBinary(Op op, Visit&& f)
+{
     switch (op) {
     case Op::Add: f(AddF()); return true;
     case Op::Sub: f(SubF()); return true;
@@ -858,7 +954,8 @@ bool VisitBinary(Op op, Visit&& f) {
 }
 
 template <class Visit>
-bool VisitUnary(Op op, Visit&& f) {
+bool VisitUnary(Op op, Visit&& f)
+{
     switch (op) {
     case Op::Neg: f(NegF()); return true;
     case Op::Not: f(NotF()); return true;
@@ -871,7 +968,8 @@ bool VisitUnary(Op op, Visit&& f) {
 
 }  // namespace
 
-void Evaluator::ExecuteScalar(const Instr& in) {
+void Evaluator::ExecuteScalar(const Instr& in)
+{
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double& d = m_scalars[static_cast<size_t>(in.dst)];
     if (VisitBinary(in.op, [&](auto f) { d = f(S(in.a), S(in.b)); })) return;
@@ -879,7 +977,8 @@ void Evaluator::ExecuteScalar(const Instr& in) {
     if (in.op == Op::If) d = Pick(S(in.a), S(in.b), S(in.c));
 }
 
-bool Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end, float* out) {
+bool Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end, float* out)
+{
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double* d = WorkColumn(in.dst);
     auto binary = [&](auto f) {
@@ -898,9 +997,12 @@ bool Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end, fl
                 for (int i = begin; i < end; ++i) put(i, f(x[i], y));
             }
         };
-        if (!out) loop(ColumnSink{d});
-        else if (in.kept) loop(LineSink{d, out, CalcNoData()});
-        else loop(FloatSink{out, CalcNoData()});
+        if (!out)
+            loop(ColumnSink{d});
+        else if (in.kept)
+            loop(LineSink{d, out, CalcNoData()});
+        else
+            loop(FloatSink{out, CalcNoData()});
     };
     if (VisitBinary(in.op, binary)) return out != nullptr;
     if (VisitUnary(in.op, [&](auto f) {
@@ -930,7 +1032,8 @@ bool Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end, fl
     }
 }
 
-bool Evaluator::SmoothWeight(const Instr& in, double& w) const {
+bool Evaluator::SmoothWeight(const Instr& in, double& w) const
+{
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     if (in.op == Op::Ema) {
         int len = Length(S(in.b));
@@ -959,7 +1062,8 @@ struct AnySource {
     const double* column;
     const unsigned char* field;
     bool volume;
-    double operator[](int i) const {
+    double operator[](int i) const
+    {
         if (column) return column[i];
         if (volume) return FieldSource<uint32_t>{field}[i];
         return FieldSource<float>{field}[i];
@@ -967,7 +1071,8 @@ struct AnySource {
 };
 
 template <class Source>
-inline double StepLane(AnyLane& lane, const Source& x, int i) {
+inline double StepLane(AnyLane& lane, const Source& x, int i)
+{
     switch (lane.kind) {
     case AnyLane::Sum: return lane.sum.Step(x, i);
     case AnyLane::Moments: return lane.moments.Step(x, i);
@@ -977,7 +1082,8 @@ inline double StepLane(AnyLane& lane, const Source& x, int i) {
 
 }  // namespace
 
-bool Evaluator::LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) const {
+bool Evaluator::LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) const
+{
     const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
     const bool moments = in.op == Op::Std || in.op == Op::StdP || in.op == Op::Var;
     const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
@@ -994,9 +1100,18 @@ bool Evaluator::LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) 
                                                 : Moment::SampleVariance;
         if (len < (kind == Moment::PopulationDeviation ? 1 : 2)) return false;
         lane.kind = AnyLane::Moments;
-        lane.moments = MomentLane{len, len > 64 ? len : 64, kind, 1.0 / len,
+        lane.moments = MomentLane{len,
+                                  len > 64 ? len : 64,
+                                  kind,
+                                  1.0 / len,
                                   1.0 / (kind == Moment::PopulationDeviation ? static_cast<double>(len) : len - 1.0),
-                                  st.shift, st.sum, st.sumSq, st.last, st.count, st.shiftAt, st.run};
+                                  st.shift,
+                                  st.sum,
+                                  st.sumSq,
+                                  st.last,
+                                  st.count,
+                                  st.shiftAt,
+                                  st.run};
         return true;
     }
     if (len < (in.op == Op::Ma ? 1 : 0)) return false;
@@ -1005,7 +1120,8 @@ bool Evaluator::LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) 
     return true;
 }
 
-void Evaluator::StoreLane(const AnyLane& lane, SeriesState& st) {
+void Evaluator::StoreLane(const AnyLane& lane, SeriesState& st)
+{
     switch (lane.kind) {
     case AnyLane::Sum:
         st.sum = lane.sum.sum;
@@ -1032,14 +1148,15 @@ void Evaluator::StoreLane(const AnyLane& lane, SeriesState& st) {
 
 // MA, SUM, EMA, SMA and the moving deviations: they read their first operand bar after bar.
 template <class Source>
-bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out) {
+bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out)
+{
     double* d = WorkColumn(in.dst);
     AnyLane lane;
     if (!LoadLane(in, st, lane)) {
         Fill(d, begin, end, kNaN);
         return false;
     }
-    bool checked = false;   // the line holds no infinity
+    bool checked = false;  // the line holds no infinity
     auto run = [&](const auto& put) {
         switch (lane.kind) {
         case AnyLane::Smooth: RunSmooth(lane.smooth, x, put, begin, end); break;
@@ -1047,9 +1164,12 @@ bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st
         default: checked = RunSum(lane.sum, x, put, begin, end); break;
         }
     };
-    if (!out) run(ColumnSink{d});
-    else if (in.kept) run(LineSink{d, out, CalcNoData()});
-    else run(FloatSink{out, CalcNoData()});
+    if (!out)
+        run(ColumnSink{d});
+    else if (in.kept)
+        run(LineSink{d, out, CalcNoData()});
+    else
+        run(FloatSink{out, CalcNoData()});
     StoreLane(lane, st);
     if (out && checked) m_checkedLines |= 1u << in.line;
     return out != nullptr;
@@ -1058,15 +1178,17 @@ bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st
 // Two operations that read bar after bar, in one pass: the second either reads its own operand or
 // smooths the first one's value of the same bar. Each value is computed exactly as its own pass would.
 // false when one of them has no valid length or weight (they then run one by one).
-bool Evaluator::RunPair(const Instr& first, const Instr& second, SeriesState& st1, SeriesState& st2, int begin,
-                        int end, float* line1, float* line2) {
+bool Evaluator::RunPair(const Instr& first, const Instr& second, SeriesState& st1, SeriesState& st2, int begin, int end,
+                        float* line1, float* line2)
+{
     AnyLane a, b;
     if (!LoadLane(first, st1, a) || !LoadLane(second, st2, b)) return false;
     const bool chained = !second.a.scalar && second.a.index == first.dst;
     if (chained && b.kind != AnyLane::Smooth) return false;
     auto source = [&](const Instr& in) {
         AnySource s{nullptr, nullptr, false};
-        if (!in.direct) s.column = Column(in.a.index);
+        if (!in.direct)
+            s.column = Column(in.a.index);
         else {
             s.field = BarField(in.a.index);
             s.volume = in.a.index == IN_VOL;
@@ -1102,9 +1224,12 @@ bool Evaluator::RunPair(const Instr& first, const Instr& second, SeriesState& st
             stateA = la;
             stateB = lb;
         };
-        if (columns) loop(ColumnSource{xa.column}, ColumnSource{xb.column});
-        else if (fields) loop(FieldSource<float>{xa.field}, FieldSource<float>{xb.field});
-        else loop(xa, xb);
+        if (columns)
+            loop(ColumnSource{xa.column}, ColumnSource{xb.column});
+        else if (fields)
+            loop(FieldSource<float>{xa.field}, FieldSource<float>{xb.field});
+        else
+            loop(xa, xb);
     };
     auto withSecond = [&](auto& la) {
         switch (b.kind) {
@@ -1123,7 +1248,8 @@ bool Evaluator::RunPair(const Instr& first, const Instr& second, SeriesState& st
     return true;
 }
 
-bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end, float* out) {
+bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end, float* out)
+{
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double* d = WorkColumn(in.dst);
     if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma || in.op == Op::Std ||
@@ -1184,9 +1310,7 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
     case Op::Llv:
         MovingExtreme<false>(x, d, begin, end, Length(S(in.b)), st.y, st.deque, st.head, st.tail);
         return false;
-    case Op::Count:
-        MovingCount(x, d, begin, end, Length(S(in.b)), st.count);
-        return false;
+    case Op::Count: MovingCount(x, d, begin, end, Length(S(in.b)), st.count); return false;
     case Op::Every:
     case Op::Exist: {
         int len = Length(S(in.b));
@@ -1202,17 +1326,22 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
         const double* y = Column(in.b.index);
         auto loop = [&](const auto& put) {
             for (int i = begin; i < end; ++i) {
-                if (Missing(x[i]) || Missing(y[i])) put(i, kNaN);
-                else if (i == 0 || Missing(x[i - 1]) || Missing(y[i - 1])) put(i, 0.0);
-                else put(i, Bool(x[i] > y[i] && x[i - 1] <= y[i - 1]));
+                if (Missing(x[i]) || Missing(y[i]))
+                    put(i, kNaN);
+                else if (i == 0 || Missing(x[i - 1]) || Missing(y[i - 1]))
+                    put(i, 0.0);
+                else
+                    put(i, Bool(x[i] > y[i] && x[i - 1] <= y[i - 1]));
             }
         };
         if (!out) {
             loop(ColumnSink{d});
             return false;
         }
-        if (in.kept) loop(LineSink{d, out, CalcNoData()});
-        else loop(FloatSink{out, CalcNoData()});
+        if (in.kept)
+            loop(LineSink{d, out, CalcNoData()});
+        else
+            loop(FloatSink{out, CalcNoData()});
         return true;
     }
     case Op::AveDev:
@@ -1263,14 +1392,13 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
     case Op::Sar:
         if (begin == 0) Sar(in, d);
         return false;
-    default:
-        Fill(d, begin, end, kNaN);
-        return false;
+    default: Fill(d, begin, end, kNaN); return false;
     }
 }
 
 void Evaluator::GroupTargets(const Instr* in, int count, float* const* out, int lines, uint32_t& written, double** col,
-                             float** line) {
+                             float** line)
+{
     for (int j = 0; j < count; ++j) {
         col[j] = in[j].kept ? WorkColumn(in[j].dst) : nullptr;
         line[j] = nullptr;
@@ -1284,7 +1412,8 @@ void Evaluator::GroupTargets(const Instr* in, int count, float* const* out, int 
 // REF(X,L), X-REF, MAX(X-REF,F) smoothed, ABS(X-REF) smoothed, their ratio and its scaled value, in one
 // pass over the bars: each value computed exactly as its own operation would.
 bool Evaluator::RunStrength(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
-                            uint32_t& written) {
+                            uint32_t& written)
+{
     const Instr* in = &prog.code[k];
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double wu, wa;
@@ -1361,9 +1490,12 @@ bool Evaluator::RunStrength(const Program& prog, size_t k, int begin, int end, f
             for (; i < end; ++i) bar(i, std::true_type(), std::false_type());
         }
     };
-    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
-    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
-    else pass(FieldSource<float>{BarField(in->a.index)});
+    if (!in->direct)
+        pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL)
+        pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else
+        pass(FieldSource<float>{BarField(in->a.index)});
     su.started = startedU;
     sa.started = startedA;
     su.y = yu;
@@ -1374,7 +1506,8 @@ bool Evaluator::RunStrength(const Program& prog, size_t k, int begin, int end, f
 // MA(X,N) and a moving deviation of X, the deviation scaled, and the average plus and minus it, in one
 // pass over the bars: each value computed exactly as its own operation would.
 bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
-                         uint32_t& written) {
+                         uint32_t& written)
+{
     const Instr* in = &prog.code[k];
     AnyLane mid, dev;
     if (!LoadLane(in[0], m_states[k], mid) || !LoadLane(in[1], m_states[k + 1], dev)) return false;
@@ -1453,8 +1586,8 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
             const double old = i >= len ? x[i - len] : kNaN;
             // A full window of usable values both ways, no fresh shift due: the steps of SumLane and
             // MomentLane without their questions for the rare cases.
-            const bool quick = sameWindow && i >= len && missing == 0 && !Unusable(v) && !Unusable(old) &&
-                               i - shiftAt < m.refresh;
+            const bool quick =
+                sameWindow && i >= len && missing == 0 && !Unusable(v) && !Unusable(old) && i - shiftAt < m.refresh;
             if (quick) {
                 total += v;
                 total -= old;
@@ -1517,9 +1650,12 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
         sum = s;
         moments = m;
     };
-    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
-    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
-    else pass(FieldSource<float>{BarField(in->a.index)});
+    if (!in->direct)
+        pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL)
+        pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else
+        pass(FieldSource<float>{BarField(in->a.index)});
     mid.sum = sum;
     dev.moments = moments;
     StoreLane(mid, m_states[k]);
@@ -1530,7 +1666,8 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
 // LLV(L,N) and HHV(H,N) as their own passes; then X-LLV, HHV-LLV, their ratio scaled, smoothed into K,
 // K smoothed into D, and a*K-b*D in one pass: each value computed exactly as its own operation would.
 bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
-                              uint32_t& written) {
+                              uint32_t& written)
+{
     const Instr* in = &prog.code[k];
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     auto scalarOf = [&](const Instr& mul) { return mul.a.scalar ? S(mul.a) : S(mul.b); };
@@ -1625,7 +1762,8 @@ bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end,
 // computed exactly as its own operation would. The cross's operands at the bar before are carried from one
 // block into the next in its state (y and last; NaN before the first bar, as the first bar has none).
 bool Evaluator::RunCrossing(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
-                            uint32_t& written) {
+                            uint32_t& written)
+{
     const Instr* in = &prog.code[k];
     AnyLane first, second;
     if (!LoadLane(in[0], m_states[k], first) || !LoadLane(in[1], m_states[k + 1], second)) return false;
@@ -1653,9 +1791,12 @@ bool Evaluator::RunCrossing(const Program& prog, size_t k, int begin, int end, f
             put(col[1], line[1], i, b);
             const double u = swapped ? b : a, w = swapped ? a : b;
             double c;
-            if (Missing(u) || Missing(w)) c = kNaN;
-            else if (Missing(pu) || Missing(pw)) c = 0.0;
-            else c = Bool(u > w && pu <= pw);
+            if (Missing(u) || Missing(w))
+                c = kNaN;
+            else if (Missing(pu) || Missing(pw))
+                c = 0.0;
+            else
+                c = Bool(u > w && pu <= pw);
             put(col[2], line[2], i, c);
             pu = u;
             pw = w;
@@ -1697,9 +1838,12 @@ bool Evaluator::RunCrossing(const Program& prog, size_t k, int begin, int end, f
             for (; i < stop; ++i) bar(i);
         }
     };
-    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
-    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
-    else pass(FieldSource<float>{BarField(in->a.index)});
+    if (!in->direct)
+        pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL)
+        pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else
+        pass(FieldSource<float>{BarField(in->a.index)});
     first.sum = sa;
     second.sum = sb;
     StoreLane(first, m_states[k]);
@@ -1710,7 +1854,8 @@ bool Evaluator::RunCrossing(const Program& prog, size_t k, int begin, int end, f
 }
 
 // Parabolic stop and reverse over all bars at once (its inputs are whole before the first block).
-void Evaluator::Sar(const Instr& in, double* d) {
+void Evaluator::Sar(const Instr& in, double* d)
+{
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     const int n = m_n;
     const double* h = Column(IN_HIGH);

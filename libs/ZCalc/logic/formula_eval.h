@@ -21,7 +21,8 @@ public:
     // (0 when unknown). Input columns are converted once per input, when a formula first needs them.
     void SetInput(const CALCBAR* bars, int count, double capital);
     int BarCount() const { return m_n; }
-    void SetCapital(double capital) {
+    void SetCapital(double capital)
+    {
         m_capital = capital;
         m_converted &= ~(1u << IN_CAPITAL);
     }
@@ -60,8 +61,8 @@ private:
         int count;       // moving counts; values missing from a moving sum
         int head, tail;  // sliding extremes: the candidates in deque[head, tail)
         int* deque;
-        int mark;        // BARSLAST: the last true bar; BARSCOUNT: the first valued bar (-1 none)
-        double carry;    // moving sums: the rounding error of sum, to be added back
+        int mark;      // BARSLAST: the last true bar; BARSCOUNT: the first valued bar (-1 none)
+        double carry;  // moving sums: the rounding error of sum, to be added back
         // Moving deviations: sums of (x - shift) and its squares; the bar the shift was taken at;
         // the bars in a row holding the same value, and that value.
         double shift, sumSq;
@@ -69,7 +70,8 @@ private:
         double last;
     };
 
-    const double* Column(int index) const {
+    const double* Column(int index) const
+    {
         return index < IN_COUNT ? m_input[index].data() : &m_work[static_cast<size_t>(index - IN_COUNT) * m_n];
     }
     // The field of an input series (OPEN to AMOUNT) in the first bar.

@@ -13,23 +13,32 @@ const CategoryNode kIndicatorNodes[] = {
     {6, 0, "图表型"},     {7, 0, "路径型"}, {8, 0, "停损型"}, {9, 0, "其他类型"},
 };
 const CategoryNode kConditionNodes[] = {
-    {20, 1, "指标条件"}, {21, 1, "走势特征"}, {22, 1, "形态特征"}, {23, 1, "其他条件"},
+    {20, 1, "指标条件"},
+    {21, 1, "走势特征"},
+    {22, 1, "形态特征"},
+    {23, 1, "其他条件"},
 };
 const CategoryNode kTradingNodes[] = {{40, 2, "指标交易系统"}, {41, 2, "其他交易系统"}};
 const CategoryNode kColorKNodes[] = {{60, 3, "五彩K线"}};
 
-std::string Escape(const std::string& s) {
+std::string Escape(const std::string& s)
+{
     std::string out;
     for (char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
 
-std::string Unescape(const std::string& s) {
+std::string Unescape(const std::string& s)
+{
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
@@ -42,7 +51,8 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-std::vector<std::string> SplitCommas(const std::string& s) {
+std::vector<std::string> SplitCommas(const std::string& s)
+{
     std::vector<std::string> parts;
     std::string cur;
     for (char c : s) {
@@ -57,7 +67,8 @@ std::vector<std::string> SplitCommas(const std::string& s) {
     return parts;
 }
 
-void CopyText(char* dst, size_t room, const std::string& s) {
+void CopyText(char* dst, size_t room, const std::string& s)
+{
     size_t n = s.size() < room - 1 ? s.size() : room - 1;
     // Never cut a double-byte character in half.
     size_t i = 0;
@@ -74,13 +85,15 @@ void CopyText(char* dst, size_t room, const std::string& s) {
     std::memset(dst + i, 0, room - i);
 }
 
-std::string FormatFloat(float v) {
+std::string FormatFloat(float v)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
 
-bool SameDef(const FormulaDef& a, const FormulaDef& b) {
+bool SameDef(const FormulaDef& a, const FormulaDef& b)
+{
     if (a.description != b.description || a.category != b.category || a.displayFlags != b.displayFlags ||
         a.stateFlags != b.stateFlags || a.guides != b.guides || a.password != b.password || a.usage != b.usage ||
         a.paramText != b.paramText || a.source != b.source || a.params.size() != b.params.size())
@@ -99,11 +112,13 @@ bool SameDef(const FormulaDef& a, const FormulaDef& b) {
 
 int IndicatorTypeCount() { return static_cast<int>(sizeof kIndicatorNodes / sizeof kIndicatorNodes[0]); }
 
-const char* IndicatorTypeName(int type) {
+const char* IndicatorTypeName(int type)
+{
     return type >= 0 && type < IndicatorTypeCount() ? kIndicatorNodes[type].name : "";
 }
 
-int TreeNodes(int kind, const CategoryNode** nodes) {
+int TreeNodes(int kind, const CategoryNode** nodes)
+{
     switch (kind) {
     case 0: *nodes = kIndicatorNodes; return IndicatorTypeCount();
     case 1: *nodes = kConditionNodes; return static_cast<int>(sizeof kConditionNodes / sizeof kConditionNodes[0]);
@@ -115,7 +130,8 @@ int TreeNodes(int kind, const CategoryNode** nodes) {
 
 // Text format: a definition starts with "#FORMULA", then KEY=value lines, then "SOURCE:" and the
 // source lines up to "#END".
-bool ParseFormulaText(const std::string& text, std::vector<FormulaDef>& out, int* errorLine) {
+bool ParseFormulaText(const std::string& text, std::vector<FormulaDef>& out, int* errorLine)
+{
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -155,15 +171,24 @@ bool ParseFormulaText(const std::string& text, std::vector<FormulaDef>& out, int
         size_t eq = line.find('=');
         if (eq == std::string::npos) return fail();
         std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "KIND") cur.kind = std::atoi(value.c_str());
-        else if (key == "NAME") cur.name = value;
-        else if (key == "DESC") cur.description = value;
-        else if (key == "CATEGORY") cur.category = std::atoi(value.c_str());
-        else if (key == "DISPLAY") cur.displayFlags = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
-        else if (key == "STATE") cur.stateFlags = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
-        else if (key == "PASSWORD") cur.password = value;
-        else if (key == "USAGE") cur.usage = Unescape(value);
-        else if (key == "PARAMTEXT") cur.paramText = Unescape(value);
+        if (key == "KIND")
+            cur.kind = std::atoi(value.c_str());
+        else if (key == "NAME")
+            cur.name = value;
+        else if (key == "DESC")
+            cur.description = value;
+        else if (key == "CATEGORY")
+            cur.category = std::atoi(value.c_str());
+        else if (key == "DISPLAY")
+            cur.displayFlags = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
+        else if (key == "STATE")
+            cur.stateFlags = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
+        else if (key == "PASSWORD")
+            cur.password = value;
+        else if (key == "USAGE")
+            cur.usage = Unescape(value);
+        else if (key == "PARAMTEXT")
+            cur.paramText = Unescape(value);
         else if (key == "GUIDE") {
             for (const std::string& g : SplitCommas(value))
                 if (!g.empty() && cur.guides.size() < 4) cur.guides.push_back(std::strtof(g.c_str(), nullptr));
@@ -182,7 +207,8 @@ bool ParseFormulaText(const std::string& text, std::vector<FormulaDef>& out, int
             int p = f.empty() ? -1 : std::atoi(f[0].c_str());
             if (p < 0 || p >= static_cast<int>(cur.params.size()) || f.size() != 1 + CALC_PERIOD_COUNT) return fail();
             for (int k = 0; k < CALC_PERIOD_COUNT; ++k)
-                cur.params[static_cast<size_t>(p)].value[k] = std::strtof(f[static_cast<size_t>(k + 1)].c_str(), nullptr);
+                cur.params[static_cast<size_t>(p)].value[k] =
+                    std::strtof(f[static_cast<size_t>(k + 1)].c_str(), nullptr);
             cur.params[static_cast<size_t>(p)].hasValues = true;
         } else {
             return fail();
@@ -192,7 +218,8 @@ bool ParseFormulaText(const std::string& text, std::vector<FormulaDef>& out, int
     return true;
 }
 
-std::string FormatFormulaText(const std::vector<FormulaDef>& defs) {
+std::string FormatFormulaText(const std::vector<FormulaDef>& defs)
+{
     std::string s;
     for (const FormulaDef& d : defs) {
         s += "#FORMULA\r\nKIND=" + std::to_string(d.kind) + "\r\nNAME=" + d.name + "\r\nDESC=" + d.description +
@@ -232,7 +259,8 @@ std::string FormatFormulaText(const std::vector<FormulaDef>& defs) {
     return s;
 }
 
-FormulaSet::FormulaSet() {
+FormulaSet::FormulaSet()
+{
     int bad = 0;
     ParseFormulaText(BuiltinFormulaText(), m_builtins, &bad);
     for (FormulaDef& d : m_builtins) d.builtin = true;
@@ -240,30 +268,35 @@ FormulaSet::FormulaSet() {
 
 namespace {
 
-bool IsFormulaStart(const std::string& text, size_t lineStart) {
+bool IsFormulaStart(const std::string& text, size_t lineStart)
+{
     static const char kStart[] = "#FORMULA";
     const size_t n = sizeof kStart - 1;
     if (text.compare(lineStart, n, kStart) != 0) return false;
     const size_t end = lineStart + n;
-    return end == text.size() || text[end] == '\n' || (text[end] == '\r' && (end + 1 == text.size() || text[end + 1] == '\n'));
+    return end == text.size() || text[end] == '\n' ||
+           (text[end] == '\r' && (end + 1 == text.size() || text[end + 1] == '\n'));
 }
 
 // The start of the line after the one that starts at lineStart (text.size() at the end).
-size_t NextLine(const std::string& text, size_t lineStart) {
+size_t NextLine(const std::string& text, size_t lineStart)
+{
     const size_t eol = text.find('\n', lineStart);
     return eol == std::string::npos ? text.size() : eol + 1;
 }
 
 }  // namespace
 
-int CountFormulaDefinitions(const std::string& text) {
+int CountFormulaDefinitions(const std::string& text)
+{
     int n = 0;
     for (size_t at = 0; at < text.size(); at = NextLine(text, at))
         if (IsFormulaStart(text, at)) ++n;
     return n;
 }
 
-FormulaLoadReport ReadUserFormulaText(const std::string& text, std::vector<FormulaDef>& out) {
+FormulaLoadReport ReadUserFormulaText(const std::string& text, std::vector<FormulaDef>& out)
+{
     FormulaLoadReport report;
     const size_t before = out.size();
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -283,7 +316,8 @@ FormulaLoadReport ReadUserFormulaText(const std::string& text, std::vector<Formu
     return report;
 }
 
-FormulaLoadReport FormulaSet::Load(const std::string& userText) {
+FormulaLoadReport FormulaSet::Load(const std::string& userText)
+{
     for (int k = 0; k < CALC_KIND_COUNT; ++k) m_entries[k].clear();
     for (const FormulaDef& d : m_builtins) {
         Entry e;
@@ -298,8 +332,10 @@ FormulaLoadReport FormulaSet::Load(const std::string& userText) {
         Entry e;
         e.def = d;
         e.def.builtin = at >= 0 && m_entries[d.kind][static_cast<size_t>(at)].def.builtin;
-        if (at >= 0) m_entries[d.kind][static_cast<size_t>(at)] = std::move(e);
-        else m_entries[d.kind].push_back(std::move(e));
+        if (at >= 0)
+            m_entries[d.kind][static_cast<size_t>(at)] = std::move(e);
+        else
+            m_entries[d.kind].push_back(std::move(e));
     }
     for (int k = 0; k < CALC_KIND_COUNT; ++k) {
         for (Entry& e : m_entries[k]) Compile(e);
@@ -308,7 +344,8 @@ FormulaLoadReport FormulaSet::Load(const std::string& userText) {
     return report;
 }
 
-std::string FormulaSet::UserText() {
+std::string FormulaSet::UserText()
+{
     std::vector<FormulaDef> out;
     for (int k = 0; k < CALC_KIND_COUNT; ++k) {
         SyncValues(k);
@@ -328,7 +365,8 @@ std::string FormulaSet::UserText() {
     return FormatFormulaText(out);
 }
 
-void FormulaSet::Compile(Entry& e) {
+void FormulaSet::Compile(Entry& e)
+{
     std::vector<std::string> names;
     for (const FormulaParamDef& p : e.def.params) names.push_back(p.name);
     e.compiled = CompileFormula(e.def.source, names, e.program, e.error);
@@ -338,7 +376,8 @@ void FormulaSet::Compile(Entry& e) {
 }
 
 // Copies the current values written into the records back to the definitions.
-void FormulaSet::SyncValues(int kind) {
+void FormulaSet::SyncValues(int kind)
+{
     std::vector<Entry>& es = m_entries[kind];
     if (m_records[kind].size() != es.size()) return;
     for (size_t i = 0; i < es.size(); ++i) {
@@ -348,7 +387,8 @@ void FormulaSet::SyncValues(int kind) {
     }
 }
 
-void FormulaSet::FillRecord(const Entry& e, int number, tag_INDEXINFO& r, std::string& paramText) {
+void FormulaSet::FillRecord(const Entry& e, int number, tag_INDEXINFO& r, std::string& paramText)
+{
     std::memset(&r, 0, sizeof r);
     const FormulaDef& d = e.def;
     r.number = static_cast<int16_t>(number);
@@ -391,7 +431,8 @@ void FormulaSet::FillRecord(const Entry& e, int number, tag_INDEXINFO& r, std::s
     r.stateFlags = (d.stateFlags & ~CALC_STATE_NOT_COMPILED) | (e.compiled ? 0 : CALC_STATE_NOT_COMPILED);
 }
 
-void FormulaSet::RebuildRecords(int kind) {
+void FormulaSet::RebuildRecords(int kind)
+{
     std::vector<Entry>& es = m_entries[kind];
     m_records[kind].assign(es.size(), tag_INDEXINFO());
     m_paramTexts[kind].clear();
@@ -403,21 +444,25 @@ void FormulaSet::RebuildRecords(int kind) {
     }
 }
 
-int FormulaSet::Count(int kind) const {
+int FormulaSet::Count(int kind) const
+{
     return kind >= 0 && kind < CALC_KIND_COUNT ? static_cast<int>(m_entries[kind].size()) : 0;
 }
 
-tag_INDEXINFO* FormulaSet::Records(int kind) {
+tag_INDEXINFO* FormulaSet::Records(int kind)
+{
     if (kind < 0 || kind >= CALC_KIND_COUNT || m_records[kind].empty()) return nullptr;
     return m_records[kind].data();
 }
 
-tag_INDEXINFO* FormulaSet::Record(int kind, int index) {
+tag_INDEXINFO* FormulaSet::Record(int kind, int index)
+{
     if (index < 0 || index >= Count(kind)) return nullptr;
     return &m_records[kind][static_cast<size_t>(index)];
 }
 
-int FormulaSet::Find(int kind, const char* name) const {
+int FormulaSet::Find(int kind, const char* name) const
+{
     if (!name || kind < 0 || kind >= CALC_KIND_COUNT) return -1;
     const std::vector<Entry>& es = m_entries[kind];
     for (size_t i = 0; i < es.size(); ++i)
@@ -425,24 +470,28 @@ int FormulaSet::Find(int kind, const char* name) const {
     return -1;
 }
 
-const Program* FormulaSet::ProgramOf(int kind, int index) const {
+const Program* FormulaSet::ProgramOf(int kind, int index) const
+{
     if (index < 0 || index >= Count(kind)) return nullptr;
     const Entry& e = m_entries[kind][static_cast<size_t>(index)];
     return e.compiled ? &e.program : nullptr;
 }
 
-const CompileError* FormulaSet::ErrorOf(int kind, int index) const {
+const CompileError* FormulaSet::ErrorOf(int kind, int index) const
+{
     if (index < 0 || index >= Count(kind)) return nullptr;
     const Entry& e = m_entries[kind][static_cast<size_t>(index)];
     return e.compiled ? nullptr : &e.error;
 }
 
-const FormulaDef* FormulaSet::Def(int kind, int index) const {
+const FormulaDef* FormulaSet::Def(int kind, int index) const
+{
     if (index < 0 || index >= Count(kind)) return nullptr;
     return &m_entries[kind][static_cast<size_t>(index)].def;
 }
 
-int FormulaSet::Store(int kind, int index, const FormulaDef& def) {
+int FormulaSet::Store(int kind, int index, const FormulaDef& def)
+{
     if (kind < 0 || kind >= CALC_KIND_COUNT || def.name.empty() || def.name.size() > 13) return -1;
     if (index >= Count(kind)) return -1;
     int other = Find(kind, def.name.c_str());
@@ -451,8 +500,10 @@ int FormulaSet::Store(int kind, int index, const FormulaDef& def) {
     Entry e;
     e.def = def;
     e.def.kind = kind;
-    if (index >= 0) e.def.builtin = m_entries[kind][static_cast<size_t>(index)].def.builtin;
-    else e.def.builtin = false;
+    if (index >= 0)
+        e.def.builtin = m_entries[kind][static_cast<size_t>(index)].def.builtin;
+    else
+        e.def.builtin = false;
     Compile(e);
     ++m_edits;
     if (index >= 0) {
@@ -465,7 +516,8 @@ int FormulaSet::Store(int kind, int index, const FormulaDef& def) {
     return index;
 }
 
-bool FormulaSet::Remove(int kind, int index) {
+bool FormulaSet::Remove(int kind, int index)
+{
     // Built-in formulas ship with the program: they can be changed, not removed.
     if (index < 0 || index >= Count(kind) || m_entries[kind][static_cast<size_t>(index)].def.builtin) return false;
     SyncValues(kind);
@@ -475,7 +527,8 @@ bool FormulaSet::Remove(int kind, int index) {
     return true;
 }
 
-const FormulaDef* FormulaSet::Builtin(int kind, const std::string& name) const {
+const FormulaDef* FormulaSet::Builtin(int kind, const std::string& name) const
+{
     for (const FormulaDef& d : m_builtins)
         if (d.kind == kind && d.name == name) return &d;
     return nullptr;

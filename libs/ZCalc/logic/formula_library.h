@@ -15,7 +15,7 @@ struct FormulaParamDef {
     std::string name;
     float minValue = 0, maxValue = 100, step = 1, defValue = 0;
     float value[CALC_PERIOD_COUNT] = {};
-    bool hasValues = false;   // values given; else every period takes the default
+    bool hasValues = false;  // values given; else every period takes the default
 };
 
 struct FormulaDef {
@@ -24,12 +24,12 @@ struct FormulaDef {
     std::string description;
     int category = 0;
     uint32_t displayFlags = 0;
-    uint32_t stateFlags = 0;   // group and wizard bits; the compile bit is set by compiling
+    uint32_t stateFlags = 0;  // group and wizard bits; the compile bit is set by compiling
     std::vector<FormulaParamDef> params;
     std::vector<float> guides;
     std::string password;
     std::string usage;
-    std::string paramText;     // empty: made from the parameter names
+    std::string paramText;  // empty: made from the parameter names
     std::string source;
     bool builtin = false;
 };

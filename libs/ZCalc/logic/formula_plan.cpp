@@ -10,7 +10,8 @@ namespace {
 bool Smoothing(Op op) { return op == Op::Ema || op == Op::Sma; }
 
 // Operations that read their first operand bar after bar, so the bars can serve instead of a column.
-bool ReadsInOrder(Op op) {
+bool ReadsInOrder(Op op)
+{
     return op == Op::Ma || op == Op::Sum || Smoothing(op) || op == Op::Std || op == Op::StdP || op == Op::Var;
 }
 
@@ -20,7 +21,8 @@ bool IsColumn(const Operand& o, int index) { return !o.scalar && o.index >= 0 &&
 
 // EMA(X,a)-EMA(X,b) smoothed once more, as in "DIF:EMA(C,S)-EMA(C,L); DEA:EMA(DIF,M); (DIF-DEA)*2":
 // how many operations after code[k] run in its pass (0: not this shape).
-int SmoothedDifference(const std::vector<Instr>& code, size_t k) {
+int SmoothedDifference(const std::vector<Instr>& code, size_t k)
+{
     if (k + 3 >= code.size()) return 0;
     const Instr& a = code[k];
     const Instr& b = code[k + 1];
@@ -45,7 +47,8 @@ bool IsScalar(const Operand& o) { return o.scalar && o.index >= 0; }
 
 // Relative strength, as in "LC:=REF(C,1); SMA(MAX(C-LC,0),N,1)/SMA(ABS(C-LC),N,1)*100": how many
 // operations after code[k] run in its pass (0: not this shape).
-int Strength(const std::vector<Instr>& code, size_t k) {
+int Strength(const std::vector<Instr>& code, size_t k)
+{
     if (k + 7 >= code.size()) return 0;
     for (size_t j = k; j <= k + 7; ++j)
         if (code[j].scalarResult) return 0;
@@ -59,14 +62,15 @@ int Strength(const std::vector<Instr>& code, size_t k) {
     if (!Smoothing(in[5].op) || !IsColumn(in[5].a, in[4].dst)) return 0;
     if (in[6].op != Op::Div || !IsColumn(in[6].a, in[3].dst) || !IsColumn(in[6].b, in[5].dst)) return 0;
     const Instr& g = in[7];
-    const bool scaled = g.op == Op::Mul && ((IsColumn(g.a, in[6].dst) && IsScalar(g.b)) ||
-                                            (IsScalar(g.a) && IsColumn(g.b, in[6].dst)));
+    const bool scaled =
+        g.op == Op::Mul && ((IsColumn(g.a, in[6].dst) && IsScalar(g.b)) || (IsScalar(g.a) && IsColumn(g.b, in[6].dst)));
     return scaled ? 7 : 0;
 }
 
 // Bands around an average, as in "MID:MA(C,N); UP:MID+P*STD(C,N); DN:MID-P*STD(C,N)": how many
 // operations after code[k] run in its pass (0: not this shape).
-int Bands(const std::vector<Instr>& code, size_t k) {
+int Bands(const std::vector<Instr>& code, size_t k)
+{
     if (k + 4 >= code.size()) return 0;
     for (size_t j = k; j <= k + 4; ++j)
         if (code[j].scalarResult) return 0;
@@ -75,7 +79,8 @@ int Bands(const std::vector<Instr>& code, size_t k) {
     const bool moments = in[1].op == Op::Std || in[1].op == Op::StdP || in[1].op == Op::Var;
     if (!moments || !IsColumn(in[1].a, in[0].a.index) || !IsScalar(in[1].b) || in[0].direct != in[1].direct) return 0;
     const Instr& w = in[2];
-    if (w.op != Op::Mul || !((IsColumn(w.a, in[1].dst) && IsScalar(w.b)) || (IsScalar(w.a) && IsColumn(w.b, in[1].dst))))
+    if (w.op != Op::Mul ||
+        !((IsColumn(w.a, in[1].dst) && IsScalar(w.b)) || (IsScalar(w.a) && IsColumn(w.b, in[1].dst))))
         return 0;
     const int mid = in[0].dst, width = w.dst;
     for (int j = 3; j <= 4; ++j) {
@@ -88,13 +93,16 @@ int Bands(const std::vector<Instr>& code, size_t k) {
     return 4;
 }
 
-bool ScaledBy(const Instr& in, int column) {
-    return in.op == Op::Mul && ((IsColumn(in.a, column) && IsScalar(in.b)) || (IsScalar(in.a) && IsColumn(in.b, column)));
+bool ScaledBy(const Instr& in, int column)
+{
+    return in.op == Op::Mul &&
+           ((IsColumn(in.a, column) && IsScalar(in.b)) || (IsScalar(in.a) && IsColumn(in.b, column)));
 }
 
 // The stochastic oscillator, as in "RSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100; K:SMA(RSV,M1,1);
 // D:SMA(K,M2,1); J:3*K-2*D": how many operations after code[k] run in its pass (0: not this shape).
-int Stochastic(const std::vector<Instr>& code, size_t k) {
+int Stochastic(const std::vector<Instr>& code, size_t k)
+{
     if (k + 10 >= code.size()) return 0;
     for (size_t j = k; j <= k + 10; ++j)
         if (code[j].scalarResult) return 0;
@@ -114,14 +122,14 @@ int Stochastic(const std::vector<Instr>& code, size_t k) {
 
 // Two moving averages (or sums) of one series crossing, as in "CROSS(MA(CLOSE,S),MA(CLOSE,L))": how many
 // operations after code[k] run in its pass (0: not this shape).
-int Crossing(const std::vector<Instr>& code, size_t k) {
+int Crossing(const std::vector<Instr>& code, size_t k)
+{
     if (k + 2 >= code.size()) return 0;
     for (size_t j = k; j <= k + 2; ++j)
         if (code[j].scalarResult) return 0;
     const Instr* in = &code[k];
     if (!IsMovingSum(in[0].op) || !IsMovingSum(in[1].op) || in[0].a.scalar || in[0].a.index < 0 ||
-        !IsColumn(in[1].a, in[0].a.index) || in[0].direct != in[1].direct || !IsScalar(in[0].b) ||
-        !IsScalar(in[1].b))
+        !IsColumn(in[1].a, in[0].a.index) || in[0].direct != in[1].direct || !IsScalar(in[0].b) || !IsScalar(in[1].b))
         return 0;
     const Instr& c = in[2];
     const bool crossing = c.op == Op::Cross && ((IsColumn(c.a, in[0].dst) && IsColumn(c.b, in[1].dst)) ||
@@ -131,7 +139,8 @@ int Crossing(const std::vector<Instr>& code, size_t k) {
 
 }  // namespace
 
-void PlanFusion(Program& prog) {
+void PlanFusion(Program& prog)
+{
     std::vector<Instr>& code = prog.code;
     uint32_t columns = 0;
     auto read = [&](const Operand& o) {
@@ -205,7 +214,8 @@ void PlanFusion(Program& prog) {
             // Two plain moving sums gain nothing: each is one addition a bar, faster alone.
             const bool sums = IsMovingSum(code[k].op) && IsMovingSum(in.op);
             if (pairable(in) && !sums &&
-                (!reads || (Smoothing(in.op) && IsColumn(in.a, made) && !IsColumn(in.b, made) && !IsColumn(in.c, made)))) {
+                (!reads ||
+                 (Smoothing(in.op) && IsColumn(in.a, made) && !IsColumn(in.b, made) && !IsColumn(in.c, made)))) {
                 code[k].pair = static_cast<int>(j);
                 code[j].pair = static_cast<int>(k);
                 break;
@@ -224,7 +234,8 @@ void PlanFusion(Program& prog) {
         Instr& made = code[k];
         if (made.scalarResult) continue;
         made.kept = false;
-        if (made.dst >= 0 && made.dst < static_cast<int>(maker.size())) maker[static_cast<size_t>(made.dst)] = static_cast<int>(k);
+        if (made.dst >= 0 && made.dst < static_cast<int>(maker.size()))
+            maker[static_cast<size_t>(made.dst)] = static_cast<int>(k);
     }
     auto keep = [&](const Operand& o, int readerGroup) {
         if (o.scalar || o.index < IN_COUNT || o.index >= static_cast<int>(maker.size())) return;
@@ -241,7 +252,8 @@ void PlanFusion(Program& prog) {
         const OutputLine& line = prog.outputs[k2];
         if (!line.value.scalar && line.value.index >= IN_COUNT && line.value.index < static_cast<int>(maker.size())) {
             int k = maker[static_cast<size_t>(line.value.index)];
-            if (k >= 0 && code[static_cast<size_t>(k)].line != static_cast<int>(k2)) code[static_cast<size_t>(k)].kept = true;
+            if (k >= 0 && code[static_cast<size_t>(k)].line != static_cast<int>(k2))
+                code[static_cast<size_t>(k)].kept = true;
         }
         for (int b = 0; b < line.blockCount; ++b) keep(line.blocks[b], -1);
     }

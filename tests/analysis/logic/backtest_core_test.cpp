@@ -15,7 +15,8 @@ constexpr float kNo = 0;
 constexpr float kYes = 1;
 
 CALCBAR Bar(int day, float close, float high = 0, float low = 0, uint32_t volume = 100, float amount = 0,
-            float open = 0) {
+            float open = 0)
+{
     CALCBAR b{};
     b.time.year = 2024;
     b.time.month = 3;
@@ -29,7 +30,8 @@ CALCBAR Bar(int day, float close, float high = 0, float low = 0, uint32_t volume
     return b;
 }
 
-std::vector<CALCBAR> Closes(const std::vector<float>& closes) {
+std::vector<CALCBAR> Closes(const std::vector<float>& closes)
+{
     std::vector<CALCBAR> bars;
     for (size_t i = 0; i < closes.size(); ++i) bars.push_back(Bar(static_cast<int>(i + 1), closes[i]));
     return bars;
@@ -41,19 +43,22 @@ struct Plain {
     int stock, type, shares, day;
     float price, profit, profitPercent, bestPercent, worstPercent;
 };
-Plain PlainOf(const BacktestRecord& r) {
+Plain PlainOf(const BacktestRecord& r)
+{
     return {r.stock, r.type, r.shares, r.time.day, r.price, r.profit, r.profitPercent, r.bestPercent, r.worstPercent};
 }
 
 struct Signals {
     std::vector<float> buy, sell;
-    explicit Signals(const char* pattern) {
+    explicit Signals(const char* pattern)
+    {
         for (const char* c = pattern; *c; ++c) {
             buy.push_back(*c == 'B' || *c == 'X' ? kYes : kNo);
             sell.push_back(*c == 'S' || *c == 'X' ? kYes : kNo);
         }
     }
-    SignalLines Lines() const {
+    SignalLines Lines() const
+    {
         SignalLines l;
         l.line[0] = buy.data();
         l.line[1] = sell.data();
@@ -61,16 +66,17 @@ struct Signals {
     }
 };
 
-TEST(BacktestSignals, FeeTableSignalRuleAndConditionRule) {
+TEST(BacktestSignals, FeeTableSignalRuleAndConditionRule)
+{
     struct Case {
         const char* code;
         int market;
         float rate;
     };
-    const Case cases[] = {{"000001", 0, 0.0055f}, {"300001", 0, 0.0055f}, {"370001", 0, 0.0055f},
+    const Case cases[] = {{"000001", 0, 0.0055f}, {"300001", 0, 0.0055f},  {"370001", 0, 0.0055f},
                           {"380001", 0, 0.0055f}, {"200001", 0, 0.00715f}, {"390001", 0, 0},
-                          {"500001", 1, 0.0015f}, {"600001", 1, 0.0065f}, {"900001", 1, 0.011f},
-                          {"700001", 1, 0},       {"000001", 1, 0},       {"600001", 2, 0}};
+                          {"500001", 1, 0.0015f}, {"600001", 1, 0.0065f},  {"900001", 1, 0.011f},
+                          {"700001", 1, 0},       {"000001", 1, 0},        {"600001", 2, 0}};
     for (const Case& c : cases) EXPECT_EQ(GetFeeRate(c.code, c.market), c.rate) << c.code << " " << c.market;
 
     const float line[] = {1.0f, 1.00009f, 0.9998f, CALC_NODATA, 2.0f, -1.0f, 0.05f};
@@ -83,7 +89,8 @@ TEST(BacktestSignals, FeeTableSignalRuleAndConditionRule) {
     EXPECT_FALSE(TradeSignalAt(nullptr, 0));
 }
 
-TEST(BacktestTrades, HandWorkedRuns) {
+TEST(BacktestTrades, HandWorkedRuns)
+{
     const float f = 0.0055f;
     struct Case {
         const char* what;
@@ -119,7 +126,8 @@ TEST(BacktestTrades, HandWorkedRuns) {
     EXPECT_EQ(edge.losses, 1);
 }
 
-TEST(BacktestTrades, TheEightTargetsOfAFourTradeSeries) {
+TEST(BacktestTrades, TheEightTargetsOfAFourTradeSeries)
+{
     // +0.2, −0.1, +0.5, −0.3: W 0.7 over two wins, L 0.4 over two losses.
     const TradeStats s = ComputeTradeStats({0.2f, -0.1f, 0.5f, -0.3f}, 0.25f);
     EXPECT_EQ(s.trades, 4);
@@ -146,7 +154,8 @@ TEST(BacktestTrades, TheEightTargetsOfAFourTradeSeries) {
     for (int t = 0; t < kBacktestTargets; ++t) EXPECT_EQ(TradeTargetValue(none, t), 0) << t;
 }
 
-TEST(BacktestCondition, WindowsOfTheLastBarsAndTheFourMeasures) {
+TEST(BacktestCondition, WindowsOfTheLastBarsAndTheFourMeasures)
+{
     // Bar 0 holds: window of N = 2 bars (1, 2). Bar 3 (second to last) a window of one bar; bar 4 (last) none.
     std::vector<CALCBAR> bars = {Bar(1, 10, 10, 10, 100), Bar(2, 12, 13, 9, 100), Bar(3, 11, 14, 10, 300),
                                  Bar(4, 20, 20, 20, 100), Bar(5, 22, 25, 18, 0)};
@@ -176,7 +185,8 @@ TEST(BacktestCondition, WindowsOfTheLastBarsAndTheFourMeasures) {
     EXPECT_EQ(empty.averages[0], 0);
 }
 
-TEST(BacktestGrid, CountOrderDecodeAndFirstOfEqualSums) {
+TEST(BacktestGrid, CountOrderDecodeAndFirstOfEqualSums)
+{
     const float mins[] = {5, 5}, maxs[] = {20, 20}, steps[] = {5, 5};
     const ParamGrid g = ParamGrid::FromRanges(2, mins, maxs, steps);
     ASSERT_EQ(g.combinations, 16);
@@ -217,7 +227,8 @@ TEST(BacktestGrid, CountOrderDecodeAndFirstOfEqualSums) {
     EXPECT_EQ(ParamGrid::FromRanges(0, nullptr, nullptr, nullptr).combinations, 1);
 }
 
-TEST(BacktestGrid, StockBestKeepsTheFirstOfEqualScores) {
+TEST(BacktestGrid, StockBestKeepsTheFirstOfEqualScores)
+{
     StockBest best;
     const float a[] = {5.9f, 10}, b[] = {6, 10};
     TradeStats s = ComputeTradeStats({0.1f}, 0);
@@ -231,10 +242,11 @@ TEST(BacktestGrid, StockBestKeepsTheFirstOfEqualScores) {
     EXPECT_FALSE(cond.found);
 }
 
-TEST(BacktestRecords, WholeLotsSellsClosingAndConditionEvents) {
+TEST(BacktestRecords, WholeLotsSellsClosingAndConditionEvents)
+{
     // Buy at 10 (30,000 shares), buy at 3,500 (0 shares), sell at 12 with a high of 13 and a low of 9.
-    std::vector<CALCBAR> bars = {Bar(1, 10, 10.5f, 9.5f), Bar(2, 3500), Bar(3, 11, 11, 9), Bar(4, 12, 13, 11),
-                                 Bar(5, 12), Bar(6, 8, 9, 7.5f)};
+    std::vector<CALCBAR> bars = {Bar(1, 10, 10.5f, 9.5f), Bar(2, 3500), Bar(3, 11, 11, 9),
+                                 Bar(4, 12, 13, 11),      Bar(5, 12),   Bar(6, 8, 9, 7.5f)};
     const Signals s("BB.SB.");
     std::vector<BacktestRecord> out;
     BuildTradeRecords(s.Lines(), bars.data(), 6, 7, 0, out);
@@ -268,7 +280,8 @@ TEST(BacktestRecords, WholeLotsSellsClosingAndConditionEvents) {
     EXPECT_EQ(e.shares, 0);
 }
 
-TEST(BacktestBasket, SettlementAndTargets) {
+TEST(BacktestBasket, SettlementAndTargets)
+{
     // Buy, buy, sell, none, buy: the first two bars are one basket settled at the fifth.
     {
         std::vector<CALCBAR> bars = {Bar(1, 10, 0, 0, 100, 1000, 9), Bar(2, 10, 0, 0, 100, 1000), Bar(3, 15),
@@ -282,7 +295,7 @@ TEST(BacktestBasket, SettlementAndTargets) {
         EXPECT_FLOAT_EQ(t[0].sellPrice, 15);
         EXPECT_FALSE(t[0].closing);
         EXPECT_FLOAT_EQ(t[1].buyPrice, 20);
-        EXPECT_FLOAT_EQ(t[1].sellPrice, 20);   // no sells: the last close
+        EXPECT_FLOAT_EQ(t[1].sellPrice, 20);  // no sells: the last close
         EXPECT_TRUE(t[1].closing);
         const BasketScore sum = ScoreBasketTrades(t, 0);
         EXPECT_FLOAT_EQ(sum.score, 0.5f);
@@ -296,7 +309,7 @@ TEST(BacktestBasket, SettlementAndTargets) {
         const std::vector<BasketTrade> t = BasketTrades(s.Lines(), bars.data(), 4, false, &anyBuy);
         ASSERT_EQ(t.size(), 1u);
         EXPECT_TRUE(t[0].closing);
-        EXPECT_FLOAT_EQ(t[0].buyPrice, 29600.0f / 2400);   // (10×1000 + 14×1400) / 2400
+        EXPECT_FLOAT_EQ(t[0].buyPrice, 29600.0f / 2400);  // (10×1000 + 14×1400) / 2400
         EXPECT_FLOAT_EQ(t[0].sellPrice, 12);
     }
     // No buy: no score.
@@ -308,21 +321,22 @@ TEST(BacktestBasket, SettlementAndTargets) {
     // Targets over a crafted series: +2 (10→12), −1 (10→9), closing 10→14 (return 0.4, halved 0.2).
     const std::vector<BasketTrade> t = {{10, 12, false}, {10, 9, false}, {10, 14, true}};
     const float expected[kBacktestTargets] = {
-        0.2f - 0.1f + 0.2f,              // 0
-        (0.2f - 0.1f + 0.2f) / 3,        // 1
-        0.2f - 0.1f + 0.4f - 0.4f,       // 2: the closing trade in full, its gain of 4 the largest
-        (0.2f + 0.2f) / 3,               // 3
-        -0.1f / 3,                       // 4
-        0.2f,                            // 5: the closing gain halved (2) ties the first: the first stays
-        -0.1f,                           // 6
-        (4.0f - 1.0f) / (4.0f + 1.0f),   // 7: G = 2 + 2, L = −1
+        0.2f - 0.1f + 0.2f,             // 0
+        (0.2f - 0.1f + 0.2f) / 3,       // 1
+        0.2f - 0.1f + 0.4f - 0.4f,      // 2: the closing trade in full, its gain of 4 the largest
+        (0.2f + 0.2f) / 3,              // 3
+        -0.1f / 3,                      // 4
+        0.2f,                           // 5: the closing gain halved (2) ties the first: the first stays
+        -0.1f,                          // 6
+        (4.0f - 1.0f) / (4.0f + 1.0f),  // 7: G = 2 + 2, L = −1
     };
     for (int target = 0; target < kBacktestTargets; ++target)
         EXPECT_NEAR(ScoreBasketTrades(t, target).score, expected[target], 1e-6) << target;
     EXPECT_EQ(ScoreBasketTrades({}, 7).score, 0);
 }
 
-TEST(BacktestRecords, ParamBlocksComeBack) {
+TEST(BacktestRecords, ParamBlocksComeBack)
+{
     tag_INDEXINFO record{};
     record.paramCount = 2;
     record.params[0].value[4] = 5;
@@ -340,7 +354,8 @@ TEST(BacktestRecords, ParamBlocksComeBack) {
 
 namespace {
 
-BacktestRecord Closed(int stock, int day, int16_t type, float percent, int32_t shares = 100, float price = 10) {
+BacktestRecord Closed(int stock, int day, int16_t type, float percent, int32_t shares = 100, float price = 10)
+{
     BacktestRecord r;
     std::memset(&r, 0, sizeof r);
     r.stock = stock;
@@ -356,11 +371,12 @@ BacktestRecord Closed(int stock, int day, int16_t type, float percent, int32_t s
     return r;
 }
 
-TEST(PerfChartModel, TradesInDateOrderAndTheirCandles) {
+TEST(PerfChartModel, TradesInDateOrderAndTheirCandles)
+{
     // Two stocks' lists joined in list order; one day holds trades of both stocks: both stay.
-    const std::vector<BacktestRecord> list = {
-        Closed(1, 3, kRecordBuy, 0), Closed(1, 9, kRecordSell, 10), Closed(1, 12, kRecordClose, 3),
-        Closed(2, 2, kRecordBuy, 0), Closed(2, 9, kRecordSell, -5, 300, 2.5f)};
+    const std::vector<BacktestRecord> list = {Closed(1, 3, kRecordBuy, 0), Closed(1, 9, kRecordSell, 10),
+                                              Closed(1, 12, kRecordClose, 3), Closed(2, 2, kRecordBuy, 0),
+                                              Closed(2, 9, kRecordSell, -5, 300, 2.5f)};
     const std::vector<BacktestRecord> trades = PerfChartTrades(list);
     ASSERT_EQ(trades.size(), 3u);
     const int32_t stocks[] = {1, 2, 1};
@@ -386,7 +402,8 @@ TEST(PerfChartModel, TradesInDateOrderAndTheirCandles) {
     EXPECT_FLOAT_EQ(PerfChartAverage(values, 1, 0, 0, 5), 4);
 }
 
-TEST(PerfChartModel, ZoomScrollAndCursorKeys) {
+TEST(PerfChartModel, ZoomScrollAndCursorKeys)
+{
     PerfChartView few;
     few.total = 30;
     few.ZoomOut();
@@ -402,7 +419,7 @@ TEST(PerfChartModel, ZoomScrollAndCursorKeys) {
     v.End();
     EXPECT_EQ(v.first, 94);
     EXPECT_EQ(v.cursor, 5);
-    v.Right(false, {}, 0);   // no more trades to the right
+    v.Right(false, {}, 0);  // no more trades to the right
     EXPECT_EQ(v.first, 94);
     v.Home();
     EXPECT_EQ(v.first, 0);
@@ -411,7 +428,7 @@ TEST(PerfChartModel, ZoomScrollAndCursorKeys) {
     EXPECT_EQ(v.first, 0);
     v.Right(true, {}, 0);
     EXPECT_EQ(v.cursor, 5);
-    v.Right(true, {}, 0);   // at the last shown: scroll four
+    v.Right(true, {}, 0);  // at the last shown: scroll four
     EXPECT_EQ(v.first, 4);
     v.Escape();
     v.Left(false, {10, 20, 30, 40, 50, 60}, 35);
@@ -421,11 +438,15 @@ TEST(PerfChartModel, ZoomScrollAndCursorKeys) {
     EXPECT_EQ(v.cursor, 3);
 }
 
-TEST(PerfChartModel, DetailsOfATradeListTheBuysBeforeTheSell) {
+TEST(PerfChartModel, DetailsOfATradeListTheBuysBeforeTheSell)
+{
     const BacktestRecord sell = Closed(4, 20, kRecordSell, 3);
-    const std::vector<BacktestRecord> list = {Closed(4, 1, kRecordBuy, 0), Closed(4, 2, kRecordSell, 1),
-                                           Closed(4, 5, kRecordBuy, 0), Closed(4, 6, kRecordBuy, 0), sell,
-                                           Closed(5, 7, kRecordBuy, 0)};
+    const std::vector<BacktestRecord> list = {Closed(4, 1, kRecordBuy, 0),
+                                              Closed(4, 2, kRecordSell, 1),
+                                              Closed(4, 5, kRecordBuy, 0),
+                                              Closed(4, 6, kRecordBuy, 0),
+                                              sell,
+                                              Closed(5, 7, kRecordBuy, 0)};
     const std::vector<BacktestRecord> details = PerfTradeDetails(list, sell);
     ASSERT_EQ(details.size(), 3u);
     const int16_t last = details[2].type, firstType = details[0].type;

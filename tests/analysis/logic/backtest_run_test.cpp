@@ -14,7 +14,8 @@
 
 namespace {
 
-CALCBAR DayBar(int d, float close) {
+CALCBAR DayBar(int d, float close)
+{
     CALCBAR b{};
     b.time.year = static_cast<uint16_t>(2021 + d / 240);
     b.time.month = static_cast<uint8_t>(1 + (d / 20) % 12);
@@ -32,7 +33,8 @@ CALCBAR DayBar(int d, float close) {
 // (14) and is closed at the last bar (15). The others follow a fixed generator; stock 5 has no bars.
 class BacktestMarket : public IScreenMarket {
 public:
-    explicit BacktestMarket(int stocks) {
+    explicit BacktestMarket(int stocks)
+    {
         const float crafted[] = {10, 10, 10, 12, 13, 11, 11, 14, 15};
         std::vector<CALCBAR> first;
         for (int d = 0; d < 9; ++d) first.push_back(DayBar(d, crafted[d]));
@@ -53,7 +55,8 @@ public:
         }
     }
     bool Screenable(int) override { return true; }
-    int FetchBars(int stock, int, bool, bool, std::vector<CALCBAR>& bars, double* capital) override {
+    int FetchBars(int stock, int, bool, bool, std::vector<CALCBAR>& bars, double* capital) override
+    {
         *capital = 0;
         bars = m_bars[static_cast<size_t>(stock)];
         return static_cast<int>(bars.size());
@@ -68,8 +71,12 @@ private:
 class ContextBacktestCalc : public IBacktestCalc {
 public:
     explicit ContextBacktestCalc(const zcalc::FormulaSet& set) : m_context(set) {}
-    int Input(const CALCBAR* bars, int count, double capital) override { return m_context.SetInput(bars, count, capital); }
-    bool Calc(int kind, int formula, const float* params, int paramCount, int lineCount, const float** lines) override {
+    int Input(const CALCBAR* bars, int count, double capital) override
+    {
+        return m_context.SetInput(bars, count, capital);
+    }
+    bool Calc(int kind, int formula, const float* params, int paramCount, int lineCount, const float** lines) override
+    {
         return m_context.CalcLines(kind, formula, params, paramCount, lineCount, lines);
     }
 
@@ -85,7 +92,8 @@ Plain PlainOf(const BacktestRecord& r) { return {r.stock, r.type, r.shares, r.ti
 
 class BacktestRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set.Load("");
         ma = set.Find(CALC_TRADING, "MA交易系统");
         cross = set.Find(CALC_CONDITION, "均线金叉");
@@ -93,10 +101,12 @@ protected:
         ASSERT_GE(cross, 0);
         for (int s = 0; s < market.Stocks(); ++s) stocks.push_back(s);
     }
-    CBacktestRun::CalcFactory Factory() {
+    CBacktestRun::CalcFactory Factory()
+    {
         return [this] { return std::unique_ptr<IBacktestCalc>(new ContextBacktestCalc(set)); };
     }
-    BacktestSpec Spec(int kind, int formula, std::vector<float> params) const {
+    BacktestSpec Spec(int kind, int formula, std::vector<float> params) const
+    {
         BacktestSpec spec;
         spec.kind = kind;
         spec.formula = formula;
@@ -112,7 +122,8 @@ protected:
     std::vector<int> stocks;
 };
 
-TEST_F(BacktestRunTest, TheCraftedStockTradesOnKnownBars) {
+TEST_F(BacktestRunTest, TheCraftedStockTradesOnKnownBars)
+{
     BacktestSpec spec = Spec(CALC_TRADING, ma, {1, 2});
     spec.fees.assign(stocks.size(), 0.0f);
     CBacktestRun run;
@@ -146,7 +157,8 @@ TEST_F(BacktestRunTest, TheCraftedStockTradesOnKnownBars) {
     }
 }
 
-TEST_F(BacktestRunTest, OneAndFourThreadsGiveTheSameResultsAsAPlainLoop) {
+TEST_F(BacktestRunTest, OneAndFourThreadsGiveTheSameResultsAsAPlainLoop)
+{
     struct Case {
         const char* what;
         int kind;
@@ -212,7 +224,8 @@ TEST_F(BacktestRunTest, OneAndFourThreadsGiveTheSameResultsAsAPlainLoop) {
     }
 }
 
-TEST_F(BacktestRunTest, ReturnTestChartBuildAndOptimiserOnOneAndFourThreads) {
+TEST_F(BacktestRunTest, ReturnTestChartBuildAndOptimiserOnOneAndFourThreads)
+{
     const BacktestSpec spec = Spec(CALC_TRADING, ma, {5, 20});
     CBacktestRun one, four;
     one.Start(spec, BacktestMode::ReturnTest, stocks, market, Factory(), 1);
@@ -279,7 +292,8 @@ TEST_F(BacktestRunTest, ReturnTestChartBuildAndOptimiserOnOneAndFourThreads) {
     }
 }
 
-TEST_F(BacktestRunTest, AStopKeepsTheStocksFinishedInOrder) {
+TEST_F(BacktestRunTest, AStopKeepsTheStocksFinishedInOrder)
+{
     BacktestSpec spec = Spec(CALC_TRADING, ma, {5, 20});
     const float mins[] = {1, 2}, maxs[] = {40, 80}, steps[] = {1, 1};
     spec.grid = ParamGrid::FromRanges(2, mins, maxs, steps);

@@ -17,7 +17,8 @@ struct GannCell {
 
 }  // namespace
 
-TEST(GannSquareRules, PlainNumberingCountsEachColumnUpFromItsBottom) {
+TEST(GannSquareRules, PlainNumberingCountsEachColumnUpFromItsBottom)
+{
     const GannCell cells[] = {
         {8, 0, 1}, {0, 0, 9}, {8, 1, 10}, {0, 8, 81}, {8, 8, 73}, {4, 4, 41}, {7, 0, 2},
     };
@@ -25,16 +26,18 @@ TEST(GannSquareRules, PlainNumberingCountsEachColumnUpFromItsBottom) {
         EXPECT_EQ(GannNumber(kGannPlain, c.row, c.column), c.number) << c.row << "," << c.column;
 }
 
-TEST(GannSquareRules, SpiralRunsFromTheCentreToTheBottomRight) {
+TEST(GannSquareRules, SpiralRunsFromTheCentreToTheBottomRight)
+{
     const GannCell cells[] = {
-        {4, 4, 1}, {4, 5, 2}, {3, 5, 3}, {3, 4, 4}, {3, 3, 5}, {4, 3, 6}, {5, 3, 7}, {5, 4, 8},
-        {5, 5, 9}, {5, 6, 10}, {2, 6, 13}, {6, 6, 25}, {6, 7, 26}, {7, 7, 49}, {8, 8, 81}, {0, 8, 57}, {7, 8, 50},
+        {4, 4, 1},  {4, 5, 2},  {3, 5, 3},  {3, 4, 4},  {3, 3, 5},  {4, 3, 6},  {5, 3, 7},  {5, 4, 8},  {5, 5, 9},
+        {5, 6, 10}, {2, 6, 13}, {6, 6, 25}, {6, 7, 26}, {7, 7, 49}, {8, 8, 81}, {0, 8, 57}, {7, 8, 50},
     };
     for (const GannCell& c : cells)
         EXPECT_EQ(GannNumber(kGannSpiral, c.row, c.column), c.number) << c.row << "," << c.column;
 }
 
-TEST(GannSquareRules, BothLayoutsHoldEveryNumberOnce) {
+TEST(GannSquareRules, BothLayoutsHoldEveryNumberOnce)
+{
     for (int layout : {kGannPlain, kGannSpiral}) {
         int numbers[kGannSide][kGannSide];
         GannNumbers(layout, numbers);
@@ -49,7 +52,8 @@ TEST(GannSquareRules, BothLayoutsHoldEveryNumberOnce) {
     EXPECT_EQ(GannNumber(kGannSpiral, 0, 9), 0);
 }
 
-TEST(GannSquareRules, LevelsStepFromTheStartUpOrDown) {
+TEST(GannSquareRules, LevelsStepFromTheStartUpOrDown)
+{
     const float start = 10.0f, unit = 0.1f;
     struct Row {
         int direction, number;
@@ -68,7 +72,8 @@ TEST(GannSquareRules, LevelsStepFromTheStartUpOrDown) {
     EXPECT_EQ(GannLevelText(1.23456), "1.2346");
 }
 
-TEST(GannSquareRules, UnitRangeDirectionAndStartValue) {
+TEST(GannSquareRules, UnitRangeDirectionAndStartValue)
+{
     EXPECT_FALSE(GannUnitAccepted(0));
     EXPECT_FALSE(GannUnitAccepted(0.00009));
     EXPECT_TRUE(GannUnitAccepted(0.0001));
@@ -84,30 +89,34 @@ TEST(GannSquareRules, UnitRangeDirectionAndStartValue) {
     EXPECT_DOUBLE_EQ(GannStartValue(false, 12.5, 12.0), 0);
 }
 
-TEST(GannSquareRules, CellFillsOfSelectionMiddleAndDiagonals) {
+TEST(GannSquareRules, CellFillsOfSelectionMiddleAndDiagonals)
+{
     EXPECT_EQ(GannCellFillOf(4, 4, 4, 4), kGannFillSelected);
-    EXPECT_EQ(GannCellFillOf(4, 4, 0, 1), kGannFillDiagonal);   // the diagonal wins over the middle lines
+    EXPECT_EQ(GannCellFillOf(4, 4, 0, 1), kGannFillDiagonal);  // the diagonal wins over the middle lines
     EXPECT_EQ(GannCellFillOf(0, 8, 4, 4), kGannFillDiagonal);
     EXPECT_EQ(GannCellFillOf(4, 0, 4, 4), kGannFillMiddle);
     EXPECT_EQ(GannCellFillOf(1, 4, 4, 4), kGannFillMiddle);
     EXPECT_EQ(GannCellFillOf(1, 2, 4, 4), kGannFillPlain);
 }
 
-TEST(DataWindowRules, CompareValueTrendAgainstTheReference) {
+TEST(DataWindowRules, CompareValueTrendAgainstTheReference)
+{
     struct Row {
         const char* reference;
         const char* value;
         ValueTrend trend;
     } rows[] = {
         {"10.00", "10.00", kTrendLevel}, {"10.00", "10.00005", kTrendLevel}, {"10.00", "9.99995", kTrendLevel},
-        {"", "12.00", kTrendLevel},      {"10.00", "10.01", kTrendRise},      {"10.00", "9.99", kTrendFall},
+        {"", "12.00", kTrendLevel},      {"10.00", "10.01", kTrendRise},     {"10.00", "9.99", kTrendFall},
         {"0", "-1.5", kTrendFall},       {"0", "2.5", kTrendRise},
     };
-    for (const Row& r : rows) EXPECT_EQ(CompareValueTrend(r.reference, r.value), r.trend) << r.reference << " " << r.value;
+    for (const Row& r : rows)
+        EXPECT_EQ(CompareValueTrend(r.reference, r.value), r.trend) << r.reference << " " << r.value;
     EXPECT_EQ(CompareValueTrend(nullptr, "1"), kTrendLevel);
 }
 
-TEST(DataWindowRules, LabelsFallbackAndChangeText) {
+TEST(DataWindowRules, LabelsFallbackAndChangeText)
+{
     DataWindowTexts t;
     t.caption = "平安银行(日线)";
     t.time = "2024/01/05";
@@ -141,22 +150,25 @@ TEST(DataWindowRules, LabelsFallbackAndChangeText) {
     EXPECT_EQ(v.change, "");
 }
 
-TEST(DataWindowRules, KeysForTheKeyboardWizard) {
+TEST(DataWindowRules, KeysForTheKeyboardWizard)
+{
     const struct {
         unsigned key, forMain;
-    } rows[] = {{'0', '0'}, {'9', '9'}, {'A', 'A'}, {'Z', 'Z'}, {0x60, '0'}, {0x61, 0x61}, {0x6B, 0x6B},
-                {0x70, 0x70}, {0x7A, 0x7A}, {0x7B, 0}, {0x2E, 0x2E}, {0x3F, 0x3F}, {0x1B, 0}, {0x0D, 0},
-                {0x25, 0}, {0x21, 0}};
+    } rows[] = {{'0', '0'},   {'9', '9'},   {'A', 'A'},   {'Z', 'Z'}, {0x60, '0'},  {0x61, 0x61},
+                {0x6B, 0x6B}, {0x70, 0x70}, {0x7A, 0x7A}, {0x7B, 0},  {0x2E, 0x2E}, {0x3F, 0x3F},
+                {0x1B, 0},    {0x0D, 0},    {0x25, 0},    {0x21, 0}};
     for (const auto& r : rows) EXPECT_EQ(DataWindowKeyForMain(r.key), r.forMain) << std::hex << r.key;
 }
 
-TEST(TickDetailRules, ModesCommandsAndUnits) {
+TEST(TickDetailRules, ModesCommandsAndUnits)
+{
     const struct {
         int mode;
         const char* tab;
         unsigned command;
         int type, style;
-    } rows[] = {{0, "分笔", 33286, 3, 301}, {1, "分钟", 33287, 5, 501}, {2, "详盘", 33288, 7, 701}, {3, "数值", 33289, 10, 0}};
+    } rows[] = {
+        {0, "分笔", 33286, 3, 301}, {1, "分钟", 33287, 5, 501}, {2, "详盘", 33288, 7, 701}, {3, "数值", 33289, 10, 0}};
     for (const auto& r : rows) {
         const TickDetailMode& m = TickDetailModeOf(r.mode);
         EXPECT_STREQ(m.tab, r.tab);
@@ -169,20 +181,22 @@ TEST(TickDetailRules, ModesCommandsAndUnits) {
     EXPECT_EQ(TickDetailModeOfCommand(33285), -1);
 }
 
-TEST(TickDetailRules, KeypadPlusCyclesAndTheNextPopupOpensInTheLastMode) {
-    EXPECT_EQ(NextTickDetailMode(0, true), 3);   // Shift with "+" from mode 0
+TEST(TickDetailRules, KeypadPlusCyclesAndTheNextPopupOpensInTheLastMode)
+{
+    EXPECT_EQ(NextTickDetailMode(0, true), 3);  // Shift with "+" from mode 0
     EXPECT_EQ(NextTickDetailMode(3, false), 0);
     EXPECT_EQ(NextTickDetailMode(1, false), 2);
     EXPECT_EQ(NextTickDetailMode(2, true), 1);
     const int before = RememberedTickDetailMode();
     RememberTickDetailMode(NextTickDetailMode(0, true));
     EXPECT_EQ(RememberedTickDetailMode(), 3);
-    RememberTickDetailMode(7);   // no such mode: the last one stays
+    RememberTickDetailMode(7);  // no such mode: the last one stays
     EXPECT_EQ(RememberedTickDetailMode(), 3);
     RememberTickDetailMode(before);
 }
 
-TEST(TickDetailRules, LayoutAndSplitterClamp) {
+TEST(TickDetailRules, LayoutAndSplitterClamp)
+{
     const TickDetailLayout l = LayoutTickDetail(800, 500, 185);
     EXPECT_EQ(l.chart.left, 0);
     EXPECT_EQ(l.chart.Width(), 615);
@@ -209,7 +223,8 @@ TEST(TickDetailRules, LayoutAndSplitterClamp) {
     EXPECT_FALSE(NearTickBorder(800, 185, 621));
 }
 
-TEST(TickDetailRules, DayStepsKeepTheDateWithoutAnAnswer) {
+TEST(TickDetailRules, DayStepsKeepTheDateWithoutAnAnswer)
+{
     // PageDown on the newest bar: the chart moves no further and answers the same date.
     EXPECT_EQ(SteppedTickDate(20240105, 20240105), 20240105);
     EXPECT_FALSE(TickDateChanged(20240105, 20240105));
@@ -220,7 +235,8 @@ TEST(TickDetailRules, DayStepsKeepTheDateWithoutAnAnswer) {
     EXPECT_EQ(SteppedTickDate(20240105, 20240104), 20240104);
 }
 
-TEST(TickDetailRules, CaptionExportNameAndTextExport) {
+TEST(TickDetailRules, CaptionExportNameAndTextExport)
+{
     EXPECT_EQ(TickDetailCaption("平安银行", "000001", 20240105),
               "平安银行(000001) 2024年01月05日 星期五 PageUp/PageDown:前后日 +:切换 Up/Down:上下翻");
     EXPECT_NE(TickDetailCaption("A", "600000", 20231231).find("星期日"), std::string::npos);

@@ -14,7 +14,8 @@
 
 namespace {
 
-float FloatOf(uint32_t bits) {
+float FloatOf(uint32_t bits)
+{
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
@@ -24,7 +25,8 @@ struct FigureFixture {
     STOCKRECORD record{};
     QUOTERECORD quote{};
     CustomFigureSource source;
-    FigureFixture() {
+    FigureFixture()
+    {
         record.base[BF_ZGB] = 10000;
         record.LTAG = 5000;
         record.base[BF_JLY] = 3000;
@@ -40,18 +42,21 @@ struct FigureFixture {
         quote.volume = 20000;
         Bind();
     }
-    void Bind() {
+    void Bind()
+    {
         source.figures.stock = &record;
         source.figures.quote = &quote;
         source.figures.live = true;
     }
-    bool Value(int id, float* v) {
+    bool Value(int id, float* v)
+    {
         Bind();
         return CustomFigureValue(id, source, v);
     }
 };
 
-TEST(CustomFigures, ValuesAndTheirGuards) {
+TEST(CustomFigures, ValuesAndTheirGuards)
+{
     struct Case {
         const char* what;
         void (*change)(FigureFixture&);
@@ -81,11 +86,20 @@ TEST(CustomFigures, ValuesAndTheirGuards) {
         {"换手率", [](FigureFixture&) {}, 50, true, 20000.0 * 100 / (5000 * 100)},
         {"换手率 of an index: none", [](FigureFixture& f) { f.source.figures.isIndex = true; }, 50, false, 0},
         {"量比 without elapsed minutes: none", [](FigureFixture&) {}, 51, false, 0},
-        {"量比", [](FigureFixture& f) { f.source.figures.elapsedMinutes = 100; f.source.figures.referencePerMinute = 50; },
+        {"量比",
+         [](FigureFixture& f) {
+             f.source.figures.elapsedMinutes = 100;
+             f.source.figures.referencePerMinute = 50;
+         },
          51, true, 4},
         {"上市交易天数", [](FigureFixture& f) { f.source.daysListed = 250; }, 60, true, 250},
         {"RSI without bars: none", [](FigureFixture&) {}, 62, false, 0},
-        {"RSI", [](FigureFixture& f) { f.source.hasIndicator[1] = true; f.source.indicator[1] = 55; }, 62, true, 55},
+        {"RSI",
+         [](FigureFixture& f) {
+             f.source.hasIndicator[1] = true;
+             f.source.indicator[1] = 55;
+         },
+         62, true, 55},
         {"an unknown figure", [](FigureFixture&) {}, 35, false, 0},
         {"an unknown figure", [](FigureFixture&) {}, 66, false, 0},
     };
@@ -101,7 +115,8 @@ TEST(CustomFigures, ValuesAndTheirGuards) {
     }
 }
 
-TEST(CustomEntries, ComparisonsAndTheEdgesOfTheStatedCases) {
+TEST(CustomEntries, ComparisonsAndTheEdgesOfTheStatedCases)
+{
     FigureFixture f;
     f.Bind();
     struct Case {
@@ -141,7 +156,8 @@ TEST(CustomEntries, ComparisonsAndTheEdgesOfTheStatedCases) {
     EXPECT_FALSE(CustomStockSelected(CustomScheme(), index.source));
 }
 
-TEST(CustomEntries, DescriptionsAndTheFigureTabs) {
+TEST(CustomEntries, DescriptionsAndTheFigureTabs)
+{
     EXPECT_EQ(CustomEntryText(MakeCustomScreenEntry(28, 0, 0.5)), "每股收益 大于 0.50元");
     EXPECT_EQ(CustomEntryText(MakeCustomScreenEntry(60, 2, 120.7)), "上市交易天数 小于 120天");
     const CustomScreenEntry e = MakeCustomScreenEntry(0, 1, 123456789012.0);
@@ -154,7 +170,8 @@ TEST(CustomEntries, DescriptionsAndTheFigureTabs) {
     EXPECT_FLOAT_EQ(FloatOf(MakeCustomScreenEntry(28, 0, 0.5).value), 0.5f);
 }
 
-TEST(CusFile, RoundTripClampsAndShortFiles) {
+TEST(CusFile, RoundTripClampsAndShortFiles)
+{
     CustomScheme scheme;
     scheme.logic = 1;
     for (int i = 0; i < 3; ++i) scheme.entries.push_back(MakeCustomScreenEntry(40 + i, i, 10 + i));
@@ -190,13 +207,14 @@ TEST(CusFile, RoundTripClampsAndShortFiles) {
 
 // ----- A run over a made market -----
 
-TEST(CustomRun, EqualsTheDirectEvaluationOnOneAndFourThreads) {
+TEST(CustomRun, EqualsTheDirectEvaluationOnOneAndFourThreads)
+{
     zcalc::FormulaSet set;
     set.Load("");
     SmartMadeMarket market(40);
-    market.At(2).bars.clear();           // no bars: no RSI
-    market.At(4).quote.last = 0;         // suspended: 涨幅 0
-    market.At(6).isIndex = true;         // an index: no 市盈率
+    market.At(2).bars.clear();    // no bars: no RSI
+    market.At(4).quote.last = 0;  // suspended: 涨幅 0
+    market.At(6).isIndex = true;  // an index: no 市盈率
     market.At(8).record.base[BF_ZGB] = 0;
     CustomPlan plan;
     plan.dataDate = market.NewestDate();
@@ -247,9 +265,13 @@ TEST(CustomRun, EqualsTheDirectEvaluationOnOneAndFourThreads) {
         std::function<bool(int)> direct;
     };
     const Scheme schemes[] = {
-        {"每股收益 > 0.1 and 涨幅 < 1", 0, {MakeCustomScreenEntry(28, 0, 0.1), MakeCustomScreenEntry(47, 2, 1)},
+        {"每股收益 > 0.1 and 涨幅 < 1",
+         0,
+         {MakeCustomScreenEntry(28, 0, 0.1), MakeCustomScreenEntry(47, 2, 1)},
          [&](int s) { return epsOf(s) > 0.1 && rise(s) < 1; }},
-        {"RSI > 50 or 市盈率 < 20", 1, {MakeCustomScreenEntry(62, 0, 50), MakeCustomScreenEntry(49, 2, 20)},
+        {"RSI > 50 or 市盈率 < 20",
+         1,
+         {MakeCustomScreenEntry(62, 0, 50), MakeCustomScreenEntry(49, 2, 20)},
          [&](int s) {
              float r;
              double p;
@@ -266,7 +288,8 @@ TEST(CustomRun, EqualsTheDirectEvaluationOnOneAndFourThreads) {
             if (sc.direct(s)) expect.push_back(s);
         ASSERT_FALSE(expect.empty());
         ASSERT_LT(expect.size(), scope.size());
-        for (int threads : {1, 4}) EXPECT_EQ(CCustomRun::RunAll(plan, scope, market, factory, threads), expect) << threads;
+        for (int threads : {1, 4})
+            EXPECT_EQ(CCustomRun::RunAll(plan, scope, market, factory, threads), expect) << threads;
     }
     float unused;
     EXPECT_FALSE(rsi(2, &unused));
@@ -274,13 +297,14 @@ TEST(CustomRun, EqualsTheDirectEvaluationOnOneAndFourThreads) {
 
 // ----- Plug-in descriptions -----
 
-TEST(PluginInfoRecord, TextsAreCutAtTheirFieldsAndTheParametersBounded) {
+TEST(PluginInfoRecord, TextsAreCutAtTheirFieldsAndTheParametersBounded)
+{
     PluginInfo info;
-    std::memset(&info, 'X', sizeof info);   // no terminator anywhere, as a hostile plug-in leaves it
+    std::memset(&info, 'X', sizeof info);  // no terminator anywhere, as a hostile plug-in leaves it
     info.paramCount = 9;
     for (int k = 0; k < 4; ++k) {
         info.params[k].minimum = 10;
-        info.params[k].maximum = k == 0 ? 5 : 100;   // a maximum below its minimum is raised to it
+        info.params[k].maximum = k == 0 ? 5 : 100;  // a maximum below its minimum is raised to it
         info.params[k].initial = 500;
     }
     const PluginDescription d = ReadPluginInfo(reinterpret_cast<const uint8_t*>(&info), sizeof info);
@@ -301,7 +325,8 @@ TEST(PluginInfoRecord, TextsAreCutAtTheirFieldsAndTheParametersBounded) {
     EXPECT_EQ(empty.paramCount, 0);
 }
 
-TEST(PluginInfoRecord, EditsAreClampedAndValuesBeyondTheCountAreZero) {
+TEST(PluginInfoRecord, EditsAreClampedAndValuesBeyondTheCountAreZero)
+{
     PluginParam p;
     p.minimum = 1;
     p.maximum = 100;

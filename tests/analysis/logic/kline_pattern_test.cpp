@@ -15,7 +15,8 @@
 
 namespace {
 
-BARRECORD Bar(double o, double h, double l, double c) {
+BARRECORD Bar(double o, double h, double l, double c)
+{
     BARRECORD b{};
     b.open = static_cast<float>(o);
     b.high = static_cast<float>(h);
@@ -29,7 +30,8 @@ BARRECORD Bar(double o, double h, double l, double c) {
 BARRECORD Body(double o, double c) { return Bar(o, std::max(o, c), std::min(o, c), c); }
 BARRECORD Flat(double v) { return Bar(v, v, v, v); }
 
-void Date(std::vector<BARRECORD>& bars) {
+void Date(std::vector<BARRECORD>& bars)
+{
     // Consecutive days from 2020-01-01 on (the month's days are enough for the formula's input).
     for (size_t i = 0; i < bars.size(); ++i) {
         const int day = static_cast<int>(i);
@@ -39,7 +41,8 @@ void Date(std::vector<BARRECORD>& bars) {
 
 // ----- Per-bar codes -----
 
-TEST(KLineCodes, DirectionSizeAndShadowsOfOneBar) {
+TEST(KLineCodes, DirectionSizeAndShadowsOfOneBar)
+{
     struct Case {
         const char* what;
         BARRECORD bar;
@@ -47,7 +50,8 @@ TEST(KLineCodes, DirectionSizeAndShadowsOfOneBar) {
     };
     const Case cases[] = {
         {"all four prices equal: a doji without shadows", Flat(10), kCandleDoji, kCandleDoji, kCandleSmall, 1},
-        {"open = close with both shadows, long or short", Bar(10, 14, 9.9, 10), kCandleDoji, kCandleDoji, kCandleSmall, 8},
+        {"open = close with both shadows, long or short", Bar(10, 14, 9.9, 10), kCandleDoji, kCandleDoji, kCandleSmall,
+         8},
         {"open = close, only a lower shadow", Bar(10, 10, 9, 10), kCandleDoji, kCandleDoji, kCandleSmall, 2},
         {"open = close, only an upper shadow", Bar(10, 11, 10, 10), kCandleDoji, kCandleDoji, kCandleSmall, 3},
         {"a body of 0.00005: yang for the scheme, doji for the smart engine", Body(10, 10.00005), kCandleYang,
@@ -74,10 +78,11 @@ TEST(KLineCodes, DirectionSizeAndShadowsOfOneBar) {
 
 // ----- Shapes -----
 
-TEST(KLineShapes, TwoAndThreeBarShapes) {
+TEST(KLineShapes, TwoAndThreeBarShapes)
+{
     struct Case {
         const char* what;
-        std::vector<BARRECORD> bars;   // the shape is asked at the last bar
+        std::vector<BARRECORD> bars;  // the shape is asked at the last bar
         int shape;
         bool holds;
     };
@@ -114,17 +119,18 @@ TEST(KLineShapes, TwoAndThreeBarShapes) {
     }
 }
 
-TEST(KLineShapes, SearchesCountRunsAndNeverReachBarZero) {
+TEST(KLineShapes, SearchesCountRunsAndNeverReachBarZero)
+{
     // Gap-up opens (shape 3) at bars 1, 2, 4, 5; bar 3 opens at the close before it and breaks the run.
-    std::vector<BARRECORD> bars = {Body(10, 10.5), Body(10.6, 10.9), Body(11, 11.2), Body(11.2, 11.25),
-                                   Body(11.3, 11.5), Body(11.6, 11.8)};
+    std::vector<BARRECORD> bars = {Body(10, 10.5),    Body(10.6, 10.9), Body(11, 11.2),
+                                   Body(11.2, 11.25), Body(11.3, 11.5), Body(11.6, 11.8)};
     const int n = static_cast<int>(bars.size());
     EXPECT_EQ(FindShapes(bars.data(), n, 5, 5, 3, 2, 1), 5);
-    EXPECT_EQ(FindShapes(bars.data(), n, 5, 5, 3, 3, 1), -1);   // the run breaks at bar 3
-    EXPECT_EQ(FindShapes(bars.data(), n, 5, 5, 3, 3, 0), 5);    // without runs the count goes on
-    EXPECT_EQ(FindShapes(bars.data(), n, 5, 3, 3, 1, 1), 2);    // the newest match after the reset
-    EXPECT_EQ(FindShapes(bars.data(), n, 2, 5, 3, 3, 0), -1);   // only two bars looked at
-    EXPECT_EQ(FindShapes(bars.data(), n, 5, 2, 3, 3, 0), -1);   // bar 0 never
+    EXPECT_EQ(FindShapes(bars.data(), n, 5, 5, 3, 3, 1), -1);  // the run breaks at bar 3
+    EXPECT_EQ(FindShapes(bars.data(), n, 5, 5, 3, 3, 0), 5);   // without runs the count goes on
+    EXPECT_EQ(FindShapes(bars.data(), n, 5, 3, 3, 1, 1), 2);   // the newest match after the reset
+    EXPECT_EQ(FindShapes(bars.data(), n, 2, 5, 3, 3, 0), -1);  // only two bars looked at
+    EXPECT_EQ(FindShapes(bars.data(), n, 5, 2, 3, 3, 0), -1);  // bar 0 never
     EXPECT_EQ(FindCandles(bars.data(), n, 5, 5, kCandleYang, 0, 0, 2, 1), 5);
     EXPECT_EQ(FindCandles(bars.data(), n, 5, 5, kCandleYang, kCandleBig, 0, 1, 0), -1);
     EXPECT_EQ(FindCandles(bars.data(), n, 5, 3, kCandleYang, 0, 0, 1, 1), 3);
@@ -150,15 +156,23 @@ struct PositionPlan {
     const char* what;
 };
 const PositionPlan kPositionPlans[] = {
-    {1, "high"}, {2, "low"}, {5, "rising"}, {6, "falling"}, {10, "low and sideways"}, {27, "high after a steep rise"},
-    {32, "low after a steep fall"}, {34, "low after a mild fall"}, {25, "high and sideways"},
+    {1, "high"},
+    {2, "low"},
+    {5, "rising"},
+    {6, "falling"},
+    {10, "low and sideways"},
+    {27, "high after a steep rise"},
+    {32, "low after a steep fall"},
+    {34, "low after a mild fall"},
+    {25, "high and sideways"},
     {26, "low and sideways, at its end"},
 };
 
 // A series for a position code around the middle bars: a first stretch setting the range, the middle bars
 // as they are, and a tail that fixes the newest segment and the mean of the last five closes.
 // *first: the index of the first middle bar.
-std::vector<BARRECORD> PlaceAtPosition(const std::vector<BARRECORD>& middle, int code, int* first = nullptr) {
+std::vector<BARRECORD> PlaceAtPosition(const std::vector<BARRECORD>& middle, int code, int* first = nullptr)
+{
     double lowest = middle[0].low, highest = middle[0].high;
     for (const BARRECORD& b : middle) {
         lowest = std::min(lowest, static_cast<double>(b.low));
@@ -220,7 +234,8 @@ std::vector<BARRECORD> PlaceAtPosition(const std::vector<BARRECORD>& middle, int
     return out;
 }
 
-TEST(KLinePosition, CodesFromMadeSeriesThroughTheFormula) {
+TEST(KLinePosition, CodesFromMadeSeriesThroughTheFormula)
+{
     KLineEngineCalc engine;
     const std::vector<BARRECORD> middle = {Body(50, 51), Body(51, 50.5), Body(50.5, 52), Body(52, 51)};
     for (const PositionPlan& plan : kPositionPlans) {
@@ -245,7 +260,8 @@ TEST(KLinePosition, CodesFromMadeSeriesThroughTheFormula) {
     }
 }
 
-TEST(KLinePosition, FlatShortOrFormulaLessSeriesHoldNothing) {
+TEST(KLinePosition, FlatShortOrFormulaLessSeriesHoldNothing)
+{
     KLineEngineCalc engine;
     std::vector<BARRECORD> flat(60, Flat(10));
     Date(flat);
@@ -271,7 +287,8 @@ TEST(KLinePosition, FlatShortOrFormulaLessSeriesHoldNothing) {
 
 // ----- The table -----
 
-TEST(KLinePatternTable, GroupsNumbersAndDisplayGroups) {
+TEST(KLinePatternTable, GroupsNumbersAndDisplayGroups)
+{
     const int expected[kKLinePatternGroups][2] = {{4, 35}, {38, 65}, {68, 104}, {108, 135}};
     const int sizes[kKLinePatternGroups] = {31, 27, 35, 28};
     const std::set<int> none = {15, 36, 37, 52, 66, 67, 76, 83, 105, 106, 107};
@@ -296,14 +313,15 @@ TEST(KLinePatternTable, GroupsNumbersAndDisplayGroups) {
     EXPECT_EQ(KLinePatternByCode(400), nullptr);
     EXPECT_EQ(KLinePatternByCode(-1), nullptr);
     for (int number : none) EXPECT_EQ(KLinePatternByNumber(number), nullptr);
-    const std::pair<int, int> display[] = {{4, 0}, {9, 0}, {10, 1}, {14, 1}, {16, 2}, {35, 2}, {38, 3}, {51, 3},
-                                           {53, 4}, {65, 4}, {68, 5}, {75, 5}, {77, 6}, {82, 6}, {84, 7}, {104, 7},
-                                           {108, 8}, {121, 8}, {122, 9}, {135, 9}};
+    const std::pair<int, int> display[] = {{4, 0},  {9, 0},   {10, 1},  {14, 1},  {16, 2},  {35, 2}, {38, 3},
+                                           {51, 3}, {53, 4},  {65, 4},  {68, 5},  {75, 5},  {77, 6}, {82, 6},
+                                           {84, 7}, {104, 7}, {108, 8}, {121, 8}, {122, 9}, {135, 9}};
     for (const auto& d : display) EXPECT_EQ(KLinePatternByNumber(d.first)->display, d.second) << d.first;
 }
 
 // Random daily bars around 50, each drawn from the few opens, bodies and shadows the rules tell apart.
-std::vector<BARRECORD> RandomKLineBars(std::mt19937& rng, int count) {
+std::vector<BARRECORD> RandomKLineBars(std::mt19937& rng, int count)
+{
     static const double kGaps[] = {0, 0.004, -0.004, 0.012, -0.012, 0.03, -0.03, 0.06, -0.06, 0.1, -0.1};
     static const double kBodies[] = {0.01, 0.012, 0.04, 0.05, 0.1, 0.12};
     static const double kShadows[] = {0, 0, 0.3, 1.0, 4.5};
@@ -315,8 +333,8 @@ std::vector<BARRECORD> RandomKLineBars(std::mt19937& rng, int count) {
         double o = prevClose * (1 + kGaps[rng() % 11]);
         const unsigned how = rng() % 12;
         if (how == 0) o = prevOpen;
-        if (how >= 8) o = prevOpen + (prevClose - prevOpen) * kInside[rng() % 3];   // inside the body before
-        if (rng() % 2) direction = static_cast<int>(rng() % 7);   // 0-2 yang, 3-5 yin, 6 doji; else as before
+        if (how >= 8) o = prevOpen + (prevClose - prevOpen) * kInside[rng() % 3];  // inside the body before
+        if (rng() % 2) direction = static_cast<int>(rng() % 7);  // 0-2 yang, 3-5 yin, 6 doji; else as before
         const double body = direction == 6 ? 0 : o * kBodies[rng() % 6];
         const double c = direction < 3 ? o + body : o - body;
         const double unit = direction == 6 ? o * 0.004 : body;
@@ -329,7 +347,8 @@ std::vector<BARRECORD> RandomKLineBars(std::mt19937& rng, int count) {
 }
 
 // Made by hand where the random bars seldom show the pattern: 90 needs a big yin gapped far above a big yang.
-std::vector<BARRECORD> HandWitness(int number) {
+std::vector<BARRECORD> HandWitness(int number)
+{
     std::vector<BARRECORD> bars;
     if (number == 90) {
         for (int i = 0; i < 17; ++i) bars.push_back(Bar(50, 50.5, 49.5, 50 + (i % 2) * 0.2));
@@ -341,7 +360,8 @@ std::vector<BARRECORD> HandWitness(int number) {
 }
 
 // Bars whose newest bar completes the pattern by its rule alone, or empty.
-std::vector<BARRECORD> FindWitness(const KLinePatternRow& row, int tries) {
+std::vector<BARRECORD> FindWitness(const KLinePatternRow& row, int tries)
+{
     std::vector<BARRECORD> hand = HandWitness(row.number);
     if (!hand.empty()) return hand;
     std::mt19937 rng(static_cast<unsigned>(row.number) * 7919u);
@@ -360,7 +380,8 @@ std::vector<BARRECORD> FindWitness(const KLinePatternRow& row, int tries) {
     return {};
 }
 
-TEST(KLinePatternTable, EveryPatternCompletesAtYAndNotOneBarLater) {
+TEST(KLinePatternTable, EveryPatternCompletesAtYAndNotOneBarLater)
+{
     KLineEngineCalc engine;
     int matched = 0;
     for (int g = 0; g < kKLinePatternGroups; ++g) {
@@ -405,14 +426,15 @@ TEST(KLinePatternTable, EveryPatternCompletesAtYAndNotOneBarLater) {
     EXPECT_EQ(matched, kKLinePatternCount);
 }
 
-TEST(KLinePatternTable, TooFewBarsOrAnEarlyBarNeverMatch) {
+TEST(KLinePatternTable, TooFewBarsOrAnEarlyBarNeverMatch)
+{
     KLineEngineCalc engine;
     const KLinePatternRow* row = KLinePatternByNumber(38);
     const std::vector<BARRECORD> witness = FindWitness(*row, 400000);
     ASSERT_FALSE(witness.empty());
     std::vector<BARRECORD> bars = PlaceAtPosition(witness, 1);
     const int y = 41 + static_cast<int>(witness.size()) - 1;
-    const int code = 100;   // group 1, entry 0: pattern 38
+    const int code = 100;  // group 1, entry 0: pattern 38
     EXPECT_TRUE(MatchKLinePattern(bars.data(), static_cast<int>(bars.size()), y, code, engine.Calc()));
     // 29 bars ending in the same pattern: the position test refuses.
     std::vector<BARRECORD> few(bars.begin() + (y - 28), bars.begin() + y + 1);
@@ -421,7 +443,8 @@ TEST(KLinePatternTable, TooFewBarsOrAnEarlyBarNeverMatch) {
     EXPECT_FALSE(MatchKLinePattern(bars.data(), static_cast<int>(bars.size()), y, 431, engine.Calc()));
 }
 
-TEST(KLinePatternTable, AllPatternsListTheNewestCompletingBarFirst) {
+TEST(KLinePatternTable, AllPatternsListTheNewestCompletingBarFirst)
+{
     KLineEngineCalc engine;
     // Pattern 40 (two gap-up opens) and pattern 38 (a gap-up big bar) complete at the same bar.
     const KLinePatternRow* row = KLinePatternByNumber(40);

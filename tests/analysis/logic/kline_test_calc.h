@@ -8,8 +8,10 @@
 class CContextTurnCalc : public IKLineTurnCalc {
 public:
     CContextTurnCalc(const zcalc::FormulaSet& formulas, zcalc::CalcContext& context)
-        : m_formulas(formulas), m_context(context) {}
-    const float* TurnLine(const CALCBAR* bars, int count) override {
+        : m_formulas(formulas), m_context(context)
+    {}
+    const float* TurnLine(const CALCBAR* bars, int count) override
+    {
         const int formula = m_formulas.Find(0, "ZXNH");
         if (formula < 0 || m_context.SetInput(bars, count, 0) != count) return nullptr;
         return m_context.Calc(0, formula, nullptr, 0, 0);

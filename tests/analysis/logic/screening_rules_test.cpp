@@ -29,22 +29,35 @@ struct LayoutCase {
     std::string text;
     int columns, cells;
     std::vector<ParamPlace> places;
-    std::vector<std::string> rows;   // empty: not checked
+    std::vector<std::string> rows;  // empty: not checked
 };
 
-TEST(ParamLayout, MarkersBoxesAndDoubleByteRows) {
-    const std::string lead = "\xD6\xD0";   // one double-byte character
+TEST(ParamLayout, MarkersBoxesAndDoubleByteRows)
+{
+    const std::string lead = "\xD6\xD0";  // one double-byte character
     const std::vector<LayoutCase> cases = {
         {"a marker with room stays in its row", "ab Param#1 c", 20, 5, {{0, 3}}, {"ab       c"}},
-        {"a marker within b columns of the row end moves to the next row", "abcdefghijklmnoParam#1x", 20, 6,
-         {{1, 0}}, {"abcdefghijklmno     ", "      x"}},
+        {"a marker within b columns of the row end moves to the next row",
+         "abcdefghijklmnoParam#1x",
+         20,
+         6,
+         {{1, 0}},
+         {"abcdefghijklmno     ", "      x"}},
         {"exactly b columns left: the box fits", "abcdefghijklmnoParam#1", 20, 5, {{0, 15}}, {}},
-        {"the k-th marker in text order is parameter k, whatever its digit", "N Param#2 M Param#1", 40, 4,
-         {{0, 2}, {0, 9}}, {}},
+        {"the k-th marker in text order is parameter k, whatever its digit",
+         "N Param#2 M Param#1",
+         40,
+         4,
+         {{0, 2}, {0, 9}},
+         {}},
         {"lines split at CR LF add their rows", "first\r\nsecond Param#1", 20, 4, {{1, 7}}, {"first", "second     "}},
         {"a lead byte at a row end gets a blank", "abc" + lead + "d", 4, 3, {}, {"abc ", lead + "d"}},
-        {"seven markers give six boxes", "Param#1Param#2Param#3Param#4Param#5Param#6Param#7x", 100, 2,
-         {{0, 0}, {0, 2}, {0, 4}, {0, 6}, {0, 8}, {0, 10}}, {"            x"}},
+        {"seven markers give six boxes",
+         "Param#1Param#2Param#3Param#4Param#5Param#6Param#7x",
+         100,
+         2,
+         {{0, 0}, {0, 2}, {0, 4}, {0, 6}, {0, 8}, {0, 10}},
+         {"            x"}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,7 +75,8 @@ TEST(ParamLayout, MarkersBoxesAndDoubleByteRows) {
     }
 }
 
-TEST(ParamLayout, NoDoubleByteCharacterIsSplitAtAnyWidth) {
+TEST(ParamLayout, NoDoubleByteCharacterIsSplitAtAnyWidth)
+{
     std::string text;
     for (int i = 0; i < 30; ++i) text += (i % 3 == 0) ? "a" : "\xB2\xCE";
     text += "Param#1\xCA\xFD";
@@ -76,7 +90,8 @@ TEST(ParamLayout, NoDoubleByteCharacterIsSplitAtAnyWidth) {
     }
 }
 
-TEST(ParamValues, UpDownWrapsAndApplyClamps) {
+TEST(ParamValues, UpDownWrapsAndApplyClamps)
+{
     struct Case {
         float value, expectWrap, expectClamp;
     };
@@ -93,7 +108,8 @@ TEST(ParamValues, UpDownWrapsAndApplyClamps) {
 
 // ----- The condition table and its file -----
 
-TEST(ConditionTable, EntriesOfAPeriodStayTogether) {
+TEST(ConditionTable, EntriesOfAPeriodStayTogether)
+{
     std::vector<ConditionEntry> table;
     const int periods[] = {5, 6, 5};
     for (int p : periods) {
@@ -105,21 +121,23 @@ TEST(ConditionTable, EntriesOfAPeriodStayTogether) {
     EXPECT_EQ(ConditionListLine(table[1]), "均线金叉 (5,10) 日线");
     EXPECT_EQ(ConditionListLine(table[2]), "均线金叉 (5,10) 周线");
     EXPECT_EQ(ConditionListLine(MakeConditionEntry("X", {}, 6)), "X 周线");
-    EXPECT_EQ(ProposedSchemeName({MakeConditionEntry("A", {}, 5), MakeConditionEntry("B", {}, 5),
-                                  MakeConditionEntry("C", {}, 6)}),
+    EXPECT_EQ(ProposedSchemeName(
+                  {MakeConditionEntry("A", {}, 5), MakeConditionEntry("B", {}, 5), MakeConditionEntry("C", {}, 6)}),
               "A_B_C");
     EXPECT_TRUE(UnsupportedScreenPeriod(0));
     EXPECT_TRUE(UnsupportedScreenPeriod(8));
     for (int p : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11}) EXPECT_FALSE(UnsupportedScreenPeriod(p)) << p;
 }
 
-std::string Int32Bytes(int32_t v) {
+std::string Int32Bytes(int32_t v)
+{
     std::string s(4, '\0');
     std::memcpy(&s[0], &v, 4);
     return s;
 }
 
-TEST(ConditionFile, WritesAndReadsBack) {
+TEST(ConditionFile, WritesAndReadsBack)
+{
     ConditionTable table;
     table.logic = 1;
     table.entries = {MakeConditionEntry("均线金叉", {5, 10}, 5), MakeConditionEntry("连续上涨", {3}, 6)};
@@ -134,8 +152,10 @@ TEST(ConditionFile, WritesAndReadsBack) {
     EXPECT_EQ(ConditionName(back.entries[1]), "连续上涨");
 }
 
-TEST(ConditionFile, RefusesDamagedFilesWhole) {
-    const std::string good = EncodeConditionFile({0, {MakeConditionEntry("A", {1, 2}, 5), MakeConditionEntry("B", {}, 6)}});
+TEST(ConditionFile, RefusesDamagedFilesWhole)
+{
+    const std::string good =
+        EncodeConditionFile({0, {MakeConditionEntry("A", {1, 2}, 5), MakeConditionEntry("B", {}, 6)}});
     auto withField = [&](size_t entry, size_t offset, int32_t v) {
         std::string s = good;
         s.replace(8 + 46 * entry + offset, 4, Int32Bytes(v));
@@ -149,7 +169,7 @@ TEST(ConditionFile, RefusesDamagedFilesWhole) {
         size_t entries;
     };
     std::string fullName = good;
-    std::memset(&fullName[8], 'N', 14);   // no terminator: read within its 14 bytes
+    std::memset(&fullName[8], 'N', 14);  // no terminator: read within its 14 bytes
     std::string many = Int32Bytes(0) + Int32Bytes(40);
     for (int i = 0; i < 29; ++i) many += EncodeConditionFile({0, {MakeConditionEntry("A", {}, 5)}}).substr(8);
     const std::vector<Case> cases = {
@@ -192,7 +212,8 @@ TEST(ConditionFile, RefusesDamagedFilesWhole) {
 // Day bars of a stock from a fixed generator; week bars are groups of five day bars.
 class SyntheticMarket : public IScreenMarket {
 public:
-    explicit SyntheticMarket(int stocks, int days = 300) {
+    explicit SyntheticMarket(int stocks, int days = 300)
+    {
         for (int s = 0; s < stocks; ++s) {
             uint32_t seed = 12345u + 7919u * static_cast<uint32_t>(s);
             auto next = [&seed] {
@@ -201,7 +222,7 @@ public:
             };
             std::vector<CALCBAR> bars;
             double price = 10 + 20 * next();
-            const int length = s % 17 == 3 ? 0 : days - (s % 5) * 40;   // a few stocks without bars
+            const int length = s % 17 == 3 ? 0 : days - (s % 5) * 40;  // a few stocks without bars
             for (int d = 0; d < length; ++d) {
                 const double open = price;
                 price *= 1 + (next() - 0.5) * 0.08;
@@ -223,12 +244,14 @@ public:
         }
     }
     bool Screenable(int stock) override { return m_prevClose[static_cast<size_t>(stock)] > 0.0001f; }
-    int FetchBars(int stock, int periodCode, bool, bool, std::vector<CALCBAR>& bars, double* capital) override {
+    int FetchBars(int stock, int periodCode, bool, bool, std::vector<CALCBAR>& bars, double* capital) override
+    {
         *capital = 0;
         bars = Bars(stock, periodCode);
         return static_cast<int>(bars.size());
     }
-    std::vector<CALCBAR> Bars(int stock, int periodCode) const {
+    std::vector<CALCBAR> Bars(int stock, int periodCode) const
+    {
         const std::vector<CALCBAR>& days = m_days[static_cast<size_t>(stock)];
         if (periodCode != 5) return days;
         std::vector<CALCBAR> weeks;
@@ -257,8 +280,12 @@ private:
 class ContextCalc : public IScreenCalc {
 public:
     explicit ContextCalc(const zcalc::FormulaSet& set) : m_context(set) {}
-    int Input(const CALCBAR* bars, int count, double capital) override { return m_context.SetInput(bars, count, capital); }
-    const float* Calc(int formula, const float* params, int count) override {
+    int Input(const CALCBAR* bars, int count, double capital) override
+    {
+        return m_context.SetInput(bars, count, capital);
+    }
+    const float* Calc(int formula, const float* params, int count) override
+    {
         return m_context.Calc(CALC_CONDITION, formula, params, count);
     }
 
@@ -267,7 +294,8 @@ private:
 };
 
 // The conditions written out by hand: "均线金叉" and "连续上涨".
-std::vector<bool> GoldenCross(const std::vector<CALCBAR>& bars, int shortN, int longN) {
+std::vector<bool> GoldenCross(const std::vector<CALCBAR>& bars, int shortN, int longN)
+{
     const size_t n = bars.size();
     auto ma = [&](size_t i, int len) {
         if (i + 1 < static_cast<size_t>(len)) return std::nan("");
@@ -284,7 +312,8 @@ std::vector<bool> GoldenCross(const std::vector<CALCBAR>& bars, int shortN, int 
     return out;
 }
 
-std::vector<bool> RisingDays(const std::vector<CALCBAR>& bars, int days) {
+std::vector<bool> RisingDays(const std::vector<CALCBAR>& bars, int days)
+{
     std::vector<bool> out(bars.size(), false);
     for (size_t i = static_cast<size_t>(days) - 1; i < bars.size(); ++i) {
         bool all = true;
@@ -296,7 +325,8 @@ std::vector<bool> RisingDays(const std::vector<CALCBAR>& bars, int days) {
 
 class ScreenRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set.Load("");
         cross = set.Find(CALC_CONDITION, "均线金叉");
         rising = set.Find(CALC_CONDITION, "连续上涨");
@@ -304,7 +334,8 @@ protected:
         ASSERT_GE(rising, 0);
         for (int s = 0; s < market.Stocks(); ++s) scope.push_back(s);
     }
-    ScreenCondition Condition(int formula, std::vector<float> params, int periodCode) const {
+    ScreenCondition Condition(int formula, std::vector<float> params, int periodCode) const
+    {
         ScreenCondition c;
         c.formula = formula;
         c.paramCount = static_cast<int>(params.size());
@@ -312,20 +343,22 @@ protected:
         c.periodCode = periodCode;
         return c;
     }
-    CScreenRun::CalcFactory Factory() {
+    CScreenRun::CalcFactory Factory()
+    {
         return [this] { return std::unique_ptr<IScreenCalc>(new ContextCalc(set)); };
     }
     // The plain loop: the same rules written out over the same bars.
-    std::vector<int> Direct(const ScreenSpec& spec) const {
+    std::vector<int> Direct(const ScreenSpec& spec) const
+    {
         std::vector<int> out;
         for (int s : scope) {
             if (!const_cast<SyntheticMarket&>(market).Screenable(s)) continue;
             bool any = false, all = true;
             for (const ScreenCondition& c : spec.conditions) {
                 const std::vector<CALCBAR> bars = market.Bars(s, c.periodCode);
-                std::vector<bool> hold = c.formula == cross ? GoldenCross(bars, static_cast<int>(c.params[0]),
-                                                                          static_cast<int>(c.params[1]))
-                                                            : RisingDays(bars, static_cast<int>(c.params[0]));
+                std::vector<bool> hold =
+                    c.formula == cross ? GoldenCross(bars, static_cast<int>(c.params[0]), static_cast<int>(c.params[1]))
+                                       : RisingDays(bars, static_cast<int>(c.params[0]));
                 bool holds = false;
                 if (!bars.empty() && !spec.history) holds = hold.back();
                 for (size_t i = 0; spec.history && i < bars.size(); ++i) {
@@ -346,7 +379,8 @@ protected:
     int cross = -1, rising = -1;
 };
 
-TEST_F(ScreenRunTest, EqualsThePlainLoopOnEveryThreadCount) {
+TEST_F(ScreenRunTest, EqualsThePlainLoopOnEveryThreadCount)
+{
     for (int logic : {0, 1}) {
         for (bool history : {false, true}) {
             SCOPED_TRACE(std::string(logic ? "OR" : "AND") + (history ? " history" : " latest"));
@@ -367,7 +401,8 @@ TEST_F(ScreenRunTest, EqualsThePlainLoopOnEveryThreadCount) {
     }
 }
 
-TEST_F(ScreenRunTest, FailuresNeverSelect) {
+TEST_F(ScreenRunTest, FailuresNeverSelect)
+{
     ScreenSpec spec;
     spec.conditions = {Condition(cross, {5, 10}, 4), Condition(-1, {}, 4)};
     EXPECT_TRUE(CScreenRun::RunAll(spec, scope, market, Factory(), 2).empty()) << "a missing formula under AND";
@@ -399,7 +434,8 @@ TEST_F(ScreenRunTest, FailuresNeverSelect) {
     EXPECT_EQ(hits, Direct(always));
 }
 
-TEST_F(ScreenRunTest, AStopEndsTheWorkersEarly) {
+TEST_F(ScreenRunTest, AStopEndsTheWorkersEarly)
+{
     ScreenSpec spec;
     spec.conditions = {Condition(cross, {5, 10}, 4)};
     CScreenRun run;
@@ -425,7 +461,8 @@ struct CountingTest {
     };
     std::atomic<int>* shared = nullptr;
     std::atomic<int>* reused = nullptr;
-    bool operator()(int stock, Calc&, Scratch& scratch) const {
+    bool operator()(int stock, Calc&, Scratch& scratch) const
+    {
         if (scratch.busy++) shared->fetch_add(1);
         if (scratch.seen++) reused->fetch_add(1);
         struct Leave {
@@ -437,7 +474,8 @@ struct CountingTest {
     }
 };
 
-TEST(StockTestRun, VerdictsInScopeOrderWithAScratchAWorker) {
+TEST(StockTestRun, VerdictsInScopeOrderWithAScratchAWorker)
+{
     std::vector<int> scope;
     for (int s = 500; s > 0; --s) scope.push_back(s * 5 % 503);
     std::vector<int> expected;
@@ -447,7 +485,8 @@ TEST(StockTestRun, VerdictsInScopeOrderWithAScratchAWorker) {
         SCOPED_TRACE(threads);
         std::atomic<int> shared{0}, reused{0};
         CStockTestRun<CountingTest> run;
-        run.Start(CountingTest{&shared, &reused}, scope, [] { return std::make_unique<CountingTest::Calc>(); }, threads);
+        run.Start(
+            CountingTest{&shared, &reused}, scope, [] { return std::make_unique<CountingTest::Calc>(); }, threads);
         EXPECT_EQ(run.Threads(), threads);
         run.Join();
         EXPECT_EQ(run.Selected(), expected) << "a throwing test leaves its stock out, the others go on";
@@ -462,17 +501,19 @@ TEST(StockTestRun, VerdictsInScopeOrderWithAScratchAWorker) {
     }
 }
 
-TEST(StockTestRun, AWorkerWithoutACalculatorSelectsNothing) {
+TEST(StockTestRun, AWorkerWithoutACalculatorSelectsNothing)
+{
     std::atomic<int> shared{0}, reused{0};
     const std::vector<int> scope = {3, 6, 9, 12};
     CStockTestRun<CountingTest> run;
-    run.Start(CountingTest{&shared, &reused}, scope, [] { return std::unique_ptr<CountingTest::Calc>(); }, 2);
+    run.Start(
+        CountingTest{&shared, &reused}, scope, [] { return std::unique_ptr<CountingTest::Calc>(); }, 2);
     run.Join();
     EXPECT_TRUE(run.Selected().empty());
     EXPECT_EQ(run.Done(), 4);
     EXPECT_EQ(reused.load(), 0) << "the test is never called";
-    EXPECT_EQ(CStockTestRun<CountingTest>::RunAll(CountingTest{&shared, &reused}, scope,
-                                                   [] { return std::make_unique<CountingTest::Calc>(); }, 3),
+    EXPECT_EQ(CStockTestRun<CountingTest>::RunAll(
+                  CountingTest{&shared, &reused}, scope, [] { return std::make_unique<CountingTest::Calc>(); }, 3),
               (std::vector<int>{3, 6, 9, 12}));
 }
 

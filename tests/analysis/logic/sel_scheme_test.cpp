@@ -17,7 +17,8 @@
 
 namespace {
 
-CSelCondition Condition(int kind, int index, int op, int date, const std::string& words) {
+CSelCondition Condition(int kind, int index, int op, int date, const std::string& words)
+{
     CSelCondition c;
     c.kind = kind;
     c.index = index;
@@ -30,7 +31,8 @@ CSelCondition Condition(int kind, int index, int op, int date, const std::string
     return c;
 }
 
-CSelCondition Ranked(int figure, int op, float n, int date) {
+CSelCondition Ranked(int figure, int op, float n, int date)
+{
     CSelCondition c = Condition(kSelFigure, figure, op, date, std::string("rank ") + std::to_string(figure));
     c.right.push_back(SelConstantOperand(n));
     return c;
@@ -38,7 +40,8 @@ CSelCondition Ranked(int figure, int op, float n, int date) {
 
 // ----- The scheme -----
 
-TEST(SelScheme, RankingNumbersFollowDeletes) {
+TEST(SelScheme, RankingNumbersFollowDeletes)
+{
     CSelScheme s;
     s.Add(Condition(kSelConditionFormula, 1, -1, 20240105, "a"));
     s.Add(Ranked(0, kSelRankTop, 10, 20240105));
@@ -48,11 +51,11 @@ TEST(SelScheme, RankingNumbersFollowDeletes) {
     EXPECT_EQ(s.NonRankingCount(), 2);
     EXPECT_TRUE(s.Contains("24-01-05 b"));
     EXPECT_FALSE(s.Contains("24-01-05 c"));
-    s.Delete(0);   // not a ranking condition: the numbers above drop all the same
+    s.Delete(0);  // not a ranking condition: the numbers above drop all the same
     EXPECT_EQ(s.RankingNumbers(), (std::vector<int>{0, 2}));
-    s.Delete(7);   // out of range: nothing
+    s.Delete(7);  // out of range: nothing
     EXPECT_EQ(s.Count(), 3);
-    s.Delete(0);   // a ranking condition: its number goes
+    s.Delete(0);  // a ranking condition: its number goes
     EXPECT_EQ(s.RankingNumbers(), (std::vector<int>{1}));
     s.Delete(1);
     EXPECT_FALSE(s.HasRanking());
@@ -61,8 +64,10 @@ TEST(SelScheme, RankingNumbersFollowDeletes) {
 
 // ----- The file -----
 
-TEST(SchemeFile, RoundTripOfEveryStringLengthAndRedating) {
-    for (size_t length : {size_t{10}, size_t{254}, size_t{255}, size_t{300}, size_t{65533}, size_t{65534}, size_t{70000}}) {
+TEST(SchemeFile, RoundTripOfEveryStringLengthAndRedating)
+{
+    for (size_t length :
+         {size_t{10}, size_t{254}, size_t{255}, size_t{300}, size_t{65533}, size_t{65534}, size_t{70000}}) {
         SCOPED_TRACE(length);
         CSelScheme s;
         CSelCondition c = Condition(kSelIndicator, 7, kSelCrossUp, 20230315, std::string(length, 'x'));
@@ -113,7 +118,8 @@ TEST(SchemeFile, RoundTripOfEveryStringLengthAndRedating) {
     EXPECT_EQ(n, 70000u);
 }
 
-TEST(SchemeFile, DamagedFilesAreRefusedWhole) {
+TEST(SchemeFile, DamagedFilesAreRefusedWhole)
+{
     CSelScheme s;
     CSelCondition c = Condition(kSelFigure, 0, kSelAbove, 20230315, "总股本大于");
     c.right.push_back(SelConstantOperand(5000));
@@ -157,15 +163,14 @@ TEST(SchemeFile, DamagedFilesAreRefusedWhole) {
 
 // ----- Combination and ranking -----
 
-TEST(SelCombine, TheCombinationTable) {
+TEST(SelCombine, TheCombinationTable)
+{
     const int32_t m = kSelRankMark;
     const int32_t values[] = {1, 0, -1, m, 7};
     // Rows: combined value; columns: the condition's value; pairs AND, OR.
     const int32_t table[5][5][2] = {
-        {{1, 1}, {0, 0}, {-1, -1}, {m, m}, {m, m}},
-        {{0, 1}, {0, 0}, {0, -1}, {0, 0}, {0, 0}},
-        {{1, 1}, {0, 1}, {0, 0}, {1, 1}, {1, 1}},
-        {{0, 0}, {0, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+        {{1, 1}, {0, 0}, {-1, -1}, {m, m}, {m, m}}, {{0, 1}, {0, 0}, {0, -1}, {0, 0}, {0, 0}},
+        {{1, 1}, {0, 1}, {0, 0}, {1, 1}, {1, 1}},   {{0, 0}, {0, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
         {{7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 7}},
     };
     const int32_t rowsOrder[] = {m, 0, 1, -1, 7};
@@ -181,13 +186,14 @@ TEST(SelCombine, TheCombinationTable) {
     EXPECT_EQ(CombineResults({{1, 1, 1, 1}, {m, m, m, m}}, false)[0], 1);
 }
 
-TEST(SelRanking, PicksAndTheirCombination) {
+TEST(SelRanking, PicksAndTheirCombination)
+{
     std::vector<SelRankEntry> two, five;
     SelRankInsert(two, 5, 10);
     SelRankInsert(two, 9, 11);
     EXPECT_TRUE(SelRankPick(two, kSelRankIs, 3).empty());
     EXPECT_EQ(SelRankPick(two, kSelRankIs, 2), (std::vector<int>{10}));
-    for (int s = 0; s < 5; ++s) SelRankInsert(five, static_cast<float>(s % 3), s);   // values 0 1 2 0 1
+    for (int s = 0; s < 5; ++s) SelRankInsert(five, static_cast<float>(s % 3), s);  // values 0 1 2 0 1
     // Largest first; a later equal value goes first.
     EXPECT_EQ(SelRankPick(five, kSelRankTop, 10), (std::vector<int>{2, 4, 1, 3, 0}));
     EXPECT_EQ(SelRankPick(five, kSelRankBottom, 2), (std::vector<int>{0, 3}));
@@ -203,13 +209,14 @@ TEST(SelRanking, PicksAndTheirCombination) {
     EXPECT_TRUE(ResolveSelRanking({}, scope, false, true, {kSelRankTop}, {3}, {five}).empty());
 }
 
-TEST(SelCompare, OperatorsReadRealValuesAndMissingOnesGiveZero) {
+TEST(SelCompare, OperatorsReadRealValuesAndMissingOnesGiveZero)
+{
     const float x = CALC_NODATA;
     const float l[] = {1, 2, 3, 2, 1};
     const float r[] = {2, 2.5f, 2.5f, 2.5f, 2.5f};
     EXPECT_EQ(SelCompare(kSelCrossUp, l, r, 5, 2), 1);
     EXPECT_EQ(SelCompare(kSelCrossDown, l, r, 5, 3), 1);
-    EXPECT_EQ(SelCompare(kSelCrossUp, l, r, 5, 0), 0);   // before bar 0: nothing
+    EXPECT_EQ(SelCompare(kSelCrossUp, l, r, 5, 0), 0);  // before bar 0: nothing
     EXPECT_EQ(SelCompare(kSelRise, l, l, 5, 2), 1);
     EXPECT_EQ(SelCompare(kSelFall, l, l, 5, 3), 1);
     EXPECT_EQ(SelCompare(kSelPeak, l, l, 5, 3), 1);
@@ -222,7 +229,8 @@ TEST(SelCompare, OperatorsReadRealValuesAndMissingOnesGiveZero) {
     EXPECT_EQ(SelCompare(kSelRankTop, l, l, 5, 4), 0);
 }
 
-TEST(SelFigures, PastValuesUseTheBarBeforeAndGuardsHold) {
+TEST(SelFigures, PastValuesUseTheBarBeforeAndGuardsHold)
+{
     STOCKRECORD s{};
     s.base[BF_ZGB] = 10000;
     s.base[BF_JLY] = 6000;
@@ -248,7 +256,7 @@ TEST(SelFigures, PastValuesUseTheBarBeforeAndGuardsHold) {
     in.dateBar = 2;
     float v = 0;
     ASSERT_TRUE(SelFigureValue(44, in, &v));
-    EXPECT_FLOAT_EQ(v, 11);   // 昨收: the close before the date bar
+    EXPECT_FLOAT_EQ(v, 11);  // 昨收: the close before the date bar
     ASSERT_TRUE(SelFigureValue(48, in, &v));
     EXPECT_FLOAT_EQ(v, 2.0f / 11 * 100);
     ASSERT_TRUE(SelFigureValue(47, in, &v));
@@ -262,11 +270,11 @@ TEST(SelFigures, PastValuesUseTheBarBeforeAndGuardsHold) {
     ASSERT_TRUE(SelFigureValue(29, in, &v));
     EXPECT_FLOAT_EQ(v, 50);
     in.dateBar = 0;
-    EXPECT_FALSE(SelFigureValue(44, in, &v));   // no bar before
+    EXPECT_FALSE(SelFigureValue(44, in, &v));  // no bar before
     EXPECT_FALSE(SelFigureValue(47, in, &v));
     s.ZBNB = 13;
     in.dateBar = 2;
-    EXPECT_FALSE(SelFigureValue(49, in, &v));   // a month count outside 1-12
+    EXPECT_FALSE(SelFigureValue(49, in, &v));  // a month count outside 1-12
     in.isIndex = true;
     s.ZBNB = 12;
     EXPECT_FALSE(SelFigureValue(49, in, &v));
@@ -279,7 +287,8 @@ TEST(SelFigures, PastValuesUseTheBarBeforeAndGuardsHold) {
 
 // ----- A run over a made market -----
 
-int MadeDate(int day) {
+int MadeDate(int day)
+{
     // Weekdays from 2023-01-02 on, four weeks a month: enough for bars that only need rising dates.
     const int week = day / 5, weekday = day % 5;
     return (2023 + week / 48) * 10000 + (week / 4 % 12 + 1) * 100 + (week % 4) * 7 + weekday + 1;
@@ -287,7 +296,8 @@ int MadeDate(int day) {
 
 class MadeSchemeMarket : public ISchemeMarket {
 public:
-    explicit MadeSchemeMarket(int stocks, int bars = 400) {
+    explicit MadeSchemeMarket(int stocks, int bars = 400)
+    {
         std::mt19937 rng(20240611);
         for (int s = 0; s < stocks; ++s) {
             Stock st;
@@ -314,11 +324,15 @@ public:
         }
     }
     int NewestDate() const { return m_stocks[0].bars.back().date; }
-    int DateAt(int back) const { return m_stocks[0].bars[m_stocks[0].bars.size() - 1 - static_cast<size_t>(back)].date; }
+    int DateAt(int back) const
+    {
+        return m_stocks[0].bars[m_stocks[0].bars.size() - 1 - static_cast<size_t>(back)].date;
+    }
     const std::vector<BARRECORD>& Bars(int s) const { return m_stocks[static_cast<size_t>(s)].bars; }
     const STOCKRECORD& Record(int s) const { return m_stocks[static_cast<size_t>(s)].record; }
 
-    static CALCBAR ToCalc(const BARRECORD& b) {
+    static CALCBAR ToCalc(const BARRECORD& b)
+    {
         CALCBAR c{};
         c.time.year = static_cast<uint16_t>(b.date / 10000);
         c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
@@ -332,7 +346,8 @@ public:
         return c;
     }
 
-    bool StockOf(int stock, SelFigureInput& figures, STOCKRECORD& record, QUOTERECORD& quote) override {
+    bool StockOf(int stock, SelFigureInput& figures, STOCKRECORD& record, QUOTERECORD& quote) override
+    {
         if (stock < 0 || stock >= static_cast<int>(m_stocks.size())) return false;
         record = Record(stock);
         const BARRECORD last = Bars(stock).back();
@@ -346,19 +361,22 @@ public:
         figures.isIndex = false;
         return true;
     }
-    int RangeBars(int stock, int, int startDate, int endDate, std::vector<CALCBAR>& bars) override {
+    int RangeBars(int stock, int, int startDate, int endDate, std::vector<CALCBAR>& bars) override
+    {
         bars.clear();
         for (const BARRECORD& b : Bars(stock))
             if (b.date >= startDate && b.date <= endDate) bars.push_back(ToCalc(b));
         return static_cast<int>(bars.size());
     }
-    int DailyBars(int stock, int count, std::vector<BARRECORD>& bars) override {
+    int DailyBars(int stock, int count, std::vector<BARRECORD>& bars) override
+    {
         const std::vector<BARRECORD>& all = Bars(stock);
         const size_t n = std::min(all.size(), static_cast<size_t>(std::max(count, 0)));
         bars.assign(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
         return static_cast<int>(n);
     }
-    int CalendarBars(int, std::vector<CALCBAR>& bars) override {
+    int CalendarBars(int, std::vector<CALCBAR>& bars) override
+    {
         bars.clear();
         for (const BARRECORD& b : Bars(0)) bars.push_back(ToCalc(b));
         return static_cast<int>(bars.size());
@@ -375,9 +393,11 @@ private:
 class ContextSchemeCalc : public ISchemeCalc {
 public:
     explicit ContextSchemeCalc(const zcalc::FormulaSet& set)
-        : m_set(set), m_context(set), m_turnContext(set), m_turn(set, m_turnContext) {}
+        : m_set(set), m_context(set), m_turnContext(set), m_turn(set, m_turnContext)
+    {}
     int Input(const CALCBAR* bars, int count) override { return m_context.SetInput(bars, count, 0); }
-    const float* Line(int kind, int index, int line, int periodCode) override {
+    const float* Line(int kind, int index, int line, int periodCode) override
+    {
         const zcalc::FormulaDef* def = m_set.Def(kind, index);
         if (!def) return nullptr;
         float params[CALC_MAX_PARAMS] = {};
@@ -399,16 +419,19 @@ private:
 
 class SchemeRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set.Load("");
         ma = set.Find(CALC_INDICATOR, "MA");
         ASSERT_GE(ma, 0);
         for (int s = 0; s < 60; ++s) scope.push_back(s);
     }
-    CSchemeRun::CalcFactory Factory() {
+    CSchemeRun::CalcFactory Factory()
+    {
         return [this] { return std::unique_ptr<ISchemeCalc>(new ContextSchemeCalc(set)); };
     }
-    CSelCondition MaCross(int date) {
+    CSelCondition MaCross(int date)
+    {
         CSelCondition c = Condition(kSelIndicator, ma, kSelCrossUp, date, "MA cross");
         c.left.type = 1;
         c.left.sub = 0;
@@ -419,7 +442,8 @@ protected:
         return c;
     }
     // The direct evaluation: the 5- and 10-bar averages of the closes in the run's dates.
-    bool CrossAt(int stock, int startDate, int date) {
+    bool CrossAt(int stock, int startDate, int date)
+    {
         std::vector<double> closes;
         for (const BARRECORD& b : market.Bars(stock))
             if (b.date >= startDate && b.date <= market.NewestDate()) closes.push_back(b.close);
@@ -434,7 +458,8 @@ protected:
         if (t < 10) return false;
         return ma(t - 1, 5) < ma(t - 1, 10) && ma(t, 5) > ma(t, 10);
     }
-    int MadeDateOf(int stock, int startDate, int t) {
+    int MadeDateOf(int stock, int startDate, int t)
+    {
         int k = 0;
         for (const BARRECORD& b : market.Bars(stock))
             if (b.date >= startDate && k++ == t) return b.date;
@@ -447,7 +472,8 @@ protected:
     int ma = -1;
 };
 
-TEST_F(SchemeRunTest, ASchemeEqualsTheDirectEvaluationOnOneAndFourThreads) {
+TEST_F(SchemeRunTest, ASchemeEqualsTheDirectEvaluationOnOneAndFourThreads)
+{
     const int today = market.NewestDate();
     const int twoBack = market.DateAt(2);
     CSelScheme scheme;
@@ -480,7 +506,8 @@ TEST_F(SchemeRunTest, ASchemeEqualsTheDirectEvaluationOnOneAndFourThreads) {
     EXPECT_TRUE(CSchemeRun::RunAll(old, 4, scope, market, Factory(), 2).empty());
 }
 
-TEST_F(SchemeRunTest, APatternConditionEqualsTheRecogniserAtItsDate) {
+TEST_F(SchemeRunTest, APatternConditionEqualsTheRecogniserAtItsDate)
+{
     const int today = market.NewestDate();
     ContextSchemeCalc calc(set);
     // The pattern found on the most stocks at the newest bar, so the comparison is not empty. The run reads
@@ -518,10 +545,11 @@ TEST_F(SchemeRunTest, APatternConditionEqualsTheRecogniserAtItsDate) {
     EXPECT_EQ(got, hitsByCode[best]);
 }
 
-TEST_F(SchemeRunTest, RankingAfterTheScanInScopeOrder) {
+TEST_F(SchemeRunTest, RankingAfterTheScanInScopeOrder)
+{
     const int today = market.NewestDate();
     CSelScheme scheme;
-    scheme.Add(Ranked(0, kSelRankTop, 5, today));   // the five largest 总股本
+    scheme.Add(Ranked(0, kSelRankTop, 5, today));  // the five largest 总股本
     std::vector<std::pair<float, int>> all;
     for (int s : scope) all.push_back({market.Record(s).base[BF_ZGB], s});
     // Largest first; among equal values the later stock of the scope first.
@@ -538,7 +566,8 @@ TEST_F(SchemeRunTest, RankingAfterTheScanInScopeOrder) {
     EXPECT_TRUE(CSchemeRun::RunAll(early, 4, scope, market, Factory(), 2).empty());
 }
 
-TEST_F(SchemeRunTest, AStopLeavesNoResult) {
+TEST_F(SchemeRunTest, AStopLeavesNoResult)
+{
     CSelScheme scheme;
     scheme.Add(MaCross(market.NewestDate()));
     CSchemeRun run;

@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kTraitDataDate = 20240603;
 
-STOCKRECORD TraitStock(float ltag, float zgb, float jly, int ssdate = 20100104, float months = 12) {
+STOCKRECORD TraitStock(float ltag, float zgb, float jly, int ssdate = 20100104, float months = 12)
+{
     STOCKRECORD s{};
     s.LTAG = ltag;
     s.base[BF_ZGB] = zgb;
@@ -28,20 +29,23 @@ STOCKRECORD TraitStock(float ltag, float zgb, float jly, int ssdate = 20100104, 
     return s;
 }
 
-int TraitDays(const STOCKRECORD& s) {
+int TraitDays(const STOCKRECORD& s)
+{
     // The engine's own rule: days from the listing date to the data date, 0 when not positive.
     const int d = GetDayDiff(s.SSDATE, kTraitDataDate);
     return d > 0 ? d : 0;
 }
 
-std::vector<int> HoldingIds(int32_t flags) {
+std::vector<int> HoldingIds(int32_t flags)
+{
     std::vector<int> ids;
     for (int id = 200; id <= 310; ++id)
         if (SmartTraitHolds(id, flags)) ids.push_back(id);
     return ids;
 }
 
-TEST(SmartTraits, FlagWordsAndConditionsOfStocksMadeForThem) {
+TEST(SmartTraits, FlagWordsAndConditionsOfStocksMadeForThem)
+{
     struct Case {
         const char* what;
         STOCKRECORD stock;
@@ -64,8 +68,10 @@ TEST(SmartTraits, FlagWordsAndConditionsOfStocksMadeForThem) {
         {"流通股本 4,500, earnings 0.6: small cap, good results", TraitStock(4500, 10000, 6000), 0x04, {204}},
         {"流通股本 4,501, earnings 0.1: mid cap, average", TraitStock(4501, 10000, 1000), 0x02 | 0x08, {208}},
         {"流通股本 15,000, earnings 0: mid cap, poor", TraitStock(15000, 10000, 0), 0x02 | 0x10, {209}},
-        {"流通股本 15,001, earnings -0.1: large cap, loss (0x18 is not average)", TraitStock(15001, 10000, -1000),
-         0x18, {213}},
+        {"流通股本 15,001, earnings -0.1: large cap, loss (0x18 is not average)",
+         TraitStock(15001, 10000, -1000),
+         0x18,
+         {213}},
         {"large cap, earnings 0.6", TraitStock(15001, 10000, 6000), 0, {210}},
         {"large cap, earnings 0.1", TraitStock(15001, 10000, 1000), 0x08, {211}},
         {"large cap, earnings 0", TraitStock(15001, 10000, 0), 0x10, {212}},
@@ -73,14 +79,18 @@ TEST(SmartTraits, FlagWordsAndConditionsOfStocksMadeForThem) {
         {"mid cap, earnings 0.6", TraitStock(4501, 10000, 6000), 0x02, {207}},
         {"small cap, earnings -0.1", TraitStock(4500, 10000, -1000), 0x04 | 0x18, {213}},
         {"总股本 0: average results and no per-share trait", noCapital, 0x04 | 0x08, {205}},
-        {"report months 0: no yearly earnings, average results", TraitStock(4500, 10000, 6000, 20100104, 0),
-         0x04 | 0x08, {205}},
+        {"report months 0: no yearly earnings, average results",
+         TraitStock(4500, 10000, 6000, 20100104, 0),
+         0x04 | 0x08,
+         {205}},
         {"report months 13: the same", TraitStock(4500, 10000, 6000, 20100104, 13), 0x04 | 0x08, {205}},
         {"listing after the data date: newly listed", TraitStock(100, 10000, 6000, 20240701), 0x05, {201, 204}},
         {"listed 120 days before: newly listed", TraitStock(4501, 10000, 6000, 20240204), 0x03, {202, 207}},
         {"listed 121 days before: not", TraitStock(4501, 10000, 6000, 20240203), 0x02, {207}},
         {"no listing date: 0 days, newly listed", TraitStock(20000, 10000, 6000, 0), 0x01, {203, 210}},
-        {"per-share floors met: expansion, bonus, retained, small", perShare, 0x04 | 0x10 | 0x20 | 0x40 | 0x80,
+        {"per-share floors met: expansion, bonus, retained, small",
+         perShare,
+         0x04 | 0x10 | 0x20 | 0x40 | 0x80,
          {206, 214, 215, 216}},
         {"just below two floors, large cap: bonus only", justBelow, 0x10 | 0x40, {212}},
     };
@@ -92,7 +102,8 @@ TEST(SmartTraits, FlagWordsAndConditionsOfStocksMadeForThem) {
     }
 }
 
-TEST(SmartTraits, SignalsSkippedStocksAndUnknownIds) {
+TEST(SmartTraits, SignalsSkippedStocksAndUnknownIds)
+{
     for (int k = 0; k < kSmartBuyFormulas; ++k) {
         const int32_t flags = static_cast<int32_t>(0x04u | (kSmartFirstBuySignal << k));
         const std::vector<int> ids = HoldingIds(flags);
@@ -115,7 +126,8 @@ TEST(SmartTraits, SignalsSkippedStocksAndUnknownIds) {
 
 class SmartEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set.Load("");
         for (int k = 0; k < kSmartBuyFormulas; ++k) {
             plan.buyFormulas[k] = set.Find(CALC_CONDITION, SmartBuyFormulaName(k));
@@ -132,15 +144,18 @@ protected:
         SmartMadeMarket::SetQuoteFromBars(market.At(9));
         for (int s = 0; s < market.Count(); ++s) stocks.push_back(s);
     }
-    CSmartSelect::CalcFactory Factory() {
+    CSmartSelect::CalcFactory Factory()
+    {
         return [this] { return std::unique_ptr<ISchemeCalc>(new SmartContextCalc(set)); };
     }
-    void RunAll(CSmartSelect& engine, int threads) {
+    void RunAll(CSmartSelect& engine, int threads)
+    {
         engine.Start(plan, market, Factory(), threads);
         engine.Join();
     }
     // The direct evaluation of one stock.
-    void Expect(const CSmartSelect& engine, int slot) {
+    void Expect(const CSmartSelect& engine, int slot)
+    {
         const int s = engine.Stocks()[static_cast<size_t>(slot)];
         SmartMadeMarket::Stock& st = market.At(s);
         SCOPED_TRACE(s);
@@ -150,8 +165,8 @@ protected:
             EXPECT_EQ(engine.Code(slot), "");
             return;
         }
-        const std::vector<BARRECORD> bars(st.bars.end() - std::min<std::ptrdiff_t>(200, static_cast<std::ptrdiff_t>(st.bars.size())),
-                                          st.bars.end());
+        const std::vector<BARRECORD> bars(
+            st.bars.end() - std::min<std::ptrdiff_t>(200, static_cast<std::ptrdiff_t>(st.bars.size())), st.bars.end());
         const int n = static_cast<int>(bars.size());
         int pattern = 0;
         if (n >= 21) {
@@ -183,7 +198,8 @@ protected:
     std::vector<int> stocks;
 };
 
-TEST_F(SmartEngineTest, EachSlotEqualsTheDirectEvaluationOnOneAndFourThreads) {
+TEST_F(SmartEngineTest, EachSlotEqualsTheDirectEvaluationOnOneAndFourThreads)
+{
     std::set<int> patternsSeen;
     uint32_t signalsSeen = 0;
     for (int threads : {1, 4}) {
@@ -195,15 +211,17 @@ TEST_F(SmartEngineTest, EachSlotEqualsTheDirectEvaluationOnOneAndFourThreads) {
         for (int slot = 0; slot < engine.Count(); ++slot) {
             Expect(engine, slot);
             patternsSeen.insert(engine.Patterns()[static_cast<size_t>(slot)]);
-            if (engine.Flags()[static_cast<size_t>(slot)] != -1) signalsSeen |= static_cast<uint32_t>(engine.Flags()[static_cast<size_t>(slot)]);
+            if (engine.Flags()[static_cast<size_t>(slot)] != -1)
+                signalsSeen |= static_cast<uint32_t>(engine.Flags()[static_cast<size_t>(slot)]);
         }
-        EXPECT_EQ(engine.Patterns()[7], 0);   // 20 bars: no pattern
-        EXPECT_EQ(engine.Flags()[9] & 0x3f00, 0);   // 3 bars: no buy signal
+        EXPECT_EQ(engine.Patterns()[7], 0);        // 20 bars: no pattern
+        EXPECT_EQ(engine.Flags()[9] & 0x3f00, 0);  // 3 bars: no buy signal
         std::vector<int> out;
         for (int id = 201; id <= 216; ++id) {
             std::vector<int> expect;
             for (int slot = 0; slot < engine.Count(); ++slot)
-                if (SmartTraitHolds(id, engine.Flags()[static_cast<size_t>(slot)])) expect.push_back(engine.Stocks()[static_cast<size_t>(slot)]);
+                if (SmartTraitHolds(id, engine.Flags()[static_cast<size_t>(slot)]))
+                    expect.push_back(engine.Stocks()[static_cast<size_t>(slot)]);
             EXPECT_EQ(engine.StocksWithTrait(id, out), static_cast<int>(expect.size()));
             EXPECT_EQ(out, expect);
         }
@@ -213,7 +231,8 @@ TEST_F(SmartEngineTest, EachSlotEqualsTheDirectEvaluationOnOneAndFourThreads) {
     EXPECT_NE(signalsSeen & 0x3f00, 0u);
 }
 
-TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedToAfterACancel) {
+TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedToAfterACancel)
+{
     const int64_t now = 1717400000;
     CSmartSelect whole;
     whole.SetStocks(stocks);
@@ -242,7 +261,8 @@ TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedTo
     for (const Opening& o : openings) {
         SCOPED_TRACE(o.what);
         std::vector<SmartCacheRecord> records;
-        const bool used = ReadSmartCache(file.data(), file.size(), o.at, o.date, o.recalculate, kSmartMaxStocks, records);
+        const bool used =
+            ReadSmartCache(file.data(), file.size(), o.at, o.date, o.recalculate, kSmartMaxStocks, records);
         EXPECT_EQ(used, o.used);
         CSmartSelect again;
         again.SetStocks(stocks);
@@ -251,7 +271,7 @@ TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedTo
         }
         market.dailyCalls = 0;
         RunAll(again, 2);
-        EXPECT_EQ(market.dailyCalls.load(), used ? 0 : market.Count() - 2);   // two stocks are skipped before
+        EXPECT_EQ(market.dailyCalls.load(), used ? 0 : market.Count() - 2);  // two stocks are skipped before
         EXPECT_EQ(again.Flags(), whole.Flags());
         EXPECT_EQ(again.Patterns(), whole.Patterns());
     }
@@ -263,7 +283,7 @@ TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedTo
     market.dailyCalls = 0;
     const int half = market.Count() / 2;
     market.onDailyBars = [&](int) {
-        if (market.dailyCalls.load() == half - 1) cancelled.Stop();   // stock 3 and 5 are not fetched
+        if (market.dailyCalls.load() == half - 1) cancelled.Stop();  // stock 3 and 5 are not fetched
     };
     RunAll(cancelled, 1);
     market.onDailyBars = nullptr;
@@ -273,7 +293,8 @@ TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedTo
     std::vector<uint8_t> partial = cancelled.CacheBytes(now, plan.dataDate);
     ASSERT_EQ(partial.size(), 9u + 12u * static_cast<size_t>(kept));
     std::vector<SmartCacheRecord> records;
-    ASSERT_TRUE(ReadSmartCache(partial.data(), partial.size(), now + 60, plan.dataDate, false, kSmartMaxStocks, records));
+    ASSERT_TRUE(
+        ReadSmartCache(partial.data(), partial.size(), now + 60, plan.dataDate, false, kSmartMaxStocks, records));
     CSmartSelect rest;
     rest.SetStocks(stocks);
     EXPECT_EQ(rest.ApplyCache(records), kept);
@@ -298,7 +319,8 @@ TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedTo
     EXPECT_EQ(records.size(), 10u);
 }
 
-TEST_F(SmartEngineTest, AStopAtTheFirstStockKeepsOneAndMissingFormulasSetNoBits) {
+TEST_F(SmartEngineTest, AStopAtTheFirstStockKeepsOneAndMissingFormulasSetNoBits)
+{
     CSmartSelect engine;
     engine.SetStocks(stocks);
     engine.Stop();
@@ -322,29 +344,30 @@ TEST_F(SmartEngineTest, AStopAtTheFirstStockKeepsOneAndMissingFormulasSetNoBits)
 
 // ----- Notes and the saved block -----
 
-TEST(SmartNotes, KeysAndNotesOfTheNotesFile) {
+TEST(SmartNotes, KeysAndNotesOfTheNotesFile)
+{
     EXPECT_EQ(SmartNoteKey(0, 4), "XG0004");
     EXPECT_EQ(SmartNoteKey(3, 121), "XG0121");
     EXPECT_EQ(SmartNoteKey(4, 201), "JB0000");
     EXPECT_EQ(SmartNoteKey(4, 216), "JB0015");
     EXPECT_EQ(SmartNoteKey(5, 301), "JS0000");
     EXPECT_EQ(SmartNoteKey(5, 306), "JS0005");
-    const std::string text =
-        "?XG0004 早晨之星\r\n第一行\r\n第二行\r\n?JB0000\r\n小盘\n?JB0001\n?JS0005\r\n最后一行";
+    const std::string text = "?XG0004 早晨之星\r\n第一行\r\n第二行\r\n?JB0000\r\n小盘\n?JB0001\n?JS0005\r\n最后一行";
     struct Case {
         const char* key;
         const char* note;
     };
     const Case cases[] = {
-        {"XG0004", "第一行\r\n第二行"}, {"JB0000", "小盘"}, {"JB0001", ""}, {"JS0005", "最后一行"}, {"XG0005", ""},
-        {"XG000", ""},
+        {"XG0004", "第一行\r\n第二行"}, {"JB0000", "小盘"}, {"JB0001", ""},
+        {"JS0005", "最后一行"},         {"XG0005", ""},     {"XG000", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(FindSmartNote(text.data(), text.size(), c.key), c.note) << c.key;
     EXPECT_EQ(FindSmartNote(nullptr, 0, "XG0004"), "");
     EXPECT_EQ(FindSmartNote("?XG0004", 7, "XG0004"), "");
 }
 
-TEST(SmartBlock, TheBlockTextBeginsWithALineBreakAndEndsWithout) {
+TEST(SmartBlock, TheBlockTextBeginsWithALineBreakAndEndsWithout)
+{
     EXPECT_EQ(SmartBlockText({"1600000", "0000001", "5#IF2406"}), "\r\n1600000\r\n0000001\r\n5#IF2406");
     EXPECT_EQ(SmartBlockText({}), "");
 }

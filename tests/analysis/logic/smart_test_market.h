@@ -13,12 +13,14 @@
 #include "analysis/logic/scheme_run.h"
 #include "tests/analysis/logic/kline_test_calc.h"
 
-inline int SmartMadeDate(int day) {
+inline int SmartMadeDate(int day)
+{
     const int week = day / 5, weekday = day % 5;
     return (2023 + week / 48) * 10000 + (week / 4 % 12 + 1) * 100 + (week % 4) * 7 + weekday + 1;
 }
 
-inline CALCBAR SmartMadeCalcBar(const BARRECORD& b) {
+inline CALCBAR SmartMadeCalcBar(const BARRECORD& b)
+{
     CALCBAR c{};
     c.time.year = static_cast<uint16_t>(b.date / 10000);
     c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
@@ -43,7 +45,8 @@ public:
     };
 
     // `stocks` stocks with `bars` random bars each (a different series each), codes "600000" on.
-    explicit SmartMadeMarket(int stocks, int bars = 260, unsigned seed = 20240611) {
+    explicit SmartMadeMarket(int stocks, int bars = 260, unsigned seed = 20240611)
+    {
         std::mt19937 rng(seed);
         for (int s = 0; s < stocks; ++s) {
             Stock st;
@@ -73,7 +76,8 @@ public:
             m_stocks.push_back(st);
         }
     }
-    static void SetQuoteFromBars(Stock& st) {
+    static void SetQuoteFromBars(Stock& st)
+    {
         st.quote = QUOTERECORD{};
         if (st.bars.empty()) return;
         const BARRECORD last = st.bars.back();
@@ -90,7 +94,8 @@ public:
     int Count() const { return static_cast<int>(m_stocks.size()); }
     int NewestDate() const { return m_stocks[0].bars.back().date; }
 
-    bool StockOf(int stock, SelFigureInput& figures, STOCKRECORD& record, QUOTERECORD& quote) override {
+    bool StockOf(int stock, SelFigureInput& figures, STOCKRECORD& record, QUOTERECORD& quote) override
+    {
         if (stock < 0 || stock >= Count() || !m_stocks[static_cast<size_t>(stock)].present) return false;
         const Stock& st = m_stocks[static_cast<size_t>(stock)];
         record = st.record;
@@ -98,13 +103,15 @@ public:
         figures.isIndex = st.isIndex;
         return true;
     }
-    int RangeBars(int stock, int, int startDate, int endDate, std::vector<CALCBAR>& bars) override {
+    int RangeBars(int stock, int, int startDate, int endDate, std::vector<CALCBAR>& bars) override
+    {
         bars.clear();
         for (const BARRECORD& b : m_stocks[static_cast<size_t>(stock)].bars)
             if (b.date >= startDate && b.date <= endDate) bars.push_back(SmartMadeCalcBar(b));
         return static_cast<int>(bars.size());
     }
-    int DailyBars(int stock, int count, std::vector<BARRECORD>& bars) override {
+    int DailyBars(int stock, int count, std::vector<BARRECORD>& bars) override
+    {
         dailyCalls.fetch_add(1);
         if (onDailyBars) onDailyBars(stock);
         bars.clear();
@@ -114,7 +121,8 @@ public:
         bars.assign(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
         return static_cast<int>(n);
     }
-    int CalendarBars(int, std::vector<CALCBAR>& bars) override {
+    int CalendarBars(int, std::vector<CALCBAR>& bars) override
+    {
         bars.clear();
         return 0;
     }
@@ -129,9 +137,11 @@ private:
 class SmartContextCalc : public ISchemeCalc {
 public:
     explicit SmartContextCalc(const zcalc::FormulaSet& set)
-        : m_set(set), m_context(set), m_turnContext(set), m_turn(set, m_turnContext) {}
+        : m_set(set), m_context(set), m_turnContext(set), m_turn(set, m_turnContext)
+    {}
     int Input(const CALCBAR* bars, int count) override { return m_context.SetInput(bars, count, 0); }
-    const float* Line(int kind, int index, int line, int periodCode) override {
+    const float* Line(int kind, int index, int line, int periodCode) override
+    {
         const zcalc::FormulaDef* def = m_set.Def(kind, index);
         if (!def) return nullptr;
         float params[CALC_MAX_PARAMS] = {};

@@ -32,7 +32,7 @@ TEST(ToolbarGroups, FixedPartThenTheGroupWithPicturesAndDropDowns)
     EXPECT_EQ(g0[10].id, 33188u);
     EXPECT_TRUE(g0[10].dropDown);
     EXPECT_EQ(g0[11].image, 11);
-    EXPECT_EQ(g0[12].id, 0u);      // the separator behind the fixed part
+    EXPECT_EQ(g0[12].id, 0u);  // the separator behind the fixed part
     EXPECT_EQ(Ids(g0, 13), "31701:32v 31702:33v 31703:34v 32795:35 ");
     EXPECT_EQ(Ids(ToolbarButtons(6, 1), 13), "33081:19 33082:20 33083:21 33199:22v 0:-1 31701:32v 33069:26 33071:27 "
                                              "33070:28 33078:30 ");
@@ -109,10 +109,11 @@ TEST(PriceAlerts, AddEditRefuseAndCancel)
     EXPECT_FLOAT_EQ(ReadPriceAlert(list[0]).up, 13.0f);
 
     // Cancel on an existing record keeps it unchanged; Cancel on a new one removes it again.
-    EXPECT_EQ(AddStockToPriceAlerts(list, count, "600000", 1, [](PriceAlertValues& v) {
-                  v.up = 99;
-                  return false;
-              }),
+    EXPECT_EQ(AddStockToPriceAlerts(list, count, "600000", 1,
+                                    [](PriceAlertValues& v) {
+                                        v.up = 99;
+                                        return false;
+                                    }),
               AddAlertResult::Cancelled);
     EXPECT_EQ(count, 1);
     EXPECT_FLOAT_EQ(ReadPriceAlert(list[0]).up, 13.0f);
@@ -144,18 +145,18 @@ TEST(SystemSettings, AfterEffectsOfTheSheet)
     const unsigned always = SE_BOSS_KEY;
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always);
 
-    after.statusRefreshTime = 10;       // only the frame's timer 1
+    after.statusRefreshTime = 10;  // only the frame's timer 1
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always | SE_STATUS_TIMER);
 
     after = before;
-    after.scheme = 0;                   // the custom scheme chosen
+    after.scheme = 0;  // the custom scheme chosen
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always | SE_REPAINT_SCHEME);
     after = before;
     after.boldZstLine = true;
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always | SE_REPAINT_SCHEME);
 
     after = before;
-    after.blockDirChanged = true;       // saved even after Cancel
+    after.blockDirChanged = true;  // saved even after Cancel
     after.blockStocksChanged = true;
     after.autoPageTime = 7;
     EXPECT_EQ(SettingsEffects(before, after, 2, false), unsigned(SE_SAVE_BLOCK_CFG));
@@ -166,7 +167,7 @@ TEST(SystemSettings, AfterEffectsOfTheSheet)
     after.autoHideBar = true;
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always | SE_TOOLBAR | SE_AUTO_HIDE_HINT);
     after = before;
-    after.oftenIndicatorsChanged = true;    // only with the chart's indicator tabs shown
+    after.oftenIndicatorsChanged = true;  // only with the chart's indicator tabs shown
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always);
     after.fxtShowTab = true;
     EXPECT_EQ(SettingsEffects(before, after, 2, true), always | SE_CLOSE_CHARTS);

@@ -36,14 +36,14 @@ TEST(FrameRules, ChangeCodeDataIsReadOnlyWithinWhatCame)
         const char* code;
     };
     const Case cases[] = {
-        {40, message, false, ""},                           // 40 bytes or less: not ours
-        {41, message, true, ""},                            // ours, but the code is cut off
+        {40, message, false, ""},  // 40 bytes or less: not ours
+        {41, message, true, ""},   // ours, but the code is cut off
         {49, message, true, "600839"},
         {98, message, true, "600839"},
         {200, message, true, "600839"},
         {200, "XXXXXXXCommand=ChangeCodf&CodeList=1600839", false, ""},
-        {200, "XXXXXXCommand=ChangeCode&CodeList=1600839", false, ""},   // one byte early
-        {98, "XXXXXXXCommand=ChangeCode&CodeList=16008", true, ""},      // code shorter than six
+        {200, "XXXXXXCommand=ChangeCode&CodeList=1600839", false, ""},  // one byte early
+        {98, "XXXXXXXCommand=ChangeCode&CodeList=16008", true, ""},     // code shorter than six
         {200, "XXXXXXXCommand=ChangeCode&CodeList=1600839", true, "600839"},
     };
     for (const Case& c : cases) {
@@ -85,16 +85,16 @@ TEST(FrameRules, TraderStockNumbersGiveMarketAndCode)
 TEST(FrameRules, BossKeyModifiersAndOneSecondGate)
 {
     EXPECT_EQ(HotKeyModifiers(0), 0u);
-    EXPECT_EQ(HotKeyModifiers(1), 4u);   // Shift
-    EXPECT_EQ(HotKeyModifiers(2), 2u);   // Ctrl
-    EXPECT_EQ(HotKeyModifiers(4), 1u);   // Alt
+    EXPECT_EQ(HotKeyModifiers(1), 4u);  // Shift
+    EXPECT_EQ(HotKeyModifiers(2), 2u);  // Ctrl
+    EXPECT_EQ(HotKeyModifiers(4), 1u);  // Alt
     EXPECT_EQ(HotKeyModifiers(7), 7u);
     EXPECT_EQ(HotKeyModifiers(5), 5u);
 
     BossKeyGate gate;
     EXPECT_TRUE(gate.Accept(100, false));
-    EXPECT_FALSE(gate.Accept(100, false));   // the same second
-    EXPECT_FALSE(gate.Accept(101, true));    // the question is open
+    EXPECT_FALSE(gate.Accept(100, false));  // the same second
+    EXPECT_FALSE(gate.Accept(101, true));   // the question is open
     EXPECT_TRUE(gate.Accept(101, false));
     EXPECT_TRUE(gate.Accept(105, false));
 }
@@ -108,9 +108,11 @@ TEST(FrameRules, SelfSelectLines)
         const char* code;
     };
     const Case cases[] = {
-        {"1600839", true, 1, "600839"}, {"  0000001 \r", true, 0, "000001"}, {"27#00700", true, 27, "00700"},
-        {"", false, 0, ""},             {"   ", false, 0, ""},               {"#600000", false, 0, ""},
-        {"x600000", false, 0, ""},      {"1", false, 0, ""},                 {"12345#1", false, 0, ""},
+        {"1600839", true, 1, "600839"},  {"  0000001 \r", true, 0, "000001"},
+        {"27#00700", true, 27, "00700"}, {"", false, 0, ""},
+        {"   ", false, 0, ""},           {"#600000", false, 0, ""},
+        {"x600000", false, 0, ""},       {"1", false, 0, ""},
+        {"12345#1", false, 0, ""},
     };
     for (const Case& c : cases) {
         int market = -9;
@@ -153,13 +155,12 @@ TEST(FrameRules, AutoHideToolbarFollowsTheCursor)
         AutoHideAction action;
     };
     const Case cases[] = {
-        {top, 500, 29, true, AUTOHIDE_HIDE},    {top, 500, 28, true, AUTOHIDE_NOTHING},
-        {top, 500, 12, false, AUTOHIDE_SHOW},   {top, 500, 11, false, AUTOHIDE_NOTHING},
-        {top, 500, 29, false, AUTOHIDE_NOTHING},
-        {left, 35, 300, true, AUTOHIDE_HIDE},   {left, 34, 300, true, AUTOHIDE_NOTHING},
-        {left, 36, 300, false, AUTOHIDE_SHOW},  {left, 37, 300, false, AUTOHIDE_NOTHING},
-        {right, 965, 300, true, AUTOHIDE_HIDE}, {right, 964, 300, false, AUTOHIDE_SHOW},
-        {right, 963, 300, false, AUTOHIDE_NOTHING},
+        {top, 500, 29, true, AUTOHIDE_HIDE},      {top, 500, 28, true, AUTOHIDE_NOTHING},
+        {top, 500, 12, false, AUTOHIDE_SHOW},     {top, 500, 11, false, AUTOHIDE_NOTHING},
+        {top, 500, 29, false, AUTOHIDE_NOTHING},  {left, 35, 300, true, AUTOHIDE_HIDE},
+        {left, 34, 300, true, AUTOHIDE_NOTHING},  {left, 36, 300, false, AUTOHIDE_SHOW},
+        {left, 37, 300, false, AUTOHIDE_NOTHING}, {right, 965, 300, true, AUTOHIDE_HIDE},
+        {right, 964, 300, false, AUTOHIDE_SHOW},  {right, 963, 300, false, AUTOHIDE_NOTHING},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AutoHideToolbar(c.dock, client, c.x, c.y, c.shown), c.action)
@@ -230,7 +231,7 @@ TEST(FrameRules, MenuStripFitsOrIsNotShown)
     EXPECT_EQ(HitMenuStrip(below, below.vital[1].left + 1, 26 + 6).index, 1);
     EXPECT_EQ(HitMenuStrip(below, below.adverts[0].left + 1, 26 + 6).kind, STRIP_ADVERT);
     EXPECT_EQ(HitMenuStrip(below, 1024 - 21 + 3, 26 + 8).index, 2);
-    EXPECT_EQ(HitMenuStrip(below, 1024 - 21 + 3, 8).kind, STRIP_NONE);   // the caption above is not the strip
+    EXPECT_EQ(HitMenuStrip(below, 1024 - 21 + 3, 8).kind, STRIP_NONE);  // the caption above is not the strip
     StripInput wrapped = captioned;
     wrapped.lastItemTop = 26 + 19;
     EXPECT_FALSE(LayoutMenuStrip(wrapped).shown);
@@ -272,22 +273,19 @@ TEST(FrameRules, ServerAlertStoreGrowsThenDropsTheOldest)
     auto batch = [&](int n) {
         int* room = store.BatchRoom();
         ASSERT_NE(room, nullptr);
-        for (int i = 0; i < n; ++i)
-            room[i] = next++;
+        for (int i = 0; i < n; ++i) room[i] = next++;
         store.Added(n);
     };
-    for (int i = 0; i < 15; ++i)
-        batch(50);
+    for (int i = 0; i < 15; ++i) batch(50);
     EXPECT_EQ(store.Count(), 750);
     EXPECT_EQ(store.Capacity(), 800);
-    batch(50);   // 750 + 50 reaches 800: doubled first
+    batch(50);  // 750 + 50 reaches 800: doubled first
     EXPECT_EQ(store.Capacity(), 1600);
     EXPECT_EQ(store.Count(), 800);
     EXPECT_EQ(store.At(0), 0);
     // Growth fails: the oldest 50 make room, the newest stay in order.
     store.failGrowth = true;
-    for (int i = 0; i < 16; ++i)
-        batch(50);
+    for (int i = 0; i < 16; ++i) batch(50);
     EXPECT_EQ(store.Capacity(), 1600);
     EXPECT_EQ(store.Count(), 1550);
     EXPECT_EQ(store.At(0), 50);
@@ -334,8 +332,18 @@ TEST(FrameRules, CloseOffersTheDownloadOnlyAfterTheMarketWithOldBars)
         {"shared mode", [](CloseDownloadFacts& f) { f.shareMode = true; }, false},
         {"traffic-limited", [](CloseDownloadFacts& f) { f.littleFlux = true; }, false},
         {"not wanted", [](CloseDownloadFacts& f) { f.notify = false; }, false},
-        {"earlier data at 10:31", [](CloseDownloadFacts& f) { f.earlierData = true; f.minuteOfDay = 631; }, true},
-        {"earlier data at 10:30", [](CloseDownloadFacts& f) { f.earlierData = true; f.minuteOfDay = 630; }, false},
+        {"earlier data at 10:31",
+         [](CloseDownloadFacts& f) {
+             f.earlierData = true;
+             f.minuteOfDay = 631;
+         },
+         true},
+        {"earlier data at 10:30",
+         [](CloseDownloadFacts& f) {
+             f.earlierData = true;
+             f.minuteOfDay = 630;
+         },
+         false},
         {"today's data at 10:31", [](CloseDownloadFacts& f) { f.minuteOfDay = 631; }, false},
     };
     for (const Case& c : cases) {
@@ -354,10 +362,10 @@ TEST(SessionKeepAlive, PassDecisions)
         KeepAliveStep step;
     };
     const Case cases[] = {
-        {false, true, true, 0, false, KEEPALIVE_END},      {true, false, true, 5, false, KEEPALIVE_CLOSE_STATION},
-        {true, false, false, 0, false, KEEPALIVE_WAIT},    {true, true, true, 0, false, KEEPALIVE_SEND},
-        {true, true, true, 31, false, KEEPALIVE_WAIT},     {true, true, false, 60, false, KEEPALIVE_LOGIN},
-        {true, true, false, 7, true, KEEPALIVE_LOGIN},     {true, true, true, 7, true, KEEPALIVE_WAIT},
+        {false, true, true, 0, false, KEEPALIVE_END},   {true, false, true, 5, false, KEEPALIVE_CLOSE_STATION},
+        {true, false, false, 0, false, KEEPALIVE_WAIT}, {true, true, true, 0, false, KEEPALIVE_SEND},
+        {true, true, true, 31, false, KEEPALIVE_WAIT},  {true, true, false, 60, false, KEEPALIVE_LOGIN},
+        {true, true, false, 7, true, KEEPALIVE_LOGIN},  {true, true, true, 7, true, KEEPALIVE_WAIT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextKeepAliveStep(c.alive, c.quote, c.station, c.pass, c.wanted), c.step)
@@ -374,8 +382,17 @@ struct FakeStation : IKeepAliveLink {
     std::atomic<int> keepAlives{0}, logins{0}, closes{0};
     bool StationOnline() override { return online; }
     void SetStationOnline(bool on) override { online = on; }
-    bool KeepAlive() override { ++keepAlives; return keepAliveWorks; }
-    bool Login(int* result) override { ++logins; *result = loginResult; return loginAnswers; }
+    bool KeepAlive() override
+    {
+        ++keepAlives;
+        return keepAliveWorks;
+    }
+    bool Login(int* result) override
+    {
+        ++logins;
+        *result = loginResult;
+        return loginAnswers;
+    }
     void Close() override { ++closes; }
     void SetInterrupted(bool on) override { interrupted = on; }
     std::atomic<bool> interrupted{false};
@@ -409,9 +426,21 @@ struct FakeFrame : IKeepAliveSite {
     std::vector<KeepAliveEvent> events;
     bool FrameAlive() override { return alive; }
     bool QuoteOnline() override { return quote; }
-    void Report(KeepAliveEvent e) override { std::lock_guard<std::mutex> h(lock); events.push_back(e); }
-    size_t Count() { std::lock_guard<std::mutex> h(lock); return events.size(); }
-    KeepAliveEvent Event(size_t i) { std::lock_guard<std::mutex> h(lock); return events[i]; }
+    void Report(KeepAliveEvent e) override
+    {
+        std::lock_guard<std::mutex> h(lock);
+        events.push_back(e);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> h(lock);
+        return events.size();
+    }
+    KeepAliveEvent Event(size_t i)
+    {
+        std::lock_guard<std::mutex> h(lock);
+        return events[i];
+    }
 };
 
 template <typename F>
@@ -419,8 +448,7 @@ bool WaitFor(F condition)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -487,13 +515,13 @@ TEST(SessionKeepAlive, CloseStationBreaksOffAHangingLoginWithoutWaitingForIt)
     CSessionKeepAlive keepAlive;
     keepAlive.Start(station, frame, 1);
     ASSERT_TRUE(WaitFor([&] { return station.logins.load() >= 1; }));
-    keepAlive.CloseStation(station);   // would never return if it waited for the login
+    keepAlive.CloseStation(station);  // would never return if it waited for the login
     ASSERT_TRUE(WaitFor([&] { return station.closes.load() >= 1; }));
     EXPECT_EQ(frame.Count(), 0u) << "a broken-off login reports nothing";
     keepAlive.RequestLogin();
     ASSERT_TRUE(WaitFor([&] { return station.logins.load() >= 2; }));
     EXPECT_FALSE(station.interrupted) << "the next login is not interrupted";
-    keepAlive.Stop();   // interrupts the second login too
+    keepAlive.Stop();  // interrupts the second login too
     EXPECT_FALSE(keepAlive.Running());
     EXPECT_EQ(frame.Count(), 0u);
 
@@ -509,11 +537,10 @@ TEST(FrameRules, LibraryQuoteAnswersGoToTheLibraryThatAsked)
         uint16_t pendingId, mark, answerId;
         QuoteAckTarget target;
     } const cases[] = {
-        {7, 2, 7, QuoteAckTarget::Information},
-        {7, 3, 7, QuoteAckTarget::AdvancedQuotes},
-        {7, 3, 8, QuoteAckTarget::None},     // an answer to another request
-        {7, 1, 7, QuoteAckTarget::None},     // a mark no library uses
-        {0, 2, 0, QuoteAckTarget::None},     // nothing asked yet
+        {7, 2, 7, QuoteAckTarget::Information}, {7, 3, 7, QuoteAckTarget::AdvancedQuotes},
+        {7, 3, 8, QuoteAckTarget::None},  // an answer to another request
+        {7, 1, 7, QuoteAckTarget::None},  // a mark no library uses
+        {0, 2, 0, QuoteAckTarget::None},  // nothing asked yet
     };
     for (const Case& c : cases)
         EXPECT_EQ(LibraryQuoteAckTarget(c.pendingId, c.mark, c.answerId), c.target)

@@ -42,8 +42,7 @@ TEST(FrameSupervision, StatusTimerAsksIndexesNoticesAndBarStocksInItsRhythm)
     // Every 10 s: in a minute (6 ticks) the main indexes once, the notice poll once, the bar stocks 4 times.
     FrameSupervision s;
     int counts[4] = {};
-    for (int i = 0; i < 6; ++i)
-        ++counts[s.StatusTick(false, false)];
+    for (int i = 0; i < 6; ++i) ++counts[s.StatusTick(false, false)];
     EXPECT_EQ(counts[STATUS_TICK_MAIN_INDEXES], 1);
     EXPECT_EQ(counts[STATUS_TICK_NOTICE_POLL], 1);
     EXPECT_EQ(counts[STATUS_TICK_BAR_STOCKS], 4);
@@ -80,8 +79,8 @@ TEST(FrameSupervision, QuoteReconnectsThreeTimesThenLogsInThenGoesOffline)
         FrameSupervision s;
         for (size_t i = 0; i < c.actions.size(); ++i) {
             EXPECT_EQ(s.QuoteLinkLost(c.hintSwitch), c.actions[i]) << "attempt " << i + 1;
-            EXPECT_EQ(s.state[0], c.actions[i] == CONN_LOST_CONNECT ? FrameSupervision::ATTEMPT_RUNNING
-                                                                     : FrameSupervision::IDLE);
+            EXPECT_EQ(s.state[0],
+                      c.actions[i] == CONN_LOST_CONNECT ? FrameSupervision::ATTEMPT_RUNNING : FrameSupervision::IDLE);
         }
         // Offline now: nothing is due on the next tick.
         EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
@@ -96,7 +95,7 @@ TEST(FrameSupervision, AHostThatStaysDownEndsOfflineAfterTheFifthAttemptAndARetu
     struct Case {
         const char* name;
         bool hintSwitch;
-        int connectedAfter;   // the link comes back after this attempt (0 never)
+        int connectedAfter;  // the link comes back after this attempt (0 never)
         int attemptsToOffline;
     };
     const Case cases[] = {
@@ -135,8 +134,7 @@ TEST(FrameSupervision, AHostThatStaysDownEndsOfflineAfterTheFifthAttemptAndARetu
         EXPECT_TRUE(offline);
         EXPECT_EQ(attempts, c.attemptsToOffline);
         // Offline: the next attempt comes at the slow pace.
-        for (int tick = 1; tick < kSlowAttemptTicks; ++tick)
-            EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
+        for (int tick = 1; tick < kSlowAttemptTicks; ++tick) EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
         EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);
         EXPECT_EQ(s.QuoteLinkLost(c.hintSwitch), CONN_LOST_CONNECT);
     }
@@ -211,8 +209,8 @@ TEST(FrameSupervision, AHangingAttemptIsAbortedThenRetriedOnTheNextTick)
 {
     FrameSupervision s;
     ASSERT_EQ(s.QuoteLinkLost(false), CONN_LOST_CONNECT);
-    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_ABORT_ATTEMPT);   // 20 s: still offline
-    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);       // 40 s: the next attempt
+    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_ABORT_ATTEMPT);  // 20 s: still offline
+    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);      // 40 s: the next attempt
     s.ConnectFailed(1);
     EXPECT_EQ(s.SuperviseOffline(1), SUPERVISE_POST_LOST);
     EXPECT_EQ(s.ExtLinkLost(false, false), CONN_LOST_IGNORED);

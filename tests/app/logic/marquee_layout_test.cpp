@@ -60,7 +60,7 @@ TEST(MarqueeSettings, WrittenPlaceAndChoicesReadBackUnchanged)
         WriteMovingPlace(ini, s.left + 1, s.top, s.width);
     }
     const MovingSettings place = ReadMovingSettings(ini, 1280);
-    EXPECT_EQ(place.width, kMarqueeDefaultWidth);   // no session shrinks it
+    EXPECT_EQ(place.width, kMarqueeDefaultWidth);  // no session shrinks it
     EXPECT_EQ(place.left, 3);
     MovingSettings chosen;
     chosen.pauseStyle = true;
@@ -85,7 +85,7 @@ TEST(MarqueeItems, IdenticalItemsAreKeptOnceComparingEveryByte)
     EXPECT_EQ(AddInfoItem(items, MakeMovingInfoItem("通行证", "http://example.com/")), 1);
     EXPECT_EQ(AddInfoItem(items, MakeMovingInfoItem("公告", "")), 0);
     MovingInfoItem tail = MakeMovingInfoItem("公告", "");
-    tail.text[200] = 'x';   // behind the NUL: another item all the same
+    tail.text[200] = 'x';  // behind the NUL: another item all the same
     EXPECT_EQ(AddInfoItem(items, tail), 2);
     EXPECT_EQ(items.size(), 3u);
     const std::string longText(400, 'a');
@@ -160,7 +160,7 @@ TEST(MarqueeLayoutTest, ItemSpansAlongTheScroll)
 TEST(MarqueeScrollerTest, ItemsEnterFromTheEdgeAndRelayoutAfterTheLast)
 {
     MarqueeScroller s;
-    s.Reset(HorizontalSpans({20}), 100);   // one item of 50 pixels
+    s.Reset(HorizontalSpans({20}), 100);  // one item of 50 pixels
     EXPECT_EQ(s.Offset(), -100);
     EXPECT_EQ(s.ItemAt(99), -1);
     int ticks = 0;
@@ -168,10 +168,10 @@ TEST(MarqueeScrollerTest, ItemsEnterFromTheEdgeAndRelayoutAfterTheLast)
         s.Tick(50);
         ++ticks;
     }
-    EXPECT_EQ(ticks, 151);   // the item's end (50) lies before the offset at 51
+    EXPECT_EQ(ticks, 151);  // the item's end (50) lies before the offset at 51
     EXPECT_EQ(s.VisibleEnd(), 151);
     s.Reset(HorizontalSpans({20}), 100);
-    EXPECT_EQ(s.ItemAt(100), 0);   // the item's first pixel at the area's far edge
+    EXPECT_EQ(s.ItemAt(100), 0);  // the item's first pixel at the area's far edge
     EXPECT_EQ(s.ItemAt(150), -1);
 }
 
@@ -180,15 +180,14 @@ TEST(MarqueeScrollerTest, PausesHoldForTheStopTicksOncePerItemOrPerThreeRows)
     MarqueeScroller s;
     s.pauseStyle = true;
     s.Reset(RowSpans(7, 10), 30);
-    for (int i = 0; i < 31; ++i)
-        s.Tick(4);
+    for (int i = 0; i < 31; ++i) s.Tick(4);
     ASSERT_EQ(s.Offset(), 1);
     s.NotePainted(0, true);
     EXPECT_TRUE(s.Pausing());
     EXPECT_FALSE(s.Tick(4));
     EXPECT_FALSE(s.Tick(4));
     EXPECT_FALSE(s.Tick(4));
-    EXPECT_TRUE(s.Tick(4));   // the fourth tick ends the pause and moves on
+    EXPECT_TRUE(s.Tick(4));  // the fourth tick ends the pause and moves on
     EXPECT_EQ(s.Offset(), 2);
     int rowPauses = 0;
     for (int i = 0; i < 100; ++i) {
@@ -199,11 +198,10 @@ TEST(MarqueeScrollerTest, PausesHoldForTheStopTicksOncePerItemOrPerThreeRows)
             }
         s.Tick(2);
     }
-    EXPECT_EQ(rowPauses, 2);   // rows 3 and 6, not 1, 2, 4 and 5
+    EXPECT_EQ(rowPauses, 2);  // rows 3 and 6, not 1, 2, 4 and 5
     MarqueeScroller continuous;
     continuous.Reset(RowSpans(3, 10), 30);
-    for (int i = 0; i < 31; ++i)
-        continuous.Tick(4);
+    for (int i = 0; i < 31; ++i) continuous.Tick(4);
     continuous.NotePainted(0, true);
     EXPECT_FALSE(continuous.Pausing());
 }

@@ -31,8 +31,8 @@ QUOTERECORD QuietQuote()
     q.high = 10.30f;
     q.low = 9.90f;
     q.last = 10.05f;
-    q.value36 = 10;      // last trade's volume
-    q.value52 = 0.01f;   // last trade's change
+    q.value36 = 10;     // last trade's volume
+    q.value52 = 0.01f;  // last trade's change
     q.volume = 5000;
     for (int i = 0; i < 5; ++i) {
         q.bidPrice[i] = 10.04f - 0.01f * i;
@@ -87,7 +87,7 @@ void LimitDown(QUOTERECORD& q)
 struct SignalCase {
     const char* what;
     std::function<void(RadarSettings&)> enable;
-    std::function<void(QUOTERECORD&)> before;   // an earlier poll of the same stock, or null
+    std::function<void(QUOTERECORD&)> before;  // an earlier poll of the same stock, or null
     std::function<void(QUOTERECORD&)> quote;
     int expected;
 };
@@ -112,8 +112,8 @@ TEST(RadarSignals, EachSignalFromItsQuote)
              }
          },
          1},
-        {"volume ratio", [](RadarSettings& s) { s.volumeRatioOn = 1; }, nullptr, [](QUOTERECORD& q) { q.value36 = 401; },
-         2},
+        {"volume ratio", [](RadarSettings& s) { s.volumeRatioOn = 1; }, nullptr,
+         [](QUOTERECORD& q) { q.value36 = 401; }, 2},
         {"rise crossing", [](RadarSettings& s) { s.riseOn = 1; }, nullptr,
          [](QUOTERECORD& q) {
              q.last = q.high = 10.55f;
@@ -126,7 +126,8 @@ TEST(RadarSignals, EachSignalFromItsQuote)
              q.value52 = -0.10f;
          },
          4},
-        {"big volume", [](RadarSettings& s) { s.bigVolumeOn = 1; }, nullptr, [](QUOTERECORD& q) { q.value36 = 1000; }, 5},
+        {"big volume", [](RadarSettings& s) { s.bigVolumeOn = 1; }, nullptr, [](QUOTERECORD& q) { q.value36 = 1000; },
+         5},
         {"giant trade", [](RadarSettings& s) { s.giantOn = 1; }, nullptr, [](QUOTERECORD& q) { q.value36 = 1500; }, 6},
         {"single-trade rise", [](RadarSettings& s) { s.singleTradeOn = 1; }, nullptr,
          [](QUOTERECORD& q) {
@@ -179,7 +180,7 @@ TEST(RadarSignals, EachSignalFromItsQuote)
         c.enable(settings);
         RadarDetector radar(settings);
         RadarStock stock = AShare();
-        stock.volumePerMinute = 10;   // the ratio fires above 400 lots with the multiple 40
+        stock.volumePerMinute = 10;  // the ratio fires above 400 lots with the multiple 40
         AlertHitRecord hit;
         if (c.before) {
             QUOTERECORD q = QuietQuote();
@@ -232,10 +233,10 @@ TEST(RadarSignals, NoSignalOutOfScopeWithoutTradeOrForIndexTests)
     EXPECT_EQ(radar.EvalRadarSignals(AShare(), noTrade, At(10, 0, 0), hit), -1);
     RadarStock index = AShare();
     index.isIndex = true;
-    EXPECT_EQ(radar.EvalRadarSignals(index, q, At(10, 0, 0), hit), -1);   // big volume is no index test
+    EXPECT_EQ(radar.EvalRadarSignals(index, q, At(10, 0, 0), hit), -1);  // big volume is no index test
     q.last = 10.15f;
     q.value52 = 0.15f;
-    EXPECT_EQ(radar.EvalRadarSignals(index, q, At(10, 0, 0), hit), 7);    // the single-trade rise is
+    EXPECT_EQ(radar.EvalRadarSignals(index, q, At(10, 0, 0), hit), 7);  // the single-trade rise is
 }
 
 TEST(RadarSignals, BigVolumeThresholdFollowsTheTradableShares)
@@ -254,7 +255,7 @@ TEST(RadarSignals, BigVolumeThresholdFollowsTheTradableShares)
     q.value36 = 999;
     EXPECT_EQ(radar.EvalRadarSignals(AShare(), q, At(10, 0, 0), hit), -1);
     RadarStock huge = AShare();
-    huge.tradableShares = 3.0e30f;   // saturates, no overflow
+    huge.tradableShares = 3.0e30f;  // saturates, no overflow
     q.value36 = 2147483647;
     EXPECT_EQ(radar.EvalRadarSignals(huge, q, At(10, 0, 0), hit), 5);
 }
@@ -293,8 +294,7 @@ TEST(RadarBigOrders, AnEmptyOrderBookIsNoBigOrder)
     s.bigBuyOn = s.bigSellOn = 1;
     RadarDetector radar(s);
     QUOTERECORD q = QuietQuote();
-    for (int i = 0; i < 5; ++i)
-        q.bidVolume[i] = q.askVolume[i] = 0;
+    for (int i = 0; i < 5; ++i) q.bidVolume[i] = q.askVolume[i] = 0;
     AlertHitRecord hit;
     EXPECT_EQ(radar.EvalRadarSignals(AShare(), q, At(10, 0, 0), hit), -1);
 }
@@ -325,12 +325,12 @@ TEST(RadarScan, DuplicatesAreDroppedAndTheBufferKeepsTheNewest)
     q.last = 10.15f;
     q.value52 = 0.15f;
     EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 0)), 0);
-    EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 5)), -1);      // same type, same volume
+    EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 5)), -1);  // same type, same volume
     q.value36 = 11;
-    EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 5)), -1);      // same price
+    EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 5)), -1);  // same price
     q.last = 10.20f;
-    EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 10)), 0);      // both differ
-    EXPECT_EQ(radar.ScanRadarStock(AShare(9), q, At(10, 0, 10)), 0);     // another stock
+    EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 10)), 0);   // both differ
+    EXPECT_EQ(radar.ScanRadarStock(AShare(9), q, At(10, 0, 10)), 0);  // another stock
     ASSERT_EQ(radar.Hits().size(), 3u);
     for (int i = 0; i < kRadarBufferSize; ++i) {
         q.value36 = 100 + i;
@@ -356,9 +356,9 @@ TEST(RadarScan, ThirdBigTradeInsideTheWindowIsContinuousBigVolume)
         EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 0, 0)), expectEach);
         q.value36 = 1001;
         q.last = 10.06f;
-        EXPECT_EQ(radar.ScanRadarStock(AShare(2), q, At(10, 1, 0)), expectEach);   // another stock
+        EXPECT_EQ(radar.ScanRadarStock(AShare(2), q, At(10, 1, 0)), expectEach);  // another stock
         EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 2, 0)), expectEach);
-        EXPECT_EQ(radar.Hits().back().type, 5);   // stored even when not reported
+        EXPECT_EQ(radar.Hits().back().type, 5);  // stored even when not reported
         q.value36 = 1002;
         q.last = 10.07f;
         EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 4, 59)), 0);
@@ -390,7 +390,7 @@ TEST(RadarScan, BigVolumeAgesCompareTheWholeDateAndTime)
         last = radar.ScanRadarStock(AShare(), q, times[i]);
     }
     EXPECT_EQ(last, 0);
-    EXPECT_EQ(radar.Hits().back().type, 5);   // 23:50 lies 11 minutes before, not within 5
+    EXPECT_EQ(radar.Hits().back().type, 5);  // 23:50 lies 11 minutes before, not within 5
     // Same clock times a day apart are a day apart.
     RadarDetector again(s);
     const HitTime spread[3] = {At(10, 0, 0, 10), At(10, 1, 0, 11), At(10, 2, 0, 12)};
@@ -461,7 +461,7 @@ TEST(CondAlerts, ABreakFiresOnceUntilItLapses)
     m.CheckPriceAlert(4, q, a, At(10, 0, 0), raised);
     q.last = 10.70f;
     m.CheckPriceAlert(4, q, a, At(10, 0, 5), raised);
-    ASSERT_EQ(raised, std::vector<int>({2}));   // up-break with the buy hint
+    ASSERT_EQ(raised, std::vector<int>({2}));  // up-break with the buy hint
     EXPECT_EQ(m.Hits().back().type, COND_UP_BREAK);
     q.last = 10.40f;
     m.CheckPriceAlert(4, q, a, At(10, 0, 10), raised);
@@ -471,7 +471,7 @@ TEST(CondAlerts, ABreakFiresOnceUntilItLapses)
     EXPECT_EQ(raised, std::vector<int>({2, 2}));
     q.last = 9.40f;
     m.CheckPriceAlert(4, q, a, At(10, 0, 20), raised);
-    EXPECT_EQ(raised.back(), 5);   // down-break with the sell hint
+    EXPECT_EQ(raised.back(), 5);  // down-break with the sell hint
     EXPECT_EQ(m.Hits().size(), 3u);
     EXPECT_EQ(m.Hits()[1].type, COND_UP_LAPSED);
 }
@@ -482,9 +482,9 @@ TEST(CondAlerts, SubKindsFollowTheHintsUnlessTheyAreOff)
         int type;
         uint8_t upHint, downHint, hintOff;
         int subKind;
-    } cases[] = {{COND_UP_BREAK, 0, 0, 0, 1}, {COND_UP_BREAK, 1, 0, 0, 2}, {COND_UP_BREAK, 2, 0, 0, 3},
-                 {COND_DOWN_BREAK, 0, 1, 0, 4}, {COND_DOWN_BREAK, 0, 2, 0, 5}, {COND_DOWN_BREAK, 0, 2, 1, 1},
-                 {COND_UP_BREAK, 2, 0, 1, 1}, {COND_FORMULA_BASE + 3, 1, 1, 0, 1}};
+    } cases[] = {{COND_UP_BREAK, 0, 0, 0, 1},   {COND_UP_BREAK, 1, 0, 0, 2},        {COND_UP_BREAK, 2, 0, 0, 3},
+                 {COND_DOWN_BREAK, 0, 1, 0, 4}, {COND_DOWN_BREAK, 0, 2, 0, 5},      {COND_DOWN_BREAK, 0, 2, 1, 1},
+                 {COND_UP_BREAK, 2, 0, 1, 1},   {COND_FORMULA_BASE + 3, 1, 1, 0, 1}};
     for (const Case& c : cases) {
         CondAlertMonitor m;
         PriceAlert a = Alert(10, 10, c.upHint, c.downHint);
@@ -509,8 +509,8 @@ TEST(CondAlerts, ASlotIsDueOnANewBarOrAMovedQuote)
 {
     CondAlertMonitor m;
     const QUOTERECORD q = QuietQuote();
-    const int extended = 10000 + 250;   // the extended stocks have memory too
-    EXPECT_TRUE(m.IsCondAlertDue(0, extended, q, 600, false));   // nothing remembered yet
+    const int extended = 10000 + 250;                           // the extended stocks have memory too
+    EXPECT_TRUE(m.IsCondAlertDue(0, extended, q, 600, false));  // nothing remembered yet
     m.StoreQuote(extended, q);
     EXPECT_EQ(m.LastEvaluatedMinute(0, extended), 600);
     EXPECT_FALSE(m.IsCondAlertDue(0, extended, q, 601, false));

@@ -170,13 +170,13 @@ TEST(UserIni, LoadThenSaveKeepsUnknownAndNotWrittenBackKeysByteForByte)
         "PartTQ=1\r\nJiangEnStep=0.25\r\n[RATE]\r\nDOLLAR_RATE= 7.1234567 \r\n[LevelUp]\r\nLastTime=20200101\r\n"
         "[Mine]\r\nwhatever=1\r\n";
     Loaded l = Load(text);
-    EXPECT_FALSE(l.user.partTQ);            // off at every start
+    EXPECT_FALSE(l.user.partTQ);  // off at every start
     SaveUserIni(l.ini, l.user, l.state);
     const std::string saved = l.ini.Text();
-    for (const char* line : {"SimpleMode = 1\r\n", "UnknownKey=  spaced  value\r\n", "BigStatusBar=7\r\n",
-                             "UseDS=1\r\n", "EXTERNINFO=1\r\n", "ExternZedozo=1\r\n", "nOftenUseZb=3\r\n",
-                             "OftenUseZb00=KDJ\r\n", "DOLLAR_RATE= 7.1234567 \r\n", "LastTime=20200101\r\n",
-                             "[Mine]\r\nwhatever=1\r\n"})
+    for (const char* line :
+         {"SimpleMode = 1\r\n", "UnknownKey=  spaced  value\r\n", "BigStatusBar=7\r\n", "UseDS=1\r\n",
+          "EXTERNINFO=1\r\n", "ExternZedozo=1\r\n", "nOftenUseZb=3\r\n", "OftenUseZb00=KDJ\r\n",
+          "DOLLAR_RATE= 7.1234567 \r\n", "LastTime=20200101\r\n", "[Mine]\r\nwhatever=1\r\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line;
     EXPECT_NE(saved.find("MulNum=16\r\n"), std::string::npos);
     EXPECT_NE(saved.find("TipFilePos=5\r\n"), std::string::npos);
@@ -225,8 +225,8 @@ TEST(UserIni, EveryWrittenKeyRoundTripsThroughAnEmptyFile)
     EXPECT_EQ(copy.user.hotVirtKey, 90);
     EXPECT_TRUE(copy.user.bossKey);
     // Keys that are not written back never appear in a file that did not hold them.
-    for (const char* key : {"SimpleMode=", "BigStatusBar=", "UseDS=", "EXTERNINFO=", "ExternZedozo=",
-                            "nOftenUseZb=", "OftenUseZb00=", "DOLLAR_RATE=", "HONKONG_RATE=", "LastTime="})
+    for (const char* key : {"SimpleMode=", "BigStatusBar=", "UseDS=", "EXTERNINFO=", "ExternZedozo=", "nOftenUseZb=",
+                            "OftenUseZb00=", "DOLLAR_RATE=", "HONKONG_RATE=", "LastTime="})
         EXPECT_EQ(ta.find(key), std::string::npos) << key;
 }
 
@@ -242,7 +242,7 @@ TEST(UserIni, TheQuoteTablesTakeTheirOptionsFromTheLoadedKeys)
     EXPECT_TRUE(options.drawBlue);
     EXPECT_TRUE(options.infoMarks);
     EXPECT_EQ(options.autoPageSeconds, 8);
-    EXPECT_TRUE(options.wideNameEdition);   // not a user setting: left alone
+    EXPECT_TRUE(options.wideNameEdition);  // not a user setting: left alone
 
     const Loaded l = Load("[Other]\r\nNoHScroll=1\r\nNoVScroll=0\r\nTranparentTab=1\r\nLongHighLine=0\r\n"
                           "LockHQSort=1\r\nDrawBlue=0\r\nNoXHCol=1\r\nShowHqMine=0\r\nGridHZType=2\r\n"
@@ -306,7 +306,7 @@ TEST(UserIni, NumbersAtTheEndsOfTheirTypeAreHeldInTheirRangeThroughCloseAndNextS
         const char* saved;
         std::function<int(const Loaded&)> value;
         int expected;
-        int next;       // the tip moves on by one at every close
+        int next;  // the tip moves on by one at every close
     } cases[] = {
         {"TipFilePos=2147483647", "TipFilePos=100001\r\n", [](const Loaded& l) { return l.user.tipFilePos; }, 100000,
          100000},
@@ -337,9 +337,9 @@ TEST(SystemIni, SessionsThatMakeNoTradingDayGiveTheBuiltInOnes)
         const char* text;
         bool szKept;
     } cases[] = {
-        {"SZQSK=1218\r\nSZQSS=570\r\n", false},                        // a day of -648 minutes
-        {"SZHSS=65085\r\nSZYSK=65085\r\nSZYSS=65085\r\n", false},      // minutes past the day
-        {"SZHSK=600\r\n", false},                                     // the afternoon before the morning's close
+        {"SZQSK=1218\r\nSZQSS=570\r\n", false},                    // a day of -648 minutes
+        {"SZHSS=65085\r\nSZYSK=65085\r\nSZYSS=65085\r\n", false},  // minutes past the day
+        {"SZHSK=600\r\n", false},                                  // the afternoon before the morning's close
         {"SZQSK=570\r\nSZQSS=570\r\nSZHSK=570\r\nSZHSS=570\r\nSZYSK=570\r\nSZYSS=570\r\n", false},
         {"SZQSK=-1\r\n", false},
         {"SZQSK=540\r\nSZYSS=960\r\n", true},
@@ -350,7 +350,6 @@ TEST(SystemIni, SessionsThatMakeNoTradingDayGiveTheBuiltInOnes)
         LoadSystemIni(CIniDocument(std::string("[TIME]\r\n") + c.text), "C:\\z\\", "C:\\z\\T0002\\", 20240105, "", s);
         EXPECT_EQ(std::memcmp(s.sessions[0].minutes, builtIn, sizeof builtIn) != 0, c.szKept);
         EXPECT_EQ(std::memcmp(s.sessions[1].minutes, builtIn, sizeof builtIn), 0);
-        for (int i = 1; i < 8; ++i)
-            EXPECT_GE(s.sessions[0].minutes[i], s.sessions[0].minutes[i - 1]);
+        for (int i = 1; i < 8; ++i) EXPECT_GE(s.sessions[0].minutes[i], s.sessions[0].minutes[i - 1]);
     }
 }

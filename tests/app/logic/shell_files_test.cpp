@@ -15,8 +15,7 @@ namespace {
 
 void Put32(std::string& s, int32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 // Fields of packed records are compared by value (no reference to a misaligned field).
@@ -39,8 +38,7 @@ std::string ColDat(int bad = -1)
     std::string s;
     for (int i = 0; i < kColumnListCount; ++i) {
         Put32(s, i == bad ? 30 : kColumnListLengths[i]);
-        for (int k = 0; k < kColumnListLengths[i]; ++k)
-            Put32(s, 1000 + i);
+        for (int k = 0; k < kColumnListLengths[i]; ++k) Put32(s, 1000 + i);
     }
     return s;
 }
@@ -48,8 +46,7 @@ std::string ColDat(int bad = -1)
 std::string ColWarn3(int second, int count, int records)
 {
     std::string s;
-    for (int i = 0; i < 50; ++i)
-        Put32(s, i == 1 ? second : 500 + i);
+    for (int i = 0; i < 50; ++i) Put32(s, i == 1 ? second : 500 + i);
     RadarOptions radar{};
     radar.i1 = 77;
     s.append(reinterpret_cast<const char*>(&radar), sizeof radar);
@@ -71,7 +68,8 @@ TEST(ColumnFiles, ColDatStopsAtTheFirstBlockWithAnUnexpectedCount)
     EXPECT_EQ(t.lists[0][0], 1000);
     EXPECT_EQ(t.lists[1][86], 1001);
     for (int i = 2; i < kColumnListCount; ++i)
-        EXPECT_EQ(t.lists[i], std::vector<int32_t>(BuiltinColumnList(i), BuiltinColumnList(i) + kColumnListLengths[i])) << i;
+        EXPECT_EQ(t.lists[i], std::vector<int32_t>(BuiltinColumnList(i), BuiltinColumnList(i) + kColumnListLengths[i]))
+            << i;
 
     ColumnTables whole = Builtin();
     ParseColDat(ColDat(), whole);
@@ -90,8 +88,7 @@ TEST(ColumnFiles, WidthsAreTakenOnlyWithTheirExactCount)
     EXPECT_EQ(t.widths[109], 8);
     std::string file;
     Put32(file, 109);
-    for (int i = 0; i < 110; ++i)
-        Put32(file, 0x41200000);    // 10.0f
+    for (int i = 0; i < 110; ++i) Put32(file, 0x41200000);  // 10.0f
     ParseColWidth(file, t);
     EXPECT_EQ(t.widths[0], 6);
     file[0] = 110;
@@ -141,7 +138,7 @@ TEST(ColumnFiles, AlertSlotsMonitoredStocksAndTheChartBlock)
     EXPECT_EQ(Value(free.periodIndex), 5);  // and holds the day period
     EXPECT_EQ(Value(t.condOptions.popup), 1);
     std::string tj(1720, '\x02');
-    ParseColWarnTj(tj.substr(0, 100), true, t);     // a short file fills only what it holds
+    ParseColWarnTj(tj.substr(0, 100), true, t);  // a short file fills only what it holds
     EXPECT_EQ(Value(t.condSlots[0].formula), 0x02020202);
     EXPECT_EQ(Value(t.condSlots[19].formula), -1);
     ParseColWarnSelf(std::string(24 * 2 + 10, 'm'), t);
@@ -159,8 +156,7 @@ TEST(ColumnFiles, UnknownPriceAlertsLeaveAndTheRestMoveUp)
 {
     std::vector<PriceAlertRecord> alerts(6);
     const char* codes[] = {"600001", "999998", "999997", "000002", "999996", "000003"};
-    for (size_t i = 0; i < alerts.size(); ++i)
-        std::memcpy(alerts[i].code, codes[i], 7);
+    for (size_t i = 0; i < alerts.size(); ++i) std::memcpy(alerts[i].code, codes[i], 7);
     auto known = [](const PriceAlertRecord& a, void*) { return a.code[0] != '9'; };
     int n = RemoveUnknownPriceAlerts(alerts, 6, known, nullptr);
     ASSERT_EQ(n, 3);
@@ -182,7 +178,7 @@ TEST(ColorSchemes, BuiltinsAndTheProfileStructEncoding)
     EXPECT_EQ(std::memcmp(&before, &c, sizeof c), 0);
 
     const uint8_t bytes[3] = {0x01, 0xAB, 0xFF};
-    EXPECT_EQ(EncodeProfileStruct(bytes, 3), "01ABFFAB");   // 0x01 + 0xAB + 0xFF = 0x1AB
+    EXPECT_EQ(EncodeProfileStruct(bytes, 3), "01ABFFAB");  // 0x01 + 0xAB + 0xFF = 0x1AB
     uint8_t out[3] = {};
     EXPECT_TRUE(DecodeProfileStruct("01abffab", out, 3));
     EXPECT_EQ(std::memcmp(out, bytes, 3), 0);
@@ -213,10 +209,9 @@ TEST(ColorSchemes, FileSchemesAreBoundedAndDamagedRecordsBecomeBuiltinZero)
     std::string file = "[Color]\r\nSchemeNum=25\r\nCurrentScheme=7\r\n";
     for (int i = 0; i < 25; ++i) {
         std::string value = EncodeProfileStruct(&blue, sizeof blue);
-        if (i == 3)
-            value[10] = value[10] == 'A' ? 'B' : 'A';
-        file += "SchemeName" + std::to_string(i) + "=方案" + std::to_string(i) + "\r\nScheme" + std::to_string(i) + "=" +
-                value + "\r\n";
+        if (i == 3) value[10] = value[10] == 'A' ? 'B' : 'A';
+        file += "SchemeName" + std::to_string(i) + "=方案" + std::to_string(i) + "\r\nScheme" + std::to_string(i) +
+                "=" + value + "\r\n";
     }
     SchemeTable t = LoadColorSchemes(CIniDocument(file), false);
     ASSERT_EQ(t.schemes.size(), 20u);
@@ -257,11 +252,10 @@ TEST(BlockCfg, RecordsAreReadWholeUpToAHundred)
 
 TEST(GroupCfg, ChildrenShareTheirParentRecordWhichTakesTheFirstChildsAttribute)
 {
-    CIniDocument ini(
-        "[GROUP]\r\nNum=4\r\nName01=自选\r\nName02=甲\r\nName03=乙\r\nName04=丙\r\n"
-        "[Group02]\r\nParentName=行业\r\nGroupAttribute=3\r\nBENCRYPTED=1\r\n"
-        "[GROUP03]\r\nParentName=行业\r\nGroupAttribute=5\r\n[group04]\r\nParentName=地区\r\n"
-        "[GROUP01]\r\nNum=2\r\nName01=页一\r\nTitle01=第一页\r\nName02=页二\r\nGroupAttribute=9\r\n");
+    CIniDocument ini("[GROUP]\r\nNum=4\r\nName01=自选\r\nName02=甲\r\nName03=乙\r\nName04=丙\r\n"
+                     "[Group02]\r\nParentName=行业\r\nGroupAttribute=3\r\nBENCRYPTED=1\r\n"
+                     "[GROUP03]\r\nParentName=行业\r\nGroupAttribute=5\r\n[group04]\r\nParentName=地区\r\n"
+                     "[GROUP01]\r\nNum=2\r\nName01=页一\r\nTitle01=第一页\r\nName02=页二\r\nGroupAttribute=9\r\n");
     GroupTables t = LoadGroupCfg(ini);
     ASSERT_EQ(t.entries.size(), 4u);
     ASSERT_EQ(t.records.size(), 6u);

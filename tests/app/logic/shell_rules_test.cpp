@@ -44,15 +44,15 @@ TEST(ViewList, RemovingAViewClearsEveryPointerToItAndTheLockFreezesTheList)
     list.AddView("a", V(&a));
     list.AddView("b", V(&b));
     list.recorded = V(&a);
-    list.RemoveView(V(&a));     // the previous and recorded view
+    list.RemoveView(V(&a));  // the previous and recorded view
     EXPECT_EQ(list.previous, nullptr);
     EXPECT_EQ(list.recorded, nullptr);
     EXPECT_EQ(list.counts[VIEW_GRID], 0);
     ASSERT_EQ(list.views.size(), 1u);
     EXPECT_EQ(list.titles[0], "b");
-    list.RemoveView(V(&b));     // the current view: no dangling current view
+    list.RemoveView(V(&b));  // the current view: no dangling current view
     EXPECT_EQ(list.current, nullptr);
-    list.RemoveView(V(&c));     // not registered: nothing
+    list.RemoveView(V(&c));  // not registered: nothing
     list.AddView("c", V(&c));
     list.RemoveAll();
     EXPECT_TRUE(list.views.empty());
@@ -148,17 +148,13 @@ TEST(LoginRules, CookieValueIsTheTextAfterEqualsInTheFirstItem)
         const char* data;
         const char* value;
     } cases[] = {
-        {"username=zhang", "zhang"},
-        {"username=zhang; password=secret", "zhang"},
-        {"password=a=b;c", "a=b"},          // only the first "=" separates
-        {"username=; password=x", ""},
-        {"username", ""},                   // no "=" in the first item
-        {"; username=late", ""},
-        {"", ""},
+        {"username=zhang", "zhang"},   {"username=zhang; password=secret", "zhang"},
+        {"password=a=b;c", "a=b"},                        // only the first "=" separates
+        {"username=; password=x", ""}, {"username", ""},  // no "=" in the first item
+        {"; username=late", ""},       {"", ""},
         {"name=张三;x", "张三"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CookieValue(c.data), c.value) << c.data;
+    for (const Case& c : cases) EXPECT_EQ(CookieValue(c.data), c.value) << c.data;
 }
 
 TEST(LoginRules, TheFourBrokerPagesAreSecureAndOnlyFour)
@@ -166,8 +162,7 @@ TEST(LoginRules, TheFourBrokerPagesAreSecureAndOnlyFour)
     for (int i = 0; i < kBrokerPageCount; ++i) {
         ASSERT_NE(BrokerPage(i), nullptr);
         EXPECT_EQ(std::string(BrokerPage(i)).rfind("https://", 0), 0u) << BrokerPage(i);
-        for (int j = 0; j < i; ++j)
-            EXPECT_STRNE(BrokerPage(i), BrokerPage(j));
+        for (int j = 0; j < i; ++j) EXPECT_STRNE(BrokerPage(i), BrokerPage(j));
     }
     EXPECT_EQ(BrokerPage(-1), nullptr);
     EXPECT_EQ(BrokerPage(kBrokerPageCount), nullptr);

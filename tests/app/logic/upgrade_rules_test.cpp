@@ -36,12 +36,12 @@ TEST(PendingUpgradeFile, ShortFileReadsAsFarAsItGoesAndNulsAreForced)
 
     r = PendingUpgradeFromBytes(bytes.substr(0, 10));
     EXPECT_EQ(r.flag, 1);
-    EXPECT_EQ(std::strlen(r.address), 5u);      // offsets 5-9 from the file, the rest zero
+    EXPECT_EQ(std::strlen(r.address), 5u);  // offsets 5-9 from the file, the rest zero
     EXPECT_EQ(r.notes[0], 0);
 
     r = PendingUpgradeFromBytes("");
     EXPECT_EQ(r.flag, 0);
-    const float version = r.version;     // a packed field: read by value
+    const float version = r.version;  // a packed field: read by value
     EXPECT_EQ(version, 0.0f);
 }
 
@@ -55,14 +55,13 @@ TEST(UpgradePrompt, FlagAndMuteTable)
         bool shown;
         bool mutedAfter;
     } cases[] = {
-        {0, false, 0, false, false},
-        {1, false, 0, true, false},
-        {1, true, 0, false, true},           // muted without a date: never shown
-        {1, true, 20261206, false, true},    // 6 days ago
-        {1, true, 20261205, true, false},    // 7 days ago: shown, mute cleared
-        {2, true, 20261211, true, false},    // forced: even when muted yesterday
-        {3, true, 20261211, true, false},    // above 2: like forced
-        {-1, false, 0, false, false},        // 255 read as a signed byte
+        {0, false, 0, false, false},      {1, false, 0, true, false},
+        {1, true, 0, false, true},         // muted without a date: never shown
+        {1, true, 20261206, false, true},  // 6 days ago
+        {1, true, 20261205, true, false},  // 7 days ago: shown, mute cleared
+        {2, true, 20261211, true, false},  // forced: even when muted yesterday
+        {3, true, 20261211, true, false},  // above 2: like forced
+        {-1, false, 0, false, false},      // 255 read as a signed byte
         {255, false, 0, false, false},
     };
     for (const Case& c : cases) {
@@ -108,8 +107,7 @@ TEST(TradeBackups, HighestFirstAtMostFourAndOnlyNumberedFolders)
 {
     auto folders = [](std::initializer_list<const char*> names) {
         std::vector<FolderEntry> list;
-        for (const char* n : names)
-            list.push_back({n, true});
+        for (const char* n : names) list.push_back({n, true});
         return list;
     };
     EXPECT_EQ(BackupTryOrder(folders({"3_bak", "12_bak", "7_bak"})), (std::vector<int>{12, 7, 3}));

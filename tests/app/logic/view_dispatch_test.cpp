@@ -84,8 +84,8 @@ TEST(ViewDispatcher, ChartCodesFollowTheActiveViewAndItsStock)
     frame.Open("Grid");
     frame.currentStock = 12;
     dispatcher.ShowViewByType(2, 502);
-    dispatcher.ShowViewByType(2, 16);       // only inside an open composite view
-    dispatcher.ShowViewByType(2, 805);      // periods never take the stock
+    dispatcher.ShowViewByType(2, 16);   // only inside an open composite view
+    dispatcher.ShowViewByType(2, 805);  // periods never take the stock
     EXPECT_EQ(frame.Log(), "com 2 stock 12 code 502;com 1 stock -1 code 805;");
 
     frame.log.clear();
@@ -191,8 +191,7 @@ TEST(ViewDispatcher, NumberedFunctionsOfTheFrame)
         RecordingFrame frame;
         frame.switches.simpleMode = c.simple;
         frame.switches.hasCustomPad = c.customPad;
-        if (c.simple)
-            frame.Open("BigMenu");
+        if (c.simple) frame.Open("BigMenu");
         ViewDispatcher dispatcher(frame);
         EXPECT_EQ(dispatcher.ShowViewByType(0, c.code), 0);
         EXPECT_EQ(frame.Log(), c.log) << c.code;
@@ -228,7 +227,7 @@ TEST(ViewDispatcher, TypedShortcutsReachTheirViews)
         dispatcher.ShowViewByType(kind, code);
         EXPECT_EQ(frame.Log(), c.log) << c.key;
         if (std::strcmp(c.key, "ZEXJBZL") == 0) {
-            EXPECT_EQ(frame.txtSection, -1);    // the ex-rights page
+            EXPECT_EQ(frame.txtSection, -1);  // the ex-rights page
         }
     }
 }
@@ -236,7 +235,7 @@ TEST(ViewDispatcher, TypedShortcutsReachTheirViews)
 TEST(ViewDispatcher, EscapeWalksBackThroughTheViews)
 {
     constexpr unsigned kEscape = 0x1B;
-    {   // A composite-ranking window goes first, whatever view is active.
+    {  // A composite-ranking window goes first, whatever view is active.
         RecordingFrame frame;
         ViewDispatcher d(frame);
         frame.Open("Com");
@@ -244,7 +243,7 @@ TEST(ViewDispatcher, EscapeWalksBackThroughTheViews)
         EXPECT_EQ(d.OnKeyDown(kEscape, false, false), KeyResult::Handled);
         EXPECT_EQ(frame.Log(), "ranking closed;");
     }
-    {   // No active view, an open tick-detail window, or the focus elsewhere: not the frame's key.
+    {  // No active view, an open tick-detail window, or the focus elsewhere: not the frame's key.
         RecordingFrame frame;
         ViewDispatcher d(frame);
         EXPECT_EQ(d.OnKeyDown(kEscape, false, false), KeyResult::PassOn);
@@ -256,7 +255,7 @@ TEST(ViewDispatcher, EscapeWalksBackThroughTheViews)
         EXPECT_EQ(d.OnKeyDown(kEscape, false, false), KeyResult::PassOn);
         EXPECT_EQ(frame.Log(), "");
     }
-    {   // The text view goes back to the quote grid; a composite view to the last list view.
+    {  // The text view goes back to the quote grid; a composite view to the last list view.
         RecordingFrame frame;
         ViewDispatcher d(frame);
         frame.Open("Grid");
@@ -274,7 +273,7 @@ TEST(ViewDispatcher, EscapeWalksBackThroughTheViews)
         EXPECT_EQ(d.OnKeyDown(kEscape, false, false), KeyResult::Handled);
         EXPECT_EQ(frame.Log(), "com escape;");
     }
-    {   // A custom layout with a start layout reloads it; in simple mode its focused unit also gets the key.
+    {  // A custom layout with a start layout reloads it; in simple mode its focused unit also gets the key.
         RecordingFrame frame;
         ViewDispatcher d(frame);
         frame.Open("Com2");
@@ -285,7 +284,7 @@ TEST(ViewDispatcher, EscapeWalksBackThroughTheViews)
         EXPECT_EQ(d.OnKeyDown(kEscape, false, false), KeyResult::Handled);
         EXPECT_EQ(frame.Log(), "Com2 open-layout 2;Com2 open-layout 2;unit escape;");
     }
-    {   // The news-information view swallows it; the big-menu view leaves it.
+    {  // The news-information view swallows it; the big-menu view leaves it.
         RecordingFrame frame;
         ViewDispatcher d(frame);
         frame.Open("Cjzx");

@@ -22,8 +22,7 @@ std::vector<BARRECORD> Bars(std::initializer_list<int> dates)
 std::vector<int> Dates(const std::vector<BARRECORD>& bars)
 {
     std::vector<int> dates;
-    for (const BARRECORD& b : bars)
-        dates.push_back(b.date);
+    for (const BARRECORD& b : bars) dates.push_back(b.date);
     return dates;
 }
 

@@ -43,10 +43,7 @@ const BlowfishVector kVectors[] = {
     {"6162636465666768696A6B6C6D6E6F707172737475767778797A", "424C4F5746495348", "324ED0FEF413A203"},
 };
 
-std::string Bytes(const std::vector<uint8_t>& v)
-{
-    return std::string(v.begin(), v.end());
-}
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -71,8 +68,7 @@ TEST(Blowfish, BlocksAreIndependentAndInstancesKeepTheirOwnKeys)
     const uint8_t keyA[] = "first key", keyB[] = "another, longer key";
     CBlowfish a(keyA, sizeof keyA - 1), b(keyB, sizeof keyB - 1);
     std::vector<uint8_t> data(64);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>(i * 37);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37);
     std::vector<uint8_t> viaA = data, viaB = data;
     ASSERT_EQ(a.Encrypt(viaA.data(), viaA.size()), 1);
     ASSERT_EQ(b.Encrypt(viaB.data(), viaB.size()), 1);
@@ -133,13 +129,13 @@ TEST(Base64, DecodeEdges)
         const char* out;
     } cases[] = {
         {"YQ==", 1, "a"},
-        {"YQ", 0, ""},          // ends inside a group
+        {"YQ", 0, ""},  // ends inside a group
         {"YWI=", 1, "ab"},
-        {"YWJj", 1, "abc"},     // a whole group needs no padding
+        {"YWJj", 1, "abc"},  // a whole group needs no padding
         {"YWJjZA==", 1, "abcd"},
         {"YW\tJj\r\n ", 1, "abc"},
         {"YWJjYQ==ignored", 1, "abca"},
-        {"Y===", 0, ""},        // one character cannot carry a byte
+        {"Y===", 0, ""},  // one character cannot carry a byte
         {"YW*j", 0, ""},
         {"YWJjY", 0, ""},
         {"", 1, ""},

@@ -51,8 +51,7 @@ TEST(NumberFormat, ThresholdsOfEachFormatter)
         {FormatWan(123456), "12万"},
         {FormatWan(0), "0万"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.got, c.expected);
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(NumberFormat, CompareFloatAndSortCallbacks)
@@ -94,12 +93,8 @@ TEST(TextHelpers, SplitFieldsKeepsEmptyFieldsButNotBlankOnes)
         int maxFields;
         std::vector<std::string> fields;
     } cases[] = {
-        {"a,,b", 8, {"a", "", "b"}},
-        {"a, ,b", 8, {"a", "b"}},
-        {" a ;\tb\r\n", 8, {"a", "b"}},
-        {"a,b,c,d", 2, {"a", "b"}},
-        {"a,", 8, {"a", ""}},
-        {"", 8, {}},
+        {"a,,b", 8, {"a", "", "b"}}, {"a, ,b", 8, {"a", "b"}}, {" a ;\tb\r\n", 8, {"a", "b"}},
+        {"a,b,c,d", 2, {"a", "b"}},  {"a,", 8, {"a", ""}},     {"", 8, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -109,8 +104,7 @@ TEST(TextHelpers, SplitFieldsKeepsEmptyFieldsButNotBlankOnes)
         char* fields[8];
         int n = SplitFields(buffer.data(), fields, c.maxFields, ",;");
         ASSERT_EQ(n, static_cast<int>(c.fields.size()));
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(fields[i], c.fields[i]);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(fields[i], c.fields[i]);
     }
     std::string huge(32768, 'x');
     char* fields[2];

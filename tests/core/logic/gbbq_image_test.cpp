@@ -23,8 +23,7 @@ CAPITALEVENT Event(uint8_t market, const char* code, int date, float value)
 
 std::vector<CAPITALEVENT> ThreeEvents()
 {
-    return {Event(0, "000001", 20200101, 1.5f), Event(0, "000001", 20210101, 2.5f),
-            Event(1, "600000", 20200601, 3.5f)};
+    return {Event(0, "000001", 20200101, 1.5f), Event(0, "000001", 20210101, 2.5f), Event(1, "600000", 20200601, 3.5f)};
 }
 
 }  // namespace
@@ -54,18 +53,16 @@ TEST(GbbqImage, LengthAndCountMustAgree)
         size_t length;
         size_t kept;
     } cases[] = {
-        {3, 4 + 3 * 29, 3},      // whole
-        {3, 4 + 2 * 29 + 5, 2},  // cut: the whole records stay
-        {2, 4 + 3 * 29, 2},      // more bytes than the count says
-        {-1, 4 + 3 * 29, 3},     // a negative count: what is there
-        {1000000, 4 + 3 * 29, 3},
-        {0, 3, 0},               // no header
+        {3, 4 + 3 * 29, 3},                   // whole
+        {3, 4 + 2 * 29 + 5, 2},               // cut: the whole records stay
+        {2, 4 + 3 * 29, 2},                   // more bytes than the count says
+        {-1, 4 + 3 * 29, 3},                  // a negative count: what is there
+        {1000000, 4 + 3 * 29, 3}, {0, 3, 0},  // no header
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<uint8_t> bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(c.length));
-        if (bytes.size() >= 4)
-            std::memcpy(bytes.data(), &c.count, 4);
+        if (bytes.size() >= 4) std::memcpy(bytes.data(), &c.count, 4);
         std::vector<CAPITALEVENT> events(7);
         GbbqRead read = DecodeGbbqImage(bytes.data(), bytes.size(), &events);
         EXPECT_EQ(read, c.count == 3 && c.length == image.size() ? GbbqRead::Ok : GbbqRead::BadLength);
@@ -97,13 +94,12 @@ TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
         StockEvents s;
         s.market = market;
         std::memcpy(s.code, code, 6);
-        for (int date : dates)
-            s.records.push_back(Event(market, code, date, 1.0f));
+        for (int date : dates) s.records.push_back(Event(market, code, date, 1.0f));
         return s;
     };
-    const std::vector<CAPITALEVENT> file = {
-        Event(0, "000001", 20200101, 1), Event(0, "000001", 20210101, 2), Event(0, "000002", 20200101, 3),
-        Event(1, "600000", 20200101, 4), Event(0, "000001", 20220101, 5), Event(1, "600001", 20200101, 6)};
+    const std::vector<CAPITALEVENT> file = {Event(0, "000001", 20200101, 1), Event(0, "000001", 20210101, 2),
+                                            Event(0, "000002", 20200101, 3), Event(1, "600000", 20200101, 4),
+                                            Event(0, "000001", 20220101, 5), Event(1, "600001", 20200101, 6)};
     const std::vector<std::vector<StockEvents>> batches = {
         {stock(0, "000001", {20230101}), stock(1, "600000", {}), stock(0, "000009", {20230202, 20230303}),
          stock(1, "600001", {20240101}), stock(0, "000008", {})},

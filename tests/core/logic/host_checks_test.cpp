@@ -42,8 +42,7 @@ TEST(HostChecks, VolumesAreHeldInTheirField)
         {std::numeric_limits<double>::infinity(), 0xFFFFFFFFu},
         {-std::numeric_limits<double>::infinity(), 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CheckedVolume(c.value), c.expected) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(CheckedVolume(c.value), c.expected) << c.value;
 }
 
 TEST(HostChecks, ABarBatchEndsAtItsFirstBarThatCannotBeStored)
@@ -74,7 +73,7 @@ TEST(HostChecks, ABarBatchEndsAtItsFirstBarThatCannotBeStored)
 
     // Integer prices: the close is set and the high is at least the low.
     BARRECORD integer = DayBar(20240603);
-    const uint32_t prices[4] = {1000, 990, 1010, 1000};   // high below low
+    const uint32_t prices[4] = {1000, 990, 1010, 1000};  // high below low
     std::memcpy(&integer.open, prices, sizeof prices);
     EXPECT_EQ(StorableBarRun(&integer, 1, 4, true), 0);
 }

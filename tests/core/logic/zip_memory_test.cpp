@@ -14,8 +14,7 @@ using namespace ziptest;
 
 std::unique_ptr<CZipReader> OpenImage(const std::vector<uint8_t>& bytes)
 {
-    return std::make_unique<CZipReader>(std::make_unique<CZipMemorySource>(bytes.data(), bytes.size()),
-                                        "image");
+    return std::make_unique<CZipReader>(std::make_unique<CZipMemorySource>(bytes.data(), bytes.size()), "image");
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ TEST(ZipMemoryImage, InfoOfAnEntryWithoutExtraField)
     zip->GetCurrentFileInfo(&info, name, sizeof name, extra, sizeof extra, comment, sizeof comment);
     EXPECT_STREQ(name, "pla");  // cut to the buffer
     EXPECT_STREQ(comment, "");
-    EXPECT_EQ(extra[0], 7);     // nothing to copy
+    EXPECT_EQ(extra[0], 7);  // nothing to copy
     EXPECT_EQ(info.extraLength, 0);
     EXPECT_EQ(info.uncompressedSize, 4u);
 }

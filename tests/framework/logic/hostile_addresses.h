@@ -8,8 +8,8 @@
 
 struct HostAddressRow {
     std::string text;
-    bool web;    // IsWebLink: opened as a web address
-    bool mail;   // IsWebOrMailAddress: opened by the web links that take mail addresses too
+    bool web;   // IsWebLink: opened as a web address
+    bool mail;  // IsWebOrMailAddress: opened by the web links that take mail addresses too
 };
 
 inline const std::vector<HostAddressRow>& HostAddressRows()
@@ -19,7 +19,7 @@ inline const std::vector<HostAddressRow>& HostAddressRows()
         {"HTTP://NOTICE.EXAMPLE/TODAY.HTML", true, true},
         {"https://notice.example:8443/a/b?x=1&y=2", true, true},
         {"http://[::1]/notice", true, true},
-        {"http://notice.example/%22%20C:/marker.exe", true, true},   // escapes stay inside the address
+        {"http://notice.example/%22%20C:/marker.exe", true, true},  // escapes stay inside the address
         {"http://notice.example/行情/公告", true, true},
         // Programs and files spelled to pass a look at the first letters.
         {"http\\..\\..\\marker.exe", false, false},
@@ -53,7 +53,7 @@ inline const std::vector<HostAddressRow>& HostAddressRows()
         {"http://notice.example/a^&calc", false, false},
         {"http://notice.example/a<b>", false, false},
         {"http://notice.example/{a}`b`", false, false},
-        {"http://notice.example/" + std::string(1000, 'a'), false, false},   // the shell's own buffer overflows
+        {"http://notice.example/" + std::string(1000, 'a'), false, false},  // the shell's own buffer overflows
         {"http://notice.example/" + std::string(3000, 'a'), false, false},
         // Mail addresses: one address, no arguments.
         {"mailto:service@notice.example", false, true},

@@ -56,13 +56,12 @@ TEST(AssistAddressTest, PlaceholdersAndTheFieldLimit)
         {"http://a/?p=zex_md5password&q=zex_password", "http://a/?p=" + kDigest + "&q=" + kDigest},
         {"http://a/plain", "http://a/plain"},
         {"http://a/" + std::string(190, 'x'), "http://a/" + std::string(190, 'x')},
-        {"http://a/" + std::string(191, 'x'), ""},                              // 200 bytes do not fit
+        {"http://a/" + std::string(191, 'x'), ""},  // 200 bytes do not fit
         {"http://a/" + std::string(180, 'x') + "zex_username", "http://a/" + std::string(180, 'x') + "li"},
-        {"http://a/" + std::string(160, 'x') + "zex_password", ""},            // grows past the field
+        {"http://a/" + std::string(160, 'x') + "zex_password", ""},  // grows past the field
         {"http://a/" + std::string(158, 'x') + "zex_password", "http://a/" + std::string(158, 'x') + kDigest},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExpandAssistAddress(c.address, FillForTest), c.expected) << c.address;
+    for (const Case& c : cases) EXPECT_EQ(ExpandAssistAddress(c.address, FillForTest), c.expected) << c.address;
 }
 
 TEST(AssistAddressTest, QueryColoursAndCheckValue)
@@ -136,8 +135,8 @@ TEST(AssistPageTest, LocalMessagePage)
 
 TEST(AssistFormTest, FillingStopsAtTheFirstMissingElement)
 {
-    std::vector<AssistFormField> fields = {{"user", "", 0}, {"pass", "", 0}, {"kind", "2", 1}, {"gone", "x", 0},
-                                           {"login", "", 3}};
+    std::vector<AssistFormField> fields = {
+        {"user", "", 0}, {"pass", "", 0}, {"kind", "2", 1}, {"gone", "x", 0}, {"login", "", 3}};
     SeedAssistForm(fields, "li", "secret");
     EXPECT_EQ(fields[0].value, "li");
     EXPECT_EQ(fields[1].value, "secret");
@@ -164,8 +163,7 @@ TEST(AssistFormTest, FillingStopsAtTheFirstMissingElement)
     // A form is submitted and ends the filling; a button submits its form and the filling goes on.
     FakeDocument document;
     document.elements = {{"user", E::kTextInput}, {"login", E::kButton}, {"f", E::kForm}, {"after", E::kTextInput}};
-    const std::vector<AssistFormField> submit = {
-        {"user", "li", 0}, {"login", "", 3}, {"f", "", 2}, {"after", "no", 0}};
+    const std::vector<AssistFormField> submit = {{"user", "li", 0}, {"login", "", 3}, {"f", "", 2}, {"after", "no", 0}};
     EXPECT_EQ(FillAssistForm(&document, submit), 3);
     EXPECT_EQ(document.log, (std::vector<std::string>{"user=li", "button login", "submit f"}));
     EXPECT_EQ(FillAssistForm(nullptr, submit), 0);
@@ -232,10 +230,9 @@ TEST(TradingPageTest, RefusalsAndPrices)
         double last;
         double expected;
     };
-    const Case cases[] = {{0, 10.15, 10.15}, {1, 10.15, 10.1f}, {3, 10.15, 10.15}, {6, 10.15, 10.2f},
-                          {10, 10.15, 10.15}, {11, 10.15, 10.15}, {0, 0, 9.5},     {3, 0, 9.5}};
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(OrderPrice(c.level, c.last, 9.5, bids, asks), c.expected) << c.level;
+    const Case cases[] = {{0, 10.15, 10.15},  {1, 10.15, 10.1f},  {3, 10.15, 10.15}, {6, 10.15, 10.2f},
+                          {10, 10.15, 10.15}, {11, 10.15, 10.15}, {0, 0, 9.5},       {3, 0, 9.5}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(OrderPrice(c.level, c.last, 9.5, bids, asks), c.expected) << c.level;
     EXPECT_EQ(OrderPriceText(10.125, 3), "10.125");
     EXPECT_EQ(OrderPriceText(10.1, 2), "10.10");
 }

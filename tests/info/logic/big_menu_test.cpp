@@ -17,8 +17,7 @@ TEST(BigMenuTables, PagesAsStored)
     ASSERT_EQ(pages.size(), 17u);
     EXPECT_EQ(pages[0].title, "程序标题");
     const size_t counts[] = {11, 19, 6, 8, 12, 22, 26, 6, 0, 14, 13, 14, 14, 9, 4, 5, 4};
-    for (int p = 0; p < 17; ++p)
-        EXPECT_EQ(pages[p].items.size(), counts[p]) << p;
+    for (int p = 0; p < 17; ++p) EXPECT_EQ(pages[p].items.size(), counts[p]) << p;
     EXPECT_EQ(pages[2].items[0].text, "1、自选股");
     EXPECT_EQ(pages[2].items[0].code, 514);
     EXPECT_EQ(pages[2].items[5].type, kMenuPickBlock);
@@ -50,32 +49,30 @@ TEST(BigMenuLayout, OneOrTwoColumns)
     }
     const std::vector<BigMenuPlace> two = BigMenuLayout(14, 200, 1000);
     ASSERT_EQ(two.size(), 14u);
-    EXPECT_EQ(two[0].x, 190);      // g = 200, column 1 at g - 10
+    EXPECT_EQ(two[0].x, 190);  // g = 200, column 1 at g - 10
     EXPECT_EQ(two[12].y, 60 + 35 * 12);
-    EXPECT_EQ(two[13].x, 590);     // column 2 at w + 2g - 10
+    EXPECT_EQ(two[13].x, 590);  // column 2 at w + 2g - 10
     EXPECT_EQ(two[13].y, 60);
 }
 
 TEST(BigMenuKeys, UpDownLeftRight)
 {
-    EXPECT_EQ(BigMenuStep(0, 11, MenuKey::Up), 10);      // Up on the first selects the last
+    EXPECT_EQ(BigMenuStep(0, 11, MenuKey::Up), 10);  // Up on the first selects the last
     EXPECT_EQ(BigMenuStep(10, 11, MenuKey::Down), 0);
     EXPECT_EQ(BigMenuStep(4, 11, MenuKey::Down), 5);
     // Fourteen items: Right only from the first item (to the 14th).
     EXPECT_EQ(BigMenuStep(0, 14, MenuKey::Right), 13);
-    for (int i = 1; i < 14; ++i)
-        EXPECT_EQ(BigMenuStep(i, 14, MenuKey::Right), i) << i;
+    for (int i = 1; i < 14; ++i) EXPECT_EQ(BigMenuStep(i, 14, MenuKey::Right), i) << i;
     EXPECT_EQ(BigMenuStep(13, 14, MenuKey::Left), 0);
     EXPECT_EQ(BigMenuStep(5, 14, MenuKey::Left), 5);
-    EXPECT_EQ(BigMenuStep(3, 13, MenuKey::Right), 3);    // one column: Right does nothing
+    EXPECT_EQ(BigMenuStep(3, 13, MenuKey::Right), 3);  // one column: Right does nothing
     EXPECT_EQ(BigMenuStep(8, 26, MenuKey::Right), 21);
 }
 
 TEST(BigMenuBack, ElevenOpeningsKeepTen)
 {
     CBigMenuBackStack stack;
-    for (int i = 0; i < 11; ++i)
-        stack.Push(i, i + 100);
+    for (int i = 0; i < 11; ++i) stack.Push(i, i + 100);
     EXPECT_EQ(stack.Size(), 10u);
     int page = -1, item = -1;
     ASSERT_TRUE(stack.Pop(&page, &item));
@@ -123,8 +120,8 @@ TEST(BlockPicker, KeysNeverPassTheLastName)
     EXPECT_EQ(down.selected, 7);
     const PickerPosition lastDown = step(1, 11, MenuKey::Down);
     EXPECT_EQ(lastDown.page, 2);
-    EXPECT_EQ(lastDown.selected, 13);                      // at most the last name
-    const PickerPosition up = step(1, 7, MenuKey::Up);      // top row: previous page
+    EXPECT_EQ(lastDown.selected, 13);                   // at most the last name
+    const PickerPosition up = step(1, 7, MenuKey::Up);  // top row: previous page
     EXPECT_EQ(up.page, 0);
     EXPECT_EQ(up.selected, 4);
     EXPECT_EQ(step(0, 1, MenuKey::Up).selected, 1);
@@ -179,25 +176,63 @@ TEST(BigMenuCodes, EveryCodeOfTheTable)
         int first, second;
     };
     const Case cases[] = {
-        {201, 0, A::View, 2, 101},        {219, 0, A::View, 2, 119},       {3401, 0, A::View, 2, 301},
-        {3422, 0, A::View, 2, 322},       {3000, 0, A::View, 2, 501},      {3006, 0, A::View, 2, 507},
-        {3008, 0, A::View, 2, 509},       {3007, 0, A::Command, 33563, 0}, {500, 0, A::View, 1, 1},
-        {514, 0, A::View, 1, 15},         {517, 0, A::View, 1, 18},        {1200, 0, A::MultiStock, 0, -1},
-        {1217, 0, A::MultiStock, 17, -1}, {1903, 228, A::View, 0, 84},     {1903, 205, A::GridRanking, 205, 3},
-        {4000, 0, A::Command, 33029, 0},  {4001, 0, A::CloseMain, 0, 0},   {4002, 0, A::Command, 33308, 0},
-        {4010, 0, A::Command, 33084, 0},  {4013, 0, A::Command, 33087, 0}, {4101, 0, A::View, 5, 400},
-        {4102, 0, A::Command, 33061, 0},  {4106, 0, A::Command, 32160, 0}, {4107, 0, A::Command, 33031, 0},
-        {4108, 0, A::Command, 33032, 0},  {4109, 0, A::Command, 33033, 0}, {4110, 0, A::Command, 33034, 0},
-        {4113, 0, A::Command, 33030, 0},  {4114, 0, A::Command, 33114, 0}, {4115, 0, A::Command, 33175, 0},
-        {4116, 0, A::Command, 9100, 0},   {4117, 0, A::Command, 9002, 0},  {4118, 0, A::Command, 33082, 0},
-        {4119, 0, A::Command, 33083, 0},  {4121, 0, A::Command, 33000, 0}, {4122, 0, A::Command, 33093, 0},
-        {4123, 0, A::Command, 33618, 0},  {4124, 0, A::Command, 33619, 0}, {4200, 0, A::Command, 9102, 0},
-        {4201, 0, A::Command, 32958, 0},  {4202, 0, A::Command, 624, 0},   {4203, 0, A::Command, 33252, 0},
-        {4204, 0, A::Command, 32979, 0},  {4205, 0, A::Command, 33296, 0}, {4206, 0, A::Command, 9272, 0},
-        {4207, 0, A::PostCommand, 33297, 0}, {4208, 0, A::Command, 33298, 0}, {4209, 0, A::Command, 33305, 0},
-        {4210, 0, A::Command, 33306, 0},  {4211, 0, A::Command, 9281, 0},  {4212, 0, A::Command, 540, 0},
-        {4213, 0, A::Command, 9282, 0},   {4214, 0, A::Command, 32976, 0}, {4215, 0, A::Command, 57667, 0},
-        {4111, 0, A::None, 0, 0},         {3009, 0, A::None, 0, 0},        {0, 0, A::None, 0, 0},
+        {201, 0, A::View, 2, 101},
+        {219, 0, A::View, 2, 119},
+        {3401, 0, A::View, 2, 301},
+        {3422, 0, A::View, 2, 322},
+        {3000, 0, A::View, 2, 501},
+        {3006, 0, A::View, 2, 507},
+        {3008, 0, A::View, 2, 509},
+        {3007, 0, A::Command, 33563, 0},
+        {500, 0, A::View, 1, 1},
+        {514, 0, A::View, 1, 15},
+        {517, 0, A::View, 1, 18},
+        {1200, 0, A::MultiStock, 0, -1},
+        {1217, 0, A::MultiStock, 17, -1},
+        {1903, 228, A::View, 0, 84},
+        {1903, 205, A::GridRanking, 205, 3},
+        {4000, 0, A::Command, 33029, 0},
+        {4001, 0, A::CloseMain, 0, 0},
+        {4002, 0, A::Command, 33308, 0},
+        {4010, 0, A::Command, 33084, 0},
+        {4013, 0, A::Command, 33087, 0},
+        {4101, 0, A::View, 5, 400},
+        {4102, 0, A::Command, 33061, 0},
+        {4106, 0, A::Command, 32160, 0},
+        {4107, 0, A::Command, 33031, 0},
+        {4108, 0, A::Command, 33032, 0},
+        {4109, 0, A::Command, 33033, 0},
+        {4110, 0, A::Command, 33034, 0},
+        {4113, 0, A::Command, 33030, 0},
+        {4114, 0, A::Command, 33114, 0},
+        {4115, 0, A::Command, 33175, 0},
+        {4116, 0, A::Command, 9100, 0},
+        {4117, 0, A::Command, 9002, 0},
+        {4118, 0, A::Command, 33082, 0},
+        {4119, 0, A::Command, 33083, 0},
+        {4121, 0, A::Command, 33000, 0},
+        {4122, 0, A::Command, 33093, 0},
+        {4123, 0, A::Command, 33618, 0},
+        {4124, 0, A::Command, 33619, 0},
+        {4200, 0, A::Command, 9102, 0},
+        {4201, 0, A::Command, 32958, 0},
+        {4202, 0, A::Command, 624, 0},
+        {4203, 0, A::Command, 33252, 0},
+        {4204, 0, A::Command, 32979, 0},
+        {4205, 0, A::Command, 33296, 0},
+        {4206, 0, A::Command, 9272, 0},
+        {4207, 0, A::PostCommand, 33297, 0},
+        {4208, 0, A::Command, 33298, 0},
+        {4209, 0, A::Command, 33305, 0},
+        {4210, 0, A::Command, 33306, 0},
+        {4211, 0, A::Command, 9281, 0},
+        {4212, 0, A::Command, 540, 0},
+        {4213, 0, A::Command, 9282, 0},
+        {4214, 0, A::Command, 32976, 0},
+        {4215, 0, A::Command, 57667, 0},
+        {4111, 0, A::None, 0, 0},
+        {3009, 0, A::None, 0, 0},
+        {0, 0, A::None, 0, 0},
     };
     for (const Case& c : cases) {
         const A a = BigMenuCodeAction(c.code, c.ranking, 0, {});

@@ -38,8 +38,7 @@ TEST(HostTitleList, ThirtySevenTitlesTakeThreeRequests)
     std::vector<int> offsets = {0};
     while (true) {
         const std::vector<uint8_t> body = Chunk(37, list.NextOffset(), 18);
-        if (!list.TakeChunk(body.data(), body.size()))
-            break;
+        if (!list.TakeChunk(body.data(), body.size())) break;
         offsets.push_back(list.NextOffset());
     }
     EXPECT_EQ(offsets, (std::vector<int>{0, 18, 36}));
@@ -63,8 +62,7 @@ TEST(HostTitleList, ShortChunksAndHugeCountsStayInTheirPlaces)
     int requests = 1;
     while (requests < 1000) {
         body = Chunk(60000, list.NextOffset(), 18);
-        if (!list.TakeChunk(body.data(), body.size()))
-            break;
+        if (!list.TakeChunk(body.data(), body.size())) break;
         ++requests;
     }
     EXPECT_EQ(requests, 15);  // the 15th chunk fills places 252-255 only

@@ -12,10 +12,7 @@ using namespace info;
 
 namespace {
 
-const uint8_t* Bytes(const std::string& text)
-{
-    return reinterpret_cast<const uint8_t*>(text.data());
-}
+const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
 }  // namespace
 
@@ -96,8 +93,7 @@ TEST(InfoFindFiles, RecordsAtTheEdges)
         EXPECT_FALSE(ReadFindFile(Bytes(file), kFindHeaderBytes - 1, recordBytes).hasHeader);
         std::string big = FindFileHeader(std::string(400, 'h'));
         EXPECT_EQ(ReadFindFile(Bytes(big), big.size(), recordBytes).searchText.size(), 254u);
-        for (int i = 0; i < 501; ++i)
-            big += FindFileRecord(0, "f" + std::to_string(i), recordBytes);
+        for (int i = 0; i < 501; ++i) big += FindFileRecord(0, "f" + std::to_string(i), recordBytes);
         EXPECT_EQ(ReadFindFile(Bytes(big), big.size(), recordBytes).records.size(), 500u);
     }
 }

@@ -32,8 +32,7 @@ TEST(InfoButtons, TwoRowsAndEmptyBoxesBeyondThem)
         EXPECT_EQ(boxes[i + 7].left, boxes[i].left) << i;
         EXPECT_EQ(boxes[i].right - boxes[i].left, 62);
     }
-    for (int i = 14; i < 20; ++i)
-        EXPECT_TRUE(boxes[i].Empty()) << i;
+    for (int i = 14; i < 20; ++i) EXPECT_TRUE(boxes[i].Empty()) << i;
     // Forty-one categories give forty buttons.
     EXPECT_EQ(LayoutInfoButtons(41, 3000).size(), 40u);
     EXPECT_TRUE(LayoutInfoButtons(-3, 800).empty());
@@ -41,10 +40,12 @@ TEST(InfoButtons, TwoRowsAndEmptyBoxesBeyondThem)
 
 TEST(InfoModes, TabWrapsThroughTheLocalReport)
 {
-    struct Case { int mode, step, sources, expected; };
+    struct Case {
+        int mode, step, sources, expected;
+    };
     const Case cases[] = {
-        {0, +1, 1, -1}, {-1, +1, 1, 0}, {2, +1, 3, -1}, {-1, -1, 3, 2}, {1, -1, 3, 0}, {0, -1, 2, -1},
-        {7, +1, 2, -1},  // a mode out of range is clamped first
+        {0, +1, 1, -1}, {-1, +1, 1, 0}, {2, +1, 3, -1}, {-1, -1, 3, 2},
+        {1, -1, 3, 0},  {0, -1, 2, -1}, {7, +1, 2, -1},  // a mode out of range is clamped first
     };
     for (const Case& c : cases)
         EXPECT_EQ(StepInfoMode(c.mode, c.step, c.sources), c.expected) << c.mode << " " << c.step << " " << c.sources;
@@ -82,8 +83,7 @@ TEST(InfoTextChain, FullPiecesStopOnceMoreThanAnnouncedArrived)
     const int pieces[] = {2048, 2048, 0};
     for (int piece : pieces) {
         received += piece;
-        if (!TextChainWantsMore(piece, kInfoSmallPiece, received, 4096))
-            break;
+        if (!TextChainWantsMore(piece, kInfoSmallPiece, received, 4096)) break;
         ++requests;
     }
     EXPECT_EQ(requests, 3);
@@ -92,8 +92,7 @@ TEST(InfoTextChain, FullPiecesStopOnceMoreThanAnnouncedArrived)
     requests = 1;
     while (requests < 1000) {
         received += kInfoBigPiece;
-        if (!TextChainWantsMore(kInfoBigPiece, kInfoBigPiece, received, 30000))
-            break;
+        if (!TextChainWantsMore(kInfoBigPiece, kInfoBigPiece, received, 30000)) break;
         ++requests;
     }
     EXPECT_EQ(requests, 3);
@@ -143,8 +142,7 @@ TEST(NewsTitleChunks, ThirtySevenTitlesInThreeChunksAndNeverPastTheBuffer)
         const TitleChunk place = PlaceTitleChunk(chunk, 37, 18);
         EXPECT_EQ(place.first, chunk * 18);
         listed += place.count;
-        if (!WantsNextTitleChunk(chunk, 37, listed))
-            break;
+        if (!WantsNextTitleChunk(chunk, 37, listed)) break;
         ++requests;
     }
     EXPECT_EQ(requests, 3);
@@ -202,8 +200,7 @@ TEST(InfoSearch, KeywordsHistoryAndHighlights)
     EXPECT_EQ(SplitKeywords("a+b+c+d+e+f+g+h+i+j+k+l").size(), 10u);
     EXPECT_EQ(UpdateSearchHistory({"x", "y", "z"}, "y"), (V{"y", "x", "z"}));
     V full;
-    for (int i = 0; i < 25; ++i)
-        full.push_back("t" + std::to_string(i));
+    for (int i = 0; i < 25; ++i) full.push_back("t" + std::to_string(i));
     EXPECT_EQ(UpdateSearchHistory(full, "new").size(), 20u);
     EXPECT_EQ(UpdateSearchHistory({}, std::string(40, 'k'))[0].size(), 29u);
 
@@ -225,12 +222,20 @@ TEST(InfoSearch, MatchesStartOnACharacterOfTheText)
 
 TEST(CjzxRouting, PagesSlotsAndTheNewsView)
 {
-    struct Case { long code; CjzxTarget target; long value; };
+    struct Case {
+        long code;
+        CjzxTarget target;
+        long value;
+    };
     const Case cases[] = {
-        {965, CjzxTarget::NewsView, 706},          {960, CjzxTarget::NewsView, 701},
-        {969, CjzxTarget::NewsView, 710},          {971, CjzxTarget::Page, 971},
-        {1, CjzxTarget::Page, 1},                  {99999999, CjzxTarget::Page, 99999999},
-        {100000000, CjzxTarget::TitleSlot, 0},     {100000349, CjzxTarget::TitleSlot, 349},
+        {965, CjzxTarget::NewsView, 706},
+        {960, CjzxTarget::NewsView, 701},
+        {969, CjzxTarget::NewsView, 710},
+        {971, CjzxTarget::Page, 971},
+        {1, CjzxTarget::Page, 1},
+        {99999999, CjzxTarget::Page, 99999999},
+        {100000000, CjzxTarget::TitleSlot, 0},
+        {100000349, CjzxTarget::TitleSlot, 349},
         {100000350, CjzxTarget::Nothing, 0},
     };
     for (const Case& c : cases) {
@@ -247,8 +252,7 @@ TEST(InfoSearch, RichTextPositionsCountCharactersAndLineEndsOnce)
         size_t byte;
         long position;
     } cases[] = {{0, 0}, {2, 2}, {4, 3}, {6, 4}, {7, 5}, {9, 6}, {10, 7}, {99, 7}};
-    for (const auto& c : cases)
-        EXPECT_EQ(RichTextPosition(text, c.byte), c.position) << c.byte;
+    for (const auto& c : cases) EXPECT_EQ(RichTextPosition(text, c.byte), c.position) << c.byte;
     EXPECT_EQ(RichTextPosition("", 3), 0);
     EXPECT_EQ(RichTextPosition("\xB0", 1), 1);  // a lead byte at the end counts once
 }

@@ -38,7 +38,7 @@ TEST(RatingRows, AgesRatingsAndEps)
     EXPECT_EQ(yesterday.image, 4);
     EXPECT_EQ(yesterday.cells[3], "1.250");
     EXPECT_EQ(yesterday.cells[4], "0.500");
-    EXPECT_EQ(yesterday.cells[5], "");      // EPS 0 leaves its cell empty
+    EXPECT_EQ(yesterday.cells[5], "");  // EPS 0 leaves its cell empty
     EXPECT_EQ(yesterday.cells[6], "12.50");
     EXPECT_EQ(yesterday.cells[7], "T007");
     EXPECT_EQ(yesterday.stock, 3);
@@ -56,8 +56,8 @@ TEST(RatingTabs, WhichRecordsEachTabLists)
 {
     const int today = 20261214;
     const RatingRecord recent = Rating("600000", 1, 3, 20261207), old = Rating("000001", 1, 3, 20261204);
-    EXPECT_TRUE(RatingTabLists(kRatingLatest, recent, false, "", today));   // seven days
-    EXPECT_FALSE(RatingTabLists(kRatingLatest, old, false, "", today));     // ten days
+    EXPECT_TRUE(RatingTabLists(kRatingLatest, recent, false, "", today));  // seven days
+    EXPECT_FALSE(RatingTabLists(kRatingLatest, old, false, "", today));    // ten days
     EXPECT_TRUE(RatingTabLists(kRatingAll, old, false, "", today));
     EXPECT_TRUE(RatingTabLists(kRatingStock, old, false, "", today));
     EXPECT_TRUE(RatingTabLists(kRatingStock, old, true, "000001", today));
@@ -86,8 +86,7 @@ TEST(RatingSorting, ClicksAndColumns)
     sort.Click(1);  // a second click sorts descending
     EXPECT_FALSE(sort.ascending);
     SortRatingRows(rows, sort);
-    for (size_t i = 1; i < rows.size(); ++i)
-        EXPECT_GE(rows[i - 1].cells[1], rows[i].cells[1]);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1].cells[1], rows[i].cells[1]);
 
     sort.Click(7);  // the institution by its number: 3, 12, 100
     SortRatingRows(rows, sort);

@@ -55,8 +55,7 @@ ReformRecord Record(const RecordSpec& s) { return ReadReformRecord(RecordBytes(s
 std::vector<uint8_t> Enciphered(std::vector<uint8_t> plain)
 {
     const CBlowfish cipher(reinterpret_cast<const uint8_t*>(kReformKey), 13);
-    if (!plain.empty())
-        cipher.Encrypt(plain.data(), (plain.size() - 1) / 8 * 8);
+    if (!plain.empty()) cipher.Encrypt(plain.data(), (plain.size() - 1) / 8 * 8);
     return plain;
 }
 
@@ -121,15 +120,14 @@ TEST(ReformRecords, DeciphersWholeBlocksUpToTheLastByte)
 {
     for (size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 78u, 156u, 157u}) {
         std::vector<uint8_t> plain(length);
-        for (size_t i = 0; i < length; ++i)
-            plain[i] = static_cast<uint8_t>(i * 7 + 3);
+        for (size_t i = 0; i < length; ++i) plain[i] = static_cast<uint8_t>(i * 7 + 3);
         std::vector<uint8_t> stored = Enciphered(plain);
         const size_t kept = length == 0 ? 0 : length - (length - 1) / 8 * 8;
         if (length > 8) {
             EXPECT_NE(stored, plain) << length;
         }
-        EXPECT_TRUE(std::equal(plain.end() - static_cast<long>(kept), plain.end(),
-                               stored.end() - static_cast<long>(kept)))
+        EXPECT_TRUE(
+            std::equal(plain.end() - static_cast<long>(kept), plain.end(), stored.end() - static_cast<long>(kept)))
             << length;
         DecipherReformBytes(stored);
         EXPECT_EQ(stored, plain) << length;
@@ -171,14 +169,12 @@ TEST(ReformValues, DerivedValuesByType)
         double tradableAfter, nonTradableAfter, converted, bonus;
     };
     const Case cases[] = {
-        {0, 3.0f, 0, 10, 10000, 5000, 6500, 8500, 3.0, 15.0},
-        {1, 2.0f, 0, 10, 10000, 5000, 6000, 10000, 2.0, 0.0},
-        {2, 0.5f, 0, 10, 10000, 5000, 5000, 5000, 0.0, 50.0},   // halves A, keeps T
-        {3, 4.0f, 0, 10, 10000, 5000, 7000, 10000, 4.0, 0.0},
-        {4, 4.0f, 0, 10, 10000, 5000, 5000, 10000, 0.0, 0.0},
-        {0, 3.0f, 2.0f, 0, 10000, 5000, 6500, 8500, 3.0, 15.0}, // cash but P0 0: R as 折算获股
-        {0, 3.0f, 0, 10, 0, 5000, 6500, -1500, 3.0, 0.0},       // A 0: the rate is 0
-        {9, 3.0f, 0, 10, 10000, 5000, 5000, 10000, 0.0, 0.0},   // a type byte of 9
+        {0, 3.0f, 0, 10, 10000, 5000, 6500, 8500, 3.0, 15.0},   {1, 2.0f, 0, 10, 10000, 5000, 6000, 10000, 2.0, 0.0},
+        {2, 0.5f, 0, 10, 10000, 5000, 5000, 5000, 0.0, 50.0},  // halves A, keeps T
+        {3, 4.0f, 0, 10, 10000, 5000, 7000, 10000, 4.0, 0.0},   {4, 4.0f, 0, 10, 10000, 5000, 5000, 10000, 0.0, 0.0},
+        {0, 3.0f, 2.0f, 0, 10000, 5000, 6500, 8500, 3.0, 15.0},  // cash but P0 0: R as 折算获股
+        {0, 3.0f, 0, 10, 0, 5000, 6500, -1500, 3.0, 0.0},        // A 0: the rate is 0
+        {9, 3.0f, 0, 10, 10000, 5000, 5000, 10000, 0.0, 0.0},    // a type byte of 9
     };
     for (const Case& c : cases) {
         RecordSpec s;
@@ -250,10 +246,10 @@ TEST(ReformList, ColumnsAndCells)
     std::vector<ReformCell> cells = ReformRowCells(Record(s), Found("股票甲", 0, 12.0, 6000));
     ASSERT_EQ(cells.size(), 11u);
     EXPECT_EQ(cells[0].text, "股票甲");
-    EXPECT_EQ(cells[1].number, 0);           // 送股 only for types 0 and 1
+    EXPECT_EQ(cells[1].number, 0);  // 送股 only for types 0 and 1
     EXPECT_EQ(cells[2].number, 1.0);
     EXPECT_EQ(cells[3].text, "认购");
-    EXPECT_EQ(cells[4].number, 0.5);         // 扩缩 for types 2 and 3
+    EXPECT_EQ(cells[4].number, 0.5);  // 扩缩 for types 2 and 3
     EXPECT_NEAR(cells[6].number, 50.0, 1e-9);
     // No last price: the previous close. (5000 x 0.1 + 12 x 6000 - 50000) x 100 / 50000
     EXPECT_NEAR(cells[8].number, 45.0, 1e-9);
@@ -266,8 +262,7 @@ TEST(ReformList, ColumnsAndCells)
     s.callPrice = 0;
     EXPECT_EQ(ReformRowCells(Record(s), Found("x"))[3].text, "认沽");
 
-    for (const ReformCell& c : ReformRowCells(Record(s), ReformStockQuote{}))
-        EXPECT_TRUE(c.empty);
+    for (const ReformCell& c : ReformRowCells(Record(s), ReformStockQuote{})) EXPECT_TRUE(c.empty);
 }
 
 // Filter 方案已实施 lists the records of state 5 only; the title counts them.
@@ -276,8 +271,7 @@ TEST(ReformList, FilterAndTitle)
     const int states[] = {0, 5, 2, 5, 6, 5, 1};
     int listed = 0;
     for (int state : states)
-        if (ReformFilterAccepts(6, state))
-            ++listed;
+        if (ReformFilterAccepts(6, state)) ++listed;
     EXPECT_EQ(listed, 3);
     EXPECT_TRUE(ReformFilterAccepts(0, 4));
     EXPECT_FALSE(ReformFilterAccepts(6, 4));
@@ -294,8 +288,7 @@ TEST(ReformList, DetailShowsWarrantsThenTheScheme)
     s.callDate = 20070101;
     s.putRatio = 0.5f;
     s.putPrice = 0.00001f;  // no put: its price is not above 0.0001
-    EXPECT_EQ(ReformDetailText(Record(s), "方案"),
-              "权证信息:\n认购比例:1.000 行权价格:4.500 行权日期:20070101\n方案");
+    EXPECT_EQ(ReformDetailText(Record(s), "方案"), "权证信息:\n认购比例:1.000 行权价格:4.500 行权日期:20070101\n方案");
 }
 
 TEST(ReformReport, SegmentsAndColours)
@@ -314,26 +307,22 @@ TEST(ReformReport, SegmentsAndColours)
     s.callPrice = 4.5f;  // no call date: the line stays open
     const std::vector<ReformSegment> report = ReformReport(Record(s), "股票甲", "方案", 9.0, 6000);
     std::string text;
-    for (const ReformSegment& seg : report)
-        text += seg.text;
-    EXPECT_EQ(text,
-              "股票名称: 股票甲\n性质: 方案已实施\t股改类型: 非流通股送流通股\n送股比例: 3.00\n附现金: 2.00\n"
-              "附权证  : 认购权证\n认购比例: 1.000\t行权价格: 4.500\t\n流通股  (改前/改后): 5000万/6500万\n"
-              "非流通股(改前/改后): 10000万/8500万\n折算获股: 3.200\tF股送股率: 15.000%\n"
-              "股改日收益: 6.000%\t当前日收益: 10.000%\n实施日期: 20060601\n" +
-                  std::string(71, '-') + "\r\n方案\n");
-    EXPECT_EQ(report[5].kind, 5);        // the type name
+    for (const ReformSegment& seg : report) text += seg.text;
+    EXPECT_EQ(text, "股票名称: 股票甲\n性质: 方案已实施\t股改类型: 非流通股送流通股\n送股比例: 3.00\n附现金: 2.00\n"
+                    "附权证  : 认购权证\n认购比例: 1.000\t行权价格: 4.500\t\n流通股  (改前/改后): 5000万/6500万\n"
+                    "非流通股(改前/改后): 10000万/8500万\n折算获股: 3.200\tF股送股率: 15.000%\n"
+                    "股改日收益: 6.000%\t当前日收益: 10.000%\n实施日期: 20060601\n" +
+                        std::string(71, '-') + "\r\n方案\n");
+    EXPECT_EQ(report[5].kind, 5);  // the type name
     int gains = 0;
-    for (const ReformSegment& seg : report)
-        gains += seg.kind == 3;
+    for (const ReformSegment& seg : report) gains += seg.kind == 3;
     EXPECT_EQ(gains, 2);
-    s.p1 = 5.0f;                         // a loss on the reform day
+    s.p1 = 5.0f;  // a loss on the reform day
     const std::vector<ReformSegment> loss = ReformReport(Record(s), "x", "", 9.0, 6000);
     bool lossShown = false;
-    for (const ReformSegment& seg : loss)
-        lossShown |= seg.kind == 4 && seg.text.find('-') != std::string::npos;
+    for (const ReformSegment& seg : loss) lossShown |= seg.kind == 4 && seg.text.find('-') != std::string::npos;
     EXPECT_TRUE(lossShown);
     s.type = 9;
     const std::vector<ReformSegment> odd = ReformReport(Record(s), "x", "", 0, 0);
-    EXPECT_EQ(odd[5].text, "\n");        // a type byte of 9 has no name
+    EXPECT_EQ(odd[5].text, "\n");  // a type byte of 9 has no name
 }

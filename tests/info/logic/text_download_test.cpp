@@ -23,8 +23,7 @@ int Download(CTextDownload& chain, const std::string& text, int pageSize, int64_
         const size_t length = std::min(static_cast<size_t>(pageSize), text.size() - std::min(offset, text.size()));
         const bool more = chain.TakePiece(text.data() + std::min(offset, text.size()), length);
         offset += length;
-        if (!more)
-            return requests;
+        if (!more) return requests;
     }
 }
 
@@ -32,11 +31,14 @@ int Download(CTextDownload& chain, const std::string& text, int pageSize, int64_
 
 TEST(TextDownload, PiecesAtThePageEdges)
 {
-    struct Case { size_t size; int pageSize; int requests; };
+    struct Case {
+        size_t size;
+        int pageSize;
+        int requests;
+    };
     const Case cases[] = {
-        {4096, kInfoSmallPiece, 3}, {4095, kInfoSmallPiece, 2}, {4097, kInfoSmallPiece, 3},
-        {2048, kInfoSmallPiece, 2}, {1, kInfoSmallPiece, 1},    {10241, kInfoBigPiece, 2},
-        {30000, kInfoBigPiece, 3},  {20480, kInfoBigPiece, 3},
+        {4096, kInfoSmallPiece, 3}, {4095, kInfoSmallPiece, 2}, {4097, kInfoSmallPiece, 3}, {2048, kInfoSmallPiece, 2},
+        {1, kInfoSmallPiece, 1},    {10241, kInfoBigPiece, 2},  {30000, kInfoBigPiece, 3},  {20480, kInfoBigPiece, 3},
     };
     for (const Case& c : cases) {
         std::string text(c.size, 'a');
@@ -56,8 +58,7 @@ TEST(TextDownload, EndlessFullPiecesStopPastTheAnnouncedLength)
     chain.Start(4096, kInfoSmallPiece);
     const std::string piece(kInfoSmallPiece, 'x');
     int requests = 1;
-    while (chain.TakePiece(piece.data(), piece.size()) && requests < 100000)
-        ++requests;
+    while (chain.TakePiece(piece.data(), piece.size()) && requests < 100000) ++requests;
     EXPECT_EQ(requests, 3);
     EXPECT_LE(chain.Cache().size(), 4096u + kInfoSmallPiece);
     EXPECT_FALSE(chain.TakePiece(piece.data(), piece.size()));  // an answer after the end changes nothing

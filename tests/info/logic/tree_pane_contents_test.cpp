@@ -20,8 +20,7 @@ namespace {
 int FindText(const PaneItems& items, const std::string& text)
 {
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].text == text)
-            return static_cast<int>(i);
+        if (items[i].text == text) return static_cast<int>(i);
     return -1;
 }
 
@@ -29,8 +28,7 @@ std::vector<int> ChildrenOf(const PaneItems& items, int parent)
 {
     std::vector<int> children;
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].parent == parent)
-            children.push_back(static_cast<int>(i));
+        if (items[i].parent == parent) children.push_back(static_cast<int>(i));
     return children;
 }
 
@@ -91,11 +89,16 @@ TEST(FunctionTreeTest, FixedLeavesCarryTheirPairs)
         bool topLevel;
     };
     const Leaf leaves[] = {
-        {".101 上证１８０走势", TreePair(2, 101), false}, {".119 沪深300走势", TreePair(2, 119), false},
-        {".201 分类行情显示", TreePair(1, 201), false},   {".226 市净率排名", TreePair(1, 226), false},
-        {".508 ETF基金分析", TreePair(2, 508), false},    {"个股资料", TreePair(0, 1100), true},
-        {"交易委托", TreePair(0, 1000), true},            {".920 星空图", TreePair(6, 0), false},
-        {".921 江恩正方", TreePair(0, 921), false},       {".937 用户论坛", TreePair(0, 937), false},
+        {".101 上证１８０走势", TreePair(2, 101), false},
+        {".119 沪深300走势", TreePair(2, 119), false},
+        {".201 分类行情显示", TreePair(1, 201), false},
+        {".226 市净率排名", TreePair(1, 226), false},
+        {".508 ETF基金分析", TreePair(2, 508), false},
+        {"个股资料", TreePair(0, 1100), true},
+        {"交易委托", TreePair(0, 1000), true},
+        {".920 星空图", TreePair(6, 0), false},
+        {".921 江恩正方", TreePair(0, 921), false},
+        {".937 用户论坛", TreePair(0, 937), false},
     };
     for (const Leaf& leaf : leaves) {
         const int at = FindText(items, leaf.text);
@@ -115,8 +118,7 @@ TEST(CompactTreeTest, SelfSelectedStocksAreCappedAtFifty)
     };
     for (const Case c : {Case{0, 0}, Case{3, 3}, Case{50, 50}, Case{80, 50}}) {
         std::vector<std::string> names;
-        for (size_t n = 0; n < c.names; ++n)
-            names.push_back("stock" + std::to_string(n));
+        for (size_t n = 0; n < c.names; ++n) names.push_back("stock" + std::to_string(n));
         const PaneItems items = CompactFunctionTreeItems(names);
         const std::vector<int> first = ChildrenOf(items, 0);
         ASSERT_EQ(first.size(), 10 + c.shown);
@@ -190,12 +192,11 @@ TEST(FormulaTreeTest, CategoriesSpecialDrawingsAndSystems)
 
 TEST(WebLinksTest, SectionsNamedAfterTheirParents)
 {
-    const CIniDocument ini(
-        "[root]\ncount=2\n"
-        "[0]\ntext0=行情\nurl0=http://a.example/q?code=xxxxxx&again=xxxxxx\n"
-        "text1=新闻\nurl1=\nnode1=2\n"
-        "[0*1]\ntext0=要闻\nurl0=http://b.example/\ntext1=更多\nurl1=\nnode1=1\n"
-        "[0*1*1]\ntext0=深度\nurl0=http://c.example/xxxxxx\n");
+    const CIniDocument ini("[root]\ncount=2\n"
+                           "[0]\ntext0=行情\nurl0=http://a.example/q?code=xxxxxx&again=xxxxxx\n"
+                           "text1=新闻\nurl1=\nnode1=2\n"
+                           "[0*1]\ntext0=要闻\nurl0=http://b.example/\ntext1=更多\nurl1=\nnode1=1\n"
+                           "[0*1*1]\ntext0=深度\nurl0=http://c.example/xxxxxx\n");
     const WebLinkTree tree = ReadWebLinks(ini);
     ASSERT_EQ(tree.items.size(), 5u);
     ASSERT_EQ(tree.links.size(), 5u);
@@ -226,8 +227,7 @@ TEST(WebLinksTest, LinksAndLevelsAreBounded)
         text += "text" + std::to_string(a) + "=t\nurl" + std::to_string(a) + "=u\nnode" + std::to_string(a) + "=40\n";
     for (int a = 0; a < 40; ++a) {
         text += "[0*" + std::to_string(a) + "]\n";
-        for (int c = 0; c < 40; ++c)
-            text += "text" + std::to_string(c) + "=t\nurl" + std::to_string(c) + "=u\n";
+        for (int c = 0; c < 40; ++c) text += "text" + std::to_string(c) + "=t\nurl" + std::to_string(c) + "=u\n";
     }
     const WebLinkTree tree = ReadWebLinks(CIniDocument(text));
     EXPECT_EQ(tree.links.size(), static_cast<size_t>(kMaxWebLinks));
@@ -261,9 +261,9 @@ TEST(ListFileTest, EntriesAreCappedAtFifty)
 
 TEST(InfoTreeTest, LevelsKeysAndColumns)
 {
-    const std::vector<InfoNode> nodes = {
-        {1, "要闻", "", ""},   {2, "研究", "http://r.example/", ""}, {101, "国内", "", ""},
-        {10101, "宏观", "http://m.example/", ""}, {10102, "行业", "", ""}, {3, "自动", "", "zxtree3.cfg"}};
+    const std::vector<InfoNode> nodes = {{1, "要闻", "", ""},     {2, "研究", "http://r.example/", ""},
+                                         {101, "国内", "", ""},   {10101, "宏观", "http://m.example/", ""},
+                                         {10102, "行业", "", ""}, {3, "自动", "", "zxtree3.cfg"}};
     auto readFile = [](const std::string& name) {
         ListFile file;
         file.mainAddress = "main:" + name;
@@ -312,8 +312,7 @@ TEST(InfoTreeTest, LevelsKeysAndColumns)
 TEST(InfoTreeTest, AHundredNodesKeepTheirColumns)
 {
     std::vector<InfoNode> nodes;
-    for (int i = 1; i <= 99; ++i)
-        nodes.push_back({i, "n" + std::to_string(i), "", ""});
+    for (int i = 1; i <= 99; ++i) nodes.push_back({i, "n" + std::to_string(i), "", ""});
     nodes.push_back({9901, "last", "", ""});
     InfoTreeBuild columns;
     BuildInfoTree(columns, nodes, 0, 3, InfoPaneKind::kColumns, -1, nullptr);
@@ -335,8 +334,7 @@ TEST(CjzxTitlesTest, TagsTrimAndCut)
         {"【open without close", "【open without close"},
         {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuv"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ShownTitle(c.title), c.shown) << c.title;
+    for (const Case& c : cases) EXPECT_EQ(ShownTitle(c.title), c.shown) << c.title;
     // A double-byte character at the 22nd byte is left out whole.
     std::string wide(21, 'a');
     wide += "\xB9\xC9";
@@ -369,14 +367,10 @@ TEST(InfoTreeOptionsTest, ColumnPaneAndTradingAreas)
         bool publishing;
     };
     const Case cases[] = {
-        {false, {}, 5, true, true},
-        {true, {}, 5, false, true},
-        {false, {3, 4}, 5, true, true},
-        {false, {0, 9}, 5, true, false},
-        {true, {9, 1, 3}, 5, false, false},
-        {false, {}, 3, true, false},   // level 3 is not above 3
-        {false, {}, 4, true, true},
-        {false, {8, 19, 10}, 9, true, true},  // kinds beside 9 are no trading page
+        {false, {}, 5, true, true},         {true, {}, 5, false, true},
+        {false, {3, 4}, 5, true, true},     {false, {0, 9}, 5, true, false},
+        {true, {9, 1, 3}, 5, false, false}, {false, {}, 3, true, false},          // level 3 is not above 3
+        {false, {}, 4, true, true},         {false, {8, 19, 10}, 9, true, true},  // kinds beside 9 are no trading page
     };
     InfoTreePaneInput input;
     input.trees = {{7, "财经"}, {9, "研究"}};

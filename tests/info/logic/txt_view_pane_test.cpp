@@ -21,7 +21,7 @@ TEST(TxtWebPane, MadeOnlyForAnAddressWithoutText)
         {"", "", false, false},
         {"模拟通行证有效", "http://127.0.0.1/f10/xxxxxx.html", false, false},
         {"x", "http://127.0.0.1/", false, false},
-        {"", "XXXXXX", true, false},   // only the lower-case marker stands for the code
+        {"", "XXXXXX", true, false},  // only the lower-case marker stands for the code
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " | " + c.address);
@@ -41,13 +41,12 @@ TEST(TxtWebPane, EveryMarkerBecomesTheCode)
         {"http://127.0.0.1/f10/xxxxxx.html", "600012", "http://127.0.0.1/f10/600012.html"},
         {"http://h/xxxxxx/xxxxxx.htm?c=xxxxxx", "000010", "http://h/000010/000010.htm?c=000010"},
         {"xxxxxxxxxxxx", "000011", "000011000011"},
-        {"http://h/xxxxx.html", "000011", "http://h/xxxxx.html"},   // five x are no marker
+        {"http://h/xxxxx.html", "000011", "http://h/xxxxx.html"},  // five x are no marker
         {"http://h/xxxxxxx", "600012", "http://h/600012x"},
         {"http://h/index.html", "600012", "http://h/index.html"},
         {"", "600012", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TxtWebPaneAddress(c.address, c.code), c.page) << c.address;
+    for (const auto& c : cases) EXPECT_EQ(TxtWebPaneAddress(c.address, c.code), c.page) << c.address;
 }
 
 TEST(TxtWebPane, TheTextKeepsTheAreaAboveThePane)

@@ -19,8 +19,7 @@ namespace {
 void SetFields(DBFINFO& db, const std::vector<std::pair<const char*, std::string>>& values)
 {
     std::memset(db.Record, ' ', db.RecordLength);
-    for (const auto& v : values)
-        EXPECT_EQ(PrevFieldStr(&db, v.first, v.second.c_str()), 0) << v.first;
+    for (const auto& v : values) EXPECT_EQ(PrevFieldStr(&db, v.first, v.second.c_str()), 0) << v.first;
 }
 
 std::string Format(const char* format, double value)
@@ -66,15 +65,23 @@ TEST(DbfInterop, WritesTablesForDbfdump)
     DeleteFileA("dbfdump_created.dbf");
     DeleteFileA("dbfdump_rewritten.dbf");
 
-    const DBFFIELD fields[] = {Field("GPDM", 'C', 6), Field("SC", 'N', 1), Field("LTAG", 'N', 14, 2),
+    const DBFFIELD fields[] = {Field("GPDM", 'C', 6), Field("SC", 'N', 1),   Field("LTAG", 'N', 14, 2),
                                Field("GXRQ", 'N', 8), Field("ZBNB", 'N', 2), Field("ZGB", 'N', 16, 4)};
     DBFINFO db;
     ASSERT_EQ(CreateBase(&db, "dbfdump_created.dbf", fields, 6), DBF_OK);
-    SetFields(db, {{"GPDM", "600000"}, {"SC", "1"}, {"LTAG", Format("%f", 1234.5)}, {"GXRQ", "20240105"},
-                   {"ZBNB", Format("%2.0f", 12)}, {"ZGB", Format("%f", 293520.0714)}});
+    SetFields(db, {{"GPDM", "600000"},
+                   {"SC", "1"},
+                   {"LTAG", Format("%f", 1234.5)},
+                   {"GXRQ", "20240105"},
+                   {"ZBNB", Format("%2.0f", 12)},
+                   {"ZGB", Format("%f", 293520.0714)}});
     ASSERT_EQ(WriteDbf(&db, -1), 0);
-    SetFields(db, {{"GPDM", "000001"}, {"SC", "0"}, {"LTAG", Format("%f", -3.25)}, {"GXRQ", "19910403"},
-                   {"ZBNB", Format("%2.0f", 6)}, {"ZGB", Format("%f", 0)}});
+    SetFields(db, {{"GPDM", "000001"},
+                   {"SC", "0"},
+                   {"LTAG", Format("%f", -3.25)},
+                   {"GXRQ", "19910403"},
+                   {"ZBNB", Format("%2.0f", 6)},
+                   {"ZGB", Format("%f", 0)}});
     ASSERT_EQ(WriteDbf(&db, -1), 0);
     ASSERT_EQ(CloseBase(&db), 0);
 
@@ -84,8 +91,12 @@ TEST(DbfInterop, WritesTablesForDbfdump)
     ASSERT_EQ(ReadDbf(&db, 1), 0);
     EXPECT_EQ(PrevFieldStr(&db, "LTAG", Format("%f", 4321.25).c_str()), 0);
     ASSERT_EQ(WriteDbf(&db, 1), 0);
-    SetFields(db, {{"GPDM", "900901"}, {"MC", "BSHARE"}, {"SC", "1"}, {"LTAG", Format("%f", 7)},
-                   {"GXRQ", "20230630"}, {"ZBNB", "12"}});
+    SetFields(db, {{"GPDM", "900901"},
+                   {"MC", "BSHARE"},
+                   {"SC", "1"},
+                   {"LTAG", Format("%f", 7)},
+                   {"GXRQ", "20230630"},
+                   {"ZBNB", "12"}});
     ASSERT_EQ(WriteDbf(&db, -1), 0);
     EXPECT_EQ(db.Error, DBF_OK);
     ASSERT_EQ(CloseBase(&db), 0);

@@ -28,8 +28,7 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
     std::vector<unsigned char> bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         int c;
-        while ((c = std::fgetc(f)) != EOF)
-            bytes.push_back(static_cast<unsigned char>(c));
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
         std::fclose(f);
     }
     return bytes;
@@ -47,8 +46,8 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 
 // The shape of "base.dbf", cut down: a code, a name, the market and figures of several widths.
 const DBFFIELD kBaseFields[] = {
-    Field("GPDM", 'C', 6),    Field("MC", 'C', 8),      Field("SC", 'N', 1),  Field("LTAG", 'N', 14, 2),
-    Field("GXRQ", 'N', 8),    Field("DY", 'N', 3),      Field("ZBNB", 'N', 2), Field("ZGB", 'F', 16, 4),
+    Field("GPDM", 'C', 6), Field("MC", 'C', 8), Field("SC", 'N', 1),   Field("LTAG", 'N', 14, 2),
+    Field("GXRQ", 'N', 8), Field("DY", 'N', 3), Field("ZBNB", 'N', 2), Field("ZGB", 'F', 16, 4),
 };
 
 struct BaseRow {
@@ -128,11 +127,9 @@ int LeftoverTempFiles()
 {
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA((std::string(kFolder) + "\\*.tmp").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
+    if (h == INVALID_HANDLE_VALUE) return 0;
     int n = 0;
-    do
-        ++n;
+    do ++n;
     while (FindNextFileA(h, &found));
     FindClose(h);
     return n;
@@ -176,8 +173,7 @@ TEST(Dbf, RewriteInPlaceKeepsUntouchedFieldsAndAppends)
     for (int r = ReadDbf(&db, 1); r != -1; r = Skip(1, &db)) {
         char code[DBF_FIELD_TEXT_SIZE];
         ASSERT_EQ(GetFieldStr(&db, "GPDM", code), 6);
-        if (std::strcmp(code, "000001") != 0)
-            continue;
+        if (std::strcmp(code, "000001") != 0) continue;
         int row = db.RecordNo;
         std::memset(db.Record, ' ', db.RecordLength);
         ASSERT_EQ(ReadDbf(&db, row), 0);
@@ -197,11 +193,11 @@ TEST(Dbf, RewriteInPlaceKeepsUntouchedFieldsAndAppends)
 
     std::vector<std::vector<std::string>> rows = ReadAll(path, kBaseNames);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"000001", "平安    ", "0", "         99.50", "19910403", "  1",
-                                                 "12", "          0.0000"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"000001", "平安    ", "0", "         99.50", "19910403", "  1", "12",
+                                                 "          0.0000"}));
     EXPECT_EQ(rows[0][3], "       1234.50");
-    EXPECT_EQ(rows[3], (std::vector<std::string>{"900901", "B股     ", "1", "          7.00", "20230630", "  2",
-                                                 "12", "          1.5000"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"900901", "B股     ", "1", "          7.00", "20230630", "  2", "12",
+                                                 "          1.5000"}));
 }
 
 TEST(Dbf, FieldsByNameAndMissingFields)
@@ -242,21 +238,11 @@ TEST(Dbf, FieldTextsFitTheirFields)
         int result;
         const char* stored;
     } cases[] = {
-        {"NUM", "12.5", 0, "   12.50"},
-        {"NUM", " 7 ", 0, "    7.00"},
-        {"NUM", "12345.678", 0, "12345.68"},
-        {"NUM", "-0", 0, "    0.00"},
-        {"NUM", "123456.78", -2, "********"},
-        {"NUM", "", 0, "        "},
-        {"NUM", "1x", -2, "        "},
-        {"NUM", "1e400", -2, "        "},
-        {"INT", "20", 0, " 20"},
-        {"INT", "7.6", 0, "  8"},
-        {"INT", "1000", -2, "***"},
-        {"TXT", "AB", 0, "AB  "},
-        {"TXT", "ABCD", 0, "ABCD"},
-        {"TXT", "ABCDE", -2, "ABCD"},
-        {"TXT", "A岚峪", -2, "A岚 "},
+        {"NUM", "12.5", 0, "   12.50"},  {"NUM", " 7 ", 0, "    7.00"},        {"NUM", "12345.678", 0, "12345.68"},
+        {"NUM", "-0", 0, "    0.00"},    {"NUM", "123456.78", -2, "********"}, {"NUM", "", 0, "        "},
+        {"NUM", "1x", -2, "        "},   {"NUM", "1e400", -2, "        "},     {"INT", "20", 0, " 20"},
+        {"INT", "7.6", 0, "  8"},        {"INT", "1000", -2, "***"},           {"TXT", "AB", 0, "AB  "},
+        {"TXT", "ABCD", 0, "ABCD"},      {"TXT", "ABCDE", -2, "ABCD"},         {"TXT", "A岚峪", -2, "A岚 "},
         {"TXT", "岚峪科技", -2, "岚峪"},
     };
     DBFINFO db;
@@ -345,18 +331,12 @@ TEST(Dbf, CreateRefusesBadFieldLists)
         const char* what;
         DBFFIELD field;
     } cases[] = {
-        {"empty name", Field("", 'C', 4)},
-        {"eleven characters", Field("ABCDEFGHIJK", 'C', 4)},
-        {"leading digit", Field("1A", 'C', 4)},
-        {"blank in name", Field("A B", 'C', 4)},
-        {"unknown type", Field("A", 'X', 4)},
-        {"text of width 0", Field("A", 'C', 0)},
-        {"text of width 255", Field("A", 'C', 255)},
-        {"text with decimals", Field("A", 'C', 4, 1)},
-        {"number of width 21", Field("A", 'N', 21)},
-        {"no room for the point", Field("A", 'N', 4, 3)},
-        {"date of width 7", Field("A", 'D', 7)},
-        {"logical of width 2", Field("A", 'L', 2)},
+        {"empty name", Field("", 'C', 4)},           {"eleven characters", Field("ABCDEFGHIJK", 'C', 4)},
+        {"leading digit", Field("1A", 'C', 4)},      {"blank in name", Field("A B", 'C', 4)},
+        {"unknown type", Field("A", 'X', 4)},        {"text of width 0", Field("A", 'C', 0)},
+        {"text of width 255", Field("A", 'C', 255)}, {"text with decimals", Field("A", 'C', 4, 1)},
+        {"number of width 21", Field("A", 'N', 21)}, {"no room for the point", Field("A", 'N', 4, 3)},
+        {"date of width 7", Field("A", 'D', 7)},     {"logical of width 2", Field("A", 'L', 2)},
     };
     DBFINFO db;
     for (const Case& c : cases) {
@@ -406,7 +386,8 @@ TEST(Dbf, CorruptTablesAreRefused)
         {"row count overflowing", 4, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"header longer than the file", 8, {0xFF, 0xFF}},
         {"header without room for a field", 8, {64, 0}},
-        {"header ending inside the fields", 8,
+        {"header ending inside the fields",
+         8,
          {static_cast<unsigned char>((headerLength - 2) & 0xFF), static_cast<unsigned char>((headerLength - 2) >> 8)}},
         {"row length 0", 10, {0, 0}},
         {"row length 1", 10, {1, 0}},
@@ -442,10 +423,8 @@ TEST(Dbf, ForeignLayoutsKeepTheirExtraBytes)
     field[16] = 3;
     image.insert(image.end(), field.begin(), field.end());
     image.push_back(0x0D);
-    for (unsigned char b : {'r', 'e', 's', 'e', 'r', 'v', 'e', 'd'})
-        image.push_back(b);
-    for (const char* row : {" abcPP", "*xyzQQ"})
-        image.insert(image.end(), row, row + 6);
+    for (unsigned char b : {'r', 'e', 's', 'e', 'r', 'v', 'e', 'd'}) image.push_back(b);
+    for (const char* row : {" abcPP", "*xyzQQ"}) image.insert(image.end(), row, row + 6);
     std::string path = PathOf("foreign.dbf");
     WriteBytes(path, image);
 

@@ -31,7 +31,8 @@ struct AnswerWindow {
     bool reads = true;
     int quoteTableAnswers = 0;
 
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         auto* self = reinterpret_cast<AnswerWindow*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
         if (self != nullptr && message == kHqMine) {
             ++self->quoteTableAnswers;
@@ -41,31 +42,37 @@ struct AnswerWindow {
             self->answers.push_back(wParam);
             if (self->reads) {
                 std::vector<ext_info_title> titles(static_cast<size_t>(std::max(INFO_GetMineNum(), 0)));
-                if (!titles.empty()) titles.resize(static_cast<size_t>(INFO_GetMineTitle(static_cast<int>(titles.size()), titles.data())));
+                if (!titles.empty())
+                    titles.resize(
+                        static_cast<size_t>(INFO_GetMineTitle(static_cast<int>(titles.size()), titles.data())));
                 self->read.push_back(titles);
             }
             return 0;
         }
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
     }
-    AnswerWindow() {
+    AnswerWindow()
+    {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Proc;
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = "InfodeskAnswerWindow";
         ::RegisterClassA(&wc);
-        hwnd = ::CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd =
+            ::CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
         ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~AnswerWindow() { ::DestroyWindow(hwnd); }
-    bool WaitAnswers(size_t n) {
+    bool WaitAnswers(size_t n)
+    {
         return PumpUntil([&] { return answers.size() >= n; }, 10000);
     }
 };
 
 class Infodesk : public testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         INFO_TestSwitch(0, nullptr, 0);
         INFO_Exit();
         DispatchPending();
@@ -79,7 +86,8 @@ int Time(const ext_info_title& t) { return t.time; }
 int Kind(const ext_info_title& t) { return t.listKind; }
 int Icon(const ext_info_title& t) { return t.iconKind; }
 
-TEST_F(Infodesk, WithoutTheSwitchThereIsNoHostAndNoTitle) {
+TEST_F(Infodesk, WithoutTheSwitchThereIsNoHostAndNoTitle)
+{
     EXPECT_EQ(INFO_Init(nullptr, kLastDay, "", "", "", "", WM_USER + 1, 0), 1);
     EXPECT_EQ(INFO_Connect(1), 0);
     EXPECT_EQ(INFO_IsConnect(), 0);
@@ -96,7 +104,8 @@ TEST_F(Infodesk, WithoutTheSwitchThereIsNoHostAndNoTitle) {
 }
 
 // Two stocks asked back to back: each answer names its stock, and the titles read on it are that stock's.
-TEST_F(Infodesk, EachAnswerCarriesItsOwnStocksTitles) {
+TEST_F(Infodesk, EachAnswerCarriesItsOwnStocksTitles)
+{
     AnswerWindow window;
     INFO_TestSwitch(1, window.hwnd, kLastDay);
     EXPECT_EQ(INFO_IsConnect(), 1);
@@ -139,7 +148,8 @@ TEST_F(Infodesk, EachAnswerCarriesItsOwnStocksTitles) {
 
 // A one-day ask (flag 0 with the day) gets that day's titles, latest first, at times before, inside,
 // between and after the sessions.
-TEST_F(Infodesk, ADaysAskGetsThatDaysTitles) {
+TEST_F(Infodesk, ADaysAskGetsThatDaysTitles)
+{
     AnswerWindow window;
     INFO_TestSwitch(1, window.hwnd, kLastDay);
     long days[2] = {20240605, 20240605};
@@ -162,7 +172,8 @@ TEST_F(Infodesk, ADaysAskGetsThatDaysTitles) {
 
 // Over many stocks the synthetic lists hold two titles of one day, and the day lists titles outside
 // the sessions and two in one minute: the cases the charts' markers must handle.
-TEST_F(Infodesk, TheSyntheticListsHoldTheChartsCases) {
+TEST_F(Infodesk, TheSyntheticListsHoldTheChartsCases)
+{
     int sameDay = 0, early = 0, midday = 0, late = 0, sameMinute = 0;
     char code[8];
     for (int i = 0; i < 60; ++i) {
@@ -185,7 +196,8 @@ TEST_F(Infodesk, TheSyntheticListsHoldTheChartsCases) {
 }
 
 // An answer nobody reads does not hold up the next one.
-TEST_F(Infodesk, AnUnreadAnswerDoesNotHoldUpTheNext) {
+TEST_F(Infodesk, AnUnreadAnswerDoesNotHoldUpTheNext)
+{
     AnswerWindow window;
     window.reads = false;
     INFO_TestSwitch(1, window.hwnd, kLastDay);
@@ -204,7 +216,8 @@ TEST_F(Infodesk, AnUnreadAnswerDoesNotHoldUpTheNext) {
 }
 
 // The quote table's marks: each stock asked gets its number of titles of the last day.
-TEST_F(Infodesk, TheQuoteTableGetsEachStocksTitlesOfTheDay) {
+TEST_F(Infodesk, TheQuoteTableGetsEachStocksTitlesOfTheDay)
+{
     AnswerWindow window;
     stock_mine_info* entries = reinterpret_cast<stock_mine_info*>(1);
     EXPECT_EQ(INFO_GetHqMineInfo(&entries), 0);
@@ -236,7 +249,8 @@ TEST_F(Infodesk, TheQuoteTableGetsEachStocksTitlesOfTheDay) {
     EXPECT_LT(marked, static_cast<int>(stocks.size()));
 }
 
-TEST_F(Infodesk, TheDiaryEntriesOfAStock) {
+TEST_F(Infodesk, TheDiaryEntriesOfAStock)
+{
     INFO_TestSwitch(1, nullptr, kLastDay);
     ext_ggbw_title diary[kInfoDiaryCapacity];
     const std::vector<ext_ggbw_title> expected = infodesk::DiaryEntries(1, "600036", kLastDay);
@@ -254,7 +268,8 @@ TEST_F(Infodesk, TheDiaryEntriesOfAStock) {
 
 // The switch from the environment: INFO_Init turns it on and answers go to its main window; a
 // disconnect refuses asks until the library connects again.
-TEST_F(Infodesk, TheEnvironmentTurnsTheSwitchOnForTheMainWindow) {
+TEST_F(Infodesk, TheEnvironmentTurnsTheSwitchOnForTheMainWindow)
+{
     AnswerWindow window;
     ::SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
     EXPECT_EQ(INFO_Init(window.hwnd, kLastDay, "", "", "", "", WM_USER + 1, 0), 1);

@@ -30,7 +30,7 @@ public:
 
     bool window = true;
     std::vector<std::string> events;
-    std::string body;   // of the last answer delivered
+    std::string body;  // of the last answer delivered
 };
 
 Bytes Frame(uint16_t answerType, const std::string& body, bool compress = false)

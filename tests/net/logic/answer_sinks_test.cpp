@@ -48,7 +48,7 @@ TEST(AnswerSinks, AnAnswerGoesToTheSinksOfItsOwnerThatTakeItsHost)
         {7, kQuoteHost, 1, {"library/0"}},
         {7, kExtMarketHost, 0, {}},
         {2, kExtMarketHost, 2, {"first/1", "second/1"}},
-        {9, kQuoteHost, 0, {}},   // nobody registered: dropped
+        {9, kQuoteHost, 0, {}},  // nobody registered: dropped
     };
     for (const Case& c : cases) {
         got.clear();
@@ -72,13 +72,12 @@ TEST(AnswerSinks, AWindowThatGoesTakesNoMoreAnswers)
     auto first = sinks.Add(2, CAnswerSinks::kAllHosts, [&](const HostAnswer&) {
         ++firstCalls;
         second.Remove();
-        if (!late.Active())
-            late = sinks.Add(2, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++lateCalls; });
+        if (!late.Active()) late = sinks.Add(2, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++lateCalls; });
     });
     second = sinks.Add(2, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++secondCalls; });
     EXPECT_EQ(sinks.Deliver(AnswerFor(2)), 1);
     EXPECT_EQ(secondCalls, 0);
-    EXPECT_EQ(lateCalls, 0);   // registered during the delivery: from the next answer on
+    EXPECT_EQ(lateCalls, 0);  // registered during the delivery: from the next answer on
     EXPECT_EQ(sinks.Deliver(AnswerFor(2)), 2);
     EXPECT_EQ(lateCalls, 1);
     EXPECT_EQ(firstCalls, 2);

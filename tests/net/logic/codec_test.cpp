@@ -33,8 +33,7 @@ testing::AssertionResult SameBytes(const void* a, const void* b, size_t n)
     const uint8_t* x = static_cast<const uint8_t*>(a);
     const uint8_t* y = static_cast<const uint8_t*>(b);
     for (size_t i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return testing::AssertionFailure() << "records differ from byte " << i << " of " << n;
+        if (x[i] != y[i]) return testing::AssertionFailure() << "records differ from byte " << i << " of " << n;
     return testing::AssertionSuccess();
 }
 
@@ -79,13 +78,13 @@ QUOTERECORD StockQuote(double unit)
 QUOTERECORD IndexQuote()
 {
     QUOTERECORD q = StockQuote(0.01);
-    q.value28 = 512.34f;            // hundredths
-    q.value56.f = 99.87f;           // a price
+    q.value28 = 512.34f;   // hundredths
+    q.value56.f = 99.87f;  // a price
     for (int i = 0; i < 5; ++i) {
         q.bidPrice[i] = 10000.0f * (30 + i);
         q.askPrice[i] = 10000.0f * (7 - i);
     }
-    q.askPrice[2] = 100.05f;        // the one price among the book figures
+    q.askPrice[2] = 100.05f;  // the one price among the book figures
     return q;
 }
 
@@ -129,9 +128,7 @@ RoundTrip SeriesCase(std::string name, std::vector<Record> records,
 {
     RoundTrip t;
     t.name = std::move(name);
-    t.encode = [records, pack](CWireWriter& out) {
-        pack(out, records.data(), static_cast<int>(records.size()));
-    };
+    t.encode = [records, pack](CWireWriter& out) { pack(out, records.data(), static_cast<int>(records.size())); };
     t.decode = [records, unpack](CWireReader& in, bool check) {
         std::vector<Record> got(records.size());
         std::memset(static_cast<void*>(got.data()), 0, got.size() * sizeof(Record));
@@ -150,13 +147,11 @@ RoundTrip RecordCase(std::string name, Record record, std::function<void(CWireWr
                      std::function<bool(CWireReader&, Record*)> unpack)
 {
     return SeriesCase<Record>(
-        std::move(name), {record},
-        [pack](CWireWriter& out, const Record* r, int) { pack(out, *r); },
+        std::move(name), {record}, [pack](CWireWriter& out, const Record* r, int) { pack(out, *r); },
         [unpack](CWireReader& in, Record* r, int) { return unpack(in, r) ? 1 : 0; });
 }
 
-RoundTrip QuoteCase(std::string name, uint8_t market, const char* code, QUOTERECORD q, bool five,
-                    bool trailer)
+RoundTrip QuoteCase(std::string name, uint8_t market, const char* code, QUOTERECORD q, bool five, bool trailer)
 {
     if (!five)
         for (int i = 3; i < 5; ++i) {
@@ -181,8 +176,7 @@ std::vector<RoundTrip> RoundTrips()
     std::vector<int64_t> numbers = {0, 1, -1, 63, -63, 100, -100};
     for (int bits = 6; bits <= 48; bits += 7) {
         const int64_t top = (int64_t(1) << bits);
-        for (int64_t v : {top - 1, top, -(top - 1), -top})
-            numbers.push_back(v);
+        for (int64_t v : {top - 1, top, -(top - 1), -top}) numbers.push_back(v);
     }
     for (int64_t v : numbers) {
         RoundTrip t;
@@ -194,8 +188,7 @@ std::vector<RoundTrip> RoundTrips()
                 EXPECT_EQ(got, static_cast<double>(v));
                 // 6 value bits in the first byte, 7 in each further one.
                 size_t width = 1;
-                for (uint64_t m = static_cast<uint64_t>(v < 0 ? -v : v) >> 6; m; m >>= 7)
-                    ++width;
+                for (uint64_t m = static_cast<uint64_t>(v < 0 ? -v : v) >> 6; m; m >>= 7) ++width;
                 EXPECT_EQ(in.Position(), width);
             }
             return !in.Failed();
@@ -203,10 +196,8 @@ std::vector<RoundTrip> RoundTrips()
         all.push_back(t);
     }
 
-    all.push_back(QuoteCase("quote, 2 decimals, five levels, trailer", 0, "000001", StockQuote(0.01),
-                            true, true));
-    all.push_back(QuoteCase("quote, 3 decimals, three levels", 1, "600000", StockQuote(0.001), false,
-                            false));
+    all.push_back(QuoteCase("quote, 2 decimals, five levels, trailer", 0, "000001", StockQuote(0.01), true, true));
+    all.push_back(QuoteCase("quote, 3 decimals, three levels", 1, "600000", StockQuote(0.001), false, false));
     all.push_back(QuoteCase("quote, 4 decimals", 1, "580001", StockQuote(0.0001), true, false));
     all.push_back(QuoteCase("quote, unknown stock", 0, "300999", StockQuote(0.01), true, false));
     all.push_back(QuoteCase("quote of an index, five levels", 1, "999999", IndexQuote(), true, false));
@@ -257,12 +248,10 @@ std::vector<RoundTrip> RoundTrips()
         full.ext.value2[1] = 77777;
         full.ext.bidQueueLength = 50;
         full.ext.askQueueLength = 3;
-        for (int i = 0; i < 50; ++i)
-            full.ext.bidQueue[i] = static_cast<uint16_t>(i * 1311);
-        for (int i = 0; i < 3; ++i)
-            full.ext.askQueue[i] = static_cast<uint16_t>(60000 + i);
-        all.push_back(RecordCase<FullQuoteEntry>(std::string("full quote ") + code, full, PackFullQuote,
-                                                 UnpackFullQuote));
+        for (int i = 0; i < 50; ++i) full.ext.bidQueue[i] = static_cast<uint16_t>(i * 1311);
+        for (int i = 0; i < 3; ++i) full.ext.askQueue[i] = static_cast<uint16_t>(60000 + i);
+        all.push_back(
+            RecordCase<FullQuoteEntry>(std::string("full quote ") + code, full, PackFullQuote, UnpackFullQuote));
     }
 
     DayQuoteEntry day = {Key(1, "600000"), {10.123f, 10.5f, 9.999f, 10.2f, 123456789u, 5.5e9f}};
@@ -270,8 +259,7 @@ std::vector<RoundTrip> RoundTrips()
 
     StockStats stats = {{1.5f, -2.25f, 0.0f, 1000.75f, 3.0f}, 0x7F, {8.5f, 9.25f, -0.5f}};
     all.push_back(RecordCase<StockStats>(
-        "stock statistics", stats,
-        [](CWireWriter& out, const StockStats& s) { PackStockStats(out, 0, "000001", s); },
+        "stock statistics", stats, [](CWireWriter& out, const StockStats& s) { PackStockStats(out, 0, "000001", s); },
         [](CWireReader& in, StockStats* s) { return UnpackStockStats(in, 0, "000001", s); }));
 
     for (bool index : {false, true}) {
@@ -294,8 +282,7 @@ std::vector<RoundTrip> RoundTrips()
             }));
 
         std::vector<float> series = {1.5f, -0.25f, 3.0f};
-        if (!index)
-            series = {100.0f, -3.0f, 0.0f, 123456.0f};
+        if (!index) series = {100.0f, -3.0f, 0.0f, 123456.0f};
         all.push_back(SeriesCase<float>(
             std::string("series ") + code, series,
             [code](CWireWriter& out, const float* v, int n) { PackSeries(out, 1, code, v, n); },
@@ -330,16 +317,11 @@ std::vector<RoundTrip> RoundTrips()
             }));
 
         std::vector<PriceRow> rows(3);
-        for (int i = 0; i < 3; ++i)
-            rows[i] = PriceRow{(20000 - 5 * i) * step, {i, -i, 1 << 20}};
+        for (int i = 0; i < 3; ++i) rows[i] = PriceRow{(20000 - 5 * i) * step, {i, -i, 1 << 20}};
         all.push_back(SeriesCase<PriceRow>(
             std::string("price table ") + code, rows,
-            [code](CWireWriter& out, const PriceRow* r, int n) {
-                PackPriceTable(out, code[0] == '6', code, r, n);
-            },
-            [code](CWireReader& in, PriceRow* r, int n) {
-                return UnpackPriceTable(in, code[0] == '6', code, r, n);
-            }));
+            [code](CWireWriter& out, const PriceRow* r, int n) { PackPriceTable(out, code[0] == '6', code, r, n); },
+            [code](CWireReader& in, PriceRow* r, int n) { return UnpackPriceTable(in, code[0] == '6', code, r, n); }));
     }
 
     std::vector<TradeRecord> trades = {{930, 10250, 5, 1}, {931, 10240, 50000, 65535}, {932, 9, 0, 0}};
@@ -368,9 +350,7 @@ std::vector<RoundTrip> RoundTrips()
     all.push_back(SeriesCase<OrderBookSnapshot>(
         "order-book snapshots", books,
         [](CWireWriter& out, const OrderBookSnapshot* b, int n) { PackOrderBookLog(out, 1, "600000", b, n); },
-        [](CWireReader& in, OrderBookSnapshot* b, int n) {
-            return UnpackOrderBookLog(in, 1, "600000", b, n);
-        }));
+        [](CWireReader& in, OrderBookSnapshot* b, int n) { return UnpackOrderBookLog(in, 1, "600000", b, n); }));
 
     for (const char* code : {"600000", "999999"}) {
         const bool index = code[0] == '9';
@@ -396,8 +376,7 @@ std::vector<RoundTrip> RoundTrips()
             std::string("bars ") + code, bars,
             [code](CWireWriter& out, const BARRECORD* b, int n) { PackBars(out, 1, code, b, n); },
             [code](CWireReader& in, BARRECORD* b, int n) { return UnpackBars(in, 1, code, b, n); }));
-        for (BARRECORD& b : bars)
-            b.extra = 0x12345678;
+        for (BARRECORD& b : bars) b.extra = 0x12345678;
         all.push_back(SeriesCase<BARRECORD>(
             std::string("fund bars ") + code, bars,
             [code](CWireWriter& out, const BARRECORD* b, int n) { PackBarsEx(out, 1, code, b, n); },
@@ -471,8 +450,8 @@ TEST_F(Codec, PackedNumberExamplesAndBrokenNumbers)
         {{0x3F}, 63, 1},
         {{0x80, 0x01}, 64, 2},
         {{0xC0, 0x80, 0x01}, -8192, 3},
-        {{0x85, 0x00, 0x7F}, 5, 2},          // a clear continuation bit ends the number
-        {{0x80}, 0, 0},                      // continuation past the end
+        {{0x85, 0x00, 0x7F}, 5, 2},  // a clear continuation bit ends the number
+        {{0x80}, 0, 0},              // continuation past the end
         {{0xFF, 0xFF}, 0, 0},
         {{}, 0, 0},
     };
@@ -501,9 +480,9 @@ TEST_F(Codec, ReaderFailsOnceAndStaysFailed)
     const uint8_t body[] = {1, 2, 3, 4, 5};
     CWireReader in(body, sizeof body);
     EXPECT_EQ(in.U32(), 0x04030201u);
-    EXPECT_EQ(in.U16(), 0);         // one byte left: fails, reads 0
+    EXPECT_EQ(in.U16(), 0);  // one byte left: fails, reads 0
     EXPECT_TRUE(in.Failed());
-    EXPECT_EQ(in.Byte(), 0);        // stays failed although a byte is left
+    EXPECT_EQ(in.Byte(), 0);  // stays failed although a byte is left
     EXPECT_EQ(in.Position(), 4u);
 
     CWireReader beyond(body, sizeof body, 6);
@@ -521,23 +500,21 @@ TEST_F(Codec, ReaderFailsOnceAndStaysFailed)
 TEST_F(Codec, QuoteFromHandBuiltBytes)
 {
     const std::vector<uint8_t> stockBody = {
-        1, '6', '0', '0', '0', '0', '0',  // key
-        0x34, 0x12,                       // copied to offset 0
-        0xB9, 0xC0, 0x01,                 // L = 12345 -> 12.345
-        0x45,                             // previous close L - 5
-        0x03, 0x0A, 0x41,                 // open L + 3, high L + 10, low L - 1
-        0x55,                             // read, not stored
-        0x02,                             // offset 28: L + 2
-        0xA4, 0x01,                       // volume 100
-        0x47,                             // offset 36: -7
-        0x00, 0x00, 0x80, 0x3F,           // amount 1.0f as bytes
-        0x01, 0x02,                       // offsets 44, 48
-        0x0A,                             // offset 52: 10 / 1000
-        0x19,                             // offset 56: 25 * 0.01
-        0x41, 0x01, 0x05, 0x06,           // level 1: bid L-1, ask L+1, volumes 5 and 6
-        0x42, 0x02, 0x07, 0x08,
-        0x43, 0x03, 0x09, 0x0A,
-        0xEF, 0xBE,                       // offset 140
+        1,    '6',  '0',  '0',  '0',  '0',  '0',                     // key
+        0x34, 0x12,                                                  // copied to offset 0
+        0xB9, 0xC0, 0x01,                                            // L = 12345 -> 12.345
+        0x45,                                                        // previous close L - 5
+        0x03, 0x0A, 0x41,                                            // open L + 3, high L + 10, low L - 1
+        0x55,                                                        // read, not stored
+        0x02,                                                        // offset 28: L + 2
+        0xA4, 0x01,                                                  // volume 100
+        0x47,                                                        // offset 36: -7
+        0x00, 0x00, 0x80, 0x3F,                                      // amount 1.0f as bytes
+        0x01, 0x02,                                                  // offsets 44, 48
+        0x0A,                                                        // offset 52: 10 / 1000
+        0x19,                                                        // offset 56: 25 * 0.01
+        0x41, 0x01, 0x05, 0x06,                                      // level 1: bid L-1, ask L+1, volumes 5 and 6
+        0x42, 0x02, 0x07, 0x08, 0x43, 0x03, 0x09, 0x0A, 0xEF, 0xBE,  // offset 140
     };
     QUOTERECORD q;
     std::memset(&q, 0xCD, sizeof q);
@@ -574,18 +551,12 @@ TEST_F(Codec, QuoteFromHandBuiltBytes)
     // An index: offset 28 in hundredths, offset 56 a price, book prices n * 10,000 except the
     // third ask slot, which is a price.
     const std::vector<uint8_t> indexBody = {
-        1, '9', '9', '9', '9', '9', '9', 0, 0,
-        0xA4, 0x01,                       // L = 100 -> 1.00
-        0, 0, 0, 0, 0,
-        0xA4, 0x01,                       // offset 28: 100 * 0.01
-        0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0x02,                             // offset 56: L + 0.02
-        0x01, 0x02, 0, 0,
-        0x03, 0x04, 0, 0,
-        0x05, 0x06, 0, 0,                 // third ask: 6 / 100
-        0x07, 0x08, 0, 0,
-        0x09, 0x0A, 0, 0,
-        0, 0,
+        1,    '9',  '9', '9', '9',  '9',  '9',  0, 0,    0xA4, 0x01,  // L = 100 -> 1.00
+        0,    0,    0,   0,   0,    0xA4, 0x01,                       // offset 28: 100 * 0.01
+        0,    0,    0,   0,   0,    0,    0,    0, 0,
+        0x02,                                                            // offset 56: L + 0.02
+        0x01, 0x02, 0,   0,   0x03, 0x04, 0,    0, 0x05, 0x06, 0,    0,  // third ask: 6 / 100
+        0x07, 0x08, 0,   0,   0x09, 0x0A, 0,    0, 0,    0,
     };
     QUOTERECORD iq = {};
     CWireReader in3(indexBody.data(), indexBody.size());
@@ -611,8 +582,7 @@ TEST_F(Codec, FullQuoteReadsAtMostFiftyQueueValuesPerSide)
     size_t length = out.Length() - 2;
     body[length++] = 0x3C;  // 60
     body[length++] = 0x02;
-    for (int i = 0; i < 60; ++i)
-        body[length++] = static_cast<uint8_t>(i % 60);
+    for (int i = 0; i < 60; ++i) body[length++] = static_cast<uint8_t>(i % 60);
     body[length++] = 0x21;
     body[length++] = 0x22;
 
@@ -697,8 +667,7 @@ TEST_F(Codec, ExtremePricesAreClampedByEveryEncoder)
                              EXPECT_EQ(UnpackSeries(in, 1, code, got.data(), n), n);
                              return got.back();
                          }});
-        cases.push_back({std::string("bars ") + code,
-                         [=](CWireWriter& out) { PackBars(out, 1, code, bars.data(), n); },
+        cases.push_back({std::string("bars ") + code, [=](CWireWriter& out) { PackBars(out, 1, code, bars.data(), n); },
                          [=](CWireReader& in) {
                              std::vector<BARRECORD> got(static_cast<size_t>(n));
                              EXPECT_EQ(UnpackBars(in, 1, code, got.data(), n), n);
@@ -722,7 +691,8 @@ TEST_F(Codec, ExtremePricesAreClampedByEveryEncoder)
     }
     for (float close : {big, -big, nan, inf}) {
         DayQuoteEntry day = {Key(1, "600000"), {-big, big, -inf, close, 7u, 1.0f}};
-        cases.push_back({"day quote", [=](CWireWriter& out) { PackDayQuote(out, day); }, [](CWireReader& in) {
+        cases.push_back({"day quote", [=](CWireWriter& out) { PackDayQuote(out, day); },
+                         [](CWireReader& in) {
                              DayQuoteEntry got;
                              EXPECT_TRUE(UnpackDayQuote(in, &got));
                              return got.day.volume == 7u ? 12.0f : 0.0f;

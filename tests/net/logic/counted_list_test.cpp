@@ -95,8 +95,7 @@ TEST(CountedList, ReadEachStopsWhereTheBodyEnds)
         std::vector<int> seen;
         const int n = ReadEach(list, [&](int index) {
             uint8_t record[3];
-            if (!in.Bytes(record, sizeof record))
-                return false;
+            if (!in.Bytes(record, sizeof record)) return false;
             seen.push_back(index);
             return true;
         });

@@ -105,9 +105,9 @@ TEST(ExtRequests, BodiesHaveTheirLayouts)
 TEST(ExtRequests, WhatCannotBeSentIsRefused)
 {
     uint8_t body[2048];
-    EXPECT_EQ(BuildExtKeyRequest(body, sizeof body, EXT_QUOTE, 31, "123456789"), 0u);   // 9 characters
+    EXPECT_EQ(BuildExtKeyRequest(body, sizeof body, EXT_QUOTE, 31, "123456789"), 0u);  // 9 characters
     EXPECT_EQ(BuildExtKeyRequest(body, sizeof body, EXT_QUOTE, 31, "12345678"), 12u);
-    EXPECT_EQ(BuildExtKeyRequest(body, 11, EXT_QUOTE, 31, "00700"), 0u);                 // no room
+    EXPECT_EQ(BuildExtKeyRequest(body, 11, EXT_QUOTE, 31, "00700"), 0u);  // no room
     EXPECT_EQ(BuildExtLoginRequest(body, sizeof body, std::string(50, 'u').c_str(), "p", 0, 0, 0), 0u);
     EXPECT_EQ(BuildExtLoginRequest(body, sizeof body, std::string(49, 'u').c_str(), "p", 0, 0, 0), 82u);
     EXPECT_EQ(BuildExtLoginRequest(body, sizeof body, "u", std::string(20, 'p').c_str(), 0, 0, 0), 0u);
@@ -136,9 +136,9 @@ TEST(ExtRequests, LoginBlockIsEncipheredWithTheFixedKey)
     float version;
     std::memcpy(&version, block + 71, 4);
     EXPECT_FLOAT_EQ(version, 1.3f);
-    EXPECT_EQ(block[75], 9);   // c
-    EXPECT_EQ(block[76], 7);   // a
-    EXPECT_EQ(block[77], 8);   // b
+    EXPECT_EQ(block[75], 9);  // c
+    EXPECT_EQ(block[76], 7);  // a
+    EXPECT_EQ(block[77], 8);  // b
     EXPECT_EQ(block[78], 0);
     EXPECT_EQ(block[79], 0);
 
@@ -175,7 +175,8 @@ TEST(ExtAnswers, LoginAnswers)
         const char* sent;
         const char* decoded;
     };
-    for (const EditionCase& c : {EditionCase{"welmora", "welmora"}, EditionCase{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"}}) {
+    for (const EditionCase& c :
+         {EditionCase{"welmora", "welmora"}, EditionCase{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"}}) {
         Bytes withEdition = EncodeExtLoginAccepted(9, 30, 0, "演示主站", c.sent);
         ASSERT_TRUE(DecodeExtLoginAnswer(withEdition.data(), withEdition.size(), &answer)) << c.sent;
         EXPECT_EQ(answer.edition, c.decoded);
@@ -214,14 +215,13 @@ TEST(ExtAnswers, ServerInformationCarriesTheCodeListHeader)
 TEST(ExtAnswers, TableCountsAreClampedToBodyAndRoom)
 {
     std::vector<EXTMARKETENTRY> markets(70);
-    for (size_t i = 0; i < markets.size(); ++i)
-        markets[i].marketId = static_cast<uint8_t>(12 + i);
+    for (size_t i = 0; i < markets.size(); ++i) markets[i].marketId = static_cast<uint8_t>(12 + i);
     std::vector<EXTMARKETENTRY> out(80);
     Bytes body = EncodeExtMarkets(markets.data(), 70, 70);
-    EXPECT_EQ(DecodeExtMarkets(body.data(), body.size(), out.data(), 80), 64);     // at most 64
+    EXPECT_EQ(DecodeExtMarkets(body.data(), body.size(), out.data(), 80), 64);  // at most 64
     EXPECT_EQ(out[63].marketId, 12 + 63);
-    EXPECT_EQ(DecodeExtMarkets(body.data(), body.size(), out.data(), 5), 5);       // the caller's room
-    body = EncodeExtMarkets(markets.data(), 3, 40);                                // announces 40, holds 3
+    EXPECT_EQ(DecodeExtMarkets(body.data(), body.size(), out.data(), 5), 5);  // the caller's room
+    body = EncodeExtMarkets(markets.data(), 3, 40);                           // announces 40, holds 3
     EXPECT_EQ(DecodeExtMarkets(body.data(), body.size(), out.data(), 80), 3);
     body = EncodeExtMarkets(markets.data(), 0, 0);
     EXPECT_EQ(DecodeExtMarkets(body.data(), body.size(), out.data(), 80), 0);
@@ -232,7 +232,7 @@ TEST(ExtAnswers, TableCountsAreClampedToBodyAndRoom)
     std::vector<CODELISTRECORD> rowsOut(200);
     body = EncodeExtCodeList(400, rows.data(), 10, 0xFFFF);
     EXPECT_EQ(DecodeExtCodeList(body.data(), body.size(), rowsOut.data(), 200), 10);
-    EXPECT_EQ(DecodeExtCodeList(body.data(), body.size() - 1, rowsOut.data(), 200), 9);   // whole records only
+    EXPECT_EQ(DecodeExtCodeList(body.data(), body.size() - 1, rowsOut.data(), 200), 9);  // whole records only
     std::vector<SESSIONRECORD> sessions(4), sessionsOut(2);
     body = EncodeExtSessions(0, sessions.data(), 4, 4);
     EXPECT_EQ(DecodeExtSessions(body.data(), body.size(), sessionsOut.data(), 2), 2);
@@ -296,7 +296,7 @@ TEST(ExtAnswers, SeriesCountsAreClamped)
     struct Case {
         const char* name;
         Bytes body;
-        std::function<int(const Bytes&, size_t, int)> decode;   // body, length, room
+        std::function<int(const Bytes&, size_t, int)> decode;  // body, length, room
     };
     const Case cases[] = {
         {"ticks", EncodeExtTicks(key, 0, ticks.data(), 30, 30),
@@ -306,7 +306,9 @@ TEST(ExtAnswers, SeriesCountsAreClamped)
              return DecodeExtMinuteTrend(b.data(), n, &seen, minuteOut.data(), room);
          }},
         {"price table", EncodeExtPriceTable(key, rows.data(), 30, 30),
-         [&](const Bytes& b, size_t n, int room) { return DecodeExtPriceTable(b.data(), n, &seen, rowOut.data(), room); }},
+         [&](const Bytes& b, size_t n, int room) {
+             return DecodeExtPriceTable(b.data(), n, &seen, rowOut.data(), room);
+         }},
         {"broker queue", EncodeExtBrokerQueue(key, 1, brokers.data(), 30, 30),
          [&](const Bytes& b, size_t n, int room) {
              return DecodeExtBrokerQueue(b.data(), n, &seen, brokerOut.data(), room);
@@ -318,8 +320,8 @@ TEST(ExtAnswers, SeriesCountsAreClamped)
         EXPECT_EQ(c.decode(c.body, c.body.size(), 40), 30);
         EXPECT_EQ(seen.market, 47);
         EXPECT_STREQ(seen.code, "FX01");
-        EXPECT_EQ(c.decode(c.body, c.body.size(), 7), 7);          // the caller's room
-        EXPECT_EQ(c.decode(c.body, c.body.size() - 1, 40), 29);    // whole records in the body
+        EXPECT_EQ(c.decode(c.body, c.body.size(), 7), 7);        // the caller's room
+        EXPECT_EQ(c.decode(c.body, c.body.size() - 1, 40), 29);  // whole records in the body
         EXPECT_EQ(c.decode(c.body, 11, 40), 0);
         EXPECT_EQ(c.decode(c.body, 0, 40), 0);
     }
@@ -340,12 +342,11 @@ TEST(ExtAnswers, BarsWithoutAPriceAreDroppedWhole)
         bars[i].open = bars[i].high = bars[i].low = bars[i].close = 10.0f + i;
         bars[i].volume = 100u + i;
     }
-    bars[1].low = 0;          // an early bar
-    bars[4].close = 0.00005f; // a later one
+    bars[1].low = 0;           // an early bar
+    bars[4].close = 0.00005f;  // a later one
     const Bytes body = EncodeExtBars(Key(28, "AL2408"), 4, 1, 0, bars.data(), 6, 6);
     std::vector<BARRECORD> out(10);
-    for (BARRECORD& b : out)
-        b.date = -1;
+    for (BARRECORD& b : out) b.date = -1;
     STOCKKEY key;
     ASSERT_EQ(DecodeExtBars(body.data(), body.size(), &key, out.data(), 10), 4);
     const int32_t dates[] = {20240603, 20240605, 20240606, 20240608};
@@ -372,13 +373,13 @@ TEST(InfoRequests, BodiesOfTitlesAndText)
     Bytes b(body, body + 225);
     EXPECT_EQ(At<uint16_t>(b, 0), 8003);
     EXPECT_EQ(At<uint16_t>(b, 2), 3);
-    EXPECT_EQ(At<uint16_t>(b, 4), 30);     // the list ends before the mode
+    EXPECT_EQ(At<uint16_t>(b, 4), 30);  // the list ends before the mode
     EXPECT_EQ(At<uint16_t>(b, 64), 7);
     EXPECT_EQ(At<uint16_t>(b, 66), 0);
     EXPECT_EQ(b[68], 1);
     EXPECT_EQ(b[69], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[70]), 6), "600123");
-    EXPECT_EQ(At<int32_t>(b, 77), 20231120);   // 200 days back
+    EXPECT_EQ(At<int32_t>(b, 77), 20231120);  // 200 days back
     EXPECT_EQ(At<int32_t>(b, 81), 20240607);
     EXPECT_EQ(At<uint16_t>(b, 223), 15);
     query.mode = INFO_TITLES_DATA_DATE;
@@ -445,7 +446,7 @@ TEST(InfoAnswers, HeadersBodiesTitlesAndText)
         EXPECT_GE(body.size(), length + 1024);
         std::string decoded;
         ASSERT_TRUE(DecodeInfoText(body.data(), length, &decoded));
-        EXPECT_EQ(decoded, std::string("行情\xB1\xCB\x74"));   // the text ends at the marker's NUL
+        EXPECT_EQ(decoded, std::string("行情\xB1\xCB\x74"));  // the text ends at the marker's NUL
     }
     // A compressed body that does not inflate, or inflates to another length.
     ReplyHeader bad = {};
@@ -465,7 +466,7 @@ TEST(InfoAnswers, HeadersBodiesTitlesAndText)
     Bytes encoded = EncodeInfoTitles(titles);
     std::vector<InfoTitleRecord> out(1);
     ASSERT_TRUE(DecodeInfoTitles(encoded.data(), encoded.size(), &out));
-    ASSERT_EQ(out.size(), 4u);   // appended
+    ASSERT_EQ(out.size(), 4u);  // appended
     EXPECT_STREQ(out[3].title, "标题2");
     out.clear();
     const uint16_t lie = 500;

@@ -20,15 +20,11 @@ const Bytes kMarker = {0xB1, 0xCB, 0x74, 0x00};
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
     Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
-Bytes Text(const std::string& s)
-{
-    return Bytes(s.begin(), s.end());
-}
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 ReplyHeader Tags(uint16_t answerType)
 {
@@ -75,8 +71,8 @@ struct Delivered {
 
 std::ostream& operator<<(std::ostream& os, const Delivered& d)
 {
-    return os << "{type " << d.answerType << ", outcome " << static_cast<int>(d.outcome) << ", "
-              << d.body.size() << " bytes}";
+    return os << "{type " << d.answerType << ", outcome " << static_cast<int>(d.outcome) << ", " << d.body.size()
+              << " bytes}";
 }
 
 class RecordingSink : public IFrameSink {
@@ -87,8 +83,7 @@ public:
     {
         const AnswerOutcome outcome = UnpackAnswerFrame(header, body, length, m_answer.get());
         Bytes got;
-        if (outcome != AnswerOutcome::Broken)
-            got.assign(m_answer->body, m_answer->body + m_answer->bodyLength);
+        if (outcome != AnswerOutcome::Broken) got.assign(m_answer->body, m_answer->body + m_answer->bodyLength);
         delivered.push_back({header.answerType, outcome, got});
     }
 
@@ -102,16 +97,12 @@ std::vector<Delivered> Reassemble(const std::vector<Bytes>& reads)
 {
     std::unique_ptr<CFrameReassembler> reassembler(new CFrameReassembler);
     RecordingSink sink;
-    for (const Bytes& read : reads)
-        reassembler->ProcessRead(read.data(), read.size(), sink);
+    for (const Bytes& read : reads) reassembler->ProcessRead(read.data(), read.size(), sink);
     return sink.delivered;
 }
 
 // A body holding the marker twice in a row and once more at its end.
-Bytes MarkerBody()
-{
-    return Concat({Text("ab"), kMarker, kMarker, Text("cd"), kMarker});
-}
+Bytes MarkerBody() { return Concat({Text("ab"), kMarker, kMarker, Text("cd"), kMarker}); }
 
 }  // namespace
 
@@ -122,8 +113,7 @@ TEST(Framing, RequestFrames)
     uint8_t frame[kRequestFrameRoom];
     const size_t n = BuildRequestFrame(kExtMarketHost, tag, body.data(), body.size(), frame);
     ASSERT_EQ(n, 15u);
-    const Bytes expected = {0x01, 0x01, 0x18, 0x78, 0x00, 0x02, 0x05, 0x00, 0x05, 0x00,
-                            0x1F, 0x05, 1, 2, 3};
+    const Bytes expected = {0x01, 0x01, 0x18, 0x78, 0x00, 0x02, 0x05, 0x00, 0x05, 0x00, 0x1F, 0x05, 1, 2, 3};
     EXPECT_EQ(Bytes(frame, frame + n), expected);
     EXPECT_EQ(BuildRequestFrame(kQuoteHost, tag, body.data(), 0, frame), 10u);
     EXPECT_EQ(frame[0], 0x0C);
@@ -133,8 +123,7 @@ TEST(Framing, RequestFrames)
     RequestHeader header;
     const uint8_t* gotBody = nullptr;
     size_t frameLength = 0;
-    EXPECT_EQ(SplitRequestFrame(expected.data(), 14, &header, &gotBody, &frameLength),
-              RequestFrameStatus::NeedMore);
+    EXPECT_EQ(SplitRequestFrame(expected.data(), 14, &header, &gotBody, &frameLength), RequestFrameStatus::NeedMore);
     ASSERT_EQ(SplitRequestFrame(expected.data(), expected.size(), &header, &gotBody, &frameLength),
               RequestFrameStatus::Complete);
     EXPECT_EQ(frameLength, 15u);
@@ -142,8 +131,7 @@ TEST(Framing, RequestFrames)
     EXPECT_EQ(Bytes(gotBody, gotBody + 5), body);
     Bytes bad = expected;
     bad[8] = 4;  // the two lengths disagree
-    EXPECT_EQ(SplitRequestFrame(bad.data(), bad.size(), &header, &gotBody, &frameLength),
-              RequestFrameStatus::Bad);
+    EXPECT_EQ(SplitRequestFrame(bad.data(), bad.size(), &header, &gotBody, &frameLength), RequestFrameStatus::Bad);
 }
 
 TEST(Framing, ReassemblyTable)
@@ -158,8 +146,7 @@ TEST(Framing, ReassemblyTable)
               packedMarkers.end());
     const Bytes oversized = RawFrame(257, 0, 40000, 40000, Bytes(100, 0x11));
     Bytes garbage;
-    for (int i = 0; i < 300; ++i)
-        garbage.push_back(static_cast<uint8_t>(i * 37 + 11));
+    for (int i = 0; i < 300; ++i) garbage.push_back(static_cast<uint8_t>(i * 37 + 11));
     const Bytes endless(40000, 0x5A);
     const Bytes first = Frame(256, one);
 
@@ -176,25 +163,28 @@ TEST(Framing, ReassemblyTable)
          {Bytes(first.begin(), first.begin() + 3), Bytes(first.begin() + 3, first.begin() + 20),
           Bytes(first.begin() + 20, first.end())},
          {dOne}},
-        {"escaped marker in a compressed body", {packedMarkers},
-         {{300, AnswerOutcome::Answer, MarkerBody()}}},
-        {"escaped marker, then a frame in the same read", {Concat({Frame(50, MarkerBody()), Frame(257, two)})},
+        {"escaped marker in a compressed body", {packedMarkers}, {{300, AnswerOutcome::Answer, MarkerBody()}}},
+        {"escaped marker, then a frame in the same read",
+         {Concat({Frame(50, MarkerBody()), Frame(257, two)})},
          {{50, AnswerOutcome::Answer, MarkerBody()}, dTwo}},
         {"compressed body", {Frame(256, Bytes(5000, 'x'), true)}, {{256, AnswerOutcome::Answer, Bytes(5000, 'x')}}},
         {"error body", {Frame(120, error)}, {{120, AnswerOutcome::HostError, error}}},
         {"empty body at the end of a read", {Frame(256, {})}, {{256, AnswerOutcome::Answer, {}}}},
-        {"empty body before the next frame", {Concat({Frame(256, {}), Frame(257, two)})},
+        {"empty body before the next frame",
+         {Concat({Frame(256, {}), Frame(257, two)})},
          {{256, AnswerOutcome::Answer, {}}, dTwo}},
         {"oversized length", {Concat({oversized, Frame(256, one)})}, {dOne}},
         {"garbage before a marker", {Concat({garbage, Frame(256, one)})}, {dOne}},
         {"garbage between frames", {Frame(256, one), Concat({garbage, Frame(257, two)})}, {dOne, dTwo}},
         {"bytes without a frame end", {endless, endless, Frame(256, one)}, {dOne}},
-        {"broken deflate stream", {RawFrame(256, kReplyCompressed, 4, 100, {1, 2, 3, 4})},
+        {"broken deflate stream",
+         {RawFrame(256, kReplyCompressed, 4, 100, {1, 2, 3, 4})},
          {{256, AnswerOutcome::Broken, {}}}},
-        {"largest frame", {Frame(256, Bytes(kMaxPackedBody, 0x33)), Frame(257, two)},
+        {"largest frame",
+         {Frame(256, Bytes(kMaxPackedBody, 0x33)), Frame(257, two)},
          {{256, AnswerOutcome::Answer, Bytes(kMaxPackedBody, 0x33)}, dTwo}},
-        {"one byte too large", {RawFrame(256, 0, kMaxPackedBody + 1, 0, Bytes(kMaxPackedBody + 1, 0x33)),
-                                Frame(257, two)},
+        {"one byte too large",
+         {RawFrame(256, 0, kMaxPackedBody + 1, 0, Bytes(kMaxPackedBody + 1, 0x33)), Frame(257, two)},
          {dTwo}},
     };
     for (const auto& c : cases) {
@@ -217,8 +207,7 @@ TEST(Framing, StreamSplitAtEveryByte)
                   expected);
     }
     std::vector<Bytes> single;
-    for (uint8_t b : stream)
-        single.push_back({b});
+    for (uint8_t b : stream) single.push_back({b});
     EXPECT_EQ(Reassemble(single), expected);
 }
 
@@ -235,8 +224,7 @@ TEST(Framing, UnpackChecksInflatedLength)
     h.kindFlags |= kReplyCompressed;
     for (uint32_t unpacked : {999u, 1001u, 40000u}) {
         h.unpackedLength = static_cast<uint16_t>(unpacked);
-        EXPECT_EQ(UnpackAnswerFrame(h, packed.data(), packed.size(), answer.get()), AnswerOutcome::Broken)
-            << unpacked;
+        EXPECT_EQ(UnpackAnswerFrame(h, packed.data(), packed.size(), answer.get()), AnswerOutcome::Broken) << unpacked;
     }
     h.unpackedLength = 1000;
     ASSERT_EQ(UnpackAnswerFrame(h, packed.data(), packed.size(), answer.get()), AnswerOutcome::Answer);

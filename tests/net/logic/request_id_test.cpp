@@ -34,11 +34,8 @@ TEST(RequestId, UnitAnswerTypes)
         int slot;
         int kind;
     } cases[] = {
-        {256 * 3 + 7, 2, 7},
-        {11, -1, 11},
-        {256, 0, 0},
-        {0xFFFF, -1, -1},      // -1 as a signed type, divided toward zero
-        {0x8000, -129, 0},     // -32768
+        {256 * 3 + 7, 2, 7}, {11, -1, 11}, {256, 0, 0}, {0xFFFF, -1, -1},  // -1 as a signed type, divided toward zero
+        {0x8000, -129, 0},                                                 // -32768
     };
     for (const auto& c : cases) {
         int slot = 99, kind = 99;
@@ -54,11 +51,10 @@ TEST(RequestId, RequestClassByAnswerType)
         uint16_t type;
         RequestClass cls;
     } cases[] = {
-        {10, REQUEST_COALESCED}, {11, REQUEST_COALESCED}, {9, REQUEST_QUEUED}, {12, REQUEST_QUEUED},
-        {39, REQUEST_QUEUED}, {40, REQUEST_DIRECT_FIXED}, {99, REQUEST_DIRECT_FIXED},
-        {100, REQUEST_DIRECT}, {255, REQUEST_DIRECT}, {256, REQUEST_QUEUED},
-        {0xFFFF, REQUEST_QUEUED}, {0x800A, REQUEST_QUEUED}, {0, REQUEST_QUEUED},
+        {10, REQUEST_COALESCED}, {11, REQUEST_COALESCED},    {9, REQUEST_QUEUED},        {12, REQUEST_QUEUED},
+        {39, REQUEST_QUEUED},    {40, REQUEST_DIRECT_FIXED}, {99, REQUEST_DIRECT_FIXED}, {100, REQUEST_DIRECT},
+        {255, REQUEST_DIRECT},   {256, REQUEST_QUEUED},      {0xFFFF, REQUEST_QUEUED},   {0x800A, REQUEST_QUEUED},
+        {0, REQUEST_QUEUED},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetRequestClass(c.type), c.cls) << c.type;
+    for (const auto& c : cases) EXPECT_EQ(GetRequestClass(c.type), c.cls) << c.type;
 }

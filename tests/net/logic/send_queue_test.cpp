@@ -17,8 +17,7 @@ class FakeSender : public IFrameSender {
 public:
     int SendRaw(const uint8_t* frame, size_t length) override
     {
-        if (fail)
-            return -1;
+        if (fail) return -1;
         sent.emplace_back(frame, frame + length);
         return 0;
     }
@@ -69,8 +68,7 @@ TEST_F(SendQueue, RefusalsLeaveNothingBehind)
 
 TEST_F(SendQueue, QueuedRequestsGoOneAtATime)
 {
-    for (int i = 0; i < CSendQueue::kQueueFrames; ++i)
-        ASSERT_EQ(Send(256 + i, static_cast<uint8_t>(i)), 0);
+    for (int i = 0; i < CSendQueue::kQueueFrames; ++i) ASSERT_EQ(Send(256 + i, static_cast<uint8_t>(i)), 0);
     // A full queue is a refusal, not a success, and the request is not counted as sent.
     EXPECT_EQ(Send(256, 0xEE), -1);
     EXPECT_EQ(queue->GetQueueLength(), 128);
@@ -140,8 +138,7 @@ TEST_F(SendQueue, DirectRequestsAreLimitedToEightInFlight)
     EXPECT_TRUE(queue->IsAnswered());
 
     // Unsolicited and repeated answers never drive the count below zero.
-    for (int i = 0; i < 20; ++i)
-        queue->OnAnswer(130);
+    for (int i = 0; i < 20; ++i) queue->OnAnswer(130);
     EXPECT_EQ(queue->GetOutstanding(), 0);
     EXPECT_EQ(Send(130, 13), 0);
     EXPECT_EQ(queue->GetOutstanding(), 1);
@@ -258,7 +255,7 @@ TEST_F(SendQueue, AQueuedRequestsLostAnswerHoldsTheQueueOnlyUntilTheDeadline)
     queue->SetConnected(true);
     ASSERT_EQ(Send(256, 1), 0);
     ASSERT_EQ(Send(257, 2), 0);
-    ASSERT_EQ(queue->SendNext(), 0);   // its answer never comes
+    ASSERT_EQ(queue->SendNext(), 0);  // its answer never comes
     g_now += CSendQueue::kSilentLinkMs - 1;
     EXPECT_FALSE(queue->IsIdle());
     g_now += 1;
@@ -278,7 +275,7 @@ TEST_F(SendQueue, ForcedRequestsWaitForALostAnswerOnlyUntilTheDeadline)
     queue.reset(new CSendQueue(kQuoteHost, sender, counters, TestClock));
     queue->SetConnected(true);
 
-    ASSERT_EQ(Send(kPageRefreshAnswerType, 1), 0);   // its answer never comes
+    ASSERT_EQ(Send(kPageRefreshAnswerType, 1), 0);  // its answer never comes
     g_now += CSendQueue::kSilentLinkMs - 1;
     EXPECT_EQ(Send(kPageRefreshAnswerType, 2, 2), -1);
     EXPECT_EQ(Send(40, 3, 2), -1);
@@ -295,8 +292,7 @@ TEST_F(SendQueue, ForcedRequestsWaitForALostAnswerOnlyUntilTheDeadline)
 
     // Eight direct requests of which only the last is answered: the seven lost ones are counted until
     // nothing has gone out or come in for the deadline, then the count starts again.
-    for (int i = 0; i < CSendQueue::kMaxOutstanding; ++i)
-        ASSERT_EQ(Send(120, static_cast<uint8_t>(10 + i)), 0);
+    for (int i = 0; i < CSendQueue::kMaxOutstanding; ++i) ASSERT_EQ(Send(120, static_cast<uint8_t>(10 + i)), 0);
     EXPECT_EQ(Send(120, 20), -1);
     g_now += 1000;
     queue->OnAnswer(120);
@@ -319,8 +315,7 @@ TEST_F(SendQueue, ThreadsShareTheBookkeeping)
 {
     std::atomic<bool> stop{false};
     std::thread receiver([&] {
-        while (!stop)
-            queue->OnAnswer(150);
+        while (!stop) queue->OnAnswer(150);
     });
     std::thread requester([&] {
         while (!stop) {

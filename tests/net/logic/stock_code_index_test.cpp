@@ -46,20 +46,20 @@ TEST(StockCodeIndex, FindsEveryRecordOfACodeInTheTablesOrderWithinItsMarket)
         std::vector<int> positions;
     };
     const std::vector<Case> cases = {
-        {0, "000002", 6, {0, 3}},        // both, first one first
+        {0, "000002", 6, {0, 3}},  // both, first one first
         {0, "000001", 6, {1}},
-        {1, "000001", 6, {1}},           // each market its own
+        {1, "000001", 6, {1}},  // each market its own
         {0, "600000", 6, {}},
         {1, "600000", 6, {0}},
-        {0, "0001", 4, {2}},             // a shorter code
-        {0, std::string("0001\0\0", 6), 6, {2}},   // a wire code padded with NULs
+        {0, "0001", 4, {2}},                      // a shorter code
+        {0, std::string("0001\0\0", 6), 6, {2}},  // a wire code padded with NULs
         {0, "00010", 5, {}},
-        {0, "000", 3, {}},               // a prefix is not the code
-        {0, "", 0, {4}},                 // the empty code finds the record without a code
-        {0, "1234567", 7, {}},           // longer than any exchange code
+        {0, "000", 3, {}},      // a prefix is not the code
+        {0, "", 0, {4}},        // the empty code finds the record without a code
+        {0, "1234567", 7, {}},  // longer than any exchange code
         {0, "12345678", 8, {}},
         {0, "399001", 6, {6}},
-        {2, "000001", 6, {}},            // no such market
+        {2, "000001", 6, {}},  // no such market
         {-1, "000001", 6, {}},
     };
     for (const Case& c : cases) {

@@ -24,10 +24,10 @@ TEST(PriceAlertInput, ChecksInTheirOrder)
         {0.0f, 9.5f, 0, 0, PriceInputCheck::Ok},
         {10.5f, 0.0f, 0, 0, PriceInputCheck::Ok},
         {10.01f, 10.0f, 1, 2, PriceInputCheck::Ok},
-        {0.0f, 9.5f, 1, 0, PriceInputCheck::MissingPrice},     // a hint without its price
+        {0.0f, 9.5f, 1, 0, PriceInputCheck::MissingPrice},  // a hint without its price
         {12.0f, 0.0f, 0, 2, PriceInputCheck::MissingPrice},
         {-1.0f, 9.5f, 0, 0, PriceInputCheck::Negative},
-        {-1.0f, 9.5f, 1, 0, PriceInputCheck::MissingPrice},    // the first check wins
+        {-1.0f, 9.5f, 1, 0, PriceInputCheck::MissingPrice},  // the first check wins
         {0.0f, 0.0f, 0, 0, PriceInputCheck::Ok},
     };
     for (const Case& c : cases)
@@ -41,13 +41,12 @@ TEST(PriceAlertInput, ChecksInTheirOrder)
 TEST(PriceAlertInput, SpinStepsByOneCentWithoutDrift)
 {
     float price = 10.0f;
-    for (int i = 0; i < 100; ++i)
-        price = StepAlertPrice(price, 1);
+    for (int i = 0; i < 100; ++i) price = StepAlertPrice(price, 1);
     EXPECT_EQ(AlertPriceEditText(price), "11.00");
     EXPECT_EQ(AlertPriceEditText(StepAlertPrice(10.0f, -1)), "9.99");
-    EXPECT_EQ(StepAlertPrice(0.0f, -1), 0.0f);     // never below 0
+    EXPECT_EQ(StepAlertPrice(0.0f, -1), 0.0f);  // never below 0
     EXPECT_EQ(AlertPriceEditText(StepAlertPrice(0.0f, 1)), "0.01");
-    EXPECT_EQ(AlertPriceEditText(0.456f), "0.456");   // a third decimal is kept
+    EXPECT_EQ(AlertPriceEditText(0.456f), "0.456");  // a third decimal is kept
 }
 
 TEST(PriceAlertList, ColumnsAndHintIcon)
@@ -57,7 +56,7 @@ TEST(PriceAlertList, ColumnsAndHintIcon)
     EXPECT_EQ(AlertPriceColumn(9.5f), "  9.500");
     PriceAlert a{};
     a.upHint = 1;
-    EXPECT_FALSE(AlertRowHasHint(a));   // a hint without its price
+    EXPECT_FALSE(AlertRowHasHint(a));  // a hint without its price
     a.upBreak = 12;
     EXPECT_TRUE(AlertRowHasHint(a));
     a = PriceAlert{};
@@ -70,8 +69,7 @@ TEST(PriceAlertList, ColumnsAndHintIcon)
 std::vector<PriceAlertRecord> ListOf(int count, int& used)
 {
     std::vector<PriceAlertRecord> list(kMaxPriceAlerts);
-    for (int i = 0; i < count; ++i)
-        std::snprintf(list[static_cast<size_t>(i)].code, 7, "%06d", i);
+    for (int i = 0; i < count; ++i) std::snprintf(list[static_cast<size_t>(i)].code, 7, "%06d", i);
     used = count;
     return list;
 }
@@ -90,8 +88,7 @@ TEST(PriceAlertList, PicksSkipListedStocksAndStopAtTheLimit)
     EXPECT_EQ(+(list[3].market), 0);
     EXPECT_STREQ(list[4].code, "600000");
     EXPECT_EQ(+(list[4].market), 1);
-    for (uint8_t b : list[4].rest)
-        EXPECT_EQ(b, 0);
+    for (uint8_t b : list[4].rest) EXPECT_EQ(b, 0);
 
     // 1,999 records: one more fits, the rest of the pick is left out.
     list = ListOf(1999, count);
@@ -117,8 +114,7 @@ TEST(PriceAlertList, RemovalKeepsTheOrder)
 TEST(CondSlots, FreeSlotsFillFromTheTopAndVanishedFormulasAreFreed)
 {
     AlertCondSlot slots[kAlertCondSlots];
-    for (AlertCondSlot& s : slots)
-        FreeCondSlot(s);
+    for (AlertCondSlot& s : slots) FreeCondSlot(s);
     const CondFormulaSlot free = NamedCondSlot(slots[0]);
     EXPECT_EQ(+(free.number), -1);
     EXPECT_EQ(+(free.periodIndex), 5);
@@ -133,17 +129,16 @@ TEST(CondSlots, FreeSlotsFillFromTheTopAndVanishedFormulasAreFreed)
     std::strcpy(used.name, "GONE");
     slots[4] = StoredCondSlot(used);
     used.name[0] = 0;
-    slots[6] = StoredCondSlot(used);    // no name: not listed, left alone
+    slots[6] = StoredCondSlot(used);  // no name: not listed, left alone
 
     const std::vector<int> listed =
         ListedCondSlots(slots, [](const char* name) { return std::strcmp(name, "KEEP") == 0 ? 3 : -1; });
     EXPECT_EQ(listed, std::vector<int>{19});
-    EXPECT_EQ(+(NamedCondSlot(slots[19]).number), 3);      // the formula's current number
-    EXPECT_EQ(std::memcmp(&slots[4], &slots[0], sizeof slots[0]), 0);   // freed
+    EXPECT_EQ(+(NamedCondSlot(slots[19]).number), 3);                  // the formula's current number
+    EXPECT_EQ(std::memcmp(&slots[4], &slots[0], sizeof slots[0]), 0);  // freed
     EXPECT_EQ(+(NamedCondSlot(slots[6]).number), 7);
 
-    for (AlertCondSlot& s : slots)
-        s = StoredCondSlot(used);
+    for (AlertCondSlot& s : slots) s = StoredCondSlot(used);
     EXPECT_EQ(HighestFreeCondSlot(slots), -1);
 }
 
@@ -175,8 +170,8 @@ TEST(RadarThresholds, ScalingAndLowerBounds)
         RadarThreshold which;
         double entered, left;
     };
-    const Case cases[] = {{RT_RISE, 0.5, 1},          {RT_VOLUME_RATIO, 3, 5}, {RT_SINGLE_TRADE, 0.05, 0.1},
-                          {RT_GIANT, 5, 10},          {RT_FALL, 7, 7},         {RT_BIG_VOLUME, 0.0001, 0.001},
+    const Case cases[] = {{RT_RISE, 0.5, 1},   {RT_VOLUME_RATIO, 3, 5}, {RT_SINGLE_TRADE, 0.05, 0.1},
+                          {RT_GIANT, 5, 10},   {RT_FALL, 7, 7},         {RT_BIG_VOLUME, 0.0001, 0.001},
                           {RT_GIANT, -100, 10}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RaiseToRadarBound(c.which, c.entered), c.left) << c.which << " " << c.entered;

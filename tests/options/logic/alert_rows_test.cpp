@@ -29,8 +29,7 @@ class FakeStocks : public IWarnListData {
 public:
     bool StockAt(int index, WarnStock* out) override
     {
-        if (index < 0 || index > 4)
-            return false;
+        if (index < 0 || index > 4) return false;
         out->name = "S" + std::to_string(index);
         out->decimals = index == 2 ? 3 : 2;
         out->selfSelected = index == 1;
@@ -39,8 +38,7 @@ public:
     int StockIndexOf(const char* code6, int market) override
     {
         const std::string code(code6, 6);
-        if (market != 0 || code.compare(0, 5, "00000") != 0)
-            return -1;
+        if (market != 0 || code.compare(0, 5, "00000") != 0) return -1;
         const int k = code[5] - '0';
         return k >= 0 && k <= 4 ? k : -1;
     }
@@ -84,9 +82,9 @@ TEST(WarnSignalText, LooksUpTheFormulaOfAnAlert)
     };
     const Case cases[] = {
         {11, "五分钟急涨", 0, 0, 1, 1},
-        {12, "急跌", 1, 1, 13, 1},      // the short name when the long one is empty
-        {13, "", -1, 2, 99, 0},         // disabled: empty, enabled 0, period untouched
-        {14, "", -1, 2, 99, 1},         // not in the table: period and enabled untouched
+        {12, "急跌", 1, 1, 13, 1},  // the short name when the long one is empty
+        {13, "", -1, 2, 99, 0},     // disabled: empty, enabled 0, period untouched
+        {14, "", -1, 2, 99, 1},     // not in the table: period and enabled untouched
     };
     for (const Case& c : cases) {
         int position = 7, direction = 7, period = 99, enabled = 1;
@@ -109,22 +107,22 @@ TEST(WarnSignalText, ConditionRowsParametersAndFlags)
         float params[6];
         const char* text;
     };
-    const Case cases[] = {{{5, 10, 0, 0, 0, 0}, "5,10"}, {{12.7f, 26, 9, 0, 0, 0}, "12,26,9"},
-                          {{0, 5, 0, 0, 0, 0}, ""},     {{-3.5f, 0.00005f, 4, 0, 0, 0}, "-3"},
+    const Case cases[] = {{{5, 10, 0, 0, 0, 0}, "5,10"},
+                          {{12.7f, 26, 9, 0, 0, 0}, "12,26,9"},
+                          {{0, 5, 0, 0, 0, 0}, ""},
+                          {{-3.5f, 0.00005f, 4, 0, 0, 0}, "-3"},
                           {{1, 2, 3, 4, 5, 6}, "1,2,3,4,5,6"},
                           // A host's value no int can hold ends the list instead of overflowing.
                           {{7, 3e10f, 8, 0, 0, 0}, "7"},
                           {{std::numeric_limits<float>::quiet_NaN(), 1, 0, 0, 0, 0}, ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(WarnParamText(c.params), c.text);
+    for (const Case& c : cases) EXPECT_EQ(WarnParamText(c.params), c.text);
 
     std::vector<ServerAlertFormula> table(250);
-    for (int i = 0; i < 250; ++i)
-        table[static_cast<size_t>(i)] = Formula(100 + i, "F", "长名", i % 2 == 0);
+    for (int i = 0; i < 250; ++i) table[static_cast<size_t>(i)] = Formula(100 + i, "F", "长名", i % 2 == 0);
     table[1].pageValue = -1;
     table[3].shortName[0] = 0;
     std::vector<WarnCondRow> rows = BuildCheckPageRows(table.data(), 250);
-    ASSERT_EQ(rows.size(), 198u);               // the first 200, less the two skipped
+    ASSERT_EQ(rows.size(), 198u);  // the first 200, less the two skipped
     EXPECT_EQ(rows[1].position, 2);
     EXPECT_EQ(rows[1].text, "F 长名");
     EXPECT_EQ(rows[1].period, "日线");
@@ -172,7 +170,7 @@ TEST(WarnListRows, RadarAndConditionalHitsNewestFirst)
     FakeStocks stocks;
     const std::vector<AlertHitRecord> radar = {Hit(0, 3, 0, 9, 31), Hit(9, 4), Hit(1, 5), Hit(2, 4, 0, 14, 2)};
     std::vector<WarnListRow> rows = BuildHitRows(WARN_LIST_RADAR, radar, true, 0, stocks);
-    ASSERT_EQ(rows.size(), 3u);         // stock 9 is not in the table
+    ASSERT_EQ(rows.size(), 3u);  // stock 9 is not in the table
     EXPECT_EQ(rows[0].columns[0], "S2");
     EXPECT_EQ(rows[0].columns[1], "14:02");
     EXPECT_EQ(rows[0].columns[2], "12.345");
@@ -196,7 +194,7 @@ TEST(WarnListRows, RadarAndConditionalHitsNewestFirst)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].columns[4], "价位上破");
     EXPECT_EQ(rows[0].image, WARN_IMAGE_CONDITION);
-    EXPECT_EQ(rows[1].columns[4], "均线金叉");   // trimmed, and no "[自]" outside the radar
+    EXPECT_EQ(rows[1].columns[4], "均线金叉");  // trimmed, and no "[自]" outside the radar
     EXPECT_EQ(rows[1].image, WARN_IMAGE_BUY);
     EXPECT_EQ(rows[1].data, 2u * 65536u + 1u);
     EXPECT_EQ(rows[2].image, WARN_IMAGE_SELL);
@@ -214,7 +212,7 @@ TEST(WarnListRows, ServerAlertsThroughTheFormulaTable)
     const ServerAlertRecord alerts[] = {Alert(1, 11, "000000"), Alert(2, 13, "000001"), Alert(3, 99, "000001"),
                                         Alert(4, 12, "999999"), Alert(5, 12, "000003")};
     std::vector<WarnListRow> rows = BuildServerRows(alerts, 5, false, table, 3, stocks);
-    ASSERT_EQ(rows.size(), 3u);         // the disabled formula and the unknown stock are left out
+    ASSERT_EQ(rows.size(), 3u);  // the disabled formula and the unknown stock are left out
     EXPECT_EQ(rows[0].columns[0], "S3");
     EXPECT_EQ(rows[0].columns[2], "急跌");
     EXPECT_EQ(rows[0].columns[3], "");  // period 20 is none of the list
@@ -231,11 +229,10 @@ TEST(WarnListRows, ServerAlertsThroughTheFormulaTable)
     EXPECT_EQ(ServerBlockStocks(alerts, 5, stocks), (std::vector<int>{0, 1, 3}));
 
     int flags[200];
-    for (int& f : flags)
-        f = 1;
+    for (int& f : flags) f = 1;
     const std::vector<ServerAlertRecord> all(std::begin(alerts), std::end(alerts));
     std::vector<WarnQueryRow> query = BuildQueryRows(all, flags, table, 3, stocks);
-    ASSERT_EQ(query.size(), 2u);        // unknown ids are not shown in the query
+    ASSERT_EQ(query.size(), 2u);  // unknown ids are not shown in the query
     EXPECT_EQ(query[0].columns[1], "S3");
     EXPECT_EQ(query[0].columns[0].size(), 10u);
     flags[1] = 0;

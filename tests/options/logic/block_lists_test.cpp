@@ -18,7 +18,7 @@ TEST(BlockLists, NameInput)
         {"板块", "", BlockNameFault::EmptyShortName},
         {"板块", "ZXG", BlockNameFault::ReservedShortName},
         {"板块", "TJG", BlockNameFault::ReservedShortName},
-        {"板块", "zxg", BlockNameFault::None},   // the reserved names are compared exactly
+        {"板块", "zxg", BlockNameFault::None},  // the reserved names are compared exactly
         {"板块", "Zxg", BlockNameFault::None},
         {"板块", "AB", BlockNameFault::None},
     };
@@ -36,7 +36,7 @@ TEST(BlockLists, StockEdits)
     std::vector<int> stocks = {5, 7, 9};
     EXPECT_FALSE(AppendNewStock(stocks, 7));
     EXPECT_TRUE(AppendNewStock(stocks, 11));
-    EXPECT_FALSE(AppendNewStock(stocks, 12, 4));   // the list is full: the stock is dropped silently
+    EXPECT_FALSE(AppendNewStock(stocks, 12, 4));  // the list is full: the stock is dropped silently
     EXPECT_EQ(stocks, (std::vector<int>{5, 7, 9, 11}));
 
     EXPECT_FALSE(MoveStockEntry(stocks, 0, true));
@@ -54,8 +54,8 @@ TEST(BlockLists, StockEdits)
 
 TEST(BlockLists, RangeChoicesInListOrder)
 {
-    const std::vector<std::string> regions = {"北京", "上海"}, industries = {"金融"}, system = {"ST板块"},
-                                   extra = {}, user = {"我的板块", "观察板块"};
+    const std::vector<std::string> regions = {"北京", "上海"}, industries = {"金融"}, system = {"ST板块"}, extra = {},
+                                   user = {"我的板块", "观察板块"};
     const std::vector<RangeEntry> choices = BuildRangeChoices(regions, industries, system, extra, user);
     ASSERT_EQ(choices.size(), 17u + 2 + 1 + 1 + 2);
     EXPECT_EQ(choices[0].kind, 0);

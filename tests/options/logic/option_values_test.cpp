@@ -8,10 +8,10 @@
 
 TEST(OptionValues, TypedPeriodsAndScalesStayInTheirRanges)
 {
-    const struct { int typed, lowest, highest, kept; } leaves[] = {
-        {700, 1, 600, 600}, {0, 1, 600, 1}, {100, 4, 60, 60}, {30, 4, 60, 30}, {-5, 1, 60, 1}};
-    for (const auto& c : leaves)
-        EXPECT_EQ(ClampOnLeave(c.typed, c.lowest, c.highest), c.kept) << c.typed;
+    const struct {
+        int typed, lowest, highest, kept;
+    } leaves[] = {{700, 1, 600, 600}, {0, 1, 600, 1}, {100, 4, 60, 60}, {30, 4, 60, 30}, {-5, 1, 60, 1}};
+    for (const auto& c : leaves) EXPECT_EQ(ClampOnLeave(c.typed, c.lowest, c.highest), c.kept) << c.typed;
     int period = 2;
     EXPECT_TRUE(RaiseToFloor(period, 4));
     EXPECT_EQ(period, 4);
@@ -27,7 +27,12 @@ TEST(OptionValues, TypedPeriodsAndScalesStayInTheirRanges)
 
 TEST(OptionValues, BossKeyTyping)
 {
-    const struct { int key; bool shift, ctrl, alt; bool passOn, ignore; int vk, modifiers; } cases[] = {
+    const struct {
+        int key;
+        bool shift, ctrl, alt;
+        bool passOn, ignore;
+        int vk, modifiers;
+    } cases[] = {
         {'Q', false, false, false, false, false, 'Q', 6},
         {0x74 /* F5 */, false, false, false, false, false, 0x74, 0},
         {0x0D, false, false, false, false, false, 0x0D, 0},
@@ -51,16 +56,15 @@ TEST(OptionValues, StatusStockTextsAreCutOnCharacterBoundaries)
     // GBK bytes written out, so the native build (UTF-8 literals) tests the same texts.
     const auto chars = [](int n) {
         std::string text;
-        for (int i = 0; i < n; ++i)
-            text += "\xB0\xA1";
+        for (int i = 0; i < n; ++i) text += "\xB0\xA1";
         return text;
     };
-    EXPECT_EQ(StatusStockText(chars(4), 3000.0f), chars(2));          // an index: 4 bytes
-    EXPECT_EQ(StatusStockText(chars(6), 12.0f), chars(4));            // a stock: 8 bytes
+    EXPECT_EQ(StatusStockText(chars(4), 3000.0f), chars(2));              // an index: 4 bytes
+    EXPECT_EQ(StatusStockText(chars(6), 12.0f), chars(4));                // a stock: 8 bytes
     EXPECT_EQ(StatusStockText("A" + chars(4), 3000.0f), "A" + chars(1));  // 3 bytes: no half character
     EXPECT_EQ(StatusStockText("ABCDEFGHIJ", 5.0f), "ABCDEFGH");
-    EXPECT_EQ(StatusStockText(chars(12), 5.0f), chars(4));            // 19 bytes first, then 8
-    EXPECT_EQ(CutGbk(std::string("\xC9", 1), 4), "\xC9");           // a lone lead byte at the end
+    EXPECT_EQ(StatusStockText(chars(12), 5.0f), chars(4));  // 19 bytes first, then 8
+    EXPECT_EQ(CutGbk(std::string("\xC9", 1), 4), "\xC9");   // a lone lead byte at the end
 }
 
 TEST(OptionValues, OtherOptionsRoundTripThroughTheSettings)
@@ -80,7 +84,7 @@ TEST(OptionValues, OtherOptionsRoundTripThroughTheSettings)
     EXPECT_EQ(user.mulNum, 16);
     EXPECT_TRUE(user.longHighLine);
 
-    user.initKNum = 3;      // below 5: the box is off and the edit shows 120
+    user.initKNum = 3;  // below 5: the box is off and the edit shows 120
     Other4Options v4 = TakeOther4Options(user, state);
     EXPECT_EQ(v4.initKOn, 0);
     EXPECT_EQ(v4.initKNum, 120);
@@ -101,8 +105,7 @@ TEST(SchemeEditing, EntriesSetTheirColoursAndSchemesAreSavedAndDeleted)
     EXPECT_FALSE(SetEntryColor(colors, 28, 1));
 
     SchemeTable table;
-    for (int i = 0; i < 10; ++i)
-        table.schemes.push_back(SchemeEntry{"s" + std::to_string(i), SchemeColors{}});
+    for (int i = 0; i < 10; ++i) table.schemes.push_back(SchemeEntry{"s" + std::to_string(i), SchemeColors{}});
     table.current = 9;
     int chosen = -1;
     EXPECT_EQ(DeleteScheme(table, 9, &chosen), DeleteSchemeResult::InUse);
@@ -116,8 +119,7 @@ TEST(SchemeEditing, EntriesSetTheirColoursAndSchemesAreSavedAndDeleted)
     int index = -1;
     EXPECT_EQ(SaveSchemeAs(table, " s4 ", colors, &index), SaveSchemeResult::Replaced);
     EXPECT_EQ(index, 4);
-    while (table.schemes.size() < 20)
-        table.schemes.push_back(SchemeEntry{"x", SchemeColors{}});
+    while (table.schemes.size() < 20) table.schemes.push_back(SchemeEntry{"x", SchemeColors{}});
     EXPECT_EQ(SaveSchemeAs(table, "new", colors, nullptr), SaveSchemeResult::Full);
 }
 
@@ -135,8 +137,7 @@ TEST(ExternSettings, TradingKeysOnlyWhenAllowedAndTheTenthReadsBack)
     connect.SetString("WTHOST", "EXTERNWT", "1");
     s = LoadExternSettings(connect, user, false, false, {});
     ASSERT_TRUE(s.tradeAllowed);
-    for (int i = 1; i <= 10; ++i)
-        s.tradePrograms.push_back({"n" + std::to_string(i), "p" + std::to_string(i)});
+    for (int i = 1; i <= 10; ++i) s.tradePrograms.push_back({"n" + std::to_string(i), "p" + std::to_string(i)});
     SaveExternSettings(s, connect, user);
     s = LoadExternSettings(connect, user, false, false, {});
     ASSERT_EQ(s.tradePrograms.size(), 10u);

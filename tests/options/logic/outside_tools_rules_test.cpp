@@ -17,32 +17,37 @@ TEST(ExportNames, FormatsFoldersAndTypedNames)
     EXPECT_STREQ(ExportExtension(7), ".TXT");
 
     // Switching the format replaces whatever was typed with folder + base name + the new extension.
-    const struct { const char* folder; const char* base; int format; const char* shown; } names[] = {
+    const struct {
+        const char* folder;
+        const char* base;
+        int format;
+        const char* shown;
+    } names[] = {
         {"", "T1", kExportAsText, "T1.TXT"},
         {"", "T1", kExportAsSheet, "T1.XLS"},
         {"D:\\out\\", "600000", kExportAsPicture, "D:\\out\\600000.BMP"},
     };
-    for (const auto& c : names)
-        EXPECT_EQ(ExportDefaultName(c.folder, c.base, c.format), c.shown) << c.shown;
+    for (const auto& c : names) EXPECT_EQ(ExportDefaultName(c.folder, c.base, c.format), c.shown) << c.shown;
 
     // OK with a name: a "\" after its first character makes its folder the next default.
-    const struct { const char* name; const char* before; const char* after; } folders[] = {
-        {"C:\\data\\x.txt", "", "C:\\data\\"},
-        {"D:\\a\\b\\c.xls", "C:\\data\\", "D:\\a\\b\\"},
-        {"x.txt", "C:\\data\\", "C:\\data\\"},        // no "\" at all: the folder stays
-        {"\\x.txt", "C:\\data\\", "C:\\data\\"},      // only a leading "\": the folder stays
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+    } folders[] = {
+        {"C:\\data\\x.txt", "", "C:\\data\\"},   {"D:\\a\\b\\c.xls", "C:\\data\\", "D:\\a\\b\\"},
+        {"x.txt", "C:\\data\\", "C:\\data\\"},    // no "\" at all: the folder stays
+        {"\\x.txt", "C:\\data\\", "C:\\data\\"},  // only a leading "\": the folder stays
         {"\\\\srv\\x.txt", "", "\\\\srv\\"},
     };
-    for (const auto& c : folders)
-        EXPECT_EQ(ExportFolderAfter(c.name, c.before), c.after) << c.name;
+    for (const auto& c : folders) EXPECT_EQ(ExportFolderAfter(c.name, c.before), c.after) << c.name;
     EXPECT_EQ(ExportFolderOfPath("E:\\save\\T1.TXT"), "E:\\save\\");
 }
 
 TEST(TextTool, SizeKeptWithinOneToFifty)
 {
     const int cases[][2] = {{0, 1}, {-4, 1}, {1, 1}, {8, 8}, {50, 50}, {51, 50}, {99, 50}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ClampTextSize(c[0]), c[1]) << c[0];
+    for (const auto& c : cases) EXPECT_EQ(ClampTextSize(c[0]), c[1]) << c[0];
 }
 
 TEST(CustomCondition, DescriptionValueAndCut)
@@ -109,9 +114,13 @@ TEST(ModuleBlock, NameCountFlagsAndIds)
 
     const std::vector<int> counts = {1, 20, 0};
     auto count = [&](int module) { return counts[static_cast<size_t>(module)]; };
-    const struct { int id; bool exists; int module, function; } ids[] = {
-        {0, true, 0, 0}, {1, false, 0, 1}, {103, true, 1, 3}, {119, true, 1, 19}, {120, false, 1, 20},
-        {200, false, 2, 0}, {300, false, 3, 0}, {-1, false, 0, 0},
+    const struct {
+        int id;
+        bool exists;
+        int module, function;
+    } ids[] = {
+        {0, true, 0, 0},     {1, false, 0, 1},   {103, true, 1, 3},  {119, true, 1, 19},
+        {120, false, 1, 20}, {200, false, 2, 0}, {300, false, 3, 0}, {-1, false, 0, 0},
     };
     for (const auto& c : ids) {
         int module = -9, function = -9;
@@ -126,16 +135,22 @@ TEST(ModuleBlock, NameCountFlagsAndIds)
 
 TEST(OutsidePrograms, CommandLinesAndFolders)
 {
-    const struct { const char* path; uintptr_t window; const char* parameter; bool trade;
-                   const char* application; const char* line; const char* folder; } cases[] = {
+    const struct {
+        const char* path;
+        uintptr_t window;
+        const char* parameter;
+        bool trade;
+        const char* application;
+        const char* line;
+        const char* folder;
+    } cases[] = {
         {"C:\\Trade\\WinWT.exe", 0x1A2B, "", true, "C:\\Trade\\WinWT.exe", "\"C:\\Trade\\WinWT.exe\" onlyone",
          "C:\\Trade\\"},
         {"C:\\Trade\\WINWT2.EXE", 0x1A2B, "x", true, "C:\\Trade\\WINWT2.EXE", "\"C:\\Trade\\WINWT2.EXE\" onlyone",
          "C:\\Trade\\"},
         {"D:\\b\\DoRoRe.exe", 0xBEEF, "", true, "D:\\b\\DoRoRe.exe", "\"D:\\b\\DoRoRe.exe\" BEEF", "D:\\b\\"},
         // Without the trading flag neither name counts.
-        {"C:\\Trade\\winwt.exe", 0x1A2B, "", false, "C:\\Trade\\winwt.exe", "\"C:\\Trade\\winwt.exe\"",
-         "C:\\Trade\\"},
+        {"C:\\Trade\\winwt.exe", 0x1A2B, "", false, "C:\\Trade\\winwt.exe", "\"C:\\Trade\\winwt.exe\"", "C:\\Trade\\"},
         {"C:\\x\\info.exe", 0, "600000", false, "C:\\x\\info.exe", "\"C:\\x\\info.exe\" 600000", "C:\\x\\"},
         // A bare name runs in the current folder.
         {"tool.exe", 0, "", false, ".\\tool.exe", "\".\\tool.exe\"", ".\\"},
@@ -174,8 +189,7 @@ QUOTERECORD TraderSampleQuote()
 int32_t TraderI32At(const TraderRecord& r, size_t at)
 {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(r[at + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(r[at + i]) << (8 * i);
     return static_cast<int32_t>(v);
 }
 
@@ -195,21 +209,21 @@ TEST(TraderRecords, BothLayoutsByteForByte)
     key.market = 1;
     std::memcpy(key.code, "600000", 6);
     const TraderRecord price = BuildTraderPriceRecord(q, key);
-    const struct { size_t at; int32_t value; } fields[] = {
-        {0, 10230}, {4, 10050}, {8, 10000}, {12, 10500}, {16, 9900}, {20, 98765}, {24, 1234500},
-        {28, 10220}, {32, 10210}, {44, 10180}, {48, 10240}, {64, 10280}, {68, 10000}, {84, 10400},
-        {88, 20000}, {104, 20400},
+    const struct {
+        size_t at;
+        int32_t value;
+    } fields[] = {
+        {0, 10230},  {4, 10050},  {8, 10000},  {12, 10500}, {16, 9900},  {20, 98765}, {24, 1234500}, {28, 10220},
+        {32, 10210}, {44, 10180}, {48, 10240}, {64, 10280}, {68, 10000}, {84, 10400}, {88, 20000},   {104, 20400},
     };
-    for (const auto& f : fields)
-        EXPECT_EQ(TraderI32At(price, f.at), f.value) << f.at;
+    for (const auto& f : fields) EXPECT_EQ(TraderI32At(price, f.at), f.value) << f.at;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&price[108])), "KEVL600000");
     EXPECT_EQ(price[118], 0);
     EXPECT_EQ(price[119], 0);
     // An empty key: "KEVL" and zeros.
     const TraderRecord unkeyed = BuildTraderPriceRecord(q, TraderKey());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&unkeyed[108])), "KEVL");
-    for (size_t i = 112; i < 120; ++i)
-        EXPECT_EQ(unkeyed[i], 0) << i;
+    for (size_t i = 112; i < 120; ++i) EXPECT_EQ(unkeyed[i], 0) << i;
 
     const TraderRecord raw = BuildTraderRawRecord(q, key);
     EXPECT_EQ(raw[0], 1);
@@ -225,8 +239,7 @@ TEST(TraderRecords, BothLayoutsByteForByte)
         EXPECT_EQ(TraderI32At(raw, 76 + 4 * i), 200 + static_cast<int32_t>(i)) << i;
     }
     EXPECT_EQ(TraderFloatAt(raw, 96), 3.25f);
-    for (size_t i = 100; i < 120; ++i)
-        EXPECT_EQ(raw[i], 0) << i;
+    for (size_t i = 100; i < 120; ++i) EXPECT_EQ(raw[i], 0) << i;
 }
 
 TEST(TraderRecords, ChangeDetectionPerLayout)

@@ -20,14 +20,11 @@ TEST(DownloadRules, DayRangeChecks)
         int from, to;
         DownloadDateFault fault;
     } cases[] = {
-        {19901201, 20261211, DownloadDateFault::None},
-        {19901130, 20261211, DownloadDateFault::OutOfRange},
-        {20260101, 20261212, DownloadDateFault::OutOfRange},
-        {20261211, 20261210, DownloadDateFault::Reversed},
+        {19901201, 20261211, DownloadDateFault::None},       {19901130, 20261211, DownloadDateFault::OutOfRange},
+        {20260101, 20261212, DownloadDateFault::OutOfRange}, {20261211, 20261210, DownloadDateFault::Reversed},
         {20261211, 20261211, DownloadDateFault::None},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckDayRange(c.from, c.to, dataDate), c.fault) << c.from << "-" << c.to;
+    for (const Case& c : cases) EXPECT_EQ(CheckDayRange(c.from, c.to, dataDate), c.fault) << c.from << "-" << c.to;
     EXPECT_STREQ(DownloadDateFaultText(DownloadDateFault::OutOfRange), "日期应在19901201和今天之间!");
     EXPECT_STREQ(DownloadDateFaultText(DownloadDateFault::Reversed), "日期选取不合理!");
 }
@@ -51,10 +48,8 @@ TEST(DownloadRules, NineYearsGiveThreeWindows)
     const int from = 20170103, to = 20261211;
     DateWindow window = FirstDayWindow(from, to);
     std::vector<std::pair<int, int>> windows{{window.from, window.to}};
-    while (NextDayWindow(window, to))
-        windows.push_back({window.from, window.to});
-    const std::vector<std::pair<int, int>> expected{
-        {20170103, 20210103}, {20210104, 20250104}, {20250105, 20261211}};
+    while (NextDayWindow(window, to)) windows.push_back({window.from, window.to});
+    const std::vector<std::pair<int, int>> expected{{20170103, 20210103}, {20210104, 20250104}, {20250105, 20261211}};
     EXPECT_EQ(windows, expected);
     // A short range is one window.
     DateWindow one = FirstDayWindow(20261201, 20261211);
@@ -78,7 +73,7 @@ TEST(DownloadRules, NineYearsGiveThreeWindows)
 
 TEST(DownloadRules, OpenDayRangeEndsOnThePreviousWeekday)
 {
-    DateWindow range{20261211, 20261211};   // a Friday
+    DateWindow range{20261211, 20261211};  // a Friday
     ShortenOpenDayRange(range, 20261211, 20261211, 1459);
     EXPECT_EQ(range.from, 20261210);
     EXPECT_EQ(range.to, 20261210);
@@ -118,7 +113,7 @@ TEST(DownloadRules, PhaseOrderAndChoiceFaults)
     DownloadChoice noStocks;
     noStocks.day = true;
     EXPECT_EQ(CheckDownloadChoice(noStocks), DownloadChoiceFault::NoStocks);
-    DownloadChoice infoEmpty;   // information ticked with list 3 empty, day lists full but unticked
+    DownloadChoice infoEmpty;  // information ticked with list 3 empty, day lists full but unticked
     infoEmpty.info = true;
     infoEmpty.dayStocks = 10;
     EXPECT_EQ(CheckDownloadChoice(infoEmpty), DownloadChoiceFault::NothingToFetch);
@@ -151,7 +146,7 @@ TEST(DownloadRules, TodayBarFromTheQuote)
     stock.isNonBond = true;
     stock.lotSize = 100.0f;
     QUOTERECORD q = ToolRulesQuote(10.0f, 10.1f, 10.5f, 9.9f, 10.25f, 1234);
-    const uint32_t oddWord = 37u << 6 | 5u;   // bits 6-12: the odd lot
+    const uint32_t oddWord = 37u << 6 | 5u;  // bits 6-12: the odd lot
     std::memcpy(reinterpret_cast<uint8_t*>(&q) + 140, &oddWord, 4);
     DayFileBar bar{};
     ASSERT_TRUE(BuildTodayBar(stock, q, 20261211, &bar));
@@ -214,15 +209,14 @@ TEST(DownloadRules, TodayBarPlaceInTheDayFile)
         int32_t lastDate;
         int64_t offset;
     } cases[] = {
-        {0, 0, 0},                  // empty: the first bar
-        {20, 0, 0},                 // only a partial bar: cut
-        {96, 20261210, 96},         // append
-        {96, 20261211, 64},         // replace today's bar
-        {100, 20261210, 96},        // partial tail cut, never written at 100
-        {100, 20261211, 64},        // the last whole bar is today's
+        {0, 0, 0},            // empty: the first bar
+        {20, 0, 0},           // only a partial bar: cut
+        {96, 20261210, 96},   // append
+        {96, 20261211, 64},   // replace today's bar
+        {100, 20261210, 96},  // partial tail cut, never written at 100
+        {100, 20261211, 64},  // the last whole bar is today's
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TodayBarOffset(c.size, c.lastDate, 20261211), c.offset) << c.size;
+    for (const Case& c : cases) EXPECT_EQ(TodayBarOffset(c.size, c.lastDate, 20261211), c.offset) << c.size;
 }
 
 TEST(DownloadRules, InformationChain)
@@ -232,7 +226,7 @@ TEST(DownloadRules, InformationChain)
     EXPECT_FALSE(InfoTextWanted(0, -1));
     EXPECT_FALSE(InfoTextWanted(kMaxInfoTextSize, -1));
     EXPECT_TRUE(InfoTextWanted(kMaxInfoTextSize - 1, -1));
-    EXPECT_FALSE(InfoTextWanted(5000, 5000));   // the local text has the host's size
+    EXPECT_FALSE(InfoTextWanted(5000, 5000));  // the local text has the host's size
     EXPECT_TRUE(InfoTextWanted(5000, 4999));
     // A full piece asks for the next one, a shorter one ends; more than announced ends too.
     EXPECT_TRUE(InfoChainContinues(2048, 2048, 2048, 5000));
@@ -281,8 +275,7 @@ TEST(FluxState, FileRoundTripAndShortReads)
     EXPECT_EQ(bytes[2], 11);
     EXPECT_EQ(bytes[16], 0xFF);
     FluxState back;
-    for (size_t n = 0; n < kFluxStateBytes; ++n)
-        EXPECT_FALSE(ParseFluxState(bytes, n, &back)) << n;
+    for (size_t n = 0; n < kFluxStateBytes; ++n) EXPECT_FALSE(ParseFluxState(bytes, n, &back)) << n;
     ASSERT_TRUE(ParseFluxState(bytes, kFluxStateBytes, &back));
     EXPECT_EQ(FluxDate(back.start), 20261117);
     EXPECT_EQ(back.start.second, 5);
@@ -295,7 +288,7 @@ TEST(FluxState, StartDateMonthAndLimit)
 {
     const int today = 20261213;
     EXPECT_TRUE(FluxStartPlausible(FluxTime{2026, 12, 0, 13}, today));
-    EXPECT_FALSE(FluxStartPlausible(FluxTime{2026, 12, 0, 14}, today));   // a future start is ignored
+    EXPECT_FALSE(FluxStartPlausible(FluxTime{2026, 12, 0, 14}, today));  // a future start is ignored
     EXPECT_FALSE(FluxStartPlausible(FluxTime{1899, 12, 0, 31}, today));
     EXPECT_FALSE(FluxStartPlausible(FluxTime{}, today));
     EXPECT_TRUE(FluxStartPlausible(FluxTime{1900, 1, 0, 1}, today));

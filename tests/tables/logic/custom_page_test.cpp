@@ -17,8 +17,7 @@ std::string Fixture(const char* name)
     std::string path = ZEXW_SOURCE_ROOT "/tests/tables/";
     path += std::string("fixtures/") + name;
 #ifdef _WIN32
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
 #endif
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -137,7 +136,7 @@ TEST(CustomPage, FieldNamesInExpressionsAndAFaultyDefinition)
     ASSERT_EQ(l.messages.size(), 1u);
     EXPECT_EQ(l.messages[0], "配置文件第13行数据有错误!");
     const CCustomPage& page = l.page;
-    ASSERT_EQ(page.columns.size(), 4u);  // the columns before X&Y&F
+    ASSERT_EQ(page.columns.size(), 4u);   // the columns before X&Y&F
     EXPECT_EQ(page.columns[0].width, 2);  // "a" + 1: a width of 200 is too wide
     EXPECT_EQ(page.columns[1].width, 10);
     EXPECT_EQ(page.codeColumn, -1);

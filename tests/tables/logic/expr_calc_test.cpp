@@ -112,8 +112,10 @@ TEST(ExprCalc, ReportsWhichParseErrorStopped)
     const struct {
         const char* text;
         int error;
-    } cases[] = {{"1+", CExprCalc::ErrOperandExpected}, {"1 2", CExprCalc::ErrOperatorExpected},
-                 {"ABS 3", CExprCalc::ErrOpenExpected}, {"(1 2)", CExprCalc::ErrCloseExpected},
+    } cases[] = {{"1+", CExprCalc::ErrOperandExpected},
+                 {"1 2", CExprCalc::ErrOperatorExpected},
+                 {"ABS 3", CExprCalc::ErrOpenExpected},
+                 {"(1 2)", CExprCalc::ErrCloseExpected},
                  {"-(1)", CExprCalc::ErrOperandExpected}};
     for (const auto& c : cases) {
         CExprCalc calc(c.text);

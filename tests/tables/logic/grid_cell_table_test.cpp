@@ -22,11 +22,11 @@ struct RecordedCell {
     int sample;
     int id;
     bool shown;
-    uint32_t value;          // the bits of the float
+    uint32_t value;  // the bits of the float
     uint32_t colour;
     int align;
     const char* text;
-    bool keyShown;           // without a text
+    bool keyShown;  // without a text
     uint32_t keyValue;
 };
 
@@ -141,15 +141,14 @@ struct World {
 
     World()
     {
-        for (int i = 0; i < 36; ++i)
-            Scheme[i] = 0x10000u + 0x101u * static_cast<uint32_t>(i);
+        for (int i = 0; i < 36; ++i) Scheme[i] = 0x10000u + 0x101u * static_cast<uint32_t>(i);
         indexQuote.volume = 98765432;
         equity.LTAG = 50000;
         FillBase(equity, 100);
         equity.ZBNB = 6;
         equity.hostValue = 1200;
         equity.reportByte = 1;
-        equity.reportFields[0] = 10.8f;   // balance, stop, target
+        equity.reportFields[0] = 10.8f;  // balance, stop, target
         equity.reportFields[1] = 9.6f;
         equity.reportFields[2] = 12.4f;
         equity.reportValue = 42;
@@ -171,9 +170,9 @@ struct World {
         falling.reportFields[2] = 4.8f;
         falling.reportValue = -7;
         falling.reportFloat = -1.25f;
-        fallingQuote.value36 = 8000;   // a big order
+        fallingQuote.value36 = 8000;  // a big order
         fallingQuote.raw140 = 1;
-        fallingQuote.value56.i = 0;    // no trades counted
+        fallingQuote.value56.i = 0;  // no trades counted
         fund.LTAG = 3000;
         FillBase(fund, 7);
         fund.ZBNB = 9;
@@ -198,9 +197,9 @@ struct World {
 
         futures.klass = 3;
         futures.unit = 300;
-        futuresQuote.value56.i = 12500;   // open interest
-        futuresQuote.value28 = 2961.2f;   // settlement
-        futuresExt.value4 = 2990.6f;      // previous settlement
+        futuresQuote.value56.i = 12500;  // open interest
+        futuresQuote.value28 = 2961.2f;  // settlement
+        futuresExt.value4 = 2990.6f;     // previous settlement
         futuresExt.value12.prevOpenInterest = 13000;
         futuresExt.value32.futuresVolumes[0] = 700;
         futuresExt.value32.futuresVolumes[1] = 210;
@@ -212,7 +211,7 @@ struct World {
         foreign.klass = 2;
         foreign.unit = 500;
         foreignExt.averagePrice = 351.9f;
-        foreignExt.value4 = 23.7f;         // price-earnings
+        foreignExt.value4 = 23.7f;  // price-earnings
         foreignExt.yield = 0.85f;
         foreignExt.value12.marketValue = 3.4e11f;
         const float yearHigh = 417.4f, yearLow = 188.6f;
@@ -230,9 +229,9 @@ struct World {
 
         outlier.klass = 2;
         outlier.unit = 2000;
-        outlierQuote.volume = 0xF0000000u;   // beyond a long
+        outlierQuote.volume = 0xF0000000u;  // beyond a long
         outlierQuote.value56.i = -5;
-        outlierExt.value4 = 25000;            // price-earnings out of range
+        outlierExt.value4 = 25000;  // price-earnings out of range
         outlierExt.yield = -0.3f;
         outlierExt.value12.marketValue = 0;
         outlierExt.value32.figures[0] = -3.5f;
@@ -302,8 +301,7 @@ RecordedCell Show(int sampleIndex, const Sample& sample, int id, std::string& te
 std::vector<int> Ids()
 {
     std::vector<int> ids;
-    for (int id = -1; id <= kColumnIds; ++id)
-        ids.push_back(id);
+    for (int id = -1; id <= kColumnIds; ++id) ids.push_back(id);
     return ids;
 }
 
@@ -311,8 +309,7 @@ std::string Quoted(const std::string& s)
 {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '"' || c == '\\')
-            out += '\\';
+        if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
     return out + "\"";
@@ -322,8 +319,9 @@ void Record(const char* path, const World& world)
 {
     FILE* file = std::fopen(path, "w");
     ASSERT_NE(file, nullptr) << path;
-    std::fprintf(file, "// Recorded by grid_cell_table_test (ZEXW_CELL_TABLE_OUT): sample, id, shown, value bits, colour,\n"
-                       "// alignment, text, shown and value bits without a text.\n");
+    std::fprintf(file,
+                 "// Recorded by grid_cell_table_test (ZEXW_CELL_TABLE_OUT): sample, id, shown, value bits, colour,\n"
+                 "// alignment, text, shown and value bits without a text.\n");
     for (size_t k = 0; k < world.samples.size(); ++k) {
         std::fprintf(file, "// %zu: %s\n", k, world.samples[k].what);
         for (int id : Ids()) {
@@ -374,8 +372,7 @@ TEST(CellTable, TheFixturesReachEveryColumn)
 {
     const World world;
     for (int id = 0; id < kColumnIds; ++id) {
-        if (id == 87 || id == 93)
-            continue;   // columns that never show a value
+        if (id == 87 || id == 93) continue;  // columns that never show a value
         bool shown = false;
         for (size_t k = 0; k < world.samples.size(); ++k) {
             std::string text;
@@ -394,7 +391,8 @@ TEST(CellTable, ExportTexts)
     const Sample& equity = world.samples[1];
     const Sample& futures = world.samples[10];
     auto exported = [](const Sample& sample, int id, int mode) {
-        return CellExportText(id, *sample.stock, sample.quote, sample.ext, sample.context, sample.stock->decimals, mode);
+        return CellExportText(id, *sample.stock, sample.quote, sample.ext, sample.context, sample.stock->decimals,
+                              mode);
     };
     struct Case {
         const Sample& sample;
@@ -403,45 +401,28 @@ TEST(CellTable, ExportTexts)
         const char* text;
     };
     const Case cases[] = {
-        {equity, 0, 0, "000002"},
-        {equity, 0, 1, "000002"},
-        {equity, 0, 2, "=\"000002\""},
-        {futures, 0, 2, "=\"IF01\""},
-        {equity, 1, 2, "甲乙实业"},
-        {equity, 50, 0, "20260630"},
-        {equity, 51, 0, "19910129"},
-        {equity, 52, 0, "1100.000"},
-        {equity, 53, 2, "4800.125"},
-        {equity, 83, 0, "88.46㈡"},
-        {equity, 110, 0, ""},
-        {equity, 220, 2, ""},
-        {equity, -1, 0, "---- "},
-        {index, 0, 2, "=\"399001\""},
-        {index, 50, 0, ""},
-        {index, 52, 0, ""},
-        {index, 70, 2, ""},
-        {index, 80, 0, ""},
-        {index, 51, 0, "---- "},
-        {index, 81, 0, "---- "},
-        {index, 6, 0, "3036.50"},
+        {equity, 0, 0, "000002"},     {equity, 0, 1, "000002"},     {equity, 0, 2, "=\"000002\""},
+        {futures, 0, 2, "=\"IF01\""}, {equity, 1, 2, "甲乙实业"},   {equity, 50, 0, "20260630"},
+        {equity, 51, 0, "19910129"},  {equity, 52, 0, "1100.000"},  {equity, 53, 2, "4800.125"},
+        {equity, 83, 0, "88.46㈡"},   {equity, 110, 0, ""},         {equity, 220, 2, ""},
+        {equity, -1, 0, "---- "},     {index, 0, 2, "=\"399001\""}, {index, 50, 0, ""},
+        {index, 52, 0, ""},           {index, 70, 2, ""},           {index, 80, 0, ""},
+        {index, 51, 0, "---- "},      {index, 81, 0, "---- "},      {index, 6, 0, "3036.50"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(exported(c.sample, c.id, c.mode), c.text) << c.sample.what << ", column " << c.id << ", kind " << c.mode;
+        EXPECT_EQ(exported(c.sample, c.id, c.mode), c.text)
+            << c.sample.what << ", column " << c.id << ", kind " << c.mode;
 
     // Every other cell exports the text it shows.
     for (size_t k = 0; k < world.samples.size(); ++k) {
         const Sample& sample = world.samples[k];
-        if (!sample.stock)
-            continue;
+        if (!sample.stock) continue;
         for (int id = 1; id < kColumnIds; ++id) {
-            if (id == 50 || (id >= 52 && id <= 80))
-                continue;
+            if (id == 50 || (id >= 52 && id <= 80)) continue;
             std::string text;
             Show(static_cast<int>(k), sample, id, text);
-            for (int mode : {0, 2})
-                EXPECT_EQ(exported(sample, id, mode), text) << sample.what << ", column " << id;
+            for (int mode : {0, 2}) EXPECT_EQ(exported(sample, id, mode), text) << sample.what << ", column " << id;
         }
     }
-    for (int id = 0; id < kColumnIds; ++id)
-        EXPECT_EQ(IndexLeavesEmpty(id), id == 50 || (id >= 52 && id <= 80)) << id;
+    for (int id = 0; id < kColumnIds; ++id) EXPECT_EQ(IndexLeavesEmpty(id), id == 50 || (id >= 52 && id <= 80)) << id;
 }

@@ -86,7 +86,7 @@ struct Fixture {
 
     Fixture()
     {
-        equity.LTAG = 5000;   // 50 million tradable shares, in units of 10,000
+        equity.LTAG = 5000;  // 50 million tradable shares, in units of 10,000
         equity.base[BF_ZGB] = 10000;
         equity.base[BF_JZC] = 40000;
         equity.base[BF_JLY] = 3000;
@@ -94,16 +94,16 @@ struct Fixture {
         equity.base[BF_ZBGJJ] = 2000;
         equity.base[BF_WFPLY] = 1000;
         equity.ZBNB = 6;
-        equity.hostValue = 1000;       // reference volume per minute
-        equity.reportValue = 42;       // activity
-        equity.reportFloat = 0.75f;    // rise speed
+        equity.hostValue = 1000;     // reference volume per minute
+        equity.reportValue = 42;     // activity
+        equity.reportFloat = 0.75f;  // rise speed
         fund.decimals = 3;
         suspended.base[BF_ZGB] = 500;
         suspended.base[BF_TZMGJZ] = 4;
         suspended.ZBNB = 5;
         // Opening auction: no trade yet, bid 1 equal to ask 1.
         warrantQuote.bidPrice[0] = warrantQuote.askPrice[0] = 0.55f;
-        extendedQuote.value56.i = 12500;           // open interest
+        extendedQuote.value56.i = 12500;  // open interest
         extendedExt.value12.prevOpenInterest = 13000;
         extendedExt.value32.futuresVolumes[0] = 700;
         extendedExt.value32.futuresVolumes[2] = 300;
@@ -112,8 +112,7 @@ struct Fixture {
 
 CellContext Context(bool online = true)
 {
-    for (int i = 0; i < 36; ++i)
-        Scheme[i] = 0x1000 + i;
+    for (int i = 0; i < 36; ++i) Scheme[i] = 0x1000 + i;
     CellContext c;
     c.scheme = Scheme;
     c.facts = &TheFacts;
@@ -172,7 +171,7 @@ TEST(CellValue, TableOfColumnsOnFixtureStocks)
         const QUOTERECORD* quote;
         const char* text;
         float value;
-        int colourSlot;   // -1: not checked
+        int colourSlot;  // -1: not checked
     };
     const std::vector<Case> cases = {
         {"code", 0, &f.equity, &f.equityQuote, "000002", 0, CS_CODE},
@@ -275,13 +274,11 @@ TEST(ColumnNames, TableAndLookup)
 {
     const ColumnName* names = ColumnNameTable();
     std::vector<int> ids;
-    for (int i = 0; i < kColumnNameCount; ++i)
-        ids.push_back(names[i].id);
+    for (int i = 0; i < kColumnNameCount; ++i) ids.push_back(names[i].id);
     // Exactly ids 0-9, 11-22, 35-49, 51-86 without 81.
     std::vector<int> expected;
     for (int id = 0; id <= 86; ++id)
-        if (id != 10 && !(id >= 23 && id <= 34) && id != 50 && id != 81)
-            expected.push_back(id);
+        if (id != 10 && !(id >= 23 && id <= 34) && id != 50 && id != 81) expected.push_back(id);
     EXPECT_EQ(ids, expected);
     std::string title;
     EXPECT_EQ(LookupColumnName("$J_MGSY", &title), 83);
@@ -302,10 +299,8 @@ TEST(ColumnLayouts, DefaultsAndWidths)
     EXPECT_EQ(InitialColumnLayout().count, 43);
     // Every id of the main layout appears once, and it holds all of 0-86.
     std::vector<int> seen(kColumnIds, 0);
-    for (int i = 0; i < ColumnLayouts[1].count; ++i)
-        ++seen[static_cast<size_t>(ColumnLayouts[1].ids[i])];
-    for (int id = 0; id <= 86; ++id)
-        EXPECT_EQ(seen[static_cast<size_t>(id)], 1) << id;
+    for (int i = 0; i < ColumnLayouts[1].count; ++i) ++seen[static_cast<size_t>(ColumnLayouts[1].ids[i])];
+    for (int id = 0; id <= 86; ++id) EXPECT_EQ(seen[static_cast<size_t>(id)], 1) << id;
     ResetColumnWidthFactors();
     EXPECT_EQ(ColumnPixelWidth(10, ColumnWidthFactors, 8), 76);
     EXPECT_EQ(ColumnPixelWidth(-1, ColumnWidthFactors, 8), 0);
@@ -327,7 +322,7 @@ TEST(SortValue, RulesOfTheSort)
     EXPECT_EQ(GetSortValue(52, 1, &f.equity, &f.equityQuote, nullptr, c), 10000.0f);
     EXPECT_EQ(GetSortValue(78, 1, &f.equity, &f.equityQuote, nullptr, c), 3000.0f);
     QUOTERECORD empty = {};
-    EXPECT_EQ(GetSortValue(21, 1, &f.equity, &empty, nullptr, c), kNoValue);   // no outer volume
+    EXPECT_EQ(GetSortValue(21, 1, &f.equity, &empty, nullptr, c), kNoValue);  // no outer volume
     EXPECT_EQ(GetSortValue(88, 1, &f.equity, &f.equityQuote, nullptr, c), kNoValue);
 }
 
@@ -337,13 +332,12 @@ TEST(SortKeys, NumericOrderWithNoValueRowsLast)
     const float values[6] = {5, 2, 9, kNoValue, 2, kNoValue};
     for (bool descending : {false, true}) {
         NumSortKey keys[6];
-        for (int16_t s = 0; s < 6; ++s)
-            keys[s] = {values[s], s};
+        for (int16_t s = 0; s < 6; ++s) keys[s] = {values[s], s};
         int16_t items[6];
         OrderNumericKeys(keys, 6, descending, items);
         const std::vector<int16_t> got(items, items + 6);
-        const std::vector<int16_t> want = descending ? std::vector<int16_t>{2, 0, 4, 1, 5, 3}
-                                                     : std::vector<int16_t>{1, 4, 0, 2, 3, 5};
+        const std::vector<int16_t> want =
+            descending ? std::vector<int16_t>{2, 0, 4, 1, 5, 3} : std::vector<int16_t>{1, 4, 0, 2, 3, 5};
         EXPECT_EQ(got, want) << (descending ? "descending" : "ascending");
     }
 }
@@ -387,19 +381,18 @@ TEST(Statistics, MeanSumExtremesAndVariance)
     for (int r = 0; r < 3; ++r) {
         const bool traded = last[r] > 0;
         stats.AddRow(1, traded);
-        if (CGridStatistics::Accumulates(6, last[r], "x"))
-            stats.AddValue(6, last[r], 1);
+        if (CGridStatistics::Accumulates(6, last[r], "x")) stats.AddValue(6, last[r], 1);
         stats.AddValue(2, 10, 1);
     }
     stats.FinishMeans();
-    EXPECT_FLOAT_EQ(stats.Value(0, 6), 15);   // divided by the stocks that traded
-    EXPECT_FLOAT_EQ(stats.Value(0, 2), 10);   // the previous close counts every row
+    EXPECT_FLOAT_EQ(stats.Value(0, 6), 15);  // divided by the stocks that traded
+    EXPECT_FLOAT_EQ(stats.Value(0, 2), 10);  // the previous close counts every row
     EXPECT_FLOAT_EQ(stats.Value(1, 6), 30);
     EXPECT_FLOAT_EQ(stats.Value(2, 6), 20);
     EXPECT_FLOAT_EQ(stats.Value(3, 6), 0);
     stats.AddSquare(6, 10);
     stats.AddSquare(6, 20);
-    EXPECT_FLOAT_EQ(stats.Value(4, 6), 25);   // the variance, as the title "方差" says
+    EXPECT_FLOAT_EQ(stats.Value(4, 6), 25);  // the variance, as the title "方差" says
     EXPECT_FALSE(CGridStatistics::Accumulates(1, 3, "x"));
     EXPECT_FALSE(CGridStatistics::Accumulates(6, kNoValue, "x"));
     EXPECT_FALSE(CGridStatistics::Accumulates(6, 0, "---- "));
@@ -420,13 +413,13 @@ TEST(QuoteTabList, AddRemoveAndMove)
     folder.popupFlag = 1;
     folder.popupSelector = -1;
     const QUOTETABRECORD a = MakeChildTab(folder, "一二三四五六七八九", 33796);
-    EXPECT_EQ(std::string(a.name).size(), 12u);   // cut to 12 characters
+    EXPECT_EQ(std::string(a.name).size(), 12u);  // cut to 12 characters
     EXPECT_EQ(+a.popupFlag, 0);
     EXPECT_EQ(+a.popupSelector, 0);
     const QUOTETABRECORD b = MakeChildTab(folder, "乙", 33797);
     EXPECT_EQ(AddQuoteTab(tabs, a, -1), 0);
-    EXPECT_EQ(AddQuoteTab(tabs, a, -1), -1);      // the same tab twice leaves one
-    EXPECT_EQ(AddQuoteTab(tabs, b, 0), 0);        // at the selected position
+    EXPECT_EQ(AddQuoteTab(tabs, a, -1), -1);  // the same tab twice leaves one
+    EXPECT_EQ(AddQuoteTab(tabs, b, 0), 0);    // at the selected position
     EXPECT_EQ(tabs.size(), 2u);
     int moved = -1;
     EXPECT_FALSE(MoveQuoteTab(tabs, 0, true, &moved));

@@ -12,16 +12,13 @@
 namespace {
 
 // Day bars on weekdays from 2024-01-01 (a Monday), prices wandering.
-std::vector<BARRECORD> Bars(int count, unsigned seed)
-{
-    return report_test::WeekdayBars(count, seed, 2024, 1, 1);
-}
+std::vector<BARRECORD> Bars(int count, unsigned seed) { return report_test::WeekdayBars(count, seed, 2024, 1, 1); }
 
 TEST(HisDayFigures, AreTheDaysBarAgainstThePreviousClose)
 {
     const std::vector<BARRECORD> bars = Bars(60, 7);
     PeriodStockFacts facts;
-    facts.circulating = 5000;   // ten-thousand shares
+    facts.circulating = 5000;  // ten-thousand shares
     facts.lotSize = 100;
     for (int at : {1, 17, 59}) {
         const BARRECORD& bar = bars[static_cast<size_t>(at)];
@@ -50,15 +47,13 @@ TEST(HisDayFigures, MissingDaysFirstBarsAndNoSharesHaveNoValue)
 {
     std::vector<BARRECORD> bars = Bars(10, 3);
     // 2024-01-06 is a Saturday; before the first bar; after the last.
-    for (int date : {20240106, 20231229, 20240301})
-        EXPECT_EQ(FindDayBar(bars.data(), 10, date), -1) << date;
+    for (int date : {20240106, 20231229, 20240301}) EXPECT_EQ(FindDayBar(bars.data(), 10, date), -1) << date;
     EXPECT_EQ(FindDayBar(nullptr, 0, 20240102), -1);
 
     float f[kHisDayFigures];
     PeriodStockFacts noShares;
     HisDayFigures(bars.data(), 10, -1, noShares, f);
-    for (float v : f)
-        EXPECT_EQ(v, kReportNoValue);
+    for (float v : f) EXPECT_EQ(v, kReportNoValue);
     // The stock's first bar (listed that day): no change, the prices are there; no tradable shares: no
     // turnover.
     HisDayFigures(bars.data(), 10, 0, noShares, f);
@@ -86,21 +81,17 @@ TEST(HisOutputValue, ReadsTheLineAtTheDayAndMapsTheEnginesNoValue)
 
 TEST(StepTradingDay, WalksTheCalendarAndStopsAtItsEnds)
 {
-    const std::vector<BARRECORD> calendar = Bars(10, 1);   // 2024-01-01 .. 2024-01-12, weekdays
+    const std::vector<BARRECORD> calendar = Bars(10, 1);  // 2024-01-01 .. 2024-01-12, weekdays
     struct Case {
         int date, direction, want;
     };
     const Case cases[] = {
-        {20240103, 1, 20240104}, {20240103, 2, 20240102},
-        {20240105, 1, 20240108},   // Friday to Monday
-        {20240108, 2, 20240105},
-        {20240101, 2, 20240101},   // the first day: no previous one
-        {20240112, 1, 20240112},   // the last day: no next one
-        {20240106, 1, 20240109},   // a Saturday: from the next trading day (Monday) on
-        {20240106, 2, 20240105},
-        {20231201, 1, 20240102},   // before the calendar: from its first day
-        {20231201, 2, 20240101},
-        {20240301, 2, 20240111},   // after the calendar: from its last day
+        {20240103, 1, 20240104}, {20240103, 2, 20240102}, {20240105, 1, 20240108},  // Friday to Monday
+        {20240108, 2, 20240105}, {20240101, 2, 20240101},                           // the first day: no previous one
+        {20240112, 1, 20240112},                                                    // the last day: no next one
+        {20240106, 1, 20240109},                           // a Saturday: from the next trading day (Monday) on
+        {20240106, 2, 20240105}, {20231201, 1, 20240102},  // before the calendar: from its first day
+        {20231201, 2, 20240101}, {20240301, 2, 20240111},  // after the calendar: from its last day
         {20240301, 1, 20240112},
     };
     for (const Case& c : cases)
@@ -122,7 +113,7 @@ tag_INDEXINFO Record(const char* name, const char* description, int lines, const
     r.paramCount = static_cast<uint8_t>(dayParams.size());
     for (size_t k = 0; k < dayParams.size(); ++k) {
         r.params[k].value[4] = dayParams[k];
-        r.params[k].value[5] = 99;   // another period's value, never shown
+        r.params[k].value[5] = 99;  // another period's value, never shown
     }
     return r;
 }
@@ -187,7 +178,7 @@ TEST(HisQuoteTable, CoversEveryStockIndexOfTheTableAndClearsToBlank)
     EXPECT_EQ(table.Figures(-1), nullptr);
     EXPECT_EQ(table.Figures(EXT_STOCK_BASE), nullptr);
     EXPECT_EQ(table.Figures(9999)[kHisFigureCount - 1], 1.0f);
-    EXPECT_EQ(table.Figures(9998)[0], kHisBlank);   // the rows do not overlap
+    EXPECT_EQ(table.Figures(9998)[0], kHisBlank);  // the rows do not overlap
     table.Clear();
     EXPECT_EQ(table.Figures(9999)[kHisFigureCount - 1], kHisBlank);
 }

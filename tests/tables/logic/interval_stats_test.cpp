@@ -15,7 +15,7 @@ std::vector<BARRECORD> DayBars(int count)
     for (int i = 0; i < count; ++i) {
         BARRECORD& b = bars[static_cast<size_t>(i)];
         b = BARRECORD();
-        b.date = 20240100 + (i / 28) * 100 + i % 28 + 1;   // 28 days a month, enough here
+        b.date = 20240100 + (i / 28) * 100 + i % 28 + 1;  // 28 days a month, enough here
         b.open = 10 + i * 0.1f;
         b.close = b.open + 0.05f;
         b.high = b.close + 0.2f;
@@ -26,10 +26,7 @@ std::vector<BARRECORD> DayBars(int count)
     return bars;
 }
 
-std::string Units(double v)
-{
-    return std::to_string(static_cast<long long>(v / 10000)) + "万";
-}
+std::string Units(double v) { return std::to_string(static_cast<long long>(v / 10000)) + "万"; }
 
 TEST(IntervalStats, FiguresOfARangeAndItsEdges)
 {
@@ -47,9 +44,9 @@ TEST(IntervalStats, FiguresOfARangeAndItsEdges)
     EXPECT_EQ(t.rise, "  0.45(  4.50%)");
     EXPECT_EQ(t.amplitude, "  8.67%");
     EXPECT_EQ(t.amount, "75万");
-    EXPECT_EQ(t.volume, "75");                 // 7,500 shares in lots of 100
-    EXPECT_EQ(t.average, "   100.00");        // amount / volume
-    EXPECT_EQ(t.turnover, "  2.50%");         // 7,500 / (30 x 100)
+    EXPECT_EQ(t.volume, "75");          // 7,500 shares in lots of 100
+    EXPECT_EQ(t.average, "   100.00");  // amount / volume
+    EXPECT_EQ(t.turnover, "  2.50%");   // 7,500 / (30 x 100)
     EXPECT_EQ(t.bars, "5个");
     // After the first bar: the close before the range.
     t = ComputeIntervalStats(stock, bars.data(), 60, 1, 4, 4, Units);
@@ -65,7 +62,7 @@ TEST(IntervalStats, FiguresOfARangeAndItsEdges)
     IntervalStockFacts index = stock;
     index.index = true;
     t = ComputeIntervalStats(index, bars.data(), 60, 0, 4, 4, Units);
-    EXPECT_EQ(t.volume, "1万手");   // 7,500 x 0.0001, rounded
+    EXPECT_EQ(t.volume, "1万手");  // 7,500 x 0.0001, rounded
     EXPECT_TRUE(t.average.empty());
     EXPECT_TRUE(t.turnover.empty());
     // A three-decimal warrant: only the day period has an average and a turnover.
@@ -91,15 +88,14 @@ TEST(IntervalStats, FiguresOfARangeAndItsEdges)
 
 TEST(IntervalStats, PickedDatesFindTheirBars)
 {
-    const std::vector<BARRECORD> bars = DayBars(10);   // 2024-01-01 .. 2024-01-10
+    const std::vector<BARRECORD> bars = DayBars(10);  // 2024-01-01 .. 2024-01-10
     struct Case {
         int start, end, first, last, shownStart, shownEnd;
     } cases[] = {
-        {20240103, 20240106, 2, 5, 20240103, 20240106},
-        {20231201, 20240105, 0, 4, 20231201, 20240105},
-        {20240103, 20240130, 2, 9, 20240103, 20240110},   // an end after all bars: the last bar
-        {20240201, 20240202, 0, 9, 20240101, 20240110},   // a start after all bars: the first bar
-        {20240106, 20240103, 2, 2, 20240103, 20240103},   // the end before the start
+        {20240103, 20240106, 2, 5, 20240103, 20240106}, {20231201, 20240105, 0, 4, 20231201, 20240105},
+        {20240103, 20240130, 2, 9, 20240103, 20240110},  // an end after all bars: the last bar
+        {20240201, 20240202, 0, 9, 20240101, 20240110},  // a start after all bars: the first bar
+        {20240106, 20240103, 2, 2, 20240103, 20240103},  // the end before the start
     };
     for (const Case& c : cases) {
         int start = c.start, end = c.end, first = -1, last = -1;
@@ -118,10 +114,10 @@ TEST(IntervalStats, DateRulesAndRankingBlocks)
     EXPECT_FALSE(ValidReportDates(20240101, 20240608, 20240607));
     EXPECT_FALSE(ValidReportDates(20240301, 20240201, 20240607));
     EXPECT_EQ(PeriodRankBlock(0, 10, 0), 100);
-    EXPECT_EQ(PeriodRankBlock(39, 10, 0), 207);   // the eighth industry
+    EXPECT_EQ(PeriodRankBlock(39, 10, 0), 207);  // the eighth industry
     EXPECT_EQ(PeriodRankBlock(84, 10, 0), 300);
     EXPECT_EQ(PeriodRankBlock(95, 10, 2), 401);
-    EXPECT_EQ(PeriodRankBlock(96, 10, 2), 0);      // the first user block
+    EXPECT_EQ(PeriodRankBlock(96, 10, 2), 0);  // the first user block
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ TEST(PeriodFigures, MarketSumsAndTheTableCoverEveryStockIndex)
 {
     const std::vector<BARRECORD> bars = Bars(20240101, 10);
     double sum = 0;
-    for (int i = 2; i <= 6; ++i)
-        sum += bars[i].amount;
+    for (int i = 2; i <= 6; ++i) sum += bars[i].amount;
     EXPECT_DOUBLE_EQ(CPeriodFigures::MarketAmount(bars.data(), 10, 20240103, 20240107), sum);
     EXPECT_EQ(CPeriodFigures::MarketAmount(bars.data(), 10, 20240103, 20240301), CPeriodFigures::NoValue);
 

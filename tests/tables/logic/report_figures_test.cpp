@@ -12,15 +12,9 @@
 namespace {
 
 // Day bars over real calendar days (weekends left out) from 2022-01-03, prices wandering.
-std::vector<BARRECORD> Bars(int count, unsigned seed)
-{
-    return report_test::WeekdayBars(count, seed, 2022, 1, 3);
-}
+std::vector<BARRECORD> Bars(int count, unsigned seed) { return report_test::WeekdayBars(count, seed, 2022, 1, 3); }
 
-float Percent(double last, double reference)
-{
-    return static_cast<float>((last - reference) * 100 / reference);
-}
+float Percent(double last, double reference) { return static_cast<float>((last - reference) * 100 / reference); }
 
 TEST(StrengthFigures, MatchPlainRisesOverTheIntervalsAndTheYear)
 {
@@ -58,27 +52,25 @@ TEST(StrengthTable, ASecondBenchmarkReplacesTheFirstAndMissingFiguresStayAbsolut
 {
     CStrengthTable table;
     ASSERT_EQ(table.Figures(EXT_STOCK_BASE), nullptr);
-    ASSERT_NE(table.Figures(EXT_STOCK_BASE - 1), nullptr);   // every index the stock table can hold
+    ASSERT_NE(table.Figures(EXT_STOCK_BASE - 1), nullptr);  // every index the stock table can hold
     const std::vector<int> rows = {4, 7, 7000};
     for (int stock : rows) {
         float* f = table.Figures(stock);
-        for (int k = 0; k < SF_COUNT; ++k)
-            f[k] = static_cast<float>(stock % 100 + k);
+        for (int k = 0; k < SF_COUNT; ++k) f[k] = static_cast<float>(stock % 100 + k);
     }
     table.Figures(7000)[SF_YEAR] = kReportNoValue;
     table.ApplyBenchmark(rows, 7, nullptr);
-    for (int k = 0; k < kStrengthRelative; ++k)
-        EXPECT_EQ(table.Shown(7, k), 0.0f);
+    for (int k = 0; k < kStrengthRelative; ++k) EXPECT_EQ(table.Shown(7, k), 0.0f);
     EXPECT_EQ(table.Shown(4, SF_TODAY), -3.0f);
-    EXPECT_EQ(table.Shown(4, SF_CLOSE), 4.0f + SF_CLOSE);   // prices stay absolute
+    EXPECT_EQ(table.Shown(4, SF_CLOSE), 4.0f + SF_CLOSE);  // prices stay absolute
     EXPECT_EQ(table.Shown(7000, SF_YEAR), kReportNoValue);
 
     float outside[SF_COUNT];
     std::fill(outside, outside + SF_COUNT, 1.0f);
     outside[SF_TODAY] = kReportNoValue;
-    table.ApplyBenchmark(rows, 9999, outside);   // not listed: its own figures
-    EXPECT_EQ(table.Shown(4, 1), 4.0f);           // 4 + 1 - 1: the first benchmark is gone
-    EXPECT_EQ(table.Shown(4, SF_TODAY), 4.0f);    // the benchmark has no figure: absolute
+    table.ApplyBenchmark(rows, 9999, outside);  // not listed: its own figures
+    EXPECT_EQ(table.Shown(4, 1), 4.0f);         // 4 + 1 - 1: the first benchmark is gone
+    EXPECT_EQ(table.Shown(4, SF_TODAY), 4.0f);  // the benchmark has no figure: absolute
     table.ApplyBenchmark(rows, -1, nullptr);
     EXPECT_EQ(table.Shown(7, 1), 8.0f);
 }
@@ -98,8 +90,7 @@ TEST(HotBlockFigures, LeaderAveragesAndEmptyBlocks)
 {
     float f[HB_COUNT];
     HotBlockFigures({}, true, f);
-    for (float v : f)
-        EXPECT_EQ(v, kReportNoValue);
+    for (float v : f) EXPECT_EQ(v, kReportNoValue);
 
     // Two members with the same highest rise: the later one leads; the first stock (index 0) leads like any.
     HotBlockFigures({Member(3, 0.05), Member(0, 0.05), Member(5, -0.01)}, false, f);
@@ -144,7 +135,7 @@ TEST(HotBlockFigures, TodaysQuoteIsCutAtTheLimitAndRangesMatchPlainSums)
     q.volume = 300;
     q.amount = 3000;
     ASSERT_TRUE(HotTodayFigures(q, volume, amount, rise));
-    EXPECT_DOUBLE_EQ(rise, 0.101);   // a rise of 12 % counts as 10.1 %
+    EXPECT_DOUBLE_EQ(rise, 0.101);  // a rise of 12 % counts as 10.1 %
     EXPECT_EQ(volume, 300);
 
     const std::vector<BARRECORD> bars = Bars(120, 7);
@@ -156,12 +147,10 @@ TEST(HotBlockFigures, TodaysQuoteIsCutAtTheLimitAndRangesMatchPlainSums)
         HotRangeFigures(bars.data(), count, r.start, r.end, volume, amount, rise);
         int before = -1, last = -1;
         for (int i = 0; i < count; ++i) {
-            if (bars[i].date < r.start)
-                before = i;
-            if (bars[i].date <= r.end)
-                last = i;
+            if (bars[i].date < r.start) before = i;
+            if (bars[i].date <= r.end) last = i;
         }
-        const int s = std::max(before, 0);   // without a bar before, the first day is the base
+        const int s = std::max(before, 0);  // without a bar before, the first day is the base
         unsigned long long lots = 0;
         double sum = 0;
         for (int i = s + 1; i <= last; ++i) {
@@ -172,7 +161,7 @@ TEST(HotBlockFigures, TodaysQuoteIsCutAtTheLimitAndRangesMatchPlainSums)
         EXPECT_DOUBLE_EQ(amount, sum);
         EXPECT_DOUBLE_EQ(rise, (static_cast<double>(bars[last].close) - bars[s].close) / bars[s].close);
     }
-    HotRangeFigures(nullptr, 0, 0, 0, volume, amount, rise);   // a stock without bars adds nothing
+    HotRangeFigures(nullptr, 0, 0, 0, volume, amount, rise);  // a stock without bars adds nothing
     EXPECT_EQ(volume + amount + rise, 0);
 
     std::vector<float> rows(3 * HB_COUNT, 0.0f);

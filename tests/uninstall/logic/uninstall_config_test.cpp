@@ -16,7 +16,7 @@ TEST(UninstallCommandLine, FolderIsAFullPathBelowADriveRoot)
 {
     struct Case {
         const char* line;
-        const char* folder;   // "" refused
+        const char* folder;  // "" refused
     } const cases[] = {
         {"C:\\Zex\\", "C:\\Zex\\"},
         {"C:\\Zex", "C:\\Zex\\"},
@@ -25,7 +25,7 @@ TEST(UninstallCommandLine, FolderIsAFullPathBelowADriveRoot)
         {"\"C:\\Zex\\", "C:\\Zex\\"},
         {"C:\\Zex\\\\sub\\.\\", "C:\\Zex\\sub\\"},
         {"C:\\\xD6\xD0\\", "C:\\\xD6\xD0\\"},
-        {"C:\\\xD5\x5C\\", "C:\\\xD5\x5C\\"},   // a GBK character whose second byte is "\"
+        {"C:\\\xD5\x5C\\", "C:\\\xD5\x5C\\"},  // a GBK character whose second byte is "\"
         {"", ""},
         {"\"\"", ""},
         {"C:\\", ""},
@@ -44,8 +44,7 @@ TEST(UninstallCommandLine, FolderIsAFullPathBelowADriveRoot)
         {"C:\\NUL\\", ""},
         {"1:\\Zex\\", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(InstallFolderFromCommandLine(c.line), c.folder) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(InstallFolderFromCommandLine(c.line), c.folder) << c.line;
 }
 
 TEST(UninstallEntry, InsideTheFolderOrRefused)
@@ -53,7 +52,7 @@ TEST(UninstallEntry, InsideTheFolderOrRefused)
     struct Case {
         const char* entry;
         bool folderItself;
-        const char* path;   // nullptr: refused
+        const char* path;  // nullptr: refused
     } const cases[] = {
         {"C:\\Zex\\a.ocx", false, "C:\\Zex\\a.ocx"},
         {"c:/zex/Sub/b.dll", false, "C:\\zex\\Sub\\b.dll"},
@@ -91,7 +90,7 @@ TEST(UninstallEntry, InsideTheFolderOrRefused)
         {"C:\\Zex\\lpt9.log", false, nullptr},
         {"C:\\Zex\\com10", false, "C:\\Zex\\com10"},
         {"C:\\Zex\\a\tb", false, nullptr},
-        {"C:\\Zex\\\xD5", false, nullptr},           // half a character
+        {"C:\\Zex\\\xD5", false, nullptr},  // half a character
         {"C:\\Zex\\\xD5/..\\..\\x.txt", false, nullptr},
         {"C:\\Zex\\\xD5\x7F", false, nullptr},
         {"", false, nullptr},
@@ -155,8 +154,7 @@ TEST(UninstallKeys, ToolKeyOnlyWhenItsLastPartIsABracedGuid)
         {std::string(kUninstallToolKeyField - 39, 'a') + "\\" + kUninstallDefaultToolKey, true},
         {std::string(kUninstallToolKeyField - 38, 'a') + "\\" + kUninstallDefaultToolKey, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsToolKeyDeletable(c.key), c.deletable) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(IsToolKeyDeletable(c.key), c.deletable) << c.key;
 }
 
 TEST(UninstallKeys, ListKeyOfTheTitle)
@@ -170,12 +168,11 @@ TEST(UninstallKeys, ListKeyOfTheTitle)
 
 TEST(UninstallConfigReader, FieldsCountsAndDefaults)
 {
-    const CIniDocument doc(
-        "[HEADER]\r\nTITLE=\xD5\xC7\xB7\xC9\r\n"
-        "[IETOOLBAR]\r\nTOOLFLAG=1\r\n"
-        "[OCX]\r\nOCXNUM=2\r\nOCX00=C:\\Zex\\a.ocx\r\nOCX01=\r\n"
-        "[FILE]\r\nFILENUM=3\r\nFILE00=C:\\Zex\\a.txt\r\nFILE02=C:\\Zex\\c.txt\r\n"
-        "[FOLDER]\r\nFOLDERNUM=-4\r\nFOLDER00=C:\\Zex\r\n");
+    const CIniDocument doc("[HEADER]\r\nTITLE=\xD5\xC7\xB7\xC9\r\n"
+                           "[IETOOLBAR]\r\nTOOLFLAG=1\r\n"
+                           "[OCX]\r\nOCXNUM=2\r\nOCX00=C:\\Zex\\a.ocx\r\nOCX01=\r\n"
+                           "[FILE]\r\nFILENUM=3\r\nFILE00=C:\\Zex\\a.txt\r\nFILE02=C:\\Zex\\c.txt\r\n"
+                           "[FOLDER]\r\nFOLDERNUM=-4\r\nFOLDER00=C:\\Zex\r\n");
     const UninstallConfig config = ReadUninstallConfig(doc);
     EXPECT_EQ(config.title, "\xD5\xC7\xB7\xC9");
     EXPECT_TRUE(config.toolFlag);
@@ -209,7 +206,8 @@ TEST(UninstallWorkList, OrderRefusalsAndTheConfigurationItself)
     config.ocxCount = 2;
     config.controls = {"C:\\Zex\\a.ocx", "C:\\Windows\\system32\\b.ocx"};
     config.fileCount = 6;
-    config.files = {"C:\\Zex\\one.txt", "", "c:/ZEX/Uninstall.CFG", "C:\\Zex\\..\\outside.txt",
+    config.files = {"C:\\Zex\\one.txt",      "",
+                    "c:/ZEX/Uninstall.CFG",  "C:\\Zex\\..\\outside.txt",
                     "C:\\Zex\\sub\\two.txt", "C:\\Zex\\uninstall.cfg"};
     config.folderCount = 4;
     config.folders = {"C:\\Zex", "C:\\Zex\\sub", "", "C:\\"};
@@ -222,7 +220,7 @@ TEST(UninstallWorkList, OrderRefusalsAndTheConfigurationItself)
     EXPECT_TRUE(work.controls[1].refused);
     EXPECT_EQ(work.controls[1].path, "");
 
-    ASSERT_EQ(work.files.size(), 3u);   // the empty entry and both spellings of the configuration are left out
+    ASSERT_EQ(work.files.size(), 3u);  // the empty entry and both spellings of the configuration are left out
     EXPECT_EQ(work.files[0].path, "C:\\Zex\\one.txt");
     EXPECT_TRUE(work.files[1].refused);
     EXPECT_EQ(work.files[1].entry, "C:\\Zex\\..\\outside.txt");
@@ -233,8 +231,7 @@ TEST(UninstallWorkList, OrderRefusalsAndTheConfigurationItself)
     EXPECT_EQ(work.folders[1].path, "C:\\Zex\\sub");
     EXPECT_EQ(work.folders[2].path, "C:\\Zex");
     for (const auto& items : {work.controls, work.files, work.folders})
-        for (const UninstallItem& item : items)
-            EXPECT_EQ(item.refused, item.path.empty()) << item.entry;
+        for (const UninstallItem& item : items) EXPECT_EQ(item.refused, item.path.empty()) << item.entry;
 }
 
 TEST(UninstallWorkList, Progress)
@@ -242,10 +239,10 @@ TEST(UninstallWorkList, Progress)
     struct Case {
         unsigned done, total;
         int percent;
-    } const cases[] = {{0, 0, 0}, {5, 0, 0}, {0, 3, 0}, {1, 3, 33}, {2, 3, 66}, {3, 3, 100}, {4, 3, 100},
-                       {4000000000u, 4000000000u, 100}, {1, 4000000000u, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(UninstallProgress(c.done, c.total), c.percent) << c.done << "/" << c.total;
+    } const cases[] = {{0, 0, 0},          {5, 0, 0},   {0, 3, 0},   {1, 3, 33},
+                       {2, 3, 66},         {3, 3, 100}, {4, 3, 100}, {4000000000u, 4000000000u, 100},
+                       {1, 4000000000u, 0}};
+    for (const Case& c : cases) EXPECT_EQ(UninstallProgress(c.done, c.total), c.percent) << c.done << "/" << c.total;
 }
 
 // Where an entry leads once the system followed its links, against where the folder itself leads.
@@ -289,8 +286,7 @@ TEST(UninstallOutcome, NothingListedIsDamagedAndWhatStaysIsNamed)
 
     EXPECT_EQ(UninstallLeftMessage({"C:\\Zex\\a.dll"}), "卸载未完成! 有1个文件或目录未能删除:\r\nC:\\Zex\\a.dll");
     std::vector<std::string> many;
-    for (size_t i = 0; i < kUninstallLeftNamed + 2; ++i)
-        many.push_back("C:\\Zex\\f" + std::to_string(i));
+    for (size_t i = 0; i < kUninstallLeftNamed + 2; ++i) many.push_back("C:\\Zex\\f" + std::to_string(i));
     const std::string text = UninstallLeftMessage(many);
     EXPECT_EQ(text.rfind("卸载未完成! 有12个文件或目录未能删除:", 0), 0u) << text;
     EXPECT_NE(text.find("\r\nC:\\Zex\\f9"), std::string::npos);

@@ -42,9 +42,8 @@ public:
         ++calls;
         for (const std::string& key : keys)
             if (key.compare(0, path.size() + 1, path + "\\") == 0)
-                return false;   // the system deletes a key without sub-keys only
-        if (stuck.count(path))
-            return false;
+                return false;  // the system deletes a key without sub-keys only
+        if (stuck.count(path)) return false;
         return keys.erase(path) != 0;
     }
 };
@@ -52,7 +51,8 @@ public:
 TEST(UninstallKeyTree, DeletesEveryLevelBelowAndTheKey)
 {
     FakeKeys fake;
-    fake.keys = {"S", "S\\V", "S\\V\\a", "S\\V\\a\\1", "S\\V\\a\\2", "S\\V\\b", "S\\V\\c\\d\\e\\f", "S\\V\\c\\d\\e",
+    fake.keys = {"S",          "S\\V",    "S\\V\\a",          "S\\V\\a\\1",
+                 "S\\V\\a\\2", "S\\V\\b", "S\\V\\c\\d\\e\\f", "S\\V\\c\\d\\e",
                  "S\\V\\c\\d", "S\\V\\c", "S\\Other"};
     DeleteUninstallKeyTree(fake, "S\\V");
     EXPECT_EQ(fake.keys, (std::set<std::string>{"S", "S\\Other"}));
@@ -80,7 +80,7 @@ TEST(UninstallKeyTree, KeysThatStayAreSteppedOverOnce)
         fake.unreadable = c.unreadable;
         DeleteUninstallKeyTree(fake, "S\\V");
         EXPECT_EQ(fake.keys, c.left) << c.name;
-        EXPECT_LT(fake.calls, 60) << c.name;   // each key is looked at a bounded number of times
+        EXPECT_LT(fake.calls, 60) << c.name;  // each key is looked at a bounded number of times
     }
 }
 

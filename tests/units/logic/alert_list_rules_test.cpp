@@ -26,14 +26,25 @@ TEST(AlertListRules, RadarSignalsNameTheirTypeOrNothing)
         const char* text;
         Tone tone;
     } cases[] = {
-        {0, "有大买盘", Tone::Level},   {3, "价幅突破", Tone::Up},      {4, "价幅跌破", Tone::Down},
-        {11, "今日新高", Tone::Up},     {12, "今日新低", Tone::Down},   {17, "打开涨停", Tone::Level},
-        {18, "打开跌停", Tone::Up},     {20, "跌停至涨停", Tone::Up},   {21, "连续大量", Tone::Level},
+        {0, "有大买盘", Tone::Level},
+        {3, "价幅突破", Tone::Up},
+        {4, "价幅跌破", Tone::Down},
+        {11, "今日新高", Tone::Up},
+        {12, "今日新低", Tone::Down},
+        {17, "打开涨停", Tone::Level},
+        {18, "打开跌停", Tone::Up},
+        {20, "跌停至涨停", Tone::Up},
+        {21, "连续大量", Tone::Level},
         {22, "价位上破", Tone::Level},
         // Outside the name table, a used big volume, formulas the engine has and has not.
-        {23, "", Tone::Level},          {99, "", Tone::Level},          {-1, "", Tone::Level},
-        {-32768, "", Tone::Level},      {100, "条件0", Tone::Level},    {102, "条件2", Tone::Level},
-        {103, "", Tone::Level},         {32767, "", Tone::Level},
+        {23, "", Tone::Level},
+        {99, "", Tone::Level},
+        {-1, "", Tone::Level},
+        {-32768, "", Tone::Level},
+        {100, "条件0", Tone::Level},
+        {102, "条件2", Tone::Level},
+        {103, "", Tone::Level},
+        {32767, "", Tone::Level},
     };
     for (const Case& c : cases) {
         const AlertSignalText s = RadarSignalOf(c.type, ConditionOf);
@@ -50,9 +61,9 @@ TEST(AlertListRules, RadarSignalsNameTheirTypeOrNothing)
 
 TEST(AlertListRules, PeriodNames)
 {
-    const char* names[] = {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多分钟", "多日线", "季线", "年线"};
-    for (int i = 0; i < 12; ++i)
-        EXPECT_STREQ(AlertPeriodName(i), names[i]);
+    const char* names[] = {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线",
+                           "周线",  "月线",  "多分钟", "多日线", "季线",   "年线"};
+    for (int i = 0; i < 12; ++i) EXPECT_STREQ(AlertPeriodName(i), names[i]);
     EXPECT_STREQ(AlertPeriodName(-1), "");
     EXPECT_STREQ(AlertPeriodName(12), "");
 }
@@ -85,11 +96,18 @@ TEST(AlertListRules, RowsUnderThePoint)
     struct Case {
         int y, height, row;
     } cases[] = {
-        {0, 300, -1}, {25, 300, -1}, {49, 300, -1}, {50, 300, 0}, {67, 300, 0}, {68, 300, 1},
-        {49 + 19 * 9 + 1, 300, 9}, {299, 300, 13}, {300, 300, -1}, {400, 300, -1},
+        {0, 300, -1},
+        {25, 300, -1},
+        {49, 300, -1},
+        {50, 300, 0},
+        {67, 300, 0},
+        {68, 300, 1},
+        {49 + 19 * 9 + 1, 300, 9},
+        {299, 300, 13},
+        {300, 300, -1},
+        {400, 300, -1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(AlertRowAt(c.y, c.height), c.row) << c.y;
+    for (const Case& c : cases) EXPECT_EQ(AlertRowAt(c.y, c.height), c.row) << c.y;
     EXPECT_EQ(AlertRowsPerPage(49 + 190), 10);
     EXPECT_EQ(AlertRowsPerPage(49 + 189), 9);
     EXPECT_EQ(AlertRowsPerPage(30), 0);
@@ -113,9 +131,8 @@ TEST(AlertListRules, FortyHitsPageByTen)
         bool moved;
         int first, last;
     } steps[] = {
-        {false, true, 20, 29}, {false, true, 10, 19}, {true, true, 20, 29}, {true, true, 30, 39},
-        {true, false, 30, 39}, {false, true, 20, 29}, {false, true, 10, 19}, {false, true, 0, 9},
-        {false, false, 0, 9},  {true, true, 10, 19},
+        {false, true, 20, 29}, {false, true, 10, 19}, {true, true, 20, 29}, {true, true, 30, 39}, {true, false, 30, 39},
+        {false, true, 20, 29}, {false, true, 10, 19}, {false, true, 0, 9},  {false, false, 0, 9}, {true, true, 10, 19},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(s.down ? AlertPageDown(p) : AlertPageUp(p), s.moved);

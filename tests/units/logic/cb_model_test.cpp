@@ -35,9 +35,9 @@ BARRECORD CbBar(int date, float low, float high, float close, uint32_t volume)
 std::vector<BARRECORD> HandBars()
 {
     return {
-        CbBar(20240101, 1.003f, 1.023f, 1.013f, 20000),   // levels 100-102, rate 20000 / (10 x 10000) = 0.2
-        CbBar(20240102, 1.013f, 1.043f, 1.033f, 10000),   // levels 101-104, rate 0.1
-        CbBar(20240103, 1.023f, 1.033f, 1.023f, 5000),    // levels 102-103, rate 0.05
+        CbBar(20240101, 1.003f, 1.023f, 1.013f, 20000),  // levels 100-102, rate 20000 / (10 x 10000) = 0.2
+        CbBar(20240102, 1.013f, 1.043f, 1.033f, 10000),  // levels 101-104, rate 0.1
+        CbBar(20240103, 1.023f, 1.033f, 1.023f, 5000),   // levels 102-103, rate 0.05
     };
 }
 
@@ -75,8 +75,8 @@ struct LevelChips {
 
 struct HandCase {
     int algorithm;
-    std::vector<std::vector<LevelChips>> afterBar;   // every level with chips, after bars 0, 1, 2
-    double profitRatio;                              // at the close of bar 2, level 102
+    std::vector<std::vector<LevelChips>> afterBar;  // every level with chips, after bars 0, 1, 2
+    double profitRatio;                             // at the close of bar 2, level 102
     float average, low90, high90, low70, high70;
     double concentration90, concentration70;
 };
@@ -95,12 +95,25 @@ const HandCase kHandCases[] = {
      {{{100, 20000.0 / 3}, {101, 20000.0 / 3}, {102, 20000.0 / 3}},
       {{100, 6000}, {101, 8500}, {102, 8500}, {103, 2500}, {104, 2500}},
       {{100, 5700}, {101, 8075}, {102, 10575}, {103, 4875}, {104, 2375}}},
-     24350.0 / 31600, 1.01f, 1.00f, 1.04f, 1.00f, 1.03f, 100 - 100.0 * 101 / 105, 100 - 100.0 * 102 / 105},
+     24350.0 / 31600,
+     1.01f,
+     1.00f,
+     1.04f,
+     1.00f,
+     1.03f,
+     100 - 100.0 * 101 / 105,
+     100 - 100.0 * 102 / 105},
     {1,
      {{{101, 20000}},
       {{101, 18000}, {102, 20000.0 / 3}, {103, 10000.0 / 3}},
       {{101, 17100}, {102, 6333.0 + 1.0 / 3 + 5000}, {103, 3166.0 + 2.0 / 3}}},
-     (17100 + 11333.0 + 1.0 / 3) / 31600, 1.01f, 1.01f, 1.03f, 1.01f, 1.02f, 100 - 100.0 * 103 / 105,
+     (17100 + 11333.0 + 1.0 / 3) / 31600,
+     1.01f,
+     1.01f,
+     1.03f,
+     1.01f,
+     1.02f,
+     100 - 100.0 * 103 / 105,
      100 - 100.0 * 104 / 105},
 };
 
@@ -156,11 +169,11 @@ TEST(CbModelTest, SpreadGivesTheVolume)
     } rows[] = {
         {0, 1.003f, 1.006f, {{100, 900}}},
         {1, 1.003f, 1.013f, {{100, 900}}},
-        {1, 1.003f, 1.033f, {{101, 600}, {102, 300}}},            // span 0-3: weights 0, 1, 0.5, 0
-        {1, 1.003f, 1.043f, {{101, 225}, {102, 450}, {103, 225}}}, // span 0-4: the unscaled weights already sum to 1
+        {1, 1.003f, 1.033f, {{101, 600}, {102, 300}}},              // span 0-3: weights 0, 1, 0.5, 0
+        {1, 1.003f, 1.043f, {{101, 225}, {102, 450}, {103, 225}}},  // span 0-4: the unscaled weights already sum to 1
         {0, 1.003f, 1.023f, {{100, 300}, {101, 300}, {102, 300}}},
-        {2, 1.003f, 1.023f, {}},                                    // another algorithm spreads nothing
-        {0, 1.003f, 11.0f, {}},                                     // level 1100 lies outside
+        {2, 1.003f, 1.023f, {}},  // another algorithm spreads nothing
+        {0, 1.003f, 11.0f, {}},   // level 1100 lies outside
     };
     for (const Row& r : rows) {
         CbDistribution d;
@@ -169,7 +182,8 @@ TEST(CbModelTest, SpreadGivesTheVolume)
         d.Spread(levels, CbBar(1, r.low, r.high, r.low, 900), 900, 1.0, false);
         std::vector<double> expected(kCbLevelCount, 0.0);
         for (const LevelChips& l : r.chips) expected[l.level] = l.chips;
-        for (int k = 0; k < kCbLevelCount; ++k) EXPECT_NEAR(levels[k], expected[k], 1e-9) << r.algorithm << " level " << k;
+        for (int k = 0; k < kCbLevelCount; ++k)
+            EXPECT_NEAR(levels[k], expected[k], 1e-9) << r.algorithm << " level " << k;
     }
 }
 
@@ -178,7 +192,10 @@ std::vector<BARRECORD> Series(int count, std::vector<float>* capital)
 {
     std::vector<BARRECORD> bars;
     uint32_t seed = 12345;
-    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFF; };
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
     double price = 10;
     capital->clear();
     for (int i = 0; i < count; ++i) {
@@ -284,13 +301,12 @@ TEST(CbModelTest, LevelSetUp)
     } rows[] = {
         {8.00f, 900, 1000, 9, 8005 / 9, 1},   // 801 < 900: scale 1000; 8006 > 1000: divisor 9
         {8.00f, 2500, 1000, 9, 8005 / 9, 3},  // 2500 / 3 = 833 rows
-        {8.00f, 500, 100, 1, 800, 1},
-        {25.0f, 300, 100, 3, 2500 / 3, 1},
-        {1.043f, 100, 100, 1, 104, 1},
+        {8.00f, 500, 100, 1, 800, 1},        {25.0f, 300, 100, 3, 2500 / 3, 1}, {1.043f, 100, 100, 1, 104, 1},
     };
     for (const Row& r : rows) {
         CbDistribution d;
-        const std::vector<BARRECORD> bars = {CbBar(1, r.high / 2, r.high, r.high, 100), CbBar(2, r.high / 4, r.high / 2, r.high / 3, 100)};
+        const std::vector<BARRECORD> bars = {CbBar(1, r.high / 2, r.high, r.high, 100),
+                                             CbBar(2, r.high / 4, r.high / 2, r.high / 3, 100)};
         Load(d, bars, {10, 10}, r.pane);
         EXPECT_EQ(d.Scale(), r.scale) << r.high << " " << r.pane;
         EXPECT_EQ(d.Divisor(), r.divisor) << r.high << " " << r.pane;
@@ -306,12 +322,12 @@ TEST(CbModelTest, RowsAndPixelScaleAtTheEdges)
     CbDistribution d;
     Load(d, bars, {100, 100, 100}, 200);
     CbGeometry g = Geometry(2, 200, 9.0, 11.0);
-    g.closeY = 200;   // the close at the visible low
+    g.closeY = 200;  // the close at the visible low
     d.SetGeometry(g);
     ASSERT_TRUE(d.Compute());
     double ppp = 0;
     ASSERT_TRUE(d.PixelsPerPrice(&ppp));
-    EXPECT_DOUBLE_EQ(ppp, 200 / 2.0);   // (minY - maxY) / (high - low)
+    EXPECT_DOUBLE_EQ(ppp, 200 / 2.0);  // (minY - maxY) / (high - low)
     EXPECT_GT(d.MaxRow(), 0);
     // A flat pane: no scale, no rows drawn, no trap.
     g.high = g.low = 9.0;
@@ -349,8 +365,8 @@ TEST(CbModelTest, LayersSplitTheChips)
             else
                 EXPECT_GE(sum, 1.0 - 1e-9) << days;
         }
-        EXPECT_EQ(d.AgoOrder(), (std::array<int, 6>{1, 0, 2, 3, 4, 5}));      // 5, 10, 20, 30, 60, 100
-        EXPECT_EQ(d.WithinOrder(), (std::array<int, 6>{5, 4, 3, 2, 0, 1}));   // 100, 60, 30, 20, 10, 5
+        EXPECT_EQ(d.AgoOrder(), (std::array<int, 6>{1, 0, 2, 3, 4, 5}));     // 5, 10, 20, 30, 60, 100
+        EXPECT_EQ(d.WithinOrder(), (std::array<int, 6>{5, 4, 3, 2, 0, 1}));  // 100, 60, 30, 20, 10, 5
     }
     const int16_t gaps[6] = {0, 30, 0, 5, 60, 0};
     EXPECT_EQ(CbLayerOrder(gaps, true), (std::array<int, 6>{3, 1, 4, 0, 2, 5}));
@@ -424,7 +440,12 @@ TEST(CbModelTest, DamagedSettingsGetDefaults)
         {"decay NaN", [](CbSettings& s) { s.decay = std::nanf(""); }, true, false, false},
         {"days 4", [](CbSettings& s) { s.withinDays[2] = 4; }, false, false, true},
         {"days 501", [](CbSettings& s) { s.agoDays[5] = 501; }, false, true, false},
-        {"sound", [](CbSettings& s) { s.agoDays[5] = 0; s.decay = 0.1f; }, false, false, false},
+        {"sound",
+         [](CbSettings& s) {
+             s.agoDays[5] = 0;
+             s.decay = 0.1f;
+         },
+         false, false, false},
     };
     for (const Row& r : rows) {
         CbSettings s = CbSettings::DialogDefaults();

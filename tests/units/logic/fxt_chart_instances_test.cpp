@@ -18,13 +18,15 @@ class ChartInstances : public ::testing::Test {
 protected:
     void SetUp() override { ResetShared(); }
     void TearDown() override { ResetShared(); }
-    static void ResetShared() {
+    static void ResetShared()
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
 
     // A unit as it stands after construction, its stock set and its first load.
-    std::unique_ptr<TestChart> LoadedChart(int bars = 200, bool multi = false) {
+    std::unique_ptr<TestChart> LoadedChart(int bars = 200, bool multi = false)
+    {
         auto chart = std::make_unique<TestChart>(user, formulas, multi);
         chart->SetupDefaultPanes();
         chart->UseStock(0);
@@ -41,14 +43,16 @@ protected:
 
     int Number(const char* name, int kind = 0) { return formulas.Number(kind, name); }
 
-    INDEXINSTANCE* Find(TestChart& chart, const char* name) {
+    INDEXINSTANCE* Find(TestChart& chart, const char* name)
+    {
         for (INDEXINSTANCE* p = chart.Instances(); p; p = p->next)
             if (std::string(p->name) == name) return p;
         return nullptr;
     }
 
     // Every slot a pane counts holds an instance of the list, and no slot beyond the count holds one.
-    void ExpectPanesHoldWhatTheyCount(const TestChart& chart) {
+    void ExpectPanesHoldWhatTheyCount(const TestChart& chart)
+    {
         for (int k = 0; k < chart.m_paneCount; ++k) {
             const ChartPane& pane = chart.m_panes[k];
             for (int i = 0; i < kPaneSlots; ++i) {
@@ -64,7 +68,8 @@ protected:
         }
     }
 
-    static bool AllNoData(const INDEXINSTANCE& p, int bars) {
+    static bool AllNoData(const INDEXINSTANCE& p, int bars)
+    {
         for (int k = 0; k < p.lineCount; ++k)
             for (int i = 0; i < bars; ++i)
                 if (!IsCalcNoData(p.outputs[k][i])) return false;
@@ -75,7 +80,8 @@ protected:
     CoreFormulas formulas;
 };
 
-TEST_F(ChartInstances, DefaultPanes) {
+TEST_F(ChartInstances, DefaultPanes)
+{
     auto chart = LoadedChart();
     EXPECT_EQ(chart->m_paneCount, 3);
     EXPECT_EQ(chart->PaneNames(0), (Names{"STANDK", "MA", "GBBQ", "GGBW", "FC", "THUNDER"}));
@@ -118,7 +124,8 @@ TEST_F(ChartInstances, DefaultPanes) {
     EXPECT_EQ(multi->m_axisMode, AXIS_NORMAL);
 }
 
-TEST_F(ChartInstances, APaneWhoseIndicatorsAllFailCountsNothing) {
+TEST_F(ChartInstances, APaneWhoseIndicatorsAllFailCountsNothing)
+{
     // Pane 1's name is unknown and "KDJ" is gone too; pane 2's unknown name falls back to "VOL".
     std::strcpy(user.favUseZb[0], "NOSUCH");
     std::strcpy(user.favUseZb[1], "NOTHER");
@@ -145,14 +152,15 @@ TEST_F(ChartInstances, APaneWhoseIndicatorsAllFailCountsNothing) {
     ExpectPanesHoldWhatTheyCount(*chart);
 }
 
-TEST_F(ChartInstances, OneIndicatorInTwoPanesIsOneInstance) {
+TEST_F(ChartInstances, OneIndicatorInTwoPanesIsOneInstance)
+{
     auto chart = LoadedChart();
     INDEXINSTANCE* vol = Find(*chart, "VOL");
     const size_t calcsBefore = formulas.calcs.size();
     chart->SetPaneIndex(2, Number("VOL"), KIND_INDICATOR, 1);
     EXPECT_EQ(chart->m_panes[2].slots[0], vol);
     EXPECT_EQ(vol->refCount, 2);
-    EXPECT_EQ(Find(*chart, "MACD"), nullptr);   // its last reference went with the slot
+    EXPECT_EQ(Find(*chart, "MACD"), nullptr);  // its last reference went with the slot
     EXPECT_STREQ(user.favUseZb[1], "VOL");
     EXPECT_EQ(formulas.calcs.size(), calcsBefore + 1);
     EXPECT_EQ(chart->m_recalc, 1);
@@ -174,7 +182,8 @@ TEST_F(ChartInstances, OneIndicatorInTwoPanesIsOneInstance) {
     ExpectPanesHoldWhatTheyCount(*chart);
 }
 
-TEST_F(ChartInstances, RemovingAPane) {
+TEST_F(ChartInstances, RemovingAPane)
+{
     user.zbWinNum = 4;
     auto chart = LoadedChart();
     ASSERT_EQ(chart->m_paneCount, 4);
@@ -183,7 +192,7 @@ TEST_F(ChartInstances, RemovingAPane) {
     EXPECT_EQ(chart->PaneNames(1), (Names{"MACD"}));
     EXPECT_EQ(chart->PaneNames(2), (Names{"DMI"}));
     EXPECT_EQ(chart->m_panes[3].count, 0);
-    EXPECT_EQ(chart->m_currentPane, 2);   // was 3, past the end now
+    EXPECT_EQ(chart->m_currentPane, 2);  // was 3, past the end now
     EXPECT_EQ(Find(*chart, "VOL"), nullptr);
 
     // The main instance never leaves slot 0 of pane 0.
@@ -199,7 +208,8 @@ TEST_F(ChartInstances, RemovingAPane) {
     ExpectPanesHoldWhatTheyCount(*chart);
 }
 
-TEST_F(ChartInstances, MainChartIndicatorToggles) {
+TEST_F(ChartInstances, MainChartIndicatorToggles)
+{
     auto chart = LoadedChart();
     // Asking for the one on show takes it away.
     chart->SetPaneIndex(0, Number("MA"), KIND_INDICATOR, 1);
@@ -229,10 +239,10 @@ TEST_F(ChartInstances, MainChartIndicatorToggles) {
 
 // The settings keep the indicator of each pane in twelve bytes, where a formula's name may have thirteen: such
 // a name is not stored cut, since the cut name names another formula here, which the next start would show.
-TEST_F(ChartInstances, ANameLongerThanTheSettingsFieldIsNotStoredCut) {
-    formulas.set.Load(
-        "#FORMULA\r\nKIND=0\r\nNAME=ABCDEFGHIJKLM\r\nSOURCE:\r\nM:MA(C,5);\r\n#END\r\n"
-        "#FORMULA\r\nKIND=0\r\nNAME=ABCDEFGHIJKL\r\nSOURCE:\r\nM:MA(C,10);\r\n#END\r\n");
+TEST_F(ChartInstances, ANameLongerThanTheSettingsFieldIsNotStoredCut)
+{
+    formulas.set.Load("#FORMULA\r\nKIND=0\r\nNAME=ABCDEFGHIJKLM\r\nSOURCE:\r\nM:MA(C,5);\r\n#END\r\n"
+                      "#FORMULA\r\nKIND=0\r\nNAME=ABCDEFGHIJKL\r\nSOURCE:\r\nM:MA(C,10);\r\n#END\r\n");
     ASSERT_GE(Number("ABCDEFGHIJKLM"), 0);
     ASSERT_GE(Number("ABCDEFGHIJKL"), 0);
     auto chart = LoadedChart();
@@ -246,7 +256,8 @@ TEST_F(ChartInstances, ANameLongerThanTheSettingsFieldIsNotStoredCut) {
     EXPECT_STREQ(user.favUseZb[0], "ABCDEFGHIJKL");
 }
 
-TEST_F(ChartInstances, InstancesByName) {
+TEST_F(ChartInstances, InstancesByName)
+{
     auto chart = LoadedChart();
     // The engine's names first, then the special table; "STANDK" is the bar series; an unknown name
     // gives nothing by stock, and a fallback by name.
@@ -272,7 +283,8 @@ TEST_F(ChartInstances, InstancesByName) {
     EXPECT_EQ(chart->AddIndex(KIND_CONDITION, 999, -1), nullptr);
 }
 
-TEST_F(ChartInstances, SpecialDrawingsAndSystems) {
+TEST_F(ChartInstances, SpecialDrawingsAndSystems)
+{
     auto chart = LoadedChart();
     // A special drawing asked for pane 0 goes after what pane 0 holds, with a copy of the bars.
     chart->SetPaneIndex(0, 3, KIND_SPECIAL, 1);
@@ -299,7 +311,8 @@ TEST_F(ChartInstances, SpecialDrawingsAndSystems) {
     EXPECT_TRUE(user.drawMainZb);
 }
 
-TEST_F(ChartInstances, AChangeOfStockTakesIndicatorsButNotOverlays) {
+TEST_F(ChartInstances, AChangeOfStockTakesIndicatorsButNotOverlays)
+{
     auto chart = LoadedChart();
     chart->m_addingOverlay = 1;
     INDEXINSTANCE* overlay = chart->AddIndexForStock(KIND_BARS, "STANDK", "600000", 1);
@@ -333,7 +346,8 @@ TEST_F(ChartInstances, AChangeOfStockTakesIndicatorsButNotOverlays) {
     EXPECT_EQ(formulas.inputs[0].code, "600036");
 }
 
-TEST_F(ChartInstances, OverlaysComeOutTogether) {
+TEST_F(ChartInstances, OverlaysComeOutTogether)
+{
     auto chart = LoadedChart();
     chart->RemoveOverlays();
     EXPECT_EQ(chart->overlayResets, 1);
@@ -357,7 +371,8 @@ TEST_F(ChartInstances, OverlaysComeOutTogether) {
     ExpectPanesHoldWhatTheyCount(*chart);
 }
 
-TEST_F(ChartInstances, AnEnlargedSubPaneKeepsItsIndicator) {
+TEST_F(ChartInstances, AnEnlargedSubPaneKeepsItsIndicator)
+{
     auto chart = LoadedChart();
     chart->m_twoPaneLayout = 1;
     chart->m_selectedBar = 5;
@@ -371,10 +386,11 @@ TEST_F(ChartInstances, AnEnlargedSubPaneKeepsItsIndicator) {
     EXPECT_EQ(chart->refusals, 1);
 }
 
-TEST_F(ChartInstances, TheTabOfTheIndicatorPutInPlaceIsSelected) {
+TEST_F(ChartInstances, TheTabOfTheIndicatorPutInPlaceIsSelected)
+{
     user.fxtShowTab = true;
-    std::strcpy(user.oftenUseZb[1], "tow");      // a special drawing: a tab of its own
-    std::strcpy(user.oftenUseZb[2], "NOSUCH");   // unknown: no tab
+    std::strcpy(user.oftenUseZb[1], "tow");     // a special drawing: a tab of its own
+    std::strcpy(user.oftenUseZb[2], "NOSUCH");  // unknown: no tab
     auto chart = LoadedChart();
     const std::vector<IndexTab> tabs = chart->IndexTabList();
     ASSERT_EQ(tabs.size(), 22u);
@@ -394,7 +410,8 @@ TEST_F(ChartInstances, TheTabOfTheIndicatorPutInPlaceIsSelected) {
     EXPECT_EQ(chart->tabsSelected.size(), 1u);
 }
 
-TEST_F(ChartInstances, AnInstanceWithoutArraysIsNeitherCalculatedNorDrawn) {
+TEST_F(ChartInstances, AnInstanceWithoutArraysIsNeitherCalculatedNorDrawn)
+{
     auto chart = LoadedChart();
     // The fourth array of KDJ cannot be had: the three it got go back as well.
     formulas.failAllocFrom = formulas.allocCalls + 3;
@@ -431,10 +448,11 @@ TEST_F(ChartInstances, AnInstanceWithoutArraysIsNeitherCalculatedNorDrawn) {
     chart->LoadMainBars(bars.data(), 120);
     chart->CalcIndexes();
     EXPECT_FALSE(AllNoData(*kdj, 120));
-    EXPECT_EQ(formulas.live.size(), 16u * 7u);   // MA, the four markers, VOL and KDJ: nothing else held
+    EXPECT_EQ(formulas.live.size(), 16u * 7u);  // MA, the four markers, VOL and KDJ: nothing else held
 }
 
-TEST_F(ChartInstances, AFormulaOnAnotherStockRunsOnlyOnThatStocksBars) {
+TEST_F(ChartInstances, AFormulaOnAnotherStockRunsOnlyOnThatStocksBars)
+{
     auto chart = LoadedChart();
     INDEXINSTANCE* foreign = chart->AddIndex(KIND_INDICATOR, Number("MA"), 1);
     ASSERT_NE(foreign, Find(*chart, "MA"));
@@ -461,7 +479,7 @@ TEST_F(ChartInstances, AFormulaOnAnotherStockRunsOnlyOnThatStocksBars) {
     chart->AllocOutputs(overlay, 200);
     const std::vector<BARRECORD> other = DayBars(200, 30);
     std::copy(other.begin(), other.end(), overlay->bars);
-    chart->SetPaneIndex(2, Number("KDJ"), KIND_INDICATOR, 0);   // an own formula after the foreign one
+    chart->SetPaneIndex(2, Number("KDJ"), KIND_INDICATOR, 0);  // an own formula after the foreign one
     chart->AllocOutputs(Find(*chart, "KDJ"), 200);
     formulas.inputs.clear();
     formulas.calcs.clear();
@@ -492,14 +510,15 @@ TEST_F(ChartInstances, AFormulaOnAnotherStockRunsOnlyOnThatStocksBars) {
         EXPECT_EQ(std::memcmp(foreign->outputs[k], mirrorMa->outputs[k], sizeof(float) * 200), 0) << k;
 }
 
-TEST_F(ChartInstances, CalculationNeedsBarsAndAStock) {
+TEST_F(ChartInstances, CalculationNeedsBarsAndAStock)
+{
     TestChart chart(user, formulas);
     chart.SetupDefaultPanes();
-    EXPECT_EQ(chart.CalcIndexes(), 1);   // no bars: nothing to do
+    EXPECT_EQ(chart.CalcIndexes(), 1);  // no bars: nothing to do
     EXPECT_TRUE(formulas.inputs.empty());
     const std::vector<BARRECORD> bars = DayBars(50);
     chart.LoadMainBars(bars.data(), 50);
-    EXPECT_EQ(chart.CalcIndexes(), 0);   // bars but no stock record
+    EXPECT_EQ(chart.CalcIndexes(), 0);  // bars but no stock record
     EXPECT_TRUE(formulas.calcs.empty());
 }
 

@@ -16,14 +16,16 @@ class ChartGeometry : public ::testing::Test {
 protected:
     void SetUp() override { ResetShared(); }
     void TearDown() override { ResetShared(); }
-    static void ResetShared() {
+    static void ResetShared()
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
 
     // A chart of one pane with the bars, laid out on a unit of width x height.
-    std::unique_ptr<TestChart> NewChart(const std::vector<BARRECORD>& bars, int zoom, int width = 843,
-                                        int height = 400, int lastVisible = -1) {
+    std::unique_ptr<TestChart> NewChart(const std::vector<BARRECORD>& bars, int zoom, int width = 843, int height = 400,
+                                        int lastVisible = -1)
+    {
         auto chart = std::make_unique<TestChart>(user, formulas);
         chart->UseStock(0);
         chart->m_paneCount = 1;
@@ -41,7 +43,8 @@ protected:
     CoreFormulas formulas;
 };
 
-std::vector<BARRECORD> FlatBars(int count, float low, float high) {
+std::vector<BARRECORD> FlatBars(int count, float low, float high)
+{
     std::vector<BARRECORD> bars = DayBars(count);
     for (BARRECORD& b : bars) {
         b.low = low;
@@ -51,13 +54,14 @@ std::vector<BARRECORD> FlatBars(int count, float low, float high) {
     return bars;
 }
 
-TEST(ChartPeriods, SlotsDayTypesAndBatches) {
+TEST(ChartPeriods, SlotsDayTypesAndBatches)
+{
     const struct {
         int period;
         int slot;
         bool dayType;
-    } periods[] = {{CHART_MIN5, 1, false}, {CHART_MIN15, 2, false}, {CHART_MIN30, 3, false}, {CHART_MIN60, 4, false},
-                   {CHART_DAY, 5, true},   {CHART_WEEK, 6, true},   {CHART_MONTH, 7, true},  {CHART_MIN1, 0, false},
+    } periods[] = {{CHART_MIN5, 1, false}, {CHART_MIN15, 2, false}, {CHART_MIN30, 3, false},   {CHART_MIN60, 4, false},
+                   {CHART_DAY, 5, true},   {CHART_WEEK, 6, true},   {CHART_MONTH, 7, true},    {CHART_MIN1, 0, false},
                    {CHART_MINN, 8, false}, {CHART_DAYN, 9, true},   {CHART_QUARTER, 10, true}, {CHART_YEAR, 11, true}};
     for (const auto& p : periods) {
         EXPECT_EQ(PeriodSlotOf(p.period), p.slot) << p.period;
@@ -71,7 +75,8 @@ TEST(ChartPeriods, SlotsDayTypesAndBatches) {
     EXPECT_FALSE(IsEmptyBar(bar));
 }
 
-TEST_F(ChartGeometry, DefaultProportionsGivePaneZeroThreeShares) {
+TEST_F(ChartGeometry, DefaultProportionsGivePaneZeroThreeShares)
+{
     float table[kPaneTableSize];
     DefaultPaneTable(table);
     const struct {
@@ -99,7 +104,8 @@ TEST_F(ChartGeometry, DefaultProportionsGivePaneZeroThreeShares) {
     EXPECT_FLOAT_EQ(second.m_paneTable[3], 0.5f);
 }
 
-TEST_F(ChartGeometry, PaneRectanglesFollowTheTableAndTheLegendLines) {
+TEST_F(ChartGeometry, PaneRectanglesFollowTheTableAndTheLegendLines)
+{
     struct Case {
         bool dataWindow;
         int plotTop0;
@@ -165,7 +171,8 @@ TEST_F(ChartGeometry, PaneRectanglesFollowTheTableAndTheLegendLines) {
     EXPECT_EQ(two.m_panes[1].plot.bottom, 382);
 }
 
-TEST_F(ChartGeometry, BarPitchBodyAndGap) {
+TEST_F(ChartGeometry, BarPitchBodyAndGap)
+{
     struct Case {
         const char* what;
         int bars;
@@ -202,7 +209,8 @@ TEST_F(ChartGeometry, BarPitchBodyAndGap) {
         EXPECT_EQ(chart->BarXView()[0], static_cast<int>(chart->m_barBody * 0.5)) << c.what;
         if (chart->m_firstVisible > 0) {
             EXPECT_EQ(chart->m_barX[static_cast<size_t>(chart->m_firstVisible - 1)],
-                      static_cast<int>(chart->m_barBody * 0.5 - pitch)) << c.what;
+                      static_cast<int>(chart->m_barBody * 0.5 - pitch))
+                << c.what;
         }
     }
     auto small = NewChart(DayBars(10), 100);
@@ -211,17 +219,18 @@ TEST_F(ChartGeometry, BarPitchBodyAndGap) {
     EXPECT_EQ(small->BarXView()[9], 75);
 }
 
-TEST_F(ChartGeometry, ASelectedBarCentresTheWindow) {
+TEST_F(ChartGeometry, ASelectedBarCentresTheWindow)
+{
     const struct {
         int selected;
         int keep;
         int first;
         int last;
     } cases[] = {
-        {150, 0, 100, 199},   // room on both sides: centred
-        {280, 0, 200, 299},   // near the newest bar: the window ends there
-        {10, 0, 0, 99},       // near the first bar: the window starts there
-        {150, 1, 200, 299},   // the position is kept
+        {150, 0, 100, 199},  // room on both sides: centred
+        {280, 0, 200, 299},  // near the newest bar: the window ends there
+        {10, 0, 0, 99},      // near the first bar: the window starts there
+        {150, 1, 200, 299},  // the position is kept
     };
     for (const auto& c : cases) {
         auto chart = NewChart(DayBars(300), 103);
@@ -237,11 +246,12 @@ TEST_F(ChartGeometry, ASelectedBarCentresTheWindow) {
     }
 }
 
-TEST_F(ChartGeometry, ScrollingMovesTheWindowWithinTheBars) {
+TEST_F(ChartGeometry, ScrollingMovesTheWindowWithinTheBars)
+{
     auto chart = NewChart(DayBars(300), 103);
     ASSERT_EQ(chart->m_firstVisible, 200);
     EXPECT_EQ(chart->ScrollBars(0, 1), 0);
-    EXPECT_EQ(chart->ScrollBars(1, 1), 0);   // already at the newest bar
+    EXPECT_EQ(chart->ScrollBars(1, 1), 0);  // already at the newest bar
     // Leftwards the window also widens to the whole zoom count.
     EXPECT_EQ(chart->ScrollBars(-10, 1), 1);
     EXPECT_EQ(chart->m_firstVisible, 190);
@@ -250,7 +260,7 @@ TEST_F(ChartGeometry, ScrollingMovesTheWindowWithinTheBars) {
     EXPECT_EQ(chart->BarXView()[0], static_cast<int>(chart->m_barBody * 0.5));
     EXPECT_EQ(chart->ScrollBars(5, 1), 1);
     EXPECT_EQ(chart->m_firstVisible, 195);
-    EXPECT_EQ(chart->ScrollBars(50, 1), 1);   // stops with the newest bar at the right
+    EXPECT_EQ(chart->ScrollBars(50, 1), 1);  // stops with the newest bar at the right
     EXPECT_EQ(chart->m_firstVisible, 197);
     EXPECT_EQ(chart->m_lastVisible, 299);
     EXPECT_EQ(chart->ScrollBars(-500, 0), 1);
@@ -263,7 +273,8 @@ TEST_F(ChartGeometry, ScrollingMovesTheWindowWithinTheBars) {
     EXPECT_DOUBLE_EQ(chart->m_main->valueMax, high);
 }
 
-TEST_F(ChartGeometry, PaneRangesWidenTinyRangesAndTransformTheAxis) {
+TEST_F(ChartGeometry, PaneRangesWidenTinyRangesAndTransformTheAxis)
+{
     struct Case {
         const char* what;
         int axisMode;
@@ -308,18 +319,20 @@ TEST_F(ChartGeometry, PaneRangesWidenTinyRangesAndTransformTheAxis) {
     EXPECT_EQ(chart->CalcPaneRange(5), 0);
 }
 
-TEST_F(ChartGeometry, RowsFarAwayOrOfMissingInstancesAreZero) {
+TEST_F(ChartGeometry, RowsFarAwayOrOfMissingInstancesAreZero)
+{
     auto chart = NewChart(DayBars(30), 100);
     EXPECT_EQ(chart->GetYPos(0, 1e12, 0), 0);
     EXPECT_EQ(chart->GetYPos(0, -1e12, 0), 0);
-    EXPECT_EQ(chart->GetYPos(0, 10, 3), 0);    // no instance in slot 3
-    EXPECT_EQ(chart->GetYPos(4, 10, 0), 0);    // no pane 4
+    EXPECT_EQ(chart->GetYPos(0, 10, 3), 0);  // no instance in slot 3
+    EXPECT_EQ(chart->GetYPos(4, 10, 0), 0);  // no pane 4
     EXPECT_EQ(chart->GetYPos(0, std::nan(""), 0), 0);
     EXPECT_GT(chart->GetYPos(0, chart->MainBars()[0].close, 0), 0);
 }
 
-TEST_F(ChartGeometry, BarsFromColumns) {
-    auto chart = NewChart(DayBars(10), 100);   // pitch 8, body 6, gap 2: x = 3, 11, ..., 75
+TEST_F(ChartGeometry, BarsFromColumns)
+{
+    auto chart = NewChart(DayBars(10), 100);  // pitch 8, body 6, gap 2: x = 3, 11, ..., 75
     const struct {
         int x;
         int bar;
@@ -348,8 +361,9 @@ TEST_F(ChartGeometry, BarsFromColumns) {
     EXPECT_EQ(wide->GetBarPoint(-2).x, X[198]);
 }
 
-TEST_F(ChartGeometry, BarsByDate) {
-    auto chart = NewChart(DayBars(10), 100);   // 2024-01-02 .. 2024-01-11
+TEST_F(ChartGeometry, BarsByDate)
+{
+    auto chart = NewChart(DayBars(10), 100);  // 2024-01-02 .. 2024-01-11
     const struct {
         int key;
         int bar;
@@ -373,7 +387,8 @@ TEST_F(ChartGeometry, BarsByDate) {
     EXPECT_EQ(chart->FindBarByDate(20240102), -1);
 }
 
-TEST_F(ChartGeometry, BarSeriesRangeListsTheExtremeBarsAndSkipsEmptySlots) {
+TEST_F(ChartGeometry, BarSeriesRangeListsTheExtremeBarsAndSkipsEmptySlots)
+{
     std::vector<BARRECORD> bars = FlatBars(8, 1.0f, 5.0f);
     const float highs[] = {5, 9, 7, 9, 9, 9, 9, 2};
     const float lows[] = {1, 1, 0.5f, 3, 0.5f, 4, 4, 4};
@@ -396,7 +411,8 @@ TEST_F(ChartGeometry, BarSeriesRangeListsTheExtremeBarsAndSkipsEmptySlots) {
     EXPECT_EQ(main.lows[1], 4);
 }
 
-TEST_F(ChartGeometry, IndicatorRangesByDrawCode) {
+TEST_F(ChartGeometry, IndicatorRangesByDrawCode)
+{
     const float nd = CalcNoData();
     struct Case {
         const char* what;
@@ -449,7 +465,8 @@ TEST_F(ChartGeometry, IndicatorRangesByDrawCode) {
     EXPECT_DOUBLE_EQ(vol->valueMin, -5);
 }
 
-TEST_F(ChartGeometry, PercentAxisPlacesOverlaysByTheirOwnBase) {
+TEST_F(ChartGeometry, PercentAxisPlacesOverlaysByTheirOwnBase)
+{
     user.mainAxis = AXIS_PERCENT;
     std::vector<BARRECORD> bars = FlatBars(5, 9.5f, 11.0f);
     for (BARRECORD& b : bars) b.open = 10, b.close = 10.25f;
@@ -462,7 +479,7 @@ TEST_F(ChartGeometry, PercentAxisPlacesOverlaysByTheirOwnBase) {
     chart->AllocOutputs(overlay, 5);
     std::vector<BARRECORD> other = FlatBars(5, 19.0f, 23.0f);
     for (BARRECORD& b : other) b.open = 20;
-    other[0] = EmptyBarPattern();   // no trade on the first day: the base is the next bar's open
+    other[0] = EmptyBarPattern();  // no trade on the first day: the base is the next bar's open
     std::copy(other.begin(), other.end(), overlay->bars);
     chart->LayoutBars(1, 0);
 

@@ -15,14 +15,16 @@ namespace {
 
 using namespace fxt_test;
 
-std::string Trimmed(const char* text) {
+std::string Trimmed(const char* text)
+{
     std::string s = text;
     const size_t b = s.find_first_not_of(' ');
     const size_t e = s.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-std::vector<std::string> Fields(const std::string& line) {
+std::vector<std::string> Fields(const std::string& line)
+{
     std::vector<std::string> fields;
     std::string field;
     std::istringstream in(line);
@@ -30,7 +32,8 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-BarValueFacts StockFacts() {
+BarValueFacts StockFacts()
+{
     BarValueFacts facts;
     facts.name = "平安银行";
     facts.period = CHART_DAY;
@@ -41,8 +44,9 @@ BarValueFacts StockFacts() {
     return facts;
 }
 
-TEST(BarValueTexts, ADayBarOfAStock) {
-    const std::vector<BARRECORD> bars = DayBars(3);   // closes 10.00, 10.11, 10.22; high and low 0.2 away
+TEST(BarValueTexts, ADayBarOfAStock)
+{
+    const std::vector<BARRECORD> bars = DayBars(3);  // closes 10.00, 10.11, 10.22; high and low 0.2 away
     BarValueTexts t;
     std::memset(&t, 'x', sizeof t);
     FormatBarValueTexts(bars.data(), 3, 1, StockFacts(), t);
@@ -66,7 +70,8 @@ TEST(BarValueTexts, ADayBarOfAStock) {
     EXPECT_STREQ(SharedBarValueTexts().close, "10.11");
 }
 
-TEST(BarValueTexts, WeekdaysFromSunday) {
+TEST(BarValueTexts, WeekdaysFromSunday)
+{
     const struct {
         int date;
         const char* text;
@@ -82,7 +87,8 @@ TEST(BarValueTexts, WeekdaysFromSunday) {
     }
 }
 
-TEST(BarValueTexts, ReferencePriceOfTheFirstBar) {
+TEST(BarValueTexts, ReferencePriceOfTheFirstBar)
+{
     const std::vector<BARRECORD> bars = DayBars(3);
     BarValueFacts facts = StockFacts();
     BarValueTexts t{};
@@ -110,7 +116,8 @@ TEST(BarValueTexts, ReferencePriceOfTheFirstBar) {
     EXPECT_EQ(t.name[0], 'x');
 }
 
-TEST(BarValueTexts, ByKindOfInstrumentAndPeriod) {
+TEST(BarValueTexts, ByKindOfInstrumentAndPeriod)
+{
     std::vector<BARRECORD> bars = DayBars(3);
     bars[1].volume = 123456;
     struct Case {
@@ -127,7 +134,8 @@ TEST(BarValueTexts, ByKindOfInstrumentAndPeriod) {
         {"class 3", [](BarValueFacts& f) { f.classThree = true; }, "1234.6", "12.35%", true},
         {"no capital", [](BarValueFacts& f) { f.capital = 0.05f; }, "1234.6", "", false},
         {"warrant, day", [](BarValueFacts& f) { f.warrant = true; }, "1234.6", "1234.56%", false},
-        {"warrant, week", [](BarValueFacts& f) { f.warrant = true, f.period = CHART_WEEK; }, "1234.6", "123456.00%", false},
+        {"warrant, week", [](BarValueFacts& f) { f.warrant = true, f.period = CHART_WEEK; }, "1234.6", "123456.00%",
+         false},
     };
     for (const Case& c : cases) {
         BarValueFacts facts = StockFacts();
@@ -135,7 +143,7 @@ TEST(BarValueTexts, ByKindOfInstrumentAndPeriod) {
         c.change(facts);
         BarValueTexts t{};
         FormatBarValueTexts(bars.data(), 3, 1, facts, t);
-        if (std::strcmp(c.volume, "1234.56") == 0) {   // extended markets keep the volume in trading units
+        if (std::strcmp(c.volume, "1234.56") == 0) {  // extended markets keep the volume in trading units
             EXPECT_EQ(std::string(t.volume), Trimmed(FormatVolume(1234))) << c.what;
         } else {
             EXPECT_STREQ(t.volume, c.volume) << c.what;
@@ -159,7 +167,8 @@ TEST(BarValueTexts, ByKindOfInstrumentAndPeriod) {
     EXPECT_STREQ(t.cursorValue, "-3.500");
 }
 
-TEST(BarValueTexts, MinuteBarsAndTheirCapitalDate) {
+TEST(BarValueTexts, MinuteBarsAndTheirCapitalDate)
+{
     std::vector<BARRECORD> bars(4);
     const int16_t monthDays[] = {1230, 1231, 102, 103};
     for (int i = 0; i < 4; ++i) {
@@ -184,7 +193,8 @@ TEST(BarValueTexts, MinuteBarsAndTheirCapitalDate) {
 
 class ChartExport : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         chart = std::make_unique<TestChart>(user, formulas);
         chart->UseStock(0);
@@ -196,7 +206,7 @@ protected:
         chart->Place(0, overlay);
         boll = chart->AddIndex(KIND_INDICATOR, formulas.Number(0, "BOLL"), -1);
         chart->Place(0, boll);
-        chart->Place(1, chart->AddIndex(KIND_GBBQ, 0, -1));   // markers add no column
+        chart->Place(1, chart->AddIndex(KIND_GBBQ, 0, -1));  // markers add no column
         const std::vector<BARRECORD> bars = DayBars(40);
         chart->LoadMainBars(bars.data(), 40);
         const std::vector<BARRECORD> other = DayBars(40, 30);
@@ -211,7 +221,8 @@ protected:
     INDEXINSTANCE* boll = nullptr;
 };
 
-TEST_F(ChartExport, HeadsNameEveryColumnOfTheRows) {
+TEST_F(ChartExport, HeadsNameEveryColumnOfTheRows)
+{
     EXPECT_EQ(ExportTitleText("平安银行", "000001"), "                  平安银行 (000001)\r\n\r\n");
     const std::string heads = ExportHeadText(*chart);
     ASSERT_GE(heads.size(), 2u);

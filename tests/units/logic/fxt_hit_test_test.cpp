@@ -13,14 +13,16 @@ using namespace fxt_test;
 
 class ChartHits : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
 
     // Pane 0: the bars, capital changes, information-mine titles and the MA trading system; pane 1: MA;
     // pane 2: VOL. 60 day bars on an 843 x 400 unit.
-    std::unique_ptr<TestChart> NewChart() {
+    std::unique_ptr<TestChart> NewChart()
+    {
         auto chart = std::make_unique<TestChart>(user, formulas);
         chart->UseStock(0);
         chart->m_paneCount = 3;
@@ -60,7 +62,8 @@ protected:
     }
 
     int X(const TestChart& chart, int bar) const { return chart.m_barX[static_cast<size_t>(bar)]; }
-    int MidY(TestChart& chart, int bar) {
+    int MidY(TestChart& chart, int bar)
+    {
         return (chart.GetYPos(0, bars[bar].high, 0) + chart.GetYPos(0, bars[bar].low, 0)) / 2;
     }
 
@@ -72,7 +75,8 @@ protected:
     std::vector<BARRECORD> bars;
 };
 
-TEST_F(ChartHits, ObjectsUnderThePoint) {
+TEST_F(ChartHits, ObjectsUnderThePoint)
+{
     auto chart = NewChart();
     ASSERT_NE(chart->m_tradingInstance, nullptr);
     const ChartPane& p0 = chart->m_panes[0];
@@ -124,7 +128,8 @@ TEST_F(ChartHits, ObjectsUnderThePoint) {
     EXPECT_EQ(7, title.formula);
 }
 
-TEST_F(ChartHits, TheValueStripBesideAPaneMakesItCurrent) {
+TEST_F(ChartHits, TheValueStripBesideAPaneMakesItCurrent)
+{
     auto chart = NewChart();
     chart->m_currentPane = 0;
     const ChartPane& p2 = chart->m_panes[2];
@@ -142,7 +147,8 @@ TEST_F(ChartHits, TheValueStripBesideAPaneMakesItCurrent) {
 
 // With a coloured K-line attached the bars stand for it when pane 0 holds it; without it in pane 0 the
 // click picks the bar series, never an empty selection.
-TEST_F(ChartHits, ColouredKLineStandsForTheBars) {
+TEST_F(ChartHits, ColouredKLineStandsForTheBars)
+{
     auto chart = NewChart();
     chart->SetPaneIndex(0, formulas.Number(KIND_COLORK, "十字星"), KIND_COLORK, 1);
     ASSERT_NE(chart->m_colorKInstance, nullptr);

@@ -10,7 +10,8 @@ using namespace units;
 
 namespace {
 
-BARRECORD LiveMinuteBar(int minute, float close, uint32_t volume, float amount) {
+BARRECORD LiveMinuteBar(int minute, float close, uint32_t volume, float amount)
+{
     BARRECORD b = {};
     b.time.monthDay = 1213;
     b.time.minute = static_cast<int16_t>(minute);
@@ -20,7 +21,8 @@ BARRECORD LiveMinuteBar(int minute, float close, uint32_t volume, float amount) 
     return b;
 }
 
-BARRECORD LiveDayBar(int date, float close, uint32_t volume) {
+BARRECORD LiveDayBar(int date, float close, uint32_t volume)
+{
     BARRECORD b = {};
     b.date = date;
     b.open = b.high = b.low = b.close = close;
@@ -29,7 +31,8 @@ BARRECORD LiveDayBar(int date, float close, uint32_t volume) {
     return b;
 }
 
-LiveQuote Quote(float last, uint32_t volume, float amount) {
+LiveQuote Quote(float last, uint32_t volume, float amount)
+{
     LiveQuote q;
     q.prevClose = 10.0f;
     q.open = 10.1f;
@@ -42,12 +45,14 @@ LiveQuote Quote(float last, uint32_t volume, float amount) {
 }
 
 // Three 5-minute bars of today (the day's first two bars with 100 and 200 shares, the current one).
-std::vector<BARRECORD> ThreeIntradayBars() {
+std::vector<BARRECORD> ThreeIntradayBars()
+{
     return {LiveMinuteBar(575, 10.0f, 100, 1000.0f), LiveMinuteBar(580, 10.2f, 200, 2000.0f),
             LiveMinuteBar(585, 10.3f, 0, 0.0f)};
 }
 
-LiveBarFacts IntradayFacts(int elapsedToday, int elapsedNow) {
+LiveBarFacts IntradayFacts(int elapsedToday, int elapsedNow)
+{
     LiveBarFacts f;
     f.period = 0;
     f.stock = 7;
@@ -62,7 +67,8 @@ LiveBarFacts IntradayFacts(int elapsedToday, int elapsedNow) {
 
 }  // namespace
 
-TEST(FxtLiveBar, NothingMovesWithoutAPreviousCloseOrBars) {
+TEST(FxtLiveBar, NothingMovesWithoutAPreviousCloseOrBars)
+{
     std::vector<BARRECORD> bars = ThreeIntradayBars();
     bars.resize(8);
     int count = 3;
@@ -78,15 +84,26 @@ TEST(FxtLiveBar, NothingMovesWithoutAPreviousCloseOrBars) {
     EXPECT_EQ(LIVE_NOTHING, ApplyLiveQuote(bars.data(), &none, 8, q, f, track));
 }
 
-TEST(FxtLiveBar, FrozenUnderBackwardAdjustments) {
-    struct Row { int type; bool fixedBackward; bool frozen; };
+TEST(FxtLiveBar, FrozenUnderBackwardAdjustments)
+{
+    struct Row {
+        int type;
+        bool fixedBackward;
+        bool frozen;
+    };
     const Row rows[] = {{0, false, false}, {1, false, false}, {2, false, true}, {2, true, true},
-                        {3, false, false}, {3, true, true}, {4, true, false}};
+                        {3, false, false}, {3, true, true},   {4, true, false}};
     for (const Row& r : rows) EXPECT_EQ(r.frozen, LiveBarFrozen(r.type, r.fixedBackward)) << r.type << r.fixedBackward;
 }
 
-TEST(FxtLiveBar, BarMinutesOfTheIntradayPeriods) {
-    struct Row { int period; int n; int minutes; bool intraday; };
+TEST(FxtLiveBar, BarMinutesOfTheIntradayPeriods)
+{
+    struct Row {
+        int period;
+        int n;
+        int minutes;
+        bool intraday;
+    };
     const Row rows[] = {{0, 1, 5, true}, {1, 1, 15, true}, {2, 1, 30, true}, {3, 1, 60, true}, {7, 9, 1, true},
                         {8, 9, 9, true}, {4, 9, 5, false}, {5, 1, 5, false}, {9, 1, 5, false}};
     for (const Row& r : rows) {
@@ -98,7 +115,8 @@ TEST(FxtLiveBar, BarMinutesOfTheIntradayPeriods) {
 }
 
 // Two periods have begun since the last bar: each call appends one bar, never two.
-TEST(FxtLiveBar, OneBarAppendedACall) {
+TEST(FxtLiveBar, OneBarAppendedACall)
+{
     std::vector<BARRECORD> bars = ThreeIntradayBars();
     bars.resize(8);
     int count = 3;
@@ -132,10 +150,21 @@ TEST(FxtLiveBar, OneBarAppendedACall) {
 
 // The current bar: prices follow the last price, the volume is the day's less the earlier bars of the
 // day (three bars elapsed: the two before the last one count), never below 0.
-TEST(FxtLiveBar, CurrentIntradayBarFollowsTheQuote) {
+TEST(FxtLiveBar, CurrentIntradayBarFollowsTheQuote)
+{
     struct Row {
-        const char* what; bool index; bool nonBond; float last; uint32_t volume; float amount;
-        LiveBarChange change; uint32_t barVolume; float barAmount; float high; float low; float close;
+        const char* what;
+        bool index;
+        bool nonBond;
+        float last;
+        uint32_t volume;
+        float amount;
+        LiveBarChange change;
+        uint32_t barVolume;
+        float barAmount;
+        float high;
+        float low;
+        float close;
     };
     const Row rows[] = {
         {"shares", false, true, 10.8f, 5, 4000.0f, LIVE_VOLUME, 200, 1000.0f, 10.8f, 10.3f, 10.8f},
@@ -151,7 +180,8 @@ TEST(FxtLiveBar, CurrentIntradayBarFollowsTheQuote) {
         LiveBarFacts f = IntradayFacts(3, 3);
         f.index = r.index;
         f.nonBond = r.nonBond;
-        const LiveBarChange change = ApplyLiveQuote(bars.data(), &count, 3, Quote(r.last, r.volume, r.amount), f, track);
+        const LiveBarChange change =
+            ApplyLiveQuote(bars.data(), &count, 3, Quote(r.last, r.volume, r.amount), f, track);
         EXPECT_EQ(r.change, change) << r.what;
         EXPECT_EQ(3, count) << r.what;
         EXPECT_EQ(r.barVolume, bars[2].volume) << r.what;
@@ -162,7 +192,8 @@ TEST(FxtLiveBar, CurrentIntradayBarFollowsTheQuote) {
     }
 }
 
-TEST(FxtLiveBar, DayBarAppendedWhenTheDataDateMovesOn) {
+TEST(FxtLiveBar, DayBarAppendedWhenTheDataDateMovesOn)
+{
     std::vector<BARRECORD> bars = {LiveDayBar(20261210, 10.0f, 1000), LiveDayBar(20261211, 10.2f, 2000)};
     bars.resize(4);
     int count = 2;
@@ -194,8 +225,18 @@ TEST(FxtLiveBar, DayBarAppendedWhenTheDataDateMovesOn) {
 }
 
 // A day bar from a quote with missing prices: the open stands in, or the previous close without one.
-TEST(FxtLiveBar, DayBarWithMissingPrices) {
-    struct Row { float open; float high; float low; float last; float o; float h; float l; float c; };
+TEST(FxtLiveBar, DayBarWithMissingPrices)
+{
+    struct Row {
+        float open;
+        float high;
+        float low;
+        float last;
+        float o;
+        float h;
+        float l;
+        float c;
+    };
     const Row rows[] = {
         {0.0f, 0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f, 10.0f},
         {10.2f, 0.0f, 0.0f, 0.0f, 10.2f, 10.2f, 10.2f, 10.2f},
@@ -223,8 +264,16 @@ TEST(FxtLiveBar, DayBarWithMissingPrices) {
 
 // Week bars add only the growth seen while the chart is open; a warrant's growth counts in hundreds and
 // keeps the remainder for later.
-TEST(FxtLiveBar, LongerBarsAccumulateTheGrowth) {
-    struct Row { const char* what; bool nonBond; bool warrant; uint32_t second; uint32_t barVolume; uint32_t trackVolume; };
+TEST(FxtLiveBar, LongerBarsAccumulateTheGrowth)
+{
+    struct Row {
+        const char* what;
+        bool nonBond;
+        bool warrant;
+        uint32_t second;
+        uint32_t barVolume;
+        uint32_t trackVolume;
+    };
     const Row rows[] = {
         {"lots x unit", true, false, 15, 1500 + 500, 15},
         {"warrant hundreds", false, true, 260, 1500 + 2, 210},
@@ -244,7 +293,7 @@ TEST(FxtLiveBar, LongerBarsAccumulateTheGrowth) {
         f.warrant = r.warrant;
         f.unitSize = 100;
         ApplyLiveQuote(bars.data(), &count, 1, Quote(10.2f, 10, 1000.0f), f, track);
-        EXPECT_EQ(1500u, bars[0].volume) << r.what;   // the first sight only starts the count
+        EXPECT_EQ(1500u, bars[0].volume) << r.what;  // the first sight only starts the count
         EXPECT_FLOAT_EQ(10.9f, bars[0].high) << r.what;
         EXPECT_FLOAT_EQ(9.8f, bars[0].low) << r.what;
         EXPECT_FLOAT_EQ(10.2f, bars[0].close) << r.what;
@@ -258,7 +307,8 @@ TEST(FxtLiveBar, LongerBarsAccumulateTheGrowth) {
 }
 
 // Right after a bar answer nothing is appended, and a newest bar of another day is left alone.
-TEST(FxtLiveBar, WithoutAppendingOnlyTheCurrentBarMoves) {
+TEST(FxtLiveBar, WithoutAppendingOnlyTheCurrentBarMoves)
+{
     std::vector<BARRECORD> bars = {LiveDayBar(20261211, 10.0f, 100)};
     bars.resize(2);
     int count = 1;

@@ -11,7 +11,8 @@ using namespace units;
 
 namespace {
 
-BARRECORD DayBar(int date, float close) {
+BARRECORD DayBar(int date, float close)
+{
     BARRECORD b = {};
     b.date = date;
     b.open = b.high = b.low = b.close = close;
@@ -22,7 +23,8 @@ BARRECORD DayBar(int date, float close) {
     return b;
 }
 
-BARRECORD MinuteBar(int monthDay, int minute, float close) {
+BARRECORD MinuteBar(int monthDay, int minute, float close)
+{
     BARRECORD b = DayBar(0, close);
     b.time.monthDay = static_cast<int16_t>(monthDay);
     b.time.minute = static_cast<int16_t>(minute);
@@ -32,7 +34,8 @@ BARRECORD MinuteBar(int monthDay, int minute, float close) {
 struct Markers {
     explicit Markers(int n) : flags(static_cast<size_t>(n), -1.0f), records(static_cast<size_t>(n), -1.0f) {}
     MarkerOutputs Out() { return MarkerOutputs{flags.data(), records.data()}; }
-    std::vector<int> Marked() const {
+    std::vector<int> Marked() const
+    {
         std::vector<int> bars;
         for (size_t i = 0; i < flags.size(); ++i)
             if (flags[i] == 1.0f) bars.push_back(static_cast<int>(i));
@@ -43,7 +46,8 @@ struct Markers {
 
 }  // namespace
 
-TEST(FxtLoadRules, InitialPeriodAndTheKeyCycle) {
+TEST(FxtLoadRules, InitialPeriodAndTheKeyCycle)
+{
     EXPECT_EQ(InitialPeriod(12), 4);
     EXPECT_EQ(InitialPeriod(-1), 4);
     EXPECT_EQ(InitialPeriod(7), 7);
@@ -55,7 +59,8 @@ TEST(FxtLoadRules, InitialPeriodAndTheKeyCycle) {
     EXPECT_EQ(StepPeriodCycle(4, -1), 8);
 }
 
-TEST(FxtLoadRules, RiseFallMergeFoldsRunsOfOneDirection) {
+TEST(FxtLoadRules, RiseFallMergeFoldsRunsOfOneDirection)
+{
     const float closes[] = {10, 11, 11, 12, 9, 8, 9};
     std::vector<BARRECORD> bars;
     for (int i = 0; i < 7; ++i) bars.push_back(DayBar(20240101 + i, closes[i]));
@@ -80,7 +85,8 @@ TEST(FxtLoadRules, RiseFallMergeFoldsRunsOfOneDirection) {
     EXPECT_EQ(MergeRiseFall(nullptr, 3), 0);
 }
 
-TEST(FxtLoadRules, TrailingEmptyBarsAreDroppedAndCounted) {
+TEST(FxtLoadRules, TrailingEmptyBarsAreDroppedAndCounted)
+{
     std::vector<BARRECORD> bars = {DayBar(1, 10), DayBar(2, 11), DayBar(3, 0), DayBar(4, 0), DayBar(5, 0)};
     for (int i = 2; i < 5; ++i) bars[static_cast<size_t>(i)].high = bars[static_cast<size_t>(i)].low = 0;
     int dropped = -1;
@@ -92,7 +98,8 @@ TEST(FxtLoadRules, TrailingEmptyBarsAreDroppedAndCounted) {
 }
 
 // An answer is decoded with room for exactly one batch: a longer one is cut and the held bars survive.
-TEST(FxtLoadRules, AnAnswerMergesInFrontWithRoomForOneBatch) {
+TEST(FxtLoadRules, AnAnswerMergesInFrontWithRoomForOneBatch)
+{
     const int batch = 4, capacity = 16;
     struct Case {
         const char* name;
@@ -109,14 +116,15 @@ TEST(FxtLoadRules, AnAnswerMergesInFrontWithRoomForOneBatch) {
     };
     for (const Case& c : cases) {
         std::vector<BARRECORD> bars(capacity), copy(capacity);
-        for (int i = 0; i < c.held; ++i) bars[static_cast<size_t>(i)] = copy[static_cast<size_t>(i)] = DayBar(500 + i, 50.0f + i);
+        for (int i = 0; i < c.held; ++i)
+            bars[static_cast<size_t>(i)] = copy[static_cast<size_t>(i)] = DayBar(500 + i, 50.0f + i);
         int room = -1;
-        const BarMerge m = MergeOlderBars(HeldBars{bars.data(), copy.data(), capacity}, c.held, batch,
-                                          [&](BARRECORD* out, int r) {
-                                              room = r;
-                                              for (int i = 0; i < std::min(c.answered, r); ++i) out[i] = DayBar(100 + i, 1.0f + i);
-                                              return c.answered;
-                                          });
+        const BarMerge m =
+            MergeOlderBars(HeldBars{bars.data(), copy.data(), capacity}, c.held, batch, [&](BARRECORD* out, int r) {
+                room = r;
+                for (int i = 0; i < std::min(c.answered, r); ++i) out[i] = DayBar(100 + i, 1.0f + i);
+                return c.answered;
+            });
         EXPECT_EQ(room, batch) << c.name;
         EXPECT_EQ(m.held, c.expectHeld) << c.name;
         EXPECT_EQ(m.added, c.expectAdded) << c.name;
@@ -132,13 +140,16 @@ TEST(FxtLoadRules, AnAnswerMergesInFrontWithRoomForOneBatch) {
     }
     // Buffers without room for the batch take nothing.
     std::vector<BARRECORD> small(5), smallCopy(5);
-    const BarMerge m = MergeOlderBars(HeldBars{small.data(), smallCopy.data(), 5}, 3, batch, [](BARRECORD*, int) { return 4; });
+    const BarMerge m =
+        MergeOlderBars(HeldBars{small.data(), smallCopy.data(), 5}, 3, batch, [](BARRECORD*, int) { return 4; });
     EXPECT_EQ(m.held, 3);
     EXPECT_TRUE(m.exhausted);
 }
 
-TEST(FxtLoadRules, DayMarkersTakeTheOldestRecordOfEachInterval) {
-    const std::vector<BARRECORD> bars = {DayBar(20240102, 1), DayBar(20240105, 1), DayBar(20240110, 1), DayBar(20240111, 1)};
+TEST(FxtLoadRules, DayMarkersTakeTheOldestRecordOfEachInterval)
+{
+    const std::vector<BARRECORD> bars = {DayBar(20240102, 1), DayBar(20240105, 1), DayBar(20240110, 1),
+                                         DayBar(20240111, 1)};
     // 20240102 on bar 0 (equal date); 20240103 and 20240104 both in bar 1's interval: the older wins;
     // 20240108 in bar 2's; 20240120 after every bar.
     const std::vector<int> dates = {20240101, 20240102, 20240103, 20240104, 20240108, 20240120};
@@ -151,7 +162,8 @@ TEST(FxtLoadRules, DayMarkersTakeTheOldestRecordOfEachInterval) {
     EXPECT_FLOAT_EQ(m.flags[3], 0.0f);
 }
 
-TEST(FxtLoadRules, ADiaryEntryAfterTheDataDateLandsOnTheNewestBar) {
+TEST(FxtLoadRules, ADiaryEntryAfterTheDataDateLandsOnTheNewestBar)
+{
     const std::vector<BARRECORD> bars = {DayBar(20240102, 1), DayBar(20240105, 1), DayBar(20240110, 1)};
     const std::vector<int> dates = {20240104, 20240301};
     Markers m(3);
@@ -161,7 +173,8 @@ TEST(FxtLoadRules, ADiaryEntryAfterTheDataDateLandsOnTheNewestBar) {
     EXPECT_FLOAT_EQ(m.records[2], 1.0f);
 }
 
-TEST(FxtLoadRules, IntradayCapitalEventsOfThisYearAndTheYearBefore) {
+TEST(FxtLoadRules, IntradayCapitalEventsOfThisYearAndTheYearBefore)
+{
     // 5-minute bars: two days of the last year (1230, 1231), then 0102 and 0103 of this year.
     std::vector<BARRECORD> bars;
     for (int md : {1230, 1231, 102, 103})
@@ -193,7 +206,8 @@ TEST(FxtLoadRules, IntradayCapitalEventsOfThisYearAndTheYearBefore) {
     }
 }
 
-TEST(FxtLoadRules, OverlayBarsAlignByDateAndLeaveGapsEmpty) {
+TEST(FxtLoadRules, OverlayBarsAlignByDateAndLeaveGapsEmpty)
+{
     const std::vector<BARRECORD> main = {DayBar(1, 10), DayBar(2, 11), DayBar(3, 12), DayBar(4, 13)};
     const std::vector<BARRECORD> other = {DayBar(0, 5), DayBar(2, 6), DayBar(4, 7)};
     BARRECORD empty;

@@ -13,7 +13,8 @@ namespace {
 
 using namespace units;
 
-TEST(FxtPaintRules, GridStepsByRangeAndHeight) {
+TEST(FxtPaintRules, GridStepsByRangeAndHeight)
+{
     struct Case {
         const char* what;
         double max, min;
@@ -45,7 +46,8 @@ TEST(FxtPaintRules, GridStepsByRangeAndHeight) {
     EXPECT_EQ(FormatValueLabel(25000000, 10000, false), " 2500");
 }
 
-TEST(FxtPaintRules, LabelAndBoxFormats) {
+TEST(FxtPaintRules, LabelAndBoxFormats)
+{
     struct Case {
         const char* what;
         std::string text, expected;
@@ -72,7 +74,8 @@ TEST(FxtPaintRules, LabelAndBoxFormats) {
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
-TEST(FxtPaintRules, AxisModeSeries) {
+TEST(FxtPaintRules, AxisModeSeries)
+{
     // Percent mode from an open of 10 over 9.6..10.4 (within 10% of the first close): 1% steps up and down,
     // no price, a percentage with one decimal each.
     const std::vector<AxisModeLabel> percent = AxisModeValues(AXIS_PERCENT, 10, 9.6, 10.4, 10, 4, 10);
@@ -102,7 +105,8 @@ TEST(FxtPaintRules, AxisModeSeries) {
     EXPECT_EQ(golden[3].percent, "");
 }
 
-std::vector<BARRECORD> FiveMinuteBars(int days) {
+std::vector<BARRECORD> FiveMinuteBars(int days)
+{
     std::vector<BARRECORD> bars;
     for (int d = 0; d < days; ++d)
         for (int m = 575; m <= 900; m += 5) {
@@ -116,7 +120,8 @@ std::vector<BARRECORD> FiveMinuteBars(int days) {
     return bars;
 }
 
-std::vector<BARRECORD> DailyBars(int count, int year) {
+std::vector<BARRECORD> DailyBars(int count, int year)
+{
     std::vector<BARRECORD> bars;
     int m = 11, d = 1, y = year;
     for (int i = 0; i < count; ++i) {
@@ -132,13 +137,15 @@ std::vector<BARRECORD> DailyBars(int count, int year) {
     return bars;
 }
 
-std::vector<int> Xs(int count, int pitch) {
+std::vector<int> Xs(int count, int pitch)
+{
     std::vector<int> x;
     for (int i = 0; i < count; ++i) x.push_back(3 + i * pitch);
     return x;
 }
 
-TEST(FxtPaintRules, DateStrips) {
+TEST(FxtPaintRules, DateStrips)
+{
     struct Case {
         const char* what;
         int period;
@@ -154,7 +161,8 @@ TEST(FxtPaintRules, DateStrips) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<int> x = Xs(static_cast<int>(c.bars.size()), c.pitch);
-        const std::vector<DateStripItem> items = BuildDateStrip(c.period, c.bars.data(), x.data(), static_cast<int>(x.size()));
+        const std::vector<DateStripItem> items =
+            BuildDateStrip(c.period, c.bars.data(), x.data(), static_cast<int>(x.size()));
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items[0].text, c.edge);
         EXPECT_EQ(items[0].x, x[0] + 1);
@@ -178,7 +186,8 @@ TEST(FxtPaintRules, DateStrips) {
     EXPECT_EQ(DateBoxText(CHART_MIN5, minute), "03/11  9:35");
 }
 
-TEST(FxtPaintRules, Separators) {
+TEST(FxtPaintRules, Separators)
+{
     // 14 months of bars, 20 a month; weekly: every second month start; none closer than 31 pixels.
     const std::vector<BARRECORD> bars = DailyBars(280, 2023);
     struct Case {
@@ -206,7 +215,8 @@ TEST(FxtPaintRules, Separators) {
     }
 }
 
-tag_INDEXINFO Formula(const char* name, std::vector<double> params, std::vector<const char*> lines) {
+tag_INDEXINFO Formula(const char* name, std::vector<double> params, std::vector<const char*> lines)
+{
     tag_INDEXINFO f;
     std::memset(&f, 0, sizeof f);
     std::strncpy(f.name, name, sizeof f.name - 1);
@@ -221,7 +231,8 @@ tag_INDEXINFO Formula(const char* name, std::vector<double> params, std::vector<
     return f;
 }
 
-TEST(FxtPaintRules, LegendTexts) {
+TEST(FxtPaintRules, LegendTexts)
+{
     const tag_INDEXINFO ma = Formula("MA", {5, 10, 20}, {"MA1", "MA2", "MA3", "MA4"});
     const tag_INDEXINFO vol = Formula("VOL", {5, 10}, {"VOLUME", "MA1", "MA2"});
     tag_INDEXINFO macd = Formula("MACD", {12, 26, 9}, {"DIF", "DEA", "MACD"});
@@ -242,7 +253,8 @@ TEST(FxtPaintRules, LegendTexts) {
         {"head on another stock", LegendHead(Formula("OBV", {}, {"OBV"}), CHART_DAY, "浦发银行"), "  浦发银行OBV"},
         {"MA has no head", LegendHead(ma, CHART_DAY, nullptr), ""},
         {"vol has no head (case-blind)", LegendHead(Formula("vol", {5}, {"V"}), CHART_DAY, nullptr), ""},
-        {"period titles", PeriodTitle(CHART_MINN, 10, 45) + PeriodTitle(CHART_DAYN, 10, 45) + PeriodTitle(CHART_DAY, 10, 45),
+        {"period titles",
+         PeriodTitle(CHART_MINN, 10, 45) + PeriodTitle(CHART_DAYN, 10, 45) + PeriodTitle(CHART_DAY, 10, 45),
          "10分钟45日线日线"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
@@ -258,7 +270,8 @@ TEST(FxtPaintRules, LegendTexts) {
     EXPECT_EQ(FormulaStateNote(macd), "");
 }
 
-TEST(FxtPaintRules, ColourTurns) {
+TEST(FxtPaintRules, ColourTurns)
+{
     struct Case {
         int style;
         float word;
@@ -267,14 +280,15 @@ TEST(FxtPaintRules, ColourTurns) {
     // The ordinary line, styles 4-7 and 255 and the stick band move on; sticks, circles, candles, icons,
     // texts not.
     const Case cases[] = {
-        {0, 0, true},   {1, 0, false}, {2, 0, false}, {4, 0, true},  {5, 0, true},  {6, 0, true}, {7, 0, true},
-        {8, 0, false},  {255, 0, true}, {0, 1, false}, {0, 2, true}, {0, 3, false}, {0, 4, false},
+        {0, 0, true},  {1, 0, false},  {2, 0, false}, {4, 0, true}, {5, 0, true},  {6, 0, true},  {7, 0, true},
+        {8, 0, false}, {255, 0, true}, {0, 1, false}, {0, 2, true}, {0, 3, false}, {0, 4, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PainterTurnAdvances(c.style, c.word), c.advances) << "style " << c.style << " word " << c.word;
 }
 
-TEST(FxtPaintRules, BarsAndLayouts) {
+TEST(FxtPaintRules, BarsAndLayouts)
+{
     BARRECORD up{}, down{}, level{};
     up.open = 10, up.close = 11;
     down.open = 11, down.close = 10;
@@ -318,12 +332,15 @@ TEST(FxtPaintRules, BarsAndLayouts) {
     EXPECT_EQ(flat[1], 7);
     EXPECT_EQ(flat[4], 30);
 
-    const struct { int n; char letter; } letters[] = {{0, 'A'}, {25, 'Z'}, {26, 'a'}, {51, 'z'}, {52, '0'},
-                                                      {61, '9'}, {62, '9'}, {300, '9'}};
+    const struct {
+        int n;
+        char letter;
+    } letters[] = {{0, 'A'}, {25, 'Z'}, {26, 'a'}, {51, 'z'}, {52, '0'}, {61, '9'}, {62, '9'}, {300, '9'}};
     for (const auto& l : letters) EXPECT_EQ(GetProfileLetter(l.n), l.letter) << l.n;
 }
 
-TEST(FxtPaintRules, PointAndFigureColumns) {
+TEST(FxtPaintRules, PointAndFigureColumns)
+{
     std::vector<BARRECORD> bars(5);
     const float closes[] = {10, 11, 12, 11, 10};
     for (size_t i = 0; i < bars.size(); ++i) {

@@ -21,7 +21,8 @@ constexpr int kLineBars = 60;
 
 class SelfLines : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::fill(std::begin(PaneTableCache()), std::end(PaneTableCache()), 0.0f);
         SetChartValueAxisWidth(kValueAxisWidth);
         bars = DayBars(kLineBars);
@@ -38,7 +39,8 @@ protected:
         pane = SelfLinePane{0, chart->MainBars(), kLineBars};
     }
 
-    SelfLineRecord Record(int tool) {
+    SelfLineRecord Record(int tool)
+    {
         SelfLineRecord r = ClearedSelfLine();
         SetSelfLineCode(r, "000001", 0);
         SetSelfLineObject(r, kMainBarsObject);
@@ -47,12 +49,11 @@ protected:
         return r;
     }
     // The screen point of visible bar v at value `value`.
-    ChartPoint At(int v, double value) {
-        return ChartPoint{chart->BarXView()[v], chart->GetYPos(0, value, 0)};
-    }
+    ChartPoint At(int v, double value) { return ChartPoint{chart->BarXView()[v], chart->GetYPos(0, value, 0)}; }
     int Date(int v) const { return bars[static_cast<size_t>(chart->m_firstVisible + v)].date; }
     // A record of the tool with its points stored from visible bars and values, as the placing stores them.
-    SelfLineRecord Placed(int tool, std::initializer_list<std::pair<int, double>> points) {
+    SelfLineRecord Placed(int tool, std::initializer_list<std::pair<int, double>> points)
+    {
         SelfLineRecord r = Record(tool);
         SelfLinePoints p;
         int i = 0;
@@ -64,7 +65,8 @@ protected:
         for (int k = 0; k < i; ++k) SetSelfLinePoint(*chart, pane, r, k, p);
         return r;
     }
-    SelfLineShape Shape(SelfLineRecord& r, bool selected = false) {
+    SelfLineShape Shape(SelfLineRecord& r, bool selected = false)
+    {
         SelfLineDrawing how;
         how.selected = selected;
         return BuildSelfLineShape(*chart, pane, r, GetSelfLinePoints(*chart, pane, r), how);
@@ -77,33 +79,45 @@ protected:
     SelfLinePane pane;
 };
 
-TEST(SelfLineRecordLayout, FieldsSitAtTheirOffsetsOfTheFile) {
+TEST(SelfLineRecordLayout, FieldsSitAtTheirOffsetsOfTheFile)
+{
     EXPECT_EQ(sizeof(SelfLineRecord), 298u);
     const struct {
         size_t offset;
         size_t expected;
     } fields[] = {
-        {offsetof(SelfLineRecord, code), 1},           {offsetof(SelfLineRecord, object), 9},
-        {offsetof(SelfLineRecord, period), 19},        {offsetof(SelfLineRecord, tool), 21},
-        {offsetof(SelfLineRecord, date1), 25},         {offsetof(SelfLineRecord, price1), 29},
-        {offsetof(SelfLineRecord, slope), 33},         {offsetof(SelfLineRecord, date2), 37},
-        {offsetof(SelfLineRecord, price2), 41},        {offsetof(SelfLineRecord, date3), 45},
-        {offsetof(SelfLineRecord, parallel), 57},      {offsetof(SelfLineRecord, price3), 85},
-        {offsetof(SelfLineRecord, vertex), 89},        {offsetof(SelfLineRecord, band), 109},
-        {offsetof(SelfLineRecord, noteColourChosen), 273}, {offsetof(SelfLineRecord, noteSize), 277},
-        {offsetof(SelfLineRecord, noteFontSize), 285}, {offsetof(SelfLineRecord, noteColour), 289},
-        {offsetof(SelfLineRecord, noteWidth), 293},    {offsetof(SelfLineRecord, hidden), 297},
+        {offsetof(SelfLineRecord, code), 1},
+        {offsetof(SelfLineRecord, object), 9},
+        {offsetof(SelfLineRecord, period), 19},
+        {offsetof(SelfLineRecord, tool), 21},
+        {offsetof(SelfLineRecord, date1), 25},
+        {offsetof(SelfLineRecord, price1), 29},
+        {offsetof(SelfLineRecord, slope), 33},
+        {offsetof(SelfLineRecord, date2), 37},
+        {offsetof(SelfLineRecord, price2), 41},
+        {offsetof(SelfLineRecord, date3), 45},
+        {offsetof(SelfLineRecord, parallel), 57},
+        {offsetof(SelfLineRecord, price3), 85},
+        {offsetof(SelfLineRecord, vertex), 89},
+        {offsetof(SelfLineRecord, band), 109},
+        {offsetof(SelfLineRecord, noteColourChosen), 273},
+        {offsetof(SelfLineRecord, noteSize), 277},
+        {offsetof(SelfLineRecord, noteFontSize), 285},
+        {offsetof(SelfLineRecord, noteColour), 289},
+        {offsetof(SelfLineRecord, noteWidth), 293},
+        {offsetof(SelfLineRecord, hidden), 297},
     };
     for (const auto& f : fields) EXPECT_EQ(f.offset, f.expected);
 }
 
-TEST(SelfLineRecordLayout, NamesAndNotesAreCutAtAWholeCharacter) {
+TEST(SelfLineRecordLayout, NamesAndNotesAreCutAtAWholeCharacter)
+{
     SelfLineRecord r = ClearedSelfLine();
     // Nine bytes end inside the fifth two-byte character: four characters are kept.
     const char longName[] = "\xB6\xE0\xBF\xD5\xC7\xF7\xCF\xDF\xD6\xB8\xB1\xEA";
     SetSelfLineObject(r, longName);
     EXPECT_EQ(std::string(r.object), std::string(longName, 8));
-    EXPECT_TRUE(SelfLineObjectIs(r, longName));            // the longer name still finds its lines
+    EXPECT_TRUE(SelfLineObjectIs(r, longName));  // the longer name still finds its lines
     EXPECT_FALSE(SelfLineObjectIs(r, "MACD"));
     SetSelfLineObject(r, "ABCDEFGHIJKL");
     EXPECT_EQ(std::string(r.object), "ABCDEFGHI");
@@ -118,7 +132,8 @@ TEST(SelfLineRecordLayout, NamesAndNotesAreCutAtAWholeCharacter) {
     EXPECT_EQ(bytes[237], 0);
 }
 
-TEST_F(SelfLines, StoredPointsComeBackAtTheirBarsPerTool) {
+TEST_F(SelfLines, StoredPointsComeBackAtTheirBarsPerTool)
+{
     const int first = chart->m_firstVisible;
     const int fx = chart->BarXView()[0];
     const struct {
@@ -127,10 +142,12 @@ TEST_F(SelfLines, StoredPointsComeBackAtTheirBarsPerTool) {
         bool datesOnly;  // prices stay as they were
         bool third;      // point 3 of its own
     } tools[] = {
-        {TOOL_SEGMENT, false, false, false}, {TOOL_LINE, false, false, false},     {TOOL_GOLDEN, true, false, false},
-        {TOOL_PERCENT, true, false, false},  {TOOL_WAVE, true, false, false},      {TOOL_BAND, false, true, false},
-        {TOOL_REGRESSION, false, true, false}, {TOOL_CYCLE, false, false, false},  {TOOL_SPEED, false, false, false},
-        {TOOL_RECTANGLE, false, false, false}, {TOOL_CHANNEL, false, false, true}, {TOOL_PARALLEL, false, false, true},
+        {TOOL_SEGMENT, false, false, false},      {TOOL_LINE, false, false, false},
+        {TOOL_GOLDEN, true, false, false},        {TOOL_PERCENT, true, false, false},
+        {TOOL_WAVE, true, false, false},          {TOOL_BAND, false, true, false},
+        {TOOL_REGRESSION, false, true, false},    {TOOL_CYCLE, false, false, false},
+        {TOOL_SPEED, false, false, false},        {TOOL_RECTANGLE, false, false, false},
+        {TOOL_CHANNEL, false, false, true},       {TOOL_PARALLEL, false, false, true},
         {TOOL_GOLDEN_TARGET, false, false, true},
     };
     for (const auto& t : tools) {
@@ -161,12 +178,13 @@ TEST_F(SelfLines, StoredPointsComeBackAtTheirBarsPerTool) {
             EXPECT_EQ(p.x, chart->BarXView()[30]);
             EXPECT_NEAR(p.y, At(30, 10.6).y, 1);
         } else {
-            EXPECT_EQ(p.x, t.levels ? fx : chart->BarXView()[20]);   // points 2 and 3 share date 2
+            EXPECT_EQ(p.x, t.levels ? fx : chart->BarXView()[20]);  // points 2 and 3 share date 2
         }
     }
 }
 
-TEST_F(SelfLines, OnePointToolsAndTheirOwnRules) {
+TEST_F(SelfLines, OnePointToolsAndTheirOwnRules)
+{
     // 文字注释 ignores point 2 (its text lies there) and has no points 2 and 3.
     SelfLineRecord note = Record(TOOL_NOTE);
     SetSelfLineNote(note, "abc");
@@ -198,7 +216,8 @@ TEST_F(SelfLines, OnePointToolsAndTheirOwnRules) {
     }
 }
 
-TEST_F(SelfLines, TheStraightLineKeepsItsSlopeAndMarksOneBarVertical) {
+TEST_F(SelfLines, TheStraightLineKeepsItsSlopeAndMarksOneBarVertical)
+{
     SelfLineRecord r = Placed(TOOL_LINE, {{10, 10.0}, {20, 11.0}});
     const float slope = r.slope;
     EXPECT_NEAR(slope, 0.1, 0.005);
@@ -219,7 +238,8 @@ TEST_F(SelfLines, TheStraightLineKeepsItsSlopeAndMarksOneBarVertical) {
     EXPECT_EQ(unset, 0.0f);
 }
 
-TEST(SelfLineBand, MatchesAHandComputation) {
+TEST(SelfLineBand, MatchesAHandComputation)
+{
     // closes 1, 2, 2, 4; highs half above, lows half below.
     std::vector<BARRECORD> b(14);
     const float closes[] = {1, 2, 2, 4};
@@ -261,7 +281,8 @@ TEST(SelfLineBand, MatchesAHandComputation) {
     EXPECT_FALSE(ComputeRegressionBand(b.data(), 14, 12, 14).valid);
 }
 
-TEST_F(SelfLines, ToolShapesAtTheirEdges) {
+TEST_F(SelfLines, ToolShapesAtTheirEdges)
+{
     // 线形回归带: three lines, values stored; 延长: three dotted continuations; 线形回归线: one.
     const struct {
         int tool;
@@ -317,7 +338,8 @@ TEST_F(SelfLines, ToolShapesAtTheirEdges) {
     EXPECT_EQ(shape.iconAt.y, At(10, 10.3).y - 26);
 }
 
-TEST_F(SelfLines, LevelMainLinesGiveALevelSecondLine) {
+TEST_F(SelfLines, LevelMainLinesGiveALevelSecondLine)
+{
     // 价格通道线 and 平行直线 on a level main line: the second line is the level through point 3.
     for (int tool : {TOOL_CHANNEL, TOOL_PARALLEL}) {
         SCOPED_TRACE(tool);
@@ -341,9 +363,10 @@ TEST_F(SelfLines, LevelMainLinesGiveALevelSecondLine) {
     EXPECT_EQ(Shape(r).strokes.size(), 3u);
 }
 
-TEST_F(SelfLines, ADateWithoutABarIsNeitherDrawnNorHit) {
+TEST_F(SelfLines, ADateWithoutABarIsNeitherDrawnNorHit)
+{
     SelfLineRecord r = Placed(TOOL_SEGMENT, {{5, 10.2}, {20, 10.8}});
-    r.date1 = 20230101;   // before the first bar
+    r.date1 = 20230101;  // before the first bar
     ChartPoint p;
     EXPECT_FALSE(GetSelfLinePoint(*chart, pane, r, 0, &p));
     EXPECT_TRUE(Shape(r).strokes.empty());
@@ -359,7 +382,8 @@ TEST_F(SelfLines, ADateWithoutABarIsNeitherDrawnNorHit) {
     EXPECT_GE(HitSelfLine(*chart, pane, cycle, At(18, 10).x, 100), 0);
 }
 
-TEST_F(SelfLines, HitsAndTheirPartsPerTool) {
+TEST_F(SelfLines, HitsAndTheirPartsPerTool)
+{
     const ChartRect rect = chart->m_panes[0].rect;
     const int middleX = (rect.left + rect.right) / 2;
     const int middleY = (rect.top + rect.bottom) / 2;
@@ -372,7 +396,7 @@ TEST_F(SelfLines, HitsAndTheirPartsPerTool) {
     SelfLineRecord gann = Placed(TOOL_GANN, {{10, 10.1}, {20, 10.7}});
     SelfLineRecord price = Placed(TOOL_GOLDEN_PRICE, {{10, 10.1}, {20, 10.4}});
     SelfLineRecord cycle = Placed(TOOL_CYCLE, {{8, 10.0}, {13, 10.5}});
-    Shape(cycle);   // the drawing stores the period
+    Shape(cycle);  // the drawing stores the period
     const ChartPoint s1 = At(10, 10.2), s2 = At(20, 10.6);
     const int goldenMiddleY = (At(10, 10.1).y + At(20, 10.7).y) / 2;
     const struct {
@@ -411,7 +435,8 @@ TEST_F(SelfLines, HitsAndTheirPartsPerTool) {
 
 // Line.dat is written by other versions and copied folders: the values a record stores may be any bytes.
 // Each case is a record an ordinary click meets; the parts it answers are those of the tool's geometry.
-TEST_F(SelfLines, StoredValuesOfAnyIntAreDrawnAndHitSafely) {
+TEST_F(SelfLines, StoredValuesOfAnyIntAreDrawnAndHitSafely)
+{
     const ChartRect rect = chart->m_panes[0].rect;
     const int middleY = (rect.top + rect.bottom) / 2;
 
@@ -486,11 +511,12 @@ TEST_F(SelfLines, StoredValuesOfAnyIntAreDrawnAndHitSafely) {
     }
 }
 
-TEST_F(SelfLines, TheTableFindsTheLinesOfItsPaneAndKeepsItsLimits) {
+TEST_F(SelfLines, TheTableFindsTheLinesOfItsPaneAndKeepsItsLimits)
+{
     DrawnLineTable table;
     table.records.assign(kDrawnLineRoom, DrawnLineRecord{});
     SelfLineRecord other = Placed(TOOL_SEGMENT, {{10, 10.2}, {20, 10.6}});
-    other.period = CHART_MIN30;   // drawn on 30 minutes: absent on the daily chart
+    other.period = CHART_MIN30;  // drawn on 30 minutes: absent on the daily chart
     SelfLineRecord hidden = Placed(TOOL_SEGMENT, {{10, 10.2}, {20, 10.6}});
     hidden.hidden = 1;
     SelfLineRecord mine = Placed(TOOL_SEGMENT, {{10, 10.2}, {20, 10.6}});
@@ -503,7 +529,8 @@ TEST_F(SelfLines, TheTableFindsTheLinesOfItsPaneAndKeepsItsLimits) {
     }
     const ChartPoint a = At(10, 10.2), b = At(20, 10.6);
     int part = -1;
-    EXPECT_EQ(FindSelfLineAt(*chart, pane, table, "000001", 0, kMainBarsObject, (a.x + b.x) / 2, (a.y + b.y) / 2, &part), 3);
+    EXPECT_EQ(
+        FindSelfLineAt(*chart, pane, table, "000001", 0, kMainBarsObject, (a.x + b.x) / 2, (a.y + b.y) / 2, &part), 3);
     EXPECT_EQ(part, 0);
     EXPECT_EQ(FindSelfLineAt(*chart, pane, table, "000001", 0, "MACD", (a.x + b.x) / 2, (a.y + b.y) / 2, &part), -1);
     EXPECT_EQ(CountStockSelfLines(table, "000001", 0), 3);

@@ -6,8 +6,13 @@
 
 using namespace units;
 
-TEST(FxtZoomRules, UpAndDownTables) {
-    struct Row { int zoom; int up; int down; };
+TEST(FxtZoomRules, UpAndDownTables)
+{
+    struct Row {
+        int zoom;
+        int up;
+        int down;
+    };
     const Row rows[] = {
         {2000, 1500, 3000}, {1700, 1200, 2700}, {1699, 1299, 2199}, {1200, 800, 1700}, {800, 500, 1200},
         {500, 300, 800},    {300, 200, 500},    {299, 249, 399},    {200, 150, 300},   {100, 60, 150},
@@ -24,8 +29,16 @@ TEST(FxtZoomRules, UpAndDownTables) {
     EXPECT_EQ(500, ZoomOutCount(300, 298, 1.0));
 }
 
-TEST(FxtZoomRules, DownAsksOlderBatchesUntilTheHistoryEnds) {
-    struct Row { int zoom; int held; bool online; bool exhausted; bool waiting; ZoomOutAction action; };
+TEST(FxtZoomRules, DownAsksOlderBatchesUntilTheHistoryEnds)
+{
+    struct Row {
+        int zoom;
+        int held;
+        bool online;
+        bool exhausted;
+        bool waiting;
+        ZoomOutAction action;
+    };
     const Row rows[] = {
         {263, 260, true, false, false, ZOOM_OUT_ASK_OLDER}, {300, 260, true, false, false, ZOOM_OUT_ASK_OLDER},
         {263, 260, true, false, true, ZOOM_OUT_WAIT},       {263, 260, true, true, false, ZOOM_OUT_STEP},
@@ -37,8 +50,18 @@ TEST(FxtZoomRules, DownAsksOlderBatchesUntilTheHistoryEnds) {
             << r.zoom << ' ' << r.held << ' ' << r.online << r.exhausted << r.waiting;
 }
 
-TEST(FxtZoomRules, ZoomBox) {
-    struct Row { const char* what; int start; int end; int first; int held; bool changed; int newFirst; int zoom; };
+TEST(FxtZoomRules, ZoomBox)
+{
+    struct Row {
+        const char* what;
+        int start;
+        int end;
+        int first;
+        int held;
+        bool changed;
+        int newFirst;
+        int zoom;
+    };
     const Row rows[] = {
         {"s to s+12", 10, 22, 100, 300, true, 109, 12},
         {"s to the newest", 10, 22, 100, 123, true, 110, 16},
@@ -65,10 +88,17 @@ TEST(FxtZoomRules, ZoomBox) {
     }
 }
 
-TEST(FxtZoomRules, StripDragsAndStretches) {
-    struct Row { int zoom; int bars; int held; int strip; int stretch; };
+TEST(FxtZoomRules, StripDragsAndStretches)
+{
+    struct Row {
+        int zoom;
+        int bars;
+        int held;
+        int strip;
+        int stretch;
+    };
     const Row rows[] = {
-        {100, 10, 500, 110, 110}, {100, -10, 500, 90, 90},   {100, -85, 500, 20, 20},  {100, -78, 500, 22, 22},
+        {100, 10, 500, 110, 110},  {100, -10, 500, 90, 90},   {100, -85, 500, 20, 20},   {100, -78, 500, 22, 22},
         {100, 450, 500, 510, 503}, {100, 400, 500, 500, 500}, {100, 410, 500, 510, 503}, {30, -50, 500, 20, 20},
     };
     for (const Row& r : rows) {
@@ -77,13 +107,20 @@ TEST(FxtZoomRules, StripDragsAndStretches) {
     }
 }
 
-TEST(FxtZoomRules, PaneBorderMoves) {
+TEST(FxtZoomRules, PaneBorderMoves)
+{
     // Row 3 of the proportion table (three panes) starts at entry 3: edges 0.5, 0.75, 1.
     float table[16] = {};
     table[3] = 0.5f;
     table[4] = 0.75f;
     table[5] = 1.0f;
-    struct Row { const char* what; int panes; int border; double x; bool accepted; };
+    struct Row {
+        const char* what;
+        int panes;
+        int border;
+        double x;
+        bool accepted;
+    };
     const Row rows[] = {
         {"first border up", 3, 0, 0.3, true},
         {"first border to 0.00005", 3, 0, 0.00005, false},

@@ -13,7 +13,8 @@ const LayoutRect kClient{0, 0, 1000, 600};
 
 LayoutRect RectOf(const CLayoutTree& t, int slot) { return t.Node(t.NodeOfSlot(slot))->data.rect; }
 
-TEST(LayoutTree, SplitPlacesBothSidesAndABar) {
+TEST(LayoutTree, SplitPlacesBothSidesAndABar)
+{
     CLayoutTree t;
     t.CreateRoot(kClient, ZST_UNIT, 0, 4, 0, 0);
     ASSERT_EQ(t.SplitUnit(0, FXT_UNIT, 100, kSplitLeftRight, 40, 5, 0, 0), CLayoutTree::kSplitDone);
@@ -30,7 +31,8 @@ TEST(LayoutTree, SplitPlacesBothSidesAndABar) {
     EXPECT_EQ(t.SplitUnit(0, ZST_UNIT, 0, kSplitLeftRight, 50, 4, 0, 0), CLayoutTree::kSplitNotLeaf);
 }
 
-TEST(LayoutTree, DeepAndWideSplitsAreRefusedWithoutChange) {
+TEST(LayoutTree, DeepAndWideSplitsAreRefusedWithoutChange)
+{
     CLayoutTree deep;
     deep.CreateRoot(kClient, ZST_UNIT, 0, 4, 0, 0);
     int id = 0;
@@ -50,14 +52,16 @@ TEST(LayoutTree, DeepAndWideSplitsAreRefusedWithoutChange) {
         for (int n : wide.Leaves())
             if (leaf < 0 || n < leaf) leaf = n;
         ASSERT_EQ(wide.SplitUnit(leaf, ZST_UNIT, 0, i % 2 ? kSplitLeftRight : kSplitTopBottom, 50, 4, 0, 0),
-                  CLayoutTree::kSplitDone) << i;
+                  CLayoutTree::kSplitDone)
+            << i;
     }
     EXPECT_EQ(wide.UnitCount(), 50);
     EXPECT_EQ(wide.SplitUnit(wide.Leaves()[0], ZST_UNIT, 0, 1, 50, 4, 0, 0), CLayoutTree::kSplitRefused);
     EXPECT_EQ(wide.UnitCount(), 50);
 }
 
-TEST(LayoutTree, RatiosAtTheEdgesAndFixedSizes) {
+TEST(LayoutTree, RatiosAtTheEdgesAndFixedSizes)
+{
     struct Case {
         float ratio;
         LayoutRect first, second;
@@ -78,14 +82,14 @@ TEST(LayoutTree, RatiosAtTheEdgesAndFixedSizes) {
     CLayoutTree t;
     t.CreateRoot(kClient, ZST_UNIT, 0, 4, 0, 0);
     t.SplitUnit(0, ZST_UNIT, 0, kSplitTopBottom, 50, 4, 0, 0);
-    t.SetFixedSize(t.NodeOfSlot(0), 0, 120);   // a fixed size below the share changes nothing
+    t.SetFixedSize(t.NodeOfSlot(0), 0, 120);  // a fixed size below the share changes nothing
     t.Relayout(0, kClient);
     EXPECT_EQ(RectOf(t, 0), (LayoutRect{0, 0, 1000, 300}));
     t.SetFixedSize(t.NodeOfSlot(0), 0, 350);
     t.Relayout(0, kClient);
     EXPECT_EQ(RectOf(t, 0), (LayoutRect{0, 0, 1000, 350}));
     EXPECT_EQ(t.Node(0)->data.fixedHeight, 350);
-    t.SetFixedSize(t.NodeOfSlot(0), 0, 900);   // more than the whole height: takes all of it
+    t.SetFixedSize(t.NodeOfSlot(0), 0, 900);  // more than the whole height: takes all of it
     t.Relayout(0, kClient);
     EXPECT_EQ(RectOf(t, 0), (LayoutRect{0, 0, 1000, 900}));
     EXPECT_TRUE(RectOf(t, 1).IsEmpty());
@@ -97,11 +101,12 @@ TEST(LayoutTree, RatiosAtTheEdgesAndFixedSizes) {
     EXPECT_EQ(t.Node(0)->data.fixedHeight, 350);
 }
 
-TEST(LayoutTree, CollapseGivesTheSiblingTheRoomUpTheTree) {
+TEST(LayoutTree, CollapseGivesTheSiblingTheRoomUpTheTree)
+{
     CLayoutTree t;
     t.CreateRoot(kClient, ZST_UNIT, 0, 4, 0, 0);
-    t.SplitUnit(0, FXT_UNIT, 100, kSplitLeftRight, 50, 4, 0, 0);          // slot 1 at node 2
-    t.SplitUnit(2, TICK_UNIT, 301, kSplitTopBottom, 50, 4, 0, 0);         // slot 2 at node 6
+    t.SplitUnit(0, FXT_UNIT, 100, kSplitLeftRight, 50, 4, 0, 0);   // slot 1 at node 2
+    t.SplitUnit(2, TICK_UNIT, 301, kSplitTopBottom, 50, 4, 0, 0);  // slot 2 at node 6
     EXPECT_EQ(t.CollapseUnit(t.NodeOfSlot(2)), 2);
     t.Relayout(0, kClient);
     EXPECT_EQ(RectOf(t, 1), (LayoutRect{500, 0, 1000, 600}));
@@ -114,7 +119,8 @@ TEST(LayoutTree, CollapseGivesTheSiblingTheRoomUpTheTree) {
     EXPECT_EQ(steps[0].slot, 0);
 }
 
-TEST(LayoutFile, ReadingChecksEveryValue) {
+TEST(LayoutFile, ReadingChecksEveryValue)
+{
     CUnitNameMaps names;
     CMemoryProfile p;
     p.Set("DEAFULTGP", "UnitNum", "5");
@@ -150,12 +156,13 @@ TEST(LayoutFile, ReadingChecksEveryValue) {
     // The step with an unknown type keeps its slot, so the step after it still splits the right unit.
     CLayoutTree t;
     EXPECT_EQ(BuildLayoutTree(f, kClient, &t), 5);
-    EXPECT_TRUE(t.IsSlotHidden(2));   // ratio 0.5: no room
+    EXPECT_TRUE(t.IsSlotHidden(2));  // ratio 0.5: no room
     EXPECT_EQ(t.Node(t.NodeOfSlot(4))->data.type, -1);
     EXPECT_EQ(t.Node(t.NodeOfSlot(4))->data.group, 2);
 }
 
-TEST(LayoutFile, GridTypesOfExtendedMarketsNeedTheHost) {
+TEST(LayoutFile, GridTypesOfExtendedMarketsNeedTheHost)
+{
     CUnitNameMaps names;
     names.AddExtendedMarket(2, "QH");
     EXPECT_EQ(names.StyleId("HQGRID_QH"), 834);
@@ -175,7 +182,8 @@ TEST(LayoutFile, GridTypesOfExtendedMarketsNeedTheHost) {
     }
 }
 
-TEST(LayoutFile, SaveAndLoadGiveTheSameTreeAndRatios) {
+TEST(LayoutFile, SaveAndLoadGiveTheSameTreeAndRatios)
+{
     CUnitNameMaps names;
     CLayoutTree t;
     t.CreateRoot(kClient, HQGRID_UNIT, 800, 4, 1, 0);
@@ -231,7 +239,8 @@ TEST(LayoutFile, SaveAndLoadGiveTheSameTreeAndRatios) {
     EXPECT_TRUE(in.steps[0].isControl);
 }
 
-TEST(LayoutFile, GroupStockCodes) {
+TEST(LayoutFile, GroupStockCodes)
+{
     int market = 0;
     std::string code;
     ASSERT_TRUE(ParseGroupStockCode("1_999998", &market, &code));

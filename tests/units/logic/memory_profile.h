@@ -9,7 +9,8 @@
 
 class CMemoryProfile : public units::ILayoutProfile {
 public:
-    bool Read(const std::string& section, const std::string& key, std::string* value) const override {
+    bool Read(const std::string& section, const std::string& key, std::string* value) const override
+    {
         for (const Entry& e : m_entries)
             if (Same(e.section, section) && Same(e.key, key)) {
                 *value = e.value;
@@ -17,7 +18,8 @@ public:
             }
         return false;
     }
-    void Write(const std::string& section, const std::string& key, const std::string& value) override {
+    void Write(const std::string& section, const std::string& key, const std::string& value) override
+    {
         for (Entry& e : m_entries)
             if (Same(e.section, section) && Same(e.key, key)) {
                 e.value = value;
@@ -25,7 +27,8 @@ public:
             }
         m_entries.push_back(Entry{section, key, value});
     }
-    void Set(const std::string& section, const std::string& key, const std::string& value) {
+    void Set(const std::string& section, const std::string& key, const std::string& value)
+    {
         Write(section, key, value);
     }
 
@@ -33,7 +36,8 @@ private:
     struct Entry {
         std::string section, key, value;
     };
-    static bool Same(const std::string& a, const std::string& b) {
+    static bool Same(const std::string& a, const std::string& b)
+    {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
             char x = a[i], y = b[i];

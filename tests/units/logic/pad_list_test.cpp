@@ -6,11 +6,12 @@ using namespace units;
 
 namespace {
 
-TEST(PadList, NumbersOrderAndNames) {
+TEST(PadList, NumbersOrderAndNames)
+{
     const auto list = BuildPadList({{"AB", "甲", 5}, {"CD", "", 5}, {"EF", "丙", 2}, {"GH", "丁", -1}});
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0].title, "CD");   // 5 was taken: the lowest free number, 1
-    EXPECT_EQ(list[0].name, "CD");    // no name: listed under its title
+    EXPECT_EQ(list[0].title, "CD");  // 5 was taken: the lowest free number, 1
+    EXPECT_EQ(list[0].name, "CD");   // no name: listed under its title
     EXPECT_EQ(list[0].number, 1);
     EXPECT_EQ(list[1].number, 2);
     EXPECT_EQ(list[2].title, "GH");
@@ -22,7 +23,8 @@ TEST(PadList, NumbersOrderAndNames) {
     EXPECT_EQ(LowestFreePadNumber(list), 4);
 }
 
-TEST(PadList, SaveDialogChecksInOrder) {
+TEST(PadList, SaveDialogChecksInOrder)
+{
     const auto list = BuildPadList({{"AB", "甲", 5}, {"CD", "乙", 7}});
     struct Case {
         SavePadFields fields;
@@ -44,12 +46,13 @@ TEST(PadList, SaveDialogChecksInOrder) {
         EXPECT_EQ(check.message, c.message);
         EXPECT_EQ(check.clearShortcut, c.clear) << c.message;
     }
-    const SavePadCheck own = CheckSavePad({"甲", "AB", ".005", 0}, list);   // its own number
+    const SavePadCheck own = CheckSavePad({"甲", "AB", ".005", 0}, list);  // its own number
     EXPECT_TRUE(own.ok);
     EXPECT_EQ(own.number, 5);
 }
 
-TEST(PadList, SaveDialogOpensWithTheFreeNumberOrTheEditedRecord) {
+TEST(PadList, SaveDialogOpensWithTheFreeNumberOrTheEditedRecord)
+{
     const auto list = BuildPadList({{"AB", "甲", 1}, {"CD", "乙", 7}});
     const struct {
         const char* name;
@@ -57,9 +60,9 @@ TEST(PadList, SaveDialogOpensWithTheFreeNumberOrTheEditedRecord) {
         const char* shortcut;
         int editing;
     } cases[] = {
-        {"", "", ".002", -1},        // a new layout: the lowest free number
-        {"乙", "CD", ".007", 1},     // the record of that name and title
-        {"乙", "XX", ".002", -1},    // the name alone does not make it the record
+        {"", "", ".002", -1},      // a new layout: the lowest free number
+        {"乙", "CD", ".007", 1},   // the record of that name and title
+        {"乙", "XX", ".002", -1},  // the name alone does not make it the record
     };
     for (const auto& c : cases) {
         const SavePadFields f = OpenSavePad(list, c.name, c.title);

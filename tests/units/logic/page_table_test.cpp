@@ -7,17 +7,19 @@ using namespace units;
 
 namespace {
 
-PageGeometry Geometry(int w, int h) {
+PageGeometry Geometry(int w, int h)
+{
     PageGeometry g;
     g.width = w;
     g.height = h;
     return g;
 }
 
-TEST(PageTable, UnitsOfEachPage) {
+TEST(PageTable, UnitsOfEachPage)
+{
     struct Case {
         int code;
-        std::vector<std::pair<int, int>> units;   // type, style
+        std::vector<std::pair<int, int>> units;  // type, style
     } cases[] = {
         {0x10100, {{ZST_UNIT, 2}, {HQ_UNIT, 0}, {TICK_UNIT, 301}}},
         {0x10101, {{ZST_UNIT, 2}, {LOWHQ_UNIT, 0}, {TICK_UNIT, 301}, {HQ10_UNIT, 0}, {QUEUE_UNIT, 0}}},
@@ -45,7 +47,8 @@ TEST(PageTable, UnitsOfEachPage) {
     EXPECT_EQ(cells[3].listed, 3);
 }
 
-TEST(PageTable, PlacementOfPagesOneTwoAndSeven) {
+TEST(PageTable, PlacementOfPagesOneTwoAndSeven)
+{
     // Page 1, panel 1, no extra: chart, quote panel, time and sales below it.
     auto r = PagePlacement(PageCode::From(0x10100), 3, Geometry(1000, 700));
     EXPECT_EQ(r[0], (LayoutRect{0, 0, 815, 700}));
@@ -84,7 +87,8 @@ TEST(PageTable, PlacementOfPagesOneTwoAndSeven) {
     EXPECT_EQ(r[8], (LayoutRect{666, 466, 1000, 700}));
 }
 
-TEST(PageTable, TabBars) {
+TEST(PageTable, TabBars)
+{
     TabBarPlace t = PageTabBars(PageCode::From(0x20501), Geometry(1000, 700));
     EXPECT_EQ(t.side, (LayoutRect{815, 682, 1000, 700}));
     EXPECT_EQ(t.extra, (LayoutRect{630, 682, 815, 700}));
@@ -94,7 +98,8 @@ TEST(PageTable, TabBars) {
     EXPECT_TRUE(PageTabBars(PageCode::From(0x30000), Geometry(1000, 700)).side.IsEmpty());
 }
 
-TEST(PageTable, FunctionCodesAndLevel2) {
+TEST(PageTable, FunctionCodesAndLevel2)
+{
     EXPECT_EQ(PageCodeFromFuncCode(901, 0x20A00), 0x20500);
     EXPECT_EQ(PageCodeFromFuncCode(901, 0x10100), 0x20A00);
     EXPECT_EQ(PageCodeFromFuncCode(105, 0), 0x10100);
@@ -103,7 +108,8 @@ TEST(PageTable, FunctionCodesAndLevel2) {
     EXPECT_EQ(PageCodeFromFuncCode(902, 0), 0x10B00);
     EXPECT_EQ(PageCodeFromFuncCode(777, 0), 0);
     // Period codes: 801 one minute (7), 802 five minutes (0), 807 day (4), 812 year (11).
-    const int periods[][2] = {{801, 7}, {802, 0}, {806, 8}, {807, 4}, {808, 5}, {810, 9}, {812, 11}, {800, -1}, {813, -1}};
+    const int periods[][2] = {{801, 7}, {802, 0},  {806, 8},  {807, 4}, {808, 5},
+                              {810, 9}, {812, 11}, {800, -1}, {813, -1}};
     for (const auto& p : periods) EXPECT_EQ(PeriodOfFuncCode(p[0]), p[1]) << p[0];
     for (int code = 801; code <= 812; ++code)
         EXPECT_EQ(FuncCodeOfPeriod(PeriodOfFuncCode(code)), code == 807 ? 0 : code) << code;
@@ -119,25 +125,26 @@ TEST(PageTable, FunctionCodesAndLevel2) {
     EXPECT_EQ(AdjustForLevel2(0x30000, false, o), 0x30000);
 }
 
-TEST(PageTable, Tabs) {
+TEST(PageTable, Tabs)
+{
     EXPECT_EQ(TabToPanel(7, 1, false), 0xB);
     EXPECT_EQ(TabToPanel(7, 2, false), 0xA);
     EXPECT_EQ(TabToPanel(8, 1, false), -1);
     EXPECT_EQ(TabToPanel(9, 1, true), 9);
-    for (int tab = 0; tab < 10; ++tab)
-        EXPECT_EQ(PanelToTab(TabToPanel(tab, 2, true), 2, true), tab);
+    for (int tab = 0; tab < 10; ++tab) EXPECT_EQ(PanelToTab(TabToPanel(tab, 2, true), 2, true), tab);
     EXPECT_EQ(ExtraToExtraTab(0), 0);
     EXPECT_EQ(ExtraTabToExtra(ExtraToExtraTab(3)), 3);
 }
 
-TEST(PageTable, SideEdgesCornerAndContextMenus) {
+TEST(PageTable, SideEdgesCornerAndContextMenus)
+{
     PageGeometry g;
     g.width = 1000;
     g.height = 700;
     const PageCode page1{1, 1, 0}, withExtra{1, 1, 1}, page3{3, 1, 0}, multi{7, 0, 0};
-    EXPECT_EQ(SideEdgeAt(page1, g, 815), kSideEdge);    // W - FW = 815, within 5 pixels
+    EXPECT_EQ(SideEdgeAt(page1, g, 815), kSideEdge);  // W - FW = 815, within 5 pixels
     EXPECT_EQ(SideEdgeAt(page1, g, 809), kNoEdge);
-    EXPECT_EQ(SideEdgeAt(page1, g, 630), kNoEdge);      // no ten-level column without an extra
+    EXPECT_EQ(SideEdgeAt(page1, g, 630), kNoEdge);  // no ten-level column without an extra
     EXPECT_EQ(SideEdgeAt(withExtra, g, 632), kTenLevelEdge);
     EXPECT_EQ(SideEdgeAt(page3, g, 815), kNoEdge);
     g.sideShown = false;
@@ -153,7 +160,7 @@ TEST(PageTable, SideEdgesCornerAndContextMenus) {
         bool edition;
         int width;
     } drags[] = {
-        {kSideEdge, 800, false, 200}, {kSideEdge, 900, false, 160}, {kSideEdge, 900, true, 185},
+        {kSideEdge, 800, false, 200}, {kSideEdge, 900, false, 160},     {kSideEdge, 900, true, 185},
         {kSideEdge, 500, false, 300}, {kTenLevelEdge, 615, false, 200}, {kTenLevelEdge, 800, false, 172},
     };
     for (const auto& d : drags) EXPECT_EQ(DraggedEdgeWidth(d.edge, g, d.x, d.edition), d.width) << d.x;
@@ -174,17 +181,16 @@ TEST(PageTable, SideEdgesCornerAndContextMenus) {
 }
 
 // The side-panel menus grey the broker-seat panels outside their edition and check the panel shown.
-TEST(PageTable, SideMenuItems) {
+TEST(PageTable, SideMenuItems)
+{
     const struct {
         int tab;
         PageCode code;
         bool edition, enabled, checked;
     } cases[] = {
-        {0, {1, 1, 0}, false, true, true},    {1, {1, 1, 0}, false, true, false},
-        {4, {2, 5, 0}, false, true, true},    {7, {2, 0xA, 0}, false, true, true},
-        {7, {1, 0xB, 1}, false, true, true},  {8, {2, 5, 0}, false, false, false},
-        {9, {2, 9, 0}, false, false, false},  {8, {2, 8, 0}, true, true, true},
-        {9, {2, 8, 0}, true, true, false},
+        {0, {1, 1, 0}, false, true, true},   {1, {1, 1, 0}, false, true, false},  {4, {2, 5, 0}, false, true, true},
+        {7, {2, 0xA, 0}, false, true, true}, {7, {1, 0xB, 1}, false, true, true}, {8, {2, 5, 0}, false, false, false},
+        {9, {2, 9, 0}, false, false, false}, {8, {2, 8, 0}, true, true, true},    {9, {2, 8, 0}, true, true, false},
     };
     for (const auto& c : cases) {
         const SideMenuItem item = SideMenuItemOf(c.tab, c.code, c.edition);

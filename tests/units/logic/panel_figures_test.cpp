@@ -45,12 +45,12 @@ constexpr int kMinutesAt1030 = 60;
 TEST(PanelStockFigures, ShanghaiShareAtHalfPastTen)
 {
     STOCKRECORD s = Record("600123", 1, "甲乙科技");
-    s.LTAG = 50000;                 // 万 shares
+    s.LTAG = 50000;  // 万 shares
     s.base[BF_ZGB] = 100000;
-    s.base[BF_JLY] = 30000;         // half-year profit, 万
+    s.base[BF_JLY] = 30000;  // half-year profit, 万
     s.base[BF_JZC] = 200000;
     s.ZBNB = 6;
-    s.hostValue = 1000;             // lots a minute
+    s.hostValue = 1000;  // lots a minute
     QUOTERECORD q = Quote(10.0f, 10.3f);
     q.open = 10.1f;
     q.high = 10.5f;
@@ -166,7 +166,7 @@ TEST(PanelStockFigures, WarrantAndGovernmentBond)
 
     STOCKRECORD bond = Record("010107", 1, "21国债");
     QUOTERECORD q = Quote(100.2f, 100.5f);
-    q.value56.f = 1.83f;               // accrued interest
+    q.value56.f = 1.83f;  // accrued interest
     q.raw140 = static_cast<uint16_t>((345 << 2) | 1);
     ComputeStockFigures(bond, q, FigureInputs(), &f);
     EXPECT_FLOAT_EQ(f.extraValue, 1.83f);
@@ -201,14 +201,14 @@ std::vector<QUOTERECORD> MarketQuotes()
     for (int side = 0; side < 2; ++side) {
         QUOTERECORD& c = m[side * 3];
         const float k = side == 0 ? 1.0f : 2.0f;
-        c.bidPrice[0] = 10e8f * k;   // funds
-        c.bidPrice[1] = 11e8f * k;   // bonds
-        c.bidPrice[2] = 12e8f * k;   // government bonds
-        c.askPrice[0] = 13e8f * k;   // warrants
-        c.askPrice[1] = 14e8f * k;   // others
+        c.bidPrice[0] = 10e8f * k;  // funds
+        c.bidPrice[1] = 11e8f * k;  // bonds
+        c.bidPrice[2] = 12e8f * k;  // government bonds
+        c.askPrice[0] = 13e8f * k;  // warrants
+        c.askPrice[1] = 14e8f * k;  // others
         c.volume = side == 0 ? 4000000u : 6000000u;
-        m[side * 3 + 1].amount = 500e8f * k;   // A shares
-        m[side * 3 + 2].amount = 3e8f * k;     // B shares
+        m[side * 3 + 1].amount = 500e8f * k;  // A shares
+        m[side * 3 + 2].amount = 3e8f * k;    // B shares
     }
     return m;
 }
@@ -235,8 +235,8 @@ TEST(PanelIndexFigures, ByMarket)
         q.low = 2990.0f;
         q.volume = 123456;
         q.amount = 9.5e9f;
-        q.bidVolume[0] = 812;      // rising
-        q.askVolume[0] = 407;      // falling
+        q.bidVolume[0] = 812;  // rising
+        q.askVolume[0] = 407;  // falling
         q.value44 = 1000;
         q.value48 = 2000;
         FigureInputs in;
@@ -274,7 +274,7 @@ TEST(PanelIndexFigures, NoTradeYetAndReplay)
     ComputeIndexFigures(s, Quote(3000.0f, 0.0f), in, &f);
     EXPECT_EQ(f.latest, 0.0f);
     EXPECT_EQ(f.change, 0.0f);
-    EXPECT_EQ(f.turnover, 0.0f);   // no circulating capital
+    EXPECT_EQ(f.turnover, 0.0f);  // no circulating capital
     in.replay = true;
     ComputeIndexFigures(s, Quote(3000.0f, 3030.0f), in, &f);
     EXPECT_FLOAT_EQ(f.prevClose, 3000.0f);
@@ -294,11 +294,11 @@ TEST(PanelMarketTotals, ShareOfEachKind)
         float last;
         double totalValue, circValue;
     } cases[] = {
-        {0, 10.0f, (1000 - 100 - 200) * 10.0 * 1e4, 10.0 * 500 * 1e4},      // A share
-        {0, 0.0f, (1000 - 100 - 200) * 8.0 * 1e4, 8.0 * 500 * 1e4},         // untraded: previous close 8
-        {6, 10.0f, 0, 0},                                                    // a fund adds capital only
-        {7, 10.0f, 200 * 10.0 * 0.9 * 1e4, 10.0 * 0.9 * 500 * 1e4},         // Shenzhen B at 0.9
-        {17, 10.0f, 200 * 10.0 * 7.0 * 1e4, 10.0 * 7.0 * 500 * 1e4},        // Shanghai B at 7.0
+        {0, 10.0f, (1000 - 100 - 200) * 10.0 * 1e4, 10.0 * 500 * 1e4},  // A share
+        {0, 0.0f, (1000 - 100 - 200) * 8.0 * 1e4, 8.0 * 500 * 1e4},     // untraded: previous close 8
+        {6, 10.0f, 0, 0},                                               // a fund adds capital only
+        {7, 10.0f, 200 * 10.0 * 0.9 * 1e4, 10.0 * 0.9 * 500 * 1e4},     // Shenzhen B at 0.9
+        {17, 10.0f, 200 * 10.0 * 7.0 * 1e4, 10.0 * 7.0 * 500 * 1e4},    // Shanghai B at 7.0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -313,7 +313,7 @@ TEST(PanelMarketTotals, ShareOfEachKind)
     EXPECT_TRUE(CountsInMarketTotals(0, 0, 8));
     EXPECT_FALSE(CountsInMarketTotals(1, 0, 0));
     EXPECT_TRUE(CountsInMarketTotals(2, 1, 17));
-    EXPECT_FALSE(CountsInMarketTotals(2, 0, 19));   // Shenzhen ETFs and bonds are not counted
+    EXPECT_FALSE(CountsInMarketTotals(2, 0, 19));  // Shenzhen ETFs and bonds are not counted
     EXPECT_FALSE(CountsInMarketTotals(2, 0, 1));
 }
 
@@ -324,8 +324,7 @@ namespace {
 const PanelRow* Find(const ExtPanelTable& t, const char* label)
 {
     for (const PanelRow& r : t.rows)
-        if (std::strcmp(r.label, label) == 0)
-            return &r;
+        if (std::strcmp(r.label, label) == 0) return &r;
     return nullptr;
 }
 
@@ -333,8 +332,7 @@ const PanelRow* Find(const ExtPanelTable& t, const char* label)
 const PanelRow* ValueOf(const ExtPanelTable& t, const char* label)
 {
     for (size_t k = 0; k + 1 < t.rows.size(); ++k)
-        if (std::strcmp(t.rows[k].label, label) == 0)
-            return t.rows[k].kind == RK_LABEL ? &t.rows[k + 1] : &t.rows[k];
+        if (std::strcmp(t.rows[k].label, label) == 0) return t.rows[k].kind == RK_LABEL ? &t.rows[k + 1] : &t.rows[k];
     return nullptr;
 }
 
@@ -350,14 +348,10 @@ TEST(PanelExtRows, TableByClass)
         bool hasOrderCounts;
         bool endsWithMarket;
     } cases[] = {
-        {3, 47, false, 22, 6, "委比", false, true},
-        {6, 38, false, 23, 8, "委比", true, false},
-        {6, 30, false, 30, 8, "现价", false, true},
-        {5, 30, false, 30, 8, "现价", false, true},
-        {1, 27, true, 30, 8, "现价", false, true},
-        {4, 40, false, 30, 8, "现价", false, true},
-        {2, 31, false, 19, 5, "委比", true, false},
-        {1, 27, false, 20, 6, "委比", true, true},
+        {3, 47, false, 22, 6, "委比", false, true}, {6, 38, false, 23, 8, "委比", true, false},
+        {6, 30, false, 30, 8, "现价", false, true}, {5, 30, false, 30, 8, "现价", false, true},
+        {1, 27, true, 30, 8, "现价", false, true},  {4, 40, false, 30, 8, "现价", false, true},
+        {2, 31, false, 19, 5, "委比", true, false}, {1, 27, false, 20, 6, "委比", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "class " << c.klass << " market " << c.market);
@@ -394,7 +388,7 @@ TEST(PanelExtRows, FuturesBookRatioFromLevelOne)
     in.quote.askPrice[0] = 3010;
     in.quote.bidVolume[0] = 300;
     in.quote.askVolume[0] = 100;
-    for (int k = 1; k < 5; ++k) {   // the deeper levels do not count for futures
+    for (int k = 1; k < 5; ++k) {  // the deeper levels do not count for futures
         in.quote.bidVolume[k] = 7000;
         in.quote.askVolume[k] = 13;
     }
@@ -450,8 +444,8 @@ TEST(PanelExtRows, LevelsWithOrderCountsAndOneColumnValues)
     in.quote = Quote(5.0f, 5.1f);
     in.quote.askPrice[0] = 5.11f;
     in.quote.askVolume[0] = 40;
-    in.quote.bidPrice[1] = 5.08f;      // a price without volume is not shown
-    in.ext.orderCounts[5] = 3;         // ask level 1
+    in.quote.bidPrice[1] = 5.08f;  // a price without volume is not shown
+    in.ext.orderCounts[5] = 3;     // ask level 1
     ExtPanelTable t = BuildExtPanelRows(in);
     const PanelRow* ask1 = Find(t, "卖一");
     ASSERT_NE(ask1, nullptr);
@@ -460,7 +454,7 @@ TEST(PanelExtRows, LevelsWithOrderCountsAndOneColumnValues)
     EXPECT_EQ(ask1->intValue, 3);
     EXPECT_EQ((ask1 + 1)->intValue, 40);
     EXPECT_TRUE(IsNoData(Find(t, "买二")->value));
-    EXPECT_EQ(Find(t, "卖四"), nullptr);   // three levels in market 38
+    EXPECT_EQ(Find(t, "卖四"), nullptr);  // three levels in market 38
 
     s.klass = 4;
     in.quote.bidPrice[0] = 5.09f;
@@ -485,7 +479,7 @@ TEST(PanelPaging, UpDownAndOlderPages)
     EXPECT_TRUE(PageBack(p));
     EXPECT_EQ(p.lastVisible, 19);
     p.firstVisible = 0;
-    EXPECT_FALSE(PageBack(p));    // the oldest row is on screen: the caller asks for an older page
+    EXPECT_FALSE(PageBack(p));  // the oldest row is on screen: the caller asks for an older page
     EXPECT_TRUE(PageForward(p));
     EXPECT_EQ(p.lastVisible, 39);
     EXPECT_TRUE(PageForward(p));
@@ -532,8 +526,7 @@ TEST(PanelRelated, CyclesWrapsAndFindsHongKongCodes)
                                       Record("HK2333", 31, "甲H")};
     StockLookup find = [&](const char* code, int market) -> const STOCKRECORD* {
         for (const STOCKRECORD& s : store)
-            if (s.market == market && std::strcmp(s.code, code) == 0)
-                return &s;
+            if (s.market == market && std::strcmp(s.code, code) == 0) return &s;
         return nullptr;
     };
     const std::vector<RelatedCode> group = {{0, "000002"}, {0, "200002"}, {31, "2333"}};
@@ -542,9 +535,9 @@ TEST(PanelRelated, CyclesWrapsAndFindsHongKongCodes)
     EXPECT_STREQ(r.stock->code, "200002");
     r = NextRelated(group, "200002", find);
     ASSERT_EQ(r.step, RelatedStep::Found);
-    EXPECT_STREQ(r.stock->code, "HK2333");   // "HK" + code in market 31
+    EXPECT_STREQ(r.stock->code, "HK2333");  // "HK" + code in market 31
     r = NextRelated(group, "2333", find);
-    ASSERT_EQ(r.step, RelatedStep::Found);   // from the last record back to the first
+    ASSERT_EQ(r.step, RelatedStep::Found);  // from the last record back to the first
     EXPECT_STREQ(r.stock->code, "000002");
 
     // A pair whose partner the store lacks: nothing happens, silently.

@@ -11,7 +11,8 @@
 
 using namespace units;
 
-TEST(UnitViewTag, CarriesTheKindAndWrapsFrom1023To1) {
+TEST(UnitViewTag, CarriesTheKindAndWrapsFrom1023To1)
+{
     uint16_t tag = NextViewTag(0, 2);
     EXPECT_EQ(tag, (2u << 10) | 1u);
     EXPECT_EQ(GetRequestWindowId(tag), 2);
@@ -27,7 +28,8 @@ TEST(UnitViewTag, CarriesTheKindAndWrapsFrom1023To1) {
     }
 }
 
-TEST(UnitViewAnswers, PushesAndUnitAnswersTakeTheirRoutes) {
+TEST(UnitViewAnswers, PushesAndUnitAnswersTakeTheirRoutes)
+{
     const uint16_t tag = (2u << 10) | 7u;
     const uint16_t other = (2u << 10) | 6u;
     const struct {
@@ -39,10 +41,10 @@ TEST(UnitViewAnswers, PushesAndUnitAnswersTakeTheirRoutes) {
         int kind;
     } cases[] = {
         {0, 41, tag, AnswerRoute::kQuotePush, -1, 0},
-        {0, 41, other, AnswerRoute::kQuotePush, -1, 0},      // a quote push whatever its tag
+        {0, 41, other, AnswerRoute::kQuotePush, -1, 0},  // a quote push whatever its tag
         {0, 41, 0, AnswerRoute::kQuotePush, -1, 0},
         {1, 41, tag, AnswerRoute::kExtPush, -1, 0},
-        {1, 41, other, AnswerRoute::kDrop, -1, 0},            // an extended push only under the tag
+        {1, 41, other, AnswerRoute::kDrop, -1, 0},  // an extended push only under the tag
         {0, MakeUnitAnswerType(3, 5), tag, AnswerRoute::kUnit, 3, 5},
         {1, MakeUnitAnswerType(0, 0), tag, AnswerRoute::kUnit, 0, 0},
         {0, MakeUnitAnswerType(3, 5), other, AnswerRoute::kDrop, -1, 0},
@@ -58,18 +60,20 @@ TEST(UnitViewAnswers, PushesAndUnitAnswersTakeTheirRoutes) {
     }
 }
 
-TEST(UnitViewAnswers, OnlyAShownRealUnitInsideTheTableTakesOne) {
+TEST(UnitViewAnswers, OnlyAShownRealUnitInsideTheTableTakesOne)
+{
     const SlotFacts chart{true, false, FXT_UNIT};
     EXPECT_TRUE(SlotTakesAnswer(0, 3, chart));
     EXPECT_TRUE(SlotTakesAnswer(2, 3, chart));
-    EXPECT_FALSE(SlotTakesAnswer(3, 3, chart));    // beyond count
+    EXPECT_FALSE(SlotTakesAnswer(3, 3, chart));  // beyond count
     EXPECT_FALSE(SlotTakesAnswer(-1, 3, chart));
     EXPECT_FALSE(SlotTakesAnswer(1, 3, SlotFacts{true, true, FXT_UNIT}));
     EXPECT_FALSE(SlotTakesAnswer(1, 3, SlotFacts{false, false, FXT_UNIT}));
     EXPECT_FALSE(SlotTakesAnswer(1, 3, SlotFacts{true, false, HQGRID_UNIT}));
 }
 
-TEST(UnitViewDaySteps, ThePopupsOwnerIsAShownDayBarKLineUnitOfItsStockTheFocusedFirst) {
+TEST(UnitViewDaySteps, ThePopupsOwnerIsAShownDayBarKLineUnitOfItsStockTheFocusedFirst)
+{
     const ChartSlotFacts zst{{true, false, ZST_UNIT}, 7, false};
     const ChartSlotFacts kline7{{true, false, FXT_UNIT}, 7, true};
     const ChartSlotFacts kline8{{true, false, FXT_UNIT}, 8, true};
@@ -82,15 +86,15 @@ TEST(UnitViewDaySteps, ThePopupsOwnerIsAShownDayBarKLineUnitOfItsStockTheFocused
         int stock;
         int owner;
     } rows[] = {
-        {{kline7, zst}, 0, 7, 0},                      // the composite K-line page
-        {{zst, kline7}, 0, 7, 1},                      // the focus elsewhere: the chart of the stock
-        {{zst, kline7}, -1, 7, 1},                     // no focus at all
-        {{kline8, kline7, kline7}, 2, 7, 2},           // two of the stock: the focused one
-        {{kline8, kline7, kline7}, 0, 7, 1},           // the focused one shows another stock: the first
+        {{kline7, zst}, 0, 7, 0},             // the composite K-line page
+        {{zst, kline7}, 0, 7, 1},             // the focus elsewhere: the chart of the stock
+        {{zst, kline7}, -1, 7, 1},            // no focus at all
+        {{kline8, kline7, kline7}, 2, 7, 2},  // two of the stock: the focused one
+        {{kline8, kline7, kline7}, 0, 7, 1},  // the focused one shows another stock: the first
         {{kline8, kline7}, 0, 8, 0},
-        {{weekly7, hidden7, empty, zst}, 0, 7, -1},    // only day bars, shown, there
+        {{weekly7, hidden7, empty, zst}, 0, 7, -1},  // only day bars, shown, there
         {{kline7}, 0, -1, -1},
-        {{kline7}, 5, 7, 0},                           // a focus beyond the table
+        {{kline7}, 5, 7, 0},  // a focus beyond the table
         {{}, 0, 7, -1},
     };
     for (const auto& r : rows)
@@ -98,7 +102,8 @@ TEST(UnitViewDaySteps, ThePopupsOwnerIsAShownDayBarKLineUnitOfItsStockTheFocused
             << "focus " << r.focus << ", stock " << r.stock << ", " << r.slots.size() << " slots";
 }
 
-TEST(UnitViewCommands, TheTableNamesTargetAndMessage) {
+TEST(UnitViewCommands, TheTableNamesTargetAndMessage)
+{
     const struct {
         unsigned id;
         CommandAction action;
@@ -144,7 +149,8 @@ TEST(UnitViewCommands, TheTableNamesTargetAndMessage) {
     }
 }
 
-TEST(UnitViewCommands, AdjustModesToggleAndTheFixedDateAsksFirst) {
+TEST(UnitViewCommands, AdjustModesToggleAndTheFixedDateAsksFirst)
+{
     bool ask = false;
     EXPECT_EQ(NextAdjustMode(33096, 0, &ask), 2);
     EXPECT_EQ(NextAdjustMode(33096, 2, &ask), 0);
@@ -158,7 +164,8 @@ TEST(UnitViewCommands, AdjustModesToggleAndTheFixedDateAsksFirst) {
     EXPECT_FALSE(ask);
 }
 
-TEST(UnitViewCommands, BarStylesKeepTheSolidSwitchPastTheCandles) {
+TEST(UnitViewCommands, BarStylesKeepTheSolidSwitchPastTheCandles)
+{
     BarStyle s;
     s = ApplyBarStyle(33682, s);
     EXPECT_EQ(s.style, 0);
@@ -176,14 +183,15 @@ TEST(UnitViewCommands, BarStylesKeepTheSolidSwitchPastTheCandles) {
     EXPECT_EQ(BarStyleMenuId(s), 33681u);
 }
 
-TEST(UnitViewCommands, AutoOverlayOffOnlyWhenAKLineUnitLostItsLastSwitch) {
+TEST(UnitViewCommands, AutoOverlayOffOnlyWhenAKLineUnitLostItsLastSwitch)
+{
     OverlayChange c = ToggleAutoOverlay(34041, 0, true);
     EXPECT_EQ(c.switches, 1);
     EXPECT_FALSE(c.overlayOff);
     c = ToggleAutoOverlay(34041, 1, true);
     EXPECT_EQ(c.switches, 0);
     EXPECT_TRUE(c.overlayOff);
-    c = ToggleAutoOverlay(34041, 1, false);   // an intraday unit re-applies
+    c = ToggleAutoOverlay(34041, 1, false);  // an intraday unit re-applies
     EXPECT_FALSE(c.overlayOff);
     c = ToggleAutoOverlay(34042, 3, true);
     EXPECT_EQ(c.switches, 1);
@@ -193,7 +201,8 @@ TEST(UnitViewCommands, AutoOverlayOffOnlyWhenAKLineUnitLostItsLastSwitch) {
     EXPECT_FALSE(c.overlayOff);
 }
 
-TEST(UnitViewMenus, StatesFollowTheFocusedUnitAndTheSettings) {
+TEST(UnitViewMenus, StatesFollowTheFocusedUnitAndTheSettings)
+{
     MenuFacts kline;
     kline.focusedType = FXT_UNIT;
     kline.chart.period = 0;
@@ -217,16 +226,16 @@ TEST(UnitViewMenus, StatesFollowTheFocusedUnitAndTheSettings) {
         bool enabled;
         bool checked;
     } rows[] = {
-        {&kline, 4201, true, true},   {&kline, 4206, true, false}, {&zst, 4201, false, false},
-        {&kline, 4063, true, true},   {&kline, 4062, true, false}, {&kline, 21213, true, true},
-        {&kline, 4220, true, true},   {&kline, 33685, true, true}, {&zst, 33685, false, false},
-        {&kline, 33096, true, true},  {&kline, 33095, true, false}, {&zst, 33096, false, false},
-        {&kline, 33293, true, true},  {&zst, 33293, true, false},  {&kline, 33038, false, false},
-        {&kline, 33182, true, false}, {&zst, 33182, false, false}, {&zst, 33234, true, true},
-        {&kline, 33234, false, false}, {&kline, 4110, true, true}, {&kline, 4111, true, false},
-        {&kline, 34042, true, true},  {&kline, 34041, true, false}, {&zst, 5070, true, false},
-        {&zst, 5074, true, true},     {&kline, 5070, true, true},  {&zst, 33673, true, true},
-        {&zst, 115, true, true},      {&kline, 34000, true, false}, {&zst, 34000, false, false},
+        {&kline, 4201, true, true},    {&kline, 4206, true, false},  {&zst, 4201, false, false},
+        {&kline, 4063, true, true},    {&kline, 4062, true, false},  {&kline, 21213, true, true},
+        {&kline, 4220, true, true},    {&kline, 33685, true, true},  {&zst, 33685, false, false},
+        {&kline, 33096, true, true},   {&kline, 33095, true, false}, {&zst, 33096, false, false},
+        {&kline, 33293, true, true},   {&zst, 33293, true, false},   {&kline, 33038, false, false},
+        {&kline, 33182, true, false},  {&zst, 33182, false, false},  {&zst, 33234, true, true},
+        {&kline, 33234, false, false}, {&kline, 4110, true, true},   {&kline, 4111, true, false},
+        {&kline, 34042, true, true},   {&kline, 34041, true, false}, {&zst, 5070, true, false},
+        {&zst, 5074, true, true},      {&kline, 5070, true, true},   {&zst, 33673, true, true},
+        {&zst, 115, true, true},       {&kline, 34000, true, false}, {&zst, 34000, false, false},
     };
     for (const auto& r : rows) {
         const MenuState s = UnitMenuState(r.id, *r.facts);
@@ -240,7 +249,8 @@ TEST(UnitViewMenus, StatesFollowTheFocusedUnitAndTheSettings) {
     EXPECT_FALSE(UnitMenuState(999, kline).handled);
 }
 
-TEST(UnitViewKeys, TakenInTheirOrder) {
+TEST(UnitViewKeys, TakenInTheirOrder)
+{
     const unsigned down = 0x100, chr = 0x102, sys = 0x104;
     const struct {
         KeyFacts facts;
@@ -282,22 +292,23 @@ TEST(UnitViewKeys, TakenInTheirOrder) {
 
 // The host timers' periods: fixed ones, the link's refresh periods, and the two user settings with their
 // ranges (AutoPageTime 4-600 else 8 seconds, HQRefreshTime 4-60 else 4).
-TEST(UnitViewTimers, EachTimerHasItsPeriod) {
+TEST(UnitViewTimers, EachTimerHasItsPeriod)
+{
     struct Row {
         int autoPage, hqRefresh;
         unsigned page, alerts, ranking;
     };
     const Row rows[] = {
-        {8, 4, 8000, 12000, 8000},      {4, 60, 4000, 180000, 120000}, {600, 5, 600000, 15000, 10000},
-        {3, 3, 8000, 12000, 8000},      {601, 61, 8000, 12000, 8000},  {-1, 0, 8000, 12000, 8000},
+        {8, 4, 8000, 12000, 8000}, {4, 60, 4000, 180000, 120000}, {600, 5, 600000, 15000, 10000},
+        {3, 3, 8000, 12000, 8000}, {601, 61, 8000, 12000, 8000},  {-1, 0, 8000, 12000, 8000},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "AutoPageTime " << r.autoPage << " HQRefreshTime " << r.hqRefresh);
         HostTimerPeriod periods[kHostTimerCount];
         HostTimerPeriods(3000, 6000, r.autoPage, r.hqRefresh, periods);
         const HostTimerPeriod expected[kHostTimerCount] = {
-            {1, 3000},          {2, r.page},      {0x1111, 5000},    {0x1112, 1000},       {0x1113, 12000},
-            {0x2222, r.page},   {0x3333, 6000},   {0x4444, 50000},   {0x5555, r.alerts},   {0x6666, r.ranking},
+            {1, 3000},        {2, r.page},    {0x1111, 5000},  {0x1112, 1000},     {0x1113, 12000},
+            {0x2222, r.page}, {0x3333, 6000}, {0x4444, 50000}, {0x5555, r.alerts}, {0x6666, r.ranking},
         };
         for (int i = 0; i < kHostTimerCount; ++i) {
             EXPECT_EQ(periods[i].id, expected[i].id) << i;

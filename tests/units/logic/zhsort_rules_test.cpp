@@ -16,8 +16,7 @@ const int kIdentityOrder[kRankBoardCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 std::vector<int> StocksOf(const std::vector<RankedStock>& ranked)
 {
     std::vector<int> out;
-    for (const RankedStock& r : ranked)
-        out.push_back(r.stock);
+    for (const RankedStock& r : ranked) out.push_back(r.stock);
     return out;
 }
 
@@ -67,15 +66,20 @@ TEST(ZhsortRules, CalcRankValueFollowsTheQuote)
     };
     const Case cases[] = {
         {"change", RankValueKind::Change, [](RankQuoteInputs&) {}, 10.f},
-        {"change without close", RankValueKind::Change, [](RankQuoteInputs& r) { r.prevClose = 0.0001f; }, kZhsortNoValue},
+        {"change without close", RankValueKind::Change, [](RankQuoteInputs& r) { r.prevClose = 0.0001f; },
+         kZhsortNoValue},
         {"change without last", RankValueKind::Change, [](RankQuoteInputs& r) { r.last = 0; }, 0.f},
         {"amplitude", RankValueKind::Amplitude, [](RankQuoteInputs&) {}, 20.f},
-        {"amplitude without close", RankValueKind::Amplitude, [](RankQuoteInputs& r) { r.prevClose = 0; }, kZhsortNoValue},
+        {"amplitude without close", RankValueKind::Amplitude, [](RankQuoteInputs& r) { r.prevClose = 0; },
+         kZhsortNoValue},
         {"amplitude without low", RankValueKind::Amplitude, [](RankQuoteInputs& r) { r.low = 0; }, 0.f},
         {"volume ratio", RankValueKind::VolumeRatio, [](RankQuoteInputs&) {}, 2.f},
-        {"volume ratio of an index", RankValueKind::VolumeRatio, [](RankQuoteInputs& r) { r.isIndex = true; }, kZhsortNoValue},
-        {"volume ratio before the open", RankValueKind::VolumeRatio, [](RankQuoteInputs& r) { r.tradeMinutes = 0; }, kZhsortNoValue},
-        {"volume ratio without base", RankValueKind::VolumeRatio, [](RankQuoteInputs& r) { r.volumeBase = 0; }, kZhsortNoValue},
+        {"volume ratio of an index", RankValueKind::VolumeRatio, [](RankQuoteInputs& r) { r.isIndex = true; },
+         kZhsortNoValue},
+        {"volume ratio before the open", RankValueKind::VolumeRatio, [](RankQuoteInputs& r) { r.tradeMinutes = 0; },
+         kZhsortNoValue},
+        {"volume ratio without base", RankValueKind::VolumeRatio, [](RankQuoteInputs& r) { r.volumeBase = 0; },
+         kZhsortNoValue},
         {"order ratio", RankValueKind::OrderRatio, [](RankQuoteInputs&) {}, 60.f},
         {"order ratio of an empty book", RankValueKind::OrderRatio,
          [](RankQuoteInputs& r) { r.bidVolume[0] = r.bidVolume[1] = r.askVolume[0] = 0; }, kZhsortNoValue},
@@ -111,8 +115,7 @@ TEST(ZhsortRules, GridThresholdsPositionsAndRows)
     // 350 x 320, m = 2: four boards, positions down the columns, the others empty.
     const RankGrid four = ComputeRankGrid(350, 320, 20, 2, kIdentityOrder);
     int shown = 0;
-    for (const RankRect& r : four.boards)
-        shown += r.Empty() ? 0 : 1;
+    for (const RankRect& r : four.boards) shown += r.Empty() ? 0 : 1;
     EXPECT_EQ(shown, 4);
     EXPECT_EQ(four.boards[1].left, 0);
     EXPECT_EQ(four.boards[1].top, 20 + 150);
@@ -128,22 +131,21 @@ TEST(ZhsortRules, GridThresholdsPositionsAndRows)
 
 TEST(ZhsortRules, HitTestFindsBoardAndRow)
 {
-    const RankGrid g = ComputeRankGrid(600, 600, 20, 2, kIdentityOrder);   // cells 300 x 290, rows 13
+    const RankGrid g = ComputeRankGrid(600, 600, 20, 2, kIdentityOrder);  // cells 300 x 290, rows 13
     ASSERT_EQ(g.rows, 13);
     struct Case {
         int x, y, stocks, cell;
     };
     const Case cases[] = {
-        {10, 20 + 18, 40, 0},                  // board 0, row 0
-        {10, 20 + 18 + 20 * 2 + 5, 40, 2},     // row 2
-        {4, 20 + 18, 40, -1},                  // left of the name column
-        {310, 20 + 18 + 20, 40, 2 * 13 + 1},   // board 2 (second column), row 1
-        {10, 20 + 290 + 18, 40, 1 * 13},       // board 1 below board 0
-        {10, 20 + 18 + 20 * 3, 3, -1},         // a three-stock category has three rows
-        {10, 20 + 5, 40, -1},                  // the board's name
+        {10, 20 + 18, 40, 0},                 // board 0, row 0
+        {10, 20 + 18 + 20 * 2 + 5, 40, 2},    // row 2
+        {4, 20 + 18, 40, -1},                 // left of the name column
+        {310, 20 + 18 + 20, 40, 2 * 13 + 1},  // board 2 (second column), row 1
+        {10, 20 + 290 + 18, 40, 1 * 13},      // board 1 below board 0
+        {10, 20 + 18 + 20 * 3, 3, -1},        // a three-stock category has three rows
+        {10, 20 + 5, 40, -1},                 // the board's name
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RankHitTest(g, c.stocks, c.x, c.y), c.cell) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(RankHitTest(g, c.stocks, c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
 TEST(ZhsortRules, KeyMovesRunOverGridPositions)
@@ -155,14 +157,10 @@ TEST(ZhsortRules, KeyMovesRunOverGridPositions)
         int expected;
     };
     const Case cases[] = {
-        {"m3 R10 Left from 5", 3, 10, 5, RankKey::Left, 65},
-        {"m3 R10 Right from 65", 3, 10, 65, RankKey::Right, 5},
-        {"m2 R6 Left from 3", 2, 6, 3, RankKey::Left, 15},
-        {"m3 R6 Up from 0", 3, 6, 0, RankKey::Up, 53},
-        {"m3 R6 Down from 53", 3, 6, 53, RankKey::Down, 0},
-        {"m2 R6 Down from 23", 2, 6, 23, RankKey::Down, 0},
-        {"m2 R6 Right from 14", 2, 6, 14, RankKey::Right, 2},
-        {"m2 R6 Up from 6", 2, 6, 6, RankKey::Up, 5},
+        {"m3 R10 Left from 5", 3, 10, 5, RankKey::Left, 65},  {"m3 R10 Right from 65", 3, 10, 65, RankKey::Right, 5},
+        {"m2 R6 Left from 3", 2, 6, 3, RankKey::Left, 15},    {"m3 R6 Up from 0", 3, 6, 0, RankKey::Up, 53},
+        {"m3 R6 Down from 53", 3, 6, 53, RankKey::Down, 0},   {"m2 R6 Down from 23", 2, 6, 23, RankKey::Down, 0},
+        {"m2 R6 Right from 14", 2, 6, 14, RankKey::Right, 2}, {"m2 R6 Up from 6", 2, 6, 6, RankKey::Up, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RankKeyMove(c.cell, c.key, c.size, c.rows, kIdentityOrder), c.expected) << c.name;
@@ -171,8 +169,7 @@ TEST(ZhsortRules, KeyMovesRunOverGridPositions)
     const int order[kRankBoardCount] = {8, 5, 0, 3, 4, 1, 6, 7, 2};
     const int R = 6;
     bool shown[kRankBoardCount] = {};
-    for (int p = 0; p < 4; ++p)
-        shown[order[p]] = true;
+    for (int p = 0; p < 4; ++p) shown[order[p]] = true;
     for (int board : {8, 5, 0, 3}) {
         for (int row = 0; row < R; ++row) {
             for (RankKey key : {RankKey::Left, RankKey::Right, RankKey::Up, RankKey::Down}) {

@@ -14,7 +14,8 @@ namespace {
 
 SessionTable Day() { return SessionTable{{570, 690, 780, 900, 900, 900, 900, 900}}; }
 
-std::vector<MinutePoint> Minutes(std::initializer_list<float> prices) {
+std::vector<MinutePoint> Minutes(std::initializer_list<float> prices)
+{
     std::vector<MinutePoint> points(kMaxMinutes);
     int i = 0;
     for (float p : prices) {
@@ -26,7 +27,8 @@ std::vector<MinutePoint> Minutes(std::initializer_list<float> prices) {
     return points;
 }
 
-QUOTERECORD Quote(float prevClose, float open, float high, float low, float last) {
+QUOTERECORD Quote(float prevClose, float open, float high, float low, float last)
+{
     QUOTERECORD q = {};
     q.prevClose = prevClose;
     q.open = open;
@@ -38,7 +40,8 @@ QUOTERECORD Quote(float prevClose, float open, float high, float low, float last
 
 }  // namespace
 
-TEST(ZstSessions, RecordMinutesSkipTheLunchBreak) {
+TEST(ZstSessions, RecordMinutesSkipTheLunchBreak)
+{
     const SessionTable t = Day();
     const struct {
         int index, minute;
@@ -52,15 +55,16 @@ TEST(ZstSessions, RecordMinutesSkipTheLunchBreak) {
 }
 
 // The loader's completion on fixture minutes, one row a case.
-TEST(ZstLoader, CompletionFillsTheDay) {
+TEST(ZstLoader, CompletionFillsTheDay)
+{
     struct Case {
         const char* name;
         QUOTERECORD quote;
         std::vector<MinutePoint> points;
         int count;
         InstrumentFacts facts;
-        double base;                              // expected base price
-        std::vector<float> prices, averages;      // expected of the first records
+        double base;                          // expected base price
+        std::vector<float> prices, averages;  // expected of the first records
         std::vector<float> extras;
     };
     InstrumentFacts plain;
@@ -81,20 +85,55 @@ TEST(ZstLoader, CompletionFillsTheDay) {
     std::vector<MinutePoint> futuresPoints = Minutes({3001, 3002});
     SetExtraInt(futuresPoints[1], 0);
     QUOTERECORD fundQuote = Quote(0.95f, 0.95f, 0.96f, 0.94f, 0.95f);
-    const float cumulative = 0;   // no unit value in the quote
+    const float cumulative = 0;  // no unit value in the quote
     std::memcpy(reinterpret_cast<uint8_t*>(&fundQuote) + 56, &cumulative, 4);
 
     const Case cases[] = {
-        {"no previous close: the open is base and first price", Quote(0, 9.5f, 9.8f, 9.4f, 9.6f), Minutes({0, 9.6f}), 2,
-         plain, 9.5, {9.5f, 9.6f}, {9.5f, 9.6f}, {}},
-        {"a gap carried forward", Quote(10, 10, 10.5f, 9.9f, 10.3f), gap, 4, plain, 10.0, {10.1f, 10.1f, 10.1f, 10.3f},
-         {10.1f, 10.1f, 10.1f, 10.1f}, {}},
-        {"an ETF's unit-value line from its value code", Quote(1.2f, 1.2f, 1.25f, 1.19f, 1.22f), Minutes({1.21f, 1.22f}),
-         2, etf, 1.2, {1.21f, 1.22f}, {1.21f, 1.22f}, {1.234f, 1.234f}},
-        {"a fund without any value starts at the previous close", fundQuote, Minutes({0.95f, 0.951f}), 2, fund, 0.95,
-         {0.95f, 0.951f}, {0.95f, 0.951f}, {0.95f, 0.95f}},
-        {"open interest from the quote, then carried", futuresQuote, futuresPoints, 2, futures, 3000, {3001, 3002},
-         {3001, 3002}, {}},
+        {"no previous close: the open is base and first price",
+         Quote(0, 9.5f, 9.8f, 9.4f, 9.6f),
+         Minutes({0, 9.6f}),
+         2,
+         plain,
+         9.5,
+         {9.5f, 9.6f},
+         {9.5f, 9.6f},
+         {}},
+        {"a gap carried forward",
+         Quote(10, 10, 10.5f, 9.9f, 10.3f),
+         gap,
+         4,
+         plain,
+         10.0,
+         {10.1f, 10.1f, 10.1f, 10.3f},
+         {10.1f, 10.1f, 10.1f, 10.1f},
+         {}},
+        {"an ETF's unit-value line from its value code",
+         Quote(1.2f, 1.2f, 1.25f, 1.19f, 1.22f),
+         Minutes({1.21f, 1.22f}),
+         2,
+         etf,
+         1.2,
+         {1.21f, 1.22f},
+         {1.21f, 1.22f},
+         {1.234f, 1.234f}},
+        {"a fund without any value starts at the previous close",
+         fundQuote,
+         Minutes({0.95f, 0.951f}),
+         2,
+         fund,
+         0.95,
+         {0.95f, 0.951f},
+         {0.95f, 0.951f},
+         {0.95f, 0.95f}},
+        {"open interest from the quote, then carried",
+         futuresQuote,
+         futuresPoints,
+         2,
+         futures,
+         3000,
+         {3001, 3002},
+         {3001, 3002},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +155,8 @@ TEST(ZstLoader, CompletionFillsTheDay) {
     }
 }
 
-TEST(ZstLoader, IndexVolumesTakeThePreviousOnOverflowAndBecomeHands) {
+TEST(ZstLoader, IndexVolumesTakeThePreviousOnOverflowAndBecomeHands)
+{
     const struct {
         std::vector<uint32_t> in, out;
     } cases[] = {
@@ -132,8 +172,9 @@ TEST(ZstLoader, IndexVolumesTakeThePreviousOnOverflowAndBecomeHands) {
     }
 }
 
-TEST(ZstLoader, VolumeRatioIsTheAverageSoFarAgainstTheRecords) {
-    std::vector<MinutePoint> points = Minutes({10, 10, 10});   // volumes 100, 200, 300
+TEST(ZstLoader, VolumeRatioIsTheAverageSoFarAgainstTheRecords)
+{
+    std::vector<MinutePoint> points = Minutes({10, 10, 10});  // volumes 100, 200, 300
     float series[kMaxMinutes] = {};
     FillVolumeRatio(points.data(), 3, 100, series);
     EXPECT_FLOAT_EQ(series[0], 1.0f);
@@ -144,7 +185,8 @@ TEST(ZstLoader, VolumeRatioIsTheAverageSoFarAgainstTheRecords) {
     EXPECT_EQ(untouched[0], 0.0f);
 }
 
-TEST(ZstLoader, MultiDaySlotDates) {
+TEST(ZstLoader, MultiDaySlotDates)
+{
     // Day bars with a holiday: 2026-10-01..07 closed. Today 2026-10-09 (Friday); the bars before it.
     const int barDates[] = {20260925, 20260928, 20260929, 20260930, 20261008, 20261009};
     std::vector<BARRECORD> bars(6);
@@ -155,7 +197,7 @@ TEST(ZstLoader, MultiDaySlotDates) {
     int dates[kMaxDays] = {};
     SlotDates(bars.data(), 6, 20261009, 3, dates);
     EXPECT_EQ(dates[2], 20261008);
-    EXPECT_EQ(dates[1], 20260930);   // the holiday week skipped
+    EXPECT_EQ(dates[1], 20260930);  // the holiday week skipped
     EXPECT_EQ(dates[0], 20260929);
 
     // Without bars only weekends are skipped: Monday 2026-10-12 back over the weekend.
@@ -164,11 +206,12 @@ TEST(ZstLoader, MultiDaySlotDates) {
     EXPECT_EQ(plain[2], 20261009);
     EXPECT_EQ(plain[1], 20261008);
     EXPECT_EQ(plain[0], 20261007);
-    EXPECT_EQ(PrevBarDate(bars.data(), 6, 20260925), 20260924);   // the first bar: the previous weekday
+    EXPECT_EQ(PrevBarDate(bars.data(), 6, 20260925), 20260924);  // the first bar: the previous weekday
 }
 
-TEST(ZstLive, TheQuoteWritesTheCurrentMinute) {
-    std::vector<MinutePoint> points = Minutes({10.0f, 10.1f, 10.2f});   // volumes 100, 200, 300
+TEST(ZstLive, TheQuoteWritesTheCurrentMinute)
+{
+    std::vector<MinutePoint> points = Minutes({10.0f, 10.1f, 10.2f});  // volumes 100, 200, 300
     QUOTERECORD q = Quote(10, 10, 10.3f, 9.9f, 10.25f);
     q.volume = 1000;
     for (int i = 0; i < 5; ++i) {
@@ -183,7 +226,7 @@ TEST(ZstLive, TheQuoteWritesTheCurrentMinute) {
     EXPECT_EQ(+points[2].minute, 573);
     EXPECT_FLOAT_EQ(points[2].price, 10.25f);
     EXPECT_FLOAT_EQ(points[2].average, 10.12f);
-    EXPECT_EQ(+points[2].volume, 1000 - 300);     // the baseline is the volume before the minute
+    EXPECT_EQ(+points[2].volume, 1000 - 300);  // the baseline is the volume before the minute
     EXPECT_EQ(+points[2].pairFirst, 150);
     EXPECT_EQ(+points[2].pairSecond, 5);
     EXPECT_NEAR(series[2], 1000.0 / 3 / 100, 1e-4);
@@ -225,7 +268,8 @@ struct RangeCase {
     double minHalf, maxHalf;
 };
 
-Ranges RangesOf(const RangeCase& c, std::vector<MinutePoint>& points) {
+Ranges RangesOf(const RangeCase& c, std::vector<MinutePoint>& points)
+{
     RangeInputs in;
     in.quote = &c.quote;
     in.points = points.data();
@@ -240,7 +284,8 @@ Ranges RangesOf(const RangeCase& c, std::vector<MinutePoint>& points) {
 
 }  // namespace
 
-TEST(ZstRanges, HalfRangeTable) {
+TEST(ZstRanges, HalfRangeTable)
+{
     const RangeCase cases[] = {
         {"flat 10.00", Quote(10, 10, 10, 10, 10), {10, 10, 10}, false, false, 0, 0.07, 0.07},
         {"flat 10.00, 10% axis, limit 11.00", Quote(10, 10, 10, 10, 10), {10, 10}, false, true, 11.0, 1.0, 1.0},
@@ -257,7 +302,8 @@ TEST(ZstRanges, HalfRangeTable) {
     }
 }
 
-TEST(ZstRanges, AFarOffAverageIsReplacedWithoutWidening) {
+TEST(ZstRanges, AFarOffAverageIsReplacedWithoutWidening)
+{
     std::vector<MinutePoint> points = Minutes({10.0f, 10.05f, 10.1f});
     points[0].average = 10.0f;
     points[1].average = 10.03f;
@@ -269,7 +315,8 @@ TEST(ZstRanges, AFarOffAverageIsReplacedWithoutWidening) {
     EXPECT_NEAR(r.half, 0.1, 1e-5);
 }
 
-TEST(ZstRanges, VolumesAndFloors) {
+TEST(ZstRanges, VolumesAndFloors)
+{
     std::vector<MinutePoint> points = Minutes({10.0f, 10.0f});
     points[0].volume = static_cast<int32_t>(2000000001u);
     points[1].volume = 1000;
@@ -286,12 +333,13 @@ TEST(ZstRanges, VolumesAndFloors) {
     EXPECT_EQ(RangesOf(q, quiet).maxVolume, 33);
 }
 
-TEST(ZstRanges, OverlaysWidenByTheirRescaledPrices) {
+TEST(ZstRanges, OverlaysWidenByTheirRescaledPrices)
+{
     std::vector<MinutePoint> points = Minutes({10.0f, 10.1f});
     static MinutePoint overlay[kMaxOverlays][kMaxMinutes];
     std::memset(overlay, 0, sizeof overlay);
     overlay[0][0].price = 20.0f;
-    overlay[0][1].price = 22.0f;   // +10% of its previous close 20
+    overlay[0][1].price = 22.0f;  // +10% of its previous close 20
     const float prev[kMaxOverlays] = {20.0f, 0, 0};
     const QUOTERECORD q = Quote(10, 10, 10.1f, 10, 10.1f);
     RangeInputs in;
@@ -307,7 +355,8 @@ TEST(ZstRanges, OverlaysWidenByTheirRescaledPrices) {
 
 // ----- layout, axis and cursor -----
 
-TEST(ZstLayout, TooSmallUnitsDrawOnlyTheirLeftLine) {
+TEST(ZstLayout, TooSmallUnitsDrawOnlyTheirLeftLine)
+{
     const struct {
         int style, width, height;
         bool small;
@@ -319,7 +368,8 @@ TEST(ZstLayout, TooSmallUnitsDrawOnlyTheirLeftLine) {
         EXPECT_EQ(TooSmall(c.style, c.width, c.height), c.small) << c.style << " " << c.width << "x" << c.height;
 }
 
-TEST(ZstLayout, PanesOfTheStyles) {
+TEST(ZstLayout, PanesOfTheStyles)
+{
     const Layout big = ComputeLayout(0, 800, 518, false, false);
     EXPECT_EQ(big.top, 20);
     EXPECT_EQ(big.left, 55);
@@ -342,9 +392,10 @@ TEST(ZstLayout, PanesOfTheStyles) {
     EXPECT_EQ(small.bottom, 140);
 }
 
-TEST(ZstAxis, MinutesAndXMapBothWays) {
+TEST(ZstAxis, MinutesAndXMapBothWays)
+{
     Plot plot;
-    plot.layout = ComputeLayout(0, 345, 400, false, false);   // 240 pixels for 240 minutes
+    plot.layout = ComputeLayout(0, 345, 400, false, false);  // 240 pixels for 240 minutes
     plot.axis = WholeDayAxis(Day(), 0);
     ASSERT_EQ(plot.axis.total, 240);
     EXPECT_DOUBLE_EQ(plot.PixelsPerMinute(), 1.0);
@@ -386,7 +437,8 @@ TEST(ZstAxis, MinutesAndXMapBothWays) {
     EXPECT_EQ(plot.XToMinute(100), 0);
 }
 
-TEST(ZstAxis, PriceToYAndThePercentLabel) {
+TEST(ZstAxis, PriceToYAndThePercentLabel)
+{
     Plot plot;
     plot.layout = ComputeLayout(0, 800, 518, false, false);
     plot.base = 10;
@@ -399,11 +451,12 @@ TEST(ZstAxis, PriceToYAndThePercentLabel) {
     EXPECT_STREQ(label, "  1.00%");
 }
 
-TEST(ZstCursor, MovesOnTheMinuteGridAndWraps) {
+TEST(ZstCursor, MovesOnTheMinuteGridAndWraps)
+{
     Plot plot;
-    plot.layout = ComputeLayout(0, 345, 400, false, false);   // one pixel a minute from x 55
+    plot.layout = ComputeLayout(0, 345, 400, false, false);  // one pixel a minute from x 55
     plot.axis = WholeDayAxis(Day(), 0);
-    const int data = 60;                                     // minutes loaded: the last data x is 115
+    const int data = 60;  // minutes loaded: the last data x is 115
     const struct {
         const char* name;
         int x, direction, step, expected;
@@ -422,7 +475,8 @@ TEST(ZstCursor, MovesOnTheMinuteGridAndWraps) {
     for (const auto& c : cases) EXPECT_EQ(MoveCursorX(plot, c.x, c.direction, c.step, data), c.expected) << c.name;
 }
 
-TEST(ZstTitle, ArrowsAgainstThePreviousClose) {
+TEST(ZstTitle, ArrowsAgainstThePreviousClose)
+{
     EXPECT_EQ(PriceArrow(10.01, 10), 1);
     EXPECT_EQ(PriceArrow(10.00005, 10), 0);
     EXPECT_EQ(PriceArrow(9.9, 10), -1);
@@ -430,7 +484,8 @@ TEST(ZstTitle, ArrowsAgainstThePreviousClose) {
     EXPECT_EQ(PriceArrow(10, 0), 2);
 }
 
-TEST(ZstPens, LinePensFollowTheBrokerStyleInSchemeFour) {
+TEST(ZstPens, LinePensFollowTheBrokerStyleInSchemeFour)
+{
     const struct {
         bool nelkStyle;
         int scheme;
@@ -443,20 +498,22 @@ TEST(ZstPens, LinePensFollowTheBrokerStyleInSchemeFour) {
     }
 }
 
-TEST(ZstPens, VolumeBarsByColourOptionModeAndArrow) {
+TEST(ZstPens, VolumeBarsByColourOptionModeAndArrow)
+{
     const struct {
         bool twoColours;
         int mode, arrow, pen;
     } cases[] = {
-        {false, 0, 1, 11}, {false, 1, -1, 11}, {false, 1, 0, 11},                       // one colour
-        {true, 0, 1, 15},  {true, 0, 0, 17},   {true, 0, -1, 16}, {true, 0, 2, 17},    // fixed pens
-        {true, 1, 1, 11},  {true, 1, 0, 9},    {true, 1, -1, 6},  {true, 3, 2, 9},     // the scheme's own
+        {false, 0, 1, 11}, {false, 1, -1, 11}, {false, 1, 0, 11},                    // one colour
+        {true, 0, 1, 15},  {true, 0, 0, 17},   {true, 0, -1, 16}, {true, 0, 2, 17},  // fixed pens
+        {true, 1, 1, 11},  {true, 1, 0, 9},    {true, 1, -1, 6},  {true, 3, 2, 9},   // the scheme's own
     };
     for (const auto& c : cases)
         EXPECT_EQ(VolumePen(c.twoColours, c.mode, c.arrow), c.pen) << c.twoColours << c.mode << " " << c.arrow;
 }
 
-TEST(ZstTitle, WarrantAndDelayTexts) {
+TEST(ZstTitle, WarrantAndDelayTexts)
+{
     char text[96];
     const struct {
         double last, prev;

@@ -18,14 +18,15 @@ SessionTable Day() { return SessionTable{{570, 690, 780, 900, 900, 900, 900, 900
 
 // ----- overlays -----
 
-TEST(ZstOverlays, AUnitHoldsThreeAndTheRememberedListIsItsOwn) {
+TEST(ZstOverlays, AUnitHoldsThreeAndTheRememberedListIsItsOwn)
+{
     OverlayList a, b, remembered;
     EXPECT_EQ(AddOverlay(a, remembered, 10, true), OverlayAdd::Added);
     EXPECT_EQ(AddOverlay(a, remembered, 10, true), OverlayAdd::AlreadyThere);
     EXPECT_EQ(AddOverlay(a, remembered, 11, false), OverlayAdd::DifferentSessions);
     EXPECT_EQ(AddOverlay(a, remembered, 11, true), OverlayAdd::Added);
     EXPECT_EQ(AddOverlay(a, remembered, 12, true), OverlayAdd::Added);
-    EXPECT_EQ(AddOverlay(a, remembered, 13, true), OverlayAdd::Full);   // a fourth is refused, the list unchanged
+    EXPECT_EQ(AddOverlay(a, remembered, 13, true), OverlayAdd::Full);  // a fourth is refused, the list unchanged
     EXPECT_EQ(a.count, 3);
     EXPECT_EQ((std::vector<int>(a.stocks, a.stocks + 3)), (std::vector<int>{10, 11, 12}));
     // A second unit adding overlays never raises the remembered count past three: it becomes that unit's list.
@@ -37,7 +38,8 @@ TEST(ZstOverlays, AUnitHoldsThreeAndTheRememberedListIsItsOwn) {
     EXPECT_EQ(remembered.count, 3);
 }
 
-TEST(ZstOverlays, AutomaticOverlaysTable) {
+TEST(ZstOverlays, AutomaticOverlaysTable)
+{
     OverlayList remembered;
     remembered.count = 2;
     remembered.stocks[0] = 7;
@@ -56,7 +58,12 @@ TEST(ZstOverlays, AutomaticOverlaysTable) {
         {"the index itself", kAutoOverlayIndex, 1, 1, false, {}, {}},
         {"shares of a non-warrant", kAutoOverlayUnderlying, 5, 1, false, {30}, {}},
         {"a Shanghai warrant with both bits: 999999, then its shares",
-         kAutoOverlayIndex | kAutoOverlayUnderlying, 5, 1, true, {30, 31, 32}, {1, 30, 31}},
+         kAutoOverlayIndex | kAutoOverlayUnderlying,
+         5,
+         1,
+         true,
+         {30, 31, 32},
+         {1, 30, 31}},
         {"shares without the chart itself", kAutoOverlayUnderlying, 5, 1, true, {5, 30}, {30}},
     };
     for (const Case& c : cases) {
@@ -74,27 +81,28 @@ TEST(ZstOverlays, AutomaticOverlaysTable) {
 
 // ----- markers -----
 
-TEST(ZstMarkers, TitleMinutesArePlacedIntoTheSessions) {
+TEST(ZstMarkers, TitleMinutesArePlacedIntoTheSessions)
+{
     struct Case {
         int minute;
         int expected;
     } cases[] = {
-        {12 * 60 + 10, 13 * 60},      // lunch break: the next open
-        {8 * 60 + 50, 9 * 60 + 30},   // before the open
-        {15 * 60 + 30, 15 * 60},      // after the close
-        {10 * 60, 10 * 60},
-        {11 * 60 + 30, 11 * 60 + 30}, // a close is inside
+        {12 * 60 + 10, 13 * 60},                                   // lunch break: the next open
+        {8 * 60 + 50, 9 * 60 + 30},                                // before the open
+        {15 * 60 + 30, 15 * 60},                                   // after the close
+        {10 * 60, 10 * 60},         {11 * 60 + 30, 11 * 60 + 30},  // a close is inside
         {13 * 60, 13 * 60},
     };
     for (const Case& c : cases) EXPECT_EQ(ClampIntoSessions(c.minute, Day()), c.expected) << c.minute;
 }
 
-TEST(ZstMarkers, TitlesOfOneMinuteShareAMarker) {
+TEST(ZstMarkers, TitlesOfOneMinuteShareAMarker)
+{
     const TitleFacts titles[] = {
-        {121000, false, 0},   // 13:00 after placing
-        {130000, false, 3},   // 13:00 as well: the same marker
-        {85000, true, 4},     // 09:30, its own kind
-        {153000, true, 9},    // 15:00, a kind beyond 5 draws kind 0
+        {121000, false, 0},  // 13:00 after placing
+        {130000, false, 3},  // 13:00 as well: the same marker
+        {85000, true, 4},    // 09:30, its own kind
+        {153000, true, 9},   // 15:00, a kind beyond 5 draws kind 0
         {100500, false, 0},
     };
     const std::vector<Marker> m = BuildMarkers(titles, 5, Day());
@@ -113,54 +121,58 @@ TEST(ZstMarkers, TitlesOfOneMinuteShareAMarker) {
     EXPECT_TRUE(BuildMarkers(titles, 0, Day()).empty());
 }
 
-TEST(ZstMarkers, MarkerKeysWrap) {
+TEST(ZstMarkers, MarkerKeysWrap)
+{
     struct Case {
         int current, count;
         bool forward;
         int expected;
     } cases[] = {
-        {-1, 3, true, 0}, {0, 3, true, 1}, {2, 3, true, 0},    // Shift+Left: the last wraps to the first
-        {-1, 3, false, 2}, {0, 3, false, 2}, {2, 3, false, 1}, // Shift+Right: the first wraps to the last
+        {-1, 3, true, 0},  {0, 3, true, 1},    {2, 3, true, 0},   // Shift+Left: the last wraps to the first
+        {-1, 3, false, 2}, {0, 3, false, 2},   {2, 3, false, 1},  // Shift+Right: the first wraps to the last
         {-1, 0, true, -1}, {-1, 0, false, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(StepMarker(c.current, c.count, c.forward), c.expected);
 }
 
-TEST(ZstMarkers, AnAnswerIsTakenOnlyByTheUnitThatAsked) {
+TEST(ZstMarkers, AnAnswerIsTakenOnlyByTheUnitThatAsked)
+{
     EXPECT_TRUE(TakesTitleAnswer(true, 1, "000001"));
-    EXPECT_FALSE(TakesTitleAnswer(false, 1, "000001"));   // no ask of its own outstanding: a chart of 600001
-    EXPECT_TRUE(TakesTitleAnswer(true, 1, "600001"));     // the code test alone cannot tell the two apart
+    EXPECT_FALSE(TakesTitleAnswer(false, 1, "000001"));  // no ask of its own outstanding: a chart of 600001
+    EXPECT_TRUE(TakesTitleAnswer(true, 1, "600001"));    // the code test alone cannot tell the two apart
     EXPECT_FALSE(TakesTitleAnswer(true, 2, "600001"));
     EXPECT_TRUE(TakesTitleAnswer(true, 0, "600001"));
 }
 
-TEST(ZstMarkers, TheTitleCacheKeepsAFetchFor45Seconds) {
+TEST(ZstMarkers, TheTitleCacheKeepsAFetchFor45Seconds)
+{
     TitleCache cache;
     std::vector<uint8_t> titles(2 * TitleCache::kTitleBytes, 7);
     std::vector<uint8_t> got;
     EXPECT_FALSE(cache.Fresh(12, 1000, &got));
     cache.Store(12, 1000, titles.data(), 2);
-    cache.Store(13, 1000, nullptr, 0);   // an answer without titles is cached the same way
+    cache.Store(13, 1000, nullptr, 0);  // an answer without titles is cached the same way
     struct Case {
         int stock, now;
         bool fresh;
         size_t bytes;
     } cases[] = {
-        {12, 1000, true, 2 * 156u}, {12, 1044, true, 2 * 156u}, {12, 1045, false, 0}, {12, 999, false, 0},
-        {13, 1010, true, 0},        {14, 1010, false, 0},
+        {12, 1000, true, 2 * 156u}, {12, 1044, true, 2 * 156u}, {12, 1045, false, 0},
+        {12, 999, false, 0},        {13, 1010, true, 0},        {14, 1010, false, 0},
     };
     for (const Case& c : cases) {
         got.clear();
         EXPECT_EQ(cache.Fresh(c.stock, c.now, &got), c.fresh) << c.stock << " " << c.now;
         EXPECT_EQ(got.size(), c.bytes);
     }
-    cache.Store(6000, 1000, titles.data(), 2);   // stocks from 6000 on are not cached
+    cache.Store(6000, 1000, titles.data(), 2);  // stocks from 6000 on are not cached
     EXPECT_FALSE(cache.Fresh(6000, 1000, &got));
 }
 
 // ----- replay and style -----
 
-TEST(ZstReplay, MultiDayReplayStartsOnTheOldestDayAndNamesEachNewDay) {
+TEST(ZstReplay, MultiDayReplayStartsOnTheOldestDayAndNamesEachNewDay)
+{
     ReplayDays d;
     d.multiDay = true;
     d.sessionLength = 240;
@@ -181,7 +193,7 @@ TEST(ZstReplay, MultiDayReplayStartsOnTheOldestDayAndNamesEachNewDay) {
     EXPECT_EQ(r.dayChanges, std::vector<int>{1});
     EXPECT_EQ(r.notifyPosition, 1);
     r = StepReplay(d, 0, 4);
-    EXPECT_EQ(r.dayChanges, std::vector<int>{2});   // today (day index = the extra days)
+    EXPECT_EQ(r.dayChanges, std::vector<int>{2});  // today (day index = the extra days)
     EXPECT_EQ(r.notifyDay, 2);
     EXPECT_EQ(r.notifyPosition, 1);
     r = StepReplay(d, 50, 3);
@@ -192,7 +204,8 @@ TEST(ZstReplay, MultiDayReplayStartsOnTheOldestDayAndNamesEachNewDay) {
     EXPECT_EQ(r.dayChanges, std::vector<int>{0});
 }
 
-TEST(ZstReplay, StepsOfOneDay) {
+TEST(ZstReplay, StepsOfOneDay)
+{
     ReplayDays d;
     d.sessionLength = 240;
     d.count = 200;
@@ -210,7 +223,8 @@ TEST(ZstReplay, StepsOfOneDay) {
     EXPECT_EQ(ReplayStart(d), 1);
 }
 
-TEST(ZstReplay, TheStyleCycle) {
+TEST(ZstReplay, TheStyleCycle)
+{
     EXPECT_EQ(CycleStyle(0, false), 1);
     EXPECT_EQ(CycleStyle(1, false), 2);
     EXPECT_EQ(CycleStyle(2, false), 0);
@@ -220,7 +234,8 @@ TEST(ZstReplay, TheStyleCycle) {
 
 // ----- interval statistics -----
 
-TickRecord Row(int minute, int price, int volume, int side) {
+TickRecord Row(int minute, int price, int volume, int side)
+{
     TickRecord r = {};
     r.time = static_cast<uint16_t>(minute);
     r.price = price;
@@ -230,7 +245,8 @@ TickRecord Row(int minute, int price, int volume, int side) {
 }
 
 // A day of ticks: two a minute from 09:30 to 11:30 and 13:00 to 15:00, prices walking, every tenth row big.
-std::vector<TickRecord> TickDay(int seed) {
+std::vector<TickRecord> TickDay(int seed)
+{
     std::vector<TickRecord> rows;
     for (int m = 570; m <= 900; ++m) {
         if (m > 690 && m < 780) continue;
@@ -242,7 +258,8 @@ std::vector<TickRecord> TickDay(int seed) {
     return rows;
 }
 
-TEST(ZstInterval, RowsThatCountByDay) {
+TEST(ZstInterval, RowsThatCountByDay)
+{
     IntervalBounds b;
     b.end = {0, 600};
     b.start = {2, 620};
@@ -250,8 +267,8 @@ TEST(ZstInterval, RowsThatCountByDay) {
         int slot, minute;
         bool counts;
     } cases[] = {
-        {0, 570, true}, {0, 600, true}, {0, 601, false},   // the end day up to the end minute
-        {1, 570, true}, {1, 900, true},                    // days between whole
+        {0, 570, true},  {0, 600, true}, {0, 601, false},  // the end day up to the end minute
+        {1, 570, true},  {1, 900, true},                   // days between whole
         {2, 619, false}, {2, 620, true}, {2, 900, true},   // the start day from the start minute
         {3, 700, false},
     };
@@ -267,15 +284,16 @@ TEST(ZstInterval, RowsThatCountByDay) {
     const RowSpan span = CountedRows(day.data(), static_cast<int>(day.size()), 0, one);
     EXPECT_EQ(day[span.first].time, 600);
     EXPECT_EQ(day[span.first - 1].time, 599);
-    EXPECT_EQ(day[span.last].time, 690);   // the break has no rows: the last one before 700 is 11:30
+    EXPECT_EQ(day[span.last].time, 690);  // the break has no rows: the last one before 700 is 11:30
     EXPECT_TRUE(CountedRows(day.data(), static_cast<int>(day.size()), 1, one).Empty());
 }
 
-TEST(ZstInterval, TheMinutesOfAnInterval) {
+TEST(ZstInterval, TheMinutesOfAnInterval)
+{
     struct Case {
         int endSlot, endMinute, startSlot, startMinute, expected;
     } cases[] = {
-        {0, 931, 0, 539, 240},   // the whole day
+        {0, 931, 0, 539, 240},  // the whole day
         {0, 600, 0, 571, 30},
         {0, 781, 0, 690, 1 + 1 + 1},
         {0, 600, 1, 600, 241},
@@ -291,7 +309,8 @@ TEST(ZstInterval, TheMinutesOfAnInterval) {
 // One route: every row of the span at once; the other: pages of `page` rows from the newest back (each page
 // oldest first), as the host answers. The sums agree whatever the page size.
 IntervalStats ByPages(const std::vector<std::vector<TickRecord>>& daysNewestFirst, const IntervalBounds& b, int page,
-                      bool index, int threshold) {
+                      bool index, int threshold)
+{
     IntervalStats stats(index, threshold);
     for (size_t slot = 0; slot < daysNewestFirst.size(); ++slot) {
         const std::vector<TickRecord>& day = daysNewestFirst[slot];
@@ -299,13 +318,15 @@ IntervalStats ByPages(const std::vector<std::vector<TickRecord>>& daysNewestFirs
         for (int end = n; end > 0; end -= page) {
             const int begin = std::max(0, end - page);
             const TickRecord* rows = day.data() + begin;
-            stats.Add(rows, CountedRows(rows, end - begin, static_cast<int>(slot), b), 20240607 - static_cast<int>(slot));
+            stats.Add(rows, CountedRows(rows, end - begin, static_cast<int>(slot), b),
+                      20240607 - static_cast<int>(slot));
         }
     }
     return stats;
 }
 
-TEST(ZstInterval, TheSumsDoNotDependOnTheRoute) {
+TEST(ZstInterval, TheSumsDoNotDependOnTheRoute)
+{
     const std::vector<std::vector<TickRecord>> days = {TickDay(0), TickDay(1), TickDay(2)};
     struct Case {
         const char* what;
@@ -348,7 +369,8 @@ TEST(ZstInterval, TheSumsDoNotDependOnTheRoute) {
     }
 }
 
-TEST(ZstInterval, BigOrdersNewestFirstAfterLoadingOldestFirstAfterARecount) {
+TEST(ZstInterval, BigOrdersNewestFirstAfterLoadingOldestFirstAfterARecount)
+{
     const std::vector<TickRecord> day1 = {Row(600, 10000, 499, 0), Row(601, 10010, 500, 0), Row(602, 10020, 800, 1),
                                           Row(603, 10030, 10, 2)};
     const std::vector<TickRecord> day0 = {Row(600, 10100, 700, 1), Row(610, 10110, 501, 0)};
@@ -360,7 +382,7 @@ TEST(ZstInterval, BigOrdersNewestFirstAfterLoadingOldestFirstAfterARecount) {
     stats.Add(day1.data(), CountedRows(day1.data(), 4, 1, b), 20240606);
     const IntervalSums& s = stats.Sums();
     EXPECT_EQ(s.ticks, 6);
-    EXPECT_EQ(s.bigCount, 4);   // exactly the threshold is big, one below is not
+    EXPECT_EQ(s.bigCount, 4);  // exactly the threshold is big, one below is not
     EXPECT_EQ(s.bigVolume, 500 + 800 + 700 + 501);
     EXPECT_EQ(s.bigBuyCount, 2);
     EXPECT_EQ(s.bigSellCount, 2);
@@ -379,13 +401,16 @@ TEST(ZstInterval, BigOrdersNewestFirstAfterLoadingOldestFirstAfterARecount) {
     stats.Recount({{day1.data(), 4, 1, 20240606}, {day0.data(), 2, 0, 20240607}}, b, 700);
     EXPECT_EQ(order(), (std::vector<int>{602, 10600}));
     EXPECT_EQ(stats.Sums().bigCount, 2);
-    EXPECT_EQ(stats.Sums().ticks, 6);   // the rest stays
+    EXPECT_EQ(stats.Sums().ticks, 6);  // the rest stays
     EXPECT_EQ(stats.Distribution().size(), 6u);
-    EXPECT_NEAR(stats.AveragePrice(), (10000.0 * 499 + 10010.0 * 500 + 10020.0 * 800 + 10030.0 * 10 +
-                                       10100.0 * 700 + 10110.0 * 501) * 0.001 / s.volume, 1e-9);
+    EXPECT_NEAR(stats.AveragePrice(),
+                (10000.0 * 499 + 10010.0 * 500 + 10020.0 * 800 + 10030.0 * 10 + 10100.0 * 700 + 10110.0 * 501) * 0.001 /
+                    s.volume,
+                1e-9);
 }
 
-TEST(ZstInterval, AnIndexHasNoBigOrdersAverageOrPie) {
+TEST(ZstInterval, AnIndexHasNoBigOrdersAverageOrPie)
+{
     const std::vector<TickRecord> rows = {Row(600, 10000, 5000, 0), Row(601, 10010, 9000, 1)};
     IntervalStats stats(true, 500);
     IntervalBounds b;
@@ -398,7 +423,8 @@ TEST(ZstInterval, AnIndexHasNoBigOrdersAverageOrPie) {
     EXPECT_EQ(stats.Sums().volume, 14000);
 }
 
-TEST(ZstInterval, PieSlicesAddUpTo360) {
+TEST(ZstInterval, PieSlicesAddUpTo360)
+{
     IntervalSums s;
     s.volume = 1000;
     s.buy = 500;
@@ -411,7 +437,7 @@ TEST(ZstInterval, PieSlicesAddUpTo360) {
     EXPECT_EQ(pie.degrees[2], 36);
     EXPECT_EQ(pie.degrees[3], 72);
     EXPECT_EQ(pie.degrees[4], 72);
-    EXPECT_TRUE(BigOrderColumnLess(1, "9.50", "10.10"));   // numbers, not texts
+    EXPECT_TRUE(BigOrderColumnLess(1, "9.50", "10.10"));  // numbers, not texts
     EXPECT_FALSE(BigOrderColumnLess(1, "10.10", "9.50"));
     EXPECT_TRUE(BigOrderColumnLess(0, "主买", "主卖") != BigOrderColumnLess(0, "主卖", "主买"));
 }

@@ -23,8 +23,7 @@ TEST(Md5, Rfc1321Suite)
         EXPECT_EQ(Md5Hex(input.data(), input.size()), digest) << input;
         // Fed a byte at a time, and one object reused after Finish.
         static CMd5 reused;
-        for (char c : input)
-            reused.Add(&c, 1);
+        for (char c : input) reused.Add(&c, 1);
         uint8_t out[16];
         reused.Finish(out);
         EXPECT_EQ(DigestText(out), digest) << input;

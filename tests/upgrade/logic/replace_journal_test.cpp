@@ -36,8 +36,7 @@ TEST(ReplaceJournal, CutOrHostileTextIsNoJournal)
 {
     const std::string text = FormatJournal(SampleJournal(JournalPhase::Replace));
     ReplaceJournal back;
-    for (size_t cut = 0; cut < text.size(); ++cut)
-        EXPECT_FALSE(ParseJournal(text.substr(0, cut), &back)) << cut;
+    for (size_t cut = 0; cut < text.size(); ++cut) EXPECT_FALSE(ParseJournal(text.substr(0, cut), &back)) << cut;
     for (const char* bad : {"file=1|..\\x.dll", "file=1|C:\\x.dll", "file=2|a.dll", "file=1a.dll"}) {
         std::string t = text;
         t.replace(t.find("file=0|new.dat"), 14, bad);
@@ -64,8 +63,8 @@ TEST(ReplaceJournal, OnlyTheReplacePhaseIsUndone)
 TEST(ReplaceJournal, BackupFolderNames)
 {
     EXPECT_EQ(BackupFolderName(2007, 2, 6, 14), "Update\\2007020614_bak\\");
-    EXPECT_EQ(NewestUpgradeBackup({"2007020614_bak", "2026121309_bak", "2026121223_bak", "7_bak",
-                                   "20261213099_bak", "abcdefghij_bak", "."}),
+    EXPECT_EQ(NewestUpgradeBackup({"2007020614_bak", "2026121309_bak", "2026121223_bak", "7_bak", "20261213099_bak",
+                                   "abcdefghij_bak", "."}),
               "2026121309_bak");
     EXPECT_EQ(NewestUpgradeBackup({"7_bak", ".."}), "");
 }

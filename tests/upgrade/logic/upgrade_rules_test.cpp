@@ -23,7 +23,8 @@ TEST(UpgradeCommandLine, SplitsTheArgumentIntoItsThreeParts)
         {"brisklift http://h/up/zexw.exe&zexw&6.00", {"http://h/up/zexw.txt", "zexw", "6.00"}},
         // The address keeps its case; the program name and the version are taken in lower case.
         {"BRISKLIFT HTTP://H/ZexW.ZIP&ZexW&6.00", {"HTTP://H/ZexW.txt", "zexw", "6.00"}},
-        {"brisklift http://Up.Example/Hoist/ZexW3_TCPIP.zip&ZEXW&6.00B", {"http://Up.Example/Hoist/ZexW3_TCPIP.txt", "zexw", "6.00b"}},
+        {"brisklift http://Up.Example/Hoist/ZexW3_TCPIP.zip&ZEXW&6.00B",
+         {"http://Up.Example/Hoist/ZexW3_TCPIP.txt", "zexw", "6.00b"}},
         {"brisklift http://h/Up/ZexW.ZIP&zexw&6.00&More", {"http://h/Up/ZexW.txt", "zexw", "6.00&more"}},
         {"brisklift http://h/zexw&zexw&6.00", {"http://h/ztxt", "zexw", "6.00"}},
         {"brisklift", {}},
@@ -71,17 +72,16 @@ TEST(UpgradeCommandLine, LaunchTakesTheAddressOrSaysWhyNot)
         {"brisklift http:/h/zexw.zip&zexw&6.00", "升级地址错误!"},
         {"brisklift ftp://h/zexw.zip&zexw&6.00", "升级地址错误!"},
     };
-    for (const auto& [line, error] : failures)
-        EXPECT_EQ(ParseUpgradeLaunch(line).error, error) << line;
+    for (const auto& [line, error] : failures) EXPECT_EQ(ParseUpgradeLaunch(line).error, error) << line;
 }
 
 TEST(UpgradeNames, OnlyNamesBelowTheProgramFolderPass)
 {
     for (const char* name : {"zexw.exe", "sub\\a.dll", "sub/b.dll", "a.b.c", "Updater.dll", "数据\\x.dat"})
         EXPECT_TRUE(IsSafeUpdateName(name)) << name;
-    for (const char* name : {"", "..\\..\\x.dll", "..", "sub\\..\\..\\x", "C:\\x.dll", "c:x.dll", "\\x.dll",
-                             "/x.dll", "\\\\server\\share\\x", "a.dll:stream", "CON", "sub\\nul.txt", "lpt1",
-                             "sub\\", "a\\\\b", ". .\\x", "Update\\replace.jnl", "update/x.dll"})
+    for (const char* name : {"", "..\\..\\x.dll", "..", "sub\\..\\..\\x", "C:\\x.dll", "c:x.dll", "\\x.dll", "/x.dll",
+                             "\\\\server\\share\\x", "a.dll:stream", "CON", "sub\\nul.txt", "lpt1", "sub\\", "a\\\\b",
+                             ". .\\x", "Update\\replace.jnl", "update/x.dll"})
         EXPECT_FALSE(IsSafeUpdateName(name)) << name;
     EXPECT_TRUE(IsDigestText("0123456789abcdefABCDEF0123456789"));
     EXPECT_FALSE(IsDigestText("0123456789abcdefABCDEF012345678"));
@@ -109,11 +109,11 @@ std::string ThreeFileList(const char* eol, const char* version = "6.10")
 {
     const std::string a = Md5Hex("new a", 5), b = Md5Hex("new b", 5), c = Md5Hex("new c", 5);
     std::string text;
-    for (std::string line : {std::string(version), std::string("3"), std::string("http://h/up/files"),
-                             std::string("\\zexw.exe"), std::string("1024"), std::string("主程序"), a,
-                             std::string("sub\\b.dll"), std::string("2048"), std::string("库"), b,
-                             std::string("new.dat"), std::string("5"), std::string("新文件"), c,
-                             std::string("第一行"), std::string("第二行")})
+    for (std::string line :
+         {std::string(version), std::string("3"), std::string("http://h/up/files"), std::string("\\zexw.exe"),
+          std::string("1024"), std::string("主程序"), a, std::string("sub\\b.dll"), std::string("2048"),
+          std::string("库"), b, std::string("new.dat"), std::string("5"), std::string("新文件"), c,
+          std::string("第一行"), std::string("第二行")})
         text += line + eol;
     return text;
 }
@@ -146,8 +146,7 @@ TEST(UpdateInfo, LowerCaseDigestsLfLinesAndEqualVersions)
     std::string text = ThreeFileList("\n", "6.00");
     const std::string upper = Md5Hex("new b", 5);
     std::string lower = upper;
-    for (char& ch : lower)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     text.replace(text.find(upper), upper.size(), lower);
     const UpdateList list = ParseUpdateInfo(text, TestContext(&installed));
     ASSERT_EQ(list.result, UpdateListResult::Upgrade);
@@ -181,8 +180,7 @@ TEST(UpdateInfo, PackageModeNamesTheZipBesideTheInfoFile)
         {"http://h/up/zexw.v2.txt", "http://h/up/zexw.v2.zip"},
         {"http://h/up.d/ztxt", "http://h/up.d/ztxt.zip"},
     };
-    for (const auto& [info, package] : packages)
-        EXPECT_EQ(PackageAddress(info), package) << info;
+    for (const auto& [info, package] : packages) EXPECT_EQ(PackageAddress(info), package) << info;
 
     std::map<std::string, std::string> installed;
     UpdateListContext context = TestContext(&installed);
@@ -259,18 +257,14 @@ long long Transfer(uint32_t size, uint32_t expected, uint32_t limit, size_t extr
     for (int guard = 0; guard < 1000; ++guard) {
         const uint32_t n = size - received < kFileChunkBytes ? size - received : kFileChunkBytes;
         std::vector<uint8_t> body(4 + n + extraBodyBytes, 0x5A);
-        for (int i = 0; i < 4; ++i)
-            body[i] = static_cast<uint8_t>(n >> (8 * i));
+        for (int i = 0; i < 4; ++i) body[i] = static_cast<uint8_t>(n >> (8 * i));
         const uint8_t* data = nullptr;
         uint32_t length = 0;
         const ChunkVerdict v = TakeFileChunk(body.data(), body.size(), received, expected, limit, &data, &length);
-        if (v == ChunkVerdict::Failed)
-            return -1;
-        if (length != n || data != body.data() + 4)
-            return -2;
+        if (v == ChunkVerdict::Failed) return -1;
+        if (length != n || data != body.data() + 4) return -2;
         received += length;
-        if (v == ChunkVerdict::Last)
-            return received;
+        if (v == ChunkVerdict::Last) return received;
     }
     return -3;
 }
@@ -285,8 +279,8 @@ TEST(FileTransfer, FilesOfWholeChunksAndOneByteMore)
         EXPECT_EQ(Transfer(size + 1, size + 1, size + 1), size + 1) << k;
         EXPECT_EQ(Transfer(size + 1, size + 1, size + 1, 7), size + 1) << k;  // bytes after n unread
         if (size > 0) {
-            EXPECT_EQ(Transfer(size, size + 1, size + 1), -1) << k;   // a different total fails
-            EXPECT_EQ(Transfer(size + 1, size, size), -1) << k;       // nothing beyond the expected size
+            EXPECT_EQ(Transfer(size, size + 1, size + 1), -1) << k;  // a different total fails
+            EXPECT_EQ(Transfer(size + 1, size, size), -1) << k;      // nothing beyond the expected size
         }
     }
     EXPECT_EQ(Transfer(kUpdateInfoLimit + 1, 0, kUpdateInfoLimit), -1);  // endless stream ends at the limit

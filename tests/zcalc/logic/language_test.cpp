@@ -17,7 +17,8 @@ struct FormulaCase {
     std::vector<double> expected;
 };
 
-TEST(FormulaLanguage, FormulasGiveTheirOutputsOnAHandMadeSeries) {
+TEST(FormulaLanguage, FormulasGiveTheirOutputsOnAHandMadeSeries)
+{
     // C: 10 11 12 11 10 10 12; O = C-0.5; H = C+1; L = C-1; V = 100 .. 700.
     const FormulaCase cases[] = {
         {"X:C+1;", {11, 12, 13, 12, 11, 11, 13}},
@@ -51,8 +52,7 @@ TEST(FormulaLanguage, FormulasGiveTheirOutputsOnAHandMadeSeries) {
         {"X:EXIST(C>=12,2);", {ND, 0, 1, 1, 0, 0, 1}},
         {"X:C>10 AND C<12;", {0, 1, 0, 1, 0, 0, 0}},
         {"X:C=10 OR C==12;", {1, 0, 1, 0, 1, 1, 1}},
-        {"X:NOT(C>10)+(C>=11)*10+(C<>11)*100+(C!=12)*1000+(C<=10)*10000;",
-         {11101, 1010, 110, 1010, 11101, 11101, 110}},
+        {"X:NOT(C>10)+(C>=11)*10+(C<>11)*100+(C!=12)*1000+(C<=10)*10000;", {11101, 1010, 110, 1010, 11101, 11101, 110}},
         {"X:C>REF(C,1) && C<=12 || C<10;", {ND, 1, 1, 0, 0, 0, 1}},
         // Division by zero gives no value; no value spreads through what uses it.
         {"X:C/(C-10);", {ND, 11, 6, 11, ND, ND, 6}},
@@ -81,7 +81,8 @@ TEST(FormulaLanguage, FormulasGiveTheirOutputsOnAHandMadeSeries) {
     }
 }
 
-TEST(FormulaLanguage, ParametersAreReadByNameAndWarmUpFollowsThem) {
+TEST(FormulaLanguage, ParametersAreReadByNameAndWarmUpFollowsThem)
+{
     std::vector<CALCBAR> bars = SmallSeries();
     RunResult r = RunFormula("A:=C*2; X:A+n; Y:MA(C,N+1);", bars, {"N"}, {1});
     ASSERT_TRUE(r.compiled) << r.error.message;
@@ -94,7 +95,8 @@ TEST(FormulaLanguage, ParametersAreReadByNameAndWarmUpFollowsThem) {
     EXPECT_FLOAT_EQ(r3.lines[0][3], 11);
 }
 
-TEST(FormulaLanguage, LineAttributesGiveTheChartsStylesColoursAndWidths) {
+TEST(FormulaLanguage, LineAttributesGiveTheChartsStylesColoursAndWidths)
+{
     struct AttrCase {
         const char* attrs;
         int style;
@@ -102,12 +104,18 @@ TEST(FormulaLanguage, LineAttributesGiveTheChartsStylesColoursAndWidths) {
         int width;
     };
     const AttrCase cases[] = {
-        {"", 0, 0xFFFFFFFFu, 1},          {",VOLSTICK", 1, 0xFFFFFFFFu, 1},
-        {",COLORSTICK", 2, 0xFFFFFFFFu, 1}, {",STICK", 4, 0xFFFFFFFFu, 1},
-        {",LINESTICK", 5, 0xFFFFFFFFu, 1},  {",POINTDOT", 6, 0xFFFFFFFFu, 1},
-        {",CROSSDOT", 7, 0xFFFFFFFFu, 1},   {",CIRCLEDOT,LINETHICK5", 8, 0xFFFFFFFFu, 5},
-        {",NODRAW", 255, 0xFFFFFFFFu, 1},   {",COLORRED,LINETHICK3", 0, 0x0000FF, 3},
-        {",COLOR102030", 0, 0x302010, 1},   {",colorblue,stick", 4, 0xFF0000, 1},
+        {"", 0, 0xFFFFFFFFu, 1},
+        {",VOLSTICK", 1, 0xFFFFFFFFu, 1},
+        {",COLORSTICK", 2, 0xFFFFFFFFu, 1},
+        {",STICK", 4, 0xFFFFFFFFu, 1},
+        {",LINESTICK", 5, 0xFFFFFFFFu, 1},
+        {",POINTDOT", 6, 0xFFFFFFFFu, 1},
+        {",CROSSDOT", 7, 0xFFFFFFFFu, 1},
+        {",CIRCLEDOT,LINETHICK5", 8, 0xFFFFFFFFu, 5},
+        {",NODRAW", 255, 0xFFFFFFFFu, 1},
+        {",COLORRED,LINETHICK3", 0, 0x0000FF, 3},
+        {",COLOR102030", 0, 0x302010, 1},
+        {",colorblue,stick", 4, 0xFF0000, 1},
     };
     for (const AttrCase& c : cases) {
         std::string src = std::string("X:C") + c.attrs + ";";
@@ -123,16 +131,18 @@ TEST(FormulaLanguage, LineAttributesGiveTheChartsStylesColoursAndWidths) {
     }
 }
 
-TEST(FormulaLanguage, DrawingFunctionsFillSixBlocksAndLeaveTheirCode) {
+TEST(FormulaLanguage, DrawingFunctionsFillSixBlocksAndLeaveTheirCode)
+{
     std::vector<CALCBAR> bars = SmallSeries();
     const int n = static_cast<int>(bars.size());
-    RunResult r = RunFormula(
-        "DRAWKLINE(H,O,L,C);\nS:STICKLINE(C>O,O,C,0.8,1),COLORRED;\nDRAWICON(C>=12,L,2);\nDRAWTEXT(C<=10,H,7);\nM:MA(C,2);",
-        bars);
+    RunResult r = RunFormula("DRAWKLINE(H,O,L,C);\nS:STICKLINE(C>O,O,C,0.8,1),COLORRED;\nDRAWICON(C>=12,L,2);"
+                             "\nDRAWTEXT(C<=10,H,7);\nM:MA(C,2);",
+                             bars);
     ASSERT_TRUE(r.compiled) << r.error.message;
     ASSERT_EQ(r.lines.size(), 5u);
     const int codes[] = {1, 2, 3, 4, 0};
-    for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(r.lines[static_cast<size_t>(k)][static_cast<size_t>(6 * n)], static_cast<float>(codes[k]));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_FLOAT_EQ(r.lines[static_cast<size_t>(k)][static_cast<size_t>(6 * n)], static_cast<float>(codes[k]));
     // Candles: high, open, low, close.
     EXPECT_FLOAT_EQ(r.lines[0][0], 11);
     EXPECT_FLOAT_EQ(r.lines[0][static_cast<size_t>(n)], 9.5f);
@@ -152,7 +162,8 @@ TEST(FormulaLanguage, DrawingFunctionsFillSixBlocksAndLeaveTheirCode) {
     EXPECT_FLOAT_EQ(r.lines[4][1], 10.5f);
 }
 
-TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn) {
+TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn)
+{
     struct ErrorCase {
         const char* source;
         int line;
@@ -161,24 +172,24 @@ TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn) {
     std::string seventeen;
     for (int i = 0; i < 17; ++i) seventeen += "L" + std::to_string(i) + ":C;";
     const ErrorCase cases[] = {
-        {"X:C+;", 1, 5},                       // operand missing before ';'
-        {"X:MA(C,5)", 1, 10},                  // ';' missing at the end
-        {"A:=C;\nB:FOO(C);", 2, 3},            // unknown function
-        {"X:MA(C,5;", 1, 9},                   // ')' missing
-        {"X:MA(C);", 1, 3},                    // wrong argument count
-        {"X:C,COLORPINK;", 1, 5},              // unknown attribute
-        {"X:C # 2;", 1, 5},                    // stray character
-        {"X:UNKNOWNNAME+1;", 1, 3},            // unknown name
-        {"X:MA(C,C);", 1, 3},                  // window must be a constant or parameter
-        {"  {note}\n  X:C;\nX:O;", 3, 1},      // name defined twice
+        {"X:C+;", 1, 5},                         // operand missing before ';'
+        {"X:MA(C,5)", 1, 10},                    // ';' missing at the end
+        {"A:=C;\nB:FOO(C);", 2, 3},              // unknown function
+        {"X:MA(C,5;", 1, 9},                     // ')' missing
+        {"X:MA(C);", 1, 3},                      // wrong argument count
+        {"X:C,COLORPINK;", 1, 5},                // unknown attribute
+        {"X:C # 2;", 1, 5},                      // stray character
+        {"X:UNKNOWNNAME+1;", 1, 3},              // unknown name
+        {"X:MA(C,C);", 1, 3},                    // window must be a constant or parameter
+        {"  {note}\n  X:C;\nX:O;", 3, 1},        // name defined twice
         {"X:REF(DRAWKLINE(H,O,L,C),1);", 1, 7},  // drawing function inside an expression
-        {"X:C;\n\t Y:名称;", 2, 5},            // a double-byte character counts as one column
-        {"X:C;\r\nY:(C+1;", 2, 7},             // CR LF line ends
-        {"A:=C,COLORRED;", 1, 6},              // attributes on an intermediate
-        {"X:MA;", 1, 5},                       // function without '('
+        {"X:C;\n\t Y:名称;", 2, 5},              // a double-byte character counts as one column
+        {"X:C;\r\nY:(C+1;", 2, 7},               // CR LF line ends
+        {"A:=C,COLORRED;", 1, 6},                // attributes on an intermediate
+        {"X:MA;", 1, 5},                         // function without '('
         {"{open comment\nX:C;", 1, 1},
-        {"", 1, 1},                            // no output
-        {seventeen.c_str(), 1, 87},            // the 17th output
+        {"", 1, 1},                  // no output
+        {seventeen.c_str(), 1, 87},  // the 17th output
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.source);
@@ -192,7 +203,8 @@ TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn) {
     }
 }
 
-TEST(FormulaLanguage, NestingDeeperThanAnyFormulaIsRefusedWithoutExhaustingTheStack) {
+TEST(FormulaLanguage, NestingDeeperThanAnyFormulaIsRefusedWithoutExhaustingTheStack)
+{
     // 150 levels of brackets, signs or arguments still compile; a source nested 100,000 deep (a
     // damaged or hostile formula file) is refused with a message instead of overflowing the stack.
     auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
@@ -226,7 +238,8 @@ namespace {
 
 // HHV and LLV as the definition reads: the extreme of the values in the window, missing values
 // passed over; no value before len bars or when the window holds none (len 0: all bars so far).
-std::vector<double> NaiveExtreme(const std::vector<double>& x, int len, bool highest) {
+std::vector<double> NaiveExtreme(const std::vector<double>& x, int len, bool highest)
+{
     std::vector<double> out(x.size(), ND);
     for (size_t i = 0; i < x.size(); ++i) {
         if (len > 0 && i + 1 < static_cast<size_t>(len)) continue;
@@ -241,7 +254,8 @@ std::vector<double> NaiveExtreme(const std::vector<double>& x, int len, bool hig
 
 }  // namespace
 
-TEST(FormulaLanguage, SlidingExtremesMatchTheirDefinitionOnSeriesWithGaps) {
+TEST(FormulaLanguage, SlidingExtremesMatchTheirDefinitionOnSeriesWithGaps)
+{
     // G = C - 50 where V > 0, no value where V is 0: short gaps, a gap longer than every window,
     // repeated values, negative values.
     std::vector<CALCBAR> bars;
@@ -249,28 +263,32 @@ TEST(FormulaLanguage, SlidingExtremesMatchTheirDefinitionOnSeriesWithGaps) {
     unsigned seed = 12345;
     for (int i = 0; i < 300; ++i) {
         seed = seed * 1103515245u + 12345u;
-        double close = 40 + static_cast<int>((seed >> 16) % 21);   // 40 .. 60, many ties
+        double close = 40 + static_cast<int>((seed >> 16) % 21);  // 40 .. 60, many ties
         bool gap = (i % 37 == 5) || (i % 11 == 0 && i > 100) || (i >= 180 && i < 230);
         bars.push_back(MakeBar(1, close, close, close, close, gap ? 0 : 100, 0));
         g.push_back(gap ? ND : close - 50);
     }
     for (int len : {0, 1, 2, 3, 5, 9, 15, 16, 17, 20, 40, 60, 299, 300, 301}) {
         SCOPED_TRACE(len);
-        std::string source = "G:=(C-50)/(V>0); A:HHV(G," + std::to_string(len) + "); B:LLV(G," + std::to_string(len) + ");";
+        std::string source =
+            "G:=(C-50)/(V>0); A:HHV(G," + std::to_string(len) + "); B:LLV(G," + std::to_string(len) + ");";
         RunResult r = RunFormula(source, bars);
         ASSERT_TRUE(r.compiled);
         for (int line = 0; line < 2; ++line) {
             std::vector<double> want = NaiveExtreme(g, len, line == 0);
             for (size_t i = 0; i < bars.size(); ++i) {
                 double got = Value(r.lines[static_cast<size_t>(line)][i]);
-                if (std::isnan(want[i])) EXPECT_TRUE(std::isnan(got)) << "line " << line << " bar " << i;
-                else EXPECT_EQ(got, want[i]) << "line " << line << " bar " << i;
+                if (std::isnan(want[i]))
+                    EXPECT_TRUE(std::isnan(got)) << "line " << line << " bar " << i;
+                else
+                    EXPECT_EQ(got, want[i]) << "line " << line << " bar " << i;
             }
         }
     }
 }
 
-TEST(FormulaLanguage, RunningInBlocksGivesTheSameBitsAsWholeColumns) {
+TEST(FormulaLanguage, RunningInBlocksGivesTheSameBitsAsWholeColumns)
+{
     // Every series function on a series with gaps (G), each carried across block boundaries.
     std::vector<CALCBAR> bars;
     for (int i = 0; i < 230; ++i) {
@@ -312,7 +330,8 @@ TEST(FormulaLanguage, RunningInBlocksGivesTheSameBitsAsWholeColumns) {
     }
 }
 
-TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
+TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne)
+{
     // Operations reading the bars straight, writing their lines in their own pass, and the smoothed
     // difference run in one pass, against every operation by itself over columns; on a series with
     // gaps (G, and bars whose close is missing), whole and in blocks, some lines not asked for.
@@ -340,7 +359,8 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         // floor and a longer shift, over volumes, an intermediate drawn, and lengths that cannot run.
         "LC:=REF(C,1); R:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100;",
         ("LC:=REF(CLOSE,1); R1:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100; "
-         "R2:SMA(MAX(CLOSE-LC,0),12,1)/SMA(ABS(CLOSE-LC),12,1)*100; R3:SMA(MAX(CLOSE-LC,0),24,1)/SMA(ABS(CLOSE-LC),24,1)*100;"),
+         "R2:SMA(MAX(CLOSE-LC,0),12,1)/SMA(ABS(CLOSE-LC),12,1)*100; "
+         "R3:SMA(MAX(CLOSE-LC,0),24,1)/SMA(ABS(CLOSE-LC),24,1)*100;"),
         "G:=C/(V>0); LG:=REF(G,2); R:100*(EMA(MAX(G-LG,0.5),5)/SMA(ABS(G-LG),9,2));",
         "LV:=REF(VOL,1); R:SMA(MAX(VOL-LV,0),5,1)/SMA(ABS(VOL-LV),5,1)*100;",
         "LC:=REF(C,1); U:SMA(MAX(C-LC,0),6,1); R:U/SMA(ABS(C-LC),6,1)*100;",
@@ -425,7 +445,8 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
     }
 }
 
-TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries) {
+TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries)
+{
     // Averages, MACD, bands and KDJ in their quick runs of 256 bars, against every operation by itself:
     // over thousands of bars of prices with a missing close, an infinity coming in and leaving, a stretch
     // of one-price days (a stochastic range of 0) and one of flat lows under higher closes (a range of 0
@@ -436,9 +457,12 @@ TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries) {
     for (int i = 0; i < 3000; ++i) {
         const double price = 12.3 * (1 + 0.3 * std::sin(i * 0.01)) + 0.4 * std::sin(i * 0.37);
         const float c = static_cast<float>(std::round(price * 100) / 100);
-        if (i >= 2000 && i < 2015) clean.push_back(MakeBar(1, 10, 10, 10, 10, 100, 1000));
-        else if (i >= 2100 && i < 2115) clean.push_back(MakeBar(1, 10, 10.2, 10, 10.1, 100, 1010));
-        else clean.push_back(MakeBar(1, c - 0.1, c + 0.2 + (i % 3) * 0.1, c - 0.3, c, 100 + i % 7, c * 100));
+        if (i >= 2000 && i < 2015)
+            clean.push_back(MakeBar(1, 10, 10, 10, 10, 100, 1000));
+        else if (i >= 2100 && i < 2115)
+            clean.push_back(MakeBar(1, 10, 10.2, 10, 10.1, 100, 1010));
+        else
+            clean.push_back(MakeBar(1, c - 0.1, c + 0.2 + (i % 3) * 0.1, c - 0.3, c, 100 + i % 7, c * 100));
     }
     std::vector<CALCBAR> gaps = clean;
     gaps[1000].close = std::nanf("");
@@ -446,13 +470,13 @@ TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries) {
     const std::string e37 = "1" + std::string(37, '0'), e40 = e37 + "000";
     struct Case {
         std::string source;
-        size_t line;      // the line looked at for values beyond the float range
-        bool pastFloat;   // some of its values before the missing close are beyond it
+        size_t line;     // the line looked at for values beyond the float range
+        bool pastFloat;  // some of its values before the missing close are beyond it
     };
     const Case cases[] = {
         {"M:MA(C,5);", 0, false},
         {"M:MA(C,20);", 0, false},
-        {"M:MA(C*3" + e37.substr(1) + ",5);", 0, true},   // 2.6e38 to 4.9e38
+        {"M:MA(C*3" + e37.substr(1) + ",5);", 0, true},  // 2.6e38 to 4.9e38
         {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;", 2, false},
         {"X:=C*" + e37 + "; DIF:EMA(X,12)-EMA(X,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2;", 2, false},
         {"DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*" + e40 + ";", 2, true},
@@ -501,7 +525,8 @@ TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries) {
     }
 }
 
-TEST(FormulaLanguage, CrossingAveragesInOnePassGiveTheSameBitsOverALongSeries) {
+TEST(FormulaLanguage, CrossingAveragesInOnePassGiveTheSameBitsOverALongSeries)
+{
     // Two moving averages and their cross in one pass, against each operation by itself: over thousands of
     // bars of prices (the quick stretches of 256 bars) with a missing close and an infinity coming in and
     // leaving inside such stretches, whole and in blocks.
@@ -536,7 +561,7 @@ TEST(FormulaLanguage, CrossingAveragesInOnePassGiveTheSameBitsOverALongSeries) {
                 (fusion ? got : want) = line;
             }
             for (int i = 0; i < n; ++i) hits += want[static_cast<size_t>(i)] == 1.0f;
-            EXPECT_GE(hits, 3);   // the averages cross, so the test sees both answers
+            EXPECT_GE(hits, 3);  // the averages cross, so the test sees both answers
             EXPECT_EQ(0, std::memcmp(got.data(), want.data(), want.size() * sizeof(float))) << "block " << block;
         }
     }

@@ -19,7 +19,8 @@ namespace {
 
 using Series = std::vector<double>;
 
-std::vector<CALCBAR> BarsOf(const Series& closes) {
+std::vector<CALCBAR> BarsOf(const Series& closes)
+{
     std::vector<CALCBAR> bars;
     for (double c : closes) bars.push_back(MakeBar(1, c, c, c, c, 100, c * 100));
     return bars;
@@ -27,7 +28,8 @@ std::vector<CALCBAR> BarsOf(const Series& closes) {
 
 // Two-pass definitions over the window ending at each bar (len 0: every bar so far where the function
 // allows it); NaN where the window is not full or the function has no value.
-Series Reference(const std::string& fn, const Series& x, int len) {
+Series Reference(const std::string& fn, const Series& x, int len)
+{
     const double nan = std::nan("");
     Series r(x.size(), nan);
     for (size_t i = 0; i < x.size(); ++i) {
@@ -46,28 +48,40 @@ Series Reference(const std::string& fn, const Series& x, int len) {
             lo = std::min(lo, x[k]);
             nonzero += x[k] != 0;
         }
-        if (fn == "MA") r[i] = all ? nan : mean;
-        else if (fn == "SUM") r[i] = sum;
-        else if (fn == "STD") r[i] = all || count < 2 ? nan : std::sqrt(m2 / static_cast<double>(count - 1));
-        else if (fn == "STDP") r[i] = all ? nan : std::sqrt(m2 / static_cast<double>(count));
-        else if (fn == "VAR") r[i] = all || count < 2 ? nan : m2 / static_cast<double>(count - 1);
-        else if (fn == "HHV") r[i] = hi;
-        else if (fn == "LLV") r[i] = lo;
-        else if (fn == "COUNT") r[i] = nonzero;
-        else if (fn == "EVERY") r[i] = nonzero == static_cast<double>(count);
-        else if (fn == "EXIST") r[i] = nonzero > 0;
+        if (fn == "MA")
+            r[i] = all ? nan : mean;
+        else if (fn == "SUM")
+            r[i] = sum;
+        else if (fn == "STD")
+            r[i] = all || count < 2 ? nan : std::sqrt(m2 / static_cast<double>(count - 1));
+        else if (fn == "STDP")
+            r[i] = all ? nan : std::sqrt(m2 / static_cast<double>(count));
+        else if (fn == "VAR")
+            r[i] = all || count < 2 ? nan : m2 / static_cast<double>(count - 1);
+        else if (fn == "HHV")
+            r[i] = hi;
+        else if (fn == "LLV")
+            r[i] = lo;
+        else if (fn == "COUNT")
+            r[i] = nonzero;
+        else if (fn == "EVERY")
+            r[i] = nonzero == static_cast<double>(count);
+        else if (fn == "EXIST")
+            r[i] = nonzero > 0;
     }
     return r;
 }
 
 // Equal within the rounding of the float the line holds.
-bool WithinFloatRounding(double got, double want) {
+bool WithinFloatRounding(double got, double want)
+{
     const float f = static_cast<float>(want);
     const double ulp = std::nextafter(std::fabs(f), FLT_MAX) - std::fabs(f);
     return std::fabs(got - want) <= ulp;
 }
 
-TEST(WindowFunctions, AgreeWithTwoPassDefinitionsOnCraftedSeries) {
+TEST(WindowFunctions, AgreeWithTwoPassDefinitionsOnCraftedSeries)
+{
     struct Crafted {
         const char* name;
         Series closes;
@@ -82,7 +96,7 @@ TEST(WindowFunctions, AgreeWithTwoPassDefinitionsOnCraftedSeries) {
     double price = 100000;
     for (int i = 0; i < 400; ++i) {
         seed = seed * 1103515245u + 12345u;
-        price += ((seed >> 16) % 7 - 3) * 0.01;   // cents around 1e5
+        price += ((seed >> 16) % 7 - 3) * 0.01;  // cents around 1e5
         high.push_back(static_cast<float>(price));
     }
     series.push_back({"1e5 prices moving by cents", high});
@@ -92,18 +106,19 @@ TEST(WindowFunctions, AgreeWithTwoPassDefinitionsOnCraftedSeries) {
     series.push_back({"waves", mixed});
     const char* const functions[] = {"MA", "SUM", "STD", "STDP", "VAR", "HHV", "LLV", "COUNT", "EVERY", "EXIST"};
     for (Crafted& s : series)
-        for (double& v : s.closes) v = static_cast<float>(v);   // the values the bars hold
+        for (double& v : s.closes) v = static_cast<float>(v);  // the values the bars hold
     for (const Crafted& s : series) {
         const int n = static_cast<int>(s.closes.size());
         for (const char* fn : functions) {
-            const bool counting = std::string(fn) == "COUNT" || std::string(fn) == "EVERY" || std::string(fn) == "EXIST";
+            const bool counting =
+                std::string(fn) == "COUNT" || std::string(fn) == "EVERY" || std::string(fn) == "EXIST";
             for (int len : {0, 1, 2, 5, 20, 64, 65, n, n + 1, n + 50}) {
                 SCOPED_TRACE(std::string(s.name) + " " + fn + " " + std::to_string(len));
                 // The counting functions count the bars above a level a little over the series' first value.
                 const std::string level = std::to_string(s.closes[0] + 0.001);
                 const std::string arg = counting ? "C>" + level : "C";
-                RunResult r = RunFormula(std::string("X:") + fn + "(" + arg + "," + std::to_string(len) + ");",
-                                         BarsOf(s.closes));
+                RunResult r =
+                    RunFormula(std::string("X:") + fn + "(" + arg + "," + std::to_string(len) + ");", BarsOf(s.closes));
                 ASSERT_TRUE(r.compiled) << r.error.message;
                 Series input = s.closes;
                 if (counting)
@@ -114,7 +129,7 @@ TEST(WindowFunctions, AgreeWithTwoPassDefinitionsOnCraftedSeries) {
                     if (std::isnan(want[static_cast<size_t>(i)])) {
                         EXPECT_TRUE(std::isnan(got)) << "bar " << i << " got " << got;
                     } else if (want[static_cast<size_t>(i)] == 0) {
-                        EXPECT_EQ(got, 0) << "bar " << i;   // a flat window has no deviation at all
+                        EXPECT_EQ(got, 0) << "bar " << i;  // a flat window has no deviation at all
                     } else {
                         EXPECT_TRUE(WithinFloatRounding(got, want[static_cast<size_t>(i)]))
                             << "bar " << i << " got " << got << " want " << want[static_cast<size_t>(i)];
@@ -125,7 +140,8 @@ TEST(WindowFunctions, AgreeWithTwoPassDefinitionsOnCraftedSeries) {
     }
 }
 
-TEST(WindowFunctions, DeviationsSkipMissingValuesAndComeBackAfterThem) {
+TEST(WindowFunctions, DeviationsSkipMissingValuesAndComeBackAfterThem)
+{
     // No value while a missing value is in the window, the two-pass value once it has left.
     Series c;
     for (int i = 0; i < 60; ++i) c.push_back(static_cast<float>(10 + (i * 7 % 5) * 0.5));
@@ -149,7 +165,8 @@ TEST(WindowFunctions, DeviationsSkipMissingValuesAndComeBackAfterThem) {
     }
 }
 
-TEST(EngineGuards, WeightedAverageOfAVeryLongWindowKeepsItsWeightInRange) {
+TEST(EngineGuards, WeightedAverageOfAVeryLongWindowKeepsItsWeightInRange)
+{
     // The weight of 50,000 bars, 50,000 x 50,001 / 2, is beyond a 32-bit integer.
     RunResult r = RunFormula("X:WMA(C,50000);", BarsOf(Series(50001, 10)));
     ASSERT_TRUE(r.compiled);
@@ -158,7 +175,8 @@ TEST(EngineGuards, WeightedAverageOfAVeryLongWindowKeepsItsWeightInRange) {
     EXPECT_NEAR(Value(r.lines[0][50000]), 10, 1e-3);
 }
 
-TEST(EngineGuards, AOnePriceBarAddsNothingToWvad) {
+TEST(EngineGuards, AOnePriceBarAddsNothingToWvad)
+{
     zcalc::FormulaSet set;
     set.Load("");
     const int wvad = set.Find(0, "WVAD");
@@ -167,7 +185,7 @@ TEST(EngineGuards, AOnePriceBarAddsNothingToWvad) {
     const std::vector<std::string> names = {rec->params[0].name, rec->params[1].name};
     std::vector<CALCBAR> bars;
     for (int i = 0; i < 60; ++i) bars.push_back(MakeBar(1, 10, 10.5 + i % 3, 9.5, 10 + (i % 5) * 0.1, 1000 + i, 0));
-    bars[30] = MakeBar(1, 11, 11, 11, 11, 5000, 0);   // a limit day: one price all day
+    bars[30] = MakeBar(1, 11, 11, 11, 11, 5000, 0);  // a limit day: one price all day
     RunResult r = RunFormula(set.Def(0, wvad)->source, bars, names, {24, 6});
     ASSERT_TRUE(r.compiled);
     for (int i = 23; i < 60; ++i) {
@@ -184,17 +202,18 @@ TEST(EngineGuards, AOnePriceBarAddsNothingToWvad) {
     }
 }
 
-TEST(EngineGuards, AValueBeyondTheFloatRangeIsNoValue) {
+TEST(EngineGuards, AValueBeyondTheFloatRangeIsNoValue)
+{
     // C is 10: 10 x 1e38 and its negative pass the float range; 10 x 1e37 does not. (The language
     // writes numbers in digits only.)
     const std::string e37 = "1" + std::string(37, '0'), e38 = e37 + "0", e39 = e38 + "0";
     const std::string sources[] = {
-        "X:C*" + e38 + ";",                    // a line written in its operation's own pass
-        "A:=C*" + e38 + "; X:A; Y:A-A;",       // a kept column written afterwards
-        "X:" + e39 + ";",                      // a constant
+        "X:C*" + e38 + ";",               // a line written in its operation's own pass
+        "A:=C*" + e38 + "; X:A; Y:A-A;",  // a kept column written afterwards
+        "X:" + e39 + ";",                 // a constant
         "X:EMA(C*" + e38 + ",3);",
         "X:-C*" + e38 + ";",
-        "DIF:EMA(C*" + e38 + ",12)-EMA(C,26); DEA:EMA(DIF,9); M:(DIF-DEA)*2;",   // the smoothed-difference pass
+        "DIF:EMA(C*" + e38 + ",12)-EMA(C,26); DEA:EMA(DIF,9); M:(DIF-DEA)*2;",  // the smoothed-difference pass
     };
     std::vector<CALCBAR> bars = BarsOf(Series(5, 10));
     for (const std::string& source : sources) {
@@ -207,7 +226,8 @@ TEST(EngineGuards, AValueBeyondTheFloatRangeIsNoValue) {
     EXPECT_FLOAT_EQ(fits.lines[0][4], 1e38f);
 }
 
-TEST(EngineGuards, AFormulaWhoseWorkWouldPassTheMemoryCapIsRefusedWithAMessage) {
+TEST(EngineGuards, AFormulaWhoseWorkWouldPassTheMemoryCapIsRefusedWithAMessage)
+{
     // 300 operations over 120,000 bars: 300 x 120,000 x 8 bytes, beyond the cap.
     std::string source = "X:C";
     for (int k = 1; k <= 300; ++k) source += "+" + std::to_string(k);
@@ -234,7 +254,8 @@ TEST(EngineGuards, AFormulaWhoseWorkWouldPassTheMemoryCapIsRefusedWithAMessage) 
     EXPECT_FLOAT_EQ(line[999], 10 + 300 * 301 / 2);
 }
 
-TEST(EngineGuards, AFormulaOfHundredsOfThousandsOfStatementsIsPlannedAndRun) {
+TEST(EngineGuards, AFormulaOfHundredsOfThousandsOfStatementsIsPlannedAndRun)
+{
     // Intermediates that nothing reads again, and a chain where each reads the one before: the plan must
     // keep every column a later statement reads. (Planning that looked through all later statements for
     // each one would not finish here.)

@@ -9,14 +9,16 @@
 namespace units {
 namespace intraday {
 
-bool IntervalBounds::Counts(int slot, int minute) const {
+bool IntervalBounds::Counts(int slot, int minute) const
+{
     if (slot > start.slot || slot < end.slot) return false;
     if (slot == start.slot && minute < start.minute) return false;
     if (slot == end.slot && minute > end.minute) return false;
     return true;
 }
 
-RowSpan CountedRows(const TickRecord* rows, int count, int slot, const IntervalBounds& bounds) {
+RowSpan CountedRows(const TickRecord* rows, int count, int slot, const IntervalBounds& bounds)
+{
     RowSpan span;
     if (rows == nullptr || count <= 0) return span;
     int first = 0;
@@ -28,7 +30,8 @@ RowSpan CountedRows(const TickRecord* rows, int count, int slot, const IntervalB
     return span;
 }
 
-int IntervalMinutes(const IntervalBounds& bounds, const SessionTable& table) {
+int IntervalMinutes(const IntervalBounds& bounds, const SessionTable& table)
+{
     const int pairs = SessionPairs(table);
     if (pairs <= 0) return 0;
     auto clamp = [&](int minute) { return std::min(std::max(minute, table.Open(0)), table.Close(pairs - 1)); };
@@ -37,7 +40,8 @@ int IntervalMinutes(const IntervalBounds& bounds, const SessionTable& table) {
     return endAt - startAt + 1 + (bounds.start.slot - bounds.end.slot) * TradeMinutesAt(table.Close(pairs - 1), table);
 }
 
-void IntervalStats::CountBig(const TickRecord& row, int date, bool append) {
+void IntervalStats::CountBig(const TickRecord& row, int date, bool append)
+{
     if (!IsBig(row)) return;
     ++m_sums.bigCount;
     m_sums.bigVolume += row.volume;
@@ -60,7 +64,8 @@ void IntervalStats::CountBig(const TickRecord& row, int date, bool append) {
     m_big.insert(place, order);
 }
 
-void IntervalStats::Add(const TickRecord* rows, const RowSpan& span, int date) {
+void IntervalStats::Add(const TickRecord* rows, const RowSpan& span, int date)
+{
     if (rows == nullptr || span.Empty()) return;
     for (int i = span.first; i <= span.last; ++i) {
         const TickRecord& row = rows[i];
@@ -73,8 +78,10 @@ void IntervalStats::Add(const TickRecord* rows, const RowSpan& span, int date) {
             m_sums.priceVolume += static_cast<double>(price) * volume;
         }
         m_sums.volume += volume;
-        if (side == 1) m_sums.sell += volume;
-        else if (side == 0) m_sums.buy += volume;
+        if (side == 1)
+            m_sums.sell += volume;
+        else if (side == 0)
+            m_sums.buy += volume;
         CountBig(row, date, false);
         if (price > 0 && volume > 0) {
             PriceVolume& pv = m_distribution[price];
@@ -96,7 +103,8 @@ void IntervalStats::Add(const TickRecord* rows, const RowSpan& span, int date) {
     m_sums.startPrice = rows[span.first].price;
 }
 
-void IntervalStats::Recount(const std::vector<Day>& oldestFirst, const IntervalBounds& bounds, int threshold) {
+void IntervalStats::Recount(const std::vector<Day>& oldestFirst, const IntervalBounds& bounds, int threshold)
+{
     m_threshold = threshold;
     m_sums.bigCount = m_sums.bigBuyCount = m_sums.bigSellCount = 0;
     m_sums.bigVolume = 0;
@@ -108,12 +116,14 @@ void IntervalStats::Recount(const std::vector<Day>& oldestFirst, const IntervalB
     }
 }
 
-double IntervalStats::AveragePrice() const {
+double IntervalStats::AveragePrice() const
+{
     if (m_index || m_sums.priceVolume <= 0.0001 || m_sums.volume <= 0) return 0;
     return m_sums.priceVolume * 0.001 / m_sums.volume;
 }
 
-PieSlices MakePieSlices(const IntervalSums& sums) {
+PieSlices MakePieSlices(const IntervalSums& sums)
+{
     PieSlices pie;
     if (sums.volume <= 0) return pie;
     auto degrees = [&](double v) { return static_cast<int>(std::max(0.0, v) * 360 / sums.volume); };
@@ -125,7 +135,8 @@ PieSlices MakePieSlices(const IntervalSums& sums) {
     return pie;
 }
 
-bool BigOrderColumnLess(int column, const char* a, const char* b) {
+bool BigOrderColumnLess(int column, const char* a, const char* b)
+{
     if (column == 1 || column == 2) return std::atof(a) < std::atof(b);
     return std::strcmp(a, b) < 0;
 }

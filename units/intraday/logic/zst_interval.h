@@ -26,8 +26,8 @@ struct IntervalPoint {
 };
 
 struct IntervalBounds {
-    IntervalPoint end;     // the later point
-    IntervalPoint start;   // the earlier point
+    IntervalPoint end;    // the later point
+    IntervalPoint start;  // the earlier point
     // Whether a row of `slot` with `minute` counts.
     bool Counts(int slot, int minute) const;
 };
@@ -56,9 +56,9 @@ struct PriceVolume {
 
 struct IntervalSums {
     int ticks = 0;
-    int high = 0, low = 0;          // thousandths; low counts as unset below 1
+    int high = 0, low = 0;  // thousandths; low counts as unset below 1
     int startPrice = 0, endPrice = 0;
-    double priceVolume = 0;         // sum of price x volume (thousandths)
+    double priceVolume = 0;  // sum of price x volume (thousandths)
     double volume = 0, buy = 0, sell = 0;
     int bigCount = 0;
     int64_t bigVolume = 0;

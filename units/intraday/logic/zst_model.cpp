@@ -15,21 +15,24 @@ namespace {
 const char* const kSeriesIndices[] = {"000010", "999999", "999998", "999997", "000001", "000002", "000003", "399106",
                                       "399107", "399108", "399101", "399001", "399002", "399003", "399004"};
 
-void ClearPoint(MinutePoint& p, int minute) {
+void ClearPoint(MinutePoint& p, int minute)
+{
     std::memset(&p, 0, sizeof p);
     p.minute = static_cast<uint16_t>(minute);
 }
 
 }  // namespace
 
-bool HasHostSeries(const char* code) {
+bool HasHostSeries(const char* code)
+{
     if (code == nullptr) return false;
     for (const char* c : kSeriesIndices)
         if (std::strncmp(code, c, 6) == 0 && (code[6] == '\0' || code[6] == ' ')) return true;
     return false;
 }
 
-int MinuteOfRecord(int index, const SessionTable& table) {
+int MinuteOfRecord(int index, const SessionTable& table)
+{
     long long minute = table.Open(0) + static_cast<long long>(index) + 1;
     for (int pair = 0; pair < 3; ++pair)
         if (minute >= table.Close(pair)) minute += table.Open(pair + 1) - table.Close(pair);
@@ -37,13 +40,15 @@ int MinuteOfRecord(int index, const SessionTable& table) {
     return static_cast<int>(minute);
 }
 
-int SessionLength(const SessionTable& table) {
+int SessionLength(const SessionTable& table)
+{
     int length = 0;
     for (int pair = 0; pair < 4; ++pair) length += std::max(0, table.Close(pair) - table.Open(pair));
     return length;
 }
 
-int32_t ExtraInt(const MinutePoint& p) {
+int32_t ExtraInt(const MinutePoint& p)
+{
     int32_t v;
     std::memcpy(&v, &p.cumulative, 4);
     return v;
@@ -51,14 +56,16 @@ int32_t ExtraInt(const MinutePoint& p) {
 
 void SetExtraInt(MinutePoint& p, int32_t value) { std::memcpy(&p.cumulative, &value, 4); }
 
-float QuoteFloatAt(const QUOTERECORD& quote, int offset) {
+float QuoteFloatAt(const QUOTERECORD& quote, int offset)
+{
     float v = 0;
     if (offset >= 0 && offset + 4 <= static_cast<int>(sizeof quote))
         std::memcpy(&v, reinterpret_cast<const uint8_t*>(&quote) + offset, 4);
     return std::isfinite(v) ? v : 0.0f;
 }
 
-int32_t QuoteIntAt(const QUOTERECORD& quote, int offset) {
+int32_t QuoteIntAt(const QUOTERECORD& quote, int offset)
+{
     int32_t v = 0;
     if (offset >= 0 && offset + 4 <= static_cast<int>(sizeof quote))
         std::memcpy(&v, reinterpret_cast<const uint8_t*>(&quote) + offset, 4);
@@ -66,7 +73,8 @@ int32_t QuoteIntAt(const QUOTERECORD& quote, int offset) {
 }
 
 double CompleteDay(MinutePoint* points, int count, const SessionTable& table, QUOTERECORD& quote,
-                   const InstrumentFacts& facts) {
+                   const InstrumentFacts& facts)
+{
     count = std::clamp(count, 0, kMaxMinutes);
     for (int i = 0; i < count; ++i) points[i].minute = static_cast<uint16_t>(MinuteOfRecord(i, table));
     if (quote.prevClose <= kNoPrice && quote.open > kNoPrice) quote.prevClose = quote.open;
@@ -106,7 +114,8 @@ double CompleteDay(MinutePoint* points, int count, const SessionTable& table, QU
     return prev;
 }
 
-void ScaleIndexVolumes(MinutePoint* points, int count) {
+void ScaleIndexVolumes(MinutePoint* points, int count)
+{
     count = std::clamp(count, 0, kMaxMinutes);
     uint32_t previous = 0;
     for (int i = 0; i < count; ++i) {
@@ -117,7 +126,8 @@ void ScaleIndexVolumes(MinutePoint* points, int count) {
     }
 }
 
-void FillVolumeRatio(const MinutePoint* points, int count, int32_t base, float* series) {
+void FillVolumeRatio(const MinutePoint* points, int count, int32_t base, float* series)
+{
     if (base <= 0 || series == nullptr) return;
     double sum = 0;
     for (int i = 0; i < std::min(count, kMaxMinutes); ++i) {
@@ -126,14 +136,16 @@ void FillVolumeRatio(const MinutePoint* points, int count, int32_t base, float* 
     }
 }
 
-int64_t VolumeBefore(const MinutePoint* points, int end) {
+int64_t VolumeBefore(const MinutePoint* points, int end)
+{
     int64_t sum = 0;
     for (int i = 0; i < std::min(end, kMaxMinutes); ++i) sum += static_cast<uint32_t>(points[i].volume);
     return sum;
 }
 
 void UpdateLiveMinute(MinutePoint* points, int count, const SessionTable& table, QUOTERECORD& quote,
-                      const LiveFacts& facts, float* series) {
+                      const LiveFacts& facts, float* series)
+{
     if (count < 1 || count > kMaxMinutes) return;
     const int c = count - 1;
     MinutePoint& p = points[c];
@@ -145,8 +157,10 @@ void UpdateLiveMinute(MinutePoint* points, int count, const SessionTable& table,
         SetExtraInt(p, QuoteIntAt(quote, 56));
     } else if (facts.lowFund) {
         const float v = QuoteFloatAt(quote, 146);
-        if (v > kNoPrice) p.cumulative = v;
-        else if (count > 1) p.cumulative = points[c - 1].cumulative;
+        if (v > kNoPrice)
+            p.cumulative = v;
+        else if (count > 1)
+            p.cumulative = points[c - 1].cumulative;
     } else {
         p.cumulative = 0;
     }
@@ -188,13 +202,15 @@ void UpdateLiveMinute(MinutePoint* points, int count, const SessionTable& table,
     p.volume = static_cast<int32_t>(std::clamp<int64_t>(volume, 0, INT32_MAX));
 
     if (series != nullptr) {
-        if (facts.isIndex) series[c] = QuoteFloatAt(quote, 28);
+        if (facts.isIndex)
+            series[c] = QuoteFloatAt(quote, 28);
         else if (facts.volumeRatioBase > 0)
             series[c] = static_cast<float>(static_cast<double>(quote.volume) / count / facts.volumeRatioBase);
     }
 }
 
-void UpdateOverlayMinute(MinutePoint* points, int count, const SessionTable& table, QUOTERECORD& quote) {
+void UpdateOverlayMinute(MinutePoint* points, int count, const SessionTable& table, QUOTERECORD& quote)
+{
     if (count < 1 || count > kMaxMinutes) return;
     const int c = count - 1;
     points[c].minute = static_cast<uint16_t>(MinuteOfRecord(c, table));
@@ -202,7 +218,8 @@ void UpdateOverlayMinute(MinutePoint* points, int count, const SessionTable& tab
     points[c].price = quote.last;
 }
 
-void FillOverlayGaps(MinutePoint* points, int count, const SessionTable& table) {
+void FillOverlayGaps(MinutePoint* points, int count, const SessionTable& table)
+{
     count = std::clamp(count, 0, kMaxMinutes);
     for (int i = 0; i < count; ++i) {
         points[i].minute = static_cast<uint16_t>(MinuteOfRecord(i, table));
@@ -210,7 +227,8 @@ void FillOverlayGaps(MinutePoint* points, int count, const SessionTable& table) 
     }
 }
 
-int PrevBarDate(const BARRECORD* bars, int count, int date) {
+int PrevBarDate(const BARRECORD* bars, int count, int date)
+{
     for (int i = count - 1; i >= 0; --i) {
         if (bars[i].date != date) continue;
         if (i > 0) return bars[i - 1].date;
@@ -219,7 +237,8 @@ int PrevBarDate(const BARRECORD* bars, int count, int date) {
     return GetPrevWeekday(date);
 }
 
-void SlotDates(const BARRECORD* bars, int count, int today, int days, int* dates) {
+void SlotDates(const BARRECORD* bars, int count, int today, int days, int* dates)
+{
     int date = today;
     for (int slot = std::min(days, kMaxDays) - 1; slot >= 0; --slot) {
         date = PrevBarDate(bars, count, date);
@@ -229,7 +248,8 @@ void SlotDates(const BARRECORD* bars, int count, int today, int days, int* dates
 
 // ----- ranges -----
 
-Ranges CalcRanges(const RangeInputs& in) {
+Ranges CalcRanges(const RangeInputs& in)
+{
     Ranges r;
     r.base = in.base;
     const QUOTERECORD empty = {};
@@ -334,16 +354,22 @@ Ranges CalcRanges(const RangeInputs& in) {
 
 // ----- layout and axes -----
 
-Layout ComputeLayout(int style, int width, int height, bool inCustomLayout, bool extended) {
+Layout ComputeLayout(int style, int width, int height, bool inCustomLayout, bool extended)
+{
     Layout l;
     const bool full = IsFullStyle(style);
     l.top = inCustomLayout ? 22 : (style <= 3 ? 20 : 12);
     l.left = full ? 55 : 0;
-    if (full) l.right = width >= 105 ? width - 50 : 55;
-    else l.right = std::max(0, width - 50);
-    if (full) l.bottom = std::max(l.top, height - 18);
-    else if (style == ZST_MULTI) l.bottom = height;
-    else l.bottom = height - 10;
+    if (full)
+        l.right = width >= 105 ? width - 50 : 55;
+    else
+        l.right = std::max(0, width - 50);
+    if (full)
+        l.bottom = std::max(l.top, height - 18);
+    else if (style == ZST_MULTI)
+        l.bottom = height;
+    else
+        l.bottom = height - 10;
     l.thirdPane = (style == ZST_LB || style == ZST_MMLD) && !extended;
     const int span = l.bottom - l.top;
     if (l.thirdPane) {
@@ -360,12 +386,14 @@ Layout ComputeLayout(int style, int width, int height, bool inCustomLayout, bool
     return l;
 }
 
-bool TooSmall(int style, int width, int height) {
+bool TooSmall(int style, int width, int height)
+{
     if (IsFullStyle(style)) return width < 125 || height < 58;
     return width < 70 || height < 48;
 }
 
-TimeAxis WholeDayAxis(const SessionTable& table, int days) {
+TimeAxis WholeDayAxis(const SessionTable& table, int days)
+{
     TimeAxis axis;
     axis.days = std::clamp(days, 0, kMaxDays - 1);
     for (int d = 0; d <= axis.days; ++d)
@@ -378,7 +406,8 @@ TimeAxis WholeDayAxis(const SessionTable& table, int days) {
     return axis;
 }
 
-TimeAxis HalfDayAxis(const SessionTable& table, int session) {
+TimeAxis HalfDayAxis(const SessionTable& table, int session)
+{
     TimeAxis axis;
     axis.halfDay = true;
     session = std::clamp(session, 0, 3);
@@ -390,7 +419,8 @@ TimeAxis HalfDayAxis(const SessionTable& table, int session) {
     return axis;
 }
 
-TimeAxis ExtendedAxis(const SessionTable& table) {
+TimeAxis ExtendedAxis(const SessionTable& table)
+{
     TimeAxis axis;
     for (int pair = 0; pair < 4 && axis.count < 2; ++pair) {
         if (table.Close(pair) <= table.Open(pair)) continue;
@@ -401,18 +431,21 @@ TimeAxis ExtendedAxis(const SessionTable& table) {
     return axis;
 }
 
-double Plot::PixelsPerMinute() const {
+double Plot::PixelsPerMinute() const
+{
     return axis.total > 0 ? static_cast<double>(layout.right - layout.left) / axis.total : 0.0;
 }
 
-int Plot::PriceToY(double price) const {
+int Plot::PriceToY(double price) const
+{
     const int height = layout.priceBottom - layout.top;
     if (half <= 0) return layout.middle;
     const double y = layout.top + (base + half - price) * height / (2 * half);
     return static_cast<int>(std::clamp(y, -1e6, 1e6));
 }
 
-int Plot::XToMinute(int x) const {
+int Plot::XToMinute(int x) const
+{
     if (axis.count == 0) return 0;
     const double ppm = PixelsPerMinute();
     if (ppm <= 0) return axis.firstOpen();
@@ -429,7 +462,8 @@ int Plot::XToMinute(int x) const {
     return axis.lastClose();
 }
 
-int Plot::MinuteToX(int minute, int day) const {
+int Plot::MinuteToX(int minute, int day) const
+{
     if (axis.total <= 0) return layout.left;
     int b = 0;
     bool found = false;
@@ -449,15 +483,18 @@ int Plot::MinuteToX(int minute, int day) const {
     double x;
     const int n = axis.days;
     if (n > 0 && !axis.halfDay) {
-        if (day < 0) x = layout.left + static_cast<double>(n) * w / (n + 1) + static_cast<double>(w) * b / axis.total;
-        else x = layout.left + static_cast<double>(w) * b / axis.total + static_cast<double>(day) * w / (n + 1) + 1;
+        if (day < 0)
+            x = layout.left + static_cast<double>(n) * w / (n + 1) + static_cast<double>(w) * b / axis.total;
+        else
+            x = layout.left + static_cast<double>(w) * b / axis.total + static_cast<double>(day) * w / (n + 1) + 1;
     } else {
         x = layout.left + static_cast<double>(b) * w / axis.total + (pastDate ? 1 : 0);
     }
     return std::min(static_cast<int>(x), layout.right);
 }
 
-int Plot::DayAtX(int x) const {
+int Plot::DayAtX(int x) const
+{
     const int n = axis.days;
     if (n <= 0 || axis.halfDay) return -1;
     const int w = layout.right - layout.left;
@@ -467,7 +504,8 @@ int Plot::DayAtX(int x) const {
     return std::clamp(part, 0, n - 1);
 }
 
-int MoveCursorX(const Plot& plot, int x, int direction, int step, int dataMinutes) {
+int MoveCursorX(const Plot& plot, int x, int direction, int step, int dataMinutes)
+{
     const double ppm = plot.PixelsPerMinute();
     const int left = plot.layout.left;
     const int width = plot.layout.right - left;
@@ -492,32 +530,31 @@ int MoveCursorX(const Plot& plot, int x, int direction, int step, int dataMinute
             next = left + stride;
         }
         break;
-    case 2:
-        next = left + std::max(1, width / total);
-        break;
-    default:
-        next = lastX;
-        break;
+    case 2: next = left + std::max(1, width / total); break;
+    default: next = lastX; break;
     }
     if (next <= left) next = lastX;
     if (next > lastX) next = left + std::max(1, static_cast<int>(ppm));
     return next;
 }
 
-void PercentLabel(double distance, double base, char* out, int room) {
+void PercentLabel(double distance, double base, char* out, int room)
+{
     if (room <= 0) return;
     const double percent = base > 0 ? distance * 100 / base : 0;
     std::snprintf(out, static_cast<size_t>(room), "%6.2f%%", percent);
 }
 
-int PriceArrow(double last, double prevClose) {
+int PriceArrow(double last, double prevClose)
+{
     if (last <= kNoPrice || prevClose <= kNoPrice) return 2;
     if (last > prevClose + kNoPrice) return 1;
     if (last < prevClose - kNoPrice) return -1;
     return 0;
 }
 
-const char* PriceArrowText(double last, double prevClose) {
+const char* PriceArrowText(double last, double prevClose)
+{
     switch (PriceArrow(last, prevClose)) {
     case 1: return "▲";
     case 0: return "◆";
@@ -526,7 +563,8 @@ const char* PriceArrowText(double last, double prevClose) {
     }
 }
 
-LinePens ChooseLinePens(bool nelkStyle, int currentScheme) {
+LinePens ChooseLinePens(bool nelkStyle, int currentScheme)
+{
     LinePens pens;
     if (nelkStyle && currentScheme == 4) {
         pens.price = 11;
@@ -535,7 +573,8 @@ LinePens ChooseLinePens(bool nelkStyle, int currentScheme) {
     return pens;
 }
 
-int VolumePen(bool twoColours, int diffVolMode, int arrow) {
+int VolumePen(bool twoColours, int diffVolMode, int arrow)
+{
     if (!twoColours) return 11;
     const bool scheme = diffVolMode != 0;
     if (arrow == 1) return scheme ? 11 : 15;
@@ -543,17 +582,20 @@ int VolumePen(bool twoColours, int diffVolMode, int arrow) {
     return scheme ? 9 : 17;
 }
 
-void WarrantTitle(const char* underlying, double last, double prevClose, int side, double strike, char* out,
-                  int room) {
+void WarrantTitle(const char* underlying, double last, double prevClose, int side, double strike, char* out, int room)
+{
     if (out == nullptr || room <= 0) return;
     std::snprintf(out, static_cast<size_t>(room), "[%s:%.2f%s  %s:%.2f]", underlying != nullptr ? underlying : "", last,
                   PriceArrowText(last, prevClose), side < 0 ? "认沽价" : "认购价", strike);
 }
 
-void DelayTitle(int minutes, char* out, int room) {
+void DelayTitle(int minutes, char* out, int room)
+{
     if (out == nullptr || room <= 0) return;
-    if (minutes > 0) std::snprintf(out, static_cast<size_t>(room), "本行情延时%d分钟", minutes);
-    else out[0] = 0;
+    if (minutes > 0)
+        std::snprintf(out, static_cast<size_t>(room), "本行情延时%d分钟", minutes);
+    else
+        out[0] = 0;
 }
 
 }  // namespace intraday

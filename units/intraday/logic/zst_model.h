@@ -13,16 +13,23 @@
 namespace units {
 namespace intraday {
 
-constexpr int kMaxMinutes = 1500;   // the longest trading day the chart takes
-constexpr int kMaxDays = 10;        // past-day slots of the multi-day chart
+constexpr int kMaxMinutes = 1500;  // the longest trading day the chart takes
+constexpr int kMaxDays = 10;       // past-day slots of the multi-day chart
 constexpr int kMaxOverlays = 3;
 constexpr float kNoPrice = 0.0001f;
-constexpr uint32_t kIndexVolumeLimit = 2100000000u;      // above it an index minute's volume is garbage
-constexpr uint32_t kShownVolumeLimit = 2000000001u;      // from it a shown volume is drawn as 0
+constexpr uint32_t kIndexVolumeLimit = 2100000000u;  // above it an index minute's volume is garbage
+constexpr uint32_t kShownVolumeLimit = 2000000001u;  // from it a shown volume is drawn as 0
 
 // Chart styles (the unit's style number).
 enum ZstStyle : int {
-    ZST_BIG = 0, ZST_LB = 1, ZST_MMLD = 2, ZST_MULTI = 3, ZST_SMALL = 4, ZST_GPZS = 5, ZST_SHDP = 6, ZST_SZDP = 7,
+    ZST_BIG = 0,
+    ZST_LB = 1,
+    ZST_MMLD = 2,
+    ZST_MULTI = 3,
+    ZST_SMALL = 4,
+    ZST_GPZS = 5,
+    ZST_SHDP = 6,
+    ZST_SZDP = 7,
 };
 inline bool IsFullStyle(int style) { return style >= 0 && style <= 2; }
 
@@ -71,8 +78,8 @@ struct LiveFacts {
     bool extended = false;
     bool classThree = false;
     bool lowFund = false;
-    float stockAverage = 0;        // the quote's average price as the stock table computes it (standard stocks)
-    int64_t baseline = 0;          // cumulative volume before the current minute; 0 = not known
+    float stockAverage = 0;  // the quote's average price as the stock table computes it (standard stocks)
+    int64_t baseline = 0;    // cumulative volume before the current minute; 0 = not known
     int32_t volumeRatioBase = 0;
 };
 // Writes the quote into record count - 1 (the quote's missing last price takes the previous record's, or
@@ -94,8 +101,8 @@ void SlotDates(const BARRECORD* bars, int count, int today, int days, int* dates
 
 struct RangeInputs {
     const QUOTERECORD* quote = nullptr;
-    MinutePoint* points = nullptr;       // averages may be replaced (far-off averages)
-    int shown = 0;                       // minutes shown of today
+    MinutePoint* points = nullptr;  // averages may be replaced (far-off averages)
+    int shown = 0;                  // minutes shown of today
     bool replay = false;
     bool isIndex = false;
     bool lowFund = false;
@@ -154,9 +161,9 @@ struct AxisSegment {
 struct TimeAxis {
     AxisSegment segments[4 * (kMaxDays + 1)];
     int count = 0;
-    int total = 0;          // minutes on the axis
-    int dayLength = 0;      // minutes of one day's part
-    int days = 0;           // extra days (multi-day mode)
+    int total = 0;      // minutes on the axis
+    int dayLength = 0;  // minutes of one day's part
+    int days = 0;       // extra days (multi-day mode)
     bool halfDay = false;
     int firstOpen() const { return count > 0 ? segments[0].open : 0; }
     int lastClose() const { return count > 0 ? segments[count - 1].close : 0; }
@@ -209,8 +216,7 @@ LinePens ChooseLinePens(bool nelkStyle, int currentScheme);
 // the fixed 15 / 17 / 16 without.
 int VolumePen(bool twoColours, int diffVolMode, int arrow);
 // A warrant's underlying in the title: "[name:last arrow  认购价:strike]" ("认沽价" for a put, side < 0).
-void WarrantTitle(const char* underlying, double last, double prevClose, int side, double strike, char* out,
-                  int room);
+void WarrantTitle(const char* underlying, double last, double prevClose, int side, double strike, char* out, int room);
 // An extended market's delay in the title, "" when the market is not delayed (minutes 0 or less).
 void DelayTitle(int minutes, char* out, int room);
 

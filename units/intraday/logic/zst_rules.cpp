@@ -7,13 +7,15 @@
 namespace units {
 namespace intraday {
 
-bool OverlayList::Holds(int stock) const {
+bool OverlayList::Holds(int stock) const
+{
     for (int k = 0; k < count && k < kMaxOverlays; ++k)
         if (stocks[k] == stock) return true;
     return false;
 }
 
-OverlayAdd AddOverlay(OverlayList& unit, OverlayList& remembered, int stock, bool sameSessions) {
+OverlayAdd AddOverlay(OverlayList& unit, OverlayList& remembered, int stock, bool sameSessions)
+{
     if (unit.count >= kMaxOverlays) return OverlayAdd::Full;
     if (!sameSessions) return OverlayAdd::DifferentSessions;
     if (unit.Holds(stock)) return OverlayAdd::AlreadyThere;
@@ -22,7 +24,8 @@ OverlayAdd AddOverlay(OverlayList& unit, OverlayList& remembered, int stock, boo
     return OverlayAdd::Added;
 }
 
-OverlayList AutoOverlays(const AutoOverlayInputs& in) {
+OverlayList AutoOverlays(const AutoOverlayInputs& in)
+{
     if (in.flags == 0) return in.remembered;
     OverlayList list;
     auto add = [&](int stock) {
@@ -37,13 +40,15 @@ OverlayList AutoOverlays(const AutoOverlayInputs& in) {
 
 namespace {
 
-int16_t Int16At(const uint8_t* p, int offset) {
+int16_t Int16At(const uint8_t* p, int offset)
+{
     int16_t v;
     std::memcpy(&v, p + offset, sizeof v);
     return v;
 }
 
-int32_t Int32At(const uint8_t* p, int offset) {
+int32_t Int32At(const uint8_t* p, int offset)
+{
     int32_t v;
     std::memcpy(&v, p + offset, sizeof v);
     return v;
@@ -51,7 +56,8 @@ int32_t Int32At(const uint8_t* p, int offset) {
 
 }  // namespace
 
-TitleFacts ReadTitleFacts(const uint8_t* record) {
+TitleFacts ReadTitleFacts(const uint8_t* record)
+{
     TitleFacts f;
     f.plain = Int16At(record, 0) == 0;
     f.time = Int32At(record, 14);
@@ -61,18 +67,21 @@ TitleFacts ReadTitleFacts(const uint8_t* record) {
 
 bool IsDayTitleList(const uint8_t* first) { return first != nullptr && Int16At(first, 2) == 1; }
 
-std::string TitleText(const uint8_t* record) {
+std::string TitleText(const uint8_t* record)
+{
     const char* text = reinterpret_cast<const char*>(record + 18);
     return std::string(text, strnlen(text, 90));
 }
 
-int SessionPairs(const SessionTable& table) {
+int SessionPairs(const SessionTable& table)
+{
     int count = 0;
     while (count < 4 && table.Open(count) != table.Close(count)) ++count;
     return count;
 }
 
-int TradeMinutesAt(int minute, const SessionTable& table) {
+int TradeMinutesAt(int minute, const SessionTable& table)
+{
     if (minute <= table.Open(0)) return 1;
     int elapsed = 0;
     for (int pair = 0; pair < 4; ++pair) {
@@ -83,7 +92,8 @@ int TradeMinutesAt(int minute, const SessionTable& table) {
     return elapsed;
 }
 
-int ClampIntoSessions(int minute, const SessionTable& table) {
+int ClampIntoSessions(int minute, const SessionTable& table)
+{
     const int pairs = SessionPairs(table);
     if (pairs <= 0) return minute;
     if (minute < table.Open(0)) return table.Open(0);
@@ -93,7 +103,8 @@ int ClampIntoSessions(int minute, const SessionTable& table) {
     return table.Close(pairs - 1);
 }
 
-std::vector<Marker> BuildMarkers(const TitleFacts* titles, int count, const SessionTable& table) {
+std::vector<Marker> BuildMarkers(const TitleFacts* titles, int count, const SessionTable& table)
+{
     std::vector<Marker> markers;
     for (int i = 0; i < count; ++i) {
         const int time = titles[i].time;
@@ -115,25 +126,29 @@ std::vector<Marker> BuildMarkers(const TitleFacts* titles, int count, const Sess
     return markers;
 }
 
-int MarkerIcon(const Marker& marker) {
+int MarkerIcon(const Marker& marker)
+{
     if (marker.kindIcon) return marker.iconKind >= 0 && marker.iconKind <= 5 ? marker.iconKind : 0;
     return marker.count > 1 ? kGenericManyIcon : kGenericOneIcon;
 }
 
-int StepMarker(int current, int count, bool forward) {
+int StepMarker(int current, int count, bool forward)
+{
     if (count <= 0) return -1;
     if (forward) return current < 0 || current + 1 >= count ? 0 : current + 1;
     return current <= 0 || current >= count ? count - 1 : current - 1;
 }
 
-bool TakesTitleAnswer(bool askOutstanding, unsigned stockId, const char* code) {
+bool TakesTitleAnswer(bool askOutstanding, unsigned stockId, const char* code)
+{
     if (!askOutstanding) return false;
     if (stockId == 0) return true;
     if (code == nullptr || std::strlen(code) < 3) return false;
     return static_cast<unsigned>(std::atoi(code + 2)) == stockId;
 }
 
-bool TitleCache::Fresh(int stock, int nowSeconds, std::vector<uint8_t>* titles) const {
+bool TitleCache::Fresh(int stock, int nowSeconds, std::vector<uint8_t>* titles) const
+{
     if (stock < 0 || stock >= static_cast<int>(m_entries.size())) return false;
     const Entry& e = m_entries[stock];
     if (e.fetched < 0 || nowSeconds < e.fetched || nowSeconds - e.fetched >= kFreshSeconds) return false;
@@ -141,7 +156,8 @@ bool TitleCache::Fresh(int stock, int nowSeconds, std::vector<uint8_t>* titles) 
     return true;
 }
 
-void TitleCache::Store(int stock, int nowSeconds, const void* titles, int count) {
+void TitleCache::Store(int stock, int nowSeconds, const void* titles, int count)
+{
     if (stock < 0 || stock >= kStocks) return;
     if (static_cast<int>(m_entries.size()) <= stock) m_entries.resize(stock + 1);
     Entry& e = m_entries[stock];
@@ -161,7 +177,8 @@ int ReplayFirst(const ReplayDays& d) { return d.multiDay ? -(d.sessionLength * d
 
 int ReplayStart(const ReplayDays& d) { return ReplayFirst(d) + 1; }
 
-ReplayPlace PlaceOfShown(const ReplayDays& d, int shown) {
+ReplayPlace PlaceOfShown(const ReplayDays& d, int shown)
+{
     ReplayPlace place;
     const int index = shown - ReplayFirst(d) - 1;
     if (!d.multiDay || d.sessionLength <= 0) {
@@ -175,7 +192,8 @@ ReplayPlace PlaceOfShown(const ReplayDays& d, int shown) {
     return place;
 }
 
-ReplayStepResult StepReplay(const ReplayDays& d, int shown, int kind) {
+ReplayStepResult StepReplay(const ReplayDays& d, int shown, int kind)
+{
     ReplayStepResult r;
     const int first = ReplayFirst(d);
     const ReplayPlace before = PlaceOfShown(d, shown);
@@ -196,7 +214,8 @@ ReplayStepResult StepReplay(const ReplayDays& d, int shown, int kind) {
     return r;
 }
 
-int CycleStyle(int style, bool back) {
+int CycleStyle(int style, bool back)
+{
     if (back) return style <= 0 ? 2 : style - 1;
     return (style + 1) % 3;
 }

@@ -30,15 +30,15 @@ enum class OverlayAdd { Added, Full, DifferentSessions, AlreadyThere };
 OverlayAdd AddOverlay(OverlayList& unit, OverlayList& remembered, int stock, bool sameSessions);
 
 // Bits of the automatic overlays.
-constexpr int kAutoOverlayIndex = 1;      // the market's index
-constexpr int kAutoOverlayUnderlying = 2; // a warrant's underlying shares
+constexpr int kAutoOverlayIndex = 1;       // the market's index
+constexpr int kAutoOverlayUnderlying = 2;  // a warrant's underlying shares
 
 struct AutoOverlayInputs {
     int flags = 0;
     int chartStock = -1;
-    int marketIndex = -1;          // "399001" of a Shenzhen stock, "999999" of a Shanghai one (-1 unknown)
-    bool warrant = false;          // stock types 1 and 11
-    std::vector<int> shares;       // the warrant's related instruments of stock types 0 and 10, in order
+    int marketIndex = -1;     // "399001" of a Shenzhen stock, "999999" of a Shanghai one (-1 unknown)
+    bool warrant = false;     // stock types 1 and 11
+    std::vector<int> shares;  // the warrant's related instruments of stock types 0 and 10, in order
     OverlayList remembered;
 };
 // The overlays a unit takes at its load: with flags set the index (unless it is the chart itself) and a
@@ -49,15 +49,15 @@ OverlayList AutoOverlays(const AutoOverlayInputs& in);
 
 // What a marker needs of one title.
 struct TitleFacts {
-    int time = 0;          // hhmmss
-    bool plain = false;    // the title has an icon of its own kind
+    int time = 0;        // hhmmss
+    bool plain = false;  // the title has an icon of its own kind
     int iconKind = 0;
 };
 struct Marker {
     int minute = 0;
     int count = 0;
     int firstTitle = 0;
-    bool kindIcon = false; // the first title's own kind icon (else the generic one or several)
+    bool kindIcon = false;  // the first title's own kind icon (else the generic one or several)
     int iconKind = 0;
 };
 constexpr int kMaxMarkers = 1500;
@@ -115,8 +115,8 @@ private:
 struct ReplayDays {
     bool multiDay = false;
     int sessionLength = 0;
-    int days = 0;      // extra days shown (multi-day mode)
-    int count = 0;     // today's minutes
+    int days = 0;   // extra days shown (multi-day mode)
+    int count = 0;  // today's minutes
 };
 // The shown count of replay's first picture: one minute of the oldest day.
 int ReplayStart(const ReplayDays& d);
@@ -129,8 +129,8 @@ ReplayPlace PlaceOfShown(const ReplayDays& d, int shown);
 // One step: 0 the first minute, 1 ten back, 2 ten on, 3 the last, 4 one on.
 struct ReplayStepResult {
     int shown = 0;
-    std::vector<int> dayChanges;   // the days whose date the host view gets (5083), in order
-    int notifyDay = -1;            // the day of the minute the side units follow (-1 none)
+    std::vector<int> dayChanges;  // the days whose date the host view gets (5083), in order
+    int notifyDay = -1;           // the day of the minute the side units follow (-1 none)
     int notifyPosition = 0;
 };
 ReplayStepResult StepReplay(const ReplayDays& d, int shown, int kind);

@@ -14,7 +14,8 @@ namespace {
 int g_valueAxisWidth = kValueAxisWidth;
 float g_paneTableCache[kPaneTableSize] = {};
 
-BARRECORD MakeEmptyPattern() {
+BARRECORD MakeEmptyPattern()
+{
     BARRECORD bar;
     std::memset(&bar, 0x7A, sizeof bar);
     return bar;
@@ -22,12 +23,14 @@ BARRECORD MakeEmptyPattern() {
 
 }  // namespace
 
-int PeriodSlotOf(int period) {
+int PeriodSlotOf(int period)
+{
     static const int kSlots[12] = {1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 11};
     return period >= 0 && period < 12 ? kSlots[period] : 5;
 }
 
-bool IsDayTypePeriod(int period) {
+bool IsDayTypePeriod(int period)
+{
     return period == CHART_DAY || period == CHART_WEEK || period == CHART_MONTH || period == CHART_DAYN ||
            period == CHART_QUARTER || period == CHART_YEAR;
 }
@@ -35,19 +38,22 @@ bool IsDayTypePeriod(int period) {
 int ChartValueAxisWidth() { return g_valueAxisWidth; }
 void SetChartValueAxisWidth(int width) { g_valueAxisWidth = width; }
 
-const BARRECORD& EmptyBarPattern() {
+const BARRECORD& EmptyBarPattern()
+{
     static const BARRECORD pattern = MakeEmptyPattern();
     return pattern;
 }
 
 bool IsEmptyBar(const BARRECORD& bar) { return std::memcmp(&bar, &EmptyBarPattern(), sizeof bar) == 0; }
 
-int ChartBatchSize(int netCondition) {
+int ChartBatchSize(int netCondition)
+{
     if (netCondition < 0 || netCondition > 3) netCondition = 1;
     return (netCondition + 1) * 130;
 }
 
-void DefaultPaneTable(float (&table)[kPaneTableSize]) {
+void DefaultPaneTable(float (&table)[kPaneTableSize])
+{
     for (int n = 1; n <= kChartPaneRecords; ++n) {
         const int row = n * (n - 1) / 2;
         for (int k = 0; k < n; ++k) table[row + k] = static_cast<float>(k + 3) / static_cast<float>(n + 2);
@@ -56,7 +62,8 @@ void DefaultPaneTable(float (&table)[kPaneTableSize]) {
 
 float (&PaneTableCache())[kPaneTableSize] { return g_paneTableCache; }
 
-bool InstanceHasOutputs(const INDEXINSTANCE& instance) {
+bool InstanceHasOutputs(const INDEXINSTANCE& instance)
+{
     if (HoldsBars(instance.kind)) return instance.bars != nullptr;
     for (float* output : instance.outputs)
         if (!output) return false;
@@ -64,7 +71,8 @@ bool InstanceHasOutputs(const INDEXINSTANCE& instance) {
 }
 
 CFxtChart::CFxtChart(UserIniSettings& user, int batchSize, bool multi)
-    : m_user(user), m_batchSize(batchSize > 0 ? batchSize : ChartBatchSize(1)), m_multi(multi) {
+    : m_user(user), m_batchSize(batchSize > 0 ? batchSize : ChartBatchSize(1)), m_multi(multi)
+{
     EmptyBarPattern();
     m_axisMode = multi ? AXIS_NORMAL : user.mainAxis;
     LoadPaneTable();
@@ -76,7 +84,8 @@ CFxtChart::CFxtChart(UserIniSettings& user, int batchSize, bool multi)
     }
 }
 
-CFxtChart::~CFxtChart() {
+CFxtChart::~CFxtChart()
+{
     // The destructor calls no hook: the output arrays go back to the engine while the unit still lives,
     // through FreeInstances in the unit's own destructor. Whatever is left here holds no engine array.
     INDEXINSTANCE* p = m_main;
@@ -89,28 +98,33 @@ CFxtChart::~CFxtChart() {
     m_main = nullptr;
 }
 
-void CFxtChart::SetChartStock(int stockIndex, STOCKRECORD* record) {
+void CFxtChart::SetChartStock(int stockIndex, STOCKRECORD* record)
+{
     m_stock = stockIndex;
     m_record = record;
     m_market = record ? record->market : 0;
 }
 
-int CFxtChart::InstanceCount() const {
+int CFxtChart::InstanceCount() const
+{
     int n = 0;
     for (const INDEXINSTANCE* p = m_main; p; p = p->next) ++n;
     return n;
 }
 
-const tag_INDEXINFO* CFxtChart::FormulaOf(const INDEXINSTANCE& instance) {
+const tag_INDEXINFO* CFxtChart::FormulaOf(const INDEXINSTANCE& instance)
+{
     return IsFormulaKind(instance.kind) ? Formulas().GetIndexInfo(instance.kind, instance.formula) : nullptr;
 }
 
-STOCKRECORD* CFxtChart::RecordOfInstance(const INDEXINSTANCE& instance) {
+STOCKRECORD* CFxtChart::RecordOfInstance(const INDEXINSTANCE& instance)
+{
     if (instance.stock == -1 || instance.stock == m_stock) return m_record;
     return StockRecordOf(instance.stock);
 }
 
-void CFxtChart::SetupDefaultPanes() {
+void CFxtChart::SetupDefaultPanes()
+{
     UserIniSettings& user = m_user;
     auto place = [this](int pane, INDEXINSTANCE* instance) {
         ChartPane& p = m_panes[pane];
@@ -136,10 +150,10 @@ void CFxtChart::SetupDefaultPanes() {
         place(0, AddIndex(KIND_THUNDER, 0, -1));
         for (int i = 1; i < panes; ++i) {
             const char* name = i - 1 < kFavUseZbCount ? user.favUseZb[i - 1] : "";
-            INDEXINSTANCE* instance = i == 1 ? AddIndexForStock(KIND_INDICATOR, name, nullptr, 0)
-                                             : AddIndexByName(KIND_INDICATOR, name, -1);
+            INDEXINSTANCE* instance =
+                i == 1 ? AddIndexForStock(KIND_INDICATOR, name, nullptr, 0) : AddIndexByName(KIND_INDICATOR, name, -1);
             if (!instance) instance = AddIndexForStock(KIND_INDICATOR, "KDJ", nullptr, 0);
-            place(i, instance);   // a pane that got nothing counts nothing
+            place(i, instance);  // a pane that got nothing counts nothing
         }
     }
     m_prevPaneCount = m_paneCount;
@@ -151,17 +165,20 @@ void CFxtChart::LoadPaneTable() { std::memcpy(m_paneTable, PaneTableCache(), siz
 
 void CFxtChart::StorePaneTable() { std::memcpy(PaneTableCache(), m_paneTable, sizeof m_paneTable); }
 
-void CFxtChart::LoadMainBars(const BARRECORD* bars, int count) {
+void CFxtChart::LoadMainBars(const BARRECORD* bars, int count)
+{
     count = std::max(count, 0);
     ResizeInstances(count);
-    if (m_main && m_main->bars && count > 0) std::memcpy(m_main->bars, bars, sizeof(BARRECORD) * static_cast<size_t>(count));
+    if (m_main && m_main->bars && count > 0)
+        std::memcpy(m_main->bars, bars, sizeof(BARRECORD) * static_cast<size_t>(count));
     m_barCount = count;
     m_calcSource = MainBars();
     RebuildCalcBars();
     m_recalc = 1;
 }
 
-bool CFxtChart::RebuildCalcBars() {
+bool CFxtChart::RebuildCalcBars()
+{
     m_calcBars.assign(static_cast<size_t>(std::max(m_barCount, 0)), CALCBAR());
     if (!m_record || m_barCount <= 0 || !m_calcSource) return false;
     return ConvertBars(*m_record, m_period, m_calcSource, m_calcBars.data(), m_barCount);

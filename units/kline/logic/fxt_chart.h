@@ -29,25 +29,35 @@ struct UserIniSettings;
 namespace units {
 
 // ----- constants -----
-constexpr int kChartPaneRecords = 16;       // pane records held; at most kChartMaxPanes in use
+constexpr int kChartPaneRecords = 16;  // pane records held; at most kChartMaxPanes in use
 constexpr int kChartMaxPanes = 10;
-constexpr int kPaneSlots = 16;              // instance slots of a pane
-constexpr int kPaneTableSize = 136;         // rows for 1..16 panes: row n starts at n(n-1)/2
+constexpr int kPaneSlots = 16;       // instance slots of a pane
+constexpr int kPaneTableSize = 136;  // rows for 1..16 panes: row n starts at n(n-1)/2
 constexpr int kInstanceOutputs = 16;
-constexpr int kValueAxisWidth = 43;         // the value-axis strip; 42 for the program once a FXT_MULTI unit exists
+constexpr int kValueAxisWidth = 43;  // the value-axis strip; 42 for the program once a FXT_MULTI unit exists
 constexpr int kMultiValueAxisWidth = 42;
 constexpr int kDateStripHeight = 16;
 constexpr int kTabStripHeight = 17;
 constexpr double kMaxBarPitch = 48.0;
-constexpr int kEmptyRightSlots = 3;         // empty bar slots right of the newest bar while it is shown
-constexpr double kRangeMaxEmpty = -99999999.0;     // the range of an instance with no value
+constexpr int kEmptyRightSlots = 3;             // empty bar slots right of the newest bar while it is shown
+constexpr double kRangeMaxEmpty = -99999999.0;  // the range of an instance with no value
 constexpr double kRangeMinEmpty = 999999999999.0;
-constexpr int kExtremeBars = 4;             // visible bars listed with the highest high and the lowest low
+constexpr int kExtremeBars = 4;  // visible bars listed with the highest high and the lowest low
 
 // Period codes (as the bar files and the formula engine number them).
 enum ChartPeriod : int {
-    CHART_MIN5 = 0, CHART_MIN15 = 1, CHART_MIN30 = 2, CHART_MIN60 = 3, CHART_DAY = 4, CHART_WEEK = 5,
-    CHART_MONTH = 6, CHART_MIN1 = 7, CHART_MINN = 8, CHART_DAYN = 9, CHART_QUARTER = 10, CHART_YEAR = 11,
+    CHART_MIN5 = 0,
+    CHART_MIN15 = 1,
+    CHART_MIN30 = 2,
+    CHART_MIN60 = 3,
+    CHART_DAY = 4,
+    CHART_WEEK = 5,
+    CHART_MONTH = 6,
+    CHART_MIN1 = 7,
+    CHART_MINN = 8,
+    CHART_DAYN = 9,
+    CHART_QUARTER = 10,
+    CHART_YEAR = 11,
 };
 // The period's position in the order of periods by length (indexes a formula parameter's per-period values).
 int PeriodSlotOf(int period);
@@ -56,13 +66,26 @@ bool IsDayTypePeriod(int period);
 
 // Axis modes of pane 0.
 enum ChartAxisMode : int {
-    AXIS_NORMAL = 0, AXIS_EQUAL_RATIO = 1, AXIS_EQUAL_DIVISION = 2, AXIS_PERCENT = 3, AXIS_LOG = 4, AXIS_GOLDEN = 5,
+    AXIS_NORMAL = 0,
+    AXIS_EQUAL_RATIO = 1,
+    AXIS_EQUAL_DIVISION = 2,
+    AXIS_PERCENT = 3,
+    AXIS_LOG = 4,
+    AXIS_GOLDEN = 5,
 };
 
 // Instance kinds.
 enum InstanceKind : uint8_t {
-    KIND_INDICATOR = 0, KIND_CONDITION = 1, KIND_TRADING = 2, KIND_COLORK = 3, KIND_SPECIAL = 5,
-    KIND_GBBQ = 31, KIND_THUNDER = 32, KIND_GGBW = 33, KIND_FC = 34, KIND_BARS = 35,
+    KIND_INDICATOR = 0,
+    KIND_CONDITION = 1,
+    KIND_TRADING = 2,
+    KIND_COLORK = 3,
+    KIND_SPECIAL = 5,
+    KIND_GBBQ = 31,
+    KIND_THUNDER = 32,
+    KIND_GGBW = 33,
+    KIND_FC = 34,
+    KIND_BARS = 35,
 };
 // Kinds 0-3: computed by the formula engine.
 inline bool IsFormulaKind(int kind) { return kind >= KIND_INDICATOR && kind <= KIND_COLORK; }
@@ -97,13 +120,13 @@ struct ChartPoint {
 
 // One drawn series of the chart. Reference-counted on the chart's list; pane slots point at it.
 struct INDEXINSTANCE {
-    int16_t stock = -1;         // stock index; -1: the unit's stock (bound to it when the list is walked)
-    uint8_t kind = 0;           // InstanceKind
-    int32_t formula = 0;        // number within the kind; kind 5: position in the special table; kind 35: -1
+    int16_t stock = -1;   // stock index; -1: the unit's stock (bound to it when the list is walked)
+    uint8_t kind = 0;     // InstanceKind
+    int32_t formula = 0;  // number within the kind; kind 5: position in the special table; kind 35: -1
     char name[16] = {};
-    uint8_t period = 0;         // the period code when the buffers were last sized
+    uint8_t period = 0;  // the period code when the buffers were last sized
     uint8_t refCount = 1;
-    int16_t capacity = 0;       // the bar count the buffers were last sized for (without the reserve)
+    int16_t capacity = 0;  // the bar count the buffers were last sized for (without the reserve)
     uint8_t lineCount = 0;
     // Kinds 0-3 and 31-34: output arrays from the engine, all null when they could not be had (then the
     // instance is neither calculated nor drawn). Kinds 35 and 5 use `bars` instead.
@@ -126,13 +149,13 @@ bool InstanceHasOutputs(const INDEXINSTANCE& instance);
 
 // One pane of the chart.
 struct ChartPane {
-    ChartRect rect;             // the pane's part of the chart area
-    ChartRect plot;             // less the legend line at the top and a margin at the bottom
-    uint16_t count = 0;         // slots in use: slots [0, count) hold instances, the rest are null
-    double max = 0;             // the range after the axis transform
+    ChartRect rect;      // the pane's part of the chart area
+    ChartRect plot;      // less the legend line at the top and a margin at the bottom
+    uint16_t count = 0;  // slots in use: slots [0, count) hold instances, the rest are null
+    double max = 0;      // the range after the axis transform
     double min = 0;
-    double scale = 0;           // pixels per value unit
-    double linearMax = 0;       // before the axis transform
+    double scale = 0;      // pixels per value unit
+    double linearMax = 0;  // before the axis transform
     double linearMin = 0;
     double linearScale = 0;
     INDEXINSTANCE* slots[kPaneSlots] = {};
@@ -162,8 +185,8 @@ constexpr int kSpecialDrawings = 8;
 // One tab of the indicator tab strip.
 struct IndexTab {
     std::string text;
-    int kind = 0;               // 0 the chooser tab ("指标"), 1 an indicator, 2 a special drawing
-    int number = 0;             // formula number, or position in the special table
+    int kind = 0;    // 0 the chooser tab ("指标"), 1 an indicator, 2 a special drawing
+    int number = 0;  // formula number, or position in the special table
 };
 
 // The process-wide values the K-line units share.
@@ -267,32 +290,32 @@ public:
     const int m_batchSize;
     const bool m_multi;
 
-    ChartRect m_area;                   // the unit's rectangle, own coordinates
-    int m_stock = -1;                   // the unit's stock index
-    STOCKRECORD* m_record = nullptr;    // and its record
+    ChartRect m_area;                 // the unit's rectangle, own coordinates
+    int m_stock = -1;                 // the unit's stock index
+    STOCKRECORD* m_record = nullptr;  // and its record
     int m_market = 0;
 
     uint8_t m_period = CHART_DAY;
     uint8_t m_periodSlot = 5;
-    INDEXINSTANCE* m_main = nullptr;    // head of the instance list: the unit's own bar series
+    INDEXINSTANCE* m_main = nullptr;  // head of the instance list: the unit's own bar series
     int m_paneCount = 0;
     int m_prevPaneCount = 0;
-    int m_twoPaneLayout = 0;            // a sub-pane enlarged (pane 1 under pane 0)
+    int m_twoPaneLayout = 0;  // a sub-pane enlarged (pane 1 under pane 0)
     int m_barCount = 0;
     ChartPane m_panes[kChartPaneRecords];
     float m_paneTable[kPaneTableSize] = {};
     int m_currentPane = 0;
     int m_secondPane = 0;
 
-    int m_zoomCount = 0;                // bar slots across the chart, with the 3 empty ones at the newest bar
+    int m_zoomCount = 0;  // bar slots across the chart, with the 3 empty ones at the newest bar
     int m_initialZoomCount = 0;
     int m_visibleCount = 0;
     int m_firstVisible = 0;
     int m_lastVisible = 0;
     double m_barBody = 0;
     double m_barGap = 0;
-    std::vector<int> m_barX;            // per bar: x from the chart's left edge (negative left of the window)
-    std::vector<int> m_separatorX;      // per bar: the separators' x (painting)
+    std::vector<int> m_barX;        // per bar: x from the chart's left edge (negative left of the window)
+    std::vector<int> m_separatorX;  // per bar: the separators' x (painting)
     int m_separatorCount = 0;
 
     // The selection and cursor that the layout and the pane changes keep or clear.
@@ -305,16 +328,16 @@ public:
     ChartPoint m_crossPoint;
     int m_crossCursor = 0;
 
-    int m_addingOverlay = 0;            // a bar series added now is named "OVERLAPK"
+    int m_addingOverlay = 0;  // a bar series added now is named "OVERLAPK"
     int m_overlayCount = 0;
-    int m_overlayPresent = 0;           // pane 0 holds an overlaid bar series
+    int m_overlayPresent = 0;  // pane 0 holds an overlaid bar series
 
     int m_axisMode = AXIS_NORMAL;
     int m_percentBand = 0;
     double m_percentMax = 0;
     double m_percentMin = 0;
     double m_percentScale = 0;
-    ChartRect m_valueAxisRect;          // the value-axis strip beside pane 0
+    ChartRect m_valueAxisRect;  // the value-axis strip beside pane 0
     int m_layoutStale = 1;
     int m_recalc = 1;
 
@@ -339,8 +362,7 @@ protected:
     virtual int StockIndexOf(const char* code, int market) = 0;
     virtual STOCKRECORD* StockRecordOf(int stockIndex) = 0;
     // The stock's bars for the period as the engine takes them; false when nothing was converted.
-    virtual bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out,
-                             int count) = 0;
+    virtual bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) = 0;
     // LayoutPanes: refill the tab strip and place it at `strip` (unit coordinates), or hide it.
     virtual void OnTabStripPlace(const ChartRect& strip, bool show) = 0;
     virtual void OnIndexTabSelected(int tab) = 0;
@@ -361,7 +383,7 @@ private:
     void RangeOfOutputs(INDEXINSTANCE* instance, int first, int visible);
     double BaseOpenOf(const INDEXINSTANCE* instance) const;
 
-    std::vector<CALCBAR> m_foreignBars;   // another stock's bars while a formula runs on them
+    std::vector<CALCBAR> m_foreignBars;  // another stock's bars while a formula runs on them
 };
 
 }  // namespace units

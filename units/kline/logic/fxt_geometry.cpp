@@ -11,12 +11,13 @@ namespace units {
 
 namespace {
 
-constexpr double kFarAway = 10000000.0;   // a row further than this from the plot is not placed
+constexpr double kFarAway = 10000000.0;  // a row further than this from the plot is not placed
 
 int Trunc(double v) { return static_cast<int>(v); }
 
 // Rows for g pixels above the bottom; 0 when g is too far away (or not a number).
-int RowAbove(int bottom, double g) {
+int RowAbove(int bottom, double g)
+{
     if (!(g > -kFarAway && g < kFarAway)) return 0;
     return Trunc(bottom - g + 0.5);
 }
@@ -26,20 +27,24 @@ bool EmptyMin(double v) { return std::fabs(v - kRangeMinEmpty) < 1; }
 
 }  // namespace
 
-ChartRect CFxtChart::ChartArea() const {
+ChartRect CFxtChart::ChartArea() const
+{
     ChartRect chart = m_area;
     chart.right -= ChartValueAxisWidth();
     if (!m_multi) chart.bottom -= kDateStripHeight;
     return chart;
 }
 
-const int* CFxtChart::BarXView() const {
+const int* CFxtChart::BarXView() const
+{
     if (m_barX.empty()) return nullptr;
-    const size_t first = static_cast<size_t>(std::min(std::max(m_firstVisible, 0), static_cast<int>(m_barX.size()) - 1));
+    const size_t first =
+        static_cast<size_t>(std::min(std::max(m_firstVisible, 0), static_cast<int>(m_barX.size()) - 1));
     return m_barX.data() + first;
 }
 
-void CFxtChart::LayoutPanes() {
+void CFxtChart::LayoutPanes()
+{
     const ChartRect chart = ChartArea();
     if (!m_multi) {
         ChartRect strip;
@@ -93,7 +98,8 @@ void CFxtChart::LayoutPanes() {
     m_layoutStale = 0;
 }
 
-void CFxtChart::PlaceBarX(double pitch) {
+void CFxtChart::PlaceBarX(double pitch)
+{
     const int n = m_barCount;
     if (static_cast<int>(m_barX.size()) < n) m_barX.resize(static_cast<size_t>(n), 0);
     const int first = m_firstVisible;
@@ -103,7 +109,8 @@ void CFxtChart::PlaceBarX(double pitch) {
         m_barX[static_cast<size_t>(j)] = Trunc(m_barBody * 0.5 - (first - j) * pitch);
 }
 
-void CFxtChart::LayoutBars(int recalcRanges, int keepPosition) {
+void CFxtChart::LayoutBars(int recalcRanges, int keepPosition)
+{
     const int n = m_barCount;
     int last = std::min(m_lastVisible, n - 1);
     int visible = last == n - 1 ? std::max(m_zoomCount - kEmptyRightSlots, 0) : std::max(m_zoomCount, 0);
@@ -159,7 +166,8 @@ void CFxtChart::LayoutBars(int recalcRanges, int keepPosition) {
         for (int k = 0; k < m_paneCount; ++k) CalcPaneRange(k);
 }
 
-int CFxtChart::ScrollBars(int delta, int recalcRanges) {
+int CFxtChart::ScrollBars(int delta, int recalcRanges)
+{
     if (m_barX.empty() || delta == 0) return 0;
     const int n = m_barCount;
     if (delta < 0) {
@@ -185,7 +193,8 @@ int CFxtChart::ScrollBars(int delta, int recalcRanges) {
     return 1;
 }
 
-void CFxtChart::MarkExtremes(INDEXINSTANCE* p, int first, int visible, int lastMaxAt, int lastMinAt) {
+void CFxtChart::MarkExtremes(INDEXINSTANCE* p, int first, int visible, int lastMaxAt, int lastMinAt)
+{
     p->highCount = p->lowCount = 0;
     if (lastMaxAt >= 0) {
         p->highs[p->highCount++] = static_cast<int16_t>(lastMaxAt);
@@ -205,7 +214,8 @@ void CFxtChart::MarkExtremes(INDEXINSTANCE* p, int first, int visible, int lastM
     }
 }
 
-void CFxtChart::RangeOfOutputs(INDEXINSTANCE* p, int first, int visible) {
+void CFxtChart::RangeOfOutputs(INDEXINSTANCE* p, int first, int visible)
+{
     const int n = m_barCount;
     // Plane k of an output array starts at k x bar count; the draw code sits at the start of plane 6.
     if (!InstanceHasOutputs(*p) || static_cast<long long>(6) * n >= p->room) return;
@@ -252,14 +262,14 @@ void CFxtChart::RangeOfOutputs(INDEXINSTANCE* p, int first, int visible) {
             case 4:
                 if (at(k, 1, i, &a)) take(a * 1.04, a * 0.96);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
 }
 
-void CFxtChart::CalcInstanceRange(INDEXINSTANCE* p, int first) {
+void CFxtChart::CalcInstanceRange(INDEXINSTANCE* p, int first)
+{
     if (!p) return;
     p->valueMax = kRangeMaxEmpty;
     p->valueMin = kRangeMinEmpty;
@@ -288,7 +298,8 @@ void CFxtChart::CalcInstanceRange(INDEXINSTANCE* p, int first) {
     if (p->kind == KIND_INDICATOR) RangeOfOutputs(p, first, visible);
 }
 
-int CFxtChart::CalcPaneRange(int index) {
+int CFxtChart::CalcPaneRange(int index)
+{
     if (index < 0 || index >= m_paneCount || index >= kChartPaneRecords) return 0;
     ChartPane& pane = m_panes[index];
     if (pane.count == 0 || !pane.slots[0]) return 0;
@@ -356,14 +367,16 @@ int CFxtChart::CalcPaneRange(int index) {
     return 1;
 }
 
-double CFxtChart::BaseOpenOf(const INDEXINSTANCE* p) const {
+double CFxtChart::BaseOpenOf(const INDEXINSTANCE* p) const
+{
     if (!p || !p->bars) return 0;
     for (int i = std::max(m_firstVisible, 0); i < m_barCount && i < p->room; ++i)
         if (!IsEmptyBar(p->bars[i])) return p->bars[i].open;
     return 0;
 }
 
-void CFxtChart::CalcPercentRange(int index) {
+void CFxtChart::CalcPercentRange(int index)
+{
     m_percentMax = -100000;
     m_percentMin = 100000;
     m_percentScale = 0;
@@ -399,7 +412,8 @@ void CFxtChart::CalcPercentRange(int index) {
     if (m_percentMax != m_percentMin) m_percentScale = height / (m_percentMax - m_percentMin);
 }
 
-int CFxtChart::GetYPos(int index, double value, int slot) {
+int CFxtChart::GetYPos(int index, double value, int slot)
+{
     if (index < 0 || index >= kChartPaneRecords || slot < 0 || slot >= kPaneSlots) return 0;
     const ChartPane& pane = m_panes[index];
     const INDEXINSTANCE* p = pane.slots[slot];
@@ -425,7 +439,8 @@ int CFxtChart::GetYPos(int index, double value, int slot) {
     return RowAbove(pane.plot.bottom, g);
 }
 
-int CFxtChart::GetPercentYPos(int index, double value, int slot) {
+int CFxtChart::GetPercentYPos(int index, double value, int slot)
+{
     if (index < 0 || index >= kChartPaneRecords || slot < 0 || slot >= kPaneSlots) return 0;
     const ChartPane& pane = m_panes[index];
     const INDEXINSTANCE* p = pane.slots[slot];
@@ -439,7 +454,8 @@ int CFxtChart::GetPercentYPos(int index, double value, int slot) {
     return RowAbove(pane.plot.bottom, ((value - base) / base - m_percentMin) * m_percentScale);
 }
 
-double CFxtChart::GetValueFromY(int index, int y) {
+double CFxtChart::GetValueFromY(int index, int y)
+{
     if (index < 0 || index >= kChartPaneRecords) return 0;
     const ChartPane& pane = m_panes[index];
     if (index == 0 && m_axisMode == AXIS_LOG)
@@ -447,7 +463,8 @@ double CFxtChart::GetValueFromY(int index, int y) {
     return pane.linearScale != 0 ? (pane.plot.bottom - y) / pane.linearScale + pane.linearMin : pane.linearMin;
 }
 
-int CFxtChart::GetBarFromX(int x) {
+int CFxtChart::GetBarFromX(int x)
+{
     const int first = m_firstVisible;
     const int visible = std::min(m_visibleCount, static_cast<int>(m_barX.size()) - first);
     if (first < 0 || visible <= 0) return 0;
@@ -468,7 +485,8 @@ int CFxtChart::GetBarFromX(int x) {
     return visible - 1;
 }
 
-ChartPoint CFxtChart::GetBarPoint(int index) {
+ChartPoint CFxtChart::GetBarPoint(int index)
+{
     ChartPoint point;
     const int n = m_barCount;
     const BARRECORD* bars = MainBars();
@@ -482,7 +500,8 @@ ChartPoint CFxtChart::GetBarPoint(int index) {
     return point;
 }
 
-int CFxtChart::FindBarByDate(int key) {
+int CFxtChart::FindBarByDate(int key)
+{
     const BARRECORD* bars = MainBars();
     const int n = m_barCount;
     if (!bars || n <= 0) return -1;

@@ -15,7 +15,8 @@ namespace {
 constexpr int kMineTitlesShown = 8;
 
 std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printed(const char* format, ...) {
+std::string Printed(const char* format, ...)
+{
     char buffer[512];
     va_list args;
     va_start(args, format);
@@ -25,13 +26,15 @@ std::string Printed(const char* format, ...) {
 }
 
 // The four capital figures before and after a listing, under the event's own heading.
-std::string CapitalFigures(const char* heading, const char* before, const char* after, const CapitalNoteFacts& e) {
+std::string CapitalFigures(const char* heading, const char* before, const char* after, const CapitalNoteFacts& e)
+{
     const int y = e.date / 10000, m = e.date / 100 % 100, d = e.date % 100;
-    return Printed("%s:%04d/%02d/%02d\n%s流通股本%5.3f万股\n%s总股本%5.3f万股\n%s流通股本%5.3f万股\n%s总股本%5.3f万股", heading, y, m,
-                   d, before, e.f[0], before, e.f[1], after, e.f[2], after, e.f[3]);
+    return Printed("%s:%04d/%02d/%02d\n%s流通股本%5.3f万股\n%s总股本%5.3f万股\n%s流通股本%5.3f万股\n%s总股本%5.3f万股",
+                   heading, y, m, d, before, e.f[0], before, e.f[1], after, e.f[2], after, e.f[3]);
 }
 
-std::string CapitalNote(const CapitalNoteFacts& e) {
+std::string CapitalNote(const CapitalNoteFacts& e)
+{
     const int y = e.date / 10000, m = e.date / 100 % 100, d = e.date % 100;
     switch (e.type) {
     case 1: {
@@ -64,7 +67,8 @@ bool IsSignalValue(float value) { return !IsCalcNoData(value) && std::fabs(value
 
 bool IsMarkerFlag(float value) { return !IsCalcNoData(value) && value > 0.0001f; }
 
-std::string CapitalChangeHint(const std::vector<CapitalNoteFacts>& events, int first, int barDate) {
+std::string CapitalChangeHint(const std::vector<CapitalNoteFacts>& events, int first, int barDate)
+{
     if (first < 0 || first >= static_cast<int>(events.size())) return std::string();
     std::string text;
     for (size_t i = static_cast<size_t>(first); i < events.size() && events[i].date <= barDate; ++i) {
@@ -76,7 +80,8 @@ std::string CapitalChangeHint(const std::vector<CapitalNoteFacts>& events, int f
     return text;
 }
 
-std::string FormerNameHint(const std::vector<FormerNameFacts>& records, int index, const std::string& currentName) {
+std::string FormerNameHint(const std::vector<FormerNameFacts>& records, int index, const std::string& currentName)
+{
     if (index < 0 || index >= static_cast<int>(records.size())) return std::string();
     const FormerNameFacts& r = records[static_cast<size_t>(index)];
     const std::string& newName =
@@ -87,15 +92,20 @@ std::string FormerNameHint(const std::vector<FormerNameFacts>& records, int inde
     return text;
 }
 
-std::string MineTitlesHint(const std::vector<std::string>& titles, int first, int count) {
+std::string MineTitlesHint(const std::vector<std::string>& titles, int first, int count)
+{
     if (first < 0 || first >= static_cast<int>(titles.size())) return std::string();
     std::string text = "历史信息地雷(双击标记或按16进入查看)\n" + titles[static_cast<size_t>(first)];
     const int last = std::min(first + std::max(count, 1), static_cast<int>(titles.size()));
-    for (int i = first + 1; i < last && i < first + kMineTitlesShown; ++i) text += "\n" + titles[static_cast<size_t>(i)];
+    for (int i = first + 1; i < last && i < first + kMineTitlesShown; ++i)
+        text += "\n" + titles[static_cast<size_t>(i)];
     if (last - first > kMineTitlesShown) text += "\r\n........";
     return text;
 }
 
-std::string TradingSignalHint(const std::string& name, bool buy) { return name + ":" + (buy ? "多头买入" : "多头卖出"); }
+std::string TradingSignalHint(const std::string& name, bool buy)
+{
+    return name + ":" + (buy ? "多头买入" : "多头卖出");
+}
 
 }  // namespace units

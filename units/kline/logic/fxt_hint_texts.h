@@ -14,7 +14,7 @@ bool IsMarkerFlag(float value);
 
 // One capital change as the hint reads it.
 struct CapitalNoteFacts {
-    int date = 0;           // yyyymmdd
+    int date = 0;  // yyyymmdd
     int type = 0;
     float f[4] = {};
 };
@@ -23,7 +23,7 @@ struct CapitalNoteFacts {
 std::string CapitalChangeHint(const std::vector<CapitalNoteFacts>& events, int first, int barDate);
 
 struct FormerNameFacts {
-    int date = 0;           // yyyymmdd of the change
+    int date = 0;  // yyyymmdd of the change
     std::string oldName;
     std::string reason;
 };

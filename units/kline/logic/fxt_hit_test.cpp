@@ -13,24 +13,29 @@ constexpr float kSignalPresent = 0.1f;
 
 bool InRect(const ChartRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-float OutputAt(const INDEXINSTANCE& in, int line, int bar) {
-    if (line < 0 || line >= kInstanceOutputs || in.outputs[line] == nullptr || bar < 0 || bar >= in.room) return CALC_NODATA;
+float OutputAt(const INDEXINSTANCE& in, int line, int bar)
+{
+    if (line < 0 || line >= kInstanceOutputs || in.outputs[line] == nullptr || bar < 0 || bar >= in.room)
+        return CALC_NODATA;
     return in.outputs[line][bar];
 }
 
-bool MarkerAt(const INDEXINSTANCE& in, int bar) {
+bool MarkerAt(const INDEXINSTANCE& in, int bar)
+{
     const float v = OutputAt(in, 0, bar);
     return !IsCalcNoData(v) && v > kMarkerPresent;
 }
 
-bool SignalAt(const INDEXINSTANCE& in, int line, int strength, int bar) {
+bool SignalAt(const INDEXINSTANCE& in, int line, int strength, int bar)
+{
     const float v = OutputAt(in, line, bar);
     if (IsCalcNoData(v)) return false;
     const float s = OutputAt(in, strength, bar);
     return std::fabs(v) > kSignalPresent || (!IsCalcNoData(s) && std::fabs(s) > kSignalPresent);
 }
 
-void Select(ChartObject* object, int pane, int kind, int slot, int formula, int line) {
+void Select(ChartObject* object, int pane, int kind, int slot, int formula, int line)
+{
     object->selected = true;
     object->moving = false;
     object->pane = pane;
@@ -42,7 +47,8 @@ void Select(ChartObject* object, int pane, int kind, int slot, int formula, int 
 
 // The pane under the point; a point on the value strip beside a pane (from kValueStripReach above it)
 // makes that pane current.
-int PaneUnder(CFxtChart& chart, int x, int y) {
+int PaneUnder(CFxtChart& chart, int x, int y)
+{
     const int stripLeft = chart.ChartArea().right;
     // Lowest pane first: the reach above a pane lies over the bottom of the pane above it.
     for (int p = chart.m_paneCount - 1; p >= 0; --p) {
@@ -60,7 +66,8 @@ int PaneUnder(CFxtChart& chart, int x, int y) {
 }  // namespace
 
 int HitTestChartFormulaIcon(CFxtChart& chart, const ChartHitPlaces& places, int pane, int slot, int bar, int x, int y,
-                            ChartObject* object) {
+                            ChartObject* object)
+{
     if (!places.iconsShown || pane < 0 || pane >= kChartPaneRecords || slot < 0 || slot >= kPaneSlots) return 0;
     const INDEXINSTANCE* in = chart.m_panes[pane].slots[slot];
     if (in == nullptr || (in != chart.m_tradingInstance && in != chart.m_colorKInstance)) return 0;
@@ -84,7 +91,8 @@ int HitTestChartFormulaIcon(CFxtChart& chart, const ChartHitPlaces& places, int 
     return 1;
 }
 
-int HitTestChartObject(CFxtChart& chart, const ChartHitPlaces& places, int x, int y, ChartObject* object) {
+int HitTestChartObject(CFxtChart& chart, const ChartHitPlaces& places, int x, int y, ChartObject* object)
+{
     *object = ChartObject();
     const int p = PaneUnder(chart, x, y);
     if (p < 0) return 0;

@@ -10,21 +10,21 @@
 
 namespace units {
 
-constexpr int kUserLineKind = 30;           // the selected object's kind for a user-drawn line
-constexpr int kValueStripReach = 16;        // the value strip beside a pane answers from this far above it
-constexpr int kLineHitDistance = 5;         // an indicator line is hit less than this many pixels away
-constexpr int kSignalIconOffset = 8;        // buy icons sit this far below the low, sell icons above the high
-constexpr int kSignalIconReach = 5;         // and answer this far around that row
+constexpr int kUserLineKind = 30;     // the selected object's kind for a user-drawn line
+constexpr int kValueStripReach = 16;  // the value strip beside a pane answers from this far above it
+constexpr int kLineHitDistance = 5;   // an indicator line is hit less than this many pixels away
+constexpr int kSignalIconOffset = 8;  // buy icons sit this far below the low, sell icons above the high
+constexpr int kSignalIconReach = 5;   // and answer this far around that row
 
 // The chart's selected object, cleared as a whole before every hit test.
 struct ChartObject {
     bool selected = false;
-    bool moving = false;        // a user line picked up
+    bool moving = false;  // a user line picked up
     int pane = 0;
-    int kind = 0;               // InstanceKind, or kUserLineKind
-    int instance = 0;           // slot within the pane
-    int formula = 0;            // formula number, or a marker's record index
-    int line = 0;               // output line of an indicator
+    int kind = 0;      // InstanceKind, or kUserLineKind
+    int instance = 0;  // slot within the pane
+    int formula = 0;   // formula number, or a marker's record index
+    int line = 0;      // output line of an indicator
     int copyMark = 0;
     bool moved = false;
 };

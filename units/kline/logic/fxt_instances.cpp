@@ -19,7 +19,8 @@ struct MarkerKind {
 const MarkerKind kMarkers[] = {
     {KIND_GBBQ, "GBBQ", 2}, {KIND_THUNDER, "THUNDER", 3}, {KIND_GGBW, "GGBW", 2}, {KIND_FC, "FC", 2}};
 
-void CopyName(char* out, size_t size, const char* name) {
+void CopyName(char* out, size_t size, const char* name)
+{
     std::strncpy(out, name ? name : "", size - 1);
     out[size - 1] = '\0';
 }
@@ -28,7 +29,8 @@ void CopyName(char* out, size_t size, const char* name) {
 // have thirteen: a name that does not fit leaves the field as it was, since the cut name could name another
 // formula, which the next start would then show.
 template <size_t N>
-void StoreSettingName(char (&field)[N], const char* name) {
+void StoreSettingName(char (&field)[N], const char* name)
+{
     const size_t length = name ? strnlen(name, N) : 0;
     if (length >= N) return;
     std::memcpy(field, name, length);
@@ -36,7 +38,8 @@ void StoreSettingName(char (&field)[N], const char* name) {
 }
 
 // Formula names are ASCII: letters compare without regard to case, any other byte as it is.
-bool SameTextNoCase(const char* a, const char* b) {
+bool SameTextNoCase(const char* a, const char* b)
+{
     if (!a || !b) return false;
     auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     for (; *a && *b; ++a, ++b)
@@ -45,23 +48,29 @@ bool SameTextNoCase(const char* a, const char* b) {
 }
 
 // Draw flags of a formula instance (kinds 0-3) from its record.
-uint32_t FormulaDrawFlags(const tag_INDEXINFO& record) {
+uint32_t FormulaDrawFlags(const tag_INDEXINFO& record)
+{
     uint32_t flags = record.displayFlags;
     if (record.guideCount > 0) flags |= DRAW_REFERENCE_LINES;
     if (record.drawSwitch) flags |= DRAW_AUXILIARY;
-    if (record.displayFlags & 0x20) flags |= DRAW_TRAJECTORY;
-    else if (record.displayFlags & 0x40) flags |= DRAW_DOTS;
-    else if (record.displayFlags & 0x80) flags |= DRAW_FLAG_80;
+    if (record.displayFlags & 0x20)
+        flags |= DRAW_TRAJECTORY;
+    else if (record.displayFlags & 0x40)
+        flags |= DRAW_DOTS;
+    else if (record.displayFlags & 0x80)
+        flags |= DRAW_FLAG_80;
     return flags;
 }
 
-void FillNoData(float* data, int room) {
+void FillNoData(float* data, int room)
+{
     if (data && room > 0) std::fill(data, data + room, CalcNoData());
 }
 
 }  // namespace
 
-INDEXINSTANCE* CFxtChart::NewInstance(uint8_t kind, int formula, int stock) {
+INDEXINSTANCE* CFxtChart::NewInstance(uint8_t kind, int formula, int stock)
+{
     INDEXINSTANCE* p = new INDEXINSTANCE;
     p->kind = kind;
     p->formula = formula;
@@ -110,7 +119,8 @@ INDEXINSTANCE* CFxtChart::NewInstance(uint8_t kind, int formula, int stock) {
     return p;
 }
 
-INDEXINSTANCE* CFxtChart::AddIndex(uint8_t kind, int formula, int stock) {
+INDEXINSTANCE* CFxtChart::AddIndex(uint8_t kind, int formula, int stock)
+{
     if (stock == -1) stock = m_stock;
     if (kind != KIND_BARS && formula == -1) return nullptr;
     if (INDEXINSTANCE* found = FindInstance(kind, formula, stock)) {
@@ -130,7 +140,8 @@ INDEXINSTANCE* CFxtChart::AddIndex(uint8_t kind, int formula, int stock) {
     return p;
 }
 
-INDEXINSTANCE* CFxtChart::FindInstance(uint8_t kind, int formula, int stock) {
+INDEXINSTANCE* CFxtChart::FindInstance(uint8_t kind, int formula, int stock)
+{
     for (INDEXINSTANCE* p = m_main; p; p = p->next) {
         if (p->stock == -1) p->stock = static_cast<int16_t>(m_stock);
         if (p->kind == kind && p->formula == formula && p->stock == stock) return p;
@@ -138,7 +149,8 @@ INDEXINSTANCE* CFxtChart::FindInstance(uint8_t kind, int formula, int stock) {
     return nullptr;
 }
 
-const tag_INDEXINFO* CFxtChart::SpecialByName(const char* name) {
+const tag_INDEXINFO* CFxtChart::SpecialByName(const char* name)
+{
     const tag_INDEXINFO* table = Formulas().SpecialDrawings();
     if (!table || !name) return nullptr;
     for (int i = 0; i < kSpecialDrawings; ++i)
@@ -146,7 +158,8 @@ const tag_INDEXINFO* CFxtChart::SpecialByName(const char* name) {
     return nullptr;
 }
 
-INDEXINSTANCE* CFxtChart::AddIndexForStock(uint8_t kind, const char* name, const char* code, int market) {
+INDEXINSTANCE* CFxtChart::AddIndexForStock(uint8_t kind, const char* name, const char* code, int market)
+{
     const int stock = code ? StockIndexOf(code, market) : -1;
     if (!name) return nullptr;
     if (kind == KIND_BARS && std::strcmp(name, "STANDK") == 0) return AddIndex(KIND_BARS, -1, stock);
@@ -155,7 +168,8 @@ INDEXINSTANCE* CFxtChart::AddIndexForStock(uint8_t kind, const char* name, const
     return nullptr;
 }
 
-INDEXINSTANCE* CFxtChart::AddIndexByName(uint8_t kind, const char* name, int stock) {
+INDEXINSTANCE* CFxtChart::AddIndexByName(uint8_t kind, const char* name, int stock)
+{
     if (!name) name = "";
     if (kind == KIND_BARS && std::strcmp(name, "STANDK") == 0) return AddIndex(KIND_BARS, -1, stock);
     if (const tag_INDEXINFO* record = Formulas().GetIndexInfo(kind, name)) return AddIndex(kind, record->number, stock);
@@ -169,7 +183,8 @@ INDEXINSTANCE* CFxtChart::AddIndexByName(uint8_t kind, const char* name, int sto
     return AddIndex(kind, record ? record->number : 0, stock);
 }
 
-int CFxtChart::DelIndex(INDEXINSTANCE* instance) {
+int CFxtChart::DelIndex(INDEXINSTANCE* instance)
+{
     if (!instance) return 1;
     if (instance == m_main) return 0;
     if (instance->refCount > 0) --instance->refCount;
@@ -183,7 +198,8 @@ int CFxtChart::DelIndex(INDEXINSTANCE* instance) {
     return 1;
 }
 
-void CFxtChart::Unlink(INDEXINSTANCE* instance) {
+void CFxtChart::Unlink(INDEXINSTANCE* instance)
+{
     for (INDEXINSTANCE** link = &m_main; *link; link = &(*link)->next) {
         if (*link == instance) {
             *link = instance->next;
@@ -193,7 +209,8 @@ void CFxtChart::Unlink(INDEXINSTANCE* instance) {
     }
 }
 
-void CFxtChart::ReleaseBuffers(INDEXINSTANCE* instance) {
+void CFxtChart::ReleaseBuffers(INDEXINSTANCE* instance)
+{
     if (HoldsBars(instance->kind)) {
         delete[] instance->bars;
         instance->bars = nullptr;
@@ -206,7 +223,8 @@ void CFxtChart::ReleaseBuffers(INDEXINSTANCE* instance) {
     instance->room = 0;
 }
 
-void CFxtChart::AllocOutputs(INDEXINSTANCE* instance, int barCount) {
+void CFxtChart::AllocOutputs(INDEXINSTANCE* instance, int barCount)
+{
     if (!instance) return;
     barCount = std::max(barCount, 0);
     // The 16-bit count of the engine's arrays bounds the size; the bar count itself stays below it.
@@ -226,14 +244,15 @@ void CFxtChart::AllocOutputs(INDEXINSTANCE* instance, int barCount) {
             instance->room = 6 * size + 1;
             for (float* output : instance->outputs) FillNoData(output, instance->room);
         } else {
-            ReleaseBuffers(instance);   // without every array, none: the instance is neither calculated nor drawn
+            ReleaseBuffers(instance);  // without every array, none: the instance is neither calculated nor drawn
         }
     }
     instance->capacity = static_cast<int16_t>(std::min(barCount, 32767));
     instance->period = m_period;
 }
 
-void CFxtChart::ResizeInstances(int barCount) {
+void CFxtChart::ResizeInstances(int barCount)
+{
     barCount = std::max(barCount, 0);
     int remembered = -1;
     if (m_main) {
@@ -252,14 +271,17 @@ void CFxtChart::ResizeInstances(int barCount) {
     if (calcOnMainBars) m_calcSource = MainBars();
 }
 
-void CFxtChart::GiveOwnBars() {
+void CFxtChart::GiveOwnBars()
+{
     Formulas().InputData(m_record->code, m_market, m_period, m_calcBars.data(), m_barCount);
 }
 
-int CFxtChart::CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven) {
+int CFxtChart::CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven)
+{
     if (HoldsBars(instance->kind)) {
         if (instance->kind == KIND_SPECIAL && instance->bars && MainBars() && m_barCount > 0)
-            std::memcpy(instance->bars, MainBars(), sizeof(BARRECORD) * static_cast<size_t>(std::min(m_barCount, instance->room)));
+            std::memcpy(instance->bars, MainBars(),
+                        sizeof(BARRECORD) * static_cast<size_t>(std::min(m_barCount, instance->room)));
         return 0;
     }
     if (!IsFormulaKind(instance->kind) || !InstanceHasOutputs(*instance) || m_barCount <= 0 || !m_record) return 0;
@@ -285,7 +307,8 @@ int CFxtChart::CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven) {
     return Formulas().Calc(instance->kind, instance->formula, instance->outputs);
 }
 
-int CFxtChart::RecalcInstance(INDEXINSTANCE* instance) {
+int CFxtChart::RecalcInstance(INDEXINSTANCE* instance)
+{
     if (instance == nullptr) return 0;
     if (IsFormulaKind(instance->kind)) {
         if (const tag_INDEXINFO* record = Formulas().GetIndexInfo(instance->kind, instance->formula)) {
@@ -298,8 +321,8 @@ int CFxtChart::RecalcInstance(INDEXINSTANCE* instance) {
     return CalcInstance(instance, &ownBarsGiven);
 }
 
-
-int CFxtChart::CalcIndexes() {
+int CFxtChart::CalcIndexes()
+{
     if (m_barCount <= 0) return 1;
     if (!m_record) return 0;
     GiveOwnBars();
@@ -308,18 +331,20 @@ int CFxtChart::CalcIndexes() {
     return 1;
 }
 
-bool CFxtChart::PaneHolds(int pane, uint8_t kind, int fromSlot) const {
+bool CFxtChart::PaneHolds(int pane, uint8_t kind, int fromSlot) const
+{
     const ChartPane& p = m_panes[pane];
     for (int i = fromSlot; i < p.count && i < kPaneSlots; ++i)
         if (p.slots[i] && p.slots[i]->kind == kind) return true;
     return false;
 }
 
-void CFxtChart::RemoveFromPane(int pane, INDEXINSTANCE* instance) {
+void CFxtChart::RemoveFromPane(int pane, INDEXINSTANCE* instance)
+{
     if (pane < 0 || pane >= m_paneCount || pane >= kChartPaneRecords || !instance) return;
     if (instance->kind == KIND_INDICATOR && pane == 0) m_user.drawMainZb = false;
     ChartPane& p = m_panes[pane];
-    bool released = false;   // the last reference went: any further slot with it must not be released again
+    bool released = false;  // the last reference went: any further slot with it must not be released again
     for (int i = 0; i < p.count && i < kPaneSlots;) {
         if (p.slots[i] != instance) {
             ++i;
@@ -344,7 +369,8 @@ void CFxtChart::RemoveFromPane(int pane, INDEXINSTANCE* instance) {
     m_overlayPresent = m_paneCount > 0 && PaneHolds(0, KIND_BARS, 1) ? 1 : 0;
 }
 
-void CFxtChart::RemoveOverlays() {
+void CFxtChart::RemoveOverlays()
+{
     for (bool removed = true; removed && m_paneCount > 0;) {
         removed = false;
         ChartPane& p = m_panes[0];
@@ -359,14 +385,15 @@ void CFxtChart::RemoveOverlays() {
     OnOverlaysRemoved();
 }
 
-void CFxtChart::SetPaneIndex(int pane, int formula, uint8_t kind, int calculate) {
+void CFxtChart::SetPaneIndex(int pane, int formula, uint8_t kind, int calculate)
+{
     if (pane < 0 || pane >= kChartMaxPanes) return;
     const tag_INDEXINFO* indicator = nullptr;
     if (kind == KIND_INDICATOR) {
         tag_INDEXINFO* records = Formulas().Records(KIND_INDICATOR);
         if (records && formula >= 0 && formula < Formulas().RecordCount(KIND_INDICATOR))
             indicator = reinterpret_cast<const tag_INDEXINFO*>(reinterpret_cast<const char*>(records) +
-                                                              sizeof(tag_INDEXINFO) * static_cast<size_t>(formula));
+                                                               sizeof(tag_INDEXINFO) * static_cast<size_t>(formula));
     }
     const bool mainChart = indicator && (indicator->displayFlags & DRAW_MAIN_CHART);
     if (kind == KIND_INDICATOR && pane == 0 && !mainChart) return;
@@ -388,7 +415,7 @@ void CFxtChart::SetPaneIndex(int pane, int formula, uint8_t kind, int calculate)
                 if (q && q->kind == KIND_INDICATOR && (q->drawFlags & DRAW_MAIN_CHART)) {
                     const int removedFormula = q->formula;
                     RemoveFromPane(0, q);
-                    if (removedFormula == formula) return;   // asking again for the one on show takes it away
+                    if (removedFormula == formula) return;  // asking again for the one on show takes it away
                     continue;
                 }
                 ++i;
@@ -453,7 +480,8 @@ void CFxtChart::SetPaneIndex(int pane, int formula, uint8_t kind, int calculate)
     OnIndexTabSelected(tab);
 }
 
-void CFxtChart::FreeInstances() {
+void CFxtChart::FreeInstances()
+{
     INDEXINSTANCE* p = m_main;
     while (p) {
         INDEXINSTANCE* next = p->next;
@@ -472,7 +500,8 @@ void CFxtChart::FreeInstances() {
     m_separatorCount = 0;
 }
 
-std::vector<IndexTab> CFxtChart::IndexTabList() {
+std::vector<IndexTab> CFxtChart::IndexTabList()
+{
     std::vector<IndexTab> tabs;
     IndexTab chooser;
     chooser.text = "指标";
@@ -500,7 +529,8 @@ std::vector<IndexTab> CFxtChart::IndexTabList() {
     return tabs;
 }
 
-int CFxtChart::IndexTabOf(int formula) {
+int CFxtChart::IndexTabOf(int formula)
+{
     const std::vector<IndexTab> tabs = IndexTabList();
     for (size_t i = 0; i < tabs.size(); ++i)
         if (tabs[i].kind == 1 && tabs[i].number == formula) return static_cast<int>(i);

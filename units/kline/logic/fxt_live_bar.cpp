@@ -11,20 +11,23 @@ constexpr float kLivePriceFloor = 0.0001f;
 
 bool LivePrice(float value) { return value >= kLivePriceFloor; }
 
-uint32_t NonNegativeVolume(double value) {
+uint32_t NonNegativeVolume(double value)
+{
     if (!(value > 0)) return 0;
     if (value >= 4294967295.0) return 0xFFFFFFFFu;
     return static_cast<uint32_t>(value + 0.5);
 }
 
 // The day's volume of a quote as the bars count it.
-double QuoteDayVolume(const LiveQuote& quote, const LiveBarFacts& facts) {
+double QuoteDayVolume(const LiveQuote& quote, const LiveBarFacts& facts)
+{
     if (facts.index) return static_cast<double>(quote.amount) * 0.01;
     if (facts.nonBond) return static_cast<double>(quote.volume) * facts.unitSize;
     return static_cast<double>(quote.volume);
 }
 
-LiveBarChange IntradayUpdate(BARRECORD* bars, int* count, int room, const LiveQuote& quote, LiveBarFacts& facts) {
+LiveBarChange IntradayUpdate(BARRECORD* bars, int* count, int room, const LiveQuote& quote, LiveBarFacts& facts)
+{
     const int e = facts.elapsedToday;
     if (facts.barsPerDay < facts.elapsedNow) return LIVE_NOTHING;
     if (e < facts.elapsedNow) {
@@ -62,8 +65,10 @@ LiveBarChange IntradayUpdate(BARRECORD* bars, int* count, int room, const LiveQu
     return LIVE_VOLUME;
 }
 
-void DayPrices(BARRECORD& bar, const LiveQuote& quote, bool dayPeriod) {
-    const bool allPresent = LivePrice(quote.last) && LivePrice(quote.open) && LivePrice(quote.high) && LivePrice(quote.low);
+void DayPrices(BARRECORD& bar, const LiveQuote& quote, bool dayPeriod)
+{
+    const bool allPresent =
+        LivePrice(quote.last) && LivePrice(quote.open) && LivePrice(quote.high) && LivePrice(quote.low);
     if (!dayPeriod || allPresent) {
         if (quote.last > kLivePriceFloor && quote.open > kLivePriceFloor && quote.high > kLivePriceFloor &&
             quote.low > kLivePriceFloor) {
@@ -90,7 +95,8 @@ void DayPrices(BARRECORD& bar, const LiveQuote& quote, bool dayPeriod) {
 }
 
 LiveBarChange DayTypeUpdate(BARRECORD* bars, int* count, int room, const LiveQuote& quote, const LiveBarFacts& facts,
-                            LiveTrack& track) {
+                            LiveTrack& track)
+{
     const bool dayPeriod = facts.period == 4;
     if (dayPeriod && !facts.mayAppend && bars[*count - 1].date != facts.dayDate) return LIVE_NOTHING;
     if (track.stock != facts.stock || dayPeriod) track = LiveTrack{facts.stock, quote.volume, quote.amount};
@@ -116,7 +122,7 @@ LiveBarChange DayTypeUpdate(BARRECORD* bars, int* count, int room, const LiveQuo
                 track.volume = quote.volume;
             } else if (facts.warrant) {
                 bar.volume += growth / 100;
-                track.volume += growth / 100 * 100;   // the remainder counts with the next growth
+                track.volume += growth / 100 * 100;  // the remainder counts with the next growth
             } else {
                 bar.volume += growth;
                 track.volume = quote.volume;
@@ -131,13 +137,15 @@ LiveBarChange DayTypeUpdate(BARRECORD* bars, int* count, int room, const LiveQuo
 
 }  // namespace
 
-bool LiveBarFrozen(int adjustType, bool fixedDateBackward) {
+bool LiveBarFrozen(int adjustType, bool fixedDateBackward)
+{
     return adjustType == 2 || (adjustType == 3 && fixedDateBackward);
 }
 
 bool IsIntradayPeriod(int period) { return (period >= 0 && period <= 3) || period == 7 || period == 8; }
 
-int LiveBarMinutes(int period, int multiMinuteUnits) {
+int LiveBarMinutes(int period, int multiMinuteUnits)
+{
     switch (period) {
     case 7: return 1;
     case 8: return std::max(1, multiMinuteUnits);
@@ -149,7 +157,8 @@ int LiveBarMinutes(int period, int multiMinuteUnits) {
 }
 
 LiveBarChange ApplyLiveQuote(BARRECORD* bars, int* count, int room, const LiveQuote& quote, LiveBarFacts& facts,
-                             LiveTrack& track) {
+                             LiveTrack& track)
+{
     if (bars == nullptr || count == nullptr || *count <= 0 || *count > room || quote.prevClose < kLivePriceFloor)
         return LIVE_NOTHING;
     if (IsIntradayPeriod(facts.period)) return IntradayUpdate(bars, count, room, quote, facts);

@@ -18,7 +18,7 @@ struct LiveQuote {
     float high = 0;
     float low = 0;
     float last = 0;
-    uint32_t volume = 0;       // lots
+    uint32_t volume = 0;  // lots
     float amount = 0;
 };
 
@@ -32,29 +32,29 @@ struct LiveTrack {
 
 // What the update needs to know of the chart and the day.
 struct LiveBarFacts {
-    int period = 4;             // period code 0-11
-    int stock = -1;             // the chart's stock index
-    int elapsedNow = 0;         // t: bars of the period elapsed now
-    int barsPerDay = 0;         // T: bars of the period in a whole trading day
-    int elapsedToday = 0;       // e: the chart's bars-elapsed-today count (advanced by an append)
-    int appendMinute = 0;       // the minute of day at the end of bar e (the bar an append opens)
-    int appendMonthDay = 0;     // month x 100 + day of the computer's clock
-    int dayDate = 0;            // yyyymmdd of a day bar: the data date, or the extended quote's date
-    bool index = false;         // an index: its intraday volume is amount x 0.01
-    bool nonBond = false;       // volumes in lots count unit shares each
+    int period = 4;          // period code 0-11
+    int stock = -1;          // the chart's stock index
+    int elapsedNow = 0;      // t: bars of the period elapsed now
+    int barsPerDay = 0;      // T: bars of the period in a whole trading day
+    int elapsedToday = 0;    // e: the chart's bars-elapsed-today count (advanced by an append)
+    int appendMinute = 0;    // the minute of day at the end of bar e (the bar an append opens)
+    int appendMonthDay = 0;  // month x 100 + day of the computer's clock
+    int dayDate = 0;         // yyyymmdd of a day bar: the data date, or the extended quote's date
+    bool index = false;      // an index: its intraday volume is amount x 0.01
+    bool nonBond = false;    // volumes in lots count unit shares each
     bool warrant = false;
-    float unitSize = 1;         // shares per lot
-    float amountUnit = 1;       // the stock record's amount multiplier
+    float unitSize = 1;    // shares per lot
+    float amountUnit = 1;  // the stock record's amount multiplier
     // false: a bar is never appended, and a newest bar of another period or day is left alone (right
     // after a bar answer, whose bars the host's batch offsets count).
     bool mayAppend = true;
 };
 
 enum LiveBarChange : int {
-    LIVE_NOTHING = 0,           // the bars are as they were
-    LIVE_PRICES = 1,            // prices of the newest bar moved, its volume did not
-    LIVE_VOLUME = 2,            // the newest bar's volume changed: the indicators are due
-    LIVE_APPENDED = 3,          // a bar was appended: the indicators are due and the view may move on
+    LIVE_NOTHING = 0,   // the bars are as they were
+    LIVE_PRICES = 1,    // prices of the newest bar moved, its volume did not
+    LIVE_VOLUME = 2,    // the newest bar's volume changed: the indicators are due
+    LIVE_APPENDED = 3,  // a bar was appended: the indicators are due and the view may move on
 };
 
 // Adjustments under which the held bars are not touched: backward (2), and fixed-date with the

@@ -13,14 +13,16 @@ namespace {
 // The cycle of the "[" and "]" keys, by period code.
 constexpr int kPeriodCycle[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
 
-void ClearMarkers(int count, MarkerOutputs out) {
+void ClearMarkers(int count, MarkerOutputs out)
+{
     for (int j = 0; j < count; ++j) {
         if (out.flags) out.flags[j] = 0.0f;
         if (out.records) out.records[j] = 0.0f;
     }
 }
 
-void Mark(MarkerOutputs out, int bar, int record) {
+void Mark(MarkerOutputs out, int bar, int record)
+{
     if (out.flags) out.flags[bar] = 1.0f;
     if (out.records) out.records[bar] = static_cast<float>(record);
 }
@@ -29,7 +31,8 @@ int MonthDay(const BARRECORD& bar) { return bar.time.monthDay; }
 
 // The last index in (from, to) where the month-day falls below the bar before: the first bar of the
 // newest year in that range; `from` when the range holds no year boundary.
-int LastYearBoundary(const BARRECORD* bars, int from, int to) {
+int LastYearBoundary(const BARRECORD* bars, int from, int to)
+{
     int boundary = from;
     for (int i = from + 1; i < to; ++i)
         if (MonthDay(bars[i]) < MonthDay(bars[i - 1])) boundary = i;
@@ -37,7 +40,8 @@ int LastYearBoundary(const BARRECORD* bars, int from, int to) {
 }
 
 // The first bar of [from, to) on the record's month-day, when the record is of the year; -1 otherwise.
-int BarOfDay(const BARRECORD* bars, int from, int to, int date, int year) {
+int BarOfDay(const BARRECORD* bars, int from, int to, int date, int year)
+{
     if (date / 10000 != year) return -1;
     for (int j = from; j < to; ++j)
         if (MonthDay(bars[j]) == date % 10000) return j;
@@ -48,7 +52,8 @@ int BarOfDay(const BARRECORD* bars, int from, int to, int date, int year) {
 
 int InitialPeriod(int code) { return code >= 0 && code < 12 ? code : 4; }
 
-int StepPeriodCycle(int period, int step) {
+int StepPeriodCycle(int period, int step)
+{
     int at = 6;
     for (int i = 0; i < 12; ++i)
         if (kPeriodCycle[i] == period) at = i;
@@ -58,7 +63,8 @@ int StepPeriodCycle(int period, int step) {
 
 bool IsPricelessBar(const BARRECORD& bar) { return bar.open + bar.high + bar.low + bar.close < 0.0001f; }
 
-int DropTrailingEmptyBars(const BARRECORD* bars, int held, int* dropped) {
+int DropTrailingEmptyBars(const BARRECORD* bars, int held, int* dropped)
+{
     int n = 0;
     while (held >= 1 && bars != nullptr && IsPricelessBar(bars[held - 1])) {
         --held;
@@ -68,7 +74,8 @@ int DropTrailingEmptyBars(const BARRECORD* bars, int held, int* dropped) {
     return held;
 }
 
-BarMerge MergeOlderBars(const HeldBars& buffers, int held, int batch, const BarDecoder& decode) {
+BarMerge MergeOlderBars(const HeldBars& buffers, int held, int batch, const BarDecoder& decode)
+{
     BarMerge result;
     result.held = held;
     if (held < 0 || batch <= 0 || buffers.bars == nullptr || buffers.unadjusted == nullptr ||
@@ -95,7 +102,8 @@ BarMerge MergeOlderBars(const HeldBars& buffers, int held, int batch, const BarD
 
 int MergeRiseFall(BARRECORD* bars, int count) { return MergeBarsByCloseDirection(count, bars); }
 
-void MarkDayRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, MarkerOutputs out) {
+void MarkDayRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, MarkerOutputs out)
+{
     ClearMarkers(count, out);
     const int n = static_cast<int>(dates.size());
     int from = 0;
@@ -113,11 +121,11 @@ void MarkDayRecords(const BARRECORD* bars, int count, const std::vector<int>& da
     }
 }
 
-void MarkDiaryRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, int dataDate,
-                      MarkerOutputs out) {
+void MarkDiaryRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, int dataDate, MarkerOutputs out)
+{
     ClearMarkers(count, out);
     const int n = static_cast<int>(dates.size());
-    int last = -1;   // the record that matched last; the search stops short of it
+    int last = -1;  // the record that matched last; the search stops short of it
     for (int j = 0; j < count; ++j) {
         for (int k = n - 1; k > last; --k) {
             const int date = std::min(dates[static_cast<size_t>(k)], dataDate);
@@ -131,8 +139,8 @@ void MarkDiaryRecords(const BARRECORD* bars, int count, const std::vector<int>& 
     }
 }
 
-void MarkIntradayCapital(const BARRECORD* bars, int count, const std::vector<int>& dates, int today,
-                         MarkerOutputs out) {
+void MarkIntradayCapital(const BARRECORD* bars, int count, const std::vector<int>& dates, int today, MarkerOutputs out)
+{
     ClearMarkers(count, out);
     const int n = static_cast<int>(dates.size());
     if (count < 1 || n < 1) return;
@@ -158,7 +166,8 @@ void MarkIntradayCapital(const BARRECORD* bars, int count, const std::vector<int
 }
 
 void MarkIntradayFormerNames(const BARRECORD* bars, int count, const std::vector<int>& dates, int today,
-                             MarkerOutputs out) {
+                             MarkerOutputs out)
+{
     ClearMarkers(count, out);
     for (int k = static_cast<int>(dates.size()) - 1; k >= 0 && today - dates[static_cast<size_t>(k)] <= 1208; --k) {
         const int day = dates[static_cast<size_t>(k)] % 10000;
@@ -171,7 +180,8 @@ void MarkIntradayFormerNames(const BARRECORD* bars, int count, const std::vector
 }
 
 int AlignOverlayBars(const BARRECORD* main, int held, const BARRECORD* other, int otherCount,
-                     const BARRECORD& emptyTemplate, BARRECORD* out) {
+                     const BARRECORD& emptyTemplate, BARRECORD* out)
+{
     if (out == nullptr || held < 0) return 0;
     for (int i = 0; i < held; ++i) out[i] = emptyTemplate;
     if (main == nullptr || other == nullptr || otherCount <= 0) return 0;

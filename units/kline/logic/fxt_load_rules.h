@@ -39,9 +39,9 @@ using BarDecoder = std::function<int(BARRECORD* out, int room)>;
 
 // What one merged answer left.
 struct BarMerge {
-    int held = 0;         // bars held afterwards, oldest first at index 0 of both buffers
-    int added = 0;        // older bars the answer brought
-    bool exhausted = false;   // fewer than a batch came: the host has no older bars
+    int held = 0;            // bars held afterwards, oldest first at index 0 of both buffers
+    int added = 0;           // older bars the answer brought
+    bool exhausted = false;  // fewer than a batch came: the host has no older bars
 };
 
 // Merges one answer of older bars in front of the `held` bars: the held bars move up by one batch in
@@ -69,14 +69,12 @@ struct MarkerOutputs {
 void MarkDayRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, MarkerOutputs out);
 // The same for diary entries, searched backwards from the newest, each date taken as at most the data
 // date (an entry written after the data date lands on the newest bar).
-void MarkDiaryRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, int dataDate,
-                      MarkerOutputs out);
+void MarkDiaryRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, int dataDate, MarkerOutputs out);
 // Intraday periods, where a bar carries month-day and minute: the capital events of the current year are
 // put on the first bar of their month-day after the last year boundary of the bars; those of the year
 // before on the bars before it, only when the newest event lies more than 1130 and at most 11130 before
 // today (yyyymmdd numbers).
-void MarkIntradayCapital(const BARRECORD* bars, int count, const std::vector<int>& dates, int today,
-                         MarkerOutputs out);
+void MarkIntradayCapital(const BARRECORD* bars, int count, const std::vector<int>& dates, int today, MarkerOutputs out);
 // Former names on intraday bars: the newest name at most 1208 before today, on the first bar of its
 // month-day.
 void MarkIntradayFormerNames(const BARRECORD* bars, int count, const std::vector<int>& dates, int today,

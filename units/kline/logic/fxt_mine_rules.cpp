@@ -5,25 +5,29 @@
 
 namespace units {
 
-int MineStockNumber(const char* code) {
+int MineStockNumber(const char* code)
+{
     if (code == nullptr || code[0] == 0 || code[1] == 0) return 0;
     int value = 0;
     for (const char* c = code + 2; *c >= '0' && *c <= '9'; ++c) value = value * 10 + (*c - '0');
     return value;
 }
 
-bool MineAnswerNamesStock(uintptr_t number, const char* code) {
+bool MineAnswerNamesStock(uintptr_t number, const char* code)
+{
     return number == 0 || number == static_cast<uintptr_t>(MineStockNumber(code));
 }
 
-bool MineListTaken(const ext_info_title* titles, int count) {
+bool MineListTaken(const ext_info_title* titles, int count)
+{
     if (titles == nullptr || count <= 0) return false;
     const int16_t kind = titles[0].listKind;
     return kind == kInfoListHistory;
 }
 
 int PlaceMineTitles(const BARRECORD* bars, int count, const ext_info_title* titles, int titleCount, bool dayType,
-                    MineMarkerOutputs out) {
+                    MineMarkerOutputs out)
+{
     for (int j = 0; j < count; ++j) {
         if (out.flags) out.flags[j] = 0.0f;
         if (out.first) out.first[j] = 0.0f;
@@ -48,13 +52,15 @@ int PlaceMineTitles(const BARRECORD* bars, int count, const ext_info_title* titl
     return k;
 }
 
-const MineTitleCache::Entry* MineTitleCache::Find(int stock) const {
+const MineTitleCache::Entry* MineTitleCache::Find(int stock) const
+{
     if (stock < 0 || stock >= static_cast<int>(m_slots.size())) return nullptr;
     const Entry& e = m_slots[static_cast<size_t>(stock)];
     return e.filled ? &e : nullptr;
 }
 
-void MineTitleCache::Store(int stock, int secondOfDay, const ext_info_title* titles, int count) {
+void MineTitleCache::Store(int stock, int secondOfDay, const ext_info_title* titles, int count)
+{
     if (stock < 0 || stock >= kSlots) return;
     if (m_slots.empty()) m_slots.resize(kSlots);
     Entry& e = m_slots[static_cast<size_t>(stock)];
@@ -65,11 +71,13 @@ void MineTitleCache::Store(int stock, int secondOfDay, const ext_info_title* tit
 
 void MineTitleCache::Clear() { std::vector<Entry>().swap(m_slots); }
 
-int MineTitleCache::Filled() const {
+int MineTitleCache::Filled() const
+{
     return static_cast<int>(std::count_if(m_slots.begin(), m_slots.end(), [](const Entry& e) { return e.filled; }));
 }
 
-MineTitleCache& SharedMineTitleCache() {
+MineTitleCache& SharedMineTitleCache()
+{
     static MineTitleCache cache;
     return cache;
 }

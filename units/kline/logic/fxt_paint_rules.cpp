@@ -15,7 +15,8 @@ namespace units {
 namespace {
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
+std::string Printf(const char* format, ...)
+{
     char text[128];
     va_list args;
     va_start(args, format);
@@ -24,13 +25,15 @@ std::string Printf(const char* format, ...) {
     return text;
 }
 
-bool UnsetRange(double max, double min) {
+bool UnsetRange(double max, double min)
+{
     return std::fabs(max - kRangeMaxEmpty) < 1 || std::fabs(min - kRangeMinEmpty) < 1;
 }
 
 bool IsDayType(int period) { return (period >= CHART_DAY && period <= CHART_MONTH) || period >= CHART_DAYN; }
 
-int MonthOf(int period, const BARRECORD& bar) {
+int MonthOf(int period, const BARRECORD& bar)
+{
     return IsDayType(period) ? bar.date / 100 % 100 : bar.time.monthDay / 100;
 }
 
@@ -38,7 +41,8 @@ int MonthOf(int period, const BARRECORD& bar) {
 
 // ----- grid -----
 
-int UnitDivisorOf(double max, double min) {
+int UnitDivisorOf(double max, double min)
+{
     const double r = std::max(std::fabs(max) * 0.001, std::fabs(min) * 0.001);
     if (r < 10) return 0;
     for (int d : {1000000, 100000, 10000, 1000, 100, 10})
@@ -46,7 +50,8 @@ int UnitDivisorOf(double max, double min) {
     return 0;
 }
 
-GridRecord CalcGridValues(double linearMax, double linearMin, double topValue, double bottomValue, int height) {
+GridRecord CalcGridValues(double linearMax, double linearMin, double topValue, double bottomValue, int height)
+{
     GridRecord grid;
     if (UnsetRange(linearMax, linearMin) || height <= 0) return grid;
     grid.divisor = UnitDivisorOf(linearMax, linearMin);
@@ -77,7 +82,8 @@ GridRecord CalcGridValues(double linearMax, double linearMin, double topValue, d
     return grid;
 }
 
-std::string FormatValueLabel(double value, int divisor, bool threeDecimals) {
+std::string FormatValueLabel(double value, int divisor, bool threeDecimals)
+{
     if (divisor > 0) return Printf("%5ld", std::lround(value / divisor));
     const double magnitude = std::trunc(std::fabs(value));
     if (magnitude >= 1000) return Printf("%5.0f", value);
@@ -86,7 +92,8 @@ std::string FormatValueLabel(double value, int divisor, bool threeDecimals) {
     return Printf("%5.2f", value);
 }
 
-std::string DivisorTag(int divisor) {
+std::string DivisorTag(int divisor)
+{
     switch (divisor) {
     case 1000000: return "X100万";
     case 100000: return "X10万";
@@ -95,13 +102,15 @@ std::string DivisorTag(int divisor) {
     }
 }
 
-std::string FormatValueBox(double value, int divisor, bool threeDecimals, double previousClose) {
+std::string FormatValueBox(double value, int divisor, bool threeDecimals, double previousClose)
+{
     if (divisor > 0) return Printf("%d", static_cast<int>(value / divisor));
     if (threeDecimals) return Printf("%6.3f", value);
     return previousClose < 900 ? Printf("%6.2f", value) : Printf("%6.1f", value);
 }
 
-int FixedLineDivisor(const float* levels, int count) {
+int FixedLineDivisor(const float* levels, int count)
+{
     double top = 0;
     for (int i = 0; i < count; ++i) {
         if (std::fabs(levels[i]) >= 10000000) return 0;
@@ -112,7 +121,8 @@ int FixedLineDivisor(const float* levels, int count) {
     return 0;
 }
 
-std::string FixedLineTag(int divisor) {
+std::string FixedLineTag(int divisor)
+{
     if (divisor == 100000) return "X10万";
     if (divisor == 10000) return "X1万";
     if (divisor == 1000) return "X1000";
@@ -120,7 +130,8 @@ std::string FixedLineTag(int divisor) {
 }
 
 std::vector<AxisModeLabel> AxisModeValues(int mode, double b, double min, double max, int perScale, int perSect,
-                                          double firstClose) {
+                                          double firstClose)
+{
     std::vector<AxisModeLabel> out;
     b = std::max(b, 0.0001);
     const bool narrow = firstClose > 0.0001 && (max - min) <= firstClose * 0.1;
@@ -128,8 +139,8 @@ std::vector<AxisModeLabel> AxisModeValues(int mode, double b, double min, double
         return golden || narrow ? Printf("%4.1f%%", pct) : Printf("%5d%%", static_cast<int>(std::lround(pct)));
     };
     switch (mode) {
-    case 1:   // equal ratio
-    case 4: { // logarithmic
+    case 1:    // equal ratio
+    case 4: {  // logarithmic
         const double t = mode == 1 ? std::max(perScale, 1) * 0.01 : 0.1;
         int k = 0;
         for (double v = b; v < max - 0.0001 && k < 1000; v *= 1 + t, ++k)
@@ -139,13 +150,13 @@ std::vector<AxisModeLabel> AxisModeValues(int mode, double b, double min, double
             out.push_back({v, mode == 4 ? percentText(k * 10.0, false) : std::string(), true});
         break;
     }
-    case 2: { // equal division
+    case 2: {  // equal division
         const double t = (max - min) / (std::max(perSect, 1) * b);
         if (!(t > 0)) break;
         for (int k = 0; k < 1000 && b + k * t * b < max - 0.0001; ++k) out.push_back({b + k * t * b, "", true});
         break;
     }
-    case 3: { // percent
+    case 3: {  // percent
         double t = 0.01;
         while ((max - min) / (t * b) > 20) t *= 2;
         for (int k = 0; k < 1000 && b + k * t * b < max - 0.0001; ++k) {
@@ -158,7 +169,7 @@ std::vector<AxisModeLabel> AxisModeValues(int mode, double b, double min, double
         }
         break;
     }
-    case 5: { // golden section
+    case 5: {  // golden section
         static const double kLevels[] = {0, 19.1, 38.2, 50, 61.8, 80.9, 100};
         for (double p : kLevels) {
             const double v = min + (max - min) * p / 100 - 0.0002;
@@ -167,15 +178,15 @@ std::vector<AxisModeLabel> AxisModeValues(int mode, double b, double min, double
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return out;
 }
 
 // ----- date strip and separators -----
 
-std::vector<DateStripItem> BuildDateStrip(int period, const BARRECORD* bars, const int* x, int count) {
+std::vector<DateStripItem> BuildDateStrip(int period, const BARRECORD* bars, const int* x, int count)
+{
     std::vector<DateStripItem> out;
     if (bars == nullptr || x == nullptr || count <= 0) return out;
     const bool day = IsDayType(period);
@@ -191,8 +202,9 @@ std::vector<DateStripItem> BuildDateStrip(int period, const BARRECORD* bars, con
         previous = key;
         if (!candidate) continue;
         if (x[i] < edge && !edgeWritten) {
-            const std::string text = day ? Printf("%04d年", bars[0].date / 10000)
-                                         : Printf("%02d月%02d日", bars[0].time.monthDay / 100, bars[0].time.monthDay % 100);
+            const std::string text =
+                day ? Printf("%04d年", bars[0].date / 10000)
+                    : Printf("%02d月%02d日", bars[0].time.monthDay / 100, bars[0].time.monthDay % 100);
             out.push_back({DateStripItem::TEXT, x[0] + 1, text});
             edgeWritten = true;
         }
@@ -209,7 +221,8 @@ std::vector<DateStripItem> BuildDateStrip(int period, const BARRECORD* bars, con
     return out;
 }
 
-std::string DateBoxText(int period, const BARRECORD& bar) {
+std::string DateBoxText(int period, const BARRECORD& bar)
+{
     static const char* const kDays[7] = {"日", "一", "二", "三", "四", "五", "六"};
     if (IsDayType(period)) {
         const int d = bar.date;
@@ -221,7 +234,8 @@ std::string DateBoxText(int period, const BARRECORD& bar) {
                   static_cast<unsigned>(m % 60));
 }
 
-std::vector<int> CalcSeparatorX(int period, const BARRECORD* bars, const int* x, int count) {
+std::vector<int> CalcSeparatorX(int period, const BARRECORD* bars, const int* x, int count)
+{
     std::vector<int> out;
     if (bars == nullptr || x == nullptr) return out;
     int last = 0;
@@ -253,7 +267,8 @@ std::vector<int> CalcSeparatorX(int period, const BARRECORD* bars, const int* x,
 
 // ----- legend -----
 
-std::string LegendLineName(const tag_INDEXINFO& formula, int line, int period) {
+std::string LegendLineName(const tag_INDEXINFO& formula, int line, int period)
+{
     const std::string own(formula.lines[line].name, strnlen(formula.lines[line].name, sizeof formula.lines[line].name));
     const int slot = period >= 0 && period < CALC_PERIOD_COUNT ? period : 4;
     if (strcasecmp(formula.name, "MA") == 0 || strcasecmp(formula.name, "MA2") == 0) {
@@ -264,14 +279,16 @@ std::string LegendLineName(const tag_INDEXINFO& formula, int line, int period) {
     return own;
 }
 
-std::string LegendValueText(const std::string& name, float value, bool threeDecimals, float styleWord) {
+std::string LegendValueText(const std::string& name, float value, bool threeDecimals, float styleWord)
+{
     for (int s = 1; s <= 4; ++s)
         if (std::fabs(styleWord - s) < 0.0001f) return name;
     if (IsCalcNoData(value)) return name + ":-";
     return threeDecimals ? Printf("%s:%-8.3f", name.c_str(), value) : Printf("%s:%-8.2f", name.c_str(), value);
 }
 
-std::string LegendHead(const tag_INDEXINFO& formula, int period, const char* stockName) {
+std::string LegendHead(const tag_INDEXINFO& formula, int period, const char* stockName)
+{
     if (strcasecmp(formula.name, "MA") == 0 || strcasecmp(formula.name, "MA2") == 0 ||
         strcasecmp(formula.name, "VOL") == 0)
         return std::string();
@@ -286,7 +303,8 @@ std::string LegendHead(const tag_INDEXINFO& formula, int period, const char* sto
     return head;
 }
 
-std::string FormulaStateNote(const tag_INDEXINFO& formula) {
+std::string FormulaStateNote(const tag_INDEXINFO& formula)
+{
     const std::string name(formula.name, strnlen(formula.name, sizeof formula.name));
     if (formula.stateFlags & kFormulaDisabled) return "公式:" + name + " 已被禁用";
     if (formula.stateFlags & CALC_STATE_NOT_COMPILED) return "公式:" + name + " 编译未通过";
@@ -294,7 +312,8 @@ std::string FormulaStateNote(const tag_INDEXINFO& formula) {
     return std::string();
 }
 
-bool PainterTurnAdvances(int style, float styleWord) {
+bool PainterTurnAdvances(int style, float styleWord)
+{
     if (style == 4 || style == 5 || style == 6 || style == 7 || style == 255) return true;
     if (style != 0) return false;
     // A line without a draw code: the ordinary line and the stick band advance; candles, icons and text not.
@@ -304,9 +323,10 @@ bool PainterTurnAdvances(int style, float styleWord) {
 
 bool LineHasOwnColour(const INDEXLINE& line) { return line.color <= 0xFFFFFFu && line.width >= 1; }
 
-std::string PeriodTitle(int period, int minN, int dayN) {
+std::string PeriodTitle(int period, int minN, int dayN)
+{
     static const char* const kNames[12] = {"5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线",
-                                           "月线", "1分钟", "多分钟", "多日线", "季线", "年线"};
+                                           "月线",  "1分钟",  "多分钟", "多日线", "季线", "年线"};
     if (period == CHART_MINN) return Printf("%d分钟", minN);
     if (period == CHART_DAYN) return Printf("%d日线", dayN);
     return period >= 0 && period < 12 ? kNames[period] : "";
@@ -314,17 +334,19 @@ std::string PeriodTitle(int period, int minN, int dayN) {
 
 // ----- bars -----
 
-int BarColourKindOf(const BARRECORD& bar) {
+int BarColourKindOf(const BARRECORD& bar)
+{
     if (std::fabs(bar.close - bar.open) < 0.0001f) return BAR_LEVEL;
     return bar.close > bar.open ? BAR_UP : BAR_DOWN;
 }
 
 int SchemeColourOfKind(int kind) { return kind == BAR_UP ? 3 : kind == BAR_DOWN ? 4 : 5; }
 
-std::vector<TowerBlock> TowerBlocks(double c, double p, double q) {
+std::vector<TowerBlock> TowerBlocks(double c, double p, double q)
+{
     if (c >= p && p >= q) return {{p, c, true}};
     if (c < p && p < q) return {{p, c, false}};
-    if (c >= p) {   // p < q
+    if (c >= p) {  // p < q
         if (c > q) return {{p, q, false}, {q, c, true}};
         return {{p, c, false}};
     }
@@ -333,15 +355,16 @@ std::vector<TowerBlock> TowerBlocks(double c, double p, double q) {
     return {{p, c, true}};
 }
 
-float SumVisibleVolume(const BARRECORD* bars, int first, int count) {
+float SumVisibleVolume(const BARRECORD* bars, int first, int count)
+{
     float sum = 0;
     if (bars == nullptr) return 0;
     for (int i = 0; i < count; ++i) sum += static_cast<float>(bars[first + i].volume);
     return sum;
 }
 
-std::vector<int> EquivolumeEdges(const BARRECORD* bars, int count, int left, int fullWidth, int zoomCount,
-                                 double pitch) {
+std::vector<int> EquivolumeEdges(const BARRECORD* bars, int count, int left, int fullWidth, int zoomCount, double pitch)
+{
     std::vector<int> edges;
     edges.push_back(left);
     const double total = SumVisibleVolume(bars, 0, count);
@@ -358,7 +381,8 @@ std::vector<int> EquivolumeEdges(const BARRECORD* bars, int count, int left, int
 int OxRow(double price, double max, double scale) { return static_cast<int>(std::trunc((max - price) * scale / 8)); }
 
 std::vector<OxColumn> OxColumns(const BARRECORD* bars, int count, const BARRECORD* prev, bool byHighLow,
-                                double reversal, int fullWidth) {
+                                double reversal, int fullWidth)
+{
     std::vector<OxColumn> out;
     if (bars == nullptr || count <= 0) return out;
     int start = prev == nullptr ? 1 : 0;
@@ -383,13 +407,15 @@ std::vector<OxColumn> OxColumns(const BARRECORD* bars, int count, const BARRECOR
             type = rising ? 1 : -1;
             out.push_back({++column, bar.low, bar.high, type});
         } else if (type == 1) {
-            if (bar.high > before->high) out.push_back({column, before->high, bar.high, type});
+            if (bar.high > before->high)
+                out.push_back({column, before->high, bar.high, type});
             else if (bar.low < before->low - reversal) {
                 type = -1;
                 out.push_back({++column, bar.low, bar.high, type});
             }
         } else {
-            if (bar.low < before->low) out.push_back({column, bar.low, before->low, type});
+            if (bar.low < before->low)
+                out.push_back({column, bar.low, before->low, type});
             else if (bar.high > before->high + reversal) {
                 type = 1;
                 out.push_back({++column, bar.low, bar.high, type});
@@ -400,7 +426,8 @@ std::vector<OxColumn> OxColumns(const BARRECORD* bars, int count, const BARRECOR
     return out;
 }
 
-char GetProfileLetter(int n) {
+char GetProfileLetter(int n)
+{
     if (n < 0) return 'A';
     if (n < 26) return static_cast<char>('A' + n);
     if (n < 52) return static_cast<char>('a' + n - 26);
@@ -408,7 +435,8 @@ char GetProfileLetter(int n) {
     return '9';
 }
 
-std::string PriTextRecord(const std::vector<uint8_t>& file, int n) {
+std::string PriTextRecord(const std::vector<uint8_t>& file, int n)
+{
     if (n < 0 || static_cast<size_t>(n) >= file.size() / 64 + (file.size() % 64 ? 1 : 0)) return std::string();
     const size_t at = static_cast<size_t>(n) * 64;
     const size_t room = std::min<size_t>(64, file.size() - at);

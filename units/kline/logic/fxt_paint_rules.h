@@ -14,13 +14,13 @@
 namespace units {
 
 // ----- grid -----
-constexpr int kMaxLabelRows = 50;           // label rows a pane records for its dotted grid lines
-constexpr double kGridMinPixels = 30.0;     // grid lines at least this far apart
+constexpr int kMaxLabelRows = 50;        // label rows a pane records for its dotted grid lines
+constexpr double kGridMinPixels = 30.0;  // grid lines at least this far apart
 
 struct GridRecord {
     bool exists = false;
-    int divisor = 0;            // 1,000,000 ... 10, or 0: labels show the value itself
-    double first = 0;           // the first grid value
+    int divisor = 0;   // 1,000,000 ... 10, or 0: labels show the value itself
+    double first = 0;  // the first grid value
     double step = 0;
     double span = 0;
 };
@@ -113,7 +113,7 @@ struct OxColumn {
     int column = 0;
     double a = 0;
     double b = 0;
-    int type = 1;               // 1 rising (crosses), -1 falling (circles)
+    int type = 1;  // 1 rising (crosses), -1 falling (circles)
 };
 // By closes (byHighLow false) or by highs and lows with the reversal amount. `firstOfData`: the first
 // visible bar is the first bar of the data. prev: the bar before the first visible one (or null).

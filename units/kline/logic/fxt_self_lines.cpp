@@ -15,17 +15,17 @@ const char kMainBarsObject[] = "STANDK";
 namespace {
 
 const SelfLineLevel kGoldenLevels[] = {
-    {0, nullptr, true},        {0.236, "23.6%", false}, {0.382, "38.2%", false},  {0.5, "50%", false},
-    {0.618, "61.8%", false},   {0.809, "80.9%", false}, {1, nullptr, true},       {1.382, "138.2%", false},
-    {1.618, "161.8%", false},  {2, "200%", false},      {2.382, "238.2%", false}, {2.618, "261.8%", false},
+    {0, nullptr, true},       {0.236, "23.6%", false}, {0.382, "38.2%", false},  {0.5, "50%", false},
+    {0.618, "61.8%", false},  {0.809, "80.9%", false}, {1, nullptr, true},       {1.382, "138.2%", false},
+    {1.618, "161.8%", false}, {2, "200%", false},      {2.382, "238.2%", false}, {2.618, "261.8%", false},
 };
 const SelfLineLevel kPercentLevels[] = {
     {0, nullptr, true}, {0.25, "25.0%", false}, {0.333, "33.3%", false}, {0.5, "50.0%", false}, {1, nullptr, true},
 };
 const SelfLineLevel kWaveLevels[] = {
-    {0, nullptr, true},      {0.125, "12.5%", false}, {0.25, "25.0%", false}, {0.375, "37.5%", false},
-    {0.5, "50.0%", false},   {0.625, "62.5%", false}, {0.75, "75.0%", false}, {0.875, "87.5%", false},
-    {1, nullptr, true},
+    {0, nullptr, true},      {0.125, "12.5%", false}, {0.25, "25.0%", false},
+    {0.375, "37.5%", false}, {0.5, "50.0%", false},   {0.625, "62.5%", false},
+    {0.75, "75.0%", false},  {0.875, "87.5%", false}, {1, nullptr, true},
 };
 const double kGoldenPriceRatios[] = {0.191, 0.236, 0.382, 0.5, 0.618, 0.809, 1, 1.191, 1.382, 1.5, 1.618, 1.809, 2};
 const double kGoldenTargetRatios[] = {0.191, 0.382, 0.5, 0.618, 0.809, 1};
@@ -45,7 +45,8 @@ constexpr int kArcCross = 6;
 bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // The bytes of `text` that fit in `room` without splitting a two-byte character.
-size_t WholeCharacters(const char* text, size_t room) {
+size_t WholeCharacters(const char* text, size_t room)
+{
     size_t n = 0;
     while (text[n] != '\0') {
         const size_t step = IsGbkLead(static_cast<unsigned char>(text[n])) && text[n + 1] != '\0' ? 2 : 1;
@@ -55,45 +56,57 @@ size_t WholeCharacters(const char* text, size_t room) {
     return n;
 }
 
-double SelfLineDistance(double px, double py, double ax, double ay, double bx, double by) {
+double SelfLineDistance(double px, double py, double ax, double ay, double bx, double by)
+{
     const double dx = bx - ax, dy = by - ay;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return std::sqrt((px - ax) * (px - ax) + (py - ay) * (py - ay));
     return std::fabs(dy * (px - ax) - dx * (py - ay)) / length;
 }
 
-bool NearPoint(ChartPoint p, int x, int y, int reach) { return std::abs(x - p.x) <= reach && std::abs(y - p.y) <= reach; }
+bool NearPoint(ChartPoint p, int x, int y, int reach)
+{
+    return std::abs(x - p.x) <= reach && std::abs(y - p.y) <= reach;
+}
 
-bool InsideClip(const ChartRect& r, ChartPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool InsideClip(const ChartRect& r, ChartPoint p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // A pixel place computed in doubles, kept within the ints a point holds (NaN as 0): a steep line's end may lie
 // billions of pixels away.
-int PixelOf(double v) {
+int PixelOf(double v)
+{
     constexpr double kFarthest = 1e9;
     if (!(v > -kFarthest)) return v != v ? 0 : -static_cast<int>(kFarthest);
     return v < kFarthest ? static_cast<int>(v) : static_cast<int>(kFarthest);
 }
 
-int BarXOf(const CFxtChart& chart, int bar) {
+int BarXOf(const CFxtChart& chart, int bar)
+{
     if (chart.m_barX.empty()) return 0;
     bar = std::min(std::max(bar, 0), static_cast<int>(chart.m_barX.size()) - 1);
     return chart.m_barX[static_cast<size_t>(bar)];
 }
 
-int LastBarSlot(const CFxtChart& chart, const SelfLinePane& pane) {
+int LastBarSlot(const CFxtChart& chart, const SelfLinePane& pane)
+{
     return std::min({chart.m_lastVisible, pane.barCount - 1, static_cast<int>(chart.m_barX.size()) - 1});
 }
 
 // The absolute bar under x.
 int BarUnderX(CFxtChart& chart, int x) { return chart.m_firstVisible + chart.GetBarFromX(x); }
 
-bool PaneHoldsBars(const CFxtChart& chart, int pane) {
+bool PaneHoldsBars(const CFxtChart& chart, int pane)
+{
     const INDEXINSTANCE* first = pane >= 0 && pane < kChartPaneRecords ? chart.m_panes[pane].slots[0] : nullptr;
     return first && first->kind == KIND_BARS;
 }
 
 // The points a tool needs before it is drawn or hit.
-bool PointsReady(int tool, const SelfLinePoints& p) {
+bool PointsReady(int tool, const SelfLinePoints& p)
+{
     switch (tool) {
     case TOOL_NOTE:
     case TOOL_UP_MARK:
@@ -109,20 +122,24 @@ public:
     ShapeBuilder(CFxtChart& chart, const SelfLinePane& pane, SelfLineRecord& record, const SelfLinePoints& points,
                  const SelfLineDrawing& how)
         : m_chart(chart), m_pane(pane), m_record(record), m_points(points), m_how(how),
-          m_clip(chart.m_panes[std::min(std::max(pane.pane, 0), kChartPaneRecords - 1)].rect) {}
+          m_clip(chart.m_panes[std::min(std::max(pane.pane, 0), kChartPaneRecords - 1)].rect)
+    {}
 
     SelfLineShape Build();
 
 private:
-    void Line(double x1, double y1, double x2, double y2, bool dotted = false) {
+    void Line(double x1, double y1, double x2, double y2, bool dotted = false)
+    {
         m_shape.strokes.push_back(SelfLineStroke{x1, y1, x2, y2, dotted});
     }
     void Vertical(double x, bool dotted = false) { Line(x, m_clip.top, x, m_clip.bottom, dotted); }
-    void Handle(ChartPoint p, bool onlyInside = true) {
+    void Handle(ChartPoint p, bool onlyInside = true)
+    {
         if (!m_how.full || !m_how.selected || (onlyInside && !InsideClip(m_clip, p))) return;
         m_shape.handles.push_back(ChartRect{p.x - 3, p.y - 3, p.x + 3, p.y + 3});
     }
-    void Label(int x, int y, const std::string& text) {
+    void Label(int x, int y, const std::string& text)
+    {
         if (m_how.full) m_shape.labels.push_back(SelfLineLabel{x, y, text});
     }
     int Y(double value) { return m_chart.GetYPos(m_pane.pane, value, 0); }
@@ -154,7 +171,8 @@ private:
     SelfLineShape m_shape;
 };
 
-SelfLineShape ShapeBuilder::Build() {
+SelfLineShape ShapeBuilder::Build()
+{
     const int tool = m_record.tool;
     if (!IsSelfLineTool(tool) || !PointsReady(tool, m_points)) return m_shape;
     m_shape.alwaysXor = tool == TOOL_SPEED || tool == TOOL_GANN || tool == TOOL_RECTANGLE ||
@@ -208,7 +226,8 @@ SelfLineShape ShapeBuilder::Build() {
     return m_shape;
 }
 
-void ShapeBuilder::TwoPointLine() {
+void ShapeBuilder::TwoPointLine()
+{
     int b1 = BarUnderX(m_chart, P(0).x);
     int b2 = BarUnderX(m_chart, P(1).x);
     const bool vertical = b1 == b2 || m_record.slope >= kVerticalSlope;
@@ -237,7 +256,8 @@ void ShapeBuilder::TwoPointLine() {
     Handle(P(1));
 }
 
-void ShapeBuilder::Levels() {
+void ShapeBuilder::Levels()
+{
     int count = 0;
     const SelfLineLevel* levels = SelfLineLevels(m_record.tool, &count);
     const double y1 = P(0).y, y2 = P(1).y;
@@ -252,7 +272,8 @@ void ShapeBuilder::Levels() {
     Handle(ChartPoint{middle, P(1).y});
 }
 
-void ShapeBuilder::Band() {
+void ShapeBuilder::Band()
+{
     const int tool = m_record.tool;
     const ChartPoint a = P(0).x <= P(1).x ? P(0) : P(1);
     const ChartPoint b = P(0).x <= P(1).x ? P(1) : P(0);
@@ -280,7 +301,8 @@ void ShapeBuilder::Band() {
     for (const double* v : lines) Line(b.x, Y(v[1]), lx, Y(v[1] + (v[1] - v[0]) * steps), true);
 }
 
-void ShapeBuilder::Cycle() {
+void ShapeBuilder::Cycle()
+{
     const int b1 = BarUnderX(m_chart, P(0).x), b2 = BarUnderX(m_chart, P(1).x);
     const int n = std::abs(b2 - b1);
     m_record.date3 = n;
@@ -294,11 +316,13 @@ void ShapeBuilder::Cycle() {
     for (long long k = std::min(b1, b2); k <= last; k += n, ++drawn) {
         const int x = BarXOf(m_chart, static_cast<int>(k));
         Vertical(x);
-        if (drawn < 2 && m_how.full && m_how.selected) m_shape.handles.push_back(ChartRect{x - 3, middle - 3, x + 3, middle + 1});
+        if (drawn < 2 && m_how.full && m_how.selected)
+            m_shape.handles.push_back(ChartRect{x - 3, middle - 3, x + 3, middle + 1});
     }
 }
 
-void ShapeBuilder::Fibonacci() {
+void ShapeBuilder::Fibonacci()
+{
     const int s = BarUnderX(m_chart, P(1).x);
     const int last = LastBarSlot(m_chart, m_pane);
     const int middle = (m_clip.top + m_clip.bottom) / 2;
@@ -319,7 +343,8 @@ void ShapeBuilder::Fibonacci() {
     }
 }
 
-void ShapeBuilder::Fan(bool gann) {
+void ShapeBuilder::Fan(bool gann)
+{
     const ChartPoint p1 = P(0), p2 = P(1);
     if (p2.x <= p1.x) return;
     const double k = static_cast<double>(p2.y - p1.y) / (p2.x - p1.x);
@@ -350,7 +375,8 @@ void ShapeBuilder::Fan(bool gann) {
     Handle(p2);
 }
 
-void ShapeBuilder::Arc() {
+void ShapeBuilder::Arc()
+{
     const ChartPoint p1 = P(0), p2 = P(1);
     if (m_how.placing) {
         Line(p1.x - kArcCross, p1.y, p1.x + kArcCross, p1.y);
@@ -407,7 +433,8 @@ void ShapeBuilder::Arc() {
     Handle(p2);
 }
 
-void ShapeBuilder::Channel() {
+void ShapeBuilder::Channel()
+{
     const ChartPoint p1 = P(0), p2 = P(1), p3 = P(2);
     Line(p1.x, p1.y, p2.x, p2.y);
     if (m_points.set[2]) {
@@ -415,9 +442,9 @@ void ShapeBuilder::Channel() {
             // A level channel: its second line is the level through point 3.
             Line(p1.x, p3.y, p2.x, p3.y);
         } else {
-            const double meet = p1.x == p2.x ? p1.x
-                                             : std::trunc(p1.x + (p3.y - p1.y) /
-                                                                     (static_cast<double>(p2.y - p1.y) / (p2.x - p1.x)));
+            const double meet =
+                p1.x == p2.x ? p1.x
+                             : std::trunc(p1.x + (p3.y - p1.y) / (static_cast<double>(p2.y - p1.y) / (p2.x - p1.x)));
             const double d = std::fabs(p3.x - meet);
             Line(p1.x - d, p1.y, p2.x - d, p2.y);
             Line(p1.x + d, p1.y, p2.x + d, p2.y);
@@ -427,7 +454,8 @@ void ShapeBuilder::Channel() {
     Handle(p2);
 }
 
-void ShapeBuilder::Parallel() {
+void ShapeBuilder::Parallel()
+{
     const ChartPoint p1 = P(0), p2 = P(1), p3 = P(2);
     const double fx = FirstX(), lx = LastX();
     const bool vertical = m_record.slope >= kVerticalSlope;
@@ -465,7 +493,8 @@ void ShapeBuilder::Parallel() {
     if (m_points.set[2]) Handle(p3);
 }
 
-void ShapeBuilder::PriceLevelLabel(int y, bool base, double ratio, double price) {
+void ShapeBuilder::PriceLevelLabel(int y, bool base, double ratio, double price)
+{
     if (!(m_clip.top + kSelfLineLabelMargin < y && y < m_clip.bottom)) return;
     char text[48];
     if (base)
@@ -475,7 +504,8 @@ void ShapeBuilder::PriceLevelLabel(int y, bool base, double ratio, double price)
     Label(m_clip.left, y - kSelfLineLabelLift, text);
 }
 
-void ShapeBuilder::GoldenPrice() {
+void ShapeBuilder::GoldenPrice()
+{
     const double base = Value(P(1).y);
     const double fx = FirstX(), lx = LastX();
     for (double r : kGoldenPriceRatios) {
@@ -487,7 +517,8 @@ void ShapeBuilder::GoldenPrice() {
     Handle(ChartPoint{static_cast<int>((fx + lx) / 2), P(1).y}, false);
 }
 
-void ShapeBuilder::GoldenTarget() {
+void ShapeBuilder::GoldenTarget()
+{
     const ChartPoint p1 = P(0), p2 = P(1), p3 = P(2);
     Line(p1.x, p1.y, p2.x, p2.y);
     if (m_points.set[2]) {
@@ -512,59 +543,69 @@ void ShapeBuilder::GoldenTarget() {
 
 // ----- records -----
 
-SelfLineRecord ReadSelfLine(const DrawnLineTable& table, int index) {
+SelfLineRecord ReadSelfLine(const DrawnLineTable& table, int index)
+{
     SelfLineRecord record = ClearedSelfLine();
     if (index >= 0 && static_cast<size_t>(index) < table.records.size())
         std::memcpy(&record, table.records[static_cast<size_t>(index)].bytes, sizeof record);
     return record;
 }
 
-void WriteSelfLine(DrawnLineTable& table, int index, const SelfLineRecord& record) {
+void WriteSelfLine(DrawnLineTable& table, int index, const SelfLineRecord& record)
+{
     if (index < 0 || static_cast<size_t>(index) >= table.records.size()) return;
     std::memcpy(table.records[static_cast<size_t>(index)].bytes, &record, sizeof record);
 }
 
-SelfLineRecord ClearedSelfLine() {
+SelfLineRecord ClearedSelfLine()
+{
     SelfLineRecord record;
     std::memset(&record, 0, sizeof record);
     return record;
 }
 
-std::string SelfLineObjectName(const char* name) {
+std::string SelfLineObjectName(const char* name)
+{
     if (!name) return std::string();
     return std::string(name, WholeCharacters(name, kSelfLineObjectBytes));
 }
 
-void SetSelfLineObject(SelfLineRecord& record, const char* name) {
+void SetSelfLineObject(SelfLineRecord& record, const char* name)
+{
     std::memset(record.object, 0, sizeof record.object);
     const std::string cut = SelfLineObjectName(name);
     std::memcpy(record.object, cut.data(), cut.size());
 }
 
-bool SelfLineObjectIs(const SelfLineRecord& record, const char* name) {
+bool SelfLineObjectIs(const SelfLineRecord& record, const char* name)
+{
     char stored[sizeof record.object + 1] = {};
     std::memcpy(stored, record.object, sizeof record.object);
     return SelfLineObjectName(stored) == SelfLineObjectName(name);
 }
 
-void SetSelfLineCode(SelfLineRecord& record, const char* code, int market) {
+void SetSelfLineCode(SelfLineRecord& record, const char* code, int market)
+{
     std::memset(record.code, 0, sizeof record.code);
     if (code) std::memcpy(record.code, code, strnlen(code, sizeof record.code));
     record.market = static_cast<uint8_t>(market);
 }
 
-bool SelfLineOfStock(const SelfLineRecord& record, const char* code, int market) {
+bool SelfLineOfStock(const SelfLineRecord& record, const char* code, int market)
+{
     if (!code || record.market != static_cast<uint8_t>(market)) return false;
     const size_t n = strnlen(code, sizeof record.code);
     return strnlen(record.code, sizeof record.code) == n && std::memcmp(record.code, code, n) == 0;
 }
 
-std::string SelfLineNote(const SelfLineRecord& record) {
+std::string SelfLineNote(const SelfLineRecord& record)
+{
     const char* text = reinterpret_cast<const char*>(&record) + kSelfLineNoteOffset;
     return std::string(text, strnlen(text, kSelfLineNoteBytes));
 }
 
-void SetSelfLineNote(SelfLineRecord& record, const char* text) {
+void SetSelfLineNote(SelfLineRecord& record, const char* text)
+{
     char* place = reinterpret_cast<char*>(&record) + kSelfLineNoteOffset;
     std::memset(place, 0, kSelfLineNoteBytes + 1);
     if (text) std::memcpy(place, text, WholeCharacters(text, kSelfLineNoteBytes));
@@ -572,7 +613,8 @@ void SetSelfLineNote(SelfLineRecord& record, const char* text) {
 
 // ----- the table -----
 
-bool RemoveSelfLine(DrawnLineTable& table, int index) {
+bool RemoveSelfLine(DrawnLineTable& table, int index)
+{
     if (index < 0 || index >= table.count || table.records.size() < static_cast<size_t>(table.count)) return false;
     std::copy(table.records.begin() + index + 1, table.records.begin() + table.count, table.records.begin() + index);
     --table.count;
@@ -580,7 +622,8 @@ bool RemoveSelfLine(DrawnLineTable& table, int index) {
     return true;
 }
 
-int RemoveStockSelfLines(DrawnLineTable& table, const char* code, int market) {
+int RemoveStockSelfLines(DrawnLineTable& table, const char* code, int market)
+{
     int removed = 0;
     for (int i = table.count - 1; i >= 0; --i) {
         if (SelfLineOfStock(ReadSelfLine(table, i), code, market) && RemoveSelfLine(table, i)) ++removed;
@@ -588,13 +631,15 @@ int RemoveStockSelfLines(DrawnLineTable& table, const char* code, int market) {
     return removed;
 }
 
-int CountStockSelfLines(const DrawnLineTable& table, const char* code, int market) {
+int CountStockSelfLines(const DrawnLineTable& table, const char* code, int market)
+{
     int n = 0;
     for (int i = 0; i < table.count; ++i) n += SelfLineOfStock(ReadSelfLine(table, i), code, market) ? 1 : 0;
     return n;
 }
 
-bool CommitSelfLine(DrawnLineTable& table) {
+bool CommitSelfLine(DrawnLineTable& table)
+{
     if (table.count < 0 || static_cast<size_t>(table.count) >= table.records.size()) return false;
     if (table.count >= kMaxLoadedDrawnLines) {
         table.records[static_cast<size_t>(table.count)] = DrawnLineRecord{};
@@ -606,7 +651,8 @@ bool CommitSelfLine(DrawnLineTable& table) {
 
 // ----- points -----
 
-int SelfLineBarOf(const CFxtChart& chart, const SelfLinePane& pane, int date) {
+int SelfLineBarOf(const CFxtChart& chart, const SelfLinePane& pane, int date)
+{
     const BARRECORD* bars = pane.bars;
     const int n = std::min(pane.barCount, static_cast<int>(chart.m_barX.size()));
     if (!bars || n <= 0) return -1;
@@ -622,7 +668,8 @@ int SelfLineBarOf(const CFxtChart& chart, const SelfLinePane& pane, int date) {
 }
 
 bool GetSelfLinePoint(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, int point,
-                      ChartPoint* out) {
+                      ChartPoint* out)
+{
     const int tool = record.tool;
     if (!IsSelfLineTool(tool) || point < 0 || point > 2) return false;
     if (tool == TOOL_NOTE && point > 0) return false;
@@ -646,20 +693,23 @@ bool GetSelfLinePoint(CFxtChart& chart, const SelfLinePane& pane, const SelfLine
     return true;
 }
 
-SelfLinePoints GetSelfLinePoints(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record) {
+SelfLinePoints GetSelfLinePoints(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record)
+{
     SelfLinePoints points;
     for (int i = 0; i < 3; ++i) points.set[i] = GetSelfLinePoint(chart, pane, record, i, &points.at[i]);
     return points;
 }
 
-float SelfLineSlope(CFxtChart& chart, int pane, ChartPoint a, ChartPoint b) {
+float SelfLineSlope(CFxtChart& chart, int pane, ChartPoint a, ChartPoint b)
+{
     const int ba = chart.GetBarFromX(a.x), bb = chart.GetBarFromX(b.x);
     if (ba == bb) return kVerticalSlope;
     return static_cast<float>((chart.GetValueFromY(pane, b.y) - chart.GetValueFromY(pane, a.y)) / (bb - ba));
 }
 
 void SetSelfLinePoint(CFxtChart& chart, const SelfLinePane& pane, SelfLineRecord& record, int point,
-                      const SelfLinePoints& points) {
+                      const SelfLinePoints& points)
+{
     const int tool = record.tool;
     if (!IsSelfLineTool(tool) || point < 0 || point > 2 || !points.set[point]) return;
     if (point == 2 && !IsThreePointTool(tool)) return;
@@ -689,7 +739,8 @@ void SetSelfLinePoint(CFxtChart& chart, const SelfLinePane& pane, SelfLineRecord
 
 // ----- the regression band -----
 
-RegressionBand ComputeRegressionBand(const BARRECORD* bars, int count, int first, int last) {
+RegressionBand ComputeRegressionBand(const BARRECORD* bars, int count, int first, int last)
+{
     RegressionBand band;
     if (!bars || first < 0 || last >= count || first > last) return band;
     const int n = last - first + 1;
@@ -727,7 +778,8 @@ RegressionBand ComputeRegressionBand(const BARRECORD* bars, int count, int first
     return band;
 }
 
-void StoreRegressionBand(SelfLineRecord& record, const RegressionBand& band) {
+void StoreRegressionBand(SelfLineRecord& record, const RegressionBand& band)
+{
     record.price1 = static_cast<float>(band.middle[0]);
     record.price2 = static_cast<float>(band.middle[1]);
     record.band[0] = static_cast<float>(band.lower[1]);
@@ -738,7 +790,8 @@ void StoreRegressionBand(SelfLineRecord& record, const RegressionBand& band) {
 
 // ----- shapes -----
 
-const SelfLineLevel* SelfLineLevels(int tool, int* count) {
+const SelfLineLevel* SelfLineLevels(int tool, int* count)
+{
     switch (tool) {
     case TOOL_GOLDEN: *count = static_cast<int>(std::size(kGoldenLevels)); return kGoldenLevels;
     case TOOL_PERCENT: *count = static_cast<int>(std::size(kPercentLevels)); return kPercentLevels;
@@ -748,7 +801,8 @@ const SelfLineLevel* SelfLineLevels(int tool, int* count) {
 }
 
 SelfLineShape BuildSelfLineShape(CFxtChart& chart, const SelfLinePane& pane, SelfLineRecord& record,
-                                 const SelfLinePoints& points, const SelfLineDrawing& how) {
+                                 const SelfLinePoints& points, const SelfLineDrawing& how)
+{
     return ShapeBuilder(chart, pane, record, points, how).Build();
 }
 
@@ -757,12 +811,14 @@ SelfLineShape BuildSelfLineShape(CFxtChart& chart, const SelfLinePane& pane, Sel
 namespace {
 
 // Within reach of the line through a and b, the click between their x (with reach to spare) when bounded.
-bool NearSelfLineStroke(double x, double y, double ax, double ay, double bx, double by, bool bounded) {
+bool NearSelfLineStroke(double x, double y, double ax, double ay, double bx, double by, bool bounded)
+{
     if (bounded && (x < std::min(ax, bx) - kSelfLineHitReach || x > std::max(ax, bx) + kSelfLineHitReach)) return false;
     return SelfLineDistance(x, y, ax, ay, bx, by) <= kSelfLineHitReach;
 }
 
-int HitTwoPointTool(const SelfLineRecord& record, const SelfLinePoints& p, int x, int y) {
+int HitTwoPointTool(const SelfLineRecord& record, const SelfLinePoints& p, int x, int y)
+{
     const ChartPoint p1 = p.at[0], p2 = p.at[1], p3 = p.at[2];
     const int tool = record.tool;
     bool hit = SelfLineDistance(x, y, p1.x, p1.y, p2.x, p2.y) <= kSelfLineHitReach;
@@ -781,7 +837,8 @@ int HitTwoPointTool(const SelfLineRecord& record, const SelfLinePoints& p, int x
 }
 
 int HitLevelTool(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, const SelfLinePoints& p,
-                 int x, int y) {
+                 int x, int y)
+{
     const ChartRect& rect = chart.m_panes[pane.pane].rect;
     const int middle = (rect.left + rect.right) / 2;
     for (int i = 0; i < 2; ++i) {
@@ -798,7 +855,8 @@ int HitLevelTool(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecor
 }
 
 int HitBandTool(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, const SelfLinePoints& p,
-                int x, int y) {
+                int x, int y)
+{
     const int xa = std::min(p.at[0].x, p.at[1].x), xb = std::max(p.at[0].x, p.at[1].x);
     auto y_of = [&](float v) { return static_cast<double>(chart.GetYPos(pane.pane, v, 0)); };
     bool hit = NearSelfLineStroke(x, y, xa, y_of(record.price1), xb, y_of(record.price2), true);
@@ -812,8 +870,9 @@ int HitBandTool(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord
     return 0;
 }
 
-int HitCycle(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, const SelfLinePoints& p,
-             int x, int y) {
+int HitCycle(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, const SelfLinePoints& p, int x,
+             int y)
+{
     // The stored period may be any int (a file of another version or a copied folder): the walk is 64-bit.
     const long long n = record.date3;
     if (n < 1) return -1;
@@ -832,7 +891,8 @@ int HitCycle(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& r
     return -1;
 }
 
-int HitFan(const SelfLinePoints& p, int x, int y, bool gann, const ChartRect& rect) {
+int HitFan(const SelfLinePoints& p, int x, int y, bool gann, const ChartRect& rect)
+{
     const ChartPoint p1 = p.at[0], p2 = p.at[1];
     if (p2.x <= p1.x) return -1;
     const int reach = kSelfLineHitReach;
@@ -851,7 +911,8 @@ int HitFan(const SelfLinePoints& p, int x, int y, bool gann, const ChartRect& re
     return -1;
 }
 
-int HitRectangle(const SelfLinePoints& p, int x, int y) {
+int HitRectangle(const SelfLinePoints& p, int x, int y)
+{
     const ChartPoint p1 = p.at[0], p2 = p.at[1];
     const int left = std::min(p1.x, p2.x), right = std::max(p1.x, p2.x);
     const int top = std::min(p1.y, p2.y), bottom = std::max(p1.y, p2.y);
@@ -865,7 +926,8 @@ int HitRectangle(const SelfLinePoints& p, int x, int y) {
     return 0;
 }
 
-int HitArc(const SelfLinePoints& p, int x, int y) {
+int HitArc(const SelfLinePoints& p, int x, int y)
+{
     const ChartPoint p1 = p.at[0], p2 = p.at[1];
     if (p1.x == p2.x || p1.y == p2.y) return -1;
     const double dx = p1.x - p2.x, dy = p1.y - p2.y;
@@ -885,7 +947,8 @@ int HitArc(const SelfLinePoints& p, int x, int y) {
     return 0;
 }
 
-int HitGoldenTarget(CFxtChart& chart, const SelfLinePane& pane, const SelfLinePoints& p, int x, int y) {
+int HitGoldenTarget(CFxtChart& chart, const SelfLinePane& pane, const SelfLinePoints& p, int x, int y)
+{
     for (int i = 0; i < 3; ++i) {
         if (!p.set[i] || std::abs(y - p.at[i].y) > kSelfLineHitReach) continue;
         return std::abs(x - p.at[i].x) <= kSelfLineHitReach ? i + 1 : 0;
@@ -904,7 +967,8 @@ int HitGoldenTarget(CFxtChart& chart, const SelfLinePane& pane, const SelfLinePo
 
 }  // namespace
 
-int HitSelfLine(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, int x, int y) {
+int HitSelfLine(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, int x, int y)
+{
     const int tool = record.tool;
     if (!IsSelfLineTool(tool) || pane.pane < 0 || pane.pane >= kChartPaneRecords) return -1;
     const SelfLinePoints p = GetSelfLinePoints(chart, pane, record);
@@ -927,7 +991,8 @@ int HitSelfLine(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord
         const int last = LastBarSlot(chart, pane);
         if (s < 0) return -1;
         auto nearFibLine = [&](long long bar) {
-            return bar >= chart.m_firstVisible && bar <= last && std::abs(x - BarXOf(chart, static_cast<int>(bar))) <= kSelfLineHitReach;
+            return bar >= chart.m_firstVisible && bar <= last &&
+                   std::abs(x - BarXOf(chart, static_cast<int>(bar))) <= kSelfLineHitReach;
         };
         if (nearFibLine(s)) return 0;
         for (long long f = 1, g = 2; s + f <= last;) {
@@ -961,13 +1026,15 @@ int HitSelfLine(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord
     }
 }
 
-bool SelfLineShownFor(const SelfLineRecord& record, const char* code, int market, int period, const char* object) {
+bool SelfLineShownFor(const SelfLineRecord& record, const char* code, int market, int period, const char* object)
+{
     return record.hidden == 0 && record.period == period && SelfLineOfStock(record, code, market) &&
            SelfLineObjectIs(record, object);
 }
 
 int FindSelfLineAt(CFxtChart& chart, const SelfLinePane& pane, const DrawnLineTable& table, const char* code,
-                   int market, const char* object, int x, int y, int* part) {
+                   int market, const char* object, int x, int y, int* part)
+{
     for (int i = 0; i < table.count; ++i) {
         const SelfLineRecord record = ReadSelfLine(table, i);
         if (!SelfLineShownFor(record, code, market, chart.m_period, object)) continue;

@@ -18,59 +18,81 @@ namespace units {
 
 // The drawing tools: command ids 4105 (no tool) to 4127.
 enum SelfLineTool : int {
-    TOOL_NONE = 4105, TOOL_SEGMENT = 4106, TOOL_LINE = 4107, TOOL_GOLDEN = 4108, TOOL_PERCENT = 4109,
-    TOOL_WAVE = 4110, TOOL_BAND = 4111, TOOL_BAND_EXTENDED = 4112, TOOL_REGRESSION = 4113, TOOL_CYCLE = 4114,
-    TOOL_FIBONACCI = 4115, TOOL_SPEED = 4116, TOOL_GANN = 4117, TOOL_NOTE = 4118, TOOL_RECTANGLE = 4119,
-    TOOL_ARC = 4120, TOOL_UP_MARK = 4121, TOOL_DOWN_MARK = 4122, TOOL_CHANNEL = 4123, TOOL_PARALLEL = 4124,
-    TOOL_DELETE = 4125, TOOL_GOLDEN_PRICE = 4126, TOOL_GOLDEN_TARGET = 4127,
+    TOOL_NONE = 4105,
+    TOOL_SEGMENT = 4106,
+    TOOL_LINE = 4107,
+    TOOL_GOLDEN = 4108,
+    TOOL_PERCENT = 4109,
+    TOOL_WAVE = 4110,
+    TOOL_BAND = 4111,
+    TOOL_BAND_EXTENDED = 4112,
+    TOOL_REGRESSION = 4113,
+    TOOL_CYCLE = 4114,
+    TOOL_FIBONACCI = 4115,
+    TOOL_SPEED = 4116,
+    TOOL_GANN = 4117,
+    TOOL_NOTE = 4118,
+    TOOL_RECTANGLE = 4119,
+    TOOL_ARC = 4120,
+    TOOL_UP_MARK = 4121,
+    TOOL_DOWN_MARK = 4122,
+    TOOL_CHANNEL = 4123,
+    TOOL_PARALLEL = 4124,
+    TOOL_DELETE = 4125,
+    TOOL_GOLDEN_PRICE = 4126,
+    TOOL_GOLDEN_TARGET = 4127,
 };
-inline bool IsSelfLineTool(int tool) { return tool >= TOOL_SEGMENT && tool <= TOOL_GOLDEN_TARGET && tool != TOOL_DELETE; }
+inline bool IsSelfLineTool(int tool)
+{
+    return tool >= TOOL_SEGMENT && tool <= TOOL_GOLDEN_TARGET && tool != TOOL_DELETE;
+}
 inline bool IsRegressionTool(int tool) { return tool >= TOOL_BAND && tool <= TOOL_REGRESSION; }
 // 价格通道线, 平行直线 and 黄金目标线 take a third point.
-inline bool IsThreePointTool(int tool) {
+inline bool IsThreePointTool(int tool)
+{
     return tool == TOOL_CHANNEL || tool == TOOL_PARALLEL || tool == TOOL_GOLDEN_TARGET;
 }
 
-constexpr float kVerticalSlope = 1e9f;       // the slope of a line whose two points lie on one bar
-constexpr int kSelfLineObjectBytes = 9;      // an object name is stored and compared cut to this
-constexpr int kSelfLineNoteOffset = 37;      // a note's text overlays the point fields from here
+constexpr float kVerticalSlope = 1e9f;   // the slope of a line whose two points lie on one bar
+constexpr int kSelfLineObjectBytes = 9;  // an object name is stored and compared cut to this
+constexpr int kSelfLineNoteOffset = 37;  // a note's text overlays the point fields from here
 constexpr int kSelfLineNoteBytes = 200;
 constexpr int kSelfLineHitReach = 5;
 constexpr int kSelfLineHandleReach = 4;
 constexpr int kSelfLineLabelMargin = 20;
-constexpr int kUpMarkIcon = 481;              // 482 selected
-constexpr int kDownMarkIcon = 483;            // 484 selected
+constexpr int kUpMarkIcon = 481;    // 482 selected
+constexpr int kDownMarkIcon = 483;  // 484 selected
 constexpr int kArcUpright = 100;
 constexpr int kArcSideways = -100;
-extern const char kMainBarsObject[];          // "STANDK"
+extern const char kMainBarsObject[];  // "STANDK"
 
 #pragma pack(push, 1)
 struct SelfLineRecord {
     uint8_t market;
     char code[8];
-    char object[10];        // "STANDK", or the sub-pane's first indicator
+    char object[10];  // "STANDK", or the sub-pane's first indicator
     int16_t period;
     int32_t tool;
     int32_t date1;
     float price1;
-    float slope;            // value per bar from point 1 to point 2; kVerticalSlope on one bar
-    int32_t date2;          // 文字注释: the text starts here (kSelfLineNoteBytes, NUL at 237)
+    float slope;    // value per bar from point 1 to point 2; kVerticalSlope on one bar
+    int32_t date2;  // 文字注释: the text starts here (kSelfLineNoteBytes, NUL at 237)
     float price2;
-    int32_t date3;          // 周期线: the period in bars; 圆弧形: the orientation
+    int32_t date3;  // 周期线: the period in bars; 圆弧形: the orientation
     uint8_t reserved49[8];
-    int32_t parallel[4];    // 平行直线: top y, x at the top, bottom y, x at the bottom (unit coordinates)
+    int32_t parallel[4];  // 平行直线: top y, x at the top, bottom y, x at the bottom (unit coordinates)
     uint8_t reserved73[12];
-    float price3;           // 圆弧形: the parabola coefficient
-    int32_t vertex;         // 圆弧形: the vertex coordinate
+    float price3;    // 圆弧形: the parabola coefficient
+    int32_t vertex;  // 圆弧形: the vertex coordinate
     uint8_t reserved93[16];
-    float band[4];          // regression band: lower at the second end, lower at the first, upper second, upper first
+    float band[4];  // regression band: lower at the second end, lower at the first, upper second, upper first
     uint8_t reserved125[148];
     int32_t noteColourChosen;
-    int32_t noteSize[2];    // drawn width and height in pixels
-    int32_t noteFontSize;   // the font height is -6 minus this
+    int32_t noteSize[2];   // drawn width and height in pixels
+    int32_t noteFontSize;  // the font height is -6 minus this
     uint32_t noteColour;
-    int32_t noteWidth;      // measured when the text was entered; its high byte is offset 296, always 0
-    uint8_t hidden;         // nonzero: never drawn
+    int32_t noteWidth;  // measured when the text was entered; its high byte is offset 296, always 0
+    uint8_t hidden;     // nonzero: never drawn
 };
 #pragma pack(pop)
 static_assert(sizeof(SelfLineRecord) == kDrawnLineRecordSize, "SelfLineRecord is one record of Line.dat");
@@ -141,7 +163,7 @@ float SelfLineSlope(CFxtChart& chart, int pane, ChartPoint a, ChartPoint b);
 // ----- the regression band -----
 struct RegressionBand {
     bool valid = false;
-    double middle[2] = {};   // at the first and the last bar
+    double middle[2] = {};  // at the first and the last bar
     double upper[2] = {};
     double lower[2] = {};
 };
@@ -163,19 +185,19 @@ struct SelfLineLabel {
 struct SelfLineShape {
     std::vector<SelfLineStroke> strokes;
     std::vector<SelfLineLabel> labels;
-    std::vector<ChartRect> handles;      // bar fills
-    bool alwaysXor = false;              // tools 4116, 4117, 4119, 4126, 4127
-    int icon = 0;                        // a mark's icon resource, its top-left corner at iconAt
+    std::vector<ChartRect> handles;  // bar fills
+    bool alwaysXor = false;          // tools 4116, 4117, 4119, 4126, 4127
+    int icon = 0;                    // a mark's icon resource, its top-left corner at iconAt
     ChartPoint iconAt;
-    bool note = false;                   // the note's text at noteAt
+    bool note = false;  // the note's text at noteAt
     ChartPoint noteAt;
-    bool clearPoint2 = false;            // 周期线 on one bar: point 2 of the placing state is reset
+    bool clearPoint2 = false;  // 周期线 on one bar: point 2 of the placing state is reset
 };
 struct SelfLineDrawing {
-    bool full = true;        // labels and handles; false: the bare outline
-    bool selected = false;   // the selected record: handles
-    bool placing = false;    // a drawing tool is active
-    int letterWidth = 7;     // of "O" in the label font
+    bool full = true;       // labels and handles; false: the bare outline
+    bool selected = false;  // the selected record: handles
+    bool placing = false;   // a drawing tool is active
+    int letterWidth = 7;    // of "O" in the label font
     int letterHeight = 12;
 };
 // What a record draws from its points. Derived values (regression values, the parallel's ends, the arc,
@@ -197,7 +219,7 @@ int FindSelfLineAt(CFxtChart& chart, const SelfLinePane& pane, const DrawnLineTa
 // The ratios and labels of the level tools (黄金分割, 百分比线, 波段线); count 0 for other tools.
 struct SelfLineLevel {
     double ratio;
-    const char* label;   // null: none
+    const char* label;  // null: none
     bool solid;
 };
 const SelfLineLevel* SelfLineLevels(int tool, int* count);

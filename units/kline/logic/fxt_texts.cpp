@@ -17,7 +17,8 @@ namespace {
 BarValueTexts g_barValueTexts = {};
 
 template <size_t N>
-void Put(char (&slot)[N], const char* format, ...) {
+void Put(char (&slot)[N], const char* format, ...)
+{
     va_list args;
     va_start(args, format);
     std::vsnprintf(slot, N, format, args);
@@ -25,11 +26,13 @@ void Put(char (&slot)[N], const char* format, ...) {
 }
 
 template <size_t N>
-void PutText(char (&slot)[N], const char* text) {
+void PutText(char (&slot)[N], const char* text)
+{
     std::snprintf(slot, N, "%s", text ? text : "");
 }
 
-void Trim(char* slot, size_t size) {
+void Trim(char* slot, size_t size)
+{
     slot[size - 1] = '\0';
     size_t begin = 0;
     size_t end = std::strlen(slot);
@@ -40,7 +43,8 @@ void Trim(char* slot, size_t size) {
 }
 
 // 0 Sunday .. 6 Saturday.
-int WeekdayOf(int date) {
+int WeekdayOf(int date)
+{
     static const int kMonthOffset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     int y = date / 10000;
     const int m = date / 100 % 100;
@@ -50,19 +54,22 @@ int WeekdayOf(int date) {
     return ((y + y / 4 - y / 100 + y / 400 + kMonthOffset[m - 1] + d) % 7 + 7) % 7;
 }
 
-int ClampToInt(double v) {
+int ClampToInt(double v)
+{
     if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
     if (!(v < INT_MAX)) return INT_MAX;
     return static_cast<int>(v);
 }
 
-uint32_t ClampToUnsigned(double v) {
+uint32_t ClampToUnsigned(double v)
+{
     if (!(v > 0)) return 0;
     if (!(v < 4294967295.0)) return 4294967295u;
     return static_cast<uint32_t>(v);
 }
 
-std::string Format(const char* format, ...) {
+std::string Format(const char* format, ...)
+{
     char buffer[256];
     va_list args;
     va_start(args, format);
@@ -75,7 +82,8 @@ std::string Format(const char* format, ...) {
 
 BarValueTexts& SharedBarValueTexts() { return g_barValueTexts; }
 
-int CapitalDateOf(const BARRECORD* bars, int count, int bar, int period, int dataDate) {
+int CapitalDateOf(const BARRECORD* bars, int count, int bar, int period, int dataDate)
+{
     if (!bars || bar < 0 || bar >= count) return 0;
     if (IsDayTypePeriod(period)) return bars[bar].date;
     int year = dataDate / 10000;
@@ -84,22 +92,27 @@ int CapitalDateOf(const BARRECORD* bars, int count, int bar, int period, int dat
     return year * 10000 + bars[bar].time.monthDay;
 }
 
-void FormatBarValueTexts(const BARRECORD* bars, int count, int bar, const BarValueFacts& facts, BarValueTexts& out) {
+void FormatBarValueTexts(const BARRECORD* bars, int count, int bar, const BarValueFacts& facts, BarValueTexts& out)
+{
     if (!bars || bar < 0 || bar >= count) return;
     static const char* const kWeekdays[7] = {"日", "一", "二", "三", "四", "五", "六"};
     const BARRECORD& b = bars[bar];
     const bool dayType = IsDayTypePeriod(facts.period);
     if (dayType) {
-        Put(out.date, "%02d/%02d/%02d/%s", b.date / 10000, b.date / 100 % 100, b.date % 100, kWeekdays[WeekdayOf(b.date)]);
+        Put(out.date, "%02d/%02d/%02d/%s", b.date / 10000, b.date / 100 % 100, b.date % 100,
+            kWeekdays[WeekdayOf(b.date)]);
     } else {
         Put(out.date, "%d/%d/%02d:%02d", b.time.monthDay / 100, b.time.monthDay % 100, b.time.minute / 60,
             b.time.minute % 60);
     }
 
     const double v = facts.cursorValue;
-    if (v < 10000) Put(out.cursorValue, "%9.3f", v);
-    else if (v < 100000000) Put(out.cursorValue, "%9.3f万", v * 0.0001);
-    else Put(out.cursorValue, "%9.3f亿", v * 0.00000001);
+    if (v < 10000)
+        Put(out.cursorValue, "%9.3f", v);
+    else if (v < 100000000)
+        Put(out.cursorValue, "%9.3f万", v * 0.0001);
+    else
+        Put(out.cursorValue, "%9.3f亿", v * 0.00000001);
     PutText(out.name, facts.name);
     const char* price = facts.priceDecimals == 3 ? "%9.3f" : "%9.2f";
     Put(out.open, price, b.open);
@@ -122,8 +135,10 @@ void FormatBarValueTexts(const BARRECORD* bars, int count, int bar, const BarVal
         out.capital[0] = '\0';
     } else {
         if (!facts.index) {
-            if (facts.nonBond) Put(out.volume, "%.1f", b.volume / unit);
-            else Put(out.volume, "%u", b.volume);
+            if (facts.nonBond)
+                Put(out.volume, "%.1f", b.volume / unit);
+            else
+                Put(out.volume, "%u", b.volume);
         } else if (dayType) {
             Put(out.volume, "%.1f万手", b.volume * 0.0001);
         } else {
@@ -132,10 +147,12 @@ void FormatBarValueTexts(const BARRECORD* bars, int count, int bar, const BarVal
         const double capital = facts.capital;
         if (!facts.index && capital * 10 > 1) {
             double turnover;
-            const bool longPeriod = facts.period == 5 || facts.period == 6 || facts.period == 9 || facts.period == 10 ||
-                                    facts.period == 11;
-            if (facts.warrant) turnover = longPeriod ? b.volume * unit / capital : b.volume * unit / (capital * 100);
-            else turnover = b.volume / (capital * 100);
+            const bool longPeriod =
+                facts.period == 5 || facts.period == 6 || facts.period == 9 || facts.period == 10 || facts.period == 11;
+            if (facts.warrant)
+                turnover = longPeriod ? b.volume * unit / capital : b.volume * unit / (capital * 100);
+            else
+                turnover = b.volume / (capital * 100);
             Put(out.turnover, "%6.2f%%", turnover);
             PutText(out.capital, FormatWanAmount(ClampToUnsigned(capital)));
         } else {
@@ -145,8 +162,10 @@ void FormatBarValueTexts(const BARRECORD* bars, int count, int bar, const BarVal
     }
 
     double reference = 0;
-    if (bar > 0) reference = bars[bar - 1].close > 0.0001 ? bars[bar - 1].close : b.open;
-    else if (dayType && b.date == facts.dataDate) reference = facts.prevClose;
+    if (bar > 0)
+        reference = bars[bar - 1].close > 0.0001 ? bars[bar - 1].close : b.open;
+    else if (dayType && b.date == facts.dataDate)
+        reference = facts.prevClose;
     if (reference > 0.0001) {
         Put(out.change, facts.priceDecimals == 3 ? "%6.3f" : "%6.2f", b.close - reference);
         Put(out.changePercent, "%6.2f%%", (b.close - reference) * 100 / reference);
@@ -156,18 +175,20 @@ void FormatBarValueTexts(const BARRECORD* bars, int count, int bar, const BarVal
     }
     Put(out.reference, "%9.3f", reference);
 
-    for (char* slot : {out.name, out.date, out.cursorValue, out.open, out.high, out.low, out.close, out.volume,
-                       out.amount, out.change, out.changePercent, out.amplitude, out.reference, out.turnover,
-                       out.capital})
+    for (char* slot :
+         {out.name, out.date, out.cursorValue, out.open, out.high, out.low, out.close, out.volume, out.amount,
+          out.change, out.changePercent, out.amplitude, out.reference, out.turnover, out.capital})
         Trim(slot, 20);
     Trim(out.classAmount, sizeof out.classAmount);
 }
 
-std::string ExportTitleText(const char* name, const char* code) {
+std::string ExportTitleText(const char* name, const char* code)
+{
     return Format("                  %s (%s)\r\n", name ? name : "", code ? code : "") + "\r\n";
 }
 
-std::string ExportHeadText(CFxtChart& chart) {
+std::string ExportHeadText(CFxtChart& chart)
+{
     std::string text = Format("%10s\t%8s\t%8s\t%8s\t%8s\t%15s\t", "时间", "开盘", "最高", "最低", "收盘", "成交量");
     for (INDEXINSTANCE* p = chart.Instances(); p; p = p->next) {
         if (p->kind == KIND_BARS && p != chart.Instances()) {
@@ -189,7 +210,8 @@ std::string ExportHeadText(CFxtChart& chart) {
     return text + "\r\n";
 }
 
-std::string ExportRowText(CFxtChart& chart, int bar) {
+std::string ExportRowText(CFxtChart& chart, int bar)
+{
     const BARRECORD* bars = chart.MainBars();
     if (!bars || bar < 0 || bar >= chart.m_barCount) return std::string();
     const BARRECORD& b = bars[bar];

@@ -23,11 +23,11 @@ struct BarValueTexts {
     char close[20];
     char volume[20];
     char amount[20];
-    char classAmount[40];   // the amount of class-3 stocks (the ordinary slot is empty then)
+    char classAmount[40];  // the amount of class-3 stocks (the ordinary slot is empty then)
     char change[20];
     char changePercent[20];
     char amplitude[20];
-    char reference[20];     // the price change and amplitude are measured against
+    char reference[20];  // the price change and amplitude are measured against
     char turnover[20];
     char capital[20];
 };
@@ -39,18 +39,18 @@ BarValueTexts& SharedBarValueTexts();
 struct BarValueFacts {
     const char* name = "";
     int period = 4;
-    int priceDecimals = 2;      // 3: three decimals
-    double cursorValue = 0;     // the value at the cursor's height
-    float unitSize = 100;       // shares per trading unit (手)
-    float amountUnit = 1;       // the stock record's amount unit
-    bool classThree = false;    // class 3: the amount goes to the wide slot
-    bool extended = false;      // an extended-market stock: no turnover, no capital
+    int priceDecimals = 2;    // 3: three decimals
+    double cursorValue = 0;   // the value at the cursor's height
+    float unitSize = 100;     // shares per trading unit (手)
+    float amountUnit = 1;     // the stock record's amount unit
+    bool classThree = false;  // class 3: the amount goes to the wide slot
+    bool extended = false;    // an extended-market stock: no turnover, no capital
     bool index = false;
-    bool nonBond = true;        // IsNonBondStock
+    bool nonBond = true;  // IsNonBondStock
     bool warrant = false;
-    float capital = 0;          // circulating capital at CapitalDateOf's date
-    float prevClose = 0;        // the stock's previous close
-    int dataDate = 0;           // the process's data date, yyyymmdd
+    float capital = 0;    // circulating capital at CapitalDateOf's date
+    float prevClose = 0;  // the stock's previous close
+    int dataDate = 0;     // the process's data date, yyyymmdd
 };
 
 // The date to ask the circulating capital for: the bar's date for day-type periods; for minute periods

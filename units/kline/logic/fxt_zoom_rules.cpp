@@ -12,15 +12,16 @@ struct ZoomStepRow {
     int step;
 };
 // Largest first: the first row whose `from` the count reaches gives the step.
-constexpr ZoomStepRow kZoomInSteps[] = {{1700, 500}, {1200, 400}, {800, 300}, {500, 200}, {300, 100}, {200, 50},
-                                        {100, 40},   {60, 20},    {40, 20},   {20, 10}};
+constexpr ZoomStepRow kZoomInSteps[] = {{1700, 500}, {1200, 400}, {800, 300}, {500, 200}, {300, 100},
+                                        {200, 50},   {100, 40},   {60, 20},   {40, 20},   {20, 10}};
 constexpr ZoomStepRow kZoomOutSteps[] = {{1700, 1000}, {1200, 500}, {800, 400}, {500, 300}, {300, 200}, {200, 100},
                                          {100, 50},    {60, 40},    {40, 20},   {20, 20},   {10, 10}};
 constexpr int kZoomSmallStep = 5;
 constexpr int kEmptySlotsAtNewest = 3;
 
 template <size_t N>
-int ZoomStepOf(const ZoomStepRow (&table)[N], int zoom) {
+int ZoomStepOf(const ZoomStepRow (&table)[N], int zoom)
+{
     for (const ZoomStepRow& row : table)
         if (zoom >= row.from) return row.step;
     return kZoomSmallStep;
@@ -31,24 +32,28 @@ int ScaledZoom(int zoom, int bars) { return zoom + bars; }
 
 }  // namespace
 
-int ZoomInCount(int zoom) {
+int ZoomInCount(int zoom)
+{
     if (zoom <= kZoomMinimum) return zoom;
     return std::max(zoom - ZoomStepOf(kZoomInSteps, zoom), kZoomMinimum);
 }
 
-int ZoomOutCount(int zoom, int held, double barPixels) {
+int ZoomOutCount(int zoom, int held, double barPixels)
+{
     if (zoom >= held + kEmptySlotsAtNewest && barPixels < kZoomOutMinimumPixels) return zoom;
     return zoom + ZoomStepOf(kZoomOutSteps, zoom);
 }
 
-ZoomOutAction DecideZoomOut(int zoom, int held, bool online, bool exhausted, bool waiting) {
+ZoomOutAction DecideZoomOut(int zoom, int held, bool online, bool exhausted, bool waiting)
+{
     const int whole = held + kEmptySlotsAtNewest;
     if (online && zoom >= whole && !exhausted) return waiting ? ZOOM_OUT_WAIT : ZOOM_OUT_ASK_OLDER;
     if (!online && zoom == whole) return ZOOM_OUT_NOTHING;
     return ZOOM_OUT_STEP;
 }
 
-ZoomBoxLayout ZoomBoxResult(int start, int end, int first, int held) {
+ZoomBoxLayout ZoomBoxResult(int start, int end, int first, int held)
+{
     ZoomBoxLayout layout;
     layout.first = first;
     const int span = end - start;
@@ -71,19 +76,22 @@ ZoomBoxLayout ZoomBoxResult(int start, int end, int first, int held) {
     return layout;
 }
 
-int DateStripZoom(int zoom, int bars, int held) {
+int DateStripZoom(int zoom, int bars, int held)
+{
     const int scaled = ScaledZoom(zoom, bars);
     return std::max(kStripZoomMinimum, std::min(scaled, held + kStripZoomBeyondHeld));
 }
 
-int StretchZoom(int zoom, int bars, int held) {
+int StretchZoom(int zoom, int bars, int held)
+{
     int scaled = ScaledZoom(zoom, bars);
     if (scaled > held) scaled = held + kEmptySlotsAtNewest;
     if (scaled <= kStripZoomMinimum) scaled = kStripZoomMinimum;
     return scaled;
 }
 
-bool PaneBorderMoveAccepted(const float* table, int tableSize, int paneCount, int border, double fraction) {
+bool PaneBorderMoveAccepted(const float* table, int tableSize, int paneCount, int border, double fraction)
+{
     if (fraction < kPaneBorderMinimum || paneCount < 2 || border < 0 || border >= paneCount - 1) return false;
     const int d = paneCount * (paneCount - 1) / 2 + border;
     if (d + 1 >= tableSize) return false;

@@ -4,12 +4,12 @@
 
 namespace units {
 
-constexpr int kZoomMinimum = 8;             // Up never zooms in below this many bar slots
-constexpr int kStripZoomMinimum = 20;       // the date strip and the stretch keep at least this many
-constexpr int kStripZoomBeyondHeld = 10;    // the date strip widens to the held bars and this many more
-constexpr int kZoomBoxMinimumBars = 5;      // a zoom box over fewer bars only lays the chart out again
-constexpr int kZoomBoxSlack = 10;           // pixels a press moves before the zoom box shows
-constexpr int kZoomOutMinimumPixels = 4;    // beyond the held bars Down widens only bars this wide
+constexpr int kZoomMinimum = 8;           // Up never zooms in below this many bar slots
+constexpr int kStripZoomMinimum = 20;     // the date strip and the stretch keep at least this many
+constexpr int kStripZoomBeyondHeld = 10;  // the date strip widens to the held bars and this many more
+constexpr int kZoomBoxMinimumBars = 5;    // a zoom box over fewer bars only lays the chart out again
+constexpr int kZoomBoxSlack = 10;         // pixels a press moves before the zoom box shows
+constexpr int kZoomOutMinimumPixels = 4;  // beyond the held bars Down widens only bars this wide
 
 // The zoom count after Up: unchanged at kZoomMinimum or below.
 int ZoomInCount(int zoom);
@@ -27,7 +27,7 @@ ZoomOutAction DecideZoomOut(int zoom, int held, bool online, bool exhausted, boo
 // the press to the newest one and the empty slots after it. start and end: the bars under the press and the release,
 // counted from the first visible bar; first: the first visible bar; held: the bar count.
 struct ZoomBoxLayout {
-    bool changed = false;   // false: the chart is only laid out again
+    bool changed = false;  // false: the chart is only laid out again
     int first = 0;
     int last = 0;
     int zoom = 0;
@@ -42,7 +42,7 @@ int DateStripZoom(int zoom, int bars, int held);
 int StretchZoom(int zoom, int bars, int held);
 
 // ----- pane borders -----
-constexpr int kPaneBorderReach = 5;         // a border answers this many pixels above and below it
+constexpr int kPaneBorderReach = 5;            // a border answers this many pixels above and below it
 constexpr double kPaneBorderMinimum = 0.0001;  // a border dragged nearer the top than this stays
 
 // Whether border `border` of a chart of paneCount panes moves to `fraction` (of the chart height): the

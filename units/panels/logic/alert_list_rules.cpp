@@ -37,22 +37,20 @@ Tone ServerSignalTone(int direction) { return direction == 0 ? Tone::Up : direct
 const char* AlertPeriodName(int index) { return index >= 0 && index < 12 ? kAlertPeriodNames[index] : ""; }
 
 std::vector<ServerAlertRecord> ListedServerAlerts(const std::vector<ServerAlertRecord>& alerts,
-                                                   const std::function<ServerAlertSignal(int32_t id)>& signalOf)
+                                                  const std::function<ServerAlertSignal(int32_t id)>& signalOf)
 {
     std::vector<ServerAlertRecord> rows;
     rows.reserve(alerts.size());
     for (const ServerAlertRecord& r : alerts) {
         const int32_t id = r.formulaId;
-        if (signalOf(id).enabled)
-            rows.push_back(r);
+        if (signalOf(id).enabled) rows.push_back(r);
     }
     return rows;
 }
 
 int AlertRowAt(int y, int height)
 {
-    if (y <= kAlertFirstRowY || y >= height)
-        return -1;
+    if (y <= kAlertFirstRowY || y >= height) return -1;
     return (y - kAlertFirstRowY) / kAlertRowStep;
 }
 
@@ -66,16 +64,14 @@ void ShowNewestRows(PagingRecord& p, int rows)
 
 bool AlertPageDown(PagingRecord& p)
 {
-    if (p.lastVisible >= p.loaded - 1)
-        return false;
+    if (p.lastVisible >= p.loaded - 1) return false;
     p.lastVisible = std::min(p.loaded - 1, p.lastVisible + p.perPage);
     return true;
 }
 
 bool AlertPageUp(PagingRecord& p)
 {
-    if (p.firstVisible < 1)
-        return false;
+    if (p.firstVisible < 1) return false;
     p.lastVisible = std::max(std::max(p.firstVisible, p.perPage) - 1, 0);
     return true;
 }
@@ -89,12 +85,18 @@ bool PlaceAlertPage(PagingRecord& p, int perPage)
 
 std::vector<AlertColumn> RadarColumns(int w)
 {
-    return {{"时间", 4, 2}, {"名称", w / 6 + 16, w / 6 + 10}, {"价格", 3 * w / 6 + 8, 3 * w / 6 + 8}, {"信号", 4 * w / 6 + 16, 4 * w / 6 + 8}};
+    return {{"时间", 4, 2},
+            {"名称", w / 6 + 16, w / 6 + 10},
+            {"价格", 3 * w / 6 + 8, 3 * w / 6 + 8},
+            {"信号", 4 * w / 6 + 16, 4 * w / 6 + 8}};
 }
 
 std::vector<AlertColumn> ServerAlertColumns(int w)
 {
-    return {{"时间", 4, 2}, {"名称", w / 7 + 16, w / 7 + 10}, {"条件信号", 3 * w / 7 + 2, 3 * w / 7 + 2}, {"周期", 6 * w / 7 + 2, 6 * w / 7}};
+    return {{"时间", 4, 2},
+            {"名称", w / 7 + 16, w / 7 + 10},
+            {"条件信号", 3 * w / 7 + 2, 3 * w / 7 + 2},
+            {"周期", 6 * w / 7 + 2, 6 * w / 7}};
 }
 
 std::string ServerAlertTime(int32_t seconds)
@@ -102,11 +104,9 @@ std::string ServerAlertTime(int32_t seconds)
     const std::time_t t = seconds;
     std::tm local = {};
 #ifdef _WIN32
-    if (localtime_s(&local, &t) != 0)
-        return "";
+    if (localtime_s(&local, &t) != 0) return "";
 #else
-    if (localtime_r(&t, &local) == nullptr)
-        return "";
+    if (localtime_r(&t, &local) == nullptr) return "";
 #endif
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);

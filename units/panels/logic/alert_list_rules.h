@@ -37,7 +37,7 @@ const char* AlertPeriodName(int index);
 // The rows of a list, oldest first: the radar buffer, or the server alerts without those whose formula
 // is switched off (they take no place, so a row drawn is the row clicked).
 std::vector<ServerAlertRecord> ListedServerAlerts(const std::vector<ServerAlertRecord>& alerts,
-                                                   const std::function<ServerAlertSignal(int32_t id)>& signalOf);
+                                                  const std::function<ServerAlertSignal(int32_t id)>& signalOf);
 
 // The row area of both lists starts at y = 49 and its rows are 19 pixels apart.
 constexpr int kAlertFirstRowY = 49;
@@ -45,7 +45,10 @@ constexpr int kAlertRowStep = 19;
 // The visible row under y (counted from the first visible row): kAlertFirstRowY < y < height; -1 outside.
 int AlertRowAt(int y, int height);
 // The rows that fit the unit's height.
-inline int AlertRowsPerPage(int height) { return height > kAlertFirstRowY ? (height - kAlertFirstRowY) / kAlertRowStep : 0; }
+inline int AlertRowsPerPage(int height)
+{
+    return height > kAlertFirstRowY ? (height - kAlertFirstRowY) / kAlertRowStep : 0;
+}
 // The settings icon: 4 < y < 17 and iconX < x < iconX + 13.
 inline bool OnAlertSettingsIcon(int x, int y, int iconX) { return y > 4 && y < 17 && x > iconX && x < iconX + 13; }
 

@@ -40,32 +40,25 @@ int BidMarkerIcon(const BookTable& book, int level)
 {
     const float p = book.bidPrice[level], a = book.avgBid;
     // No average (no deep data): no marker, not one "far below".
-    if (a <= 0.0001f)
-        return 0;
-    if (std::fabs(p - a) < 0.0001f)
-        return kIconBidAvgHere;
-    if (level != 9 || !(a < p))
-        return 0;
+    if (a <= 0.0001f) return 0;
+    if (std::fabs(p - a) < 0.0001f) return kIconBidAvgHere;
+    if (level != 9 || !(a < p)) return 0;
     return a > 2 * book.bidPrice[9] - book.bidPrice[0] ? kIconBidAvgNear : kIconBidAvgFar;
 }
 
 int AskMarkerIcon(const BookTable& book, int level)
 {
     const float p = book.askPrice[level], a = book.avgAsk;
-    if (a <= 0.0001f)
-        return 0;
-    if (std::fabs(p - a) < 0.0001f)
-        return kIconAskAvgHere;
-    if (level != 9 || !(a > p))
-        return 0;
+    if (a <= 0.0001f) return 0;
+    if (std::fabs(p - a) < 0.0001f) return kIconAskAvgHere;
+    if (level != 9 || !(a > p)) return 0;
     return a < 2 * book.askPrice[9] - book.askPrice[0] ? kIconAskAvgNear : kIconAskAvgFar;
 }
 
 uint32_t LargestBookVolume(const BookTable& book)
 {
     uint32_t largest = 1;
-    for (int k = 0; k < 10; ++k)
-        largest = std::max({largest, book.bidVolume[k], book.askVolume[k]});
+    for (int k = 0; k < 10; ++k) largest = std::max({largest, book.bidVolume[k], book.askVolume[k]});
     return largest;
 }
 
@@ -103,8 +96,7 @@ SideBands HalfSideBands(int mode, int height)
 
 int NextSideMode(int mode, bool upper)
 {
-    if (mode == 1 || mode == 2)
-        return 0;
+    if (mode == 1 || mode == 2) return 0;
     return upper ? 1 : 2;
 }
 
@@ -142,8 +134,7 @@ std::string RankLotsText(float shares, float sharesPerLot)
 std::string RankCode(const char* field)
 {
     size_t n = 0;
-    while (n < 6 && field[n] != '\0')
-        ++n;
+    while (n < 6 && field[n] != '\0') ++n;
     return std::string(field, n);
 }
 
@@ -154,22 +145,20 @@ struct IndustryName {
     const char* name;
 };
 constexpr IndustryName kIndustryNames[] = {
-    {"A", "农,林,牧,渔业"},      {"B", "采掘业"},          {"C0", "食品,饮料"},        {"C1", "纺织,服装,皮毛"},
-    {"C2", "木材,家具"},         {"C3", "造纸,印刷"},      {"C4", "石油,化学,塑胶"},   {"C5", "电子"},
-    {"C6", "金属,非金属"},       {"C7", "机械,设备,仪表"}, {"C8", "医药,生物制品"},    {"D", "电力煤气及水供应"},
-    {"E", "建筑业"},             {"F", "交通运输,仓储业"}, {"G", "信息技术业"},        {"H", "批发和零售贸易"},
-    {"I", "金融,保险业"},        {"J", "房地产业"},        {"K", "社会服务业"},        {"L", "传播与文化产业"},
-    {"M", "综合类"},             {"C9", "其他类"},
+    {"A", "农,林,牧,渔业"}, {"B", "采掘业"},          {"C0", "食品,饮料"},      {"C1", "纺织,服装,皮毛"},
+    {"C2", "木材,家具"},    {"C3", "造纸,印刷"},      {"C4", "石油,化学,塑胶"}, {"C5", "电子"},
+    {"C6", "金属,非金属"},  {"C7", "机械,设备,仪表"}, {"C8", "医药,生物制品"},  {"D", "电力煤气及水供应"},
+    {"E", "建筑业"},        {"F", "交通运输,仓储业"}, {"G", "信息技术业"},      {"H", "批发和零售贸易"},
+    {"I", "金融,保险业"},   {"J", "房地产业"},        {"K", "社会服务业"},      {"L", "传播与文化产业"},
+    {"M", "综合类"},        {"C9", "其他类"},
 };
 
 bool SameIndustryCode(const std::string& a, const char* b)
 {
-    if (a.size() != std::strlen(b))
-        return false;
+    if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        if (x != b[i])
-            return false;
+        if (x != b[i]) return false;
     }
     return true;
 }
@@ -179,12 +168,10 @@ bool SameIndustryCode(const std::string& a, const char* b)
 std::string GetIndustryName(const char* code)
 {
     size_t n = 0;
-    while (n < 8 && code[n] != '\0')
-        ++n;
+    while (n < 8 && code[n] != '\0') ++n;
     const std::string text(code, n);
     for (const IndustryName& entry : kIndustryNames)
-        if (SameIndustryCode(text, entry.code))
-            return entry.name;
+        if (SameIndustryCode(text, entry.code)) return entry.name;
     return text;
 }
 
@@ -207,12 +194,10 @@ int SeatAt(int fixedWidth, int height, int count, int x, int y)
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < rows; ++k) {
             const int g = i * rows + k;
-            if (g >= count)
-                return -1;
+            if (g >= count) return -1;
             const int left = 3 + i * (fixedWidth - 6) / 4, right = 3 + (i + 1) * (fixedWidth - 6) / 4;
             const int top = 4 + 18 * k, bottom = 4 + 18 * (k + 1);
-            if (x >= left && x < right && y >= top && y < bottom)
-                return g;
+            if (x >= left && x < right && y >= top && y < bottom) return g;
         }
     }
     return -1;

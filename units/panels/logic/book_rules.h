@@ -28,8 +28,14 @@ BookTable BuildBookTable(const QUOTERECORD& quote, const QUOTEEXT& ext);
 bool BookHasNoData(const BookTable& book);
 
 // The average markers' icons.
-enum BookMarkerIcon { kIconBidAvgHere = 731, kIconBidAvgNear = 9113, kIconBidAvgFar = 9114, kIconAskAvgHere = 9115,
-                      kIconAskAvgNear = 9116, kIconAskAvgFar = 9117 };
+enum BookMarkerIcon {
+    kIconBidAvgHere = 731,
+    kIconBidAvgNear = 9113,
+    kIconBidAvgFar = 9114,
+    kIconAskAvgHere = 9115,
+    kIconAskAvgNear = 9116,
+    kIconAskAvgFar = 9117
+};
 // The marker of a bid or ask level (0-based), 0 for none: the level priced at the average; at level 10
 // an average beyond it, near (within one more book depth) or far. Without an average none.
 int BidMarkerIcon(const BookTable& book, int level);
@@ -58,7 +64,7 @@ struct SideBand {
 };
 struct SideBands {
     SideBand first, second;
-    int line = -1;   // the line between the halves (mode 0), -1 none
+    int line = -1;  // the line between the halves (mode 0), -1 none
 };
 SideBands HalfSideBands(int mode, int height);
 // A double click: from 1 or 2 back to 0; from 0 to 1 in the upper part, else 2.
@@ -69,12 +75,12 @@ int NextSideMode(int mode, bool upper);
 #pragma pack(push, 1)
 struct CancelRankRecord {
     char code[8];
-    float volume;       // cancelled volume in shares
-    float price;        // order price
+    float volume;  // cancelled volume in shares
+    float price;   // order price
 };
 struct CancelTotalRecord {
     char code[6];
-    float volume;       // cumulative cancelled volume in shares
+    float volume;  // cumulative cancelled volume in shares
 };
 struct OrderRankRecord {
     char code[6];
@@ -97,9 +103,15 @@ static_assert(sizeof(IndustryRankRecord) == 12, "industry records are 12 bytes")
 static_assert(sizeof(IndustryStockRecord) == 10, "industry stock records are 10 bytes");
 
 // Records 0-9 the ask side, 10-19 the bid side, each in rank order.
-struct CancelRankTable { CancelRankRecord records[20]; };
-struct CancelTotalTable { CancelTotalRecord records[20]; };
-struct OrderRankTable { OrderRankRecord records[20]; };
+struct CancelRankTable {
+    CancelRankRecord records[20];
+};
+struct CancelTotalTable {
+    CancelTotalRecord records[20];
+};
+struct OrderRankTable {
+    OrderRankRecord records[20];
+};
 // Ten industries, then five stocks for each in the industries' order.
 struct IndustryRankTable {
     int32_t lead = 0;

@@ -157,8 +157,10 @@ std::array<int, kCbLayerCount> CbLayerOrder(const int16_t (&days)[kCbLayerCount]
         int best = i;
         for (int j = i + 1; j < kCbLayerCount; ++j) {
             const int a = days[order[j]], b = days[order[best]];
-            if (b == 0 && a != 0) best = j;
-            else if (a != 0 && b != 0 && (ascending ? a < b : a > b)) best = j;
+            if (b == 0 && a != 0)
+                best = j;
+            else if (a != 0 && b != 0 && (ascending ? a < b : a > b))
+                best = j;
         }
         std::swap(order[i], order[best]);
     }
@@ -166,10 +168,8 @@ std::array<int, kCbLayerCount> CbLayerOrder(const int16_t (&days)[kCbLayerCount]
 }
 
 CbDistribution::CbDistribution()
-    : m_working(kCbLevelCount, 0.0),
-      m_checkpoints(kCbCheckpointCount, std::vector<double>(kCbLevelCount, 0.0)),
-      m_checkpointBar(kCbCheckpointCount, 0),
-      m_rows(kCbLevelCount, 0.0)
+    : m_working(kCbLevelCount, 0.0), m_checkpoints(kCbCheckpointCount, std::vector<double>(kCbLevelCount, 0.0)),
+      m_checkpointBar(kCbCheckpointCount, 0), m_rows(kCbLevelCount, 0.0)
 {
     SetSettings(CbSettings::UnitDefaults());
 }
@@ -251,15 +251,13 @@ int CbDistribution::RowCount() const
     return h > 0 ? std::min(kCbLevelCount, h / m_rowStep) : 0;
 }
 
-int CbDistribution::LevelOf(double price) const
-{
-    return CbTruncate(static_cast<double>(m_scale) * price / m_divisor);
-}
+int CbDistribution::LevelOf(double price) const { return CbTruncate(static_cast<double>(m_scale) * price / m_divisor); }
 
 double CbDistribution::Rate(int bar) const
 {
     if (bar >= 0 && bar < BarCount() && m_capital[bar] > 0.001f) {
-        const double rate = static_cast<double>(m_bars[bar].volume) * m_settings.decay / (static_cast<double>(m_capital[bar]) * 10000.0);
+        const double rate = static_cast<double>(m_bars[bar].volume) * m_settings.decay /
+                            (static_cast<double>(m_capital[bar]) * 10000.0);
         return std::min(rate, 1.0);
     }
     return 0.01;
@@ -422,12 +420,26 @@ void CbDistribution::ComputeStatistics()
             // Levels after a band's high bound count before the bound is set at this level.
             if (found[1]) ++count90;
             if (found[3]) ++count70;
-            if (!found[0] && share >= 0.05) { s.low90 = price; found[0] = true; ++count90; }
-            else if (!found[0]) ++count90;
-            if (!found[1] && share >= 0.95) { s.high90 = price; found[1] = true; }
-            if (!found[2] && share >= 0.15) { s.low70 = price; found[2] = true; ++count70; }
-            else if (!found[2]) ++count70;
-            if (!found[3] && share >= 0.85) { s.high70 = price; found[3] = true; }
+            if (!found[0] && share >= 0.05) {
+                s.low90 = price;
+                found[0] = true;
+                ++count90;
+            } else if (!found[0])
+                ++count90;
+            if (!found[1] && share >= 0.95) {
+                s.high90 = price;
+                found[1] = true;
+            }
+            if (!found[2] && share >= 0.15) {
+                s.low70 = price;
+                found[2] = true;
+                ++count70;
+            } else if (!found[2])
+                ++count70;
+            if (!found[3] && share >= 0.85) {
+                s.high70 = price;
+                found[3] = true;
+            }
             const double off = std::fabs(c - total / 2) / total;
             if (off < best) {
                 best = off;

@@ -24,17 +24,17 @@ constexpr size_t kCbSetBytes = 62;
 
 // cbset.dat: one little-endian record of 62 bytes.
 struct CbSettings {
-    float decay = 1.0f;              // 0: decay coefficient of the turnover, 0.1 to 10
-    int32_t algorithm = 1;           // 4: 0 even spread, 1 triangular spread
-    int32_t marker = 1;              // 8: written as 1
-    float lowShare = 0;              // 12: written as 0.1 by the dialog
-    float highShare = 0;             // 16: written as 0.9 by the dialog
-    uint8_t reserved20[2] = {};      // 20
-    int16_t agoCount = 0;            // 22: entries of the days-ago list
-    int16_t withinCount = 0;         // 24: entries of the within-days list
+    float decay = 1.0f;                      // 0: decay coefficient of the turnover, 0.1 to 10
+    int32_t algorithm = 1;                   // 4: 0 even spread, 1 triangular spread
+    int32_t marker = 1;                      // 8: written as 1
+    float lowShare = 0;                      // 12: written as 0.1 by the dialog
+    float highShare = 0;                     // 16: written as 0.9 by the dialog
+    uint8_t reserved20[2] = {};              // 20
+    int16_t agoCount = 0;                    // 22: entries of the days-ago list
+    int16_t withinCount = 0;                 // 24: entries of the within-days list
     int16_t agoDays[kCbLayerCount] = {};     // 26: chips bought more than N days ago
     int16_t withinDays[kCbLayerCount] = {};  // 38: chips bought in the last N days
-    uint8_t reserved50[12] = {};     // 50
+    uint8_t reserved50[12] = {};             // 50
 
     // What the unit starts from without a file, and what the dialog starts from.
     static CbSettings UnitDefaults();
@@ -62,12 +62,12 @@ std::array<int, kCbLayerCount> CbLayerOrder(const int16_t (&days)[kCbLayerCount]
 
 // The chart's picture of the bars the distribution follows (all pixel heights in the host's units).
 struct CbGeometry {
-    int cursor = 0;       // bar index of the cursor
-    int maxY = 0;         // the price pane's top
-    int minY = 0;         // the price pane's bottom
+    int cursor = 0;  // bar index of the cursor
+    int maxY = 0;    // the price pane's top
+    int minY = 0;    // the price pane's bottom
     int cursorY = 0;
-    int closeY = 0;       // height of the cursor bar's close
-    double high = 0;      // visible high and low of the pane
+    int closeY = 0;   // height of the cursor bar's close
+    double high = 0;  // visible high and low of the pane
     double low = 0;
 };
 
@@ -117,7 +117,11 @@ public:
     double MaxRow() const { return m_maxRow; }
     double PriceStep() const { return m_priceStep; }
     // Pixels per price; false when undefined (then no rows are drawn).
-    bool PixelsPerPrice(double* out) const { *out = m_pixelsPerPrice; return m_pixelsDefined; }
+    bool PixelsPerPrice(double* out) const
+    {
+        *out = m_pixelsPerPrice;
+        return m_pixelsDefined;
+    }
     const CbStatistics& Stats() const { return m_stats; }
     int Scale() const { return m_scale; }
     int Divisor() const { return m_divisor; }

@@ -43,10 +43,8 @@ namespace {
 
 int SmallCount(int normal, int screenHeight, int flag)
 {
-    if (screenHeight < 650 && flag == 0)
-        return 15;
-    if (screenHeight > 800)
-        return 40;
+    if (screenHeight < 650 && flag == 0) return 15;
+    if (screenHeight > 800) return 40;
     return normal;
 }
 
@@ -64,10 +62,8 @@ int FirstTradeCount(bool bigStyle, int screenHeight, int flag)
 
 std::string TradeCountText(int count, bool bigStyle)
 {
-    if (count >= 1000)
-        return "---";
-    if (!bigStyle && count < 1)
-        return std::string();
+    if (count >= 1000) return "---";
+    if (!bigStyle && count < 1) return std::string();
     char text[16];
     std::snprintf(text, sizeof text, bigStyle ? "%2d" : "%d", count);
     return text;
@@ -82,11 +78,9 @@ int LocateMinuteRow(int shown, int minute, const MinuteOfRow& minuteOf)
             break;
         }
     }
-    if (at < 0)
-        return -1;
+    if (at < 0) return -1;
     if (minuteOf(at) == minute) {
-        while (at > 0 && minuteOf(at - 1) == minute)
-            --at;
+        while (at > 0 && minuteOf(at - 1) == minute) --at;
         return at;
     }
     return at + 1 < shown ? at + 1 : at;
@@ -94,11 +88,9 @@ int LocateMinuteRow(int shown, int minute, const MinuteOfRow& minuteOf)
 
 int ReplayRowCount(int loaded, int minute, const MinuteOfRow& minuteOf)
 {
-    if (loaded <= 0)
-        return 0;
+    if (loaded <= 0) return 0;
     int n = 0;
-    while (n < loaded && minuteOf(n) <= minute)
-        ++n;
+    while (n < loaded && minuteOf(n) <= minute) ++n;
     return std::max(n, 1);
 }
 
@@ -116,14 +108,12 @@ std::string TickExportText(const TickExportInput& in, const TickRecord* rows, in
         const TickRecord& r = rows[i];
         const int hour = r.time / 60 % 24, minute = r.time % 60;
         char count[16] = "";
-        if (static_cast<int32_t>(r.count) >= 1)
-            std::snprintf(count, sizeof count, "%d", static_cast<int32_t>(r.count));
+        if (static_cast<int32_t>(r.count) >= 1) std::snprintf(count, sizeof count, "%d", static_cast<int32_t>(r.count));
         const double price = in.price ? in.price(r.price) : r.price * 0.001;
         std::snprintf(line, sizeof line, "%02d:%02d\t%8.3f\t%8u\t%s\t", hour, minute, price,
                       static_cast<unsigned>(r.volume), count);
         out += line;
-        if (in.sideLetters && (r.raw14 == 0 || r.raw14 == 1))
-            out += r.raw14 == 0 ? "B\t" : "S\t";
+        if (in.sideLetters && (r.raw14 == 0 || r.raw14 == 1)) out += r.raw14 == 0 ? "B\t" : "S\t";
         out += "\n";
     }
     return out;
@@ -136,8 +126,7 @@ TradeMarks BuildTradeMarks(const TradeRecord* rows, int n)
     marks.direction.assign(static_cast<size_t>(std::max(n, 0)), 0);
     for (int i = 1; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
-        if (rows[i].time == rows[i - 1].time)
-            marks.sameSecond[k] = marks.sameSecond[k - 1] + 1;
+        if (rows[i].time == rows[i - 1].time) marks.sameSecond[k] = marks.sameSecond[k - 1] + 1;
         marks.direction[k] = rows[i].price > rows[i - 1].price ? 1 : rows[i].price < rows[i - 1].price ? 2 : 0;
     }
     return marks;
@@ -147,8 +136,7 @@ int TradePollKind(int32_t nextStart, int32_t hostTotal) { return nextStart < hos
 
 float BuyShare(int32_t buy, int32_t volume)
 {
-    if (volume <= 0)
-        return 0.0f;
+    if (volume <= 0) return 0.0f;
     const float share = static_cast<float>(buy) * 100.0f / static_cast<float>(volume);
     return std::min(std::max(share, 0.0f), 100.0f);
 }
@@ -186,10 +174,10 @@ PriceVolumeTable BuildPriceVolumeTable(const PriceRow* records, int n)
 
 bool AddPricePush(PriceVolumeTable& table, int32_t price, int32_t delta, int side)
 {
-    auto it = std::find_if(table.rows.begin(), table.rows.end(), [price](const PriceVolumeRow& r) { return r.price == price; });
+    auto it = std::find_if(table.rows.begin(), table.rows.end(),
+                           [price](const PriceVolumeRow& r) { return r.price == price; });
     if (it == table.rows.end()) {
-        if (static_cast<int>(table.rows.size()) >= kMaxPriceRows)
-            return false;
+        if (static_cast<int>(table.rows.size()) >= kMaxPriceRows) return false;
         PriceVolumeRow r = {};
         r.price = price;
         table.rows.push_back(r);
@@ -220,8 +208,7 @@ float FillMinuteGaps(MinutePoint* records, int n, float prevClose, float open)
 {
     const float reference = prevClose < 0.0001f && open > 0.0001f ? open : prevClose;
     for (int i = 0; i < n; ++i) {
-        if (records[i].price >= 0.0001f)
-            continue;
+        if (records[i].price >= 0.0001f) continue;
         const uint16_t minute = records[i].minute;
         // (Each value is read on its own: a choice between two packed fields would read through an
         // unaligned pointer.)
@@ -241,8 +228,7 @@ float FillMinuteGaps(MinutePoint* records, int n, float prevClose, float open)
 int32_t CurrentMinuteVolume(const MinutePoint* records, int n, double cumulative)
 {
     double before = 0;
-    for (int i = 0; i + 1 < n; ++i)
-        before += records[i].volume;
+    for (int i = 0; i + 1 < n; ++i) before += records[i].volume;
     const double v = cumulative - before;
     return v > 0 ? static_cast<int32_t>(v) : 0;
 }
@@ -261,8 +247,7 @@ std::string FormatWanVolume(int volume)
 
 int BigOrderRowAt(int y, int top, int rowHeight)
 {
-    if (y < top || rowHeight <= 0)
-        return -1;
+    if (y < top || rowHeight <= 0) return -1;
     return (y - top) / rowHeight;
 }
 

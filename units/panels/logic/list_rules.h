@@ -31,7 +31,10 @@ struct ListGrid {
 // one group of the whole width.
 ListGrid MakeListGrid(int width, int height, int groupSpan, int top, int rowHeight);
 // The first visible row for the last one and the page: max(0, last - perPage + 1).
-inline int FirstVisibleRow(int lastVisible, int perPage) { return lastVisible - perPage + 1 > 0 ? lastVisible - perPage + 1 : 0; }
+inline int FirstVisibleRow(int lastVisible, int perPage)
+{
+    return lastVisible - perPage + 1 > 0 ? lastVisible - perPage + 1 : 0;
+}
 
 // --- Time-and-sales -----------------------------------------------------------------------------------
 
@@ -39,10 +42,10 @@ enum class Tone { Up, Down, Level };
 
 // A futures row's side field: direction x 10000 + the closing share in per mille.
 struct FuturesDeal {
-    int direction;        // 0 long side, 1 short side, other none
-    int closingVolume;    // volume x share / 1000
-    int change;           // open-interest change: volume - 2 x closing volume
-    const char* text;     // "双开仓", "多换手", ... or "" (no class)
+    int direction;      // 0 long side, 1 short side, other none
+    int closingVolume;  // volume x share / 1000
+    int change;         // open-interest change: volume - 2 x closing volume
+    const char* text;   // "双开仓", "多换手", ... or "" (no class)
     Tone tone;
 };
 FuturesDeal ClassifyFuturesDeal(int side, int volume);
@@ -68,11 +71,11 @@ int ReplayRowCount(int loaded, int minute, const MinuteOfRow& minuteOf);
 
 // The export of a day's list as text.
 struct TickExportInput {
-    int date = 0;               // yyyymmdd of the list
+    int date = 0;  // yyyymmdd of the list
     std::string name;
     std::string code;
-    bool sideLetters = true;    // not for an index or futures
-    std::function<double(int32_t)> price;   // the row's integer price scaled
+    bool sideLetters = true;               // not for an index or futures
+    std::function<double(int32_t)> price;  // the row's integer price scaled
 };
 std::string TickExportText(const TickExportInput& in, const TickRecord* rows, int n);
 
@@ -107,7 +110,7 @@ struct PriceVolumeRow {
 constexpr int kMaxPriceRows = 800;
 
 struct PriceVolumeTable {
-    std::vector<PriceVolumeRow> rows;   // highest price first
+    std::vector<PriceVolumeRow> rows;  // highest price first
     int32_t largest = 0;
 };
 // The host's records (price, volume, buy, sell), at most 800.

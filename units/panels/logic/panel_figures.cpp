@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace units::panels {
 
 const char* const kMarketIndexCodes[MI_COUNT] = {"399001", "399002", "399003", "999999", "999998", "999997"};
@@ -56,7 +55,8 @@ void ComputeStockFigures(const STOCKRECORD& s, const QUOTERECORD& q, const Figur
         f.totalAsk = static_cast<uint32_t>(asks);
         f.bidDiff = static_cast<int32_t>(bids - asks);
         if (bids + asks != 0)
-            f.bidRatio = static_cast<float>(static_cast<double>(bids - asks) * 100.0 / static_cast<double>(bids + asks));
+            f.bidRatio =
+                static_cast<float>(static_cast<double>(bids - asks) * 100.0 / static_cast<double>(bids + asks));
         f.average = in.average;
         f.high = q.high;
         f.low = q.low;
@@ -69,12 +69,9 @@ void ComputeStockFigures(const STOCKRECORD& s, const QUOTERECORD& q, const Figur
     f.last = q.last;
     // Before the first trade the matched bid of the call auction stands for the price.
     float p = q.last;
-    if (!Present(p) && Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < kPresent)
-        p = q.bidPrice[0];
-    if (Present(p))
-        f.change = p - f.prevClose;
-    if (Present(f.prevClose))
-        f.changePercent = Present(p) ? f.change / f.prevClose * 100.0f : 0.0f;
+    if (!Present(p) && Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < kPresent) p = q.bidPrice[0];
+    if (Present(p)) f.change = p - f.prevClose;
+    if (Present(f.prevClose)) f.changePercent = Present(p) ? f.change / f.prevClose * 100.0f : 0.0f;
 
     const int32_t perMinute = s.hostValue;
     if (in.tradeMinutes > 0 && perMinute > 0)
@@ -87,8 +84,7 @@ void ComputeStockFigures(const STOCKRECORD& s, const QUOTERECORD& q, const Figur
     if (f.totalShares > 1 && s.ZBNB != 0) {
         const float annual = s.base[BF_JLY] * 12.0f / s.ZBNB / f.totalShares;
         const float price = Present(q.last) ? q.last : (Present(f.prevClose) ? f.prevClose : 0.0f);
-        if (Present(annual) && price > 0)
-            f.pe = price / annual;
+        if (Present(annual) && price > 0) f.pe = price / annual;
     }
 
     f.extraValue = q.value56.f;
@@ -110,8 +106,7 @@ void ComputeStockFigures(const STOCKRECORD& s, const QUOTERECORD& q, const Figur
         const float assets = s.base[BF_JZC];
         f.netAssetsPerShare = std::fabs(assets) > kPresent ? assets / f.totalShares : s.base[BF_TZMGJZ];
         const float profit = s.base[BF_JLY];
-        if (std::fabs(profit) > kPresent)
-            f.earningsPerShare = profit / f.totalShares;
+        if (std::fabs(profit) > kPresent) f.earningsPerShare = profit / f.totalShares;
     }
     *out = f;
 }
@@ -158,11 +153,9 @@ void ComputeIndexFigures(const STOCKRECORD& s, const QUOTERECORD& q, const Figur
     f.falling = Volume(q.askVolume[0]);
     if (Present(f.latest)) {
         f.change = f.latest - f.prevClose;
-        if (Present(f.prevClose))
-            f.changePercent = f.change / f.prevClose * 100.0f;
+        if (Present(f.prevClose)) f.changePercent = f.change / f.prevClose * 100.0f;
     }
-    if (f.prevClose > 0 && Present(f.high) && Present(f.low))
-        f.amplitude = (f.high - f.low) / f.prevClose * 100.0f;
+    if (f.prevClose > 0 && Present(f.high) && Present(f.low)) f.amplitude = (f.high - f.low) / f.prevClose * 100.0f;
     if (in.totals.circCapital * 10 > 1) {
         double volume = 0;
         if (csi300)
@@ -189,8 +182,7 @@ enum { kSzA = 0, kSzFund = 6, kSzB = 7, kSzSme = 8, kShA = 10, kShFund = 16, kSh
 
 bool CountsInMarketTotals(int selector, int market, int type)
 {
-    if ((selector == 0 || selector == 1) && market != selector)
-        return false;
+    if ((selector == 0 || selector == 1) && market != selector) return false;
     return type == kSzA || type == kSzFund || type == kSzB || type == kSzSme || type == kShA || type == kShFund ||
            type == kShB;
 }
@@ -201,8 +193,7 @@ void AddToMarketTotals(TotalsSums& sums, int type, const STOCKRECORD& s, const Q
     const double zgb = s.base[BF_ZGB], hg = s.base[BF_HG], bg = s.base[BF_BG], ltag = s.LTAG;
     sums.totalCapital += zgb - hg;
     sums.circCapital += ltag;
-    if (type == kSzFund || type == kShFund)
-        return;
+    if (type == kSzFund || type == kShFund) return;
     double price = Present(q.last) ? q.last : q.prevClose;
     double shares = zgb - hg - bg;
     if (type == kSzB) {

@@ -17,15 +17,15 @@ inline bool Present(float v) { return v > kPresent; }
 // lots, percentages already times 100).
 struct StockFigures {
     float prevClose;
-    float bidRatio;              // 委比
+    float bidRatio;  // 委比
     uint32_t totalBid;
     uint32_t totalAsk;
-    int32_t bidDiff;             // 委差
+    int32_t bidDiff;  // 委差
     float bidPrice[5];
     uint32_t bidVolume[5];
     float askPrice[5];
     uint32_t askVolume[5];
-    float last;                  // as the quote holds it: 0 before the first trade
+    float last;  // as the quote holds it: 0 before the first trade
     float average;
     float change;
     float open;
@@ -34,17 +34,17 @@ struct StockFigures {
     uint32_t volume;
     float low;
     uint32_t currentVolume;
-    float volumeRatio;           // 量比
-    uint32_t outer;              // traded at the ask
-    uint32_t inner;              // traded at the bid
+    float volumeRatio;  // 量比
+    uint32_t outer;     // traded at the ask
+    uint32_t inner;     // traded at the bid
     uint32_t tradeCount;
     float pe;
     float turnover;
-    float totalShares;           // 万 shares
+    float totalShares;  // 万 shares
     float circShares;
-    float extraValue;            // quote +56: accrued interest of a bond, unit value x 100 of a listed fund
-    float yieldValue;            // quote +140 >> 2, x 0.01
-    float extraIopv;             // quote +146
+    float extraValue;  // quote +56: accrued interest of a bond, unit value x 100 of a listed fund
+    float yieldValue;  // quote +140 >> 2, x 0.01
+    float extraIopv;   // quote +146
     float prevIopv;
     float netAssetsPerShare;
     float earningsPerShare;
@@ -101,29 +101,27 @@ int FirstMarketIndexSlot(const STOCKRECORD& stock);
 // core's rules say of the stock (FillCoreInputs, units/panels/panel_inputs.h, asks them).
 struct FigureInputs {
     bool replay = false;
-    int tradeMinutes = 0;                    // elapsed trading minutes of the stock's sessions now
+    int tradeMinutes = 0;                       // elapsed trading minutes of the stock's sessions now
     const QUOTERECORD* marketQuotes = nullptr;  // MI_COUNT quotes (indexes)
-    MarketTotals totals;                     // of the index's market selector (indexes)
-    float average = 0;                       // GetStockAvgPrice
-    float limitUp = 0;                       // GetLimitPrice of the previous close
+    MarketTotals totals;                        // of the index's market selector (indexes)
+    float average = 0;                          // GetStockAvgPrice
+    float limitUp = 0;                          // GetLimitPrice of the previous close
     float limitDown = 0;
     // ETFs: 0 a Shenzhen ETF (the previous IOPV is the extra value / 100), 1 a Shanghai ETF of the ETF
     // table (its value code's previous close, below), -1 none.
     int etfMarket = -1;
     float shanghaiEtfPrevIopv = 0;
     bool warrant = false;
-    float warrantFigures[3] = {0, 0, 0};     // CalcWarrantIndicators: leverage, value, premium
+    float warrantFigures[3] = {0, 0, 0};  // CalcWarrantIndicators: leverage, value, premium
 };
 
 // The trade count of a quote: only codes of the letter form carry one (at +56).
 uint32_t QuoteTradeCount(const STOCKRECORD& stock, const QUOTERECORD& quote);
 
 // The quote panel's figures of a non-index stock.
-void ComputeStockFigures(const STOCKRECORD& stock, const QUOTERECORD& quote, const FigureInputs& in,
-                         StockFigures* out);
+void ComputeStockFigures(const STOCKRECORD& stock, const QUOTERECORD& quote, const FigureInputs& in, StockFigures* out);
 // The quote panel's figures of an index.
-void ComputeIndexFigures(const STOCKRECORD& stock, const QUOTERECORD& quote, const FigureInputs& in,
-                         IndexFigures* out);
+void ComputeIndexFigures(const STOCKRECORD& stock, const QUOTERECORD& quote, const FigureInputs& in, IndexFigures* out);
 
 // One stock's share of the market totals (CalcMarketTotals, units/panels/panel_inputs.h, walks the
 // table): A shares, funds and B shares by their stock type (core/stock_class.h); funds add capital only,

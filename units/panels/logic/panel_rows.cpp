@@ -105,7 +105,8 @@ ExtFigures ComputeExtFigures(const ExtPanelInput& in)
     f.bidDiff = kNoDataInt;
     if (hasLast) {
         f.bidDiff = static_cast<int32_t>(bids - asks);
-        f.bidRatio = bids + asks != 0 ? static_cast<float>((bids - asks) * 100.0 / static_cast<double>(bids + asks)) : 0.0f;
+        f.bidRatio =
+            bids + asks != 0 ? static_cast<float>((bids - asks) * 100.0 / static_cast<double>(bids + asks)) : 0.0f;
     }
     if (hasLast && Present(q.prevClose))
         f.base = q.prevClose;
@@ -120,8 +121,7 @@ ExtFigures ComputeExtFigures(const ExtPanelInput& in)
     f.average = NoDataFloat();
     if (q.volume != 0) {
         const float average = static_cast<float>(q.amount / static_cast<double>(q.volume) * 0.01);
-        if (!(average > q.high) && !(average < q.low))
-            f.average = average;
+        if (!(average > q.high) && !(average < q.low)) f.average = average;
     }
     f.volumeRatio = NoDataFloat();
     const float perMinute = FloatAt(&in.ext, 36);
@@ -154,8 +154,7 @@ ExtPanelTable BuildExtPanelRows(const ExtPanelInput& in)
         for (int k = depth - 1; k >= 0; --k)
             Level(rows, kAskLabels[k], q.askPrice[k], q.askVolume[k], e.orderCounts[5 + k]);
         rows.Separator();
-        for (int k = 0; k < depth; ++k)
-            Level(rows, kBidLabels[k], q.bidPrice[k], q.bidVolume[k], e.orderCounts[k]);
+        for (int k = 0; k < depth; ++k) Level(rows, kBidLabels[k], q.bidPrice[k], q.bidVolume[k], e.orderCounts[k]);
         rows.Separator();
     };
     const float last = Or(hasLast, q.last), high = Or(hasLast, q.high), low = Or(hasLast, q.low);
@@ -294,8 +293,7 @@ ExtPanelTable BuildExtPanelRows(const ExtPanelInput& in)
 
 bool PageBack(PagingRecord& p)
 {
-    if (p.firstVisible < 1)
-        return false;
+    if (p.firstVisible < 1) return false;
     const int last = (p.perPage > p.firstVisible ? p.perPage : p.firstVisible) - 1;
     p.lastVisible = last < 0 ? 0 : last;
     return true;
@@ -303,8 +301,7 @@ bool PageBack(PagingRecord& p)
 
 bool PageForward(PagingRecord& p)
 {
-    if (p.lastVisible >= p.shown - 1)
-        return false;
+    if (p.lastVisible >= p.shown - 1) return false;
     const int next = p.lastVisible + p.perPage;
     p.lastVisible = next < p.shown - 1 ? next : p.shown - 1;
     return true;
@@ -312,16 +309,14 @@ bool PageForward(PagingRecord& p)
 
 void MergeOlderPage(PagingRecord& p, int n, bool smallTickStyle)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     p.loaded += n;
     p.shown += n;
     p.firstVisible += n;
     int last;
     if (smallTickStyle) {
         last = (p.perPage > p.firstVisible ? p.perPage : p.firstVisible) - 1;
-        if (last > p.loaded - 1)
-            last = p.loaded - 1;
+        if (last > p.loaded - 1) last = p.loaded - 1;
     } else {
         const int bound = p.loaded < p.perPage ? p.loaded : p.perPage;
         last = (bound > p.firstVisible ? bound : p.firstVisible) - 1;
@@ -333,12 +328,10 @@ RelatedResult NextRelated(const std::vector<RelatedCode>& related, const char* c
 {
     RelatedResult result;
     const int count = static_cast<int>(related.size());
-    if (count < 2 || currentCode == nullptr || currentCode[0] == '\0')
-        return result;
+    if (count < 2 || currentCode == nullptr || currentCode[0] == '\0') return result;
     int i = -1;
     for (int k = 0; k < count && i < 0; ++k)
-        if (related[k].code == currentCode)
-            i = k;
+        if (related[k].code == currentCode) i = k;
     if (i < 0) {
         result.step = RelatedStep::NotListed;
         return result;
@@ -349,10 +342,8 @@ RelatedResult NextRelated(const std::vector<RelatedCode>& related, const char* c
         const STOCKRECORD* s = nullptr;
         if (r.code.size() == 4) {
             s = find(r.code.c_str(), 31);
-            if (s == nullptr)
-                s = find(r.code.c_str(), 32);
-            if (s == nullptr)
-                s = find(("HK" + r.code).c_str(), 31);
+            if (s == nullptr) s = find(r.code.c_str(), 32);
+            if (s == nullptr) s = find(("HK" + r.code).c_str(), 31);
         } else {
             s = find(r.code.c_str(), r.market);
         }

@@ -16,13 +16,22 @@ namespace units::panels {
 // One entry of a value-row table, laid out like the row drawer's record (ui/draw_tools.h) so the
 // painter copies it field by field. Absent values carry the no-value bit pattern.
 enum RowKind : uint8_t {
-    RK_SEPARATOR = 0, RK_PRICE = 1, RK_CHANGE = 2, RK_PERCENT = 3, RK_VOLUME = 4, RK_NUMBER = 5,
-    RK_TEXT = 8, RK_PRICE_COUNT = 9, RK_AMOUNT = 10, RK_COUNT = 11, RK_LABEL = 12,
+    RK_SEPARATOR = 0,
+    RK_PRICE = 1,
+    RK_CHANGE = 2,
+    RK_PERCENT = 3,
+    RK_VOLUME = 4,
+    RK_NUMBER = 5,
+    RK_TEXT = 8,
+    RK_PRICE_COUNT = 9,
+    RK_AMOUNT = 10,
+    RK_COUNT = 11,
+    RK_LABEL = 12,
 };
 struct PanelRow {
     char label[13];
     uint8_t kind;
-    uint8_t rowEnd;       // 0 left column; 1 right column, ends the line
+    uint8_t rowEnd;  // 0 left column; 1 right column, ends the line
     int32_t intValue;
     float value;
     const char* text;
@@ -45,15 +54,15 @@ struct ExtPanelInput {
     QUOTERECORD quote = {};
     DSQUOTEEXT ext = {};
     bool isIndex = false;
-    int tradeMinutes = 0;            // elapsed minutes of the instrument's sessions
-    const char* marketName = "";     // GetExtMarketName of the stock
+    int tradeMinutes = 0;         // elapsed minutes of the instrument's sessions
+    const char* marketName = "";  // GetExtMarketName of the stock
 };
 
 // The extended-market figures the tables show.
 struct ExtFigures {
-    float bidRatio;        // 委比, no-value without a last price
-    int32_t bidDiff;       // 委差
-    float base;            // the previous close or the open; 0 none
+    float bidRatio;   // 委比, no-value without a last price
+    int32_t bidDiff;  // 委差
+    float base;       // the previous close or the open; 0 none
     float change;
     float changePercent;
     float amplitude;
@@ -68,11 +77,11 @@ ExtPanelTable BuildExtPanelRows(const ExtPanelInput& in);
 // --- Paging of the list units -----------------------------------------------------------------------
 
 struct PagingRecord {
-    int loaded = 0;        // rows in the array
-    int shown = 0;         // rows shown (fewer in replay)
+    int loaded = 0;  // rows in the array
+    int shown = 0;   // rows shown (fewer in replay)
     int firstVisible = 0;
     int lastVisible = -1;
-    int perPage = 0;       // set by the painter
+    int perPage = 0;  // set by the painter
 };
 
 // Up: one page back. True when the view moved; false at the oldest loaded row (the caller may then ask
@@ -88,8 +97,7 @@ void MergeOlderPage(PagingRecord& p, int n, bool smallTickStyle);
 template <typename Row>
 void PrependRows(std::vector<Row>& rows, const Row* older, int n)
 {
-    if (n > 0)
-        rows.insert(rows.begin(), older, older + n);
+    if (n > 0) rows.insert(rows.begin(), older, older + n);
 }
 
 // --- Related instruments --------------------------------------------------------------------------
@@ -103,7 +111,7 @@ enum class RelatedStep { NoRelated, NotListed, NoneKnown, Found };
 struct RelatedResult {
     RelatedStep step = RelatedStep::NoRelated;
     const STOCKRECORD* stock = nullptr;
-    int position = -1;     // the related record shown
+    int position = -1;  // the related record shown
 };
 
 // Looks up (code, market) in the stock store: exchange markets by code, extended markets in their tables.

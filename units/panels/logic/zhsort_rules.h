@@ -11,13 +11,20 @@
 namespace units::panels {
 
 constexpr int kRankBoardCount = 9;
-constexpr int kRankBoardRoom = 20;                 // rows a board holds
-constexpr float kZhsortNoValue = 7654321.0f;      // "no value" of a ranking value
-constexpr int kRankDefaultCategory = 6;            // "深沪Ａ股"
+constexpr int kRankBoardRoom = 20;            // rows a board holds
+constexpr float kZhsortNoValue = 7654321.0f;  // "no value" of a ranking value
+constexpr int kRankDefaultCategory = 6;       // "深沪Ａ股"
 
 enum RankBoardId {
-    kBoardRise = 0, kBoardFall = 1, kBoardAmplitude = 2, kBoardSpeedUp = 3, kBoardSpeedDown = 4,
-    kBoardVolumeRatio = 5, kBoardOrderHigh = 6, kBoardOrderLow = 7, kBoardAmount = 8,
+    kBoardRise = 0,
+    kBoardFall = 1,
+    kBoardAmplitude = 2,
+    kBoardSpeedUp = 3,
+    kBoardSpeedDown = 4,
+    kBoardVolumeRatio = 5,
+    kBoardOrderHigh = 6,
+    kBoardOrderLow = 7,
+    kBoardAmount = 8,
 };
 
 // The local value a board ranks by, and its order; the speed boards have none offline.
@@ -38,8 +45,8 @@ struct RankQuoteInputs {
     double volume = 0;
     int32_t bidVolume[3] = {};
     int32_t askVolume[3] = {};
-    int tradeMinutes = 0;      // elapsed trading minutes of the stock's market now
-    double volumeBase = 0;     // the stock's volume-ratio base (volume a minute)
+    int tradeMinutes = 0;   // elapsed trading minutes of the stock's market now
+    double volumeBase = 0;  // the stock's volume-ratio base (volume a minute)
 };
 float CalcRankValue(RankValueKind kind, const RankQuoteInputs& in);
 
@@ -60,11 +67,11 @@ struct RankRect {
 };
 
 struct RankGrid {
-    bool drawn = false;                           // large enough for the grid
-    int size = 2;                                 // m
+    bool drawn = false;  // large enough for the grid
+    int size = 2;        // m
     int cellWidth = 0, cellHeight = 0;
-    RankRect boards[kRankBoardCount];             // by board id, empty for the boards not shown
-    int rows = 6;                                 // rows per board
+    RankRect boards[kRankBoardCount];  // by board id, empty for the boards not shown
+    int rows = 6;                      // rows per board
 };
 // m = 3 needs more than 420 x 425 pixels, m = 2 more than 300 x 300; positions run down the columns.
 RankGrid ComputeRankGrid(int width, int height, int band, int size, const int order[kRankBoardCount]);
