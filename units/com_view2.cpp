@@ -264,7 +264,9 @@ int CComView2::TestUnit(int slot, int flags) const
 int CComView2::ChangeStock(int stock)
 {
     if (stock < 0 || m_session.StockData().GetStockByIndex(stock) == nullptr) return 0;
-    if (::GetTickCount() - m_loadTime < 1000) return 0;
+    // The load time of the first layout lies a second ahead: the time since it is then below zero, and stock
+    // changes are ignored until a second after it (a difference of tick counts, signed).
+    if (static_cast<LONG>(::GetTickCount() - m_loadTime) < 1000) return 0;
     NewRequestTag();
     const int focus = m_units.focus;
     if (focus >= 0) {

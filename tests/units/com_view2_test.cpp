@@ -115,9 +115,14 @@ TEST_F(ComView2Test, UnitTestsAndLinkage)
     EXPECT_EQ(view->ChangeStock(9999), 0);
     view->Units().slots[1].unit->SetStock(9999);
     EXPECT_EQ(StockOf(1), -1);
-    // Within a second of loading a layout stock changes are ignored.
+    // Within a second of loading a layout stock changes are ignored; the first layout's load time lies a second
+    // ahead, and they are ignored until a second after it.
     view->SetLoadTime(::GetTickCount());
     EXPECT_EQ(view->ChangeStock(a), 0);
+    view->SetLoadTime(::GetTickCount() + 1000);
+    EXPECT_EQ(view->ChangeStock(a), 0);
+    view->SetLoadTime(::GetTickCount() - 1500);
+    EXPECT_EQ(view->ChangeStock(a), 1);
 }
 
 TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits)
