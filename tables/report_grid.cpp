@@ -19,7 +19,7 @@ CReportGridUnit::CReportGridUnit(CMarketSession& market, int frozen, int hasTabs
     SetNoVScroll(FALSE);
 }
 
-CReportGridUnit::~CReportGridUnit() = default;
+CReportGridUnit::~CReportGridUnit() { *alive = false; }
 
 int CReportGridUnit::ProcessMsg(UINT message, WPARAM, LPARAM)
 {
@@ -343,8 +343,11 @@ void CReportGridUnit::ComputeRows(int step, std::function<std::string(int)> labe
 {
     // The box of the computation before is not destroyed here: this may run inside its last message.
     if (rowsBox && rowsBox->JobRunning()) rowsBox.reset();
-    auto finish = [this, then](bool complete) {
-        if (!complete) ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
+    auto finish = [this, then, alive = alive](bool complete) {
+        if (!complete) {
+            ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
+            if (!*alive) return;  // closed while the message showed: nothing of the report is left to finish
+        }
         if (then) then(complete);
         RowsComputed();
     };

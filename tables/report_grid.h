@@ -93,6 +93,9 @@ protected:
     std::unique_ptr<CProgressWnd> rowsBox;  // the box of the last computation, kept until the next
     bool stockRows = false;                 // rows are stocks (the code column sorts by stock index)
     int charPadding = 0;                    // added to the width of "试" for the column widths
+    // False once the unit is gone: the message of a cancelled computation runs a loop of its own, in which the
+    // report can be closed.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 // "%04d年%02d月%02d日" of a yyyymmdd date.

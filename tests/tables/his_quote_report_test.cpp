@@ -475,7 +475,28 @@ TEST_F(HisQuoteReportTest, AnIndicatorTheEngineRefusesIsBlankAndTheUserIsToldWhy
     told.clear();
     unit->SetType(-1, GT_SH_A);
     EXPECT_TRUE(told.empty());
-    unit.reset();
+
+    // Cancelled in the progress box, and the report closed while the cancel's message shows (its own loop
+    // takes the user's and other windows' messages): nothing of the report runs after it, neither the
+    // refusal's message nor the rows' sort.
+    TheSortIndicators.slots[0].index = calc->GetIndexNo(0, "HEAVY");
+    answers->message = [this](HWND, const char* text, const char*, unsigned) {
+        told.push_back(text);
+        if (told.back() == "计算被取消,报表数据不完整！") {
+            Shown = nullptr;
+            unit.reset();
+        }
+        return IDOK;
+    };
+    told.clear();
+    unit->SetShowProgress(true);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CancelProgress, nullptr, GetCurrentThreadId());
+    unit->SetDate(0, unit->ReportDate());
+    const bool ended = PumpUntil([&] { return !unit || !unit->Computing(); }, 60000);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(unit) << "the report was not closed in the message";
+    EXPECT_EQ(told, std::vector<std::string>{"计算被取消,报表数据不完整！"});
     Shown = nullptr;
     DeleteCalcInterface();
     std::remove(file.c_str());
