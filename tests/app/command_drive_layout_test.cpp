@@ -8,9 +8,9 @@
 // told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
 // mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
 // disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 25 of the 48 contents (8 that draw their own
-// words on the blank layout, the 17 quote grids); the other 23, the contents of one stock, are rows of the table
-// whose drive is written but held out (StockContents says why).
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 41 of the 48 contents (8 that draw their own
+// words on the blank layout, the 17 quote grids, 16 contents of one stock once the cell's group has a stock);
+// the other 7 contents of one stock are rows of the table not driven yet (StockContents says why).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -147,6 +147,7 @@ protected:
         PostMessageA(d.frame, WM_COMMAND, kNewBlankLayout, 0);
         HWND prompt = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("提示:新建版面时,请点击右键进行操作!"));
         ASSERT_NE(prompt, nullptr);
+        layoutLoaded = ::GetTickCount();  // the prompt comes after the layout was loaded
         PostMessageA(prompt, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(ExpectClosed(prompt));
         ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == kBlankTitle; }, kWindowWaitMs))
@@ -278,6 +279,9 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return typed() == "600" && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
                               kWindowWaitMs))
             << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
+        // The first layout of the client ignores stock changes until two seconds after its load (a second
+        // after its load time, which lies a second ahead): Enter waits for them to have passed.
+        ASSERT_TRUE(PumpUntil([&] { return ::GetTickCount() - layoutLoaded > 2000; }, kWindowWaitMs));
         drive::Press(VK_RETURN);
         ASSERT_TRUE(ExpectClosed(wizard));
         ASSERT_TRUE(PumpUntil([&] { return Shows(texts.Of(popup.Pane(), 0), "换手"); }, kWindowWaitMs))
@@ -286,6 +290,7 @@ protected:
         d.Restore("the stock given");
     }
 
+    DWORD layoutLoaded = 0;
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
     drive::StateDrive more{d, popup};
@@ -501,8 +506,5 @@ protected:
 
 TEST_F(LayoutContentDrive, GridContents1) { DriveGridContents(0); }
 TEST_F(LayoutContentDrive, GridContents2) { DriveGridContents(1); }
-// Held out: the stock the wizard gives the layout did not reach the cell's group in about one run of two (the
-// wizard closed, the layout stayed active, every unit of one stock given after drew nothing), a race not found
-// yet; given the stock, every row of both shares passed.
-TEST_F(LayoutContentDrive, DISABLED_StockContents1) { DriveStockContents(0); }
-TEST_F(LayoutContentDrive, DISABLED_StockContents2) { DriveStockContents(1); }
+TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
+TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
