@@ -228,6 +228,14 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_composite"));
 
+    // A report computes its rows in a progress box after its command has returned ("正在计算，请稍等..."):
+    // the box is modal, so a user's next command comes once it is gone, and the test's too.
+    auto rowsComputed = [&] {
+        for (HWND w : TopLevelWindowsOf(client.Id()))
+            if (IsWindowVisible(w) && GbkText(w).find("正在计算") != std::string::npos) return false;
+        return true;
+    };
+
     // 强弱分析报表: the report view on its strength page, after the hint on local data.
     PostMessageA(main, WM_COMMAND, 33083, 0);
     HWND hint =
@@ -236,12 +244,14 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))
         << Caption(Active(mdi));
+    EXPECT_TRUE(PumpUntil(rowsComputed, 60000)) << ProcessWindowsReport(client.Id(), "strength-rows");
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
 
     // 热门板块报表, then 打开板块: the quote grid lists the current block.
     EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 33081, 0, SMTO_NORMAL, ScaledDeadline(20000), &handled));
+    EXPECT_TRUE(PumpUntil(rowsComputed, 60000)) << ProcessWindowsReport(client.Id(), "hot-block-rows");
     const std::string gridBefore = Caption(grid);
     PostMessageA(main, WM_COMMAND, 33079, 0);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);
