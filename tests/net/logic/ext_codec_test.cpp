@@ -191,6 +191,10 @@ TEST(ExtAnswers, LoginAnswers)
     EXPECT_EQ(ExtClockOffset(36000, 36000 + 3600), -3600);
     EXPECT_EQ(ExtClockOffset(36000 + 3601, 36000), 0);
     EXPECT_EQ(ExtClockOffset(36000, 36000 + 3601), 0);
+    // Across midnight: 00:03 against 23:53 is ten minutes ahead, 23:55 against 00:05 ten minutes behind.
+    EXPECT_EQ(ExtClockOffset(180, 86400 - 420), 600);
+    EXPECT_EQ(ExtClockOffset(86400 - 300, 300), -600);
+    EXPECT_EQ(ExtClockOffset(7200, 86400 - 1800), 0);
 }
 
 TEST(ExtAnswers, ServerInformationCarriesTheCodeListHeader)
