@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/market_session.h"
 #include "core/stock_table.h"
@@ -12,6 +13,8 @@
 #include "res/units_res.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
+#include "ui/shown_texts.h"
+#include "units/unit_messages.h"
 
 namespace units {
 
@@ -35,6 +38,7 @@ FW_BEGIN_MESSAGE_MAP(CZhsortDlg, CCaptionButtonDlg)
     FW_ON_WM_RBUTTONDOWN()
     FW_ON_MESSAGE(kZhsortDlgSpeedMessage, OnSpeedMinutes)
     FW_ON_MESSAGE(kZhsortDlgCategoryMessage, OnCategoryMessage)
+    FW_ON_MESSAGE(UM_UNITTEXTS, OnShownTexts)
 FW_END_MESSAGE_MAP()
 
 CZhsortDlg::CZhsortDlg(IZhsortDlgHost& host, CAnswerSinks& answers, int category, CWnd* parent)
@@ -243,11 +247,22 @@ void CZhsortDlg::OnPaint()
     HDC screen = ::BeginPaint(m_hWnd, &ps);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    PlaceBoards(client.right, client.bottom);
     HDC memory = ::CreateCompatibleDC(screen);
     HBITMAP bitmap =
         ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
     HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    PaintBoards(memory, client);
+    ::BitBlt(screen, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::EndPaint(m_hWnd, &ps);
+    DrawButtons();
+}
+
+void CZhsortDlg::PaintBoards(HDC memory, const RECT& client)
+{
+    PlaceBoards(client.right, client.bottom);
     CDC dc;
     dc.Attach(memory);
     CDrawTools& t = g_DrawTools;
@@ -268,12 +283,29 @@ void CZhsortDlg::OnPaint()
     if (oldPen != nullptr) t.SelectPenObject(&dc, oldPen);
     if (oldFont != nullptr) t.SelectFontObject(&dc, oldFont);
     dc.Detach();
-    ::BitBlt(screen, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+}
+
+// The texts the boards draw as the window paints now, sent to the window that asked (the same question a
+// unit view answers for a slot; this window has one).
+LRESULT CZhsortDlg::OnShownTexts(WPARAM, LPARAM to)
+{
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    HDC screen = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap =
+        ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    std::vector<DrawnText> drawn;
+    std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
+    PaintBoards(memory, client);
+    g_DrawTools.AttachJournal(before);
     ::SelectObject(memory, oldBitmap);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
-    ::EndPaint(m_hWnd, &ps);
-    DrawButtons();
+    ::ReleaseDC(m_hWnd, screen);
+    ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(to), 0, drawn);
+    return static_cast<LRESULT>(drawn.size());
 }
 
 void CZhsortDlg::DrawBoard(CDC& dc, int board)

@@ -103,11 +103,13 @@ protected:
     void PostNcDestroy() override;
     LRESULT OnSpeedMinutes(WPARAM, LPARAM);
     LRESULT OnCategoryMessage(WPARAM, LPARAM);
+    LRESULT OnShownTexts(WPARAM, LPARAM to);
 
 private:
     void ApplyLayout();
     void BuildNames();
     void PlaceBoards(int width, int height);
+    void PaintBoards(HDC memory, const RECT& client);
     void DrawBoard(CDC& dc, int board);
     void ShowSelected();
     void RestartTimer();
