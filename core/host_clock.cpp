@@ -4,10 +4,9 @@
 
 #include "core/logic/app_state.h"
 #include "base/date_time.h"
+#include "core/logic/time_of_day.h"
 
 namespace {
-
-constexpr int kSecondsPerDay = 86400;
 
 bool g_hostTimeKnown = false;
 int g_hostOffset = 0;  // host time of day minus local time of day, within half a day
@@ -45,12 +44,7 @@ void SetLocalClockHook(LocalClockHook hook) { g_localClock = hook; }
 
 void SetHostTimeOfDay(int hostSecondOfDay, int localSecondOfDay)
 {
-    // Only the times of day are known: the shortest way round the clock is the offset, so a host
-    // a few minutes past midnight while the local clock is before it is ahead, not a day behind.
-    int offset = (hostSecondOfDay - localSecondOfDay) % kSecondsPerDay;
-    if (offset >= kSecondsPerDay / 2) offset -= kSecondsPerDay;
-    if (offset < -kSecondsPerDay / 2) offset += kSecondsPerDay;
-    g_hostOffset = offset;
+    g_hostOffset = TimeOfDayOffset(hostSecondOfDay, localSecondOfDay);
     g_hostTimeKnown = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/blowfish.h"
 #include "base/wire_reader.h"
+#include "core/logic/time_of_day.h"
 
 const char kExtLoginKey[] = "GUARDS19980611_KPLMN";
 
@@ -240,12 +241,7 @@ bool DecodeExtLoginAnswer(const void* body, size_t length, ExtLoginAnswer* out)
 
 int ExtClockOffset(int hostSecondOfDay, int localSecondOfDay)
 {
-    // Times of day: a host a few minutes ahead just before midnight is already in the next day (00:05 against
-    // 23:55 is ten minutes ahead, not 23 hours 50 behind), so the difference is taken within half a day.
-    constexpr int kDay = 24 * 3600;
-    int offset = (hostSecondOfDay - localSecondOfDay) % kDay;
-    if (offset > kDay / 2) offset -= kDay;
-    if (offset < -kDay / 2) offset += kDay;
+    const int offset = TimeOfDayOffset(hostSecondOfDay, localSecondOfDay);
     return offset > kMaxExtClockOffset || offset < -kMaxExtClockOffset ? 0 : offset;
 }
 

@@ -120,7 +120,8 @@ constexpr size_t kExtEditionOffset = 123;
 constexpr size_t kExtEditionBytes = 20;
 // False when the body is too short to say either way.
 bool DecodeExtLoginAnswer(const void* body, size_t length, ExtLoginAnswer* out);
-// The extended clock offset: host minus local time of day in seconds, 0 when more than an hour apart.
+// The extended clock offset: host minus local time of day in seconds (TimeOfDayOffset), 0 when more than an
+// hour apart.
 int ExtClockOffset(int hostSecondOfDay, int localSecondOfDay);
 
 // 1 when the body holds the 32 bytes; otherwise 0 and *out zeroed.
