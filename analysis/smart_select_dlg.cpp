@@ -21,7 +21,6 @@
 #include "core/stock_class.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
-#include "ui/progress_wnd.h"
 
 namespace {
 
@@ -67,55 +66,86 @@ std::vector<int> SmartSelectStockList(CStockDataMgr& table)
     return stocks;
 }
 
-bool CalcSmartSelect(CMarketSession& session, CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
-                     CalcInterface& calc, const SmartSelectSetup& setup)
+CSmartSelectCalc::CSmartSelectCalc(CMarketSession& session, CSmartSelect& engine, ISmartSelectHost& host,
+                                   CalcInterface& calc)
+    : m_session(session), m_engine(engine), m_host(host), m_calc(calc)
+{}
+
+CSmartSelectCalc::~CSmartSelectCalc()
 {
-    engine.SetStocks(SmartSelectStockList(session.StockData()));
-    const int64_t now = setup.now ? setup.now : static_cast<int64_t>(std::time(nullptr));
+    if (!m_running) return;
+    m_window.DestroyWindow();
+    m_engine.Stop();
+    m_engine.Join();
+    LiveState().calcBusy = false;
+}
+
+CSmartSelectCalc::Start CSmartSelectCalc::Begin(CWnd* parent, const SmartSelectSetup& setup,
+                                                std::function<void(bool filled)> finished)
+{
+    m_setup = setup;
+    m_engine.SetStocks(SmartSelectStockList(m_session.StockData()));
+    m_now = setup.now ? setup.now : static_cast<int64_t>(std::time(nullptr));
     const std::vector<uint8_t> cache = ReadSmartFile(setup.cachePath);
     std::vector<SmartCacheRecord> records;
-    if (ReadSmartCache(cache.data(), cache.size(), now, setup.dataDate, setup.recalculate, engine.Count(), records))
-        engine.ApplyCache(records);
-    if (engine.Known() == engine.Count() && engine.Count() > 0) return true;
-    if (!host.LocalDataReady(parent)) return false;
-    host.RefreshQuotesIfDue();
+    if (ReadSmartCache(cache.data(), cache.size(), m_now, setup.dataDate, setup.recalculate, m_engine.Count(), records))
+        m_engine.ApplyCache(records);
+    if (m_engine.Known() == m_engine.Count() && m_engine.Count() > 0) return Start::Filled;
+    if (!m_host.LocalDataReady(parent)) return Start::Declined;
+    m_host.RefreshQuotesIfDue();
 
     COutsideData* data = InstalledOutsideData();
-    if (!data) return false;
-    CLocalSchemeMarket market(session.StockData(), *data, session.State().quoteHostOnline);
-    market.Prepare(engine.Stocks());
+    if (!data) return Start::Declined;
+    m_market = std::make_unique<CLocalSchemeMarket>(m_session.StockData(), *data, m_session.State().quoteHostOnline);
+    m_market->Prepare(m_engine.Stocks());
     SmartSelectPlan plan;
     plan.dataDate = setup.dataDate;
     for (int k = 0; k < kSmartBuyFormulas; ++k)
-        plan.buyFormulas[k] = calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
+        plan.buyFormulas[k] = m_calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
 
-    const int known = engine.Known();
-    CProgressWnd progress(parent, "正在计算，请稍等...");
-    progress.SetRange(0, std::max(engine.Count() - known, 1), 3);
+    m_known = m_engine.Known();
+    m_shown = -1;
+    m_finished = std::move(finished);
+    m_window.Create(parent, "正在计算，请稍等...");
+    m_window.SetRange(0, std::max(m_engine.Count() - m_known, 1), 3);
     LiveState().calcBusy = true;
-    engine.Start(
-        plan, market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); }, setup.threads);
-    int shown = -1;
-    bool more = true;
-    while (more) {
-        more = !engine.Finished();
-        progress.PeekAndPump();
-        if (progress.Cancelled()) engine.Stop();
-        const int done = engine.Done();
-        if (done / 3 != shown / 3 && done > 0) {
-            const int slot = std::min(known + done - 1, engine.Count() - 1);
-            const char* name = session.StockData().GetStockName(engine.Stocks()[static_cast<size_t>(slot)]);
-            progress.SetText("%s", name ? name : "");
-            progress.SetPos(done);
-            shown = done;
-        }
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    CalcInterface& calc = m_calc;
+    m_engine.Start(
+        plan, *m_market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); }, setup.threads);
+    m_running = true;
+    // Without its window the run goes to its end at once, as a stop before anything was shown.
+    if (!m_window.RunJob([this] { return Step(); }, [this](bool cancelled) { End(cancelled); })) End(true);
+    return Start::Running;
+}
+
+bool CSmartSelectCalc::Step()
+{
+    const bool more = !m_engine.Finished();
+    const int done = m_engine.Done();
+    if (done / 3 != m_shown / 3 && done > 0) {
+        const int slot = std::min(m_known + done - 1, m_engine.Count() - 1);
+        const char* name = m_session.StockData().GetStockName(m_engine.Stocks()[static_cast<size_t>(slot)]);
+        m_window.SetText("%s", name ? name : "");
+        m_window.SetPos(done);
+        m_shown = done;
     }
-    engine.Join();
+    // The workers are not to be hurried: the step waits a little for them, or for the user's input.
+    if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    return more;
+}
+
+void CSmartSelectCalc::End(bool cancelled)
+{
+    // A cancel ends the job before the workers did: they stop after the stock each has under way.
+    if (cancelled) m_engine.Stop();
+    m_engine.Join();
+    m_running = false;
     LiveState().calcBusy = false;
-    progress.DestroyWindow();
-    WriteSmartCache(setup.cachePath, engine.CacheBytes(now, setup.dataDate), known > 0);
-    return engine.Count() > 0;
+    if (m_window.m_hWnd) m_window.DestroyWindow();
+    WriteSmartCache(m_setup.cachePath, m_engine.CacheBytes(m_now, m_setup.dataDate), m_known > 0);
+    std::function<void(bool)> finished = std::move(m_finished);
+    m_finished = nullptr;
+    if (finished) finished(m_engine.Count() > 0);
 }
 
 // ----- The dialog -----

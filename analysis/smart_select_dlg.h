@@ -1,19 +1,22 @@
-// Smart selection in the client: CalcSmartSelect fills the engine (analysis/logic/smart_select.h) from the cache
-// or by a run on all cores under a progress window, and CSmartSelectDlg (dialog 426, "智能选股") shows its
+// Smart selection in the client: CSmartSelectCalc fills the engine (analysis/logic/smart_select.h) from the
+// cache or by a run on all cores under a progress window, and CSmartSelectDlg (dialog 426, "智能选股") shows its
 // conditions on six tabs with the stocks of the chosen one, live quote columns (timer 17), the notes of
 // "cleinfo.dat", the chart of a stock and the save of the list into a block.
 //
-// Modeless, one at a time, owned by the main frame: the frame runs CalcSmartSelect, then opens the dialog
-// over the engine; closing tells the host (which saves the place and destroys the dialog and the engine).
+// Modeless, one at a time, owned by the main frame: the frame starts CSmartSelectCalc and opens the dialog
+// over the engine once it is filled; closing tells the host (which saves the place and destroys the dialog and the engine).
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/logic/smart_select.h"
 #include "framework/framework.h"
+#include "ui/progress_wnd.h"
 
 class CMarketSession;
 class CStockDataMgr;
@@ -49,11 +52,50 @@ struct SmartSelectSetup {
     int64_t now = 0;           // seconds since 1970; 0: the clock
 };
 
-// Fills the engine for every A share (type masks 0x81, then 0x02): from a fresh cache, else by
-// calculating the rest (progress window "正在计算，请稍等...", Cancel keeps the stocks done) and writing
-// the cache. False when the user declined the local data check or cancelled before the first stock.
-bool CalcSmartSelect(CMarketSession& session, CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host,
-                     CalcInterface& calc, const SmartSelectSetup& setup);
+// Fills the engine for every A share (type masks 0x81, then 0x02): from a fresh cache, else by calculating
+// the rest on worker threads under a progress window ("正在计算，请稍等...", the stock reached): the window's
+// timer watches the workers while the program's own loop goes on. Cancel (or Esc in the window) stops the run
+// and keeps the stocks done; the end writes the cache. One run an object; destroying it stops and joins a run
+// under way without telling anyone. The engine outlives the object.
+class CLocalSchemeMarket;
+class CSmartSelectCalc {
+public:
+    enum class Start {
+        Filled,    // the cache held every stock: nothing to calculate
+        Running,   // `finished` comes when the run has ended
+        Declined,  // the user declined the local data check, or there is nothing to calculate with
+    };
+
+    CSmartSelectCalc(CMarketSession& session, CSmartSelect& engine, ISmartSelectHost& host, CalcInterface& calc);
+    ~CSmartSelectCalc();
+    CSmartSelectCalc(const CSmartSelectCalc&) = delete;
+    CSmartSelectCalc& operator=(const CSmartSelectCalc&) = delete;
+
+    // Running: finished(filled) is called once the workers were joined, the cache written and the progress
+    // window gone; filled when the engine holds stocks (after a stop, those done). It runs inside the window's last
+    // message and must not destroy this object.
+    Start Begin(CWnd* parent, const SmartSelectSetup& setup, std::function<void(bool filled)> finished);
+    bool Running() const { return m_running; }
+    // The run's progress window (no window before the run or after it).
+    CProgressWnd& Window() { return m_window; }
+
+private:
+    bool Step();
+    void End(bool cancelled);
+
+    CMarketSession& m_session;
+    CSmartSelect& m_engine;
+    ISmartSelectHost& m_host;
+    CalcInterface& m_calc;
+    SmartSelectSetup m_setup;
+    int64_t m_now = 0;
+    int m_known = 0;
+    int m_shown = -1;
+    bool m_running = false;
+    std::function<void(bool)> m_finished;
+    std::unique_ptr<CLocalSchemeMarket> m_market;
+    CProgressWnd m_window;
+};
 // The A-share list of the stock table.
 std::vector<int> SmartSelectStockList(CStockDataMgr& stocks);
 

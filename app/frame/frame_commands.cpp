@@ -133,6 +133,16 @@ bool FrameCommands::CloseToolWindow(HWND window)
     return false;
 }
 
+void FrameCommands::DropToolWindow(CWnd* tool)
+{
+    for (CWnd*& w : m_tools)
+        if (w && w == tool && !w->m_hWnd) {
+            delete w;
+            w = nullptr;
+            return;
+        }
+}
+
 CPendingToolWindow* FrameCommands::OpenToolWindow(int slot, const char* title)
 {
     if (slot < 0 || slot >= TW_COUNT) return nullptr;

@@ -129,6 +129,8 @@ public:
     // UM_CLOSE_TOOLWINDOW: destroys and forgets one of the frame's tool windows; false when the window
     // is none of them (the message is then a real middle-button press and goes on to the default).
     bool CloseToolWindow(HWND window);
+    // kUmDropToolWindow: forgets and deletes a slot's object whose window never opened; others are left.
+    void DropToolWindow(CWnd* tool);
     CWnd* ToolWindow(int slot) const { return slot >= 0 && slot < TW_COUNT ? m_tools[slot] : nullptr; }
     // What the report dialogs need of the frame.
     CShellReportHost& ReportHost() { return *m_reportHost; }

@@ -60,6 +60,10 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         if (!commands.CloseToolWindow(reinterpret_cast<HWND>(wParam))) break;
         *result = 0;
         return TRUE;
+    case kUmDropToolWindow:
+        commands.DropToolWindow(reinterpret_cast<CWnd*>(lParam));
+        *result = 0;
+        return TRUE;
     case UM_SET_TOOLBAR_GROUP:
         commands.SetToolbarGroup(static_cast<int>(wParam), lParam == 1);
         *result = 0;

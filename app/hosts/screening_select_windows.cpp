@@ -169,6 +169,7 @@ public:
         : CShellSmartHost(frame),
           CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame)
     {}
+    // False when the calculation was declined; else the window opens once the engine is filled.
     bool Calculate()
     {
         CalcInterface* calc = GetCalcInterface();
@@ -176,8 +177,32 @@ public:
         SmartSelectSetup setup;
         setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
         setup.dataDate = LiveState().dataDate;
-        return CalcSmartSelect(*TheApp().Session(), engine, &m_frame, *this, *calc, setup);
+        m_calc = std::make_unique<CSmartSelectCalc>(*TheApp().Session(), engine, static_cast<ISmartSelectHost&>(*this),
+                                                    *calc);
+        switch (m_calc->Begin(&m_frame, setup, [this](bool filled) { Calculated(filled); })) {
+        case CSmartSelectCalc::Start::Filled: return OpenAtSavedPlace();
+        case CSmartSelectCalc::Start::Running: return true;
+        case CSmartSelectCalc::Start::Declined: break;
+        }
+        return false;
     }
+
+private:
+    bool OpenAtSavedPlace()
+    {
+        ShellState& state = TheApp().State();
+        m_savedTop = state.userIni.GetInt("OTHER", "ZNTOP", 0);
+        m_savedLeft = state.userIni.GetInt("OTHER", "ZNLEFT", 0);
+        return Open(&m_frame);
+    }
+    // The run's end: the window over the engine, or (nothing calculated) this object goes from its slot.
+    void Calculated(bool filled)
+    {
+        if (!filled || !OpenAtSavedPlace())
+            m_frame.PostMessage(kUmDropToolWindow, 0, reinterpret_cast<LPARAM>(static_cast<CWnd*>(this)));
+    }
+
+    std::unique_ptr<CSmartSelectCalc> m_calc;
 };
 
 }  // namespace
@@ -186,10 +211,6 @@ CWnd* OpenSmartSelectWindow(CMainFrame& frame)
 {
     auto dialog = std::make_unique<CShellSmartSelectDlg>(frame);
     if (!dialog->Calculate()) return nullptr;
-    ShellState& state = TheApp().State();
-    dialog->m_savedTop = state.userIni.GetInt("OTHER", "ZNTOP", 0);
-    dialog->m_savedLeft = state.userIni.GetInt("OTHER", "ZNLEFT", 0);
-    if (!dialog->Open(&frame)) return nullptr;
     return dialog.release();
 }
 

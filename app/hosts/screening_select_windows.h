@@ -14,8 +14,10 @@ struct ScreenRange;
 bool ChangeScreenRange(CWnd* parent, std::vector<ScreenRange>& entries);
 int ChooseScreenBlock(CWnd* parent);
 
-// Smart selection: calculates the engine (from the cache or under a progress window), then opens the
-// dialog over it; null when the calculation was declined. The dialog owns the engine.
+// Smart selection: fills the engine from the cache, or starts its calculation under a progress window and
+// opens the dialog over it when the run has ended; null when the calculation was declined. The object is the
+// tool window from the start (its window opens later; a run that calculated nothing has the frame drop it)
+// and owns the engine and the run.
 CWnd* OpenSmartSelectWindow(CMainFrame& frame);
 CWnd* OpenCustomSelectWindow(CMainFrame& frame);
 CWnd* OpenPluginSelectWindow(CMainFrame& frame);

@@ -237,15 +237,23 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     ASSERT_NE(frame, nullptr) << "the login or the main window did not come";
     const DWORD pid = client.Id();
 
-    // Stopped: Escape waits in the queue behind the command, so the progress window's first look at the
-    // queue cancels the run. The dialog opens on the stocks done, the cache holds only those. A machine loaded
-    // enough that the workers finish every stock before that first look leaves nothing to resume: the cache
-    // is removed and the stop tried again.
+    // Stopped: the progress window has the keyboard while the run goes, and Escape there stops it. The dialog
+    // opens once the run has ended, on the stocks done; the cache holds only those. A machine loaded enough
+    // that the workers finish every stock before the Escape is taken leaves nothing to resume: the cache is
+    // removed and the stop tried again.
     HWND dialog = nullptr;
     long stoppedSize = 0, wholeSize = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         PostMessageA(frame, WM_COMMAND, kSmartSelectCommand, 0);
-        PostMessageA(frame, WM_CHAR, VK_ESCAPE, 1);
+        HWND running = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                running = FindCaptionStarting(pid, "正在计算");
+                return running != nullptr || WaitForProcessWindow(pid, "#32770", 1, "智能选股") != nullptr;
+            },
+            120000))
+            << "33175 showed neither its progress nor its dialog";
+        if (running != nullptr) PostMessageA(running, WM_CHAR, VK_ESCAPE, 1);
         dialog = WaitForProcessWindow(pid, "#32770", 120000, "智能选股");
         ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection after the stop";
         ASSERT_TRUE(PumpUntil([&] { return FileSize(cache) >= 9; }, 20000)) << "no cache written";

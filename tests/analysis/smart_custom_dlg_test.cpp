@@ -30,6 +30,7 @@
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
 #include "tests/analysis/run_to_end.h"
+#include "tests/harness/pump_until.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -89,6 +90,68 @@ std::string SelectFileText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The calculation as the frame runs it: begun, and a run waited for (messages flowing) until it has ended.
+// Whether the engine was filled.
+bool CalcToEnd(CMarketSession& session, CSmartSelect& engine, ISmartSelectHost& host, CalcInterface& calc,
+               const SmartSelectSetup& setup)
+{
+    CSmartSelectCalc run(session, engine, host, calc);
+    bool ended = false, filled = false;
+    switch (run.Begin(nullptr, setup, [&](bool f) {
+        ended = true;
+        filled = f;
+    })) {
+    case CSmartSelectCalc::Start::Filled: return true;
+    case CSmartSelectCalc::Start::Declined: return false;
+    case CSmartSelectCalc::Start::Running: break;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ended; }, 120000)) << "the calculation did not end";
+    EXPECT_FALSE(run.Running());
+    EXPECT_FALSE(LiveState().calcBusy);
+    return filled;
+}
+
+// Presses the progress window's Cancel as the window first shows a stock (the stop is posted, as a click
+// comes, and taken between two steps of the run).
+class CancelAtFirstStock {
+public:
+    explicit CancelAtFirstStock(CProgressWnd& window) : m_window(window.m_hWnd), m_text(window.StatusText().m_hWnd)
+    {
+        s_active = this;
+        m_original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(m_text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CancelAtFirstStock::TextProc)));
+    }
+    ~CancelAtFirstStock()
+    {
+        if (::IsWindow(m_text)) ::SetWindowLongPtrA(m_text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_original));
+        s_active = nullptr;
+    }
+    CancelAtFirstStock(const CancelAtFirstStock&) = delete;
+    CancelAtFirstStock& operator=(const CancelAtFirstStock&) = delete;
+
+    bool Pressed() const { return m_pressed; }
+
+private:
+    static LRESULT CALLBACK TextProc(HWND text, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        CancelAtFirstStock* self = s_active;
+        const LRESULT result = ::CallWindowProcA(self->m_original, text, message, wParam, lParam);
+        if (message == WM_SETTEXT && !self->m_pressed) {
+            self->m_pressed = true;
+            HWND button = ::GetDlgItem(self->m_window, CProgressWnd::IDC_PROGRESS_CANCEL);
+            ::PostMessageA(self->m_window, WM_COMMAND, MAKEWPARAM(CProgressWnd::IDC_PROGRESS_CANCEL, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(button));
+        }
+        return result;
+    }
+
+    static inline CancelAtFirstStock* s_active = nullptr;
+    HWND m_window;
+    HWND m_text;
+    WNDPROC m_original = nullptr;
+    bool m_pressed = false;
+};
+
 class SelectWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -142,7 +205,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     setup.now = 1765670000;
     ::DeleteFileA(setup.cachePath.c_str());
     CSmartSelect engine;
-    ASSERT_TRUE(CalcSmartSelect(*session, engine, nullptr, host, *calc, setup));
+    ASSERT_TRUE(CalcToEnd(*session, engine, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 1);
     ASSERT_GT(engine.Count(), 10);
     EXPECT_EQ(engine.Stocks(), SmartSelectStockList(session->StockData()));
@@ -152,7 +215,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     // Within the hour: everything from the cache, no data check, the same values.
     CSmartSelect again;
     setup.now += 1800;
-    ASSERT_TRUE(CalcSmartSelect(*session, again, nullptr, host, *calc, setup));
+    ASSERT_TRUE(CalcToEnd(*session, again, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 1);
     EXPECT_EQ(again.Known(), again.Count());
     EXPECT_EQ(again.Flags(), engine.Flags());
@@ -161,7 +224,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     // 25 hours later: calculated again, the cache rewritten with the new time.
     CSmartSelect later;
     setup.now += 25 * 3600;
-    ASSERT_TRUE(CalcSmartSelect(*session, later, nullptr, host, *calc, setup));
+    ASSERT_TRUE(CalcToEnd(*session, later, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 2);
     EXPECT_EQ(later.Known(), 0);
     EXPECT_EQ(later.Flags(), engine.Flags());
@@ -282,6 +345,62 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     ASSERT_TRUE(bare.Open(nullptr));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(bare.m_hWnd, IDC_SMART_NOTES)));
     bare.DestroyWindow();
+}
+
+TEST_F(SelectWindows, SmartSelectionStoppedHalfWayKeepsTheStocksDoneAndTheNextRunAddsTheRest)
+{
+    SmartTestHost host;
+    SmartSelectSetup setup;
+    setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
+    setup.dataDate = LiveState().dataDate;
+    setup.now = 1765670000;
+    ::DeleteFileA(setup.cachePath.c_str());
+    CSmartSelect whole;
+    ASSERT_TRUE(CalcToEnd(*session, whole, host, *calc, setup));
+    const std::string wholeCache = SelectFileText(setup.cachePath);
+
+    // One worker, stopped as the window shows its first stock: the run ends (after its window went) with
+    // the stocks done, a prefix of the list whose values are the whole run's, and the cache holds those.
+    ::DeleteFileA(setup.cachePath.c_str());
+    setup.threads = 1;
+    CSmartSelect stopped;
+    {
+        CSmartSelectCalc run(*session, stopped, host, *calc);
+        bool ended = false, filled = false, windowGone = false;
+        ASSERT_EQ(run.Begin(nullptr, setup,
+                            [&](bool f) {
+                                ended = true;
+                                filled = f;
+                                windowGone = run.Window().m_hWnd == nullptr;
+                            }),
+                  CSmartSelectCalc::Start::Running);
+        ASSERT_NE(run.Window().m_hWnd, nullptr) << "no progress window";
+        EXPECT_TRUE(run.Running());
+        EXPECT_TRUE(LiveState().calcBusy);
+        CancelAtFirstStock cancel(run.Window());
+        ASSERT_TRUE(PumpUntil([&] { return ended; }, 120000)) << "the stopped run did not end";
+        EXPECT_TRUE(cancel.Pressed());
+        EXPECT_TRUE(filled);
+        EXPECT_TRUE(windowGone);
+        EXPECT_FALSE(run.Running());
+        EXPECT_FALSE(LiveState().calcBusy);
+    }
+    ASSERT_GE(stopped.Count(), 1);
+    ASSERT_LE(stopped.Count(), whole.Count());
+    const size_t done = static_cast<size_t>(stopped.Count());
+    EXPECT_EQ(stopped.Stocks(), std::vector<int>(whole.Stocks().begin(), whole.Stocks().begin() + done));
+    EXPECT_EQ(stopped.Flags(), std::vector<int32_t>(whole.Flags().begin(), whole.Flags().begin() + done));
+    EXPECT_EQ(stopped.Patterns(), std::vector<int16_t>(whole.Patterns().begin(), whole.Patterns().begin() + done));
+    EXPECT_EQ(SelectFileText(setup.cachePath).size(), 9u + 12u * done);
+
+    // The next opening takes the stocks done from the cache and calculates the rest: the whole result.
+    CSmartSelect resumed;
+    ASSERT_TRUE(CalcToEnd(*session, resumed, host, *calc, setup));
+    EXPECT_EQ(resumed.Count(), whole.Count());
+    EXPECT_EQ(resumed.Stocks(), whole.Stocks());
+    EXPECT_EQ(resumed.Flags(), whole.Flags());
+    EXPECT_EQ(resumed.Patterns(), whole.Patterns());
+    EXPECT_EQ(SelectFileText(setup.cachePath).size(), wholeCache.size());
 }
 
 TEST_F(SelectWindows, CustomScreeningEqualsADirectEvaluation)

@@ -30,6 +30,9 @@ constexpr unsigned kUmBigMenuShow = kDispatchWmUser + 5015;
 // The frame's private "close this tool window" message; wParam = the window. Its number is the one of
 // WM_NCMBUTTONDOWN, so the frame acts only on a wParam that is one of its own tool windows.
 constexpr unsigned kUmCloseToolWindow = 0xA7;
+// The frame's private "drop this tool window that never opened" message (a smart selection whose run
+// calculated nothing): lParam = the slot's object (CWnd*), which has no window; wParam = 0.
+constexpr unsigned kUmDropToolWindow = kDispatchWmUser + 5641;
 
 // The view kinds of ShowViewByType.
 enum DispatchKind : int {
