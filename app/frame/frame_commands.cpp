@@ -1,4 +1,5 @@
 #include "app/frame/frame_commands.h"
+#include "app/frame/host_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,8 +105,9 @@ void CPendingToolWindow::OnPaint()
 
 FrameCommands::FrameCommands(CMainFrame& frame)
     : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
-      m_reportHost(std::make_unique<CShellReportHost>(frame, *this)),
-      m_alertLists(std::make_unique<CAlertListHost>(frame, *this))
+      m_services(std::make_unique<CFrameHostServices>(frame, *this)),
+      m_reportHost(std::make_unique<CShellReportHost>(*m_services)),
+      m_alertLists(std::make_unique<CAlertListHost>(*m_services))
 {
     frame.Alerts().SetHitSink(m_alertLists.get());
 }
@@ -131,6 +133,13 @@ bool FrameCommands::CloseToolWindow(HWND window)
             return true;
         }
     return false;
+}
+
+IFrameServices& FrameCommands::Services() { return *m_services; }
+
+void FrameCommands::SetToolWindow(int slot, CWnd* window)
+{
+    if (slot >= 0 && slot < TW_COUNT && !m_tools[slot]) m_tools[slot] = window;
 }
 
 void FrameCommands::DropToolWindow(CWnd* tool)

@@ -20,9 +20,11 @@
 
 #include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/frame_services.h"
 #include "framework/framework.h"
 
 class CMainFrame;
+class CFrameHostServices;
 class CShellReportHost;
 class CAlertListHost;
 class CRankingWindowHost;
@@ -70,31 +72,6 @@ constexpr unsigned kMenuItemStateCancelModes = 0x10000;
 constexpr unsigned kMenuItemStateSelected = 0x10001;
 enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuItemChecked = 4, MenuItemSelected = 8 };
 
-// The frame's modeless tool windows, one pointer each (null while closed).
-enum ToolWindowSlot : int {
-    TW_RANKING,           // 综合排名 (dialog 379)
-    TW_RADAR_LIST,        // 市场雷达列表 (263)
-    TW_CONDITION_LIST,    // 条件预警列表 (263)
-    TW_SERVER_LIST,       // 服务器智能预警 (263)
-    TW_SERVER_SELF_LIST,  // 自选股远程预警 (263)
-    TW_PLUGIN_SELECT,     // 插件选股 (458)
-    TW_BLOCK_CALC,        // 股票组合计算 (575)
-    TW_FLUX,              // 网络流量 (11000)
-    TW_SCHEME_SELECT,     // 综合选股 (9020)
-    TW_CONDITION_SELECT,  // 条件选股 (299)
-    TW_CUSTOM_SELECT,     // 定制选股 (383)
-    TW_SMART_SELECT,      // 智能选股 (426)
-    TW_CONDITION_TEST,    // 条件选股测试 (491)
-    TW_SYSTEM_TEST,       // 交易系统测试 (491)
-    TW_INDEX_TEST,        // 探索最佳指标 (493)
-    TW_POPULARITY,        // 在线人气 (548)
-    TW_STOCK_BLOCKS,      // 所属板块 (568)
-    TW_RATING,            // 机构评测 (11003)
-    TW_REFORM,            // 股改收益分析 (650)
-    TW_OWNER10,           // the owner-10 window of the answer routing
-    TW_COUNT
-};
-
 // A tool window of a later part of the client: a small modeless window with the tool's title that
 // says it is not available yet, and closes itself through the frame's UM_CLOSE_TOOLWINDOW.
 class CPendingToolWindow : public CWnd {
@@ -132,6 +109,10 @@ public:
     // kUmDropToolWindow: forgets and deletes a slot's object whose window never opened; others are left.
     void DropToolWindow(CWnd* tool);
     CWnd* ToolWindow(int slot) const { return slot >= 0 && slot < TW_COUNT ? m_tools[slot] : nullptr; }
+    // A window made for an empty slot; the frame owns it from here on.
+    void SetToolWindow(int slot, CWnd* window);
+    // What the hosts reach of the frame (app/hosts/frame_services.h).
+    IFrameServices& Services();
     // What the report dialogs need of the frame.
     CShellReportHost& ReportHost() { return *m_reportHost; }
     // The alert list windows of the tool-window slots TW_RADAR_LIST to TW_SERVER_SELF_LIST.
@@ -295,12 +276,12 @@ private:
         UINT period;
     };
     std::vector<RestartedTimer> m_restartedTimers;
-    friend class CAlertListHost;  // keeps its lists in m_tools
     CMainFrame& m_frame;
     ViewDispatcher m_dispatcher;
     KeyWizardDispatch m_wizard;
     DispatchSwitches m_switches;
     CWnd* m_tools[TW_COUNT] = {};
+    std::unique_ptr<CFrameHostServices> m_services;  // made first: the hosts below take it
     std::unique_ptr<CShellReportHost> m_reportHost;
     std::unique_ptr<CAlertListHost> m_alertLists;
     std::unique_ptr<CRankingWindowHost> m_rankingHost;         // what the composite ranking window asks of the frame

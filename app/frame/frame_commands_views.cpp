@@ -157,7 +157,7 @@ void FrameCommands::RunMarkManageDialog()
 {
     CMarketSession* session = TheApp().Session();
     if (!session) return;
-    CShellMarkHost host(*this);
+    CShellMarkHost host(Services());
     CMarkManageDlg dialog(&m_frame, session->StockData(), host);
     dialog.DoModal();
 }

@@ -21,7 +21,7 @@
 #include "app/frame/frame_ids.h"
 #include "app/frame/logic/frame_rules.h"
 #include "app/frame/trader_push.h"
-#include "app/frame/logic/frame_supervision.h"
+#include "app/logic/frame_supervision.h"
 #include "app/frame/logic/session_keepalive.h"
 #include "core/market_helpers.h"
 #include "core/shell_host.h"

@@ -102,12 +102,30 @@ SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
     return s;
 }
 
+namespace {
+
+// What the block page of the settings sheet hands its owner once the sheet closed: the snapshot's two block
+// flags, and the current block's stocks in `change`; the answer is &change when the stocks are to be written
+// after OK, else null.
+const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& page, SettingsSnapshot& after,
+                                                             FrameCommands::BlockStocksChange& change)
+{
+    after.blockDirChanged = page.BlocksChanged();
+    after.blockStocksChanged = page.StocksChanged() && page.CurrentBlock() >= 0;
+    if (!after.blockStocksChanged) return nullptr;
+    change.blockNumber = page.CurrentBlock();
+    change.stocks = page.CurrentStocks();
+    return &change;
+}
+
+}  // namespace
+
 void FrameCommands::OnSettingsCommand(UINT id)
 {
     // The sheet opens on the block page for 9102, on the grid-tab page for 751, else on the colours.
     settingsOpenedOn = static_cast<int>(id == 9102 ? kBlockPageIndex : id == 751 ? kGridTabPageIndex : 0);
     ShellState& state = TheApp().State();
-    CSettingsPagesHost host(*this);
+    CSettingsPagesHost host(Services());
     OptionPagesContext context{state.user, LiveState(), state.schemes, host};
     const SettingsSnapshot before = TakeSettingsSnapshot();
 

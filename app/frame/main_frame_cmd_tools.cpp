@@ -43,6 +43,9 @@
 #include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
 #include "options/change_range_dlg.h"
+#include "net/logic/traffic_counters.h"
+#include "options/popularity_dlg.h"
+#include "options/flux_dlg.h"
 #include "settings/win/shell_files.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/stock_blocks_dlg.h"
@@ -290,9 +293,9 @@ void FrameCommands::OnToolWindowCommand(UINT id)
             return;
         }
         InstallScreeningData();
-        m_tools[slot] = id == 33175   ? OpenSmartSelectWindow(m_frame)
-                        : id == 33114 ? OpenCustomSelectWindow(m_frame)
-                                      : OpenPluginSelectWindow(m_frame);
+        m_tools[slot] = id == 33175   ? OpenSmartSelectWindow(Services())
+                        : id == 33114 ? OpenCustomSelectWindow(Services())
+                                      : OpenPluginSelectWindow(Services());
         return;
     }
     for (const ToolWindowCommand& t : kToolWindows)
@@ -311,7 +314,7 @@ void FrameCommands::OnToolWindowCommand(UINT id)
                 return;
             }
             if (t.slot == TW_REFORM) {
-                OpenReformAnalyse(m_frame, m_tools[TW_REFORM]);
+                OpenReformAnalyse(Services(), m_tools[TW_REFORM]);
                 return;
             }
             OpenToolWindow(t.slot, t.title);
@@ -476,7 +479,7 @@ void FrameCommands::OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         return;
     }
-    OpenInstRating(m_frame, m_tools[TW_RATING], message, wParam, lParam);
+    OpenInstRating(Services(), m_tools[TW_RATING], message, wParam, lParam);
 }
 
 // This system binds no quick-trade interface: the user is never logged in to trading, so the quick-trade
@@ -517,4 +520,52 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
     default: break;
     }
     if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320)) ui->Enable(FALSE);
+}
+
+// ----- the traffic statistics and popularity tool windows (app/hosts/tool_dialogs_host.h) -----
+
+CShellToolDialogsHost& FrameCommands::ToolDialogsHost()
+{
+    if (!m_toolDialogsHost) m_toolDialogsHost = std::make_unique<CShellToolDialogsHost>(Services());
+    return *m_toolDialogsHost;
+}
+
+CFluxDlg* FrameCommands::OpenFluxDialog()
+{
+    if (auto* open = dynamic_cast<CFluxDlg*>(m_tools[TW_FLUX])) {
+        open->ShowWindow(SW_SHOW);
+        return open;
+    }
+    FluxSettings settings;
+    settings.limitOn = ConnectCfg.littleFluxVersion != 0;
+    settings.maxFluxCount = ConnectCfg.maxFluxCount;
+    settings.userFolder = LiveState().userFolder;
+    auto dialog = std::make_unique<CFluxDlg>(&m_frame, settings, TheTrafficCounters(), ToolDialogsHost());
+    if (!dialog->CreateModeless(&m_frame)) return nullptr;
+    dialog->ShowWindow(SW_SHOW);
+    m_tools[TW_FLUX] = dialog.get();
+    return dialog.release();
+}
+
+void FrameCommands::StartHiddenTrafficCount()
+{
+    CFluxDlg* dialog = OpenFluxDialog();
+    if (!dialog) return;
+    dialog->SendMessage(WM_COMMAND, kFluxStartCommand, 0);
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+void FrameCommands::OpenPopularityDialog()
+{
+    if (CWnd* open = m_tools[TW_POPULARITY]) {
+        if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
+        open->ShowWindow(SW_SHOW);
+        return;
+    }
+    CHostCodec* codec = TheApp().Codec();
+    if (!LiveState().quoteHostOnline || !codec) return;
+    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost(), TheApp().AnswerSinks());
+    if (!dialog->CreateModeless(&m_frame)) return;
+    dialog->ShowWindow(SW_SHOW);
+    m_tools[TW_POPULARITY] = dialog.release();
 }

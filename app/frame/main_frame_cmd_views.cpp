@@ -204,7 +204,7 @@ void FrameCommands::OnRankingCommand(UINT id)
     const int type = RankingTypeOfCommand(id);
     if (type < 0) return;
     if (!open) {
-        if (!m_rankingHost) m_rankingHost = std::make_unique<CRankingWindowHost>(m_frame);
+        if (!m_rankingHost) m_rankingHost = std::make_unique<CRankingWindowHost>(Services());
         auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, TheApp().AnswerSinks(), type, &m_frame);
         if (!window->CreateModeless(&m_frame)) return;
         window->ShowWindow(SW_SHOW);

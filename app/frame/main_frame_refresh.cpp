@@ -126,7 +126,7 @@ void CMainFrame::OpenMaintenanceDialog()
 {
     CMarketSession* session = TheApp().Session();
     if (!session) return;
-    CShellMarkHost host(Commands());
+    CShellMarkHost host(Commands().Services());
     CDebugDlg dlg(this, session->StockData(), host);
     dlg.DoModal();
     // A code replaced in the loaded table no longer matches the host's bars: none are asked for until

@@ -40,7 +40,7 @@ int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
 }
 int CMainFrame::AskDownloadData(HWND owner, const char* question)
 {
-    return FrameAskDownloadData(*this, owner, question);
+    return FrameAskDownloadData(Commands().ToolDialogsHost(), owner, question);
 }
 bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }
 int CMainFrame::GetRequiredDate() { return StartupHost().GetRequiredDate(); }

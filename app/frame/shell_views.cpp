@@ -244,8 +244,8 @@ public:
     {
         CMainFrame* frame = ShellFrame();
         const STOCKRECORD* record = frame ? AppSession().StockData().GetStockByIndex(stock) : nullptr;
-        return record &&
-               ShowStockReformInfo(*frame, FieldText(record->code, sizeof record->code), GetStockMarket(record));
+        return record && ShowStockReformInfo(frame->Commands().Services(), FieldText(record->code, sizeof record->code),
+                                             GetStockMarket(record));
     }
     void ShowBlocksOfStock(int stock) override
     {
@@ -253,7 +253,7 @@ public:
     }
     void ShowRelatedStocks(int stock) override
     {
-        if (CMainFrame* frame = ShellFrame()) ::ShowRelatedStocks(*frame, stock);
+        if (CMainFrame* frame = ShellFrame()) ::ShowRelatedStocks(frame->Commands().Services(), stock);
     }
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     void KeyWizardResult(int kind, const char* text) override

@@ -4,15 +4,14 @@
 #include <cstring>
 
 #include "app/hosts/block_windows.h"
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
+#include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/logic/view_list.h"
-#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
+#include "core/shell_host.h"
 #include "core/outside_libraries.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
@@ -38,11 +37,11 @@ int ModeOfSlot(int slot)
 
 }  // namespace
 
-CAlertListHost::CAlertListHost(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands) {}
+CAlertListHost::CAlertListHost(IFrameServices& frame) : m_frame(frame) {}
 
 CAlertListHost::~CAlertListHost() = default;
 
-CWarnGPDlg* CAlertListHost::List(int slot) const { return dynamic_cast<CWarnGPDlg*>(m_commands.ToolWindow(slot)); }
+CWarnGPDlg* CAlertListHost::List(int slot) const { return dynamic_cast<CWarnGPDlg*>(m_frame.ToolWindow(slot)); }
 
 CWarnGPDlg* CAlertListHost::OpenList(int slot)
 {
@@ -52,8 +51,8 @@ CWarnGPDlg* CAlertListHost::OpenList(int slot)
         if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
         return open;
     }
-    CWarnGPDlg* list = OpenWarnGPDlg(*this, ModeOfSlot(slot), slot == TW_SERVER_SELF_LIST, &m_frame);
-    if (list) m_commands.m_tools[slot] = list;
+    CWarnGPDlg* list = OpenWarnGPDlg(*this, ModeOfSlot(slot), slot == TW_SERVER_SELF_LIST, &m_frame.Window());
+    if (list) m_frame.SetToolWindow(slot, list);
     return list;
 }
 
@@ -63,14 +62,14 @@ void CAlertListHost::OnAlertHit(int kind, int subKind)
     if (!Tell(slot, subKind)) {
         const WarnListOptions options = Options();
         if (kind == 0 ? options.radarPopup : options.condPopup) {
-            if (::IsIconic(m_frame.m_hWnd)) m_frame.ShowWindow(SW_RESTORE);
+            if (::IsIconic(m_frame.Window().m_hWnd)) m_frame.Window().ShowWindow(SW_RESTORE);
             OpenList(slot);
         }
     }
     // The radar units of the active custom layout redraw.
     if (kind == 0 && units::OpenRadarUnits() > 0)
-        if (CView* view = m_commands.ActiveView())
-            if (ClassifyView(view) == VIEW_COM2 && view->m_hWnd)
+        if (CView* view = m_frame.ActiveView())
+            if (m_frame.ClassifyView(view) == VIEW_COM2 && view->m_hWnd)
                 ::PostMessageA(view->m_hWnd, WM_TIMER, ALERT_REFRESH_TIMER, 0);
 }
 
@@ -78,7 +77,7 @@ void CAlertListHost::OnServerAlerts(bool popup)
 {
     Tell(TW_SERVER_LIST);
     Tell(TW_SERVER_SELF_LIST);
-    if (popup) m_frame.SendMessage(WM_COMMAND, 33620, 0);
+    if (popup) m_frame.RunCommand(33620);
 }
 
 void CAlertListHost::SwitchChanged(int mode) { Tell(mode == WARN_LIST_RADAR ? TW_RADAR_LIST : TW_CONDITION_LIST); }
@@ -132,12 +131,7 @@ std::vector<AlertHitRecord> CAlertListHost::Hits(int mode)
     return alerts.CondAlerts().Hits();
 }
 
-const ServerAlertRecord* CAlertListHost::ServerAlerts(int* count)
-{
-    const BoundedAlertStore<ServerAlertRecord>& store = m_frame.ServerAlerts();
-    *count = store.Count();
-    return store.Count() > 0 ? &store.At(0) : nullptr;
-}
+const ServerAlertRecord* CAlertListHost::ServerAlerts(int* count) { return m_frame.ServerAlerts(count); }
 
 const ServerAlertFormula* CAlertListHost::ServerFormulas(int* count)
 {
@@ -186,17 +180,17 @@ COLORREF CAlertListHost::ListText()
     return schemes.schemes.empty() ? RGB(192, 192, 192) : schemes.Current().colors[9];
 }
 
-HWND CAlertListHost::MainWindow() { return m_frame.m_hWnd; }
+HWND CAlertListHost::MainWindow() { return m_frame.Window().m_hWnd; }
 
-void CAlertListHost::RunFrameCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id, 0); }
+void CAlertListHost::RunFrameCommand(UINT id) { m_frame.RunCommand(id); }
 
 HWND CAlertListHost::ActiveViewWindow()
 {
-    CView* view = m_commands.ActiveView();
+    CView* view = m_frame.ActiveView();
     return view ? view->m_hWnd : nullptr;
 }
 
-HWND CAlertListHost::AssistWindow() { return m_frame.AssistBar().m_hWnd; }
+HWND CAlertListHost::AssistWindow() { return m_frame.AssistWindow(); }
 
 void CAlertListHost::ShowAnalysisPeriod(int periodCode)
 {
@@ -228,7 +222,7 @@ void CAlertListHost::SaveStocksToBlock(int block, const std::vector<int>& stocks
 
 void CAlertListHost::RunRemoteQuery(CWnd*)
 {
-    CRemoteWarnQueryDlg query(*this, &m_frame);
+    CRemoteWarnQueryDlg query(*this, &m_frame.Window());
     // The query takes the answers of its window id while it runs.
     const CAnswerSinks::Registration answers = TheApp().AnswerSinks().Add(
         WID_ALERT_QUERY_DIALOG, CAnswerSinks::kQuoteHostOnly, [&query](const HostAnswer& answer) {
@@ -243,12 +237,12 @@ void CAlertListHost::RunRemoteQuery(CWnd*)
 
 int CAlertListHost::ShowMessage(HWND owner, const char* text, UINT type)
 {
-    return m_frame.ShowMessage(owner, text, nullptr, type);
+    return m_frame.Shell().ShowMessage(owner, text, nullptr, type);
 }
 
 void CAlertListHost::CloseListWindow(CWnd* window)
 {
-    if (window && window->m_hWnd) m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+    if (window && window->m_hWnd) m_frame.CloseToolWindow(window->m_hWnd);
 }
 
 CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }

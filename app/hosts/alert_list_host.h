@@ -8,15 +8,14 @@
 #include "app/hosts/radar_watch.h"
 #include "options/warn_list_host.h"
 
-class CMainFrame;
+class IFrameServices;
 struct HostAnswer;
-class FrameCommands;
 class CRemoteWarnQueryDlg;
 class CWarnGPDlg;
 
 class CAlertListHost : public IWarnListHost, public IAlertHitSink {
 public:
-    CAlertListHost(CMainFrame& frame, FrameCommands& commands);
+    explicit CAlertListHost(IFrameServices& frame);
     ~CAlertListHost() override;
 
     // Opens the list of a slot (TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST)
@@ -69,8 +68,7 @@ private:
     // An open list of the slot learns of new hits (WM_ALERTHIT with the sub-kind); false when none is open.
     bool Tell(int slot, int subKind = 0) const;
 
-    CMainFrame& m_frame;
-    FrameCommands& m_commands;
+    IFrameServices& m_frame;
 };
 
 // Posted to the active custom-layout view on a radar hit: its radar and server-alert units redraw.

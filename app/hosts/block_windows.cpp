@@ -11,7 +11,6 @@
 #include "core/blocks.h"
 #include "core/market_session.h"
 #include "options/block_calc_dlg.h"
-#include "options/block_page.h"
 #include "options/block_windows_host.h"
 #include "options/select_block_dlg.h"
 #include "options/stock_owners_dlg.h"
@@ -53,17 +52,6 @@ int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count)
     dialog.m_mode = CSelectBlockDlg::kAdd;
     dialog.SetStocks(stocks, count);
     return static_cast<int>(dialog.DoModal());
-}
-
-const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& page, SettingsSnapshot& after,
-                                                             FrameCommands::BlockStocksChange& change)
-{
-    after.blockDirChanged = page.BlocksChanged();
-    after.blockStocksChanged = page.StocksChanged() && page.CurrentBlock() >= 0;
-    if (!after.blockStocksChanged) return nullptr;
-    change.blockNumber = page.CurrentBlock();
-    change.stocks = page.CurrentStocks();
-    return &change;
 }
 
 int RunStockOwnersDialog(CWnd* parent, const char* code, int market)

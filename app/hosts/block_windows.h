@@ -7,10 +7,6 @@
 
 #include <vector>
 
-#include "app/frame/logic/frame_command_rules.h"
-#include "app/frame/frame_commands.h"
-
-class CBlockPage;
 class CWnd;
 class IBlockWindowsHost;
 
@@ -24,10 +20,5 @@ int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count);
 int RunChooseBlock(CWnd* parent);
 // "股票组合计算".
 void RunBlockCalcDialog(CWnd* parent);
-// What the block page of the settings sheet hands its owner once the sheet closed: the snapshot's two
-// block flags, and the current block's stocks in `change`; the answer is &change when the stocks are to
-// be written after OK, else null (for FrameCommands::ApplySettings).
-const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& page, SettingsSnapshot& after,
-                                                             FrameCommands::BlockStocksChange& change);
 // "该股票包括在下列自定义板块中" for one stock.
 int RunStockOwnersDialog(CWnd* parent, const char* code, int market);

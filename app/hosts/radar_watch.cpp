@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/cond_alert_formula.h"
-#include "app/frame/logic/frame_supervision.h"
+#include "app/logic/frame_supervision.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/host_clock.h"

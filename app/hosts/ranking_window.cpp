@@ -1,10 +1,10 @@
 #include "app/hosts/ranking_window.h"
 
-#include "app/frame/main_frame.h"
-#include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_session.h"
+#include "core/shell_host.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
 
@@ -33,22 +33,20 @@ UserIniSettings& CRankingWindowHost::User() { return TheApp().State().user; }
 
 CHostCodec* CRankingWindowHost::Codec() { return TheApp().Codec(); }
 
-HWND CRankingWindowHost::MainWindow() { return m_frame.m_hWnd; }
+HWND CRankingWindowHost::MainWindow() { return m_frame.Window().m_hWnd; }
 
 void CRankingWindowHost::ShowStock(const STOCKRECORD& stock) { ::ShowStockInView(stock.code, stock.market, false); }
 
 bool CRankingWindowHost::RefreshPaused()
 {
-    return m_frame.DownloadRunning() || (ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5));
+    return m_frame.Shell().DownloadRunning() || (ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5));
 }
 
 void CRankingWindowHost::ShowRankingMenu(POINT screen)
 {
-    if (HMENU sub = SubmenuHolding(::GetMenu(m_frame.m_hWnd), 33103))
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_frame.m_hWnd, nullptr);
+    HWND frame = m_frame.Window().m_hWnd;
+    if (HMENU sub = SubmenuHolding(::GetMenu(frame), 33103))
+        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, frame, nullptr);
 }
 
-void CRankingWindowHost::CloseRankingWindow(HWND window)
-{
-    m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window), 0);
-}
+void CRankingWindowHost::CloseRankingWindow(HWND window) { m_frame.CloseToolWindow(window); }

@@ -5,11 +5,11 @@
 
 #include "units/zhsort_dlg.h"
 
-class CMainFrame;
+class IFrameServices;
 
 class CRankingWindowHost : public units::IZhsortDlgHost {
 public:
-    explicit CRankingWindowHost(CMainFrame& frame) : m_frame(frame) {}
+    explicit CRankingWindowHost(IFrameServices& frame) : m_frame(frame) {}
     CMarketSession& Session() override;
     UserIniSettings& User() override;
     CHostCodec* Codec() override;
@@ -20,5 +20,5 @@ public:
     void CloseRankingWindow(HWND window) override;
 
 private:
-    CMainFrame& m_frame;
+    IFrameServices& m_frame;
 };

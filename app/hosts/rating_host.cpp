@@ -3,8 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
+#include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "base/text_helpers.h"
@@ -37,7 +36,7 @@ bool RatingStockOf(const STOCKRECORD* record, int index, info::RatingStock* stoc
 
 class CShellRatingHost final : public info::IRatingHost {
 public:
-    explicit CShellRatingHost(CMainFrame& frame) : m_frame(frame) {}
+    explicit CShellRatingHost(IFrameServices& frame) : m_frame(frame) {}
 
     std::vector<info::RatingRecord> AllRatings() override
     {
@@ -97,16 +96,13 @@ public:
     {
         ShowStockInView(stock.code.c_str(), stock.market, false);
     }
-    void RatingClosed(CDialog& dialog) override
-    {
-        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog.m_hWnd), 0);
-    }
+    void RatingClosed(CDialog& dialog) override { m_frame.CloseToolWindow(dialog.m_hWnd); }
 
 private:
-    CMainFrame& m_frame;
+    IFrameServices& m_frame;
 };
 
-CShellRatingHost& RatingHost(CMainFrame& frame)
+CShellRatingHost& RatingHost(IFrameServices& frame)
 {
     static CShellRatingHost host(frame);
     return host;
@@ -114,10 +110,11 @@ CShellRatingHost& RatingHost(CMainFrame& frame)
 
 }  // namespace
 
-void OpenInstRating(CMainFrame& frame, CWnd*& slot, UINT message, WPARAM wParam, LPARAM lParam)
+void OpenInstRating(IFrameServices& frame, CWnd*& slot, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!slot) {
-        auto dialog = std::make_unique<info::CInstRatingDlg>(RatingHost(frame), static_cast<int>(wParam), &frame);
+        auto dialog =
+            std::make_unique<info::CInstRatingDlg>(RatingHost(frame), static_cast<int>(wParam), &frame.Window());
         if (!dialog->CreateModeless()) return;
         dialog->ShowWindow(SW_SHOW);
         slot = dialog.release();
@@ -127,8 +124,8 @@ void OpenInstRating(CMainFrame& frame, CWnd*& slot, UINT message, WPARAM wParam,
     slot->SendMessage(message, wParam, lParam);
 }
 
-void ShowRelatedStocks(CMainFrame& frame, int stockIndex)
+void ShowRelatedStocks(IFrameServices& frame, int stockIndex)
 {
-    info::CRelatedStockDlg dialog(RatingHost(frame), stockIndex, &frame);
+    info::CRelatedStockDlg dialog(RatingHost(frame), stockIndex, &frame.Window());
     dialog.DoModal();
 }

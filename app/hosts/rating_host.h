@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-class CMainFrame;
+class IFrameServices;
 class CWnd;
 
 // WM_USER+5018 (wParam the stock index): the dialog is made once, kept in slot, and gets the message.
-void OpenInstRating(CMainFrame& frame, CWnd*& slot, UINT message, WPARAM wParam, LPARAM lParam);
+void OpenInstRating(IFrameServices& frame, CWnd*& slot, UINT message, WPARAM wParam, LPARAM lParam);
 // 关联品种 of the stock, modal.
-void ShowRelatedStocks(CMainFrame& frame, int stockIndex);
+void ShowRelatedStocks(IFrameServices& frame, int stockIndex);

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
+#include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
@@ -16,7 +15,7 @@ namespace {
 
 class CShellReformHost final : public info::IReformHost {
 public:
-    explicit CShellReformHost(CMainFrame& frame) : m_frame(frame) {}
+    explicit CShellReformHost(IFrameServices& frame) : m_frame(frame) {}
 
     info::ReformStockQuote StockQuote(const std::string& code, int market, int* stockIndex) override
     {
@@ -46,7 +45,7 @@ public:
     }
     void TypeToActiveView(char typed) override
     {
-        if (CView* view = m_frame.Commands().ActiveView())
+        if (CView* view = m_frame.ActiveView())
             ::PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(typed)), 0);
     }
     void RefreshQuotesIfDue(int minutes) override
@@ -58,16 +57,13 @@ public:
         static const DrawToolsSettings look = DefaultDrawToolsSettings();
         return look;
     }
-    void AnalyseClosed(CDialog& dialog) override
-    {
-        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog.m_hWnd), 0);
-    }
+    void AnalyseClosed(CDialog& dialog) override { m_frame.CloseToolWindow(dialog.m_hWnd); }
 
 private:
-    CMainFrame& m_frame;
+    IFrameServices& m_frame;
 };
 
-CShellReformHost& ReformHost(CMainFrame& frame)
+CShellReformHost& ReformHost(IFrameServices& frame)
 {
     static CShellReformHost host(frame);
     return host;
@@ -86,16 +82,16 @@ int LoadShellReformData() { return info::LoadReformData(LiveState().userFolder, 
 namespace {
 
 // The data update of the share-reform package (command 33501), then the load.
-void UpdateAndLoadReformData(CMainFrame& frame)
+void UpdateAndLoadReformData(IFrameServices& frame)
 {
     DataUpdateKindRequested() = DATA_UPDATE_REFORM;
-    frame.SendMessage(WM_COMMAND, 33501, 0);
+    frame.RunCommand(33501);
     LoadShellReformData();
 }
 
 }  // namespace
 
-void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot)
+void OpenReformAnalyse(IFrameServices& frame, CWnd*& slot)
 {
     if (slot) {
         if (::IsIconic(slot->m_hWnd)) slot->ShowWindow(SW_RESTORE);
@@ -103,18 +99,18 @@ void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot)
     }
     if (!ReformData().Loaded()) UpdateAndLoadReformData(frame);
     if (!ReformData().Loaded()) return;
-    auto dialog = std::make_unique<info::CReformAnalyseDlg>(ReformHost(frame), ReformData(), &frame);
+    auto dialog = std::make_unique<info::CReformAnalyseDlg>(ReformHost(frame), ReformData(), &frame.Window());
     if (!dialog->CreateModeless()) return;
     dialog->ShowWindow(SW_SHOW);
     slot = dialog.release();
 }
 
-bool ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market)
+bool ShowStockReformInfo(IFrameServices& frame, const std::string& code, int market)
 {
     if (ReformData().Find(code, market) < 0) UpdateAndLoadReformData(frame);
     const int record = ReformData().Find(code, market);
     if (record < 0) return false;
-    info::CReformInfoDlg dialog(ReformHost(frame), ReformData(), record, &frame);
+    info::CReformInfoDlg dialog(ReformHost(frame), ReformData(), record, &frame.Window());
     dialog.DoModal();
     return true;
 }

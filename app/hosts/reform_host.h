@@ -7,7 +7,7 @@
 
 #include "info/logic/reform_data.h"
 
-class CMainFrame;
+class IFrameServices;
 class CWnd;
 
 // The run's share-reform store.
@@ -17,9 +17,9 @@ int LoadShellReformData();
 
 // Command 33088: an open analysis is restored; with nothing loaded the data update runs first and the data
 // are loaded; with records the analysis opens modelessly and is kept in slot.
-void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot);
+void OpenReformAnalyse(IFrameServices& frame, CWnd*& slot);
 
 // The share-reform information dialog of a stock (for the charts), modal: when the loaded data have no
 // entry for it, after one data update of the share-reform package. False when it has none even then (the
 // caller says so).
-bool ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market);
+bool ShowStockReformInfo(IFrameServices& frame, const std::string& code, int market);

@@ -4,12 +4,12 @@
 #include "app/hosts/report_host.h"
 
 #include "app/hosts/block_windows.h"
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"
+#include "core/shell_host.h"
+#include "info/txt_view.h"
 #include "core/data_update.h"
 #include "net/connect_cfg.h"
 #include "tables/his_quote_report.h"
@@ -18,20 +18,20 @@
 // The frame lives only while the session does (start-up builds the session first).
 CMarketSession& CShellReportHost::Session() { return *TheApp().Session(); }
 
-HWND CShellReportHost::MainWindow() { return m_frame.m_hWnd; }
+HWND CShellReportHost::MainWindow() { return m_frame.Window().m_hWnd; }
 
-CView* CShellReportHost::FindOpenView(const char* name) { return m_commands.FindOpenView(name); }
+CView* CShellReportHost::FindOpenView(const char* name) { return m_frame.FindOpenView(name); }
 
 bool CShellReportHost::CloseView(const char* name)
 {
-    CView* view = m_commands.FindOpenView(name);
+    CView* view = m_frame.FindOpenView(name);
     CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
     if (!frame) return false;
     frame->SendMessage(WM_CLOSE, 0, 0);
     return true;
 }
 
-CView* CShellReportHost::OpenNewView(const char* name) { return m_commands.OpenViewByTemplate(name); }
+CView* CShellReportHost::OpenNewView(const char* name) { return m_frame.OpenViewByTemplate(name); }
 
 bool CShellReportHost::ExactAdjust() { return TheHisQuoteSettings.adjust; }
 
@@ -41,7 +41,7 @@ void CShellReportHost::SetExactAdjust(bool on)
     TheApp().State().user.hisViewTQ = on;
 }
 
-int CShellReportHost::ActiveStockIndex() { return m_frame.GetActiveStockIndex(); }
+int CShellReportHost::ActiveStockIndex() { return m_frame.Shell().GetActiveStockIndex(); }
 
 std::vector<PageGroupInfo> ShellPageGroups()
 {
@@ -80,12 +80,12 @@ void CShellReportHost::UpdatePageData()
 {
     // The data update marks the page data as done for this run once they are current.
     DataUpdateKindRequested() = DATA_UPDATE_PAGES;
-    m_frame.SendMessage(WM_COMMAND, kUpdatePageDataCommand, 0);
+    m_frame.RunCommand(kUpdatePageDataCommand);
 }
 
 void CShellReportHost::CloseToolWindow(CWnd* window)
 {
-    if (window && window->m_hWnd) m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+    if (window && window->m_hWnd) m_frame.CloseToolWindow(window->m_hWnd);
 }
 
 // ----- the mark dialogs -----
@@ -103,17 +103,17 @@ void CShellMarkHost::ShowStock(const char* code, int market) { ::ShowStockInView
 
 void CShellMarkHost::RepaintActiveView()
 {
-    if (CView* view = m_commands.ActiveView()) view->Invalidate(FALSE);
+    if (CView* view = m_frame.ActiveView()) view->Invalidate(FALSE);
 }
 
 void CShellMarkHost::ShowCapitalChanges(const char* code, int market)
 {
-    const int stock = m_commands.FindStock(code, market);
+    const int stock = m_frame.FindStock(code, market);
     if (stock < 0) return;
     ::ShowStockInView(code, market, false);
-    m_commands.SetInfoStock(stock);
-    m_commands.SetTxtSection(-1);
-    if (CView* txt = m_commands.FindOpenView("Txt")) m_commands.SendToView(txt, kUmTxtReloadStock, 0, 0);
+    m_frame.SetInfoStock(stock);
+    m_frame.SetTxtSection(-1);
+    if (CView* txt = m_frame.FindOpenView("Txt")) m_frame.SendToView(txt, info::kUmTxtShowStock, 0, 0);
 }
 
 // ----- the custom quote pages -----

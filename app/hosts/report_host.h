@@ -12,12 +12,11 @@
 #include "tables/report_dialog_host.h"
 #include "ui/shaped_tab_bar.h"
 
-class CMainFrame;
-class FrameCommands;
+class IFrameServices;
 
 class CShellReportHost : public IReportDialogHost {
 public:
-    CShellReportHost(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands) {}
+    explicit CShellReportHost(IFrameServices& frame) : m_frame(frame) {}
 
     CMarketSession& Session() override;
     HWND MainWindow() override;
@@ -34,15 +33,14 @@ public:
     void CloseToolWindow(CWnd* window) override;
 
 private:
-    CMainFrame& m_frame;
-    FrameCommands& m_commands;
+    IFrameServices& m_frame;
 };
 
 // The mark-management and maintenance dialogs' side of the frame. Adding the listed stocks to a block runs
 // the block chooser in add mode.
 class CShellMarkHost final : public IMarkHost {
 public:
-    explicit CShellMarkHost(FrameCommands& commands) : m_commands(commands) {}
+    explicit CShellMarkHost(IFrameServices& frame) : m_frame(frame) {}
     bool AddToBlock(HWND owner, const std::vector<int>& stocks) override;
     void ShowStock(const char* code, int market) override;
     void RepaintActiveView() override;
@@ -51,7 +49,7 @@ public:
     void ShowCapitalChanges(const char* code, int market) override;
 
 private:
-    FrameCommands& m_commands;
+    IFrameServices& m_frame;
 };
 
 // The custom-page groups as the dialogs and the quote grid read them: each group's own file number is

@@ -11,12 +11,12 @@
 #include "analysis/plugin_select_dlg.h"
 #include "analysis/smart_select_dlg.h"
 #include "app/hosts/block_windows.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/frame_services.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/local_data_check.h"
 #include "core/market_session.h"
+#include "core/shell_host.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "info/rating_dialogs.h"
@@ -60,17 +60,14 @@ constexpr int kSelectRefreshMinutes = 10;
 // What the three windows share: the range and block dialogs, the local data check, the close notice.
 class CSelectWindowsHost : public ICustomSelectHost {
 public:
-    explicit CSelectWindowsHost(CMainFrame& frame) : m_frame(frame) {}
+    explicit CSelectWindowsHost(IFrameServices& frame) : m_frame(frame) {}
     bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
     {
         return ChangeScreenRange(parent, entries);
     }
     int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(parent); }
     bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
-    void Closed(CWnd* dialog) override
-    {
-        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
-    }
+    void Closed(CWnd* dialog) override { m_frame.CloseToolWindow(dialog->m_hWnd); }
     void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kSelectRefreshMinutes); }
     bool EditCustomCondition(CWnd* parent, const SelFigureInfo& figure, CustomScreenEntry& entry, bool modify) override
     {
@@ -90,22 +87,22 @@ public:
     }
 
 protected:
-    CMainFrame& m_frame;
+    IFrameServices& m_frame;
 };
 
 class CShellCustomSelectDlg : private CSelectWindowsHost, public CCustomSelectDlg {
 public:
-    explicit CShellCustomSelectDlg(CMainFrame& frame)
+    explicit CShellCustomSelectDlg(IFrameServices& frame)
         : CSelectWindowsHost(frame),
-          CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), *TheApp().Session(), &frame)
+          CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), *TheApp().Session(), &frame.Window())
     {}
 };
 
 class CShellPluginSelectDlg : private CSelectWindowsHost, public CPluginSelectDlg {
 public:
-    explicit CShellPluginSelectDlg(CMainFrame& frame)
+    explicit CShellPluginSelectDlg(IFrameServices& frame)
         : CSelectWindowsHost(frame),
-          CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
+          CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame.Window())
     {}
 
 protected:
@@ -124,7 +121,7 @@ protected:
 
 class CShellSmartHost : public ISmartSelectHost {
 public:
-    explicit CShellSmartHost(CMainFrame& frame) : m_frame(frame) {}
+    explicit CShellSmartHost(IFrameServices& frame) : m_frame(frame) {}
     bool LocalDataReady(CWnd* parent) override { return CheckLocalData(parent->m_hWnd, 0); }
     void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kSelectRefreshMinutes); }
     int ChooseBlock(CWnd* parent) override
@@ -134,7 +131,7 @@ public:
     }
     // The quote table's block kinds are the list numbers minus 2: -2 the self-selected stocks, -1 the condition
     // stocks, 0-99 the user blocks.
-    void ShowBlock(int listNumber) override { m_frame.ShowBlockInGrid(listNumber - 2); }
+    void ShowBlock(int listNumber) override { m_frame.Shell().ShowBlockInGrid(listNumber - 2); }
     void ShowStock(int stock) override
     {
         const STOCKRECORD* s = TheApp().Session()->StockData().GetStockByIndex(stock);
@@ -142,7 +139,7 @@ public:
         ComViewRequest request;
         request.code = s->code;
         request.market = s->market;
-        m_frame.OpenComView(request);
+        m_frame.Shell().OpenComView(request);
     }
     void Closed(CWnd* dialog, int top, int left) override
     {
@@ -151,11 +148,11 @@ public:
         state.userIni.SetInt("OTHER", "ZNLEFT", left);
         CFileWriteReport report;
         report.Write(UserFile(LiveState(), "user.ini"), state.userIni.Text());
-        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+        m_frame.CloseToolWindow(dialog->m_hWnd);
     }
 
 protected:
-    CMainFrame& m_frame;
+    IFrameServices& m_frame;
 };
 
 // The engine lives as long as its dialog: it is the first base, made before the dialog and gone after it.
@@ -165,9 +162,9 @@ struct CSmartEngineHolder {
 
 class CShellSmartSelectDlg : private CSmartEngineHolder, private CShellSmartHost, public CSmartSelectDlg {
 public:
-    explicit CShellSmartSelectDlg(CMainFrame& frame)
+    explicit CShellSmartSelectDlg(IFrameServices& frame)
         : CShellSmartHost(frame),
-          CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame)
+          CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame.Window())
     {}
     // False when the calculation was declined; else the window opens once the engine is filled.
     bool Calculate()
@@ -179,7 +176,7 @@ public:
         setup.dataDate = LiveState().dataDate;
         m_calc = std::make_unique<CSmartSelectCalc>(*TheApp().Session(), engine, static_cast<ISmartSelectHost&>(*this),
                                                     *calc);
-        switch (m_calc->Begin(&m_frame, setup, [this](bool filled) { Calculated(filled); })) {
+        switch (m_calc->Begin(&m_frame.Window(), setup, [this](bool filled) { Calculated(filled); })) {
         case CSmartSelectCalc::Start::Filled: return OpenAtSavedPlace();
         case CSmartSelectCalc::Start::Running: return true;
         case CSmartSelectCalc::Start::Declined: break;
@@ -193,13 +190,12 @@ private:
         ShellState& state = TheApp().State();
         m_savedTop = state.userIni.GetInt("OTHER", "ZNTOP", 0);
         m_savedLeft = state.userIni.GetInt("OTHER", "ZNLEFT", 0);
-        return Open(&m_frame);
+        return Open(&m_frame.Window());
     }
     // The run's end: the window over the engine, or (nothing calculated) this object goes from its slot.
     void Calculated(bool filled)
     {
-        if (!filled || !OpenAtSavedPlace())
-            m_frame.PostMessage(kUmDropToolWindow, 0, reinterpret_cast<LPARAM>(static_cast<CWnd*>(this)));
+        if (!filled || !OpenAtSavedPlace()) m_frame.DropToolWindow(static_cast<CWnd*>(this));
     }
 
     std::unique_ptr<CSmartSelectCalc> m_calc;
@@ -207,23 +203,23 @@ private:
 
 }  // namespace
 
-CWnd* OpenSmartSelectWindow(CMainFrame& frame)
+CWnd* OpenSmartSelectWindow(IFrameServices& frame)
 {
     auto dialog = std::make_unique<CShellSmartSelectDlg>(frame);
     if (!dialog->Calculate()) return nullptr;
     return dialog.release();
 }
 
-CWnd* OpenCustomSelectWindow(CMainFrame& frame)
+CWnd* OpenCustomSelectWindow(IFrameServices& frame)
 {
     auto dialog = std::make_unique<CShellCustomSelectDlg>(frame);
-    if (!dialog->Open(&frame)) return nullptr;
+    if (!dialog->Open(&frame.Window())) return nullptr;
     return dialog.release();
 }
 
-CWnd* OpenPluginSelectWindow(CMainFrame& frame)
+CWnd* OpenPluginSelectWindow(IFrameServices& frame)
 {
     auto dialog = std::make_unique<CShellPluginSelectDlg>(frame);
-    if (!dialog->Open(&frame)) return nullptr;
+    if (!dialog->Open(&frame.Window())) return nullptr;
     return dialog.release();
 }

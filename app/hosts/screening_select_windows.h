@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class CMainFrame;
+class IFrameServices;
 class CWnd;
 struct ScreenRange;
 
@@ -18,6 +18,6 @@ int ChooseScreenBlock(CWnd* parent);
 // opens the dialog over it when the run has ended; null when the calculation was declined. The object is the
 // tool window from the start (its window opens later; a run that calculated nothing has the frame drop it)
 // and owns the engine and the run.
-CWnd* OpenSmartSelectWindow(CMainFrame& frame);
-CWnd* OpenCustomSelectWindow(CMainFrame& frame);
-CWnd* OpenPluginSelectWindow(CMainFrame& frame);
+CWnd* OpenSmartSelectWindow(IFrameServices& frame);
+CWnd* OpenCustomSelectWindow(IFrameServices& frame);
+CWnd* OpenPluginSelectWindow(IFrameServices& frame);

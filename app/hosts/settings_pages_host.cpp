@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "analysis/formula_bridge.h"
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
+#include "app/hosts/frame_services.h"
 #include "settings/win/shell_files.h"
 #include "app/zexw_app.h"
 #include "core/market_session.h"
+#include "core/shell_host.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
@@ -56,7 +56,7 @@ void CSettingsPagesHost::RestoreColumnOrder()
 {
     const ColumnTables builtin = BuiltinColumns();
     std::memcpy(TheApp().State().columns.mainList, builtin.mainList, sizeof builtin.mainList);
-    if (CView* grid = m_commands.FindOpenView("Grid")) grid->SendMessage(UM_GRID_RELOAD, 0, 0);
+    if (CView* grid = m_frame.FindOpenView("Grid")) grid->SendMessage(UM_GRID_RELOAD, 0, 0);
 }
 
 bool CSettingsPagesHost::ColumnWidthsAreDefault()
@@ -72,7 +72,7 @@ void CSettingsPagesHost::RestoreColumnWidths()
 {
     const ColumnTables builtin = BuiltinColumns();
     std::memcpy(TheApp().State().columns.widths, builtin.widths, sizeof builtin.widths);
-    if (CView* active = m_commands.ActiveView()) active->PostMessage(UM_GRID_WIDTHS_CHANGED, 0, 0);
+    if (CView* active = m_frame.ActiveView()) active->PostMessage(UM_GRID_WIDTHS_CHANGED, 0, 0);
 }
 
 bool CSettingsPagesHost::IndicatorParamsAreDefault()
@@ -149,7 +149,7 @@ void CSettingsPagesHost::SaveUserIni()
 {
     CFileWriteReport report;
     report.Write(UserFile(LiveState(), "user.ini"), TheApp().State().userIni.Text());
-    report.Report(m_commands.Frame());
+    report.Report(m_frame.Shell());
 }
 
 CIniDocument CSettingsPagesHost::ReadConnectCfg()
@@ -161,7 +161,7 @@ void CSettingsPagesHost::WriteConnectCfg(const CIniDocument& connect)
 {
     CFileWriteReport report;
     report.Write(std::string(LiveState().homeFolder) + "connect.cfg", connect.Text());
-    report.Report(m_commands.Frame());
+    report.Report(m_frame.Shell());
 }
 
 bool CSettingsPagesHost::NelkStyle() { return TheApp().State().switches.nelkStyle; }

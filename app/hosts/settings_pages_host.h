@@ -4,11 +4,11 @@
 
 #include "options/option_pages_host.h"
 
-class FrameCommands;
+class IFrameServices;
 
 class CSettingsPagesHost : public IOptionPagesHost {
 public:
-    explicit CSettingsPagesHost(FrameCommands& commands) : m_commands(commands) {}
+    explicit CSettingsPagesHost(IFrameServices& frame) : m_frame(frame) {}
 
     bool ColumnOrderIsDefault() override;
     void RestoreColumnOrder() override;
@@ -29,5 +29,5 @@ public:
     void SetStockLinks(const std::vector<NamedPath>& links) override;
 
 private:
-    FrameCommands& m_commands;
+    IFrameServices& m_frame;
 };

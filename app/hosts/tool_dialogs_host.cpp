@@ -8,8 +8,7 @@
 #include "app/hosts/tool_dialogs_host.h"
 
 #include "app/hosts/block_windows.h"
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
+#include "app/hosts/frame_services.h"
 #include "app/login_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
@@ -18,6 +17,7 @@
 #include "core/host_clock.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
+#include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
 #include "net/logic/host_codec.h"
@@ -27,9 +27,8 @@
 
 void CShellToolDialogsHost::TrafficLimitReached(const std::string& message)
 {
-    ShowMessageBox(m_frame.m_hWnd, message.c_str(), MBX_INFORMATION);
-    m_frame.closeRequested = true;
-    m_frame.PostMessage(WM_CLOSE, 0, 0);
+    ShowMessageBox(m_frame.Window().m_hWnd, message.c_str(), MBX_INFORMATION);
+    m_frame.CloseWithoutQuestion();
 }
 
 int CShellToolDialogsHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(parent); }
@@ -61,61 +60,13 @@ bool CShellToolDialogsHost::StationMode()
     return ConnectCfg.hasUserHost && !CurrentLogin.guest && !LiveState().offlineMode;
 }
 
-// ----- the frame's commands -----
-
-CShellToolDialogsHost& FrameCommands::ToolDialogsHost()
-{
-    if (!m_toolDialogsHost) m_toolDialogsHost = std::make_unique<CShellToolDialogsHost>(m_frame);
-    return *m_toolDialogsHost;
-}
-
-CFluxDlg* FrameCommands::OpenFluxDialog()
-{
-    if (auto* open = dynamic_cast<CFluxDlg*>(m_tools[TW_FLUX])) {
-        open->ShowWindow(SW_SHOW);
-        return open;
-    }
-    FluxSettings settings;
-    settings.limitOn = ConnectCfg.littleFluxVersion != 0;
-    settings.maxFluxCount = ConnectCfg.maxFluxCount;
-    settings.userFolder = LiveState().userFolder;
-    auto dialog = std::make_unique<CFluxDlg>(&m_frame, settings, TheTrafficCounters(), ToolDialogsHost());
-    if (!dialog->CreateModeless(&m_frame)) return nullptr;
-    dialog->ShowWindow(SW_SHOW);
-    m_tools[TW_FLUX] = dialog.get();
-    return dialog.release();
-}
-
-void FrameCommands::StartHiddenTrafficCount()
-{
-    CFluxDlg* dialog = OpenFluxDialog();
-    if (!dialog) return;
-    dialog->SendMessage(WM_COMMAND, kFluxStartCommand, 0);
-    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
-}
-
-void FrameCommands::OpenPopularityDialog()
-{
-    if (CWnd* open = m_tools[TW_POPULARITY]) {
-        if (::IsIconic(open->m_hWnd)) open->ShowWindow(SW_RESTORE);
-        open->ShowWindow(SW_SHOW);
-        return;
-    }
-    CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || !codec) return;
-    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost(), TheApp().AnswerSinks());
-    if (!dialog->CreateModeless(&m_frame)) return;
-    dialog->ShowWindow(SW_SHOW);
-    m_tools[TW_POPULARITY] = dialog.release();
-}
-
 // ----- the after-hours download -----
 
 bool CShellToolDialogsHost::Online() { return LiveState().quoteHostOnline; }
 
 void CShellToolDialogsHost::SetDownloadRunning(bool on) { m_frame.SetDownloadRunning(on); }
 
-bool CShellToolDialogsHost::DownloadRunning() { return m_frame.DownloadRunning(); }
+bool CShellToolDialogsHost::DownloadRunning() { return m_frame.Shell().DownloadRunning(); }
 
 int CShellToolDialogsHost::ServerHhmm()
 {
@@ -192,15 +143,16 @@ void CShellToolDialogsHost::RunDownload(bool automatic)
 {
     CHostCodec* codec = TheApp().Codec();
     if (!LiveState().quoteHostOnline || !codec) return;
-    auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *TheApp().Session(), *codec, *this, TheApp().AnswerSinks());
+    auto dialog =
+        std::make_unique<CDownloadDlg>(&m_frame.Window(), *TheApp().Session(), *codec, *this, TheApp().AnswerSinks());
     dialog->automatic = automatic ? 1 : 0;
     dialog->DoModal();
 }
 
-int FrameAskDownloadData(CMainFrame& frame, HWND owner, const char* question)
+int FrameAskDownloadData(CShellToolDialogsHost& host, HWND owner, const char* question)
 {
     if (!LiveState().quoteHostOnline) return 0;
     if (ShowMessageBox(owner, question, MBX_YESNO | MBX_INFORMATION) != IDYES) return 0;
-    frame.Commands().ToolDialogsHost().RunDownload(true);
+    host.RunDownload(true);
     return 1;
 }

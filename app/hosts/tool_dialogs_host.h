@@ -9,11 +9,11 @@
 #include "options/flux_dlg.h"
 #include "options/popularity_dlg.h"
 
-class CMainFrame;
+class IFrameServices;
 
 class CShellToolDialogsHost final : public IFluxHost, public IPopularityHost, public IDownloadHost {
 public:
-    explicit CShellToolDialogsHost(CMainFrame& frame) : m_frame(frame) {}
+    explicit CShellToolDialogsHost(IFrameServices& frame) : m_frame(frame) {}
 
     void TrafficLimitReached(const std::string& message) override;
 
@@ -43,9 +43,9 @@ public:
     void RunDownload(bool automatic);
 
 private:
-    CMainFrame& m_frame;
+    IFrameServices& m_frame;
 };
 
 // AskDownloadData of the frame: only online; the question (Yes/No); on Yes the download in automatic mode.
 // 1 when it ran.
-int FrameAskDownloadData(CMainFrame& frame, HWND owner, const char* question);
+int FrameAskDownloadData(CShellToolDialogsHost& host, HWND owner, const char* question);

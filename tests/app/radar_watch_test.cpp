@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/logic/frame_supervision.h"
+#include "app/logic/frame_supervision.h"
 #include "app/hosts/radar_watch.h"
 #include "core/logic/app_state.h"
 #include "core/stock_class.h"

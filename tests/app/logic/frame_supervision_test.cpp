@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/logic/frame_supervision.h"
+#include "app/logic/frame_supervision.h"
 
 TEST(FrameSupervision, RoutesAnswersByOwnerAndKind)
 {

@@ -1,4 +1,4 @@
-#include "app/frame/logic/frame_supervision.h"
+#include "app/logic/frame_supervision.h"
 
 AnswerTarget RouteAnswer(int kind, int owner)
 {
