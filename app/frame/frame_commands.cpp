@@ -139,7 +139,7 @@ IFrameServices& FrameCommands::Services() { return *m_services; }
 
 void FrameCommands::SetToolWindow(int slot, CWnd* window)
 {
-    if (slot >= 0 && slot < TW_COUNT && !m_tools[slot]) m_tools[slot] = window;
+    if (slot >= 0 && slot < TW_COUNT) m_tools[slot] = window;
 }
 
 void FrameCommands::DropToolWindow(CWnd* tool)

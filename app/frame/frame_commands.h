@@ -109,7 +109,7 @@ public:
     // kUmDropToolWindow: forgets and deletes a slot's object whose window never opened; others are left.
     void DropToolWindow(CWnd* tool);
     CWnd* ToolWindow(int slot) const { return slot >= 0 && slot < TW_COUNT ? m_tools[slot] : nullptr; }
-    // A window made for an empty slot; the frame owns it from here on.
+    // A window made for a slot (one that is empty now); the frame owns it from here on.
     void SetToolWindow(int slot, CWnd* window);
     // What the hosts reach of the frame (app/hosts/frame_services.h).
     IFrameServices& Services();
