@@ -66,8 +66,8 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_COMMAND(kMarqueeCommand, OnToggleMarquee)
     FW_ON_UPDATE_COMMAND_UI(kMarqueeCommand, OnUpdateMarquee)
     // 画线工具 (the K-line's menu, Alt+F12, the toolbar's pencil) shows and hides the drawing-tool palette.
-    FW_ON_COMMAND_EX(kDrawToolsBarId, OnBarCheck)
-    FW_ON_UPDATE_COMMAND_UI(kDrawToolsBarId, OnUpdateControlBarMenu)
+    FW_ON_COMMAND(kDrawToolsBarId, OnDrawTools)
+    FW_ON_UPDATE_COMMAND_UI(kDrawToolsBarId, OnUpdateDrawTools)
     // connection commands, outside messages, caption strip, tray
     FW_ON_COMMAND(kConnectHostCommand, OnConnectHost)
     FW_ON_UPDATE_COMMAND_UI(kConnectHostCommand, OnUpdateConnectHost)
@@ -127,6 +127,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
 {
     std::optional<steptrace::Span> step(std::in_place, "frame: its window and MDI client");
+    m_layoutUntilShown = true;
     if (CNewMDIFrameWnd::OnCreate(cs) == -1) return -1;
     step.emplace("frame: answer sinks");
     ShellState& state = TheApp().State();
@@ -155,8 +156,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     DockControlBar(&m_toolbar, DockBarOf(ToolBarAlignment(user)));
     if (user.autoHideBar || !user.toolBarShow) ShowControlBar(&m_toolbar, FALSE, FALSE);
 
-    step.emplace("frame: drawing palette");
-    if (!CreateDrawToolBar()) return -1;
+    // The drawing palette and what else shows only when asked for are made once the frame has painted
+    // (a timer comes after the paints).
+    SetTimer(TIMER_LATER_PARTS, 1, nullptr);
     SendMessage(UM_SET_TOOLBAR_GROUP, 13, 1);
     step.emplace("frame: tab bars");
     if (!CreateTabBars()) return -1;
@@ -206,6 +208,15 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::RecalcLayout(BOOL notify)
 {
+    // Every bar docked or hidden while the frame is made asks for a layout of a frame nobody sees: they are
+    // laid out once, when the frame first shows.
+    if (m_layoutUntilShown) {
+        if (!IsWindowVisible()) {
+            DelayRecalcLayout(notify);
+            return;
+        }
+        m_layoutUntilShown = false;
+    }
     CNewMDIFrameWnd::RecalcLayout(notify);
     // The auto-hide toolbar stays above the views.
     if (TheApp().State().user.autoHideBar && m_toolbar.m_hWnd)
@@ -230,8 +241,10 @@ bool CMainFrame::CreateMainToolBar()
     return m_toolbar.LoadToolBar(IDR_MAINFRAME) != FALSE;
 }
 
-bool CMainFrame::CreateDrawToolBar()
+bool CMainFrame::MakeDrawToolBar()
 {
+    if (m_drawBar.m_hWnd) return true;
+    const steptrace::Span span("frame: drawing palette");
     const DWORD style = WS_CHILD | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_ALIGN_TOP;
     if (!m_drawBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(3, 3, 3, 3), kDrawToolsBarId)) return false;
     if (!m_drawBar.LoadBitmap(IDB_DRAW_TOOLS) ||
@@ -244,6 +257,17 @@ bool CMainFrame::CreateDrawToolBar()
     FloatControlBar(&m_drawBar, at);
     ShowControlBar(&m_drawBar, FALSE, FALSE);
     return true;
+}
+
+void CMainFrame::OnDrawTools()
+{
+    if (MakeDrawToolBar()) OnBarCheck(kDrawToolsBarId);
+}
+
+void CMainFrame::OnUpdateDrawTools(CCmdUI* ui)
+{
+    ui->Enable(TRUE);
+    ui->SetCheck(m_drawBar.m_hWnd && (m_drawBar.GetStyle() & WS_VISIBLE) != 0);
 }
 
 void CMainFrame::StartTimers()

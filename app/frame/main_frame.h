@@ -55,6 +55,7 @@ enum MainFrameTimer : UINT_PTR {
     TIMER_INFO_RECONNECT = 13,  // the information library's reconnect after "InfoDisconnect"
     TIMER_CLOSE_RETRY = 14,     // the upgrade program's close waits for a calculation to stop
     TIMER_COND_CHECKS = 15,     // the conditional alerts' checks of a polled answer, a few stocks a tick
+    TIMER_LATER_PARTS = 16,     // once, after the first paint: the parts nobody sees at the start
 };
 class CAlertWatch;
 class IInfoMarkSource;
@@ -95,9 +96,12 @@ public:
     LRESULT OnStartReconnectTimer(WPARAM, LPARAM);
     void OnDisconnectHost();
     void OnUpdateDisconnectHost(CCmdUI* ui);
+    // 画线工具 (command and bar id 4104) shows and hides the drawing-tool palette, made after the frame's first
+    // paint or by the first command, whichever comes first; the command is enabled before it is made.
+    void OnDrawTools();
+    void OnUpdateDrawTools(CCmdUI* ui);
 
     CMyToolBar& MainToolBar() { return m_toolbar; }
-    CMyToolBar& DrawToolBar() { return m_drawBar; }
     CMyStatusBar* StatusBar() { return m_status.get(); }
     StatusBarState& StatusState() { return m_statusState; }
     FrameSupervision& Supervision() { return m_supervision; }
@@ -317,7 +321,8 @@ private:
     std::unique_ptr<FrameCommands> m_commands;
 
     bool CreateMainToolBar();
-    bool CreateDrawToolBar();
+    // Makes the hidden floating palette once; whether it is there.
+    bool MakeDrawToolBar();
     void StartTimers();
     // main_frame_answers.cpp
     // The frame's rows of the answer routes become sinks (the views register their own).
@@ -399,10 +404,11 @@ private:
     int m_treePages[kTreePageSlots];
     int m_assistPages[kAssistPageSlots];
     StripLayout m_strip;
-    bool m_holdNcPaints = false;  // HoldNcPaints to ReleaseNcPaints
-    bool m_ncPaintHeld = false;   // a non-client paint was asked for meanwhile
-    RECT m_heldWindowRect = {};   // the frame's place when the hold began
-    int m_inPaint = 0;            // inside the frame's own WM_PAINT: its non-client paint is done there
+    bool m_layoutUntilShown = false;  // from the creation until the frame first shows (RecalcLayout)
+    bool m_holdNcPaints = false;      // HoldNcPaints to ReleaseNcPaints
+    bool m_ncPaintHeld = false;       // a non-client paint was asked for meanwhile
+    RECT m_heldWindowRect = {};       // the frame's place when the hold began
+    int m_inPaint = 0;                // inside the frame's own WM_PAINT: its non-client paint is done there
     StripHit m_pressed;
     BossKeyGate m_bossGate;
     bool m_bossQuestionOpen = false;

@@ -64,6 +64,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
             for (CHostConnection* c : HostConnections) c->OnIdleTick();
         break;
     case TIMER_SUPERVISION: SuperviseLinks(); break;
+    case TIMER_LATER_PARTS:
+        KillTimer(TIMER_LATER_PARTS);
+        MakeDrawToolBar();
+        break;
     case TIMER_SELF_SELECT:
         if (online && m_marquee && m_marquee->IsWindowVisible())
             if (CHostCodec* codec = FrameCodec()) {

@@ -88,7 +88,9 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     const LRESULT tableButtons = static_cast<LRESULT>(ToolbarButtons(0, 0).size());
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) == tableButtons; }))
         << SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) << " buttons";
-    HWND drawTools = FindControl(nullptr, 4104, first.process.dwProcessId);
+    // The palette is made once the frame has painted.
+    HWND drawTools = nullptr;
+    PumpUntil([&] { return (drawTools = FindControl(nullptr, 4104, first.process.dwProcessId)) != nullptr; });
     ASSERT_NE(drawTools, nullptr);
     EXPECT_FALSE(IsWindowVisible(drawTools));
     EXPECT_EQ(SendMessageA(drawTools, TB_BUTTONCOUNT, 0, 0), 21);
