@@ -1,6 +1,8 @@
 #include "app/frame/view_templates.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_res.h"
@@ -10,6 +12,7 @@
 #include "app/hosts/info_views.h"
 #include "app/hosts/quote_module_host.h"
 #include "app/frame/shell_views.h"
+#include "base/win/step_trace.h"
 #include "ui/views_by_name.h"
 
 FW_IMPLEMENT_DYNCREATE(CComDoc, CDocument)
@@ -73,6 +76,58 @@ void FillWebMenu(CNewMenu& menu, const WebLinkList* list, UINT firstId)
             menu.AppendMenu(MF_STRING, id, link.name.c_str());
         ++id;
     }
+}
+
+// The child frames' menu: the main menu with the web-link popups and the owner-drawn items' pictures. Its
+// making takes longer than the rest of a view's opening, so the open child frames share one while the
+// settings it is made of stay the same; it goes with the last child frame that holds it.
+std::string ChildMenuKey(const ChildFrameSettings& settings)
+{
+    std::string key = settings.simpleMode ? "simple" : "full";
+    for (const WebLinkList* list : settings.webLinks) {
+        key += '\n';
+        if (!list) continue;
+        key += list->title;
+        for (const WebLink& link : list->links) key += '\t' + link.name + '\v' + link.address;
+    }
+    return key;
+}
+
+std::shared_ptr<ChildFrameMenus> MakeChildMenus(const ChildFrameSettings& settings)
+{
+    auto menus = std::make_shared<ChildFrameMenus>();
+    const WebLinkList* first = settings.webLinks[0];
+    const WebLinkList* second = settings.webLinks[1];
+    if (!menus->bar.LoadMenu(settings.simpleMode ? IDR_SIMPLE_MENU : IDR_MAINFRAME)) return menus;
+    UINT firstPos = settings.simpleMode ? 7 : 5;
+    if (first && !first->links.empty()) {
+        FillWebMenu(menus->web1, first, 33341);
+        menus->bar.InsertMenu(firstPos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(menus->web1.m_hMenu),
+                              first->title.c_str());
+        menus->web1.Detach();  // the bar owns the popup now
+    }
+    if (second && !second->links.empty()) {
+        FillWebMenu(menus->web2, second, 33441);
+        menus->bar.InsertMenu(firstPos + 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(menus->web2.m_hMenu),
+                              second->title.c_str());
+        menus->web2.Detach();
+    }
+    menus->bar.LoadToolBar(IDR_MAINFRAME, nullptr);
+    return menus;
+}
+
+std::shared_ptr<ChildFrameMenus> SharedChildMenus(const ChildFrameSettings& settings)
+{
+    static std::string sharedKey;
+    static std::weak_ptr<ChildFrameMenus> shared;
+    const std::string key = ChildMenuKey(settings);
+    std::shared_ptr<ChildFrameMenus> menus = shared.lock();
+    if (!menus || key != sharedKey) {
+        menus = MakeChildMenus(settings);
+        shared = menus;
+        sharedKey = key;
+    }
+    return menus;
 }
 
 }  // namespace
@@ -139,12 +194,18 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs)
 BOOL CChildFrame::Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
                          CCreateContext* context)
 {
+    std::optional<steptrace::Span> step(std::in_place, "child frame: made");
     if (!CNewMDIChildWnd::Create(className, title, style, rect, parent, context)) return FALSE;
+    step.emplace("child frame: shown maximised");
     ShowWindow(SW_SHOWMAXIMIZED);
     return TRUE;
 }
 
-void CChildFrame::ActivateFrame(int) { CNewMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED); }
+void CChildFrame::ActivateFrame(int)
+{
+    const steptrace::Span span("child frame: activated");
+    CNewMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED);
+}
 
 int CChildFrame::OnCreate(LPCREATESTRUCTA cs)
 {
@@ -154,26 +215,10 @@ int CChildFrame::OnCreate(LPCREATESTRUCTA cs)
 
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context)
 {
-    const ChildFrameSettings& settings = ChildFrames();
-    const WebLinkList* first = settings.webLinks[0];
-    const WebLinkList* second = settings.webLinks[1];
-    if (m_frameMenu.LoadMenu(settings.simpleMode ? IDR_SIMPLE_MENU : IDR_MAINFRAME)) {
-        UINT firstPos = settings.simpleMode ? 7 : 5;
-        if (first && !first->links.empty()) {
-            FillWebMenu(m_webMenu1, first, 33341);
-            m_frameMenu.InsertMenu(firstPos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_webMenu1.m_hMenu),
-                                   first->title.c_str());
-            m_webMenu1.Detach();  // the frame's menu owns the popup now
-        }
-        if (second && !second->links.empty()) {
-            FillWebMenu(m_webMenu2, second, 33441);
-            m_frameMenu.InsertMenu(firstPos + 1, MF_BYPOSITION | MF_POPUP,
-                                   reinterpret_cast<UINT_PTR>(m_webMenu2.m_hMenu), second->title.c_str());
-            m_webMenu2.Detach();
-        }
-        m_frameMenu.LoadToolBar(IDR_MAINFRAME, nullptr);
-        m_hMenuShared = m_frameMenu.m_hMenu;
-    }
+    std::optional<steptrace::Span> step(std::in_place, "child frame: menus");
+    m_menus = SharedChildMenus(ChildFrames());
+    if (m_menus->bar.m_hMenu) m_hMenuShared = m_menus->bar.m_hMenu;
+    step.emplace("child frame: its view");
     return CNewMDIChildWnd::OnCreateClient(cs, context);
 }
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "app/logic/view_list.h"
 #include "framework/framework.h"
 #include "ui/new_doctemplate.h"
@@ -34,6 +36,14 @@ ChildFrameSettings& ChildFrames();
 // 0 leaves it to the system's MDI default, which repaints the frame's whole non-client area twice.
 extern const UINT UM_CHILD_TITLE;
 
+// The menu a child frame shows in the MDI frame while it is active, with the web-link popups inserted in it
+// (their objects keep the owner-drawn items' data as long as the menu lives).
+struct ChildFrameMenus {
+    CNewMenu bar;
+    CNewMenu web1;
+    CNewMenu web2;
+};
+
 class CChildFrame : public CNewMDIChildWnd {
     FW_DECLARE_DYNCREATE(CChildFrame)
 public:
@@ -44,9 +54,8 @@ public:
     // Every child frame is shown maximised.
     void ActivateFrame(int cmdShow = -1) override;
 
-    CNewMenu m_frameMenu;
-    CNewMenu m_webMenu1;
-    CNewMenu m_webMenu2;
+    // Shared by the child frames made with the same settings (view_templates.cpp).
+    std::shared_ptr<ChildFrameMenus> m_menus;
 
 protected:
     // A composite or custom-layout view is listed under the caption its frame shows.
