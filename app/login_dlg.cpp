@@ -15,6 +15,7 @@
 #include "core/message_box.h"
 #include "core/outside_libraries.h"
 #include "base/text_helpers.h"
+#include "base/win/step_trace.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -115,6 +116,7 @@ std::string CLoginDlg::ItemText(int id) const
 
 BOOL CLoginDlg::OnInitDialog()
 {
+    steptrace::Step("login: dialog's window and controls made");
     CDialog::OnInitDialog();
     m_statusKnown = false;  // a new window: its status line holds the template's text
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
@@ -195,6 +197,7 @@ BOOL CLoginDlg::OnInitDialog()
         EnableItem(m_hWnd, IDC_LOGIN_PASSWORD, false);
         ShowItem(m_hWnd, IDC_LOGIN_SAVE_PASSWORD, false);
     }
+    steptrace::Step("login: dialog set up");
     return TRUE;
 }
 

@@ -85,6 +85,14 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round, cons
         Sleep(1);
     }
     if (!trace.empty()) {
+        // The frame paints while the start goes on (the first views, the prompts): its steps are read once the
+        // start has ended, or after ten seconds.
+        auto ended = [&] {
+            for (const benchtrace::Line& line : benchtrace::Read(trace))
+                if (line.text.find("start: InitInstance done") != std::string::npos) return true;
+            return false;
+        };
+        for (const double waitFrom = Seconds(); ok && !ended() && Seconds() - waitFrom < 10;) Sleep(20);
         std::vector<benchtrace::Line> marks = {{began * 1000, "bench: process created"},
                                                {pressed * 1000, "bench: 脱机运行 pressed"},
                                                {(began + round->shown) * 1000, "bench: main frame shown"},

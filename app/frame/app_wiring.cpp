@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "app/app_res.h"
 #include "app/frame/main_frame.h"
@@ -73,9 +74,11 @@ bool CZexWApp::CreateMainFrame()
     m_sharedMenu = frame->m_hMenuDefault;
     for (CDocTemplate* t : m_templates)
         if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t)) multi->m_hMenuShared = m_sharedMenu;
-    const steptrace::Span span("frame: shown, laid out and painted");
+    std::optional<steptrace::Span> step(std::in_place, "frame: shown");
     frame->ShowWindow(SW_SHOWMAXIMIZED);
+    step.emplace("frame: laid out");
     frame->RecalcLayout();  // the MDI client takes the maximised size before the first view opens
+    step.emplace("frame: painted");
     frame->UpdateWindow();
     return true;
 }
