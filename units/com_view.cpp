@@ -314,6 +314,12 @@ LRESULT CComView::OnInfoMessage(WPARAM wParam, LPARAM lParam)
 void CComView::OnInitialUpdate()
 {
     CUnitView::OnInitialUpdate();
+    if (m_pageFollows) {
+        // Built once, for the page that follows, instead of the default page first.
+        m_pageFollows = false;
+        UpdateTitleAndHistory();
+        return;
+    }
     const steptrace::Span span("composite view: page units built");
     BuildPageUnits(1);
 }

@@ -121,6 +121,9 @@ public:
     int LocateStockIndex(int stock) { return m_pager.Locate(stock); }
     // The next page built shows the daily report (KLIST_UNIT) in place of its tick list, once.
     void SetDayReportOnce() { m_dayReportOnce = true; }
+    // Before the view is made: its opener sends the page to show (UM_OPENFUNC with a page's function code)
+    // right after, so the view builds no page of its own when it is made.
+    void LeaveFirstPageToOpener() { m_pageFollows = true; }
     void PageStocks(bool down);
     void Zoom(int slot, bool in);
     void HistoryMove(bool back);
@@ -231,6 +234,7 @@ private:
     int m_stock = 0;
     int m_zstStyle = 0;
     bool m_dayReportOnce = false;
+    bool m_pageFollows = false;  // LeaveFirstPageToOpener, until the view is made
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;  // the chart page a multi-stock page came from
     int m_multiCount = 0;

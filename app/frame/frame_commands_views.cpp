@@ -17,6 +17,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "tables/grid_unit.h"
+#include "units/logic/page_table.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
     CView* found = FindOpenView("Com");
     const bool existed = found != nullptr;
     if (!found) {
-        SetNextComViewStock(stockIndex);
+        // A page asked for (kind 2) is the only page the new view builds.
+        SetNextComViewStock(stockIndex, kind == 2 && units::PageCodeFromFuncCode(code, 0) != 0);
         found = OpenViewByTemplate("Com");
         SetNextComViewStock(-1);
     }

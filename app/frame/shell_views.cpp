@@ -44,6 +44,7 @@ void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
 namespace {
 
 int g_nextComViewStock = -1;
+bool g_nextComViewPageFollows = false;
 
 // The broker-seat edition: the edition id of the last extended-market login, kept by the codec, is
 // read here for both the composite view's tabs and the panels.
@@ -284,7 +285,11 @@ units::ILayoutShell& ShellLayoutSide()
     return side;
 }
 
-void SetNextComViewStock(int stockIndex) { g_nextComViewStock = stockIndex; }
+void SetNextComViewStock(int stockIndex, bool pageFollows)
+{
+    g_nextComViewStock = stockIndex;
+    g_nextComViewPageFollows = pageFollows;
+}
 
 // ----- the quote grid -----
 
@@ -353,6 +358,7 @@ CShellComView::CShellComView()
     level2.tick2Priority = TheApp().State().user.tick2Priority;
     SetLevel2Options(level2);
     SetCodec(TheApp().Codec());
+    if (g_nextComViewPageFollows) LeaveFirstPageToOpener();
 }
 
 CShellComView::~CShellComView() { ViewList().RemoveView(this); }

@@ -40,8 +40,9 @@ public:
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
 };
 
-// What a new composite view starts with: the stock handed to the opener last (-1: the first stock).
-void SetNextComViewStock(int stockIndex);
+// What a new composite view starts with: the stock handed to the opener last (-1: the first stock); with
+// pageFollows the opener sends the view its page right after it is made (units::CComView::LeaveFirstPageToOpener).
+void SetNextComViewStock(int stockIndex, bool pageFollows = false);
 
 class CShellComView : public units::CComView {
     FW_DECLARE_DYNCREATE(CShellComView)

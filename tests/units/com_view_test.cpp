@@ -270,6 +270,27 @@ TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears)
     DispatchPending();
 }
 
+// A view whose opener sends its page right after making it (F5 from the quote table) builds that page only,
+// for the view's stock, and paints nothing stale; the caption names the stock from the start.
+TEST_F(ComViewTest, AViewLeftToItsOpenerBuildsOnlyThePageSentToIt)
+{
+    auto* late = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 10);
+    late->LeaveFirstPageToOpener();
+    CFrameWnd* lateFrame = MakeTestFrame(late, 1000, 700, "组合图");
+    ASSERT_NE(lateFrame, nullptr);
+    EXPECT_EQ(late->Units().count, 0);
+    EXPECT_EQ(late->Title(), std::string("组合图-") + market.Session().StockData().GetStockName(10));
+
+    late->SendMessage(UM_OPENFUNC, 501, 10 + 1);
+    EXPECT_EQ(late->PageCodeValue(), 0x10100);
+    ASSERT_GT(late->Units().count, 0);
+    EXPECT_EQ(late->Units().slots[0].unit->Stock(), 10);
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindow(late->SideTabs().m_hWnd) && ::IsWindow(late->ExtraTabs().m_hWnd); }));
+    EXPECT_TRUE(PumpUntil([&] { return NothingStale(*late); }));
+    lateFrame->DestroyWindow();
+    DispatchPending();
+}
+
 // A click on the side tabs under the quote panel (笔 价 细 盘 势) shows that panel, on the intraday and the
 // K-line page alike: the bar tells the view it lives in.
 TEST_F(ComViewTest, EachSideTabClickedShowsItsPanel)
