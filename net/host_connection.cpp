@@ -277,6 +277,10 @@ void CHostSocket::OnConnect(int error)
 
 void CHostSocket::OnClose(int)
 {
+    // While the socket carries a proxy's or the relay's handshake, the connect thread that runs it sees the
+    // close in its read and reports the connect's end itself (a proxy closes right after its refusal); taken
+    // here, the close stopped that thread before its report and the connect ended without one.
+    if (!m_linkReady) return;
     HWND answerWindow = AnswerWindow.load();
     if (m_kind == kExtMarketHost) {
         ExtHostOnline = false;

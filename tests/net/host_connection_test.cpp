@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -642,6 +643,55 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
 // The proxy handshake and the resolving of a host name run on the connection's connect thread: a
 // proxy that takes the connection and never answers leaves the GUI thread free and is given up at
 // once by a disconnect, and a host given by name connects like one given by number.
+// A proxy that refuses the password answers and closes at once: the close can reach the GUI thread before the
+// handshake's thread has read the answer. The handshake is the thread's to end and report; the close of a socket
+// that does not carry the host's protocol yet is not a lost link. Here the close notice is given while the
+// thread waits for the proxy's answer to the password, and the answer comes after it.
+TEST_F(HostConnectionTest, AProxyClosingInItsHandshakeLeavesTheHandshakeToReportItsRefusal)
+{
+    sockaddr_in at = {};
+    SOCKET listener = SilentListener(&at);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    std::atomic<bool> passwordRead{false}, answer{false};
+    std::thread proxy([&] {
+        SOCKET s = accept(listener, nullptr, nullptr);
+        char buffer[512];
+        const uint8_t wantsPassword[2] = {5, 2}, refused[2] = {1, 1};
+        if (recv(s, buffer, sizeof buffer, 0) > 0 && send(s, reinterpret_cast<const char*>(wantsPassword), 2, 0) == 2 &&
+            recv(s, buffer, sizeof buffer, 0) > 0)
+            passwordRead = true;
+        while (!answer) Sleep(5);
+        send(s, reinterpret_cast<const char*>(refused), 2, 0);
+        closesocket(s);
+    });
+    CurrentProxySettings.HasProxy = 1;
+    CurrentProxySettings.SockType = PROXY_SOCKS5;
+    CurrentProxySettings.ProxyPort = ntohs(at.sin_port);
+    std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+    std::strcpy(CurrentProxySettings.ProxyUser, "trader");
+    std::strcpy(CurrentProxySettings.ProxyPass, "guess");
+    seen.connectResults.clear();
+    seen.failed = 0;
+    ASSERT_EQ(connection->Connect(), 1);
+    const bool handshaking = PumpUntil([&] { return passwordRead.load(); });
+    EXPECT_TRUE(handshaking) << "the proxy did not get the password";
+    // The close notice, and a message of the test's own behind it in the GUI thread's queue: once that is
+    // handled, so is the close.
+    connection->Socket().PostClose(0);
+    PostMessageA(window, WM_COMMAND, 0xBEEF, 0);
+    EXPECT_TRUE(PumpUntil([&] { return seen.Count(WM_COMMAND, 0xBEEF) == 1; }));
+    answer = true;
+    EXPECT_TRUE(PumpUntil([&] { return !seen.connectResults.empty(); })) << "the handshake's end was not reported";
+    if (!seen.connectResults.empty()) {
+        EXPECT_EQ(seen.connectResults[0], CONNECT_SOCKS5_DUE);
+        EXPECT_EQ(seen.failed, 1);
+        EXPECT_EQ(connection->GetStatusText(), kTextProxyAuthFailed);
+    }
+    EXPECT_EQ(seen.Count(UM_CONN_LOST, 1), 0) << "the proxy's close was taken for a lost link";
+    proxy.join();
+    closesocket(listener);
+}
+
 TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
 {
     sockaddr_in at = {};
