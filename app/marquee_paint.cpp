@@ -65,7 +65,7 @@ void CMovingInfoWnd::OnPaint()
     ::SetBkMode(dc, TRANSPARENT);
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
 
-    const bool online = LiveState().quoteHostOnline;
+    const bool online = m_state.quoteHostOnline;
     HBRUSH area = ::CreateSolidBrush(online ? colors.colors[kSlotBackground] : kGrey);
     const MarqueeRect& scrollArea = m_multiLine ? m_layout.rows : m_layout.scroll;
     RECT areaRect{scrollArea.left, scrollArea.top, scrollArea.right, scrollArea.bottom};
@@ -96,7 +96,7 @@ void CMovingInfoWnd::PaintHeader(HDC dc)
     HFONT bold = ::CreateFontA(12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     HGDIOBJ old = ::SelectObject(dc, bold);
     const int y = (m_lineHeight - 12) / 2;
-    DrawText(dc, 4, y, LiveState().quoteHostOnline ? RGB(0, 0, 255) : RGB(0x78, 0x78, 0x78), sysMark.c_str());
+    DrawText(dc, 4, y, m_state.quoteHostOnline ? RGB(0, 0, 255) : RGB(0x78, 0x78, 0x78), sysMark.c_str());
     ::SelectObject(dc, old);
     ::DeleteObject(bold);
     HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));

@@ -35,8 +35,8 @@ FW_BEGIN_MESSAGE_MAP(CMovingInfoWnd, CDialog)
     FW_ON_BN_CLICKED(IDC_MOVING_HIDE, OnHide)
 FW_END_MESSAGE_MAP()
 
-CMovingInfoWnd::CMovingInfoWnd(CIniDocument& settings, bool& hasMovingInfo)
-    : m_settings(settings), m_hasMovingInfo(hasMovingInfo)
+CMovingInfoWnd::CMovingInfoWnd(const AppState& state, CIniDocument& settings, bool& hasMovingInfo)
+    : m_state(state), m_settings(settings), m_hasMovingInfo(hasMovingInfo)
 {}
 
 CMovingInfoWnd::~CMovingInfoWnd()
@@ -144,7 +144,7 @@ void CMovingInfoWnd::ComputePositions()
     std::vector<ItemSpan> spans;
     m_quoteStocks.clear();
     if (!m_showInfo && g_StockData) {
-        for (const std::string& key : LiveState().selfSelectKeys) {
+        for (const std::string& key : m_state.selfSelectKeys) {
             if (static_cast<int>(m_quoteStocks.size()) >= kMarqueeMaxStocks) break;
             int market = 0;
             std::string code;
@@ -177,10 +177,10 @@ void CMovingInfoWnd::ComputePositions()
     m_scroller.Reset(std::move(spans), extent);
 }
 
-int CMovingInfoWnd::SelfSelectPollKeys(QuoteKey* keys)
+int CMovingInfoWnd::SelfSelectPollKeys(QuoteKey* keys) const
 {
     int count = 0;
-    for (const std::string& key : LiveState().selfSelectKeys) {
+    for (const std::string& key : m_state.selfSelectKeys) {
         if (count >= kMarqueeMaxStocks) break;
         int market = 0;
         std::string code;

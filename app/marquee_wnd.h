@@ -14,6 +14,7 @@
 #include "framework/framework.h"
 #include "ui/draw_tools.h"
 
+struct AppState;
 class CIniDocument;
 struct QuoteKey;
 
@@ -25,8 +26,9 @@ HFONT CreateMarqueeItemFont();
 class CMovingInfoWnd : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    // settings: the user's settings document; hasMovingInfo: user.ini [Other] HasMovingInfo.
-    CMovingInfoWnd(CIniDocument& settings, bool& hasMovingInfo);
+    // state: the run's state (the link to the quote host, the self-selected stocks); settings: the user's
+    // settings document; hasMovingInfo: user.ini [Other] HasMovingInfo.
+    CMovingInfoWnd(const AppState& state, CIniDocument& settings, bool& hasMovingInfo);
     ~CMovingInfoWnd() override;
 
     // Set by the owner before it creates the window.
@@ -58,7 +60,7 @@ public:
     const MarqueeScroller& Scroller() const { return m_scroller; }
     // The frame's 12-second poll while the strip is shown: the keys of the first 80 self-selected
     // stocks in list order (room for kMarqueeMaxStocks); 0 when the list is empty.
-    static int SelfSelectPollKeys(QuoteKey* keys);
+    int SelfSelectPollKeys(QuoteKey* keys) const;
     // The stocks of the quote content, in list order (at most 80).
     const std::vector<int>& QuoteStocks() const { return m_quoteStocks; }
     void ToggleLayout();
@@ -92,6 +94,7 @@ private:
     void PaintQuote(HDC dc, int stockIndex, int x, int y, bool multiLineColumns);
     void PaintIndex(HDC dc, const char* code, int market, int labelX, const char* label);
 
+    const AppState& m_state;
     CIniDocument& m_settings;
     bool& m_hasMovingInfo;
     CButton m_hideButton, m_settingsButton, m_layoutButton;

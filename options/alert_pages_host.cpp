@@ -44,7 +44,7 @@ bool CClientAlertPagesHost::StockAt(int index, AlertStockInfo& out)
 
 bool CClientAlertPagesHost::PickStocks(CWnd* parent, std::vector<AlertStockInfo>& picked)
 {
-    CSelectGPDlg picker(m_services.session.StockData(), m_services.wizardSources, parent);
+    CSelectGPDlg picker(m_services.session.StockData(), m_services.session.State(), m_services.wizardSources, parent);
     picker.m_singleSelection = 0;
     if (picker.DoModal() != IDOK) return false;
     const int count = std::min(picker.m_resultCount, static_cast<int>(picker.m_results.size()));

@@ -50,8 +50,8 @@ bool WriteSrvWarnFile(const std::string& path, const CIniDocument& file)
     return true;
 }
 
-CSrvWarnCheckPage::CSrvWarnCheckPage(const char* title)
-    : CSrvWarnCheckPage(title, ServerAlertFormulas, ServerAlertFormulaCount, UserFile(LiveState(), "srvwarn.dat"))
+CSrvWarnCheckPage::CSrvWarnCheckPage(const char* title, const AppState& state)
+    : CSrvWarnCheckPage(title, ServerAlertFormulas, ServerAlertFormulaCount, UserFile(state, "srvwarn.dat"))
 {}
 
 CSrvWarnCheckPage::CSrvWarnCheckPage(const char* title, ServerAlertFormula* table, int count, const std::string& file)

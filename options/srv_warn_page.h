@@ -14,10 +14,12 @@
 #include "framework/propsheet.h"
 #include "options/logic/srv_warn.h"
 
+struct AppState;
+
 class CSrvWarnCheckPage : public CPropertyPage {
 public:
-    // The login's formula table and the user folder's "srvwarn.dat".
-    explicit CSrvWarnCheckPage(const char* title = "条件选择");
+    // The login's formula table and "srvwarn.dat" of the user folder of `state`.
+    CSrvWarnCheckPage(const char* title, const AppState& state);
     // Another table and file (tests).
     CSrvWarnCheckPage(const char* title, ServerAlertFormula* table, int count, const std::string& file);
     ~CSrvWarnCheckPage() override;

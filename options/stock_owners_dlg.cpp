@@ -25,8 +25,8 @@ FW_BEGIN_MESSAGE_MAP(CGpInBlockDlg, CDialog)
     FW_ON_MESSAGE(kNoBlockMessage, OnNoBlock)
 FW_END_MESSAGE_MAP()
 
-CGpInBlockDlg::CGpInBlockDlg(CStockDataMgr& stocks, CWnd* parent)
-    : CDialog(IDD_BLK_OWNERS, parent), m_stockTable(stocks)
+CGpInBlockDlg::CGpInBlockDlg(CStockDataMgr& stocks, AppState& state, CWnd* parent)
+    : CDialog(IDD_BLK_OWNERS, parent), m_stockTable(stocks), m_state(state)
 {}
 
 BOOL CGpInBlockDlg::OnInitDialog()
@@ -38,7 +38,7 @@ BOOL CGpInBlockDlg::OnInitDialog()
     m_list.InsertColumn(1, "板块名称", LVCFMT_CENTER, 80);
     const uint16_t stock = m_stockTable.GetStockIndex(m_code.c_str(), m_market);
     std::vector<int16_t> stocks(kMaxBlockStocks);
-    const int lastBlock = 1 + static_cast<int>(LiveState().blockCfg.size());
+    const int lastBlock = 1 + static_cast<int>(m_state.blockCfg.size());
     for (int block = 0; stock != NO_STOCK && block <= lastBlock; ++block) {
         const int count = ReadUserBlock(block, stocks.data(), static_cast<int>(stocks.size()));
         if (std::find(stocks.begin(), stocks.begin() + count, static_cast<int16_t>(stock)) == stocks.begin() + count)
@@ -93,7 +93,7 @@ void CGpInBlockDlg::RemoveFromTicked()
         }
         TellUser(nullptr, BlockErrorMessage(failure));
     }
-    LiveState().blocksChangedFlag = true;
+    m_state.blocksChangedFlag = true;
     if (CWnd* main = FwGetMainWnd())
         if (main->m_hWnd && main->m_hWnd != m_hWnd) ::PostMessageA(main->m_hWnd, kBlocksChangedMessage, 0, 0);
     EndDialog(IDCANCEL);

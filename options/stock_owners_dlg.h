@@ -10,11 +10,13 @@
 #include "framework/framework.h"
 
 class CStockDataMgr;
+struct AppState;
 
 class CGpInBlockDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CGpInBlockDlg(CStockDataMgr& stocks, CWnd* parent = nullptr);
+    // `state` holds the block directory the dialog lists and marks changed.
+    CGpInBlockDlg(CStockDataMgr& stocks, AppState& state, CWnd* parent = nullptr);
 
     std::string m_code;
     short m_market = 0;
@@ -39,6 +41,7 @@ protected:
     LRESULT OnNoBlock(WPARAM, LPARAM);
 
     CStockDataMgr& m_stockTable;
+    AppState& m_state;
     CListCtrl m_list;
     int m_rows = 0;
 };

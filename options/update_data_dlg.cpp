@@ -29,9 +29,10 @@ FW_BEGIN_MESSAGE_MAP(CUpdateDataDlg, CDialog)
     FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
 FW_END_MESSAGE_MAP()
 
-CUpdateDataDlg::CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host, CAnswerSinks& answers)
-    : CDialog(IDD_UPDATE_DATA, parent), m_codec(codec), m_host(host), m_requestSeq(UpdateRequestCounter()),
-      m_sinks(answers)
+CUpdateDataDlg::CUpdateDataDlg(CWnd* parent, const AppState& state, CHostCodec& codec, IUpdateDataHost& host,
+                               CAnswerSinks& answers)
+    : CDialog(IDD_UPDATE_DATA, parent), m_state(state), m_codec(codec), m_host(host),
+      m_requestSeq(UpdateRequestCounter()), m_sinks(answers)
 {}
 
 void CUpdateDataDlg::DoDataExchange(CDataExchange* dx)
@@ -117,7 +118,7 @@ void CUpdateDataDlg::OnFileInfo(const HostAnswer& answer)
         if (kind == DATA_UPDATE_PAGES) m_host.PageDataUpdated();
         return Close(UPDATE_NOT_ON_HOST);
     }
-    if (LocalCopyIsCurrent(UserFile(LiveState(), m_package), length, digestFlag, digest)) {
+    if (LocalCopyIsCurrent(UserFile(m_state, m_package), length, digestFlag, digest)) {
         PackageCurrent();
         return Close(UPDATE_CURRENT);
     }
@@ -165,7 +166,7 @@ void CUpdateDataDlg::OnPiece(const HostAnswer& answer)
 
 bool CUpdateDataDlg::WritePackage()
 {
-    const std::string path = UserFile(LiveState(), m_package);
+    const std::string path = UserFile(m_state, m_package);
     if (!WriteFileReplacing(path.c_str(), m_transfer.Data(), static_cast<size_t>(m_transfer.Length()))) return false;
     m_transfer.Clear();
     SetStatus("正在处理信息...");
@@ -173,7 +174,7 @@ bool CUpdateDataDlg::WritePackage()
         // A damaged package leaves what the user folder had; the data are reloaded all the same.
         PackageContents contents;
         std::string error;
-        ExtractZipPackage(path, LiveState().userFolder, &contents, &error);
+        ExtractZipPackage(path, m_state.userFolder, &contents, &error);
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "options/logic/update_package.h"
 #include "ui/tip_link_progress.h"
 
+struct AppState;
 class CHostCodec;
 struct HostAnswer;
 
@@ -49,8 +50,10 @@ enum UpdateOutcome {
 class CUpdateDataDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    // The dialog takes the answers of its window id from `answers` while its window lives.
-    CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host, CAnswerSinks& answers);
+    // The dialog takes the answers of its window id from `answers` while its window lives; it writes the
+    // package into the user folder of `state`.
+    CUpdateDataDlg(CWnd* parent, const AppState& state, CHostCodec& codec, IUpdateDataHost& host,
+                   CAnswerSinks& answers);
 
     int kind = DATA_UPDATE_REFORM;  // set by the opener
 
@@ -84,6 +87,7 @@ private:
     void Close(UpdateOutcome outcome);
     void SetStatus(const std::string& text);
 
+    const AppState& m_state;
     CHostCodec& m_codec;
     IUpdateDataHost& m_host;
     CGradientProgress m_progress;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/ext_market.h"
@@ -70,7 +71,7 @@ FW_BEGIN_MESSAGE_MAP(CGridTabSetDlg, CPropertyPage)
     FW_ON_NOTIFY(NM_DBLCLK, IDC_GRIDTAB_LIST, OnListDoubleClick)
 FW_END_MESSAGE_MAP()
 
-CGridTabSetDlg::CGridTabSetDlg() : CPropertyPage(IDD_GRID_TAB_SET) {}
+CGridTabSetDlg::CGridTabSetDlg(const AppState& state) : CPropertyPage(IDD_GRID_TAB_SET), m_state(state) {}
 
 BOOL CGridTabSetDlg::OnInitDialog()
 {
@@ -102,9 +103,8 @@ void CGridTabSetDlg::FillTree()
                 InsertTreeItem(tree, item, std::string(SystemBlocks[b].name, strnlen(SystemBlocks[b].name, 9)),
                                kChildFlag | (33796 + b));
         } else if (p == -3) {
-            for (size_t b = 0; b < LiveState().blockCfg.size() && b < 100; ++b)
-                InsertTreeItem(tree, item,
-                               std::string(LiveState().blockCfg[b].name, strnlen(LiveState().blockCfg[b].name, 14)),
+            for (size_t b = 0; b < m_state.blockCfg.size() && b < 100; ++b)
+                InsertTreeItem(tree, item, std::string(m_state.blockCfg[b].name, strnlen(m_state.blockCfg[b].name, 14)),
                                kChildFlag | static_cast<LPARAM>(33896 + b));
         } else if (p < -3) {
             const size_t group = static_cast<size_t>(-p - 4);

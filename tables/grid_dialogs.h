@@ -9,10 +9,13 @@
 #include "framework/dialog.h"
 #include "framework/propsheet.h"
 
+struct AppState;
+
 class CGridTabSetDlg : public CPropertyPage {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CGridTabSetDlg();
+    // `state` gives the user blocks the tree offers.
+    explicit CGridTabSetDlg(const AppState& state);
 
     BOOL OnInitDialog() override;
     // OK of the sheet: the list is saved ("hqtab.dat") and the grids rebuild their tabs.
@@ -41,6 +44,7 @@ protected:
     void OnTreeDoubleClick(NMHDR*, LRESULT* result);
     void OnListDoubleClick(NMHDR*, LRESULT* result);
 
+    const AppState& m_state;
     std::vector<QUOTETABRECORD> m_defaults;
     std::vector<QUOTETABRECORD> m_original;
 };

@@ -235,7 +235,7 @@ void CGridView::OnInitialUpdate()
     GridViewOfProgram = this;
     int type = TheLastGridType.type;
     int sub = type == GT_BLOCK ? std::max(TheLastGridType.subIndex, 0) : -1;
-    if (type == GT_BLOCK && sub <= 99 && LiveState().blockCfg.empty()) {
+    if (type == GT_BLOCK && sub <= 99 && session.State().blockCfg.empty()) {
         type = GT_SZAH_A;
         sub = -1;
     }
@@ -321,7 +321,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == 6001 || id == 6002) {
         const UINT key = id == 6001 ? VK_PRIOR : VK_NEXT;
         gridUnit->OnKeyDown(key, 1, 0);
-        if (LiveState().quoteHostOnline) gridUnit->OnKeyUp(key, 1, 0);
+        if (session.State().quoteHostOnline) gridUnit->OnKeyUp(key, 1, 0);
         return TRUE;
     }
     if (id >= 33670 && id <= 33680) {
@@ -435,8 +435,8 @@ LRESULT CGridView::OnGridTitleChanged(WPARAM, LPARAM)
 
 LRESULT CGridView::OnUserListsChanged(WPARAM, LPARAM)
 {
-    if (LiveState().blocksChangedFlag) {
-        LiveState().blocksChangedFlag = false;
+    if (session.State().blocksChangedFlag) {
+        session.State().blocksChangedFlag = false;
         gridUnit->UserListsChanged();
     }
     return 0;

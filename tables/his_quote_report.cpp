@@ -28,12 +28,13 @@ const char* const NoDataText = "没有可用的数据,请下载数据!";
 // The busy flag of a long computation (the main frame does not close meanwhile).
 class BusyWhile {
 public:
-    BusyWhile() : m_was(LiveState().calcBusy) { LiveState().calcBusy = true; }
-    ~BusyWhile() { LiveState().calcBusy = m_was; }
+    explicit BusyWhile(AppState& state) : m_state(state), m_was(state.calcBusy) { state.calcBusy = true; }
+    ~BusyWhile() { m_state.calcBusy = m_was; }
     BusyWhile(const BusyWhile&) = delete;
     BusyWhile& operator=(const BusyWhile&) = delete;
 
 private:
+    AppState& m_state;
     bool m_was;
 };
 
@@ -81,7 +82,7 @@ CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* 
 {
     stockRows = true;
     charPadding = 2;
-    reportDate = LiveState().dataDate > 0 ? LiveState().dataDate : -1;
+    reportDate = MarketSession().State().dataDate > 0 ? MarketSession().State().dataDate : -1;
     adjust = TheHisQuoteSettings.adjust;
     sortColumn = TheHisQuoteSettings.sortColumn;
     descending = 1;
@@ -187,11 +188,11 @@ bool CHisQuoteReportUnit::SettingsIconHit(int x, int y) const
 void CHisQuoteReportUnit::Compute()
 {
     // Online, the day's bar is built from fresh quotes of every stock.
-    if (LiveState().quoteHostOnline && quoteRefresh) quoteRefresh->CheckAutoRefresh(10);
+    if (MarketSession().State().quoteHostOnline && quoteRefresh) quoteRefresh->CheckAutoRefresh(10);
     table.Clear();
     calendar.clear();
     // Busy until the rows are done (or their computation is dropped).
-    auto busy = std::make_shared<BusyWhile>();
+    auto busy = std::make_shared<BusyWhile>(MarketSession().State());
     Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery(), calendar);
     engineRefusal.clear();
     ComputeRows(

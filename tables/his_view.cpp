@@ -54,7 +54,7 @@ CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
     if (reportType == -1) {
         // A remembered block that no longer exists: the last existing one, or the self-selected list.
         int sub = std::max(TheHisViewMemory.reportSubIndex, 0);
-        const int userBlocks = static_cast<int>(LiveState().blockCfg.size());
+        const int userBlocks = static_cast<int>(session.State().blockCfg.size());
         if (sub <= 99) {
             if (userBlocks == 0)
                 reportType = GT_SELF;
@@ -354,7 +354,7 @@ void CHisView::OnTimer(UINT_PTR id)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     }
     // Today's hot blocks follow the market while it trades and the page is in front.
-    if (id == kHotRefreshTimer && LiveState().quoteHostOnline && currentPage == 0 && hot->TodayMode() &&
+    if (id == kHotRefreshTimer && session.State().quoteHostOnline && currentPage == 0 && hot->TodayMode() &&
         IsInTradingHours() && IsInFront())
         hot->Rebuild();
 }

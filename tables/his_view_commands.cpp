@@ -206,7 +206,7 @@ bool CHisView::RunReportCommand(int id)
 {
     switch (id) {
     case HC_TODAY_HOT:
-        if (currentPage == 0) hot->SetDateRange(LiveState().todayDate, LiveState().todayDate);
+        if (currentPage == 0) hot->SetDateRange(session.State().todayDate, session.State().todayDate);
         return true;
     case HC_PERIOD_RANGE:
     case HC_HOT_RANGE: {
@@ -234,7 +234,7 @@ bool CHisView::RunReportCommand(int id)
     case HC_SET_BENCHMARK: strength->SetBenchmarkCurrentRow(); return true;
     case HC_CHOOSE_BENCHMARK:
         if (services.keyWizard) {
-            CSelectGPDlg picker(session.StockData(), services.keyWizard->sources, this);
+            CSelectGPDlg picker(session.StockData(), session.State(), services.keyWizard->sources, this);
             picker.m_singleSelection = 1;
             picker.m_captionMode = 2;
             if (picker.DoModal() == IDOK && picker.m_resultCount > 0 && !picker.m_results.empty())

@@ -28,7 +28,8 @@ const char* const Tabs[6] = {"所有板块", "自定义板块", "地区板块", 
 
 CHotBlockReportUnit::CHotBlockReportUnit(CMarketSession& market) : CReportGridUnit(market, 1, 1)
 {
-    dataDate = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
+    dataDate =
+        MarketSession().State().dataDate > 0 ? MarketSession().State().dataDate : MarketSession().State().todayDate;
     startDate = endDate = dataDate;
     sortColumn = 1;
     descending = 1;
@@ -77,7 +78,7 @@ void CHotBlockReportUnit::FillBlocks()
     blocks.clear();
     const int c = category >= 1 && category <= 5 ? category : 0;
     if (c == 0 || c == 1) {
-        for (size_t n = 0; n < LiveState().blockCfg.size() && n < 100; ++n)
+        for (size_t n = 0; n < MarketSession().State().blockCfg.size() && n < 100; ++n)
             blocks.push_back({GetBlockName(static_cast<int>(n) + 2), static_cast<int>(n) + 2});
         blocks.push_back({"自选股", 0});
         blocks.push_back({"条件股", 1});

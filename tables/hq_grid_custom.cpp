@@ -60,7 +60,8 @@ bool CHqGridUnit::LoadCustomPage(int page, int subPage)
     pageFileNumber = fileNumber;
     pageEnciphered = enciphered;
     std::vector<char> text;
-    switch (ReadCustomPageFile(CustomPagePath(LiveState().userFolder, fileNumber, "dat"), enciphered, text)) {
+    switch (
+        ReadCustomPageFile(CustomPagePath(MarketSession().State().userFolder, fileNumber, "dat"), enciphered, text)) {
     case CPR_MISSING:
     case CPR_EMPTY: return false;
     case CPR_DECIPHER_FAILED: ShowMessageBox(hostWindow, "数据处理失败", MBX_EXCLAMATION); return false;
@@ -172,8 +173,8 @@ bool CHqGridUnit::PageInfoText(std::string& text) const
     text.clear();
     if (gridType < GT_FIRST_PAGE || gridType > GT_LAST_PAGE || !pageLoaded) return false;
     bool decipherFailed = false;
-    const int read = LoadPageInfoText(CustomPagePath(LiveState().userFolder, pageFileNumber, "f10"), pageEnciphered,
-                                      subIndex, text, decipherFailed);
+    const int read = LoadPageInfoText(CustomPagePath(MarketSession().State().userFolder, pageFileNumber, "f10"),
+                                      pageEnciphered, subIndex, text, decipherFailed);
     if (decipherFailed) ShowMessageBox(hostWindow, "数据处理失败", MBX_EXCLAMATION);
     return read == 1;
 }

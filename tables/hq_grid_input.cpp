@@ -324,7 +324,7 @@ void CHqGridUnit::SortClick(int position)
     else
         descending = 1, sortColumn = position;
     const bool extended = gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT;
-    const bool offline = extended ? !ExtHostOnline : !LiveState().quoteHostOnline;
+    const bool offline = extended ? !ExtHostOnline : !MarketSession().State().quoteHostOnline;
     if (offline || gridType >= GT_FIRST_PAGE) {
         SortRows();
     } else if (RanksLocallyAfterRefresh(gridType)) {
@@ -524,7 +524,7 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
         DeleteDC(dc);
         ReleaseDC(hostWindow, screen);
     } else {
-        if (allRows && LiveState().quoteHostOnline) AskAutoRefresh(10);
+        if (allRows && MarketSession().State().quoteHostOnline) AskAutoRefresh(10);
         exportAllRows = allRows ? 1 : 0;
         if (allRows && sortColumn != 0) SortRows();
         written = ExportText(path, kind);

@@ -50,14 +50,14 @@ void CHqGridUnit::ToggleStatistics(int kind)
 {
     if (kind < 0 || kind >= kStatKinds) return;
     statKinds[kind] = statKinds[kind] ? 0 : 1;
-    if (statKinds[kind] && LiveState().quoteHostOnline) AskAutoRefresh(10);
+    if (statKinds[kind] && MarketSession().State().quoteHostOnline) AskAutoRefresh(10);
     Repaint(2);
 }
 
 void CHqGridUnit::PaintDispatch()
 {
     const bool online =
-        (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : LiveState().quoteHostOnline;
+        (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : MarketSession().State().quoteHostOnline;
     switch (redrawMode) {
     case 1:
         if (online && hostActive && codec) {

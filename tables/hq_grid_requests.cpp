@@ -24,7 +24,10 @@ constexpr int kFullRefreshEvery = 30;
 
 bool IsExtCategory(int type) { return type >= GT_FIRST_EXT && type <= GT_LAST_EXT; }
 
-bool HostOnlineFor(int type) { return IsExtCategory(type) ? ExtHostOnline : LiveState().quoteHostOnline; }
+bool HostOnlineFor(const AppState& state, int type)
+{
+    return IsExtCategory(type) ? ExtHostOnline : state.quoteHostOnline;
+}
 
 }  // namespace
 
@@ -38,7 +41,7 @@ CellContext CHqGridUnit::Context() const
     c.gridType = gridType;
     c.indexChangeSZ = indexChangeSZ;
     c.indexChangeSH = indexChangeSH;
-    c.quoteHostOnline = LiveState().quoteHostOnline;
+    c.quoteHostOnline = MarketSession().State().quoteHostOnline;
     return c;
 }
 
@@ -84,8 +87,9 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
         descending = 0;
     }
     if (sortColumn != 0) {
-        const bool offline =
-            IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !LiveState().quoteHostOnline);
+        const bool offline = IsExtCategory(gridType)
+                                 ? !ExtHostOnline
+                                 : (gridType < GT_FIRST_EXT && !MarketSession().State().quoteHostOnline);
         if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE)) SortRows();
     }
     Repaint(1);
@@ -272,7 +276,7 @@ void CHqGridUnit::OnAnswer(const HostAnswer& answer, uint16_t requestTag)
 void CHqGridUnit::RefreshNow()
 {
     if (TheGridOptions.littleFlux && !IsNearTradingTime(5)) return;
-    if (gridType >= GT_FIRST_PAGE || !HostOnlineFor(gridType)) return;
+    if (gridType >= GT_FIRST_PAGE || !HostOnlineFor(MarketSession().State(), gridType)) return;
     RequestPageData(2);
 }
 
@@ -294,11 +298,11 @@ void CHqGridUnit::OnRefreshTimer()
     if (HasShell() && Shell().DownloadRunning()) return;
     TimedRefresh();
     // The statistics cover every row: all quotes are asked for once a minute of trading has passed.
-    if (LiveState().quoteHostOnline && StatisticsRows() > 0) AskAutoRefresh(1);
+    if (MarketSession().State().quoteHostOnline && StatisticsRows() > 0) AskAutoRefresh(1);
 }
 
 void CHqGridUnit::AskAutoRefresh(int minutes)
 {
     if (refreshState && refreshTarget)
-        CheckAutoRefresh(*refreshState, minutes, Stocks(), LiveState().quoteHostOnline, *refreshTarget);
+        CheckAutoRefresh(*refreshState, minutes, Stocks(), MarketSession().State().quoteHostOnline, *refreshTarget);
 }

@@ -158,7 +158,7 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         title = "自定义页面";
     } else {
         int kind = 1;
-        if (LiveState().extMarketSwitch) {
+        if (MarketSession().State().extMarketSwitch) {
             if (subIndex == -1) {
                 if (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) {
                     const int slot = gridType - GT_FIRST_EXT;
@@ -273,7 +273,7 @@ void CHqGridUnit::SortAfterTypeChange()
 {
     if (sortColumn == 0) return;
     const bool local = RanksLocallyAfterRefresh(gridType);
-    if (LiveState().quoteHostOnline) {
+    if (MarketSession().State().quoteHostOnline) {
         if (local) {
             RefreshAllRows();
             SortRows();

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 #include "base/date_time.h"
-#include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/message_box.h"
@@ -27,14 +27,14 @@ FW_BEGIN_MESSAGE_MAP(CPeriodRankDlg, CDialog)
     FW_ON_WM_CTLCOLOR()
 FW_END_MESSAGE_MAP()
 
-std::vector<std::string> PeriodRankBlockNames()
+std::vector<std::string> PeriodRankBlockNames(const AppState& state)
 {
     std::vector<std::string> names;
     for (int i = 0; i < kRegionCount; ++i) names.push_back(kRegions[i].name);
     for (int i = 0; i < kIndustryCount; ++i) names.push_back(kIndustries[i].name);
     for (int i = 0; i < SystemBlockCount && i < kMaxSystemBlocks; ++i)
         names.push_back(std::string(SystemBlocks[i].name, strnlen(SystemBlocks[i].name, sizeof SystemBlocks[i].name)));
-    const int userBlocks = static_cast<int>(LiveState().blockCfg.size());
+    const int userBlocks = static_cast<int>(state.blockCfg.size());
     for (int i = 0; i < userBlocks; ++i) names.push_back(GetBlockName(i + 2));
     return names;
 }
@@ -54,8 +54,10 @@ BOOL CPeriodRankDlg::OnInitDialog()
     RangeReportPicker(end);
     exact = host.ExactAdjust();
     if (endDate <= 0) {
-        if (CPeriodReportUnit::RememberedEnd <= 0)
-            CPeriodReportUnit::RememberedEnd = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
+        if (CPeriodReportUnit::RememberedEnd <= 0) {
+            const AppState& state = host.Session().State();
+            CPeriodReportUnit::RememberedEnd = state.dataDate > 0 ? state.dataDate : state.todayDate;
+        }
         endDate = CPeriodReportUnit::RememberedEnd;
     }
     if (startDate <= 0) {
@@ -81,7 +83,7 @@ void CPeriodRankDlg::FillList()
             ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CategoryName(i)));
         ::SendMessageA(list, CB_SETCURSEL, kCategoryDefault, 0);
     } else {
-        for (const std::string& name : PeriodRankBlockNames())
+        for (const std::string& name : PeriodRankBlockNames(host.Session().State()))
             ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         ::SendMessageA(list, CB_SETCURSEL, 0, 0);
     }

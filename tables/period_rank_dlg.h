@@ -13,6 +13,8 @@
 #include "framework/dialog.h"
 #include "tables/report_dialog_host.h"
 
+struct AppState;
+
 class CPeriodRankDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
@@ -40,7 +42,7 @@ protected:
 
 // The entries of the "常见板块" list: the 32 regions, the 52 industries, the concept blocks, the
 // combination blocks and the user blocks, in that order.
-std::vector<std::string> PeriodRankBlockNames();
+std::vector<std::string> PeriodRankBlockNames(const AppState& state);
 
 // Opens the report view after an accepted choice (which closed the open one); it starts on the period
 // report. Null when it could not be opened.

@@ -36,8 +36,9 @@ FW_BEGIN_MESSAGE_MAP(CSelectGPDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_SELECT_ALL, OnSelectAll)
 FW_END_MESSAGE_MAP()
 
-CSelectGPDlg::CSelectGPDlg(CStockDataMgr& table, const KeyWizardSources& wizardSources, CWnd* parent)
-    : CDialog(IDD_SELECT_STOCK, parent), m_table(table), m_wizardSources(wizardSources)
+CSelectGPDlg::CSelectGPDlg(CStockDataMgr& table, const AppState& state, const KeyWizardSources& wizardSources,
+                           CWnd* parent)
+    : CDialog(IDD_SELECT_STOCK, parent), m_table(table), m_state(state), m_wizardSources(wizardSources)
 {
     memset(m_relations, 0, sizeof m_relations);
 }
@@ -141,9 +142,8 @@ void CSelectGPDlg::FillCategories()
     case TAB_USER:
         add(0, "自选股", 0);
         add(1, "条件股", 1);
-        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k)
-            add(static_cast<int>(k) + 2,
-                TrimmedName(LiveState().blockCfg[k].name, sizeof LiveState().blockCfg[k].name).c_str(),
+        for (size_t k = 0; k < m_state.blockCfg.size(); ++k)
+            add(static_cast<int>(k) + 2, TrimmedName(m_state.blockCfg[k].name, sizeof m_state.blockCfg[k].name).c_str(),
                 static_cast<int>(k) + 2);
         break;
     case TAB_EXT:

@@ -15,6 +15,7 @@
 #include "ui/drag_sources.h"
 
 class CStockDataMgr;
+struct AppState;
 
 class CSelectGPDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
@@ -25,7 +26,8 @@ public:
     static const char* const kClassNames[kClassCount];
     enum TabKind { TAB_CLASSES, TAB_REGIONS, TAB_INDUSTRIES, TAB_CONCEPTS, TAB_COMBINED, TAB_USER, TAB_EXT, TAB_OTHER };
 
-    CSelectGPDlg(CStockDataMgr& table, const KeyWizardSources& wizardSources, CWnd* parent = nullptr);
+    CSelectGPDlg(CStockDataMgr& table, const AppState& state, const KeyWizardSources& wizardSources,
+                 CWnd* parent = nullptr);
 
     // Inputs.
     int m_singleSelection = 0;
@@ -67,6 +69,7 @@ protected:
     void BuildOverlayList();
 
     CStockDataMgr& m_table;
+    const AppState& m_state;
     const KeyWizardSources& m_wizardSources;
     CTabCtrl m_tabs;
     CListCtrl m_categories;

@@ -86,8 +86,9 @@ uint8_t StatusTrendStep(float current, float previous)
 
 // ----- the bar -----
 
-CMyStatusBar::CMyStatusBar(CStockDataMgr& stocks, const StatusBarState& state, IStatusBarHost& host)
-    : m_stocks(stocks), m_state(state), m_host(host), m_slotCount(state.bigStatusBar ? 3 : 4)
+CMyStatusBar::CMyStatusBar(CStockDataMgr& stocks, const AppState& app, const StatusBarState& state,
+                           IStatusBarHost& host)
+    : m_stocks(stocks), m_app(app), m_state(state), m_host(host), m_slotCount(state.bigStatusBar ? 3 : 4)
 {
     bool nt = (::GetVersion() & 0x80000000u) == 0;  // the Windows NT family
     m_fontA.CreateFont(16, 0, 0, 0, 400, 0, 0, 0, static_cast<BYTE>(nt ? ANSI_CHARSET : DEFAULT_CHARSET), 0, 0,
@@ -124,13 +125,11 @@ void CMyStatusBar::DrawItem(LPDRAWITEMSTRUCT drawItem)
     case 1: DrawIndexBars(dc, r.left + 1, r.top + 1); break;
     case 2: DrawConnectionText(dc, r); break;
     case 3:
-        DrawIcon(dc, m_state.radarSwitch && LiveState().quoteHostOnline ? IDB_STATUS_RADAR_ON : IDB_STATUS_RADAR_OFF,
+        DrawIcon(dc, m_state.radarSwitch && m_app.quoteHostOnline ? IDB_STATUS_RADAR_ON : IDB_STATUS_RADAR_OFF,
                  r.left - 1, iconY);
         break;
     case 4:
-        DrawIcon(dc,
-                 m_state.conditionAlertSwitch && LiveState().quoteHostOnline ? IDB_STATUS_ALERT_ON
-                                                                             : IDB_STATUS_ALERT_OFF,
+        DrawIcon(dc, m_state.conditionAlertSwitch && m_app.quoteHostOnline ? IDB_STATUS_ALERT_ON : IDB_STATUS_ALERT_OFF,
                  r.left - 1, iconY);
         break;
     case 5:
@@ -316,7 +315,7 @@ void CMyStatusBar::DrawStatusArrow(CDC* dc, int x, int y, uint8_t step)
 
 const char* CMyStatusBar::ConnectionText() const
 {
-    if (LiveState().quoteHostOnline)
+    if (m_app.quoteHostOnline)
         return m_state.noticeValidity > 0 ? m_state.noticeText.c_str() : m_state.hostMessage.c_str();
     if (m_state.autoReconnect) return "系统正在自动重连...";
     return "已断开,点击此处连接行情主站";
@@ -363,7 +362,7 @@ void CMyStatusBar::OnLButtonDown(UINT, CPoint point)
 {
     switch (PaneAt(point)) {
     case 2:
-        if (!LiveState().quoteHostOnline)
+        if (!m_app.quoteHostOnline)
             SendCommand(ID_CONNECT_QUOTE_HOST);
         else if (m_state.noticeValidity > 0 && !m_state.noticeLink.empty() && IsWebLink(m_state.noticeLink.c_str()))
             m_host.OpenLink(m_state.noticeLink.c_str());

@@ -18,6 +18,7 @@
 #include "framework/statusbar.h"
 
 class CStockDataMgr;
+struct AppState;
 
 // Commands the bar sends (WM_COMMAND, wParam the id, lParam 0) to the application's main window.
 constexpr UINT ID_CONNECT_QUOTE_HOST = 33297;    // "连接行情主站"
@@ -74,7 +75,8 @@ class CMyStatusBar : public CStatusBar {
     FW_DECLARE_DYNAMIC(CMyStatusBar)
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CMyStatusBar(CStockDataMgr& stocks, const StatusBarState& state, IStatusBarHost& host);
+    // `app` is the state of the run the bar reads the link of the quote host from.
+    CMyStatusBar(CStockDataMgr& stocks, const AppState& app, const StatusBarState& state, IStatusBarHost& host);
     ~CMyStatusBar() override;
 
     // Creates the bar in `frame` with its six owner-drawn panes (text widths 618, 110, stretching, 9, 9, 2, no
@@ -117,6 +119,7 @@ private:
     void SendCommand(UINT id);
 
     CStockDataMgr& m_stocks;
+    const AppState& m_app;
     const StatusBarState& m_state;
     IStatusBarHost& m_host;
     int m_activityPhase = 0;

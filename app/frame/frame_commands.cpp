@@ -105,7 +105,7 @@ void CPendingToolWindow::OnPaint()
 
 FrameCommands::FrameCommands(CMainFrame& frame)
     : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
-      m_services(std::make_unique<CFrameHostServices>(frame, *this)),
+      m_services(std::make_unique<CFrameHostServices>(frame, *this, *TheApp().Session())),
       m_reportHost(std::make_unique<CShellReportHost>(*m_services)),
       m_alertLists(std::make_unique<CAlertListHost>(*m_services))
 {

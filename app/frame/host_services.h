@@ -5,14 +5,18 @@
 #include "app/hosts/frame_services.h"
 
 class CMainFrame;
+class CMarketSession;
 class FrameCommands;
 
 class CFrameHostServices final : public IFrameServices {
 public:
-    CFrameHostServices(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands) {}
+    CFrameHostServices(CMainFrame& frame, FrameCommands& commands, CMarketSession& session)
+        : m_frame(frame), m_commands(commands), m_session(session)
+    {}
 
     CFrameWnd& Window() override;
     IShellHost& Shell() override;
+    CMarketSession& Session() override { return m_session; }
     void RunCommand(unsigned id) override;
     void PostCommand(unsigned id) override;
     void CloseWithoutQuestion() override;
@@ -42,4 +46,5 @@ public:
 private:
     CMainFrame& m_frame;
     FrameCommands& m_commands;
+    CMarketSession& m_session;
 };

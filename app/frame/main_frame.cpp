@@ -100,7 +100,10 @@ const UINT kDrawTools[] = {4105, 4106, 4107, 4123, 4124, 4120, 4108, 4109, 4110,
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_alerts(std::make_unique<CAlertWatch>(TheApp().State().columns, TheApp().State().user)) {}
+CMainFrame::CMainFrame()
+    : m_alerts(
+          std::make_unique<CAlertWatch>(TheApp().Session()->State(), TheApp().State().columns, TheApp().State().user))
+{}
 
 CMainFrame::~CMainFrame() { m_keepAlive.Stop(); }
 
@@ -143,8 +146,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     step.emplace("frame: status bar");
     m_statusState.bigStatusBar = user.bigStatusBar;
     m_statusState.autoReconnect = false;
-    m_status = std::make_unique<CMyStatusBar>(TheApp().Session()->StockData(), m_statusState,
-                                              static_cast<IStatusBarHost&>(*this));
+    m_status = std::make_unique<CMyStatusBar>(TheApp().Session()->StockData(), TheApp().Session()->State(),
+                                              m_statusState, static_cast<IStatusBarHost&>(*this));
     if (!m_status->CreateMainBar(this)) return -1;
     if (!user.statusBarShow) m_status->ShowWindow(SW_HIDE);
 

@@ -11,6 +11,7 @@
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
@@ -183,7 +184,7 @@ void FrameCommands::OnAlertSheet(UINT id)
         m_frame.Alerts().BuildWarnStockList();
         return;
     }
-    CSrvWarnCheckPage conditions("条件选择");
+    CSrvWarnCheckPage conditions("条件选择", TheApp().Session()->State());
     COtherWarn2Page other(host, COtherWarn2Page::SERVER_MODE);
     CPropertyPage* const pages[] = {&conditions, &other};
     RunSettingsSheet(&m_frame, "服务器预警设置", pages, 2, 0);

@@ -135,7 +135,7 @@ void FrameCommands::OnSettingsCommand(UINT id)
     COther2Page other2(context);
     COther3Page other3(context);
     COther4Page other4(context);
-    CGridTabSetDlg gridTabs;
+    CGridTabSetDlg gridTabs(TheApp().Session()->State());
     CExternPage outside(context);
     CPropertyPage* const pages[kSettingsPageCount] = {&colors, &blockPage, &other,    &other2,
                                                       &other3, &other4,    &gridTabs, &outside};

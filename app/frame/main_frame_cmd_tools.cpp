@@ -181,7 +181,7 @@ public:
     {
         CMarketSession* session = TheApp().Session();
         if (!session) return false;
-        CSelectGPDlg picker(session->StockData(), TheApp().WizardSources(), parent);
+        CSelectGPDlg picker(session->StockData(), session->State(), TheApp().WizardSources(), parent);
         if (picker.DoModal() != IDOK) return false;
         stocks.assign(picker.m_results.begin(), picker.m_results.begin() + picker.m_resultCount);
         return true;
@@ -422,7 +422,7 @@ void FrameCommands::PickStock()
     CMarketSession* session = TheApp().Session();
     if (!session) return;
     CStockDataMgr& table = session->StockData();
-    CSelectGPDlg picker(table, TheApp().WizardSources(), &m_frame);
+    CSelectGPDlg picker(table, session->State(), TheApp().WizardSources(), &m_frame);
     picker.m_singleSelection = 1;
     picker.m_extMarketsOn = TheApp().State().switches.hasDS;
     if (picker.DoModal() != IDOK || picker.m_resultCount < 1 || picker.m_results.empty()) return;

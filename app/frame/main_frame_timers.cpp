@@ -72,7 +72,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         if (online && m_marquee && m_marquee->IsWindowVisible())
             if (CHostCodec* codec = FrameCodec()) {
                 QuoteKey keys[kMarqueeMaxStocks];
-                if (const int count = CMovingInfoWnd::SelfSelectPollKeys(keys)) {
+                if (const int count = m_marquee->SelfSelectPollKeys(keys)) {
                     codec->RequestQuoteList(FrameTag(43, 2), keys, count);
                 }
             }

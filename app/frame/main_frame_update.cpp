@@ -11,6 +11,7 @@
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/data_update.h"
+#include "core/market_session.h"
 #include "net/connect_cfg.h"
 #include "options/update_data_dlg.h"
 
@@ -18,8 +19,12 @@ namespace {
 
 class CShellUpdateHost final : public IUpdateDataHost {
 public:
-    void ReloadReformData() override { LoadShellReformData(); }
+    explicit CShellUpdateHost(const AppState& state) : m_state(state) {}
+    void ReloadReformData() override { LoadShellReformData(m_state); }
     void PageDataUpdated() override { PageDataUpdatedThisRun() = true; }
+
+private:
+    const AppState& m_state;
 };
 
 }  // namespace
@@ -27,9 +32,10 @@ public:
 void CMainFrame::RunDataUpdate()
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || ConnectCfg.littleFluxVersion || !codec) return;
-    CShellUpdateHost host;
-    auto dlg = std::make_unique<CUpdateDataDlg>(this, *codec, host, TheApp().AnswerSinks());
+    const AppState& state = TheApp().Session()->State();
+    if (!state.quoteHostOnline || ConnectCfg.littleFluxVersion || !codec) return;
+    CShellUpdateHost host(state);
+    auto dlg = std::make_unique<CUpdateDataDlg>(this, state, *codec, host, TheApp().AnswerSinks());
     dlg->kind = DataUpdateKindRequested();
     dlg->DoModal();
 }

@@ -9,6 +9,7 @@
 #include "app/zexw_app.h"
 #include "base/file_reader.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "net/codec_records.h"
 #include "net/connect_cfg.h"
 #include "net/logic/host_codec.h"
@@ -16,10 +17,10 @@
 namespace {
 
 // The notice's short line: the first field of the record in "urgent.dat".
-std::string NoticeShortLine()
+std::string NoticeShortLine(const AppState& run)
 {
     std::string bytes;
-    if (!ReadFileText(UserFile(LiveState(), "urgent.dat"), &bytes, kShellFileLimit) ||
+    if (!ReadFileText(UserFile(run, "urgent.dat"), &bytes, kShellFileLimit) ||
         bytes.size() != sizeof(UrgentNoticeRecord))
         return std::string();
     const size_t room = sizeof(UrgentNoticeRecord::title);
@@ -45,8 +46,9 @@ void CMainFrame::OnToggleMarquee()
 {
     ShellState& state = TheApp().State();
     if (!m_marquee) {
-        m_marquee = std::make_unique<CMovingInfoWnd>(state.userIni, state.user.hasMovingInfo);
-        m_marquee->items = MarqueeInfoItems(NoticeShortLine(), HostPassInfo(), LiveState().todayDate);
+        const AppState& run = TheApp().Session()->State();
+        m_marquee = std::make_unique<CMovingInfoWnd>(run, state.userIni, state.user.hasMovingInfo);
+        m_marquee->items = MarqueeInfoItems(NoticeShortLine(run), HostPassInfo(), run.todayDate);
         m_marquee->sysMark = ConnectCfg.sysMark;
         const SchemeColors& scheme = state.schemes.Current();
         static_assert(sizeof scheme.colors == sizeof m_marquee->colors.colors, "36 scheme colours");

@@ -8,7 +8,7 @@
 #include "app/view_helpers.h"
 #include "app/logic/view_list.h"
 #include "app/zexw_app.h"
-#include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
 #include "core/shell_host.h"
@@ -250,9 +250,9 @@ CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
 bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!codec || !LiveState().quoteHostOnline) return false;
+    if (!codec || !m_frame.Session().State().quoteHostOnline) return false;
     const RequestTag tag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1};
     return codec->RequestServerAlerts(tag, from, to, start) > 0;
 }
 
-int CAlertListHost::TodayDate() { return LiveState().todayDate; }
+int CAlertListHost::TodayDate() { return m_frame.Session().State().todayDate; }

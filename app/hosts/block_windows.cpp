@@ -19,7 +19,11 @@ namespace {
 
 class CShellBlockHost final : public IBlockWindowsHost {
 public:
-    void SaveBlockDirectory() override { SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg); }
+    void SaveBlockDirectory() override
+    {
+        const AppState& state = TheApp().Session()->State();
+        SaveBlockCfgFile(state.userFolder, state.blockCfg);
+    }
     void RefreshStockTree() override
     {
         if (auto* frame = ShellFrame()) frame->RefreshGpTree();
@@ -56,7 +60,8 @@ int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count)
 
 int RunStockOwnersDialog(CWnd* parent, const char* code, int market)
 {
-    CGpInBlockDlg dialog(TheApp().Session()->StockData(), parent);
+    CMarketSession& session = *TheApp().Session();
+    CGpInBlockDlg dialog(session.StockData(), session.State(), parent);
     dialog.m_code = code ? code : "";
     dialog.m_market = static_cast<short>(market);
     return static_cast<int>(dialog.DoModal());

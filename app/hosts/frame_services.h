@@ -9,6 +9,7 @@
 
 class CAlertWatch;
 class CFrameWnd;
+class CMarketSession;
 class CView;
 class CWnd;
 class IShellHost;
@@ -47,6 +48,8 @@ public:
     // The frame as the shell's host: its messages, the composite view, the quote table's block, the
     // after-hours download's state.
     virtual IShellHost& Shell() = 0;
+    // The market session the frame shows: its state, its stock table.
+    virtual CMarketSession& Session() = 0;
     // The frame's commands: run now (sent) or after the current message (posted).
     virtual void RunCommand(unsigned id) = 0;
     virtual void PostCommand(unsigned id) = 0;

@@ -46,8 +46,8 @@ void PlayAlertSound(int soundMode, const char* waveFile)
     }
 }
 
-CAlertWatch::CAlertWatch(ColumnTables& tables, const UserIniSettings& user)
-    : m_tables(tables), m_user(user), m_radar(NamedRadarSettings(tables.radar))
+CAlertWatch::CAlertWatch(const AppState& state, ColumnTables& tables, const UserIniSettings& user)
+    : m_state(state), m_tables(tables), m_user(user), m_radar(NamedRadarSettings(tables.radar))
 {}
 
 // An open radar unit keeps the radar collecting with its switch off: the hits only fill the buffer it shows.
@@ -170,7 +170,7 @@ int CAlertWatch::CheckDueCondAlerts(int most)
 
 void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 {
-    if (!RadarWanted() || !LiveState().mainFrameAlive || !g_StockData) return;
+    if (!RadarWanted() || !m_state.mainFrameAlive || !g_StockData) return;
     const ColumnTables& t = m_tables;
     m_radar.SetSettings(NamedRadarSettings(t.radar));
     QUOTERECORD quote{};
@@ -194,7 +194,7 @@ void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 
 void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
 {
-    if (!CondAlertsWanted() || !LiveState().mainFrameAlive || !g_StockData) return;
+    if (!CondAlertsWanted() || !m_state.mainFrameAlive || !g_StockData) return;
     ColumnTables& t = m_tables;
     const int k =
         FindPriceAlert(t.priceAlerts.data(), std::min<int>(t.priceAlertCount, static_cast<int>(t.priceAlerts.size())),
@@ -219,7 +219,7 @@ void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
         for (size_t i = 0; i < raised.size(); ++i) {
             ++m_condAnnounced;
             PlayAlertSound(options.soundMode, options.soundFile);
-            if (m_sink && LiveState().mainFrameAlive) m_sink->OnAlertHit(1, raised[i]);
+            if (m_sink && m_state.mainFrameAlive) m_sink->OnAlertHit(1, raised[i]);
         }
         raised.clear();
     };

@@ -11,6 +11,7 @@
 #include "alerts/radar.h"
 #include "settings/user_settings.h"
 
+struct AppState;
 struct QuoteKey;
 struct QuoteListEntry;
 struct STOCKRECORD;
@@ -33,8 +34,9 @@ public:
 
 class CAlertWatch {
 public:
-    // The alert tables of the column files and the user.ini switches, both owned by the application.
-    CAlertWatch(ColumnTables& tables, const UserIniSettings& user);
+    // The run's state (whether the main frame still lives), the alert tables of the column files and the
+    // user.ini switches, all owned by the application.
+    CAlertWatch(const AppState& state, ColumnTables& tables, const UserIniSettings& user);
 
     // Timer 7 while online, no download running and not idle: the keys of the slice due (room for
     // kScanSliceSize); 0 when the radar and the conditional alerts are both off or the scan rests.
@@ -78,6 +80,7 @@ private:
     bool RadarWanted() const;
     bool CondAlertsWanted() const;
 
+    const AppState& m_state;
     ColumnTables& m_tables;
     const UserIniSettings& m_user;
     RadarDetector m_radar;

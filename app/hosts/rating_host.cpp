@@ -91,7 +91,7 @@ public:
         }
         return entries;
     }
-    int Today() override { return LiveState().todayDate; }
+    int Today() override { return m_frame.Session().State().todayDate; }
     void ShowStock(const info::RatingStock& stock) override
     {
         ShowStockInView(stock.code.c_str(), stock.market, false);

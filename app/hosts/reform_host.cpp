@@ -50,7 +50,7 @@ public:
     }
     void RefreshQuotesIfDue(int minutes) override
     {
-        if (LiveState().quoteHostOnline) m_frame.RequestAutoRefresh(minutes);
+        if (m_frame.Session().State().quoteHostOnline) m_frame.RequestAutoRefresh(minutes);
     }
     const DrawToolsSettings& Look() override
     {
@@ -77,7 +77,7 @@ info::ReformStore& ReformData()
     return store;
 }
 
-int LoadShellReformData() { return info::LoadReformData(LiveState().userFolder, ReformData()); }
+int LoadShellReformData(const AppState& state) { return info::LoadReformData(state.userFolder, ReformData()); }
 
 namespace {
 
@@ -86,7 +86,7 @@ void UpdateAndLoadReformData(IFrameServices& frame)
 {
     DataUpdateKindRequested() = DATA_UPDATE_REFORM;
     frame.RunCommand(33501);
-    LoadShellReformData();
+    LoadShellReformData(frame.Session().State());
 }
 
 }  // namespace

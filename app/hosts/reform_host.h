@@ -8,12 +8,13 @@
 #include "info/logic/reform_data.h"
 
 class IFrameServices;
+struct AppState;
 class CWnd;
 
 // The run's share-reform store.
 info::ReformStore& ReformData();
 // Reads "gqgg.dat" and "gqgg.tdt" of the user folder into the store; 1 loaded, 0 not.
-int LoadShellReformData();
+int LoadShellReformData(const AppState& state);
 
 // Command 33088: an open analysis is restored; with nothing loaded the data update runs first and the data
 // are loaded; with records the analysis opens modelessly and is kept in slot.

@@ -94,7 +94,7 @@ class CShellCustomSelectDlg : private CSelectWindowsHost, public CCustomSelectDl
 public:
     explicit CShellCustomSelectDlg(IFrameServices& frame)
         : CSelectWindowsHost(frame),
-          CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), *TheApp().Session(), &frame.Window())
+          CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), frame.Session(), &frame.Window())
     {}
 };
 
@@ -102,7 +102,7 @@ class CShellPluginSelectDlg : private CSelectWindowsHost, public CPluginSelectDl
 public:
     explicit CShellPluginSelectDlg(IFrameServices& frame)
         : CSelectWindowsHost(frame),
-          CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame.Window())
+          CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), frame.Session(), &frame.Window())
     {}
 
 protected:
@@ -134,7 +134,7 @@ public:
     void ShowBlock(int listNumber) override { m_frame.Shell().ShowBlockInGrid(listNumber - 2); }
     void ShowStock(int stock) override
     {
-        const STOCKRECORD* s = TheApp().Session()->StockData().GetStockByIndex(stock);
+        const STOCKRECORD* s = m_frame.Session().StockData().GetStockByIndex(stock);
         if (!s) return;
         ComViewRequest request;
         request.code = s->code;
@@ -147,7 +147,7 @@ public:
         state.userIni.SetInt("OTHER", "ZNTOP", top);
         state.userIni.SetInt("OTHER", "ZNLEFT", left);
         CFileWriteReport report;
-        report.Write(UserFile(LiveState(), "user.ini"), state.userIni.Text());
+        report.Write(UserFile(m_frame.Session().State(), "user.ini"), state.userIni.Text());
         m_frame.CloseToolWindow(dialog->m_hWnd);
     }
 
@@ -164,7 +164,7 @@ class CShellSmartSelectDlg : private CSmartEngineHolder, private CShellSmartHost
 public:
     explicit CShellSmartSelectDlg(IFrameServices& frame)
         : CShellSmartHost(frame),
-          CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), *TheApp().Session(), &frame.Window())
+          CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), frame.Session(), &frame.Window())
     {}
     // False when the calculation was declined; else the window opens once the engine is filled.
     bool Calculate()
@@ -172,10 +172,10 @@ public:
         CalcInterface* calc = GetCalcInterface();
         if (!calc) return false;
         SmartSelectSetup setup;
-        setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
-        setup.dataDate = LiveState().dataDate;
-        m_calc = std::make_unique<CSmartSelectCalc>(*TheApp().Session(), engine, static_cast<ISmartSelectHost&>(*this),
-                                                    *calc);
+        setup.cachePath = UserFile(m_frame.Session().State(), "CleCache.Tmp");
+        setup.dataDate = m_frame.Session().State().dataDate;
+        m_calc =
+            std::make_unique<CSmartSelectCalc>(m_frame.Session(), engine, static_cast<ISmartSelectHost&>(*this), *calc);
         switch (m_calc->Begin(&m_frame.Window(), setup, [this](bool filled) { Calculated(filled); })) {
         case CSmartSelectCalc::Start::Filled: return OpenAtSavedPlace();
         case CSmartSelectCalc::Start::Running: return true;

@@ -120,7 +120,8 @@ std::vector<IndicatorRow> CSettingsPagesHost::IndicatorFormulas()
 bool CSettingsPagesHost::PickStock(HWND owner, PickedStock& out)
 {
     if (!g_StockData) return false;
-    CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), CWnd::FromHandle(owner));
+    CSelectGPDlg picker(m_frame.Session().StockData(), m_frame.Session().State(), TheApp().WizardSources(),
+                        CWnd::FromHandle(owner));
     picker.m_singleSelection = 1;
     if (picker.DoModal() != IDOK || picker.m_resultCount <= 0 || picker.m_results.empty()) return false;
     const STOCKRECORD* stock = g_StockData->GetStockByIndex(picker.m_results.front());
@@ -148,19 +149,19 @@ CIniDocument& CSettingsPagesHost::UserIni() { return TheApp().State().userIni; }
 void CSettingsPagesHost::SaveUserIni()
 {
     CFileWriteReport report;
-    report.Write(UserFile(LiveState(), "user.ini"), TheApp().State().userIni.Text());
+    report.Write(UserFile(m_frame.Session().State(), "user.ini"), TheApp().State().userIni.Text());
     report.Report(m_frame.Shell());
 }
 
 CIniDocument CSettingsPagesHost::ReadConnectCfg()
 {
-    return ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg");
+    return ReadIniFile(std::string(m_frame.Session().State().homeFolder) + "connect.cfg");
 }
 
 void CSettingsPagesHost::WriteConnectCfg(const CIniDocument& connect)
 {
     CFileWriteReport report;
-    report.Write(std::string(LiveState().homeFolder) + "connect.cfg", connect.Text());
+    report.Write(std::string(m_frame.Session().State().homeFolder) + "connect.cfg", connect.Text());
     report.Report(m_frame.Shell());
 }
 

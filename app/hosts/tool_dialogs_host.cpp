@@ -13,6 +13,7 @@
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/bar_files.h"
 #include "core/host_clock.h"
 #include "core/blocks.h"
@@ -57,12 +58,12 @@ void CShellToolDialogsHost::ShowStock(int stockIndex)
 // logged in through it (the station client object itself exists in every run).
 bool CShellToolDialogsHost::StationMode()
 {
-    return ConnectCfg.hasUserHost && !CurrentLogin.guest && !LiveState().offlineMode;
+    return ConnectCfg.hasUserHost && !CurrentLogin.guest && !m_frame.Session().State().offlineMode;
 }
 
 // ----- the after-hours download -----
 
-bool CShellToolDialogsHost::Online() { return LiveState().quoteHostOnline; }
+bool CShellToolDialogsHost::Online() { return m_frame.Session().State().quoteHostOnline; }
 
 void CShellToolDialogsHost::SetDownloadRunning(bool on) { m_frame.SetDownloadRunning(on); }
 
@@ -81,7 +82,7 @@ int CShellToolDialogsHost::FiveMinuteIncompleteFrom()
 {
     int incomplete = 0;
     const int date = CheckLocalLc5Data(&incomplete);
-    return date > 0 ? date : LiveState().todayDate;
+    return date > 0 ? date : m_frame.Session().State().todayDate;
 }
 
 bool CShellToolDialogsHost::FiveMinuteAllowed()
@@ -126,7 +127,7 @@ int CShellToolDialogsHost::InfoLengthCode()
 std::vector<int> CShellToolDialogsHost::PickStocks(CWnd* parent)
 {
     if (!g_StockData) return {};
-    CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), parent);
+    CSelectGPDlg picker(m_frame.Session().StockData(), m_frame.Session().State(), TheApp().WizardSources(), parent);
     picker.m_extTab = 0;
     if (picker.DoModal() != IDOK) return {};
     return picker.m_results;
@@ -135,23 +136,23 @@ std::vector<int> CShellToolDialogsHost::PickStocks(CWnd* parent)
 void CShellToolDialogsHost::DownloadFinished(bool todayIncluded)
 {
     if (!todayIncluded) return;
-    LiveState().downloadRanThisSession = true;
-    LiveState().downloadedTodayFlag = true;
+    m_frame.Session().State().downloadRanThisSession = true;
+    m_frame.Session().State().downloadedTodayFlag = true;
 }
 
 void CShellToolDialogsHost::RunDownload(bool automatic)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || !codec) return;
+    if (!m_frame.Session().State().quoteHostOnline || !codec) return;
     auto dialog =
-        std::make_unique<CDownloadDlg>(&m_frame.Window(), *TheApp().Session(), *codec, *this, TheApp().AnswerSinks());
+        std::make_unique<CDownloadDlg>(&m_frame.Window(), m_frame.Session(), *codec, *this, TheApp().AnswerSinks());
     dialog->automatic = automatic ? 1 : 0;
     dialog->DoModal();
 }
 
 int FrameAskDownloadData(CShellToolDialogsHost& host, HWND owner, const char* question)
 {
-    if (!LiveState().quoteHostOnline) return 0;
+    if (!host.Online()) return 0;
     if (ShowMessageBox(owner, question, MBX_YESNO | MBX_INFORMATION) != IDYES) return 0;
     host.RunDownload(true);
     return 1;

@@ -36,7 +36,7 @@ public:
         LiveState().quoteHostOnline = true;
         m_settings.Parse(std::string("[movinginfo]\nleft=20\ntop=40\nwidth=800\ninfotype=") + (quotes ? "1" : "0") +
                          "\n");
-        m_wnd = std::make_unique<CMovingInfoWnd>(m_settings, m_shown);
+        m_wnd = std::make_unique<CMovingInfoWnd>(LiveState(), m_settings, m_shown);
         m_wnd->sysMark = "ZexW";
         m_wnd->AddInfoItem(MakeMovingInfoItem("今日沪深两市成交活跃,请注意投资风险", ""));
         m_wnd->AddInfoItem(MakeMovingInfoItem("系统将于周六凌晨进行例行维护", ""));

@@ -43,7 +43,7 @@ protected:
     {
         App();
         ini.Parse(settings);
-        wnd = std::make_unique<CMovingInfoWnd>(ini, shown);
+        wnd = std::make_unique<CMovingInfoWnd>(LiveState(), ini, shown);
         wnd->AddInfoItem(MakeMovingInfoItem("今日沪深两市成交活跃,注意风险", ""));
         wnd->AddInfoItem(MakeMovingInfoItem("通行证服务已开通", "http://example.com/pass"));
         ASSERT_TRUE(wnd->CreateStrip(nullptr));

@@ -210,7 +210,7 @@ TEST(StockOwners, ListsTheBlocksOfAStockAndTakesItOut)
     WriteBlock(world, "ZDY2", {6, 7});
     WriteBlock(world, "TJG", {});
     const STOCKRECORD* stock = g_StockData->GetStockByIndex(6);
-    CGpInBlockDlg dialog(*world.table);
+    CGpInBlockDlg dialog(*world.table, LiveState());
     dialog.m_code = std::string(stock->code, strnlen(stock->code, sizeof stock->code));
     dialog.m_market = stock->market;
     ASSERT_TRUE(dialog.Create(IDD_BLK_OWNERS));
@@ -231,7 +231,7 @@ TEST(StockOwners, ListsTheBlocksOfAStockAndTakesItOut)
 
     // A stock in no block: told so, and the dialog closes by itself.
     const STOCKRECORD* lonely = g_StockData->GetStockByIndex(9);
-    CGpInBlockDlg none(*world.table);
+    CGpInBlockDlg none(*world.table, LiveState());
     none.m_code = std::string(lonely->code, strnlen(lonely->code, sizeof lonely->code));
     none.m_market = lonely->market;
     ModalScript script;

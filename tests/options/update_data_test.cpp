@@ -142,7 +142,7 @@ protected:
     DialogRun Run(int kind, const std::function<void(HWND)>& whileShown = nullptr)
     {
         DialogRun run;
-        CUpdateDataDlg dlg(nullptr, codec, updateHost, answers);
+        CUpdateDataDlg dlg(nullptr, LiveState(), codec, updateHost, answers);
         dlg.kind = kind;
         ModalScript script(ModalScript::DialogWithControl(IDC_UPDATE_DATA_TEXT), [&](HWND h) {
             run.caption = WindowTextOf(h);

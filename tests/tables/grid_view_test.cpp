@@ -370,7 +370,7 @@ TEST_F(GridViewTest, PresetRankingAndTheColumnMenu)
 TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
 {
     const std::vector<QUOTETABRECORD> before = QuoteTabs;
-    CGridTabSetDlg page;
+    CGridTabSetDlg page(Unit().MarketSession().State());
     ASSERT_TRUE(page.Create(IDD_GRID_TAB_SET, view));
     page.OnInitDialog();
     ASSERT_TRUE(page.SelectTreeItem("自选"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../framework/test_support.h"
+#include "core/logic/app_state.h"
 #include "core/categories.h"
 #include "core/key_wizard_sources.h"
 #include "modal_script.h"
@@ -174,7 +175,7 @@ protected:
 
 TEST_F(PickerTest, CategoryFillsTheStocksAndOkReturnsTheSelection)
 {
-    CSelectGPDlg dlg(*world.table, world.sources);
+    CSelectGPDlg dlg(*world.table, LiveState(), world.sources);
     std::vector<std::string> categories, stocks, afterSameTab;
     std::vector<int16_t> expected(kMaxBlockStocks);
     expected.resize(static_cast<size_t>(GetCategoryStocks(-1, 0, expected.data())));
@@ -207,7 +208,7 @@ TEST_F(PickerTest, CategoryFillsTheStocksAndOkReturnsTheSelection)
 
 TEST_F(PickerTest, TabChangeEmptiesTheStocksAndNothingSelectedKeepsItOpen)
 {
-    CSelectGPDlg dlg(*world.table, world.sources);
+    CSelectGPDlg dlg(*world.table, LiveState(), world.sources);
     size_t before = 0, after = 0;
     std::vector<std::string> regions;
     bool openAfterOk = false;
@@ -234,7 +235,7 @@ TEST_F(PickerTest, TabChangeEmptiesTheStocksAndNothingSelectedKeepsItOpen)
 
 TEST_F(PickerTest, SingleSelectionAndDoubleClick)
 {
-    CSelectGPDlg dlg(*world.table, world.sources);
+    CSelectGPDlg dlg(*world.table, LiveState(), world.sources);
     dlg.m_singleSelection = 1;
     bool allShown = true, single = false;
     std::string hint;
@@ -268,7 +269,7 @@ TEST_F(PickerTest, OverlayListOfAnEtfAndOfAnIndex)
         {"000016", 1, 2, {"999999", "399001"}},            // an index: no related stocks
     };
     for (const Case& c : cases) {
-        CSelectGPDlg dlg(*world.table, world.sources);
+        CSelectGPDlg dlg(*world.table, LiveState(), world.sources);
         dlg.m_captionMode = 1;
         dlg.m_preselect = c.preselect;
         dlg.m_baseStock = world.table->GetStockByCode(c.base, c.market);
@@ -320,7 +321,7 @@ TEST_F(PickerTest, TypingOpensTheWizardAndAStockClosesThePicker)
 {
     const STOCKRECORD* chosen = world.table->GetStockByIndex(world.table->GetStockCount(0) + 10);
     ASSERT_NE(chosen, nullptr);
-    ScriptedPicker dlg(*world.table, world.sources);
+    ScriptedPicker dlg(*world.table, LiveState(), world.sources);
     dlg.answerKind = KWK_STOCK;
     dlg.answerText = std::string("1") + chosen->code;
     bool plusHandled = true;
@@ -340,7 +341,7 @@ TEST_F(PickerTest, TypingOpensTheWizardAndAStockClosesThePicker)
     EXPECT_EQ(dlg.m_results, std::vector<int>{world.table->GetStockCount(0) + 10});
 
     // A choice that is no stock, or an unknown stock, keeps the picker open.
-    ScriptedPicker other(*world.table, world.sources);
+    ScriptedPicker other(*world.table, LiveState(), world.sources);
     bool busyAfter = true, open = false;
     ModalScript second(ModalScript::DialogWithControl(IDC_SELECT_STOCKS), [&](HWND h) {
         other.answerKind = KWK_COMMAND;

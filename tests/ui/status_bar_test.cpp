@@ -136,7 +136,7 @@ struct StatusWorld {
         CRect outer(0, 0, 1100, 300);
         ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
         EXPECT_TRUE(frame->Create(nullptr, "状态栏", WS_OVERLAPPEDWINDOW, outer));
-        bar = std::make_unique<CMyStatusBar>(table, state, host);
+        bar = std::make_unique<CMyStatusBar>(table, LiveState(), state, host);
         EXPECT_TRUE(bar->CreateMainBar(frame));
         // Left hidden: the panes are drawn only by the tests, so the first drawing is theirs.
         frame->RecalcLayout();

@@ -104,7 +104,7 @@ public:
                              FW_IDW_PANE_FIRST))
             return -1;
         m_state.hostMessage = "欢迎使用本系统,行情主站已连接";
-        m_status = std::make_unique<CMyStatusBar>(m_table, m_state, m_statusHost);
+        m_status = std::make_unique<CMyStatusBar>(m_table, LiveState(), m_state, m_statusHost);
         if (!m_status->CreateMainBar(this)) return -1;
         EnableDocking(CBRS_ALIGN_ANY);
         if (!m_toolbar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||

@@ -80,7 +80,7 @@ private:
     }
     void ShowPicker()
     {
-        CSelectGPDlg picker(m_table, m_sources, this);
+        CSelectGPDlg picker(m_table, LiveState(), m_sources, this);
         m_pickerDialog = &picker;
         SetTimer(1, 300, nullptr);
         picker.DoModal();

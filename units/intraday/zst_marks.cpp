@@ -132,7 +132,8 @@ void CZstUnit::OnAddOverlay()
     static const KeyWizardSources kNoWizard;
     OptionalRef<IUnitShell> frameShell = host->Shell();
     const KeyWizardSources* wizard = frameShell ? frameShell->WizardSources() : nullptr;
-    CSelectGPDlg picker(table, wizard != nullptr ? *wizard : kNoWizard, CWnd::FromHandle(host->HostWindow()));
+    CSelectGPDlg picker(table, host->Session().State(), wizard != nullptr ? *wizard : kNoWizard,
+                        CWnd::FromHandle(host->HostWindow()));
     picker.m_singleSelection = 1;
     picker.m_captionMode = 1;
     picker.m_baseStock = record;

@@ -138,7 +138,7 @@ void CFxtUnit::AddOverlay()
     if (m_chartKind > 0 || host == nullptr || record == nullptr) return;
     CStockDataMgr& table = host->Session().StockData();
     static const KeyWizardSources kNoOverlayWizard;
-    CSelectGPDlg picker(table, kNoOverlayWizard, CWnd::FromHandle(host->HostWindow()));
+    CSelectGPDlg picker(table, host->Session().State(), kNoOverlayWizard, CWnd::FromHandle(host->HostWindow()));
     picker.m_singleSelection = 1;
     picker.m_captionMode = 1;
     picker.m_baseStock = record;
