@@ -888,3 +888,69 @@ TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint)
         EXPECT_TRUE(PicturePixels(fjb->KeptPicture()) == PicturePixels(fresh->KeptPicture())) << round;
     }
 }
+
+// A list that keeps its picture still tells every text it shows when a journal reads them (the views' texts
+// of a unit): the kept picture is drawn anew for it, its rows' texts too, and says what a first paint says.
+TEST_F(PanelListsTest, KeptPicturesTellTheirTextsToAJournal)
+{
+    Open(kTickBigPage);
+    const float base = HostQuote().prevClose > 0.01f ? HostQuote().prevClose : 10.0f;
+    std::vector<TickRecord> ticks(300);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        TickRecord& t = ticks[i];
+        t.time = static_cast<uint16_t>(570 + i / 4);
+        t.price = static_cast<int32_t>(base * 1000) + static_cast<int32_t>(i * 37 % 200) - 100;
+        t.volume = static_cast<int32_t>(10 + i * 13 % 900);
+        t.count = static_cast<int32_t>(1 + i % 40);
+        t.raw14 = static_cast<uint16_t>(i % 3);
+    }
+    std::vector<PriceRow> prices(120);
+    for (int i = 0; i < 120; ++i)
+        prices[static_cast<size_t>(i)] =
+            PriceRow{static_cast<int32_t>(base * 1000) - 60 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
+    UnitTable table;
+    auto makeUnit = [&](int type, int style) {
+        UNITINIT init = {view, 0x30000, &table, 0, type, style, 0};
+        std::unique_ptr<CUnitBase> unit(CreateListUnit(init));
+        unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(1000, 700));
+        unit->SetStock(stock);
+        if (auto* tick = dynamic_cast<CTickUnit*>(unit.get())) tick->ShowRows(ticks.data(), 300);
+        if (auto* fjb = dynamic_cast<CFjbUnit*>(unit.get())) fjb->ShowRecords(prices.data(), 120);
+        return unit;
+    };
+    auto journal = [](CUnitBase& unit) {
+        std::vector<DrawnText> drawn;
+        std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
+        unit.ProcessMsg(WM_PAINT, 0, 0);
+        g_DrawTools.AttachJournal(before);
+        return drawn;
+    };
+    auto joined = [](const std::vector<DrawnText>& texts) {
+        std::string all;
+        for (const DrawnText& t : texts) all += std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text + "|";
+        return all;
+    };
+    char newest[8];
+    std::snprintf(newest, sizeof newest, "%02d:%02d", ticks.back().time / 60, ticks.back().time % 60);
+    const struct {
+        int type, style;
+        const char* words;  // a text the list shows; the small price table shows only its rows
+    } lists[] = {
+        {TICK_UNIT, TICK_BIG, "分时成交明细"},
+        {TICK_UNIT, TICK_SMALL, newest},
+        {FJB_UNIT, FJB_BIG, "竞买率%"},
+        {FJB_UNIT, FJB_SMALL, ""},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(std::to_string(list.type) + "/" + std::to_string(list.style));
+        std::unique_ptr<CUnitBase> kept = makeUnit(list.type, list.style);
+        kept->ProcessMsg(WM_PAINT, 0, 0);
+        kept->ProcessMsg(WM_PAINT, 0, 0);
+        const std::vector<DrawnText> again = journal(*kept);
+        std::unique_ptr<CUnitBase> fresh = makeUnit(list.type, list.style);
+        const std::vector<DrawnText> first = journal(*fresh);
+        EXPECT_GE(first.size(), 40u) << joined(first);
+        EXPECT_NE(joined(first).find(list.words), std::string::npos) << joined(first);
+        EXPECT_EQ(joined(again), joined(first));
+    }
+}

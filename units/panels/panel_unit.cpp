@@ -84,8 +84,9 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
     HDC screen = ::GetDC(wnd);
     if (screen == nullptr) return;
     HDC memory = ::CreateCompatibleDC(screen);
+    // A journal reads the texts as they are drawn: the kept picture is drawn anew for it.
     const bool again = key != nullptr && m_kept != nullptr && *key == m_keptKey && m_keptSize.cx == local.right &&
-                       m_keptSize.cy == local.bottom;
+                       m_keptSize.cy == local.bottom && !g_DrawTools.Journaling();
     HBITMAP bitmap = again ? m_kept : ::CreateCompatibleBitmap(screen, local.right, local.bottom);
     HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
     if (!again) {
@@ -135,8 +136,11 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
     const int n = static_cast<int>(keys.size());
     const bool sameSize =
         m_kept != nullptr && m_keptSlotPicture && m_keptSize.cx == local.right && m_keptSize.cy == local.bottom;
-    const bool reuse =
-        sameSize && record != nullptr && m_keptKey == picture.frameKey && m_keptSlots.size() == keys.size();
+    // A journal reads the texts as they are drawn: every slot is painted anew for it, its texts drawn by the
+    // device context rather than copied from the glyph atlases.
+    const bool journaling = g_DrawTools.Journaling();
+    const bool reuse = sameSize && record != nullptr && m_keptKey == picture.frameKey &&
+                       m_keptSlots.size() == keys.size() && !journaling;
     if (!sameSize) {
         if (m_kept != nullptr) ::DeleteObject(m_kept);
         // A DIB section, whose pixels the slots' texts are copied into.
@@ -154,7 +158,7 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
     CPen* oldPen = g_DrawTools.SelectPen(&dc, 0);
     m_slotsPainted = 0;
     m_slotTexts.Begin(memory, m_keptBits, local.right, local.bottom, g_DrawTools.BrushColor(6));
-    m_slotTextsOn = m_keptBits != nullptr;
+    m_slotTextsOn = m_keptBits != nullptr && !journaling;
     if (!reuse) {
         g_DrawTools.FillBarRect(&dc, local, 6);
         if (record != nullptr) {

@@ -22,12 +22,20 @@ COLORREF ToneColor(Tone tone, COLORREF up, COLORREF down, COLORREF level)
 
 // The rows' texts go straight to the device context: placed by its alignment instead of measured first,
 // as the draw tools' right-aligned texts end at the same column (trimmed unless they start with '-'). With
-// glyph texts (the kept picture of the big style) they are copied where that draws the same pixels.
+// glyph texts (the kept picture of the big style) they are copied where that draws the same pixels. While a
+// journal reads the unit's texts they go through the draw tools, which tell them to it.
 void TickRowText(HDC dc, GlyphTexts* texts, int x, int y, COLORREF color, const char* text)
 {
     const int length = static_cast<int>(std::strlen(text));
     if (texts != nullptr) {
         texts->Text(x, y, TA_LEFT | TA_TOP, color, text, length);
+        return;
+    }
+    if (g_DrawTools.Journaling()) {
+        CDC journaled;
+        journaled.Attach(dc);
+        g_DrawTools.TextOutFmt(&journaled, x, y, color, "%s", text);
+        journaled.Detach();
         return;
     }
     ::SetTextColor(dc, color);
@@ -42,6 +50,14 @@ void TickRowTextRight(HDC dc, GlyphTexts* texts, int right, int y, COLORREF colo
     const int length = static_cast<int>(std::strlen(trimmed));
     if (texts != nullptr) {
         texts->Text(right, y, TA_RIGHT | TA_TOP, color, trimmed, length);
+        return;
+    }
+    if (g_DrawTools.Journaling()) {
+        // Right-aligned in a room of one pixel ending at `right`.
+        CDC journaled;
+        journaled.Attach(dc);
+        g_DrawTools.DrawRightText(&journaled, right - 1, y, color, 1, trimmed);
+        journaled.Detach();
         return;
     }
     ::SetTextColor(dc, color);
