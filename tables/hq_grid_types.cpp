@@ -240,13 +240,23 @@ void CHqGridUnit::BuildTabs(int style)
     } else if (style == 0) {
         InsertCategoryTabs();
     } else {
+        // A fixed grid shows its tab's category (a menu tab's first block until one of its blocks is chosen):
+        // set here, as the type changes a fixed grid refuses would leave it on the category it had.
         typeFixed = 1;
         for (const FixedTab& tab : kFixedTabs)
-            if (tab.style == style)
+            if (tab.style == style) {
                 tabBar->InsertTab(-1, tab.name, WM_COMMAND, static_cast<WPARAM>(tab.command), 0, FALSE, FALSE);
+                gridType = tab.type;
+                subIndex = -1;
+            }
         for (const MenuTabStyle& tab : kMenuTabs)
-            if (tab.style == style)
+            if (tab.style == style) {
                 tabBar->InsertTab(-1, tab.name, WM_COMMAND, kMenuTabCommand, tab.parameter, TRUE, FALSE);
+                if (tab.blockBase >= 0) {
+                    gridType = GT_BLOCK;
+                    subIndex = tab.blockBase;
+                }
+            }
     }
     SetRect(unitRect.left, unitRect.top, unitRect.right, unitRect.bottom, 1);
 }

@@ -90,9 +90,13 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot)
     // it in a layout file name the right units.
     CUnitBase* unit = nullptr;
     if (type == HQGRID_UNIT && m_grids != nullptr && ::IsWindow(m_hWnd)) {
-        // A grid shows its category (the layout's, or the default one) the first time it is placed.
+        // A grid shows the category it was made with (its tab style's) the first time it is placed; a layout
+        // file's saved category takes its place when the layout is read.
         unit = m_grids->Create(init, m_hWnd, *this);
-        m_gridTypePending[slot] = unit != nullptr;
+        if (unit != nullptr) {
+            m_grids->GetType(*unit, &m_slotKeys[slot].gpType, &m_slotKeys[slot].blockFlag);
+            m_gridTypePending[slot] = true;
+        }
     }
     if (unit == nullptr) unit = CreateDisplayUnit(init, m_names);
     if (unit == nullptr) {

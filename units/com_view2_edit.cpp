@@ -191,8 +191,8 @@ void CComView2::ChangeContent(int code)
         node->data.locked = 1;
     }
     node->data.group = static_cast<short>(group + 4);
-    CreateUnit(stock, type, style, slot);
     m_slotKeys[slot] = LayoutStep();
+    CreateUnit(stock, type, style, slot);
     RegisterUnit(slot);
     PlaceLayoutUnit(slot, node->data.rect, 1);
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);

@@ -89,8 +89,8 @@ int CComView2::LoadLayout(const std::string& title)
     const int built = BuildLayoutTree(file, LayoutRect{client.left, client.top, client.right, client.bottom}, &m_tree);
     for (int slot = 0; slot < built; ++slot) {
         const LayoutStep& s = file.steps[slot];
-        m_slotKeys[slot] = s;
         CreateUnit(StockOfGroup(s.group - 1), s.type, s.style, slot);
+        m_slotKeys[slot] = s;  // a grid's saved category, not the one it was made with
         RegisterUnit(slot);
         CUnitBase* unit = m_units.slots[slot].unit;
         if (auto* ranking = dynamic_cast<panels::CZhsortUnit*>(unit))

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/blocks.h"
+#include "core/stock_table.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/logic/request_id.h"
@@ -96,6 +97,65 @@ TEST_F(RealGridTest, GridMessagesReachTheFreeGridAndItsCategoryIsSavedAndRead)
     grids.GetType(*Grid(), &type, &block);
     EXPECT_EQ(type, 1);
     EXPECT_EQ(block, -1);
+}
+
+// A grid chosen from the design menu shows the category the menu names (a fixed grid its tab's, a grid of all
+// categories the first one); a fixed grid of blocks takes a block of its kind, and the layout file keeps it.
+TEST_F(RealGridTest, AGridChosenFromTheMenuShowsItsOwnCategory)
+{
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    view->LayoutAll(1);
+    view->SetFocus(0);
+    CStockDataMgr& stocks = market.Session().StockData();
+    const struct {
+        unsigned command;
+        int type, block;
+        int market;  // every row's market; -1 rows of both, -2 no rows
+    } grids[] = {
+        {33380, 6, -1, -1},    // 所有市场
+        {33381, 6, -1, -1},    // Ａ股
+        {33382, 7, -1, -1},    // Ｂ股
+        {33397, 0, -1, 1},     // 沪Ａ
+        {33398, 2, -1, 0},     // 深Ａ
+        {33399, 12, -1, -2},   // 中小 (none in this market)
+        {33389, -1, 100, -1},  // 地区▲: its first region
+        {33390, -1, 200, -1},  // 行业▲: its first industry
+    };
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.command);
+        view->SendMessage(WM_COMMAND, g.command, 0);
+        DispatchPending();
+        ASSERT_NE(Grid(), nullptr);
+        int type = -2, block = -2;
+        this->grids.GetType(*Grid(), &type, &block);
+        EXPECT_EQ(type, g.type);
+        EXPECT_EQ(block, g.block);
+        const std::vector<short> rows = this->grids.Rows(*Grid());
+        if (g.block < 0) {
+            EXPECT_EQ(rows.empty(), g.market == -2);
+        }
+        if (g.market >= 0) {
+            const auto elsewhere = std::count_if(
+                rows.begin(), rows.end(), [&](short row) { return stocks.GetStockByIndex(row)->market != g.market; });
+            EXPECT_EQ(elsewhere, 0) << "rows of the other market, of " << rows.size();
+        }
+    }
+    // The regions' grid shows the sixth region, and reads it back from the layout file.
+    view->SendMessage(WM_COMMAND, 33389, 0);
+    view->SendMessage(WM_COMMAND, 9128, 0);
+    int type = -2, block = -2;
+    this->grids.GetType(*Grid(), &type, &block);
+    EXPECT_EQ(block, 105);
+    view->SetLayoutTitle("REGIONS");
+    view->SetLayoutName("地区");
+    view->SaveLayout(8);
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    ASSERT_EQ(view->LoadLayout("REGIONS"), 1);
+    ASSERT_NE(Grid(), nullptr);
+    view->LayoutAll(1);
+    this->grids.GetType(*Grid(), &type, &block);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(block, 105);
 }
 
 // ----- recording grids -----
