@@ -8,9 +8,10 @@
 // told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
 // mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
 // disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 41 of the 48 contents (8 that draw their own
-// words on the blank layout, the 17 quote grids, 16 contents of one stock once the cell's group has a stock);
-// the other 7 contents of one stock are rows of the table not driven yet (StockContents says why).
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 45 of the 48 contents (8 that draw their own
+// words on the blank layout, the 17 quote grids each checked by the rows of its category, 20 contents of one
+// stock once the cell's group has a stock), and Enter on a quote grid of the layout; the other 3 contents of
+// one stock are rows of the table not driven (StockContents says why).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -374,14 +375,29 @@ struct StockContent {
 
 bool Holding(const std::vector<ShownText>& t, const char* words) { return HasText(t, words); }
 
-// The contents of one stock driven, in two shares (a login each). The intraday chart (普通走势图) is the state
+// The number of texts shaped as a price, "d.dd" and longer.
+int Prices(const std::vector<ShownText>& shown)
+{
+    int n = 0;
+    for (const ShownText& t : shown) {
+        const std::string x = Trimmed(t.text);
+        const size_t dot = x.find('.');
+        n += dot != std::string::npos && dot > 0 && x.size() - dot == 3 &&
+             std::all_of(x.begin(), x.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    }
+    return n;
+}
+
+// The contents of one stock driven, in three shares (a login each). The intraday chart (普通走势图) is the state
 // every row starts from and is put back to; its own row starts from the K-line chart. Not driven, though rows
-// of the table: 详细分时成交 and 简单分时成交 (33414, 33415), 详细分价表 and 简单分价表 (33416, 33417) and
-// 逐笔成交明细 (33425), 卖家券商席位 and 买家券商席位 (33436, 33437) draw nothing in the layout's cell for the
-// stand-in market's stock, not yet found why.
+// of the table: 逐笔成交明细 (33425) lists the trades one by one only with the host's grant of the deep quote
+// data, which the drive's stand-in quote host does not give (its unit asks nothing without it and shows an empty
+// list); 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market instrument of
+// the class with seats under the host edition that has them, and the drive's group holds a stock of the
+// exchanges (their units show an empty list for it).
 const std::vector<StockContent>& StockContents(int share)
 {
-    static const std::vector<StockContent> shares[2] = {
+    static const std::vector<StockContent> shares[3] = {
         {
             {33409, "the K-line's period \"(日线)\"", [](const auto& t) { return Holding(t, "(日线)"); }},
             {33413, "the quote panel's \"委比\"", [](const auto& t) { return Holding(t, "委比"); }},
@@ -410,16 +426,18 @@ const std::vector<StockContent>& StockContents(int share)
              [](const auto& t) { return Holding(t, "行业成交额排名"); }},
             {33432, "the big orders' title \"主力大单\"", [](const auto& t) { return Holding(t, "主力大单"); }},
         },
-    };
-    return shares[share];
-}
-
-// The quote grids of the contents menu, in two shares.
-const std::vector<UINT>& GridContents(int share)
-{
-    static const std::vector<UINT> shares[2] = {
-        {33380, 33381, 33382, 33383, 33384, 33385, 33386, 33387, 33388},
-        {33389, 33390, 33391, 33392, 33393, 33397, 33398, 33399},
+        {
+            {33414, "the time and sales' title \"分时成交明细\" over \"现量\"",
+             [](const auto& t) { return Holding(t, "分时成交明细") && Holding(t, "现量"); }},
+            {33415, "the short time and sales' rows (ten minutes at least, a side B or S, no title)",
+             [](const auto& t) {
+                 return Minutes(t) >= 10 && (FindShown(t, "B") || FindShown(t, "S")) && !Holding(t, "分时成交明细");
+             }},
+            {33416, "the price table's title \"分价表\" over \"竞买率%\"",
+             [](const auto& t) { return Holding(t, "分价表") && Holding(t, "竞买率%"); }},
+            {33417, "the short price table's rows (twenty prices at least, no title, no minute)",
+             [](const auto& t) { return Prices(t) >= 20 && Minutes(t) == 0 && !Holding(t, "分价表"); }},
+        },
     };
     return shares[share];
 }
@@ -429,6 +447,67 @@ bool IsCode(const std::string& text)
 {
     const std::string x = Trimmed(text);
     return x.size() == 6 && std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+using Codes = std::vector<std::string>;
+
+// A quote grid of the contents menu and the rows that make it its category's grid, by the codes on its first
+// page (the stand-in market: tools/fixture/market_fixture.cpp).
+struct GridContent {
+    UINT command;
+    const char* what;
+    std::function<bool(const Codes&)> rows;
+};
+
+// Every code starts with one of the prefixes; `some`: at least one row.
+std::function<bool(const Codes&)> Only(std::vector<std::string> prefixes, bool some)
+{
+    return [prefixes, some](const Codes& codes) {
+        return (!some || !codes.empty()) && std::all_of(codes.begin(), codes.end(), [&](const std::string& code) {
+                   return std::any_of(prefixes.begin(), prefixes.end(),
+                                      [&](const std::string& p) { return code.rfind(p, 0) == 0; });
+               });
+    };
+}
+
+// Rows that are not the Ａ股 grid's first page, which holds Shenzhen main-board shares (000xxx) only: none,
+// or a code of another kind.
+bool NotTheASharesPage(const Codes& codes)
+{
+    return codes.empty() ||
+           std::any_of(codes.begin(), codes.end(), [](const std::string& code) { return code.rfind("000", 0) != 0; });
+}
+
+// The quote grids of the contents menu, in two shares. 所有市场 (all categories' tabs) shows the first
+// category, 深沪Ａ股, as a new quote table does, and so does 自定▲, whose tab names no category.
+const std::vector<GridContent>& GridContents(int share)
+{
+    static const std::vector<std::string> aShares = {"000", "001", "002", "003", "300", "301",
+                                                     "600", "601", "603", "605", "688"};
+    static const std::vector<GridContent> shares[2] = {
+        {
+            {33380, "Ａ股 only", Only(aShares, true)},
+            {33381, "Ａ股 only", Only(aShares, true)},
+            {33382, "Ｂ股 only (200xxx, 900xxx)", Only({"200", "900"}, true)},
+            {33383, "rows other than the Ａ股 page", NotTheASharesPage},
+            {33384, "rows other than the Ａ股 page", NotTheASharesPage},
+            {33385, "rows other than the Ａ股 page", NotTheASharesPage},
+            {33386, "三板 only (4xxxxx)", Only({"4"}, true)},
+            {33387, "特色品种 only (88xxxx, 83xxxx; the stand-in market has none)", Only({"88", "83"}, false)},
+            {33388, "the user's own list, not the Ａ股 page", NotTheASharesPage},
+        },
+        {
+            {33389, "the first region's rows, not the Ａ股 page", NotTheASharesPage},
+            {33390, "the first industry's rows, not the Ａ股 page", NotTheASharesPage},
+            {33391, "the first concept block's rows, not the Ａ股 page", NotTheASharesPage},
+            {33392, "the first combination block's rows, not the Ａ股 page", NotTheASharesPage},
+            {33393, "Ａ股 only", Only(aShares, true)},
+            {33397, "上证Ａ股 only (60xxxx)", Only({"60"}, true)},
+            {33398, "深证Ａ股 only (00xxxx, 30xxxx)", Only({"00", "30"}, true)},
+            {33399, "中小企业 only (002xxx; the stand-in market classes none so)", Only({"002", "003"}, false)},
+        },
+    };
+    return shares[share];
 }
 
 const char* ItemOf(UINT command)
@@ -472,33 +551,74 @@ protected:
         more.DriveRows(rows, kCellPlace);
     }
 
-    // The cell shows a quote grid: its own column heads 代码 and 名称 over rows of stock codes (the grid draws
-    // on the view, in the cell, beside its own child windows: its scroll bars and its tab bar).
-    drive::StateCheck GridShown(bool shows)
+    // The cell shows a quote grid: its own column heads 代码 and 名称 over the rows of its category (the grid
+    // draws on the view, in the cell, beside its own child windows: its scroll bars and its tab bar); without
+    // `grid` it shows none.
+    drive::StateCheck GridShown(const GridContent* grid)
     {
-        return [this, shows](std::string* found) {
+        return [this, grid](std::string* found) {
             const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
-            const bool grid = FindShown(now, "代码") && FindShown(now, "名称") &&
-                              std::any_of(now.begin(), now.end(), [](const ShownText& t) { return IsCode(t.text); });
+            Codes codes;
+            for (const ShownText& t : now)
+                if (IsCode(t.text)) codes.push_back(Trimmed(t.text));
+            const bool heads = FindShown(now, "代码") && FindShown(now, "名称");
             HWND tabs = FindWindowExA(popup.Pane(), nullptr, "SysHeader32", nullptr);
             while (tabs && GetDlgCtrlID(tabs) != kGridTabBar)
                 tabs = FindWindowExA(popup.Pane(), tabs, "SysHeader32", nullptr);
             const bool tabBar = tabs && IsWindowVisible(tabs);
             *found = std::string("the cell draws \"") + Joined(now).substr(0, 300) + "\", its grid's tab bar " +
-                     (tabBar ? "shown" : "not shown");
-            return shows ? grid && tabBar : !grid && !tabBar;
+                     (tabBar ? "shown" : "not shown") + (grid ? std::string(", not ") + grid->what : "");
+            return grid ? heads && tabBar && grid->rows(codes) : !heads && !tabBar;
         };
     }
 
     void DriveGridContents(int share)
     {
         std::vector<drive::StateRow> rows;
-        for (UINT command : GridContents(share)) {
-            Row row{ItemOf(command), command, Follows::View};
+        for (const GridContent& grid : GridContents(share)) {
+            Row row{ItemOf(grid.command), grid.command, Follows::View};
             row.after = kEmptyContent;
-            rows.push_back({row, GridShown(true), GridShown(false)});
+            rows.push_back({row, GridShown(&grid), GridShown(nullptr)});
         }
         more.DriveRows(rows, kCellPlace);
+    }
+
+    // Enter on the layout's one cell, a quote grid of 上证Ａ股 that drives its group: the row chosen goes to
+    // the layout, and as no unit of it shows one stock, the composite view opens on it. Down first chooses
+    // the second row.
+    void EnterOnGrid()
+    {
+        const GridContent& shA = GridContents(1)[5];
+        ASSERT_EQ(shA.command, 33397u);
+        PostMessageA(popup.Pane(), WM_COMMAND, shA.command, 0);
+        std::string found;
+        ASSERT_TRUE(PumpUntil([&] { return GridShown(&shA)(&found); }, kWindowWaitMs)) << found;
+        // The grid draws each row's code, then its name.
+        const std::vector<ShownText> shown = texts.Of(popup.Pane(), 0);
+        std::vector<std::string> names;
+        for (size_t i = 0; i + 1 < shown.size(); ++i)
+            if (IsCode(shown[i].text)) names.push_back(Trimmed(shown[i + 1].text));
+        ASSERT_GE(names.size(), 2u) << found;
+        ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
+        // The first layout of the client ignores stock changes until two seconds after its load.
+        ASSERT_TRUE(PumpUntil([&] { return ::GetTickCount() - layoutLoaded > 2000; }, kWindowWaitMs));
+        drive::Press(VK_DOWN);
+        drive::Press(VK_RETURN);
+        const std::string wanted = "组合图-" + names[1];
+        EXPECT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == wanted; }, kWindowWaitMs))
+            << "Enter on the grid's second row opened no \"" << wanted << "\"; the active view is \""
+            << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        // Its chart draws the stock's name and, once its bars came, their moving average.
+        auto chartDrawn = [&] {
+            const std::vector<ShownText> chart = texts.Of(popup.Pane(), 0);
+            return Shows(chart, names[1]) && std::any_of(chart.begin(), chart.end(), [](const ShownText& t) {
+                       const std::string x = Trimmed(t.text);
+                       return x.rfind("MA5:", 0) == 0 && x.size() > 4 && isdigit(static_cast<unsigned char>(x[4]));
+                   });
+        };
+        EXPECT_TRUE(PumpUntil(chartDrawn, kWindowWaitMs))
+            << "the composite view's chart draws \"" << Joined(texts.Of(popup.Pane(), 0)).substr(0, 300) << "\"";
+        CaptureWindow(d.frame, "command_drive_layout_grid_enter");
     }
 
     static constexpr int kGridTabBar = 194;  // the grid's tab bar, a child of the view
@@ -508,3 +628,5 @@ TEST_F(LayoutContentDrive, GridContents1) { DriveGridContents(0); }
 TEST_F(LayoutContentDrive, GridContents2) { DriveGridContents(1); }
 TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
+TEST_F(LayoutContentDrive, StockContents3) { DriveStockContents(2); }
+TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
