@@ -151,6 +151,7 @@ public:
         if (!launcher::PrepareMarket(m_home, market, &written, error)) return false;
         const std::string served = m_home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
+        m_hosts.deepQuoteRights = deepQuoteRights;
         if (!m_hosts.Start(market, served, 0, error)) return false;
         const launcher::HostPorts ports = {m_hosts.quote->Port(), m_hosts.ext->Port(), m_hosts.info->Port(),
                                            m_hosts.station->Port()};
@@ -639,6 +640,8 @@ public:
 
     // Called with the home's folder once it is prepared, before the client starts: a shard adds files of its own.
     std::function<void(const std::string& home)> beforeLogIn;
+    // The stand-in quote host's grant of the deep quote data, set before Start.
+    uint8_t deepQuoteRights = 0;
     ClientProcess client;
     HWND frame = nullptr;
     HWND mdi = nullptr;

@@ -8,10 +8,11 @@
 // told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
 // mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
 // disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 45 of the 48 contents (8 that draw their own
-// words on the blank layout, the 17 quote grids each checked by the rows of its category, 20 contents of one
-// stock once the cell's group has a stock), and Enter on a quote grid of the layout; the other 3 contents of
-// one stock are rows of the table not driven (StockContents says why).
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 46 of the 48 contents (8 that draw their own
+// words on the blank layout, the 17 quote grids each checked by the rows of its category, 21 contents of one
+// stock once the cell's group has a stock, the trades one by one on a login whose quote host grants the deep
+// quote data), and Enter on a quote grid of the layout; the 2 broker-seat contents are rows of the table not
+// driven (StockContents says why).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -376,6 +377,18 @@ struct StockContent {
 bool Holding(const std::vector<ShownText>& t, const char* words) { return HasText(t, words); }
 
 // The number of texts shaped as a price, "d.dd" and longer.
+// The number of texts shaped as a second of the day, "hh:mm:ss".
+int Seconds(const std::vector<ShownText>& shown)
+{
+    int n = 0;
+    for (const ShownText& t : shown) {
+        const std::string x = Trimmed(t.text);
+        n += x.size() == 8 && x[2] == ':' && x[5] == ':' &&
+             std::all_of(x.begin(), x.end(), [](char c) { return c == ':' || (c >= '0' && c <= '9'); });
+    }
+    return n;
+}
+
 int Prices(const std::vector<ShownText>& shown)
 {
     int n = 0;
@@ -390,14 +403,13 @@ int Prices(const std::vector<ShownText>& shown)
 
 // The contents of one stock driven, in three shares (a login each). The intraday chart (普通走势图) is the state
 // every row starts from and is put back to; its own row starts from the K-line chart. Not driven, though rows
-// of the table: 逐笔成交明细 (33425) lists the trades one by one only with the host's grant of the deep quote
-// data, which the drive's stand-in quote host does not give (its unit asks nothing without it and shows an empty
-// list); 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market instrument of
-// the class with seats under the host edition that has them, and the drive's group holds a stock of the
-// exchanges (their units show an empty list for it).
+// of the table: 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market
+// instrument of the class with seats under the host edition that has them, and the drive's group holds a stock
+// of the exchanges (their units show an empty list for it). 逐笔成交明细 (33425) lists the trades one by one only
+// with the host's grant of the deep quote data: it is driven on a login with the grant (LayoutDeepQuoteDrive).
 const std::vector<StockContent>& StockContents(int share)
 {
-    static const std::vector<StockContent> shares[3] = {
+    static const std::vector<StockContent> shares[4] = {
         {
             {33409, "the K-line's period \"(日线)\"", [](const auto& t) { return Holding(t, "(日线)"); }},
             {33413, "the quote panel's \"委比\"", [](const auto& t) { return Holding(t, "委比"); }},
@@ -437,6 +449,10 @@ const std::vector<StockContent>& StockContents(int share)
              [](const auto& t) { return Holding(t, "分价表") && Holding(t, "竞买率%"); }},
             {33417, "the short price table's rows (twenty prices at least, no title, no minute)",
              [](const auto& t) { return Prices(t) >= 20 && Minutes(t) == 0 && !Holding(t, "分价表"); }},
+        },
+        {
+            {33425, "the trades one by one: ten seconds of the day at least",
+             [](const auto& t) { return Seconds(t) >= 10; }},
         },
     };
     return shares[share];
@@ -630,3 +646,11 @@ TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
 TEST_F(LayoutContentDrive, StockContents3) { DriveStockContents(2); }
 TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
+
+// A login whose quote host grants the deep quote data.
+class LayoutDeepQuoteDrive : public LayoutContentDrive {
+protected:
+    LayoutDeepQuoteDrive() { d.deepQuoteRights = 1; }
+};
+
+TEST_F(LayoutDeepQuoteDrive, TradesOneByOne) { DriveStockContents(3); }

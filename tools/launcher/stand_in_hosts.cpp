@@ -13,6 +13,7 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     switches.livePace = pace;
     switches.infoBulletins = true;  // 公告消息 lists the host's bulletin categories, titles and texts
     switches.latencyMs = latencyMs;
+    switches.deepQuoteRights = deepQuoteRights;
     switches.capabilities = 0x01;  // the host keeps the users' interest in stocks: 在线人气
     quote = std::make_unique<quotehost::CQuoteHost>(market);
     quote->SetSwitches(switches);

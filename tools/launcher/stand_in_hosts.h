@@ -20,6 +20,8 @@ struct StandInHosts {
     std::unique_ptr<userstation::CUserStation> station;
     // Every host's answers go out this long after their requests arrived (a link of that round trip).
     DWORD latencyMs = 0;
+    // The quote host's grant of the deep quote data (the tick-by-tick trades): none by default.
+    uint8_t deepQuoteRights = 0;
 
     // Writes the login files into served and starts every host. pace: trading minutes the market's clock
     // moves a minute (0: it stands at the close). False with the reason when one did not start.
