@@ -290,10 +290,12 @@ int GetDaysListed(int stockIndex)
     return (days == INVALID_DAY_DIFF || days <= 0) ? 0 : days;
 }
 
-int HasAnyMarketFlag()
+int HasAnyMarketFlag(const AppState& state)
 {
-    return (LiveState().extQuoteGrant && (LiveState().marketRightFlags[0] || LiveState().marketRightFlags[1])) ? 1 : 0;
+    return (state.extQuoteGrant && (state.marketRightFlags[0] || state.marketRightFlags[1])) ? 1 : 0;
 }
+
+int HasAnyMarketFlag() { return HasAnyMarketFlag(LiveState()); }
 
 int HasMarketFlag(const STOCKRECORD* stock)
 {

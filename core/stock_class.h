@@ -7,6 +7,8 @@
 
 #include "core/records.h"
 
+struct AppState;
+
 // Stock types of markets 0 and 1 (an extended-market stock's type is its market number).
 enum StockType : int16_t {
     ST_SZ_A = 0,
@@ -66,6 +68,7 @@ int GetDaysListed(int stockIndex);
 // markets' rights (AppState::marketRightFlags) when it is read; without the grant the deep-quote requests
 // (1318, 1360-1362, 1370-1373) are not sent.
 int HasAnyMarketFlag();
+int HasAnyMarketFlag(const AppState& state);
 int HasMarketFlag(const STOCKRECORD* stock);
 
 // Leading decimal digits of a code as the C library's conversion reads them (large values saturate).

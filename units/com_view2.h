@@ -73,6 +73,14 @@ enum ComView2Command : unsigned {
     ID_DELETE_UNIT = 33339,
     ID_CONTENT_FIRST = 33380,
     ID_CONTENT_LAST = 33453,
+    ID_EXT_GRID_FIRST = 33394,  // 33394-33396: grids of the extended-market host, without menu text
+    ID_EXT_GRID_LAST = 33396,
+    ID_DEEP_CONTENT_FIRST = 33423,  // 33423-33430: contents that need the host's grant of the deep quote data
+    ID_DEEP_CONTENT_LAST = 33430,
+    ID_SERVER_ALERT_CONTENT = 33434,
+    ID_NEWS_CONTENT = 33435,
+    ID_SELLER_SEATS_CONTENT = 33436,
+    ID_BUYER_SEATS_CONTENT = 33437,
     ID_CONTROL_UNIT = 33526,
     ID_LOCK_UNIT = 33532,
     ID_FIX_WIDTH = 33536,
@@ -183,6 +191,11 @@ public:
     bool OnLayoutCommand(unsigned id);
     // Enabled and checked state of a design or layout command; false for a command the view does not own.
     bool CommandState(unsigned id, bool* enabled, bool* checked, const char** text) const;
+    // A content command (33380-33453) is enabled: the extended-market grids with that host enabled and
+    // connected and a shown unlocked unit focused; the deep-quote contents with the host's grant; the server
+    // alerts when the login answer offered them; the news never; the broker seats with the extended-market
+    // host enabled; the others with a shown unit focused. Given by message, a grey content still applies.
+    bool ContentEnabled(unsigned id) const;
     const std::vector<PadRecord>& PadList() const { return m_padList; }
     int LayoutPos() const { return m_layoutPos; }
     bool IsFixedLayout() const { return m_isFixed; }

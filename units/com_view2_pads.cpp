@@ -4,9 +4,12 @@
 
 #include "core/market_session.h"
 #include "core/shell_host.h"
+#include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "base/text_helpers.h"
 #include "framework/frame.h"
+#include "net/host_connection.h"
+#include "net/logic/host_codec.h"
 #include "units/com_view2.h"
 #include "units/export_folder.h"
 #include "units/save_pad_dlg.h"
@@ -138,6 +141,20 @@ bool CComView2::ExportLayout(const std::string& folder)
     return ::CopyFileA(source.c_str(), (WithBackslash(folder, "\\/") + name).c_str(), FALSE) != 0;
 }
 
+bool CComView2::ContentEnabled(unsigned id) const
+{
+    const int focus = m_units.focus;
+    const AppState& state = m_session.State();
+    if (id >= ID_EXT_GRID_FIRST && id <= ID_EXT_GRID_LAST)
+        return m_options.hasDS && ExtHostOnline && focus >= 0 && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_NOT_LOCKED);
+    // The ten levels, the queue, the trades one by one, the short quote panel and the order rankings.
+    if (id >= ID_DEEP_CONTENT_FIRST && id <= ID_DEEP_CONTENT_LAST) return HasAnyMarketFlag(state) != 0;
+    if (id == ID_SERVER_ALERT_CONTENT) return (state.hostCapabilities & HOSTCAP_SERVER_ALERTS) != 0;
+    if (id == ID_NEWS_CONTENT) return false;
+    if (id == ID_SELLER_SEATS_CONTENT || id == ID_BUYER_SEATS_CONTENT) return m_options.hasDS;
+    return focus >= 0 && TestUnit(focus, TU_EXISTS | TU_SHOWN);
+}
+
 bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const char** text) const
 {
     *enabled = true;
@@ -170,8 +187,12 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
         *enabled = GridAt(focus) != nullptr && TestUnit(focus, tests);
         return true;
     }
-    if ((id >= ID_INSERT_LEFT && id <= ID_INSERT_BELOW) || ContentCodeOfMenuId(id) >= 0) {
+    if (id >= ID_INSERT_LEFT && id <= ID_INSERT_BELOW) {
         *enabled = focus >= 0;
+        return true;
+    }
+    if (ContentCodeOfMenuId(id) >= 0) {
+        *enabled = ContentEnabled(id);
         return true;
     }
     switch (id) {

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "framework/app.h"
+#include "net/host_connection.h"
+#include "net/logic/host_codec.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
@@ -301,6 +304,93 @@ TEST_F(ComView2Test, ScriptedDesignSessionMatchesTheGoldenFile)
     const std::string golden = ReadText(FixturePath("design_session.sp"));
     if (golden.empty()) std::ofstream(FixturePath("design_session.sp.new"), std::ios::binary) << saved;
     EXPECT_EQ(saved, golden);
+}
+
+// The design menu's contents are enabled by what the hosts granted and by the focused unit. The view is made
+// without and with the extended-market host (connect.cfg HasDS); its three units give a focused unit that is
+// shown, one locked (the quote panel) and one hidden (the time and sales, deleted); the blank layout has none.
+TEST_F(ComView2Test, ContentCommandsFollowTheHostsAndTheFocusedUnit)
+{
+    enum FocusKind { kShown, kLocked, kHidden, kNone };
+    struct Hosts {
+        bool hasDS, extOnline, deepGrant, serverAlerts;
+    };
+    constexpr Hosts kPlain = {false, false, false, false};
+    constexpr Hosts kDsDown = {true, false, false, false};
+    constexpr Hosts kAll = {true, true, true, true};
+    constexpr Hosts kGrant = {false, false, true, false};
+    constexpr Hosts kAlerts = {false, false, false, true};
+    const struct Case {
+        unsigned id;
+        FocusKind focus;
+        Hosts hosts;
+        bool enabled;
+    } cases[] = {
+        {33401, kShown, kPlain, true},    // 普通走势图: a shown unit is enough
+        {33401, kLocked, kPlain, true},   //
+        {33380, kShown, kPlain, true},    // 所有市场
+        {33401, kHidden, kPlain, false},  //
+        {33380, kNone, kPlain, false},    //
+        {33431, kShown, kPlain, true},    // the cost distribution, past the deep-quote contents
+        {33438, kShown, kPlain, true},    // the first extended market's grid
+        {33394, kShown, kPlain, false},   // an extended-market grid without menu text
+        {33394, kShown, kDsDown, false},  // the extended-market host enabled, not connected
+        {33394, kShown, kAll, true},      //
+        {33396, kLocked, kAll, false},    //
+        {33395, kHidden, kAll, false},    //
+        {33423, kShown, kPlain, false},   // 十档买卖盘 without the deep quote grant
+        {33423, kShown, kGrant, true},    //
+        {33425, kShown, kPlain, false},   // 逐笔成交明细
+        {33426, kShown, kPlain, false},   // 简化行情信息, within the deep-quote range
+        {33430, kShown, kGrant, true},    // 行业成交排名
+        {33430, kNone, kGrant, true},     // the grant alone decides
+        {33434, kShown, kPlain, false},   // 服务器预警 without the login's server alerts
+        {33434, kShown, kAlerts, true},   //
+        {33435, kShown, kAll, false},     // 新闻信息: never
+        {33436, kShown, kPlain, false},   // 卖家券商席位 without the extended-market host
+        {33437, kShown, kDsDown, true},   // 买家券商席位: enabled is enough
+    };
+    AppState& state = market.Session().State();
+    const auto keepGrant = KeepValue(state.extQuoteGrant);
+    const auto keepRight = KeepValue(state.marketRightFlags[0]);
+    const auto keepCapabilities = KeepValue(state.hostCapabilities);
+    const auto keepExtOnline = KeepValue(ExtHostOnline);
+    for (bool hasDS : {false, true}) {
+        SCOPED_TRACE(hasDS ? "with the extended-market host" : "without the extended-market host");
+        view->SetEditMode(true);  // nothing is saved on the way out
+        frame->DestroyWindow();
+        DispatchPending();
+        ComView2Options options{market.UserPath()};
+        options.hasDS = hasDS;
+        view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell}, options, layoutShell);
+        frame = MakeTestFrame(view, 900, 600, "定制版面");
+        ASSERT_NE(frame, nullptr);
+        DispatchPending();
+        view->NewThreeUnitLayout();
+        view->SetFocus(1);
+        view->SendMessage(WM_COMMAND, ID_LOCK_UNIT, 0);
+        ASSERT_TRUE(view->TestUnit(1, TU_LOCKED));
+        view->SetFocus(2);
+        messages.Answer(IDOK);
+        view->DeleteFocusedUnit(true);
+        ASSERT_TRUE(view->TestUnit(2, TU_HIDDEN));
+        for (FocusKind kind : {kShown, kLocked, kHidden, kNone}) {
+            if (kind == kNone) view->OpenLayout(kBlankLayoutPos, true);
+            if (kind != kNone) view->SetFocus(kind == kShown ? 0 : kind == kLocked ? 1 : 2);
+            ASSERT_EQ(view->FocusedSlot(), kind == kNone ? -1 : kind == kShown ? 0 : kind == kLocked ? 1 : 2);
+            for (const Case& c : cases) {
+                if (c.focus != kind || c.hosts.hasDS != hasDS) continue;
+                state.extQuoteGrant = c.hosts.deepGrant;
+                state.marketRightFlags[0] = c.hosts.deepGrant;
+                state.hostCapabilities = c.hosts.serverAlerts ? HOSTCAP_SERVER_ALERTS : 0;
+                ExtHostOnline = c.hosts.extOnline;
+                bool enabled = !c.enabled, checked = false;
+                const char* text = nullptr;
+                ASSERT_TRUE(view->CommandState(c.id, &enabled, &checked, &text)) << c.id;
+                EXPECT_EQ(enabled, c.enabled) << c.id << " with focus kind " << kind;
+            }
+        }
+    }
 }
 
 }  // namespace
