@@ -38,6 +38,17 @@ bool PagesOnKeyUp(int type) { return type == TICK_UNIT || type == FJB_UNIT || ty
 
 POINT PointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
+// The update pass over the menu and every popup inside it: the pass itself leaves a popup's items alone.
+void UpdateMenuTree(CCmdTarget* target, HMENU menu)
+{
+    CMenu wrapper;
+    wrapper.Attach(menu);
+    FwUpdateMenuCmdUI(target, &wrapper, FALSE);
+    wrapper.Detach();
+    for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i)
+        if (HMENU popup = ::GetSubMenu(menu, i)) UpdateMenuTree(target, popup);
+}
+
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CComView2, CUnitView)
@@ -244,11 +255,8 @@ HMENU CComView2::BuildDesignMenu()
         }
         ::AppendMenuA(contents, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(markets), "三方市场");
     }
-    // The items' states, as the update pass gives them.
-    CMenu wrapper;
-    wrapper.Attach(design);
-    FwUpdateMenuCmdUI(this, &wrapper, FALSE);
-    wrapper.Detach();
+    // The items' states, those of the contents and the groups included, as the update pass gives them.
+    UpdateMenuTree(this, design);
     return design;
 }
 

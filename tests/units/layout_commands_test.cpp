@@ -258,6 +258,11 @@ TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18)
     }
     // With one unit shown it cannot be deleted; the design item says how to leave design mode.
     EXPECT_TRUE(::GetMenuState(menu, ID_DELETE_UNIT, MF_BYCOMMAND) & MF_GRAYED);
+    // The items inside its popups have their states too: a content the focused chart may take, one it may
+    // never (新闻信息), and the chart's group checked.
+    EXPECT_FALSE(::GetMenuState(menu, 33413, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(::GetMenuState(menu, ID_NEWS_CONTENT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(::GetMenuState(menu, ID_GROUP_FIRST, MF_BYCOMMAND) & MF_CHECKED);
     ::GetMenuStringA(menu, ID_DESIGN_MODE, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "退出设置版面");
     ::DestroyMenu(menu);
