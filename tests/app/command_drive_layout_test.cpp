@@ -8,11 +8,13 @@
 // told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
 // mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
 // disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 46 of the 48 contents (8 that draw their own
-// words on the blank layout, the 17 quote grids each checked by the rows of its category, 21 contents of one
-// stock once the cell's group has a stock, the trades one by one on a login whose quote host grants the deep
-// quote data), and Enter on a quote grid of the layout; the 2 broker-seat contents are rows of the table not
-// driven (StockContents says why).
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 44 of the 48 contents (6 that draw their own
+// words on the blank layout, the 17 quote grids each checked by the rows of its category, 13 contents of one
+// stock once the cell's group has a stock, the 8 that need the deep quote data on a login whose quote host
+// grants them), and Enter on a quote grid of the layout. On the login without grants 12 contents are checked
+// grey in the menu (the 8 of the deep quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents);
+// 服务器预警 and 新闻信息 are reached by the view's message only, and the 2 broker-seat contents are not
+// driven enabled (StockContents says why).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -330,8 +332,8 @@ TEST_F(LayoutMenuDrive, CellsByMenu)
 TEST_F(LayoutMenuDrive, DrawnContents)
 {
     const std::pair<UINT, const char*> drawn[] = {
-        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"},   {33411, "沪市综合"},
-        {33412, "深市成份"}, {33433, "市场雷达"}, {33434, "服务器预警"}, {33435, "最近新闻"},
+        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"},
+        {33411, "沪市综合"}, {33412, "深市成份"}, {33433, "市场雷达"},
     };
     std::vector<drive::StateRow> rows;
     for (const auto& [command, words] : drawn) {
@@ -348,6 +350,33 @@ TEST_F(LayoutMenuDrive, DrawnContents)
     std::string found;
     EXPECT_TRUE(PumpUntil([&] { return CellSaying("MA5", true)(&found); }, kWindowWaitMs)) << found;
     CaptureWindow(d.frame, "command_drive_layout_contents");
+}
+
+// The contents grey on a login whose hosts grant nothing: the deep quote data's (十档买卖盘 .. 行业成交排名), the
+// server alerts' (the login answer offers none), the news (never enabled), the broker seats' (no extended-market
+// host). Each is checked grey in the menu opened at the cell. Given by the view's message a grey content still
+// takes the cell: 服务器预警 and 新闻信息 draw their own words there, which is how the drive reaches their units
+// now that the menu does not (新闻信息 only so, on any login).
+TEST_F(LayoutMenuDrive, GreyContents)
+{
+    for (UINT command :
+         {33423u, 33424u, 33425u, 33426u, 33427u, 33428u, 33429u, 33430u, 33434u, 33435u, 33436u, 33437u}) {
+        drive::ItemState state;
+        std::string why;
+        EXPECT_TRUE(more.ShownItem(kCellPlace, command, &state, &why) && state.grey)
+            << command << ": " << (state.found ? "the menu shows the item enabled" : why);
+        d.Restore(std::to_string(command));
+    }
+    const std::pair<UINT, const char*> byMessage[] = {{33434, "服务器预警"}, {33435, "最近新闻"}};
+    for (const auto& [command, words] : byMessage) {
+        std::string found;
+        PostMessageA(popup.Pane(), WM_COMMAND, command, 0);
+        EXPECT_TRUE(PumpUntil([&] { return CellSaying(words, true)(&found); }, kWindowWaitMs))
+            << command << " by message: " << found;
+        PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
+        EXPECT_TRUE(PumpUntil([&] { return CellSaying(words, false)(&found); }, kWindowWaitMs))
+            << command << " put back: " << found;
+    }
 }
 
 namespace {
@@ -405,16 +434,16 @@ int Prices(const std::vector<ShownText>& shown)
 // every row starts from and is put back to; its own row starts from the K-line chart. Not driven, though rows
 // of the table: 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market
 // instrument of the class with seats under the host edition that has them, and the drive's group holds a stock
-// of the exchanges (their units show an empty list for it). 逐笔成交明细 (33425) lists the trades one by one only
-// with the host's grant of the deep quote data: it is driven on a login with the grant (LayoutDeepQuoteDrive).
+// of the exchanges (their units show an empty list for it); without the extended-market host, the drive's
+// login, they are grey (GreyContents). The third share's contents are enabled only with the host's grant of
+// the deep quote data: they are driven on a login with the grant (LayoutDeepQuoteDrive), and 逐笔成交明细
+// (33425) lists the trades one by one only then.
 const std::vector<StockContent>& StockContents(int share)
 {
-    static const std::vector<StockContent> shares[4] = {
+    static const std::vector<StockContent> shares[3] = {
         {
             {33409, "the K-line's period \"(日线)\"", [](const auto& t) { return Holding(t, "(日线)"); }},
             {33413, "the quote panel's \"委比\"", [](const auto& t) { return Holding(t, "委比"); }},
-            {33426, "the short quote panel's \"总笔\" without \"委比\"",
-             [](const auto& t) { return Holding(t, "总笔") && !Holding(t, "委比"); }},
             {33418, "the CDP panel's \"多空平衡\"", [](const auto& t) { return Holding(t, "多空平衡"); }},
             {33419, "the minute list's title \"每分钟成交\"", [](const auto& t) { return Holding(t, "每分钟成交"); }},
             {33420, "the short minute list's rows (ten minutes at least)",
@@ -426,19 +455,7 @@ const std::vector<StockContent>& StockContents(int share)
         {
             {33422, "the short order-book list's rows (ten minutes and a side B or S)",
              [](const auto& t) { return Minutes(t) >= 10 && (FindShown(t, "B") || FindShown(t, "S")); }},
-            {33423, "the ten levels' \"卖⑩\"", [](const auto& t) { return Holding(t, "卖⑩"); }},
-            {33424, "the first level's queue: \"卖①\" without \"卖②\"",
-             [](const auto& t) { return Holding(t, "卖①") && !Holding(t, "卖②"); }},
-            {33427, "the cancellations' \"委托价\"",
-             [](const auto& t) { return Holding(t, "委卖撤单") && Holding(t, "委托价"); }},
-            {33428, "the summed cancellations: \"委卖撤单\" without \"委托价\"",
-             [](const auto& t) { return Holding(t, "委卖撤单") && !Holding(t, "委托价"); }},
-            {33429, "the orders' ranking \"委卖排名\"", [](const auto& t) { return Holding(t, "委卖排名"); }},
-            {33430, "the industries' ranking \"行业成交额排名\"",
-             [](const auto& t) { return Holding(t, "行业成交额排名"); }},
             {33432, "the big orders' title \"主力大单\"", [](const auto& t) { return Holding(t, "主力大单"); }},
-        },
-        {
             {33414, "the time and sales' title \"分时成交明细\" over \"现量\"",
              [](const auto& t) { return Holding(t, "分时成交明细") && Holding(t, "现量"); }},
             {33415, "the short time and sales' rows (ten minutes at least, a side B or S, no title)",
@@ -451,8 +468,20 @@ const std::vector<StockContent>& StockContents(int share)
              [](const auto& t) { return Prices(t) >= 20 && Minutes(t) == 0 && !Holding(t, "分价表"); }},
         },
         {
+            {33423, "the ten levels' \"卖⑩\"", [](const auto& t) { return Holding(t, "卖⑩"); }},
+            {33424, "the first level's queue: \"卖①\" without \"卖②\"",
+             [](const auto& t) { return Holding(t, "卖①") && !Holding(t, "卖②"); }},
             {33425, "the trades one by one: ten seconds of the day at least",
              [](const auto& t) { return Seconds(t) >= 10; }},
+            {33426, "the short quote panel's \"总笔\" without \"委比\"",
+             [](const auto& t) { return Holding(t, "总笔") && !Holding(t, "委比"); }},
+            {33427, "the cancellations' \"委托价\"",
+             [](const auto& t) { return Holding(t, "委卖撤单") && Holding(t, "委托价"); }},
+            {33428, "the summed cancellations: \"委卖撤单\" without \"委托价\"",
+             [](const auto& t) { return Holding(t, "委卖撤单") && !Holding(t, "委托价"); }},
+            {33429, "the orders' ranking \"委卖排名\"", [](const auto& t) { return Holding(t, "委卖排名"); }},
+            {33430, "the industries' ranking \"行业成交额排名\"",
+             [](const auto& t) { return Holding(t, "行业成交额排名"); }},
         },
     };
     return shares[share];
@@ -644,13 +673,12 @@ TEST_F(LayoutContentDrive, GridContents1) { DriveGridContents(0); }
 TEST_F(LayoutContentDrive, GridContents2) { DriveGridContents(1); }
 TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
-TEST_F(LayoutContentDrive, StockContents3) { DriveStockContents(2); }
 TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
 
-// A login whose quote host grants the deep quote data.
+// A login whose quote host grants the deep quote data: its contents are enabled in the menu.
 class LayoutDeepQuoteDrive : public LayoutContentDrive {
 protected:
     LayoutDeepQuoteDrive() { d.deepQuoteRights = 1; }
 };
 
-TEST_F(LayoutDeepQuoteDrive, TradesOneByOne) { DriveStockContents(3); }
+TEST_F(LayoutDeepQuoteDrive, DeepQuoteContents) { DriveStockContents(2); }
