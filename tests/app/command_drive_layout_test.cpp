@@ -435,7 +435,7 @@ int Prices(const std::vector<ShownText>& shown)
 // of the table: 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market
 // instrument of the class with seats under the host edition that has them, and the drive's group holds a stock
 // of the exchanges (their units show an empty list for it); without the extended-market host, the drive's
-// login, they are grey (GreyContents). The third share's contents are enabled only with the host's grant of
+// login, they are grey (GreyContents), and enabled with it (LayoutDeepQuoteDrive). The third share's contents are enabled only with the host's grant of
 // the deep quote data: they are driven on a login with the grant (LayoutDeepQuoteDrive), and 逐笔成交明细
 // (33425) lists the trades one by one only then.
 const std::vector<StockContent>& StockContents(int share)
@@ -675,10 +675,27 @@ TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
 TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
 
-// A login whose quote host grants the deep quote data: its contents are enabled in the menu.
+// A login whose quote host grants the deep quote data, with the extended-market host on (connect.cfg HasDS):
+// the deep-quote contents are enabled in the menu and driven, and the broker seats are enabled in it.
 class LayoutDeepQuoteDrive : public LayoutContentDrive {
 protected:
-    LayoutDeepQuoteDrive() { d.deepQuoteRights = 1; }
+    LayoutDeepQuoteDrive()
+    {
+        d.deepQuoteRights = 1;
+        d.beforeLogIn = [](const std::string& home) {
+            WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
+        };
+    }
 };
 
-TEST_F(LayoutDeepQuoteDrive, DeepQuoteContents) { DriveStockContents(2); }
+TEST_F(LayoutDeepQuoteDrive, DeepQuoteContents)
+{
+    DriveStockContents(2);
+    for (UINT command : {33436u, 33437u}) {
+        drive::ItemState state;
+        std::string why;
+        EXPECT_TRUE(more.ShownItem(kCellPlace, command, &state, &why) && !state.grey)
+            << command << ": " << (state.found ? "the menu shows the item grey" : why);
+        d.Restore(std::to_string(command));
+    }
+}
