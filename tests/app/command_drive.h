@@ -152,6 +152,7 @@ public:
         const std::string served = m_home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
         m_hosts.deepQuoteRights = deepQuoteRights;
+        m_hosts.serverAlerts = serverAlerts;
         if (!m_hosts.Start(market, served, 0, error)) return false;
         const launcher::HostPorts ports = {m_hosts.quote->Port(), m_hosts.ext->Port(), m_hosts.info->Port(),
                                            m_hosts.station->Port()};
@@ -642,6 +643,8 @@ public:
     std::function<void(const std::string& home)> beforeLogIn;
     // The stand-in quote host's grant of the deep quote data, set before Start.
     uint8_t deepQuoteRights = 0;
+    // The stand-in quote host offers the server alerts at login, set before Start.
+    bool serverAlerts = false;
     ClientProcess client;
     HWND frame = nullptr;
     HWND mdi = nullptr;

@@ -8,13 +8,14 @@
 // told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
 // mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
 // disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 44 of the 48 contents (6 that draw their own
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 45 of the 48 contents (7 that draw their own
 // words on the blank layout, the 17 quote grids each checked by the rows of its category, 13 contents of one
 // stock once the cell's group has a stock, the 8 that need the deep quote data on a login whose quote host
 // grants them), and Enter on a quote grid of the layout. On the login without grants 12 contents are checked
 // grey in the menu (the 8 of the deep quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents);
-// 服务器预警 and 新闻信息 are reached by the view's message only, and the 2 broker-seat contents are not
-// driven enabled (StockContents says why).
+// there 服务器预警 and 新闻信息 are given by the view's message; 服务器预警 is driven on the login whose host
+// offers the server alerts, 新闻信息 by the message only, and the 2 broker-seat contents are checked enabled
+// on a login with the extended-market host, not driven (StockContents says why).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -675,13 +676,15 @@ TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
 TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
 
-// A login whose quote host grants the deep quote data, with the extended-market host on (connect.cfg HasDS):
-// the deep-quote contents are enabled in the menu and driven, and the broker seats are enabled in it.
+// A login whose quote host grants the deep quote data and offers the server alerts, with the extended-market
+// host on (connect.cfg HasDS): the deep-quote contents and 服务器预警 are enabled in the menu and driven, and
+// the broker seats are enabled in it.
 class LayoutDeepQuoteDrive : public LayoutContentDrive {
 protected:
     LayoutDeepQuoteDrive()
     {
         d.deepQuoteRights = 1;
+        d.serverAlerts = true;
         d.beforeLogIn = [](const std::string& home) {
             WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
         };
@@ -691,6 +694,9 @@ protected:
 TEST_F(LayoutDeepQuoteDrive, DeepQuoteContents)
 {
     DriveStockContents(2);
+    Row alerts{ItemOf(33434), 33434, Follows::View};
+    alerts.after = kEmptyContent;
+    more.DriveRows({{alerts, CellSaying("服务器预警", true), CellSaying("服务器预警", false)}}, kCellPlace);
     for (UINT command : {33436u, 33437u}) {
         drive::ItemState state;
         std::string why;

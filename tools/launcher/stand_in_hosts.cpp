@@ -15,6 +15,7 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     switches.latencyMs = latencyMs;
     switches.deepQuoteRights = deepQuoteRights;
     switches.capabilities = 0x01;  // the host keeps the users' interest in stocks: 在线人气
+    if (serverAlerts) switches.capabilities |= 0x20;
     quote = std::make_unique<quotehost::CQuoteHost>(market);
     quote->SetSwitches(switches);
     if (!quotehost::WriteLoginFiles(*quote, served, "", "") || !quotehost::WriteUpdatePackages(*quote, served)) {

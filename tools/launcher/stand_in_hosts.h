@@ -22,6 +22,8 @@ struct StandInHosts {
     DWORD latencyMs = 0;
     // The quote host's grant of the deep quote data (the tick-by-tick trades): none by default.
     uint8_t deepQuoteRights = 0;
+    // The quote host's login answer offers the server alerts (capability 0x20): none by default.
+    bool serverAlerts = false;
 
     // Writes the login files into served and starts every host. pace: trading minutes the market's clock
     // moves a minute (0: it stands at the close). False with the reason when one did not start.
