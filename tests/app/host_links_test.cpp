@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,11 @@ TEST(HostLinks, TheUpgradeAddressIsAWebAddressAtBothEnds)
         MessageRecorder messages;
         EXPECT_EQ(RunUpgradeCommand(nullptr, settings), usable) << Shown(row.text);
         if (usable) {
-            EXPECT_TRUE(PumpUntil([&] { return !ReadText(folder + "brisklift.log").empty(); })) << Shown(row.text);
+            // The stand-in's record is whole with its second line (its folder).
+            EXPECT_TRUE(PumpUntil([&] {
+                const std::string log = ReadText(folder + "brisklift.log");
+                return std::count(log.begin(), log.end(), '\n') >= 2;
+            })) << Shown(row.text);
             EXPECT_NE(ReadText(folder + "brisklift.log").find("brisklift " + row.text + "&zexw&6.01"),
                       std::string::npos)
                 << Shown(row.text);

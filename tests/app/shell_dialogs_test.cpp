@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,13 @@ struct UpgradeHome {
         ASSERT_TRUE(WritePendingUpgrade(folder, record));
     }
     std::string Log() const { return ReadText(folder + "brisklift.log"); }
+    // The stand-in's record of a start is whole: its command line and its folder, a line each (a read
+    // while the program still writes may hold the first line only).
+    bool LogWhole() const
+    {
+        const std::string log = Log();
+        return std::count(log.begin(), log.end(), '\n') >= 2;
+    }
     std::string folder;
     Actions actions;
     PendingUpgradeRecord record;
@@ -133,7 +141,7 @@ TEST(UpgradePrompt, OptionalPromptMutesForAWeekAndStartsTheUpgradeProgram)
     }
     EXPECT_FALSE(mute.aWeekNoHint);
     EXPECT_FALSE(home.actions.closed);
-    ASSERT_TRUE(PumpUntil([&] { return home.Log().find('\n') != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([&] { return home.LogWhole(); }));
     const std::string log = home.Log();
     EXPECT_NE(log.find("brisklift http://up.example/zexw.zip&zexw&6.01\n"), std::string::npos) << log;
     EXPECT_NE(log.find(home.folder.substr(0, home.folder.size() - 1) + "\n"), std::string::npos) << log;
@@ -207,7 +215,7 @@ TEST(UpgradeCommand, MissingRecordCurrentClientAndFixedPackage)
     ::DeleteFileA((home.folder + "needhoist.dat").c_str());
     home.actions.settings.noHoist = true;
     EXPECT_TRUE(RunUpgradeCommand(nullptr, home.actions.settings));
-    ASSERT_TRUE(PumpUntil([&] { return !home.Log().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return home.LogWhole(); }));
     EXPECT_NE(home.Log().find("/products/hoist/zexw3_tcpip.zip&zexw&6.01"), std::string::npos) << home.Log();
     EXPECT_EQ(messages.Shown().size(), 2u);
 }
