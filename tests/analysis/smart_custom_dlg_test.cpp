@@ -152,6 +152,17 @@ private:
     bool m_pressed = false;
 };
 
+// The smart selection's setup of the fixture's data day, with no cache of an earlier run.
+SmartSelectSetup FreshSmartSetup()
+{
+    SmartSelectSetup setup;
+    setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
+    setup.dataDate = LiveState().dataDate;
+    setup.now = 1765670000;
+    ::DeleteFileA(setup.cachePath.c_str());
+    return setup;
+}
+
 class SelectWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -199,11 +210,7 @@ COutsideData* SelectWindows::data = nullptr;
 TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions)
 {
     SmartTestHost host;
-    SmartSelectSetup setup;
-    setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
-    setup.dataDate = LiveState().dataDate;
-    setup.now = 1765670000;
-    ::DeleteFileA(setup.cachePath.c_str());
+    SmartSelectSetup setup = FreshSmartSetup();
     CSmartSelect engine;
     ASSERT_TRUE(CalcToEnd(*session, engine, host, *calc, setup));
     EXPECT_EQ(host.dataChecks, 1);
@@ -350,11 +357,7 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
 TEST_F(SelectWindows, SmartSelectionStoppedHalfWayKeepsTheStocksDoneAndTheNextRunAddsTheRest)
 {
     SmartTestHost host;
-    SmartSelectSetup setup;
-    setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
-    setup.dataDate = LiveState().dataDate;
-    setup.now = 1765670000;
-    ::DeleteFileA(setup.cachePath.c_str());
+    SmartSelectSetup setup = FreshSmartSetup();
     CSmartSelect whole;
     ASSERT_TRUE(CalcToEnd(*session, whole, host, *calc, setup));
     const std::string wholeCache = SelectFileText(setup.cachePath);
