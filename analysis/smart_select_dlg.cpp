@@ -77,7 +77,7 @@ CSmartSelectCalc::~CSmartSelectCalc()
     m_window.DestroyWindow();
     m_engine.Stop();
     m_engine.Join();
-    LiveState().calcBusy = false;
+    m_session.State().calcBusy = false;
 }
 
 CSmartSelectCalc::Start CSmartSelectCalc::Begin(CWnd* parent, const SmartSelectSetup& setup,
@@ -108,7 +108,7 @@ CSmartSelectCalc::Start CSmartSelectCalc::Begin(CWnd* parent, const SmartSelectS
     m_finished = std::move(finished);
     m_window.Create(parent, "正在计算，请稍等...");
     m_window.SetRange(0, std::max(m_engine.Count() - m_known, 1), 3);
-    LiveState().calcBusy = true;
+    m_session.State().calcBusy = true;
     CalcInterface& calc = m_calc;
     m_engine.Start(
         plan, *m_market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); }, setup.threads);
@@ -140,7 +140,7 @@ void CSmartSelectCalc::End(bool cancelled)
     if (cancelled) m_engine.Stop();
     m_engine.Join();
     m_running = false;
-    LiveState().calcBusy = false;
+    m_session.State().calcBusy = false;
     if (m_window.m_hWnd) m_window.DestroyWindow();
     WriteSmartCache(m_setup.cachePath, m_engine.CacheBytes(m_now, m_setup.dataDate), m_known > 0);
     std::function<void(bool)> finished = std::move(m_finished);

@@ -68,7 +68,7 @@ bool CZexWApp::FindHomeFolder()
         GetModuleDir(module, sizeof module);
         home = WithBackslash(module);
     }
-    SetFolder(LiveState().homeFolder, home);
+    SetFolder(m_session->State().homeFolder, home);
     ConfigPaths.home = home;
     // An upgrade that was ended while it replaced files is undone before any of them is read (not while
     // the upgrade program still runs: it is the one replacing them).
@@ -79,8 +79,8 @@ bool CZexWApp::FindHomeFolder()
 bool CZexWApp::CheckSingleCopy()
 {
     m_state.switches.onlyOne =
-        ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
-    m_mutex = ::CreateMutexA(nullptr, FALSE, MakeMutexName(LiveState().homeFolder).c_str());
+        ReadIniFile(std::string(m_session->State().homeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
+    m_mutex = ::CreateMutexA(nullptr, FALSE, MakeMutexName(m_session->State().homeFolder).c_str());
     bool second = !m_mutex || ::GetLastError() == ERROR_ALREADY_EXISTS;
     if (IsExactCommand(m_lpCmdLine, "nodetect") || !second) return true;
     if (m_state.switches.onlyOne) {
@@ -100,13 +100,13 @@ int CZexWApp::InitGlobals()
         return 0;
     }
     m_state.startTime = now.wHour * 10000 + now.wMinute * 100 + now.wSecond;
-    LiveState().todayDate = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
+    m_session->State().todayDate = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
     m_state.captionText = "岚峪晟证券分析交易系统(标准版)";
     msgStock = ::RegisterWindowMessageA("Stock");
     msgQueryTradeCode = ::RegisterWindowMessageA("Query_Trade_Stock_Code");
     msgRefreshAllHq = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
     msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
-    m_trading.SetFolders(LiveState().homeFolder, "");
+    m_trading.SetFolders(m_session->State().homeFolder, "");
     m_trading.LoadZuzuzo();
     m_state.advancedQuotes = m_trading.LoadDudEr() != 0;
     return 1;
@@ -116,7 +116,7 @@ void CZexWApp::ImportBackupSettings()
 {
     // The upgrade program keeps its backups in "Update\yyyymmddhh_bak\"; older ones lie in "<N>_bak\".
     // The proxy comes from the first backup that has one (the home's own proxy stays when it has one).
-    const std::string home = LiveState().homeFolder;
+    const std::string home = m_session->State().homeFolder;
     std::vector<std::string> backups;
     const std::string upgradeBackup = NewestUpgradeBackup(BackupFolderNames(home + "Update\\*_bak"));
     if (!upgradeBackup.empty()) backups.push_back(home + "Update\\" + upgradeBackup + "\\connect.cfg");
@@ -140,35 +140,35 @@ void CZexWApp::ImportBackupSettings()
 
 void CZexWApp::ReadStartupSwitches()
 {
-    CIniDocument cfg = ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg");
+    CIniDocument cfg = ReadIniFile(std::string(m_session->State().homeFolder) + "connect.cfg");
     StartupSwitches& s = m_state.switches;
     s.enableClassXP = cfg.GetInt("Other", "EnableClassXP", 1) != 0;
     s.nelkStyle = cfg.GetInt("Other", "NelkStyle", 0) != 0;
     s.diffVolMode = cfg.GetInt("Other", "DiffVolMode", 0);
     s.hasDS = cfg.GetInt("Other", "HasDS", 0) != 0;
     s.shareMode = cfg.GetInt("Other", "ShareMode", 0);
-    s.habitPath = WithBackslash(cfg.GetString("Other", "HabitPath", LiveState().homeFolder, 98));
+    s.habitPath = WithBackslash(cfg.GetString("Other", "HabitPath", m_session->State().homeFolder, 98));
     s.hasCustomPad = cfg.GetInt("Other", "HasCustomPad", 1) != 0;
-    LiveState().extMarketSwitch = s.hasDS;
+    m_session->State().extMarketSwitch = s.hasDS;
 }
 
 void CZexWApp::PrepareUserFolder()
 {
     const StartupSwitches& s = m_state.switches;
     if (s.shareMode == 1) m_state.adapterId = GetAdapterMacText();
-    std::string folder = ChooseUserFolder(s.shareMode, s.habitPath, LiveState().homeFolder, m_state.adapterId);
+    std::string folder = ChooseUserFolder(s.shareMode, s.habitPath, m_session->State().homeFolder, m_state.adapterId);
     ::CreateDirectoryA(folder.c_str(), nullptr);
     folder = WithBackslash(folder);
-    SetFolder(LiveState().userFolder, folder);
+    SetFolder(m_session->State().userFolder, folder);
     ConfigPaths.user = folder;
     for (const char* sub : {"blocknew", "Zedozo", "cache", "zst_cache", "Ycinfo", "PAD"})
         ::CreateDirectoryA((folder + sub).c_str(), nullptr);
-    m_trading.SetFolders(LiveState().homeFolder, folder);
+    m_trading.SetFolders(m_session->State().homeFolder, folder);
 }
 
 void CZexWApp::StartupFileMaintenance()
 {
-    const std::string home = LiveState().homeFolder, user = LiveState().userFolder;
+    const std::string home = m_session->State().homeFolder, user = m_session->State().userFolder;
     // A downloaded upgrade program replaces the old one only when the copy succeeded; otherwise it
     // stays for the next start.
     if (CanOpenFile((home + "hoist1.exe").c_str()) && CopyOver(home + "hoist1.exe", home + "brisklift.exe"))
@@ -196,23 +196,23 @@ void CZexWApp::StartupFileMaintenance()
 
 int CZexWApp::LoadSettings()
 {
-    const std::string home = LiveState().homeFolder, user = LiveState().userFolder;
+    const std::string home = m_session->State().homeFolder, user = m_session->State().userFolder;
     std::string urgent;
     ReadFileText(user + "urgent.dat", &urgent, kShellFileLimit);
-    LoadSystemIni(ReadIniFile(home + "Zexw.ini"), home, user, LiveState().todayDate, urgent, m_state.system);
-    SetFolder(LiveState().dataFolder, m_state.system.paths.dataPath);
+    LoadSystemIni(ReadIniFile(home + "Zexw.ini"), home, user, m_session->State().todayDate, urgent, m_state.system);
+    SetFolder(m_session->State().dataFolder, m_state.system.paths.dataPath);
     SetSessionTable(0, m_state.system.sessions[0]);
     SetSessionTable(1, m_state.system.sessions[1]);
 
     m_state.userIni = ReadIniFile(user + "user.ini");
     UserIniContext context;
-    context.userFolder = LiveState().userFolder;
+    context.userFolder = m_session->State().userFolder;
     context.nelkStyle = m_state.switches.nelkStyle;
     context.diffVolMode = m_state.switches.diffVolMode;
     context.enableClassXP = m_state.switches.enableClassXP;
     context.platformIsNT = (::GetVersion() & 0x80000000u) == 0;
-    context.today = LiveState().todayDate;
-    if (LoadUserIni(m_state.userIni, context, m_state.user, LiveState())) {
+    context.today = m_session->State().todayDate;
+    if (LoadUserIni(m_state.userIni, context, m_state.user, m_session->State())) {
         CFileWriteReport report;
         report.Write(user + "user.ini", m_state.userIni.Text());
         report.Report(m_shell);
@@ -244,7 +244,7 @@ void CZexWApp::ApplyScheme()
 
 void CZexWApp::CreateHomeFolders()
 {
-    const std::string home = LiveState().homeFolder;
+    const std::string home = m_session->State().homeFolder;
     for (const char* sub : {"RemoteSH", "RemoteSZ", "vipdoc", "vipdoc\\sz", "vipdoc\\sh", "vipdoc\\sz\\lday",
                             "vipdoc\\sz\\exday", "vipdoc\\sz\\fzline", "vipdoc\\sh\\lday", "vipdoc\\sh\\fzline",
                             "vipdoc\\sh\\exday", "vipdoc\\ds", "vipdoc\\ds\\lday"})
@@ -272,8 +272,8 @@ bool CZexWApp::LoadMarket(bool offline)
     TellUser(nullptr, load.messages);
     if (!load) return false;
     if (m_state.switches.hasDS && !LoadExtStocks(m_session->StockData())) {
-        ::DeleteFileA(UserFile(LiveState(), "codelist.inf").c_str());
-        ::DeleteFileA(UserFile(LiveState(), "timerset.inf").c_str());
+        ::DeleteFileA(UserFile(m_session->State(), "codelist.inf").c_str());
+        ::DeleteFileA(UserFile(m_session->State(), "timerset.inf").c_str());
     }
     return true;
 }
@@ -294,5 +294,5 @@ void CZexWApp::PrunePriceAlerts()
     ColumnTables& t = m_state.columns;
     t.priceAlertCount =
         RemoveUnknownPriceAlerts(t.priceAlerts, t.priceAlertCount, AlertStockKnown, &m_session->StockData());
-    LiveState().priceAlertCount = t.priceAlertCount;
+    m_session->State().priceAlertCount = t.priceAlertCount;
 }

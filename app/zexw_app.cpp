@@ -86,6 +86,7 @@ BOOL CZexWApp::InitInstance()
     m_previousShell = AttachShellHost(&m_shell);
     // The session holds the run's state that every step below fills; it reads no file until LoadMarket.
     m_session = std::make_unique<CMarketSession>(m_shell);
+    AppState& sessionState = m_session->State();
     SetProgramTitle(kProductTitle);
 
     FindHomeFolder();
@@ -113,8 +114,8 @@ BOOL CZexWApp::InitInstance()
     EnableSplashScreen(1);
 
     if (m_state.restart) ImportBackupSettings();
-    std::string version =
-        ReadIniFile(std::string(LiveState().homeFolder) + "mainver.cfg").GetString("VERSION", "MAINVERSION", "5.57", 9);
+    std::string version = ReadIniFile(std::string(sessionState.homeFolder) + "mainver.cfg")
+                              .GetString("VERSION", "MAINVERSION", "5.57", 9);
     m_state.clientVersion = version;
     ReadStartupSwitches();
     PrepareUserFolder();
@@ -126,21 +127,21 @@ BOOL CZexWApp::InitInstance()
     steptrace::Step("start: settings");
     CTextToolDlg::s_lastColor = static_cast<COLORREF>(m_state.user.txtColor);
     CTextToolDlg::s_lastSize = ClampTextSize(m_state.user.txtFontSize);
-    ::DeleteFileA(UserFile(LiveState(), "TxtFind.dat").c_str());
-    ::DeleteFileA(UserFile(LiveState(), "NewsFind.dat").c_str());
+    ::DeleteFileA(UserFile(sessionState, "TxtFind.dat").c_str());
+    ::DeleteFileA(UserFile(sessionState, "NewsFind.dat").c_str());
 
-    LoadColumnFiles(LiveState().userFolder, m_state.columns);
+    LoadColumnFiles(sessionState.userFolder, m_state.columns);
     m_state.columnsLoaded = true;
-    LiveState().priceAlertList = m_state.columns.priceAlerts.data();
-    LiveState().priceAlertCount = m_state.columns.priceAlertCount;
-    m_state.schemes = LoadSchemeFile(LiveState().userFolder, m_state.switches.nelkStyle);
+    sessionState.priceAlertList = m_state.columns.priceAlerts.data();
+    sessionState.priceAlertCount = m_state.columns.priceAlertCount;
+    m_state.schemes = LoadSchemeFile(sessionState.userFolder, m_state.switches.nelkStyle);
 
     if (m_state.user.classXP) EnableFlatLook(nullptr, 1);
-    LoadBlockCfgFile(LiveState().userFolder, LiveState().blockCfg);
+    LoadBlockCfgFile(sessionState.userFolder, sessionState.blockCfg);
     ApplyScheme();
     LoadDrawnLines();
     m_state.drawnLinesLoaded = true;
-    DeleteFolderContents(UserFile(LiveState(), "cache\\").c_str());
+    DeleteFolderContents(UserFile(sessionState, "cache\\").c_str());
     LoadInfoTreeSettings();
     CreateHomeFolders();
 
@@ -163,45 +164,46 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
-    LiveState().offlineMode = offline;
+    sessionState.offlineMode = offline;
     steptrace::Step("start: login ended");
 
     LoadQuoteTabs();
-    m_state.groups = LoadGroupCfg(ReadIniFile(UserFile(LiveState(), "cloud.cfg")));
+    m_state.groups = LoadGroupCfg(ReadIniFile(UserFile(sessionState, "cloud.cfg")));
     {
         HDC dc = ::GetDC(nullptr);
         HFONT font = ::CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
         HGDIOBJ old = ::SelectObject(dc, font);
-        m_state.adverts = LoadAdvertCfg(
-            ReadIniFile(UserFile(LiveState(), "neednote.dat")), LiveState().userFolder, [dc](const std::string& text) {
-                SIZE size = {};
-                ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-                return static_cast<int>(size.cx);
-            });
+        m_state.adverts =
+            LoadAdvertCfg(ReadIniFile(UserFile(sessionState, "neednote.dat")), sessionState.userFolder,
+                          [dc](const std::string& text) {
+                              SIZE size = {};
+                              ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                              return static_cast<int>(size.cx);
+                          });
         ::SelectObject(dc, old);
         ::DeleteObject(font);
         ::ReleaseDC(nullptr, dc);
     }
-    LiveState().quoteHostOnline = !LiveState().offlineMode;
+    sessionState.quoteHostOnline = !sessionState.offlineMode;
 
     steptrace::Step("start: quote tabs, groups, adverts");
-    if (!LoadMarket(LiveState().offlineMode)) {
+    if (!LoadMarket(sessionState.offlineMode)) {
         ::PostQuitMessage(0);
         return FALSE;
     }
     steptrace::Step("start: market loaded");
     PrunePriceAlerts();
-    LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0],
+    LoadWebLinks(ReadIniFile(std::string(sessionState.homeFolder) + "connect.cfg"), m_state.webLinks[0],
                  m_state.webLinks[1]);
 
     // The plug-in modules are bound once; their menu items appear when there are any.
-    m_modules = std::make_unique<CModuleHost>(ModuleHostContext{LiveState().homeFolder, LiveState().userFolder,
+    m_modules = std::make_unique<CModuleHost>(ModuleHostContext{sessionState.homeFolder, sessionState.userFolder,
                                                                 reinterpret_cast<void*>(&DataIOCallback),
                                                                 reinterpret_cast<void*>(&OutsideCommandCallback)});
     m_modules->LoadModules();
 
     // The stock grades (the quote panel's marks, the rating window) are read only with connect.cfg GPGrade.
-    LiveState().capital.gpGrade = ConnectCfg.gpGrade != 0;
+    sessionState.capital.gpGrade = ConnectCfg.gpGrade != 0;
 
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
@@ -271,12 +273,12 @@ void CZexWApp::SaveAtClose()
         // The text tool's last colour and size (user.ini [Other] TxtColor, TxtFontSize).
         m_state.user.txtColor = static_cast<int>(CTextToolDlg::s_lastColor);
         m_state.user.txtFontSize = CTextToolDlg::s_lastSize;
-        SaveUserIni(m_state.userIni, m_state.user, LiveState());
-        report.Write(UserFile(LiveState(), "user.ini"), m_state.userIni.Text());
+        SaveUserIni(m_state.userIni, m_state.user, m_session->State());
+        report.Write(UserFile(m_session->State(), "user.ini"), m_state.userIni.Text());
     }
     if (m_state.columnsLoaded) {
-        m_state.columns.priceAlertCount = LiveState().priceAlertCount;
-        SaveColumnFiles(LiveState().userFolder, m_state.columns, report);
+        m_state.columns.priceAlertCount = m_session->State().priceAlertCount;
+        SaveColumnFiles(m_session->State().userFolder, m_state.columns, report);
     }
     report.Report(m_shell);
     m_trading.StopAdvancedQuotes();
@@ -313,8 +315,8 @@ int CZexWApp::ExitInstance()
     m_quoteConnection.reset();
     m_extConnection.reset();
     m_userClient.reset();
-    LiveState().priceAlertList = nullptr;
-    LiveState().priceAlertCount = 0;
+    m_session->State().priceAlertList = nullptr;
+    m_session->State().priceAlertCount = 0;
     m_trading.FreeAll();
     // Built first, so it goes last: the host objects and the trading modules read its state to the end.
     m_session.reset();
@@ -339,7 +341,7 @@ void CZexWApp::OnAppAbout()
     dlg.showVersion = ConnectCfg.showVersoin != 0;
     dlg.clientVersion = m_state.clientVersion;
     dlg.riskPost = ConnectCfg.riskPost != 0;
-    dlg.riskFile = std::string(LiveState().homeFolder) + "risk.txt";
+    dlg.riskFile = std::string(m_session->State().homeFolder) + "risk.txt";
     dlg.DoModal();
 }
 
@@ -378,8 +380,8 @@ void CZexWApp::ShowUrgentNotice()
 {
     std::string bytes;
     UrgentNotice notice;
-    if (!ReadFileText(UserFile(LiveState(), "urgent.dat"), &bytes, kShellFileLimit) ||
-        !ParseUrgentNotice(bytes, LiveState().todayDate, &notice))
+    if (!ReadFileText(UserFile(m_session->State(), "urgent.dat"), &bytes, kShellFileLimit) ||
+        !ParseUrgentNotice(bytes, m_session->State().todayDate, &notice))
         return;
     CNoticeDlg dlg(m_pMainWnd);
     dlg.text = notice.text;

@@ -11,6 +11,7 @@
 #include "app/tip_dlg.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "base/text_helpers.h"
 #include "net/connect_cfg.h"
@@ -32,28 +33,29 @@ void CZexWApp::RunStartPrompts()
         CTipDlg tip(m_pMainWnd, TipsFile(), m_state.user.startTips, m_state.user.tipFilePos);
         tip.DoModal();
     }
-    if (LiveState().offlineMode) return;
+    if (m_session->State().offlineMode) return;
     ShowUrgentNotice();
     if (!ConnectCfg.noHoist) {
         UpgradeMute mute{m_state.user.aWeekNoHint, m_state.user.noHintStartDate};
-        CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, LiveState().todayDate, std::time(nullptr));
+        CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, m_session->State().todayDate,
+                           std::time(nullptr));
         m_state.user.aWeekNoHint = mute.aWeekNoHint;
         m_state.user.noHintStartDate = mute.noHintStartDate;
         return;
     }
-    if (!UpgradeReminderDue(LiveState().todayDate, m_state.user.levelUpLastTime)) return;
-    RunUpgradeReminder(m_pMainWnd, LiveState().todayDate, &m_state.user.levelUpLastTime, *this);
+    if (!UpgradeReminderDue(m_session->State().todayDate, m_state.user.levelUpLastTime)) return;
+    RunUpgradeReminder(m_pMainWnd, m_session->State().todayDate, &m_state.user.levelUpLastTime, *this);
     m_state.userIni.SetInt("LevelUp", "LastTime", m_state.user.levelUpLastTime);
     CFileWriteReport report;
-    report.Write(UserFile(LiveState(), "user.ini"), m_state.userIni.Text());
+    report.Write(UserFile(m_session->State(), "user.ini"), m_state.userIni.Text());
     report.Report(m_shell);
 }
 
 bool CZexWApp::StartUpgrade()
 {
     UpgradeSettings settings;
-    settings.homeFolder = LiveState().homeFolder;
-    settings.userFolder = LiveState().userFolder;
+    settings.homeFolder = m_session->State().homeFolder;
+    settings.userFolder = m_session->State().userFolder;
     settings.clientVersion = m_state.clientVersion;
     settings.noHoist = ConnectCfg.noHoist != 0;
     settings.hoistZip = ConnectCfg.hoistZip;

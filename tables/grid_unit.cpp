@@ -241,7 +241,7 @@ void CGridUnit::HideTabBar()
 
 void CGridUnit::SetType(int requestedSub, int requestedType)
 {
-    if (requestedType >= GT_FIRST_EXT && requestedType <= GT_LAST_EXT && !LiveState().extMarketSwitch) {
+    if (requestedType >= GT_FIRST_EXT && requestedType <= GT_LAST_EXT && !marketSession.State().extMarketSwitch) {
         // The type stays; its rows are loaded again.
     } else if (!typeFixed && !(requestedSub == -1 && requestedType == -1)) {
         gridType = requestedType;
@@ -272,7 +272,7 @@ void CGridUnit::SelectTabForType(int type, int sub)
                              tabBar->GetTab(0).wParam == static_cast<WPARAM>(kMenuTabCommand);
     const int shift = leadingMenu ? 1 : 0;
     int found = -1;
-    if (LiveState().extMarketSwitch && type >= GT_FIRST_EXT && type <= GT_LAST_EXT) {
+    if (marketSession.State().extMarketSwitch && type >= GT_FIRST_EXT && type <= GT_LAST_EXT) {
         for (int i = 0; i < static_cast<int>(QuoteTabs.size()) && found < 0; ++i)
             if (QuoteTabs[static_cast<size_t>(i)].kind == 1 &&
                 QuoteTabs[static_cast<size_t>(i)].commandId == type + 9250)
@@ -455,7 +455,7 @@ void CGridUnit::InsertCategoryTabs()
 {
     tabBar->InsertTab(-1, "分类", WM_COMMAND, kMenuTabCommand, 3, TRUE, FALSE);
     for (const QUOTETABRECORD& record : QuoteTabs) {
-        if (record.kind == 1 && !LiveState().extMarketSwitch) continue;
+        if (record.kind == 1 && !marketSession.State().extMarketSwitch) continue;
         std::string name(record.name, strnlen(record.name, sizeof record.name));
         if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0) name.erase(name.size() - 4);
         const bool menu = record.popupFlag != 0;

@@ -42,7 +42,8 @@ CPeriodReportUnit::CPeriodReportUnit(CMarketSession& market) : CReportGridUnit(m
 {
     stockRows = true;
     charPadding = 2;
-    if (RememberedEnd == 0) RememberedEnd = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
+    const AppState& state = market.State();
+    if (RememberedEnd == 0) RememberedEnd = state.dataDate > 0 ? state.dataDate : state.todayDate;
     endDate = RememberedEnd;
     if (RememberedStart == 0) RememberedStart = GetDateDaysBefore(endDate, 15);
     startDate = RememberedStart;

@@ -130,8 +130,8 @@ void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
     if (!host.PageRightsGranted()) return;
     if (host.PageDataUpdatePending()) host.UpdatePageData();
     std::vector<char> text;
-    if (ReadCustomPageFile(CustomPagePath(LiveState().userFolder, info.fileNumber, "dat"), info.enciphered, text) !=
-        CPR_OK)
+    if (ReadCustomPageFile(CustomPagePath(host.Session().State().userFolder, info.fileNumber, "dat"), info.enciphered,
+                           text) != CPR_OK)
         return;
     pageHitCount = SearchPageText(
         text.data(), text.size(), group, info.name, info.itemNames.data(), static_cast<int>(info.itemNames.size()),

@@ -30,7 +30,8 @@ CStrongReportUnit::CStrongReportUnit(CMarketSession& market) : CReportGridUnit(m
 {
     stockRows = true;
     charPadding = 2;
-    dataDate = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
+    const AppState& state = market.State();
+    dataDate = state.dataDate > 0 ? state.dataDate : state.todayDate;
     for (int k = 0; k < 5; ++k) std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
 }
 

@@ -443,8 +443,8 @@ LRESULT CComView2::OnTabsChangedMsg(WPARAM, LPARAM)
 // The blocks changed: the grids read their lists again, once per change.
 LRESULT CComView2::OnGridNotice(WPARAM, LPARAM)
 {
-    if (LiveState().blocksChangedFlag) {
-        LiveState().blocksChangedFlag = false;
+    if (m_session.State().blocksChangedFlag) {
+        m_session.State().blocksChangedFlag = false;
         for (int slot = 0; slot < m_units.count; ++slot)
             if (CUnitBase* grid = GridAt(slot)) grid->UserListsChanged();
     }

@@ -49,7 +49,7 @@ int CUnitBase::SetStock(int newStock)
 
 int CUnitBase::SetHisDate(int date)
 {
-    hisDate = date == LiveState().dataDate ? 0 : date;
+    hisDate = date == host->Session().State().dataDate ? 0 : date;
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "base/win/step_trace.h"
 #include "core/logic/app_state.h"
 #include "core/key_wizard_sources.h"
+#include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "ui/views_by_name.h"
@@ -88,7 +89,7 @@ void CZexWApp::OpenFirstViews()
     ViewsOfTheList views;
     const bool layoutFound =
         m_state.user.userDefCudPad[0] &&
-        units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad) >= 0;
+        units::FindPadByName(units::LoadPadList(m_session->State().userFolder), m_state.user.userDefCudPad) >= 0;
     const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
     m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
     auto rememberActive = [this]() -> HWND {
@@ -104,7 +105,7 @@ void CZexWApp::OpenFirstViews()
         // The custom-layout view opens on the start layout.
         if (m_state.customStartLayout) {
             const int start =
-                units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad);
+                units::FindPadByName(units::LoadPadList(m_session->State().userFolder), m_state.user.userDefCudPad);
             view->SendMessage(units::UM_OPENLAYOUT, static_cast<WPARAM>(start), 1);
         }
     }

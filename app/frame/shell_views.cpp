@@ -85,11 +85,18 @@ units::ComViewOptions ComOptionsOfUser()
     return options;
 }
 
+CMarketSession& AppSession()
+{
+    // The templates are registered only after the market data loaded (start-up), so a view never
+    // opens without its session.
+    return *TheApp().Session();
+}
+
 units::ComView2Options Com2OptionsOfUser()
 {
     SetPanelOptionsOfUser();
     units::ComView2Options options;
-    options.userFolder = LiveState().userFolder;
+    options.userFolder = AppSession().State().userFolder;
     options.hasDS = TheApp().State().switches.hasDS;
     options.littleFlux = ConnectCfg.littleFluxVersion != 0;
     return options;
@@ -111,13 +118,6 @@ LayoutGrids& ShellLayoutGrids()
 {
     static LayoutGrids grids;
     return grids;
-}
-
-CMarketSession& AppSession()
-{
-    // The templates are registered only after the market data loaded (start-up), so a view never
-    // opens without its session.
-    return *TheApp().Session();
 }
 
 class LayoutSide : public units::ILayoutShell {
