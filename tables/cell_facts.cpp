@@ -3,6 +3,7 @@
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/ext_market.h"
+#include "core/market_session.h"
 #include "core/prices.h"
 #include "core/sessions.h"
 #include "core/stock_class.h"
@@ -29,8 +30,8 @@ int CStockTableCellFacts::TradeMinutesNow(const STOCKRECORD& stock, const DSQUOT
         GetSessionTable(stock.market, &table);
         return GetTradeMinutesNow(table);
     }
-    const SESSIONRECORD* record = GetMarketSession(m_stocks, stock.session);
+    const SESSIONRECORD* record = GetMarketSession(m_session.StockData(), stock.session);
     if (!record) return 0;
-    const bool otherDay = ext && ext->quoteDate != LiveState().todayDate;
+    const bool otherDay = ext && ext->quoteDate != m_session.State().todayDate;
     return GetStockTradeMinutesNow(record, otherDay ? 1 : 0);
 }

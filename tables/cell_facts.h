@@ -4,11 +4,11 @@
 
 #include "tables/logic/grid_columns.h"
 
-class CStockDataMgr;
+class CMarketSession;
 
 class CStockTableCellFacts final : public ICellFacts {
 public:
-    explicit CStockTableCellFacts(CStockDataMgr& stocks) : m_stocks(stocks) {}
+    explicit CStockTableCellFacts(CMarketSession& session) : m_session(session) {}
     bool IsIndex(const STOCKRECORD& stock) const override;
     bool IsSelfSelected(const STOCKRECORD& stock) const override;
     bool IsBigOrder(double volume, const STOCKRECORD& stock) const override;
@@ -16,5 +16,5 @@ public:
     int TradeMinutesNow(const STOCKRECORD& stock, const DSQUOTEEXT* ext) const override;
 
 private:
-    CStockDataMgr& m_stocks;
+    CMarketSession& m_session;
 };

@@ -11,6 +11,7 @@
 
 #include "core/blocks.h"
 #include "core/categories.h"
+#include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
@@ -25,8 +26,8 @@ std::string StockText(const char* field, size_t size) { return std::string(field
 
 }  // namespace
 
-CBatchOperateDlg::CBatchOperateDlg(CStockDataMgr& stocks, CWnd* parent)
-    : CDialog(IDD_GRID_BATCH, parent), m_stockTable(stocks)
+CBatchOperateDlg::CBatchOperateDlg(CMarketSession& session, CWnd* parent)
+    : CDialog(IDD_GRID_BATCH, parent), m_session(session)
 {}
 
 void CBatchOperateDlg::SetStocks(const short* stocks, int count)
@@ -57,7 +58,7 @@ BOOL CBatchOperateDlg::OnInitDialog()
     m_list.InsertColumn(1, "股票名称", LVCFMT_CENTER, 80);
     int row = 0;
     for (short stock : m_stocks) {
-        const STOCKRECORD* s = m_stockTable.GetStockByIndex(stock);
+        const STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock);
         if (!s) continue;
         m_list.InsertItem(row, StockText(s->code, sizeof s->code).c_str());
         m_list.SetItemText(row, 1, StockText(s->name, sizeof s->name).c_str());
@@ -105,7 +106,7 @@ void CBatchOperateDlg::AddToBlock()
         return;
     }
     if (Shell().RunAddStocksToBlockDialog(ticked.data(), static_cast<int>(ticked.size())) != IDOK) return;
-    LiveState().blocksChangedFlag = true;
+    m_session.State().blocksChangedFlag = true;
     EndDialog(IDOK);
 }
 
@@ -135,7 +136,7 @@ void CBatchOperateDlg::MarkTicked(int mark)
         if (!RowTicked(row)) continue;
         any = true;
         const int stock = static_cast<short>(static_cast<unsigned short>(m_list.GetItemData(row)));
-        STOCKRECORD* s = m_stockTable.GetStockByIndex(stock);
+        STOCKRECORD* s = m_session.StockData().GetStockByIndex(stock);
         if (!s) {
             // Setting a mark stops at a row without a stock (and repaints nothing); clearing goes on.
             if (mark != 0) return;

@@ -11,11 +11,11 @@
 #include "framework/dialog.h"
 #include "ui/drag_sources.h"
 
-class CStockDataMgr;
+class CMarketSession;
 
 class CBatchOperateDlg : public CDialog {
 public:
-    explicit CBatchOperateDlg(CStockDataMgr& stocks, CWnd* parent = nullptr);
+    explicit CBatchOperateDlg(CMarketSession& session, CWnd* parent = nullptr);
 
     // The stock indices, in screen order (at most 6000 are kept).
     void SetStocks(const short* stocks, int count);
@@ -51,7 +51,7 @@ protected:
     // The information box and the focus back to the list.
     void Tell(const char* text);
 
-    CStockDataMgr& m_stockTable;
+    CMarketSession& m_session;
     std::vector<short> m_stocks;
     CDragListCtrl m_list;
 };

@@ -70,8 +70,7 @@ void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width
 }
 
 CGridUnit::CGridUnit(CMarketSession& market, int frozen, int withTabBar, const units::UNITINIT* init)
-    : CUnitBase(init), marketSession(market), cellFacts(market.StockData()), frozenColumns(frozen),
-      hasTabBar(withTabBar)
+    : CUnitBase(init), marketSession(market), cellFacts(market), frozenColumns(frozen), hasTabBar(withTabBar)
 {
     std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
     std::memset(numKeys, 0, sizeof numKeys);

@@ -189,7 +189,7 @@ bool CHisView::RunStockCommand(int id)
         std::vector<short> shown;
         for (int r = grid->FirstRow(); r <= std::min(grid->LastRow(), grid->RowCount() - 1); ++r)
             shown.push_back(grid->Item(r));
-        CBatchOperateDlg dialog(session.StockData(), this);
+        CBatchOperateDlg dialog(session, this);
         dialog.SetStocks(shown.data(), static_cast<int>(shown.size()));
         dialog.m_removalForbidden = true;
         dialog.m_listCode = reportType;

@@ -225,7 +225,7 @@ void CHqGridUnit::OnCommand(int id)
 void CHqGridUnit::BatchOperatePage()
 {
     const int last = std::min(lastRow, rowCount - 1);
-    CBatchOperateDlg dialog(Stocks(), CWnd::FromHandle(hostWindow));
+    CBatchOperateDlg dialog(MarketSession(), CWnd::FromHandle(hostWindow));
     if (last >= firstRow) dialog.SetStocks(items + firstRow, last - firstRow + 1);
     dialog.m_removalForbidden = false;
     dialog.m_listCode = gridType;

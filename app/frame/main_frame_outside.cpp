@@ -312,7 +312,7 @@ void CMainFrame::ShowClipboardStocks(const std::vector<int>& stocks)
     for (int index : stocks)
         if (index >= 0 && index <= SHRT_MAX && static_cast<int>(indexes.size()) < kMaxSelfSelect)
             indexes.push_back(static_cast<short>(index));
-    CBatchOperateDlg dlg(TheApp().Session()->StockData(), this);
+    CBatchOperateDlg dlg(*TheApp().Session(), this);
     dlg.m_clipboardMode = true;
     dlg.SetStocks(indexes.data(), static_cast<int>(indexes.size()));
     dlg.DoModal();

@@ -61,7 +61,7 @@ protected:
     std::unique_ptr<CBatchOperateDlg> OpenBatch(const std::vector<short>& stocks, int listCode, int category,
                                                 bool forbidden = false, bool clipboard = false)
     {
-        auto dialog = std::make_unique<CBatchOperateDlg>(world->session->StockData(), view);
+        auto dialog = std::make_unique<CBatchOperateDlg>(*world->session, view);
         dialog->SetStocks(stocks.data(), static_cast<int>(stocks.size()));
         dialog->m_listCode = listCode;
         dialog->m_categoryCode = category;
