@@ -25,6 +25,7 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     if (!quote->Start(0, error)) return false;
     quotehost::ExtHostOptions extOptions;
     extOptions.seed = market.seed;
+    extOptions.edition = extEdition;
     ext = std::make_unique<quotehost::CExtMarketHost>(extOptions);
     ext->Host().SetSwitches(switches);
     info = std::make_unique<quotehost::CInfoHost>();

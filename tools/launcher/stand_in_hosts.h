@@ -24,6 +24,9 @@ struct StandInHosts {
     uint8_t deepQuoteRights = 0;
     // The quote host's login answer offers the server alerts (capability 0x20): none by default.
     bool serverAlerts = false;
+    // The extended-market host's login answer carries this edition id ("welmora": the broker seats): none
+    // by default.
+    std::string extEdition;
 
     // Writes the login files into served and starts every host. pace: trading minutes the market's clock
     // moves a minute (0: it stands at the close). False with the reason when one did not start.
