@@ -1,7 +1,10 @@
 // The user station as the frame's keep-alive thread uses it (app/frame/logic/session_keepalive.h): a station client
 // of its own, used on that thread only, so that the login and account dialogs, which have the
 // application's client, never share a socket with it. The station's protocol has no request of its
-// own for keeping a session: the session counts as kept while the station's connection is open.
+// own for keeping a session, and nothing keeps a connection to it open (the login dialog closes its
+// client after the verification, and this client has none until its own login): the keep-alive sends
+// nothing and the session counts as kept. The station is lost with the quote host (the thread closes it
+// and logs in again once the quote host is back).
 #pragma once
 
 #include <winsock2.h>
@@ -27,7 +30,7 @@ public:
 
     bool StationOnline() override { return m_online; }
     void SetStationOnline(bool online) override { m_online = online; }
-    bool KeepAlive() override { return m_client.IsConnected(); }
+    bool KeepAlive() override { return true; }
     bool Login(int* result) override;
     void Close() override { m_client.Close(); }
     void SetInterrupted(bool on) override;

@@ -21,7 +21,11 @@ namespace {
 
 struct RecordingFrame : IKeepAliveSite {
     bool FrameAlive() override { return true; }
-    bool QuoteOnline() override { return true; }
+    bool QuoteOnline() override
+    {
+        ++passes;
+        return true;
+    }
     void Report(KeepAliveEvent event) override
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -34,7 +38,30 @@ struct RecordingFrame : IKeepAliveSite {
     }
     std::mutex lock;
     std::vector<KeepAliveEvent> events;
+    std::atomic<int> passes{0};
 };
+
+// The frame starts the keep-alive after a login through the station with the station online and a link of
+// its own that has no connection (the login dialog closed its client after the verification): the keep-alive
+// passes (the 1st, 31st and 61st send it) report no lost link and reach no station.
+TEST(StationKeepAlive, ASessionJustLoggedInStaysOnlineWithoutAnExchange)
+{
+    WinsockScope winsock;
+    userstation::CUserStation station;
+    station.LoadSampleAccounts();
+    ASSERT_TRUE(station.Start());
+    CStationKeepAliveLink link("127.0.0.1", station.Port(), "", 0, "demo01", "pass01");
+    link.SetStationOnline(true);
+    RecordingFrame frame;
+    CSessionKeepAlive keepAlive;
+    keepAlive.Start(link, frame, 1);
+    ASSERT_TRUE(PumpUntil([&] { return frame.passes > 62; }));
+    keepAlive.Stop();
+    EXPECT_TRUE(link.StationOnline());
+    EXPECT_EQ(frame.Count(), 0u) << "the keep-alive reported the link lost (event " << frame.events.front() << ")";
+    EXPECT_EQ(station.Requests(), 0);
+    station.Stop();
+}
 
 TEST(StationKeepAlive, ADisconnectDuringAStationLoginReturnsAtOnce)
 {
