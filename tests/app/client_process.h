@@ -89,9 +89,11 @@ inline WindowIs LoginDialog() { return WindowIs::OfClass("#32770").With(IDC_LOGI
 // The main frame's exit question.
 inline WindowIs ExitQuestion() { return WindowIs::MessageBoxSaying("你确定退出本系统吗"); }
 
-// Starts the client in the home and logs in: OK in its login dialog (the login the home's settings name),
-// then its main frame. Null when the client did not start or a window did not come, the step in *failure.
-inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* failure = nullptr)
+// Starts the client in the home and logs in: OK in its login dialog (the login the home's settings name, with
+// the password typed into it when one is given), then its main frame. Null when the client did not start or a
+// window did not come, the step in *failure.
+inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* failure = nullptr,
+                  const char* password = nullptr)
 {
     auto fail = [&](const char* what) -> HWND {
         if (failure) *failure = what;
@@ -101,6 +103,11 @@ inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* f
     HWND login = WaitForProcessWindow(client.Id(), LoginDialog(), 90000);
     if (!login)
         return fail(("the login dialog did not appear; " + ProcessWindowsReport(client.Id(), "no-login")).c_str());
+    DWORD_PTR typed = 0;
+    if (password &&
+        !SendMessageTimeoutA(GetDlgItem(login, IDC_LOGIN_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password),
+                             SMTO_NORMAL, ScaledDeadline(10000), &typed))
+        return fail("the login dialog took no password");
     PostMessageA(login, WM_COMMAND, IDOK, 0);
     HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
     return frame ? frame

@@ -1,7 +1,7 @@
-// The command drive: the running client, logged in as a guest against the stand-in hosts of the test's
-// process, driven by the items of its menus and by the keys they name, each row of a table in the view where
-// the menu offers it, and what follows checked: a view, a dialog, a tool window, a box, a state, or the item
-// grey.
+// The command drive: the running client, logged in as a guest (or as a registered user of the stand-in user
+// station) against the stand-in hosts of the test's process, driven by the items of its menus and by the keys
+// they name, each row of a table in the view where the menu offers it, and what follows checked: a view, a
+// dialog, a tool window, a box, a state, or the item grey.
 //
 // A row is driven twice, through the window's own messages (WM_COMMAND to the frame) and through real
 // keyboard input: the menu opened with Alt and its letter, the item reached with the arrow keys and chosen
@@ -153,15 +153,24 @@ public:
         CreateDirectoryA(served.c_str(), nullptr);
         m_hosts.deepQuoteRights = deepQuoteRights;
         m_hosts.serverAlerts = serverAlerts;
+        m_hosts.extEdition = extEdition;
         if (!m_hosts.Start(market, served, 0, error)) return false;
         const launcher::HostPorts ports = {m_hosts.quote->Port(), m_hosts.ext->Port(), m_hosts.info->Port(),
                                            m_hosts.station->Port()};
         if (!launcher::WriteConnectConfig(m_home, ports, error)) return false;
-        WriteText(fixture::UserFolderOf(m_home) + "user.ini", "[Other]\r\nStartTips=0\r\n");
+        std::string password;
+        if (stationUserLevel > 0) {
+            // The station's registered user (login mode 1), named in connect.cfg; its password is typed at login.
+            password = kStationPassword;
+            m_hosts.station->SetUser(kStationUser, {password, "DRIVE", stationUserLevel, 0});
+            WritePrivateProfileStringA("USER", "UserName", kStationUser, (m_home + "connect.cfg").c_str());
+        }
+        WriteText(fixture::UserFolderOf(m_home) + "user.ini",
+                  std::string("[Other]\r\nStartTips=0\r\n") + (stationUserLevel > 0 ? "LastLoginType=1\r\n" : ""));
         if (beforeLogIn) beforeLogIn(m_home);
         SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
         std::string failure;
-        frame = LogIn(client, m_home, &failure);
+        frame = LogIn(client, m_home, &failure, password.empty() ? nullptr : password.c_str());
         SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
         if (!frame) return Fail(error, failure);
         mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
@@ -645,6 +654,16 @@ public:
     uint8_t deepQuoteRights = 0;
     // The stand-in quote host offers the server alerts at login, set before Start.
     bool serverAlerts = false;
+    // The edition id the stand-in extended-market host's login answer carries, set before Start.
+    std::string extEdition;
+    // 1-9: the login is that of a registered user of the stand-in user station with this level instead of the
+    // guest's (the extended markets need level 2 or more when the home names a user station), set before Start.
+    int stationUserLevel = 0;
+    static constexpr const char* kStationUser = "drive01";
+    static constexpr const char* kStationPassword = "drive1";
+    // The stand-in hosts, once started: what they serve and saw.
+    quotehost::CExtMarketHost& ExtHost() { return *m_hosts.ext; }
+    userstation::CUserStation& Station() { return *m_hosts.station; }
     ClientProcess client;
     HWND frame = nullptr;
     HWND mdi = nullptr;
