@@ -8,20 +8,22 @@
 // told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
 // mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
 // disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 45 of the 48 contents (7 that draw their own
+// click. Driven: the 7 switches and layout items, the 5 cell rows, 47 of the 48 contents (7 that draw their own
 // words on the blank layout, the 17 quote grids each checked by the rows of its category, 13 contents of one
 // stock once the cell's group has a stock, the 8 that need the deep quote data on a login whose quote host
-// grants them), and Enter on a quote grid of the layout. On the login without grants 12 contents are checked
-// grey in the menu (the 8 of the deep quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents);
-// there 服务器预警 and 新闻信息 are given by the view's message; 服务器预警 is driven on the login whose host
-// offers the server alerts, 新闻信息 by the message only, and the 2 broker-seat contents are checked enabled
-// on a login with the extended-market host, not driven (StockContents says why).
+// grants them, the 2 broker seats on a login that goes on to the extended-market host), and Enter on a quote
+// grid of the layout. On the login without grants 12 contents are checked grey in the menu (the 8 of the deep
+// quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents); there 服务器预警 and 新闻信息 are
+// given by the view's message; 服务器预警 is driven on the login whose host offers the server alerts, 新闻信息
+// by the message only, and the 2 broker-seat contents on an instrument of the extended-market host
+// (LayoutSeatDrive; StockContents says why there and not with the other contents of one stock).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -245,14 +247,15 @@ protected:
     }
 
     // The cell's group takes a stock as a user gives it one: the cell made an intraday chart (普通走势图), a
-    // unit of one stock, and "600" typed into the client: the first key opens the keyboard wizard, which
-    // lists the codes that start so; Enter takes its selected row, which the layout view shows in its units
-    // of one stock and keeps as its group's stock for the contents given after.
-    void GiveStock()
+    // unit of one stock, and the code typed into the client ("600" by default): the first key opens the
+    // keyboard wizard, which lists the codes that start so; Enter takes its selected row, which the layout
+    // view shows in its units of one stock and keeps as its group's stock for the contents given after. The
+    // chart then draws the words ("换手" by default).
+    void GiveStock(const std::string& code = "600", const std::string& chartWords = "换手")
     {
         PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
         ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
-        drive::Press('6');
+        drive::Press(static_cast<BYTE>(code[0]));
         HWND wizard = ExpectWindow(d.client.Id(), WindowIs::OfClass("#32770").With(kWizardEdit).With(kWizardList));
         ASSERT_NE(wizard, nullptr) << "a digit typed in the layout opened no keyboard wizard";
         HWND edit = GetDlgItem(wizard, kWizardEdit);
@@ -272,8 +275,7 @@ protected:
             },
             kWindowWaitMs))
             << "the keyboard wizard did not hold the activation; " << d.FrontReport();
-        drive::Press('0');
-        drive::Press('0');
+        for (size_t k = 1; k < code.size(); ++k) drive::Press(static_cast<BYTE>(code[k]));
         // An edit of another process tells its text only when asked with WM_GETTEXT.
         auto typed = [edit] {
             char text[32] = "";
@@ -281,17 +283,23 @@ protected:
                                 nullptr);
             return std::string(text);
         };
-        ASSERT_TRUE(PumpUntil([&] { return typed() == "600" && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
+        ASSERT_TRUE(PumpUntil([&] { return typed() == code && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
                               kWindowWaitMs))
             << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
         // The first layout of the client ignores stock changes until two seconds after its load (a second
         // after its load time, which lies a second ahead): Enter waits for them to have passed.
         ASSERT_TRUE(PumpUntil([&] { return ::GetTickCount() - layoutLoaded > 2000; }, kWindowWaitMs));
+        char chosen[128] = "";
+        const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (SendMessageA(list, LB_GETTEXTLEN, selected, 0) < LRESULT(sizeof chosen))
+            SendMessageA(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(chosen));
         drive::Press(VK_RETURN);
         ASSERT_TRUE(ExpectClosed(wizard));
-        ASSERT_TRUE(PumpUntil([&] { return Shows(texts.Of(popup.Pane(), 0), "换手"); }, kWindowWaitMs))
-            << "the cell's chart shows no stock after the wizard's; it draws \"" << CellTexts(0).substr(0, 300)
-            << "\"; the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        const bool given = PumpUntil([&] { return Shows(texts.Of(popup.Pane(), 0), chartWords); }, kWindowWaitMs);
+        if (!given) CaptureWindow(d.frame, "command_drive_layout_stock_" + code);
+        ASSERT_TRUE(given) << "the cell's chart shows no \"" << chartWords << "\" after the wizard's row \"" << chosen
+                           << "\"; it draws \"" << CellTexts(0).substr(0, 300) << "\"; the active view is \""
+                           << drive::CommandDrive::TitleOf(d.Active()) << "\"";
         d.Restore("the stock given");
     }
 
@@ -432,12 +440,13 @@ int Prices(const std::vector<ShownText>& shown)
 }
 
 // The contents of one stock driven, in three shares (a login each). The intraday chart (普通走势图) is the state
-// every row starts from and is put back to; its own row starts from the K-line chart. Not driven, though rows
-// of the table: 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market
-// instrument of the class with seats under the host edition that has them, and the drive's group holds a stock
-// of the exchanges (their units show an empty list for it); without the extended-market host, the drive's
-// login, they are grey (GreyContents), and enabled with it (LayoutDeepQuoteDrive). The third share's contents are enabled only with the host's grant of
-// the deep quote data: they are driven on a login with the grant (LayoutDeepQuoteDrive), and 逐笔成交明细
+// every row starts from and is put back to; its own row starts from the K-line chart. Not driven here, though
+// rows of the table: 卖家券商席位 and 买家券商席位 (33436, 33437) list the broker seats of an extended-market
+// instrument of the class with seats under the host edition that has them, and these shares' group holds a
+// stock of the exchanges (their units show an empty list for it); without the extended-market host they are
+// grey (GreyContents). They are driven on a login that reaches that host, with such an instrument in the
+// group (LayoutSeatDrive). The third share's contents are enabled only with the host's grant of the deep quote
+// data: they are driven on a login with the grant (LayoutDeepQuoteDrive), and 逐笔成交明细
 // (33425) lists the trades one by one only then.
 const std::vector<StockContent>& StockContents(int share)
 {
@@ -678,7 +687,9 @@ TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
 
 // A login whose quote host grants the deep quote data and offers the server alerts, with the extended-market
 // host on (connect.cfg HasDS): the deep-quote contents and 服务器预警 are enabled in the menu and driven, and
-// the broker seats are enabled in it.
+// the broker seats are enabled in it. That shows only that their items follow HasDS: this guest login does not
+// go on to the extended-market host (the user chose no extended markets, and a guest's level does not grant
+// them); the seats are driven on a login that does (LayoutSeatDrive).
 class LayoutDeepQuoteDrive : public LayoutContentDrive {
 protected:
     LayoutDeepQuoteDrive()
@@ -704,4 +715,123 @@ TEST_F(LayoutDeepQuoteDrive, DeepQuoteContents)
             << command << ": " << (state.found ? "the menu shows the item grey" : why);
         d.Restore(std::to_string(command));
     }
+}
+
+namespace {
+
+// The first instrument the stand-in extended-market host serves in a market of the class with broker seats
+// (class 2), or null.
+const quotehost::ExtInstrument* SeatInstrument(const quotehost::CExtMarketHost& host)
+{
+    for (const EXTMARKETENTRY& market : host.Market().markets)
+        if (market.klass == 2)
+            for (const quotehost::ExtInstrument& in : host.Instruments())
+                if (in.row.marketId == market.marketId) return &in;
+    return nullptr;
+}
+
+// A seat's short text (the seat's number, or a separator between price levels) and its name, as served.
+std::string SeatText(const ExtBrokerEntry& e, size_t from, size_t room)
+{
+    const char* p = reinterpret_cast<const char*>(e.bytes + from);
+    return Trimmed(std::string(p, strnlen(p, room)));
+}
+
+}  // namespace
+
+// A login that goes on to the extended-market host: the home has it (connect.cfg HasDS), the user chose the
+// extended markets (user.ini UseDS), and the user is a registered one of the user station with level 2 (a
+// guest's level, 1, gets no extended markets when the home names a user station); the host's login answer
+// carries the edition with the broker seats ("welmora"). The cell's group takes an instrument of the class
+// with seats through the keyboard wizard, and 卖家券商席位 and 买家券商席位 are driven: the cell lists the
+// seats the stand-in host queued for the instrument (the same queue on either side), and is put back to the
+// intraday chart; the mouse over a seat's number has the list draw the seat's name.
+class LayoutSeatDrive : public LayoutContentDrive {
+protected:
+    LayoutSeatDrive()
+    {
+        d.extEdition = "welmora";
+        d.stationUserLevel = 2;
+        d.beforeLogIn = [](const std::string& home) {
+            WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
+            // The user's choice of the extended markets (连接三方行情 in the communication settings): the login
+            // goes on to their host.
+            WritePrivateProfileStringA("Other", "UseDS", "1", (fixture::UserFolderOf(home) + "user.ini").c_str());
+        };
+    }
+
+    // The cell lists the queue's first entries: its first separator and the seat numbers after it, or (shows
+    // false) it is the intraday chart again: the chart's words drawn and the entries not all listed. A seat
+    // list is empty from each new request to its answer (it asks again at every quote of its instrument), so
+    // that the list's absence alone does not tell the chart back.
+    drive::StateCheck SeatsShown(const std::vector<std::string>& seats, bool shows, const std::string& chartWords)
+    {
+        return [this, seats, shows, chartWords](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            const bool all = std::all_of(seats.begin(), seats.end(),
+                                         [&](const std::string& s) { return FindShown(now, s.c_str()); });
+            *found = std::string("the cell ") +
+                     (shows ? "lacks the seats" : "is no chart with \"" + chartWords + "\" without the seats") + " \"" +
+                     seats[0] + "\", \"" + seats[1] + "\"..: it draws \"" + Joined(now).substr(0, 300) + "\"";
+            return shows ? all : !all && Shows(now, chartWords);
+        };
+    }
+};
+
+TEST_F(LayoutSeatDrive, SeatContents)
+{
+    const quotehost::ExtInstrument* in = SeatInstrument(d.ExtHost());
+    ASSERT_NE(in, nullptr) << "the stand-in extended market has no instrument of the class with seats";
+    ASSERT_GE(d.Station().Received(9000), 1) << "the login did not log in at the user station";
+    ASSERT_GE(d.ExtHost().Host().ConnectionCount(), 1) << "the login did not connect to the extended-market host";
+    ASSERT_GE(d.ExtHost().Logins(), 1) << "the login did not log in at the extended-market host";
+    ASSERT_GE(in->brokers.size(), 6u);
+    std::vector<std::string> seats;
+    for (size_t k = 0; k < 6; ++k) seats.push_back(SeatText(in->brokers[k], 0, 7));
+    ASSERT_TRUE(!seats[0].empty() && SeatText(in->brokers[0], 7, 31).empty()) << "the queue starts with a separator";
+    // The instrument given to the cell's intraday chart (a layout takes a stock from the wizard only in a unit
+    // of one stock, the seat lists are none), which draws its name.
+    const std::string name(in->row.name, strnlen(in->row.name, sizeof in->row.name));
+    const std::string chartWords = name.empty() ? in->row.code : name;
+    GiveStock(in->row.code, chartWords);
+    if (HasFatalFailure()) return;
+    std::vector<drive::StateRow> rows;
+    for (UINT command : {33436u, 33437u}) {
+        Row row{ItemOf(command), command, Follows::View};
+        row.after = kEmptyContent;
+        rows.push_back({row, SeatsShown(seats, true, chartWords), SeatsShown(seats, false, chartWords)});
+    }
+    more.DriveRows(rows, kCellPlace);
+
+    // The mouse over a seat's number: the list draws the seat's name under it.
+    PostMessageA(popup.Pane(), WM_COMMAND, 33437, 0);
+    ShownText seat;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            const ShownText* at = FindShown(now, seats[1]);
+            if (at) seat = *at;
+            return at != nullptr;
+        },
+        kWindowWaitMs))
+        << "the buyer seats' list shows no seat " << seats[1];
+    // A move that comes while the list waits for its next answer (empty) selects nothing: the mouse rests on
+    // the entry as a hand's does, a pixel this way or that, until the list draws the name.
+    POINT at = {seat.x + 4, seat.y + 6};
+    ClientToScreen(popup.Pane(), &at);
+    SetCursorPos(at.x, at.y);
+    const std::string seatName = SeatText(in->brokers[1], 7, 31);
+    std::string found;
+    int moves = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            if (CellSaying(seatName.c_str(), true)(&found)) return true;
+            SetCursorPos(at.x + (++moves & 1), at.y);
+            return false;
+        },
+        kWindowWaitMs))
+        << "the mouse over the seat " << seats[1] << " shows no \"" << seatName << "\"; " << found;
+    CaptureWindow(d.frame, "command_drive_layout_seats");
+    SetCursorPos(0, 0);
+    d.Restore("the seats");
 }
