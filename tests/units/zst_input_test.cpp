@@ -223,6 +223,40 @@ TEST_F(ZstInputTest, EscapeMarkersAndTheRightDrag)
     }
 }
 
+// End places the cross on the day's last minute; the pointer's moves reported while it stands where it was
+// at the keys (a window opening under it, or a move from before the keys still queued behind them: a posted
+// key comes before the queued input) leave the cross there. Once the pointer moves, the mouse has it again.
+TEST_F(ZstInputTest, TheKeysCrossStaysUntilThePointerMoves)
+{
+    CZstUnit* chart = OpenLoaded();
+    ASSERT_NE(chart, nullptr);
+    const Plot plot = chart->MakePlot();
+    const int midY = (plot.layout.top + plot.layout.priceBottom) / 2;
+    const int tenOClock = plot.MinuteToX(600, -1);
+    view->SendMessage(WM_MOUSEMOVE, 0, At(*chart, tenOClock, midY));  // the chart's first point of the pointer
+    // A move over the price strip, left of the plot, queued before End and dispatched after it.
+    view->PostMessage(WM_MOUSEMOVE, 0, At(*chart, plot.layout.left / 2, midY));
+    view->SendMessage(WM_KEYDOWN, VK_END, 1);
+    ASSERT_TRUE(chart->CursorShown());
+    const int end = chart->CursorX();
+    EXPECT_GT(end, tenOClock);  // the last minute of the data, 10:29
+    Pump();
+    EXPECT_TRUE(chart->CursorShown()) << "a move from before End took End's cross away";
+    EXPECT_EQ(chart->CursorX(), end);
+    view->SendMessage(WM_MOUSEMOVE, 0, At(*chart, tenOClock, midY + 10));  // reported again, inside the plot
+    EXPECT_TRUE(chart->CursorShown());
+    EXPECT_EQ(chart->CursorX(), end);
+
+    POINT pointer;
+    ASSERT_TRUE(::GetCursorPos(&pointer));
+    ASSERT_TRUE(::SetCursorPos(pointer.x > 100 ? pointer.x - 7 : pointer.x + 7, pointer.y));
+    view->SendMessage(WM_MOUSEMOVE, 0, At(*chart, tenOClock, midY));
+    EXPECT_TRUE(chart->CursorShown());
+    EXPECT_EQ(chart->CursorX(), tenOClock) << "the pointer moved: the cross follows it";
+    view->SendMessage(WM_MOUSEMOVE, 0, At(*chart, plot.layout.left / 2, midY));
+    EXPECT_FALSE(chart->CursorShown()) << "the pointer left the plot: the cross goes";
+}
+
 TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks)
 {
     CZstUnit* chart = OpenLoaded();

@@ -245,6 +245,15 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+bool CZstUnit::KeysHoldCursor()
+{
+    if (!m_keysHold) return false;
+    POINT pointer;
+    if (::GetCursorPos(&pointer) && pointer.x == m_keysPointer.x && pointer.y == m_keysPointer.y) return true;
+    m_keysHold = false;
+    return false;
+}
+
 bool CZstUnit::OnKey(WPARAM key)
 {
     const bool shift = KeyDown(VK_SHIFT);
@@ -294,6 +303,7 @@ bool CZstUnit::OnKey(WPARAM key)
         }
         const int direction = key == VK_LEFT ? 0 : key == VK_RIGHT ? 1 : key == VK_HOME ? 2 : 3;
         MoveCursor(direction, ctrl ? 5 : 1);
+        m_keysHold = ::GetCursorPos(&m_keysPointer) != FALSE;
         if (m_follow && CursorShown() && m_cursorX != 0) NotifyHost(2, MakePlot().XToMinute(m_cursorX));
         return true;
     }
@@ -382,7 +392,10 @@ int CZstUnit::OnMouse(UINT message, WPARAM, LPARAM lParam)
         const bool first = m_lastMouse.x == 0 && m_lastMouse.y == 0;
         m_lastMouse = p;
         if (first) return 1;
-        if (inside) {
+        if (KeysHoldCursor()) {
+            // A report of a pointer that stood still since the keys: a window opened under it, or a move
+            // from before the keys that is delivered after them.
+        } else if (inside) {
             DrawCursor(nullptr, x, y, true);
         } else {
             if (m_dragging) {

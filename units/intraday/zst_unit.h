@@ -181,6 +181,8 @@ private:
     void EraseCursor(CDC* dc);
     void DrawInfoBox(CDC& dc, int x);
     void MoveCursor(int direction, int step);
+    // Whether the cross is the keys' and the pointer has not moved since they placed it.
+    bool KeysHoldCursor();
     int DataMinutesFromAxisStart() const;
     bool OnKey(WPARAM key);
     int OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
@@ -242,6 +244,10 @@ private:
     int m_cursorX = 0, m_cursorY = 0;
     bool m_axisHighlight = false;
     POINT m_lastMouse = {0, 0};
+    // Where the pointer was when the keys last placed the cross: until it moves from there, the moves the
+    // system reports (late ones included) leave the cross where the keys put it.
+    POINT m_keysPointer = {0, 0};
+    bool m_keysHold = false;
     int m_markStart = -1, m_markEnd = -1;
     bool m_dragging = false;
     POINT m_dragStart = {0, 0};
