@@ -111,6 +111,9 @@ public:
     // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
     // chart kind (0-2) and the drawing tool (its command id). Units without them keep the defaults.
     virtual ChartUnitState ChartState() const { return ChartUnitState(); }
+    // The unit has its stock but not yet its data, and takes no pointer input until they come (a K-line chart
+    // while its bars are asked: a new stock, a period chosen). Units that take input at once keep false.
+    virtual bool WaitsForData() const { return false; }
     virtual void SetChartKind(int kind) { (void)kind; }
     virtual void SetDrawTool(int commandId) { (void)commandId; }
     // The chart commands of the host view. The K-line chart takes them all, the intraday chart the overlays,

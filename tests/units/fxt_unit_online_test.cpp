@@ -1053,4 +1053,32 @@ TEST_F(KLineOnline, TheKLinePagesChartTakesTheViewsCommands)
     EXPECT_EQ(4, unit->PaneCount());
 }
 
+// From a period's choice until its bars came the chart takes no pointer input, and its view says so of a point
+// in the chart (what a driver of the running client asks before it clicks there); the view's other units and a
+// point on no unit never wait.
+TEST_F(KLineOnline, TheViewSaysTheChartWaitsUntilAChosenPeriodsBarsCame)
+{
+    CFxtUnit* unit = OpenKLinePage();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    const UnitTable& units = composite->Units();
+    const auto middleOf = [](const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    const auto waitsAt = [&](LPARAM at) { return composite->SendMessage(UM_UNITWAITS, 0, at); };
+    const LPARAM inChart = middleOf(units.slots[0].rect);
+    EXPECT_EQ(0, waitsAt(inChart));
+    const size_t asked = link.SeenCount();
+    composite->SendMessage(WM_COMMAND, 4203, 0);  // 30 minutes: asked of the host
+    EXPECT_TRUE(unit->WaitsForData());
+    EXPECT_EQ(1, waitsAt(inChart));
+    for (int slot = 1; slot < units.count; ++slot)
+        if (units.slots[slot].unit != nullptr && !units.slots[slot].hidden) {
+            EXPECT_EQ(0, waitsAt(middleOf(units.slots[slot].rect))) << "slot " << slot;
+        }
+    EXPECT_EQ(0, waitsAt(MAKELPARAM(30000, 30000)));
+    ASSERT_TRUE(SeenAtLeast(asked + 1));
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_FALSE(unit->WaitsForData());
+    EXPECT_EQ(0, waitsAt(inChart));
+}
+
 }  // namespace

@@ -133,6 +133,7 @@ public:
     void ChangePeriod(int period) override;
     void InitPeriod(int period) override;
     ChartUnitState ChartState() const override;
+    bool WaitsForData() const override { return stock >= 0 && !m_loaded; }
     void SetChartKind(int kind) override;
     HWND ToolTip() const override;
 
