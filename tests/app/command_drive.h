@@ -648,6 +648,14 @@ public:
     static constexpr const char* kHomeTitle = "行情图-";
     static constexpr const char* kMarkerCaption = "在线人气";
 
+    // From now on the stand-in quote host answers each request this long after it arrived (a slow link).
+    void SetQuoteLatency(DWORD ms)
+    {
+        quotehost::Switches switches = m_hosts.quote->GetSwitches();
+        switches.latencyMs = ms;
+        m_hosts.quote->SetSwitches(switches);
+    }
+
     // Called with the home's folder once it is prepared, before the client starts: a shard adds files of its own.
     std::function<void(const std::string& home)> beforeLogIn;
     // The stand-in quote host's grant of the deep quote data, set before Start.

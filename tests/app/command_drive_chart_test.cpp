@@ -296,3 +296,13 @@ TEST_F(ChartMenuDrive, StripAndAxes)
     popup.DriveRows(kAxisRows, kValueStrip);
 }
 TEST_F(ChartMenuDrive, Periods) { popup.DriveRows(kPeriodRows, kPeriodBox); }
+// Over a slow link a period's bars come well after its choice, and the chart takes no right click until they
+// came: the menu opened again to see the period checked is opened once they are in, not clicked for into the
+// loading chart (whose menu would then never come).
+TEST_F(ChartMenuDrive, PeriodOverASlowLink)
+{
+    d.SetQuoteLatency(1500);
+    const Row thirtyMinutes = Mark("30分钟图", 4203, kDay);
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click})
+        popup.DriveRow(thirtyMinutes, kPeriodBox, way);
+}

@@ -114,6 +114,8 @@ inline std::vector<UINT> CommandsOf(const std::vector<Row>& rows)
     return commands;
 }
 
+constexpr UINT kUnitWaitsMessage = 2242;  // units/unit_messages.h UM_UNITWAITS
+
 class PopupDrive {
 public:
     explicit PopupDrive(CommandDrive& drive) : d(drive) {}
@@ -166,10 +168,30 @@ public:
         return there;
     }
 
+    // Whether the active view's unit at the place waits for its data (UM_UNITWAITS, units/unit_messages.h): a
+    // K-line chart takes no pointer input and no menu key until its bars came. 0 it does not (or the view has
+    // no units), 1 it waits, -1 the view did not answer.
+    int UnitWaits(const PopupPlace& place) const
+    {
+        POINT p = ScreenPoint(place);
+        ScreenToClient(Pane(), &p);
+        DWORD_PTR waits = 0;
+        if (!SendMessageTimeoutA(Pane(), kUnitWaitsMessage, 0, MAKELPARAM(p.x, p.y), SMTO_NORMAL, 20000, &waits))
+            return -1;
+        return static_cast<int>(waits);
+    }
+
     // Opens the view's menu as a user does and returns it once it is shown holding the command; null with the
-    // reason in *why.
+    // reason in *why. The click or key waits until the unit at the place has its data: a chart that loads (a
+    // period just chosen, or put back) drops them, and the menu would never come.
     HMENU Open(const PopupPlace& place, UINT command, bool byContextKey, std::string* why)
     {
+        int waits = -1;
+        if (!PumpUntil([&] { return (waits = UnitWaits(place)) == 0; }, kWindowWaitMs)) {
+            *why = waits < 0 ? "the view did not say whether its unit at the place has its data; " + d.FrontReport()
+                             : "the view's unit at the place still waits for its data";
+            return nullptr;
+        }
         if (!d.SettledInFront()) {
             *why = "the frame did not come to the foreground: " + d.FrontReport();
             return nullptr;
