@@ -159,6 +159,8 @@ public:
     void TakeAnswer(const HostAnswer& answer) override;
     // A grid's texts are those its last paint drew (it draws them through its canvas, not the drawing tools).
     std::vector<DrawnText> DrawnTexts(int slot) override;
+    // In the edit mode the view takes the clicks itself (its design menu).
+    bool UnitWaitsAt(POINT p) const override { return !m_editMode && CUnitView::UnitWaitsAt(p); }
     // 6041: the block data are read again; every grid rebuilds its tabs and is placed again.
     void OnTabsChanged();
     // The stocks subscribed to pushes: groups' stocks, composites, shown units' stocks; at most 25.

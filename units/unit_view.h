@@ -183,6 +183,8 @@ protected:
     virtual std::vector<int> PushedStocks(const HostAnswer& answer);
     // The focused unit of a type (0 intraday, 1 K-line; -1 either chart), shown; null for none.
     CUnitBase* FocusedOfType(int type) const;
+    // Whether a click at the client point goes to a shown unit that waits for its data and drops it (UM_UNITWAITS).
+    virtual bool UnitWaitsAt(POINT p) const;
 
     void OnTimer(UINT_PTR id);
     LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);

@@ -1081,4 +1081,21 @@ TEST_F(KLineOnline, TheViewSaysTheChartWaitsUntilAChosenPeriodsBarsCame)
     EXPECT_EQ(0, waitsAt(inChart));
 }
 
+// A custom layout in its edit mode takes the clicks itself (its design menu): a chart still waiting for its
+// bars there drops none.
+TEST_F(KLineOnline, ALayoutInItsEditModeSaysNoUnitWaits)
+{
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    const RECT r = layout->Units().slots[0].rect;
+    const LPARAM inChart = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(unit->WaitsForData());  // its first batch is asked, not yet answered
+    EXPECT_EQ(1, layout->SendMessage(UM_UNITWAITS, 0, inChart));
+    layout->SetEditMode(true);
+    EXPECT_EQ(0, layout->SendMessage(UM_UNITWAITS, 0, inChart));
+    layout->SetEditMode(false);
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_EQ(0, layout->SendMessage(UM_UNITWAITS, 0, inChart));
+}
+
 }  // namespace
