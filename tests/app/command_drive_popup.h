@@ -31,6 +31,7 @@
 
 #include "tests/app/command_drive.h"
 #include "tests/harness/screen_files.h"
+#include "units/unit_messages.h"
 
 namespace drive {
 
@@ -114,7 +115,7 @@ inline std::vector<UINT> CommandsOf(const std::vector<Row>& rows)
     return commands;
 }
 
-constexpr UINT kUnitWaitsMessage = 2242;  // units/unit_messages.h UM_UNITWAITS
+constexpr UINT kUnitWaitsMessage = units::UM_UNITWAITS;
 
 class PopupDrive {
 public:

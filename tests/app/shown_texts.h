@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-constexpr UINT kUnitTextsMessage = 2240;  // units/unit_messages.h UM_UNITTEXTS
+#include "units/unit_messages.h"
+
+constexpr UINT kUnitTextsMessage = units::UM_UNITTEXTS;
 
 struct ShownText {
     int x = 0;
