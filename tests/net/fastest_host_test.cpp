@@ -58,7 +58,17 @@ protected:
     }
     void TearDown() override { CurrentProxySettings = saved; }
 
-    std::unique_ptr<CQuoteHost> StartHost(DWORD delayMs, int32_t load = 100, int32_t capacity = 1000)
+    // A host given `after` holds each probe answer until the probe of that round has been answered by `after`
+    // and has closed its link (so the search has measured it), and only then waits its own delay. A stall of
+    // the machine can make every answer late at once; it cannot bring this one within the delay of the other.
+    std::unique_ptr<CQuoteHost> StartHost(DWORD delayMs, int32_t load = 100, int32_t capacity = 1000,
+                                          const CQuoteHost* after = nullptr)
+    {
+        auto host = StartUnlisted(delayMs, load, capacity, after);
+        AddHost(&hosts, "127.0.0.1", host->Port());
+        return host;
+    }
+    std::unique_ptr<CQuoteHost> StartUnlisted(DWORD delayMs, int32_t load, int32_t capacity, const CQuoteHost* after)
     {
         auto host = std::make_unique<CQuoteHost>();
         quotehost::Switches switches;
@@ -66,8 +76,20 @@ protected:
         switches.loadCount = load;
         switches.capacity = capacity;
         host->SetSwitches(switches);
+        if (after)
+            host->SetHandler(kProbeRequestCode, [after](CQuoteHost& self, const quotehost::Request& request,
+                                                        std::vector<uint8_t>* body) {
+                const DWORD start = GetTickCount();
+                while (!(after->ConnectionCount() >= request.number && after->OpenConnections() == 0) &&
+                       GetTickCount() - start < ScaledDeadline(30000))
+                    Sleep(5);
+                const quotehost::Switches own = self.GetSwitches();
+                body->assign(kProbeAnswerBytes, 0);
+                std::memcpy(body->data(), &own.loadCount, 4);
+                std::memcpy(body->data() + 4, &own.capacity, 4);
+                return true;
+            });
         EXPECT_TRUE(host->Start());
-        AddHost(&hosts, "127.0.0.1", host->Port());
         return host;
     }
 
@@ -100,9 +122,12 @@ TEST_F(Probe, ReadsLoadCapacityAndTime)
 
 TEST_F(Probe, TheFastestOfFourDelayedHostsIsChosen)
 {
+    // Host 1 is the fast one; the others answer only after it, by their delays.
+    auto fast = StartUnlisted(40, 100, 1000, nullptr);
+    auto first = StartHost(1200, 100, 1000, fast.get());
+    AddHost(&hosts, "127.0.0.1", fast->Port());
     std::vector<std::unique_ptr<CQuoteHost>> running;
-    // Delays far apart, so a loaded machine cannot reorder them.
-    for (DWORD delay : {1200u, 40u, 800u, 8000u}) running.push_back(StartHost(delay));
+    for (DWORD delay : {800u, 8000u}) running.push_back(StartHost(delay, 100, 1000, fast.get()));
     EXPECT_EQ(FindFastestHost(hosts, NoProxy()), 1);
     // Two of four probes ending are enough: the slowest host is not waited for (its result is still unread).
     EXPECT_EQ(ProbeResults[1].loadCount, 100);
@@ -118,8 +143,8 @@ TEST_F(Probe, TheFastestOfFourDelayedHostsIsChosen)
 TEST_F(Probe, UnbelievableLoadsAndDeadHostsAreSkipped)
 {
     auto overloaded = StartHost(10, 8001);
-    auto empty = StartHost(10, 5, 0);        // reports no capacity
-    auto fine = StartHost(1000, 400, 1000);  // far behind the others, so a loaded machine cannot reorder them
+    auto empty = StartHost(10, 5, 0);                     // reports no capacity
+    auto fine = StartHost(1000, 400, 1000, empty.get());  // answers after the others, by its delay
     // Host 1 is fastest among the valid ones (the overloaded one is invalid) despite its missing
     // capacity; nothing divides by it.
     EXPECT_EQ(FindFastestHost(hosts, NoProxy()), 1);
