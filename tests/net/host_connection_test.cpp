@@ -180,7 +180,10 @@ protected:
         shell->connectCommand = [this] { PostMessageA(window, WM_COMMAND, kConnectHostCommand, 0); };
 
         host = std::make_unique<CQuoteHost>();
-        host->SetHandler(kEchoCode, [](CQuoteHost&, const quotehost::Request& request, std::vector<uint8_t>* body) {
+        host->SetHandler(kEchoCode, [this](CQuoteHost&, const quotehost::Request& request, std::vector<uint8_t>* body) {
+            // Held while the test holds echoes: the answer cannot come, however long the test itself is held up.
+            const DWORD start = GetTickCount();
+            while (holdEchoes && GetTickCount() - start < ScaledDeadline(30000)) Sleep(5);
             const std::string text = "answer " + std::to_string(request.number) + std::string("\xB1\xCB\x74\x00", 4) +
                                      std::string(2000, 'z');
             body->assign(text.begin(), text.end());
@@ -235,6 +238,7 @@ protected:
     ShellAnswers shell;
     Seen seen;
     HWND window = nullptr;
+    std::atomic<bool> holdEchoes{false};  // before the host, whose threads read it
     std::unique_ptr<CQuoteHost> host;
     std::unique_ptr<CHostConnection> connection;
 };
@@ -307,8 +311,10 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
     EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);
     EXPECT_EQ(queue.GetOutstanding(), 0);
 
-    // Queued requests: only one is on the wire at a time.
-    Switch([](quotehost::Switches& s) { s.delayMs = 500; });
+    // Queued requests: only one is on the wire at a time. The first answer is held until the test has seen
+    // that the other two stay queued.
+    Switch([](quotehost::Switches& s) { s.delayMs = 0; });
+    holdEchoes = true;
     seen.answers.clear();
     const int requestsBefore = host->RequestCount();
     for (uint16_t i = 0; i < 3; ++i) ASSERT_EQ(Send(300, kEchoCode), 0);
@@ -316,6 +322,7 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
     Pump(80);
     EXPECT_EQ(host->RequestCount(), requestsBefore + 1);
     EXPECT_EQ(connection->GetQueueLength(), 2);
+    holdEchoes = false;
     ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 3; }));
 
     // A full queue keeps 128 requests; the 129th is dropped.
