@@ -22,16 +22,13 @@ constexpr int kPushRoom = 100;
 
 }  // namespace
 
-CMmpUnit::CMmpUnit(const UNITINIT* init) : CPagedListUnit(init) {}
+CMmpUnit::CMmpUnit(const UNITINIT* init) : CPagedListUnit(init), m_list(m_rows, m_paging, kPushRoom) {}
 
 void CMmpUnit::ReadQuote() { Stocks().GetStockQuote(record, &m_quote, nullptr, nullptr); }
 
 void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     std::memset(&m_quote, 0, sizeof m_quote);
-    m_rows.clear();
-    m_paging = PagingRecord();
-    m_pushed = 0;
     OptionalRef<CHostCodec> codec = host->Codec();
     std::vector<OrderBookSnapshot> buffer(120);
     int n = 0;
@@ -61,25 +58,18 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         }
         m_lastVolume = m_quote.volume;
     }
-    n = std::max(0, std::min(n, kSnapshotPage));
-    m_rows.assign(buffer.begin(), buffer.begin() + n);
-    m_paging.loaded = m_paging.shown = n;
-    m_paging.lastVisible = n - 1;
+    m_list.Load(buffer.data(), std::min(n, kSnapshotPage));
 }
 
 bool CMmpUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || !host->Codec()) return false;
+    OptionalRef<CHostCodec> codec = host->Codec();
     RequestTag tag = {};
-    int sent = 0;
-    if (hisDate != 0) {
-        if (TakeRequestTag(2, &tag))
-            sent = host->Codec()->RequestHistoryOrderBookLog(tag, record, hisDate, m_paging.loaded, kSnapshotPage);
-    } else if (TakeRequestTag(1, &tag)) {
-        sent = host->Codec()->RequestOrderBookLog(tag, record, m_paging.loaded, kSnapshotPage);
-    }
-    if (sent != 0) m_pending = true;
-    return sent != 0;
+    if (!Online() || m_pending || m_noMore || !codec || !TakeRequestTag(hisDate != 0 ? 2 : 1, &tag)) return false;
+    const int start = m_paging.loaded;
+    m_pending = (hisDate != 0 ? codec->RequestHistoryOrderBookLog(tag, record, hisDate, start, kSnapshotPage)
+                              : codec->RequestOrderBookLog(tag, record, start, kSnapshotPage)) != 0;
+    return m_pending;
 }
 
 bool CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
@@ -87,24 +77,10 @@ bool CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
     OptionalRef<CHostCodec> codec = host->Codec();
     if (!codec) return false;
     std::vector<OrderBookSnapshot> page(kSnapshotPage);
-    int n = 0;
-    if (kind == 2) {
-        int prevClose = 0;
-        n = codec->ParseHistoryOrderBookLog(answer, record, page.data(), kSnapshotPage, &prevClose);
-    } else {
-        n = codec->ParseOrderBookLog(answer, record, page.data(), kSnapshotPage, false);
-    }
-    n = std::max(0, std::min(n, kSnapshotPage));
-    if (n == 0) {
-        m_noMore = true;
-        return true;
-    }
-    PrependRows(m_rows, page.data(), n);
-    m_paging.loaded += n;
-    m_paging.shown += n;
-    m_paging.firstVisible += n;
-    m_paging.lastVisible =
-        std::max(0, std::min(std::max(m_paging.firstVisible, m_paging.perPage) - 1, m_paging.loaded - 1));
+    int prevClose = 0;
+    const int n = kind == 2 ? codec->ParseHistoryOrderBookLog(answer, record, page.data(), kSnapshotPage, &prevClose)
+                            : codec->ParseOrderBookLog(answer, record, page.data(), kSnapshotPage, false);
+    if (!m_list.TakeOlder(page, n, false)) m_noMore = true;
     return true;
 }
 
@@ -126,17 +102,7 @@ void CMmpUnit::OnStockPushed(int pushed)
         s.askVolume[k] = m_quote.askVolume[k];
     }
     s.raw98 = static_cast<uint16_t>(m_quote.raw140 & 3);
-    if (++m_pushed >= kPushRoom) {
-        m_rows.reserve(m_rows.size() + kPushRoom);
-        m_pushed = 0;
-    }
-    m_rows.push_back(s);
-    ++m_paging.loaded;
-    if (m_replay != 0) return;
-    m_paging.firstVisible = 0;
-    m_paging.perPage = 0;
-    m_paging.shown = m_paging.loaded;
-    m_paging.lastVisible = m_paging.loaded - 1;
+    if (!m_list.Push(s, m_replay != 0, PushedRowView::Newest)) return;
     m_locateMinute = -1;
     RepaintUnit();
 }
@@ -144,13 +110,10 @@ void CMmpUnit::OnStockPushed(int pushed)
 void CMmpUnit::Locate(int minute)
 {
     m_locateMinute = minute;
-    const int at = LocateMinuteRow(m_paging.shown, minute, [this](int i) { return RowMinute(i); });
-    if (at >= 0) {
-        m_paging.lastVisible = std::min(m_paging.shown - 1, at + m_paging.perPage - 1);
+    if (m_list.ShowMinute(minute))
         RepaintUnit();
-        return;
-    }
-    SendOlderPage();
+    else
+        SendOlderPage();
 }
 
 int CMmpUnit::RequestData(bool askHost)
@@ -190,9 +153,7 @@ void CMmpUnit::ReplayToMinute(int minute)
 {
     if (record == nullptr) return;
     if (m_replay == 0) FollowRows(true);
-    m_replayMinute = minute;
-    m_paging.shown = ReplayRowCount(m_paging.loaded, m_replayMinute, [this](int i) { return RowMinute(i); });
-    m_paging.lastVisible = m_paging.shown - 1;
+    m_list.ReplayTo(minute);
     RepaintUnit();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/wire_records.h"
+#include "units/panels/logic/paged_rows.h"
 #include "units/panels/paged_list_unit.h"
 
 namespace units::panels {
@@ -34,16 +35,14 @@ private:
     bool SendOlderPage();
     bool OnOlderPage(int kind, const HostAnswer& answer) override;
     void Locate(int minute) override;
-    int RowMinute(int i) const { return m_rows[static_cast<size_t>(i)].time; }
     void Draw(CDC& dc);
     void DrawBig(CDC& dc);
     void DrawSmall(CDC& dc);
     void DrawLevel(CDC& dc, int x, int y, float price, int32_t volume, int volumeDx, int volumeDy, int width);
 
     std::vector<OrderBookSnapshot> m_rows;
-    int m_pushed = 0;
+    PagedRows<OrderBookSnapshot> m_list;
     double m_lastVolume = 0;
-    int m_replayMinute = 0;
     QUOTERECORD m_quote = {};
 };
 

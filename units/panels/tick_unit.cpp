@@ -26,7 +26,7 @@ constexpr int kExportFirstMinute = 360;
 
 }  // namespace
 
-CTickUnit::CTickUnit(const UNITINIT* init) : CPagedListUnit(init) {}
+CTickUnit::CTickUnit(const UNITINIT* init) : CPagedListUnit(init), m_list(m_rows, m_paging, kPushRoom) {}
 
 bool CTickUnit::Futures() const
 {
@@ -52,9 +52,6 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     OptionalRef<CHostCodec> codec = host->Codec();
     std::memset(&m_quote, 0, sizeof m_quote);
     ++m_changes;
-    m_rows.clear();
-    m_paging = PagingRecord();
-    m_pushed = 0;
     std::vector<TickRecord> buffer(kTickPage + kPushRoom);
     int n = 0;
     if (hisDate != 0) {
@@ -91,63 +88,49 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         }
         TakeBaseline();
     }
-    n = std::max(0, std::min(n, kTickPage));
-    m_rows.assign(buffer.begin(), buffer.begin() + n);
-    m_rows.reserve(static_cast<size_t>(n + kPushRoom));
-    m_paging.loaded = n;
-    m_paging.shown = n;
-    m_paging.lastVisible = n - 1;
+    m_list.Load(buffer.data(), std::min(n, kTickPage));
 }
 
 void CTickUnit::ShowRows(const TickRecord* rows, int n)
 {
     ++m_changes;
-    m_rows.assign(rows, rows + std::max(n, 0));
-    m_paging = PagingRecord();
-    m_paging.loaded = m_paging.shown = static_cast<int>(m_rows.size());
-    m_paging.lastVisible = m_paging.loaded - 1;
+    m_list.Load(rows, n);
 }
 
 bool CTickUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || !host->Codec()) return false;
     OptionalRef<CHostCodec> codec = host->Codec();
     RequestTag tag = {};
+    if (!Online() || m_pending || m_noMore || !codec || !TakeRequestTag(hisDate != 0 ? 2 : 1, &tag)) return false;
     const int start = m_paging.loaded;
     int sent = 0;
-    if (hisDate != 0) {
-        if (TakeRequestTag(2, &tag)) sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kTickPage);
-    } else if (TakeRequestTag(1, &tag)) {
-        sent = isExtended ? codec->RequestExtTicks(tag, record, start, kTickPage)
-                          : codec->RequestTicks(tag, record, start, kTickPage, true);
-    }
-    if (sent != 0) m_pending = true;
-    return sent != 0;
+    if (hisDate != 0)
+        sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kTickPage);
+    else if (isExtended)
+        sent = codec->RequestExtTicks(tag, record, start, kTickPage);
+    else
+        sent = codec->RequestTicks(tag, record, start, kTickPage, true);
+    m_pending = sent != 0;
+    return m_pending;
 }
 
 bool CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
+    // Without a codec the page counts as empty: the list asks no further.
     OptionalRef<CHostCodec> codec = host->Codec();
     std::vector<TickRecord> page(kTickPage);
+    int32_t prevClose = 0;
     int n = 0;
-    if (codec) {
-        if (kind == 2) {
-            int32_t prevClose = 0;
-            n = codec->ParseHistoryTicks(answer, record, page.data(), kTickPage, &prevClose);
-        } else {
-            n = isExtended ? codec->ParseExtTicks(answer, page.data(), kTickPage)
-                           : codec->ParseTicks(answer, record, page.data(), kTickPage, false);
-        }
-    }
-    n = std::max(0, std::min(n, kTickPage));
-    if (n == 0) {
+    if (codec && kind == 2)
+        n = codec->ParseHistoryTicks(answer, record, page.data(), kTickPage, &prevClose);
+    else if (codec)
+        n = isExtended ? codec->ParseExtTicks(answer, page.data(), kTickPage)
+                       : codec->ParseTicks(answer, record, page.data(), kTickPage, false);
+    if (!m_list.TakeOlder(page, n, Big())) {
         m_noMore = true;
         return true;
     }
     ++m_changes;
-    PrependRows(m_rows, page.data(), n);
-    MergeOlderPage(m_paging, n, !Big());
-    if (m_paging.lastVisible > m_paging.loaded - 1) m_paging.lastVisible = m_paging.loaded - 1;
     return true;
 }
 
@@ -187,19 +170,8 @@ void CTickUnit::OnStockPushed(int pushed)
     }
     row.time = static_cast<uint16_t>(isExtended ? GetExtMarketMinute(0) : GetMinuteOfDay(0));
     row.price = static_cast<int32_t>(PriceToInt(m_quote.last, record, 0));
-    const bool atEnd = m_paging.loaded == m_paging.lastVisible + 1;
-    if (++m_pushed >= kPushRoom) {
-        m_rows.reserve(m_rows.size() + kPushRoom);
-        m_pushed = 0;
-    }
     ++m_changes;
-    m_rows.push_back(row);
-    ++m_paging.loaded;
-    if (m_replay != 0) return;
-    m_paging.perPage = 0;
-    m_paging.firstVisible = 0;
-    m_paging.shown = m_paging.loaded;
-    if (atEnd) m_paging.lastVisible = m_paging.loaded - 1;
+    if (!m_list.Push(row, m_replay != 0, PushedRowView::NewestIfAtEnd)) return;
     m_locateMinute = -1;
     RepaintUnit();
 }
@@ -207,22 +179,10 @@ void CTickUnit::OnStockPushed(int pushed)
 void CTickUnit::Locate(int minute)
 {
     m_locateMinute = minute;
-    const int at = LocateMinuteRow(m_paging.shown, minute, [this](int i) { return RowMinute(i); });
-    if (at >= 0) {
-        m_paging.lastVisible = std::min(m_paging.shown - 1, at + m_paging.perPage - 1);
+    if (m_list.ShowMinute(minute))
         RepaintUnit();
-        return;
-    }
-    SendOlderPage();
-}
-
-void CTickUnit::ReplayTo(int minute)
-{
-    if (m_replay == 0) FollowRows(true);
-    m_replayMinute = minute;
-    m_paging.shown = ReplayRowCount(m_paging.loaded, minute, [this](int i) { return RowMinute(i); });
-    m_paging.lastVisible = m_paging.shown - 1;
-    RepaintUnit();
+    else
+        SendOlderPage();
 }
 
 void CTickUnit::ExportText(const char* path, int option, int limitMinute, ExportDone done)
@@ -239,7 +199,7 @@ void CTickUnit::ContinueExport()
 {
     bool found = false;
     for (int i = m_paging.loaded - 1; i >= 0 && !found; --i)
-        found = RowMinute(i) > kExportFirstMinute && RowMinute(i) <= m_exportLimit;
+        found = m_list.Minute(i) > kExportFirstMinute && m_list.Minute(i) <= m_exportLimit;
     // Once the rows reach the limit minute, or no older page can come, the rows held are written.
     if (found || m_noMore || !SendOlderPage()) WriteExport();
 }
@@ -316,7 +276,10 @@ bool CTickUnit::Following() const { return record != nullptr && m_replay != 0; }
 
 void CTickUnit::ReplayToMinute(int minute)
 {
-    if (record != nullptr) ReplayTo(minute);
+    if (record == nullptr) return;
+    if (m_replay == 0) FollowRows(true);
+    m_list.ReplayTo(minute);
+    RepaintUnit();
 }
 
 void CTickUnit::SyncMinute(int minute)

@@ -9,6 +9,7 @@
 
 #include "core/ext_market.h"
 #include "net/wire_records.h"
+#include "units/panels/logic/paged_rows.h"
 #include "units/panels/paged_list_unit.h"
 
 namespace units::panels {
@@ -53,10 +54,8 @@ private:
     // The export goes on with the rows of the older page.
     void OlderPageTaken() override;
     void Locate(int minute) override;
-    void ReplayTo(int minute);
     void ContinueExport();
     void WriteExport();
-    int RowMinute(int i) const { return m_rows[static_cast<size_t>(i)].time; }
 
     // Painters (tick_unit_draw.cpp).
     void Draw(CDC& dc);
@@ -69,13 +68,12 @@ private:
     bool ShowsTradeCount(const TickRecord& r) const;
 
     std::vector<TickRecord> m_rows;
+    PagedRows<TickRecord> m_list;
     std::vector<int> m_slotPrevious;  // per slot of the big style: the latest minute of the rows above
     int64_t m_changes = 0;            // grows with every change of the rows: the kept picture's key
-    int m_pushed = 0;
     double m_lastVolume = 0;
     int32_t m_lastCount = 0;
     float m_lastPrice = 0;
-    int m_replayMinute = 0;
     QUOTERECORD m_quote = {};
     DSQUOTEEXT m_dsExt = {};
     bool m_exporting = false;
