@@ -80,7 +80,7 @@ bool CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
     int prevClose = 0;
     const int n = kind == 2 ? codec->ParseHistoryOrderBookLog(answer, record, page.data(), kSnapshotPage, &prevClose)
                             : codec->ParseOrderBookLog(answer, record, page.data(), kSnapshotPage, false);
-    if (!m_list.TakeOlder(page, n, false)) m_noMore = true;
+    if (!m_list.TakeOlder(page, n)) m_noMore = true;
     return true;
 }
 

@@ -126,7 +126,7 @@ bool CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
     else if (codec)
         n = isExtended ? codec->ParseExtTicks(answer, page.data(), kTickPage)
                        : codec->ParseTicks(answer, record, page.data(), kTickPage, false);
-    if (!m_list.TakeOlder(page, n, Big())) {
+    if (!m_list.TakeOlder(page, n)) {
         m_noMore = true;
         return true;
     }

@@ -66,15 +66,13 @@ TEST(PagedRowsTest, OlderPagesGoAheadOfTheLoadedRows)
         const char* what;
         int loaded, perPage, firstVisible, lastVisible;
         int parsed;  // the parser's count, the page holding 6 rows
-        bool pageBound;
         int taken, wantFirst, wantLast;
     };
     const Case cases[] = {
-        {"oldest on screen, small style", 10, 4, 0, 3, 6, false, 6, 6, 5},
-        {"oldest on screen, big style", 10, 4, 0, 3, 6, true, 6, 6, 5},
-        {"few rows, small style: within the loaded rows", 2, 30, 0, 1, 3, false, 3, 3, 4},
-        {"few rows, big style: within the page", 2, 30, 0, 1, 3, true, 3, 3, 4},
-        {"a count beyond the page is cut to it", 10, 4, 0, 3, 50, false, 6, 6, 5},
+        {"the oldest on screen: the page above it", 10, 4, 0, 3, 6, 6, 6, 5},
+        {"scrolled back: the page just above the rows shown", 20, 4, 8, 11, 6, 6, 14, 13},
+        {"fewer rows than a page: within the loaded rows", 2, 30, 0, 1, 3, 3, 3, 4},
+        {"a count beyond the page is cut to it", 10, 4, 0, 3, 50, 6, 6, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,7 +83,7 @@ TEST(PagedRowsTest, OlderPagesGoAheadOfTheLoadedRows)
         list.paging.firstVisible = c.firstVisible;
         list.paging.lastVisible = c.lastVisible;
         const std::vector<Row> page = Rows(6, 590, 1);
-        ASSERT_TRUE(list.paged.TakeOlder(page, c.parsed, c.pageBound));
+        ASSERT_TRUE(list.paged.TakeOlder(page, c.parsed));
         EXPECT_EQ(list.paging.loaded, c.loaded + c.taken);
         EXPECT_EQ(list.paging.shown, c.loaded + c.taken);
         EXPECT_EQ(list.paging.firstVisible, c.wantFirst);
@@ -102,7 +100,7 @@ TEST(PagedRowsTest, OlderPagesGoAheadOfTheLoadedRows)
         const std::vector<Row> first = Rows(3, 600, 100);
         list.paged.Load(first.data(), 3);
         const PagingRecord before = list.paging;
-        EXPECT_FALSE(list.paged.TakeOlder(Rows(6, 590, 1), parsed, false));
+        EXPECT_FALSE(list.paged.TakeOlder(Rows(6, 590, 1), parsed));
         EXPECT_EQ(Ids(list.rows), (std::vector<int>{100, 101, 102}));
         EXPECT_EQ(list.paging.loaded, before.loaded);
         EXPECT_EQ(list.paging.lastVisible, before.lastVisible);

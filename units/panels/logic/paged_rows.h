@@ -41,16 +41,16 @@ public:
         m_paging.lastVisible = n - 1;
     }
 
-    // The page before the loaded rows: its first n rows (no more than the page holds) go ahead of them.
-    // pageBound: the last row in view stays within a page from the top (the big time-and-sales list).
-    // False when the page holds no row: the host has no older ones.
-    bool TakeOlder(const std::vector<Row>& page, int n, bool pageBound)
+    // The page before the loaded rows: its first n rows (no more than the page holds) go ahead of them,
+    // and the view shows the page just above the rows it showed (MergeOlderPage; its two styles agree once
+    // the last row in view is kept within the loaded rows). False when the page holds no row: the host has
+    // no older ones.
+    bool TakeOlder(const std::vector<Row>& page, int n)
     {
         n = std::max(0, std::min(n, static_cast<int>(page.size())));
         if (n == 0) return false;
         PrependRows(m_rows, page.data(), n);
-        MergeOlderPage(m_paging, n, !pageBound);
-        m_paging.lastVisible = std::min(m_paging.lastVisible, m_paging.loaded - 1);
+        MergeOlderPage(m_paging, n, true);
         return true;
     }
 
