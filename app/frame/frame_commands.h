@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/frame/logic/frame_command_rules.h"
-#include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/logic/view_dispatch.h"
 #include "app/hosts/frame_services.h"
 #include "framework/framework.h"
 

@@ -4,6 +4,7 @@
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/view_templates.h"
+#include "app/zexw_app.h"
 
 CFrameWnd& CFrameHostServices::Window() { return m_frame; }
 
@@ -42,6 +43,27 @@ void CFrameHostServices::SetTxtSection(int section) { m_commands.SetTxtSection(s
 
 IKeyWizardShell& CFrameHostServices::WizardShell() { return m_commands.WizardShell(); }
 
+void CFrameHostServices::PostViewByType(int kind, int code)
+{
+    m_frame.PostMessage(UM_SHELL_REQUEST, 0, MAKELPARAM(code, kind));
+}
+
+CView* CFrameHostServices::FindViewByName(const char* name) { return m_commands.FindViewByName(name); }
+
+int CFrameHostServices::InfoStock() { return m_commands.infoStock; }
+
+std::string CFrameHostServices::WebInfoAddress() { return m_commands.webInfoAddress; }
+
+void CFrameHostServices::SetMultiStock(int category, int block)
+{
+    m_commands.Dispatcher().multiCategory = category;
+    m_commands.Dispatcher().multiBlock = block;
+}
+
+void CFrameHostServices::ShowToolbarGroup(int group) { m_frame.SendMessage(UM_SET_TOOLBAR_GROUP, group, 0); }
+
+void CFrameHostServices::RefreshStockTree() { m_frame.RefreshGpTree(); }
+
 CWnd* CFrameHostServices::ToolWindow(int slot) { return m_commands.ToolWindow(slot); }
 
 void CFrameHostServices::SetToolWindow(int slot, CWnd* window) { m_commands.SetToolWindow(slot, window); }
@@ -70,3 +92,9 @@ const ServerAlertRecord* CFrameHostServices::ServerAlerts(int* count)
 HWND CFrameHostServices::AssistWindow() { return m_frame.AssistBar().m_hWnd; }
 
 void CFrameHostServices::SetDownloadRunning(bool on) { m_frame.SetDownloadRunning(on); }
+
+IFrameServices* RunningFrame()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+    return frame ? &frame->Commands().Services() : nullptr;
+}

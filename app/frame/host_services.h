@@ -31,6 +31,13 @@ public:
     void SetInfoStock(int stock) override;
     void SetTxtSection(int section) override;
     IKeyWizardShell& WizardShell() override;
+    void PostViewByType(int kind, int code) override;
+    CView* FindViewByName(const char* name) override;
+    int InfoStock() override;
+    std::string WebInfoAddress() override;
+    void SetMultiStock(int category, int block) override;
+    void ShowToolbarGroup(int group) override;
+    void RefreshStockTree() override;
 
     CWnd* ToolWindow(int slot) override;
     void SetToolWindow(int slot, CWnd* window) override;

@@ -8,15 +8,11 @@
 
 #include <string>
 
+#include "app/hosts/frame_services.h"
 #include "tables/grid_view.h"
 #include "tables/his_view.h"
 #include "units/com_view.h"
 #include "units/com_view2.h"
-
-// The activation protocol of a listed view: the list notes the activation; unless the one-shot
-// no-record flag is set, the current view becomes the recorded view; the flag is cleared unless
-// keepFlag (the quote grid leaves it set).
-void ReportViewActivation(CView* view, BOOL activate, bool keepFlag);
 
 class CShellGridView : public CGridView {
     FW_DECLARE_DYNCREATE(CShellGridView)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/hosts/frame_services.h"
 #include "app/logic/view_list.h"
 #include "framework/framework.h"
 #include "ui/new_doctemplate.h"
@@ -89,8 +90,6 @@ public:
     const char* ViewName() const;
 };
 
-// The process-wide list of open views.
-CViewList& ViewList();
 // The counter index of a view: its class, tested in the view list's order; a pending view counts
 // under its template's name.
 int ClassifyView(const CView* view);

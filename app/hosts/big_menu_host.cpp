@@ -6,11 +6,7 @@
 #include <cstring>
 
 #include "analysis/formula_bridge.h"
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/shell_views.h"
-#include "app/frame/view_host.h"
-#include "app/frame/view_templates.h"
+#include "app/hosts/listed_view_host.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/categories.h"
@@ -103,31 +99,28 @@ public:
     void SetAnalysisPeriod(int period) override { units::AnnounceAnalysisPeriod(period); }
     void ShowViewByType(int type, int function) override
     {
-        if (CMainFrame* frame = ShellFrame()) frame->ShowViewByType(type, function);
+        if (IFrameServices* frame = RunningFrame()) frame->ShowViewByType(type, function);
     }
     void SendCommand(UINT id) override
     {
-        if (CMainFrame* frame = ShellFrame()) frame->SendMessage(WM_COMMAND, id, 0);
+        if (IFrameServices* frame = RunningFrame()) frame->RunCommand(id);
     }
     void PostCommand(UINT id) override
     {
-        if (CMainFrame* frame = ShellFrame()) frame->PostMessage(WM_COMMAND, id, 0);
+        if (IFrameServices* frame = RunningFrame()) frame->PostCommand(id);
     }
     void CloseMainWindow() override
     {
-        if (CMainFrame* frame = ShellFrame()) frame->PostMessage(WM_CLOSE, 0, 0);
+        if (IFrameServices* frame = RunningFrame()) frame->Window().PostMessage(WM_CLOSE, 0, 0);
     }
     void SetMultiStock(int category, int block) override
     {
-        if (CMainFrame* frame = ShellFrame()) {
-            frame->Commands().Dispatcher().multiCategory = category;
-            frame->Commands().Dispatcher().multiBlock = block;
-        }
+        if (IFrameServices* frame = RunningFrame()) frame->SetMultiStock(category, block);
     }
     bool SendToGrid(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        CMainFrame* frame = ShellFrame();
-        CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
+        IFrameServices* frame = RunningFrame();
+        CView* grid = frame ? frame->FindViewByName("Grid") : nullptr;
         if (!grid) return false;
         grid->SendMessage(message, wParam, lParam);
         return true;

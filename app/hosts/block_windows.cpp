@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "settings/win/shell_files.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/view_host.h"
+#include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
@@ -26,7 +25,7 @@ public:
     }
     void RefreshStockTree() override
     {
-        if (auto* frame = ShellFrame()) frame->RefreshGpTree();
+        if (IFrameServices* frame = RunningFrame()) frame->RefreshStockTree();
     }
     CStockDataMgr& Stocks() override { return TheApp().Session()->StockData(); }
     const KeyWizardSources& WizardSources() override { return TheApp().WizardSources(); }

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "app/frame/shell_views.h"
-#include "app/frame/logic/view_dispatch.h"
-#include "app/frame/view_templates.h"
+#include "app/hosts/logic/view_dispatch.h"
+#include "app/hosts/frame_services.h"
 #include "app/logic/view_list.h"
 #include "app/zexw_app.h"
 #include "core/message_box.h"

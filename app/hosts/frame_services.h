@@ -1,16 +1,19 @@
 // What the hosts of app/hosts reach of the main frame. The frame (app/frame) implements it and hands it by
 // reference to each host it makes; a host includes no header of the frame, and the frame opens the features
-// through the hosts.
+// through the hosts. The hosts of the views a template makes without arguments, which live before the frame
+// and after it, reach it through RunningFrame().
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class CAlertWatch;
 class CFrameWnd;
 class CMarketSession;
 class CView;
+class CViewList;
 class CWnd;
 class IShellHost;
 class IKeyWizardShell;
@@ -73,6 +76,20 @@ public:
     virtual void SetTxtSection(int section) = 0;
     // Where the key wizard of a view lands its choice.
     virtual IKeyWizardShell& WizardShell() = 0;
+    // Posted: ShowViewByType once the current message is done.
+    virtual void PostViewByType(int kind, int code) = 0;
+    // An open view of the template's name, left where it is; null when none is open.
+    virtual CView* FindViewByName(const char* name) = 0;
+    // The stock the company-information and web views show (-1 none), and the address the web-information
+    // view shows next.
+    virtual int InfoStock() = 0;
+    virtual std::string WebInfoAddress() = 0;
+    // The category and block the multi-stock screens show next.
+    virtual void SetMultiStock(int category, int block) = 0;
+    // The toolbar set of the view just activated.
+    virtual void ShowToolbarGroup(int group) = 0;
+    // The category and block tree builds itself again (the blocks changed).
+    virtual void RefreshStockTree() = 0;
 
     // --- tool windows ---
     virtual CWnd* ToolWindow(int slot) = 0;
@@ -97,3 +114,13 @@ public:
 protected:
     ~IFrameServices() = default;
 };
+
+// The running main frame's services; null while the frame is made and after it is closed.
+IFrameServices* RunningFrame();
+
+// The process-wide list of open views: the templates' views and the hosts' join it.
+CViewList& ViewList();
+// The activation protocol of a listed view: the list notes the activation; unless the one-shot
+// no-record flag is set, the current view becomes the recorded view; the flag is cleared unless
+// keepFlag (the quote grid leaves it set).
+void ReportViewActivation(CView* view, BOOL activate, bool keepFlag);

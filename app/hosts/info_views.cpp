@@ -5,12 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/shell_views.h"
-#include "app/frame/logic/view_dispatch.h"
-#include "app/frame/view_host.h"
-#include "app/frame/view_templates.h"
+#include "app/hosts/logic/view_dispatch.h"
+#include "app/hosts/listed_view_host.h"
 #include "app/upgrade_prompt.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
@@ -57,14 +53,13 @@ class CShellCjzxHost final : public CListedViewHost<info::ICjzxViewHost, kCjzxTo
 public:
     void ShowNewsView(int functionCode) override
     {
-        if (CMainFrame* frame = ShellFrame())
-            frame->PostMessage(UM_SHELL_REQUEST, 0, MAKELPARAM(functionCode, DK_NEWS));
+        if (IFrameServices* frame = RunningFrame()) frame->PostViewByType(DK_NEWS, functionCode);
     }
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     int InfoStockIndex() override
     {
-        CMainFrame* frame = ShellFrame();
-        return frame ? frame->Commands().infoStock : -1;
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->InfoStock() : -1;
     }
 };
 
@@ -82,13 +77,13 @@ public:
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     std::string WebAddress() override
     {
-        CMainFrame* frame = ShellFrame();
-        return frame ? frame->Commands().webInfoAddress : std::string();
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->WebInfoAddress() : std::string();
     }
     int WebStockIndex() override
     {
-        CMainFrame* frame = ShellFrame();
-        return frame ? frame->Commands().infoStock : -1;
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->InfoStock() : -1;
     }
     int WebKeyGuy() override { return ConnectCfg.webKeyGuy; }
 };
@@ -199,19 +194,19 @@ public:
     void SetSharedMode(int mode) override { TheApp().State().user.currentJBM = mode; }
     void CurrentStock(std::string* code, int* market) override
     {
-        CMainFrame* frame = ShellFrame();
+        IFrameServices* frame = RunningFrame();
         CStockDataMgr* table = InfoStockTable();
         TxtStock stock;
         code->clear();
         *market = 0;
-        if (frame && table && TxtStockOf(*table, frame->Commands().infoStock, &stock))
+        if (frame && table && TxtStockOf(*table, frame->InfoStock(), &stock))
             *code = stock.code, *market = stock.market;
     }
     void SetCurrentStock(const std::string& code, int market) override
     {
         TxtStock stock;
-        if (CMainFrame* frame = ShellFrame())
-            frame->Commands().infoStock = FindStock(code, market, &stock) ? stock.index : -1;
+        if (IFrameServices* frame = RunningFrame())
+            frame->SetInfoStock(FindStock(code, market, &stock) ? stock.index : -1);
     }
     bool FindStock(const std::string& code, int market, TxtStock* stock) override
     {
@@ -270,8 +265,8 @@ public:
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        CMainFrame* frame = ShellFrame();
-        return frame ? frame->SendMessage(message, wParam, lParam) : 0;
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->Window().SendMessage(message, wParam, lParam) : 0;
     }
     bool OpenLink(HWND richEdit, const ENLINK& link) override
     {
@@ -279,8 +274,8 @@ public:
     }
     void ShowWarning(const char* text) override
     {
-        CMainFrame* frame = ShellFrame();
-        ShowMessageBox(frame ? frame->m_hWnd : nullptr, text, MB_ICONEXCLAMATION);
+        IFrameServices* frame = RunningFrame();
+        ShowMessageBox(frame ? frame->Window().m_hWnd : nullptr, text, MB_ICONEXCLAMATION);
     }
     void AddStockToBlock(int index) override { AddStockToBlockDlg(index, 0); }
     void ShowStockBlocks(int index) override { ShowStockBlocksDlg(index, 0); }

@@ -1,10 +1,6 @@
 #include "app/hosts/quote_module_host.h"
 
-#include "app/frame/frame_commands.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/shell_views.h"
-#include "app/frame/view_host.h"
-#include "app/frame/view_templates.h"
+#include "app/hosts/listed_view_host.h"
 #include "app/trading_modules.h"
 #include "app/zexw_app.h"
 #include "ui/key_wizard_dlg.h"
@@ -33,12 +29,13 @@ public:
     IKeyWizardShell& WizardShell() override
     {
         static CNoWizardShell none;
-        CMainFrame* frame = ShellFrame();
-        return frame ? frame->Commands().WizardShell() : none;
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->WizardShell() : none;
     }
     void RunKeyWizard(CWnd& view, char first, IKeyWizardShell& shell) override
     {
-        if (ShellFrame()) RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
+        if (RunningFrame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
     }
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override
     {

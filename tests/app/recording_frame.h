@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/logic/view_dispatch.h"
 #include "app/logic/view_list.h"
 
 namespace recording {

@@ -1,4 +1,4 @@
-#include "app/frame/logic/view_dispatch.h"
+#include "app/hosts/logic/view_dispatch.h"
 
 #include <cstdio>
 #include <cstring>
