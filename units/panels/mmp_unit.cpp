@@ -107,14 +107,7 @@ void CMmpUnit::OnStockPushed(int pushed)
     RepaintUnit();
 }
 
-void CMmpUnit::Locate(int minute)
-{
-    m_locateMinute = minute;
-    if (m_list.ShowMinute(minute))
-        RepaintUnit();
-    else
-        SendOlderPage();
-}
+bool CMmpUnit::ShowMinute(int minute) { return m_list.ShowMinute(minute); }
 
 int CMmpUnit::RequestData(bool askHost)
 {
@@ -134,15 +127,6 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
-
-bool CMmpUnit::SetFollow(bool on)
-{
-    if (record == nullptr) return false;
-    FollowRows(on);
-    return true;
-}
-
-bool CMmpUnit::Following() const { return record != nullptr && m_replay != 0; }
 
 void CMmpUnit::SyncMinute(int minute)
 {

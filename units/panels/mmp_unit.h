@@ -21,8 +21,6 @@ public:
     int RequestData(bool askHost = true) override;
     void OnStockPushed(int pushed) override;
     // The history follows the intraday chart's cursor and its replay's minute; it starts no replay itself.
-    bool SetFollow(bool on) override;
-    bool Following() const override;
     void ReplayToMinute(int minute) override;
     void SyncMinute(int minute) override;
 
@@ -32,9 +30,9 @@ private:
     bool Big() const { return style == MMP_BIG; }
     void ReadQuote();
     void Load(bool answer, bool request, const HostAnswer* hostAnswer) override;
-    bool SendOlderPage();
+    bool SendOlderPage() override;
     bool OnOlderPage(int kind, const HostAnswer& answer) override;
-    void Locate(int minute) override;
+    bool ShowMinute(int minute) override;
     void Draw(CDC& dc);
     void DrawBig(CDC& dc);
     void DrawSmall(CDC& dc);

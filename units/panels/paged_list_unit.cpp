@@ -24,6 +24,24 @@ void CPagedListUnit::Reload(bool request)
     Load(false, request, nullptr);
 }
 
+void CPagedListUnit::Locate(int minute)
+{
+    m_locateMinute = minute;
+    if (ShowMinute(minute))
+        RepaintUnit();
+    else
+        SendOlderPage();
+}
+
+bool CPagedListUnit::SetFollow(bool on)
+{
+    if (record == nullptr) return false;
+    FollowRows(on);
+    return true;
+}
+
+bool CPagedListUnit::Following() const { return record != nullptr && m_replay != 0; }
+
 void CPagedListUnit::FollowRows(bool on)
 {
     if (on) {

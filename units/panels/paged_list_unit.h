@@ -15,6 +15,9 @@ public:
     // Kind 0 the first page, 1 an older page (the extended list's first page too, onto an empty list), 2 the
     // older page asked as a check.
     void OnAnswer(int kind, const HostAnswer& answer) override;
+    // Follow (the replay's minute or the intraday cursor's) on or off; false without a stock.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
 
     // For the tests and the benchmark.
     const PagingRecord& Paging() const { return m_paging; }
@@ -27,8 +30,12 @@ protected:
     virtual void Load(bool answer, bool request, const HostAnswer* hostAnswer) = 0;
     // An older page (kind 1 or 2) arrived; false when the list could not take it (it has no codec).
     virtual bool OnOlderPage(int kind, const HostAnswer& answer) = 0;
-    // The rows of that minute come into view.
-    virtual void Locate(int minute) = 0;
+    // Asks the host for the page before the oldest row loaded; false when nothing was asked.
+    virtual bool SendOlderPage() = 0;
+    // Brings the loaded rows of that minute into view; false when they are older than the rows loaded.
+    virtual bool ShowMinute(int minute) = 0;
+    // The rows of that minute come into view, the older pages asked first when needed.
+    void Locate(int minute);
     // After an older page was taken and the minute sought was located again.
     virtual void OlderPageTaken() {}
 

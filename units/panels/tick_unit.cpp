@@ -176,14 +176,7 @@ void CTickUnit::OnStockPushed(int pushed)
     RepaintUnit();
 }
 
-void CTickUnit::Locate(int minute)
-{
-    m_locateMinute = minute;
-    if (m_list.ShowMinute(minute))
-        RepaintUnit();
-    else
-        SendOlderPage();
-}
+bool CTickUnit::ShowMinute(int minute) { return m_list.ShowMinute(minute); }
 
 void CTickUnit::ExportText(const char* path, int option, int limitMinute, ExportDone done)
 {
@@ -264,15 +257,6 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
-
-bool CTickUnit::SetFollow(bool on)
-{
-    if (record == nullptr) return false;
-    FollowRows(on);
-    return true;
-}
-
-bool CTickUnit::Following() const { return record != nullptr && m_replay != 0; }
 
 void CTickUnit::ReplayToMinute(int minute)
 {

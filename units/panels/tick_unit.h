@@ -24,8 +24,6 @@ public:
     int RequestData(bool askHost = true) override;
     void OnStockPushed(int pushed) override;
     // The list follows the intraday chart's cursor and its replay alike.
-    bool SetFollow(bool on) override;
-    bool Following() const override;
     bool SetReplay(bool on) override { return SetFollow(on); }
     bool Replaying() const override { return Following(); }
     void ReplayToMinute(int minute) override;
@@ -49,11 +47,11 @@ private:
     bool Futures() const;
     void Load(bool answer, bool request, const HostAnswer* host) override;
     void TakeBaseline();
-    bool SendOlderPage();
+    bool SendOlderPage() override;
     bool OnOlderPage(int kind, const HostAnswer& answer) override;
     // The export goes on with the rows of the older page.
     void OlderPageTaken() override;
-    void Locate(int minute) override;
+    bool ShowMinute(int minute) override;
     void ContinueExport();
     void WriteExport();
 
