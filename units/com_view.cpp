@@ -452,14 +452,23 @@ void CComView::SwitchPage(int code)
         NotifyFrameMode();
     } else {
         m_pageUnits = PageUnits(m_parts, m_zstStyle, 0);
+        int rebuilt[2] = {-1, -1};
         if (old.panel != m_parts.panel && m_pageUnits.size() > 2) {
             CreateUnit(2, UnitStock(m_pageUnits[2]), m_pageUnits[2].type, m_pageUnits[2].style);
             if (m_units.slots[2].unit) m_units.slots[2].unit->RequestData();
+            rebuilt[0] = 2;
         }
         if (old.extra != m_parts.extra && m_parts.extra != 0) {
             const int last = static_cast<int>(m_pageUnits.size()) - 1;
             CreateUnit(last, UnitStock(m_pageUnits[last]), m_pageUnits[last].type, m_pageUnits[last].style);
             if (m_units.slots[last].unit) m_units.slots[last].unit->RequestData();
+            rebuilt[1] = last;
+        }
+        // The new tag drops the answers still on their way to the units kept: one that still waits for its
+        // data (a chart whose bars an extended-market host sends) asks again, or it would wait for good.
+        for (int i = 0; i < m_units.count; ++i) {
+            CUnitBase* unit = m_units.slots[i].unit;
+            if (unit != nullptr && i != rebuilt[0] && i != rebuilt[1] && unit->WaitsForData()) unit->RequestData();
         }
         LayoutUnits(0);
     }
