@@ -1,12 +1,16 @@
-// The command drive of the panels' right-button menus (tests/app/command_drive_more.h): the composite view's
-// menus over its side panel (the panel list, with 放大 over panels 1-4) and over a zoomed panel, and the
-// quote panel's menu of marks and blocks, every item, in the composite view the main menu opens.
-//
-// Left out: the composite ranking panel's menu (选项, 市场): it lives only in a custom layout, and the panel
-// opens it with the left button on its title's icon, not as a right-button menu of the composite view.
+// The command drive of the panels' menus (tests/app/command_drive_more.h): the composite view's right-button
+// menus over its side panel (the panel list, with 放大 over panels 1-4) and over a zoomed panel, and the quote
+// panel's menu of marks and blocks, every item, in the composite view the main menu opens; the side panel's
+// broker-seat tabs on a login that reaches the extended-market host with the edition that has seats; and the
+// composite ranking panel's own menu (选项, 市场), which a left click on its title's icon opens, in the cell of
+// a custom layout.
 #include "tests/app/command_drive_more.h"
+#include "tests/app/shown_texts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -249,4 +253,348 @@ TEST_F(PanelMenuDrive, QuotePanel)
     ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, -1));
     CaptureWindow(d.frame, "command_drive_panel_quote");
     more.DriveRows(QuotePanelRows(more), kQuotePanelPlace);
+}
+
+// --- The side panel's broker-seat tabs --------------------------------------------------------------------
+
+namespace {
+
+constexpr int kWizardEdit = 1024;  // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
+constexpr int kWizardList = 1026;
+constexpr int kSideUnitSlot = 2;  // the K-line page's units: the chart, the quote panel, the side panel's unit
+
+// The first instrument the stand-in extended-market host serves in a market of the class with broker seats
+// (class 2), or null.
+const quotehost::ExtInstrument* SeatInstrument(const quotehost::CExtMarketHost& host)
+{
+    for (const EXTMARKETENTRY& market : host.Market().markets)
+        if (market.klass == 2)
+            for (const quotehost::ExtInstrument& in : host.Instruments())
+                if (in.row.marketId == market.marketId) return &in;
+    return nullptr;
+}
+
+// A seat's short text (the seat's number, or a separator between price levels) as served.
+std::string SeatText(const ExtBrokerEntry& e, size_t from, size_t room)
+{
+    const char* p = reinterpret_cast<const char*>(e.bytes + from);
+    return Trimmed(std::string(p, strnlen(p, room)));
+}
+
+std::string Joined(const std::vector<ShownText>& texts)
+{
+    std::string all;
+    for (const ShownText& t : texts) all += t.text + "|";
+    return all;
+}
+
+}  // namespace
+
+// A login that goes on to the extended-market host with the edition that has broker seats ("welmora"): the
+// home has the host (connect.cfg HasDS), the user chose the extended markets (user.ini UseDS) and is a
+// registered user of the user station with level 2 (a guest gets no extended markets when the home names a
+// user station). The composite view then offers the two seat tabs; the view is given an instrument of the
+// class with seats as a user gives it, typed into the keyboard wizard.
+class SeatTabDrive : public PanelMenuDrive {
+protected:
+    SeatTabDrive()
+    {
+        d.extEdition = "welmora";
+        d.stationUserLevel = 2;
+        d.beforeLogIn = [](const std::string& home) {
+            WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
+            WritePrivateProfileStringA("Other", "UseDS", "1", (fixture::UserFolderOf(home) + "user.ini").c_str());
+        };
+    }
+
+    // The code typed into the active view: the first key opens the keyboard wizard, the rest is typed once
+    // it holds the activation (it closes when it loses it), Enter takes the row it selects. The view's
+    // title then names the instrument.
+    void TypeCode(const std::string& code, const std::string& title)
+    {
+        ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
+        drive::Press(static_cast<BYTE>(code[0]));
+        HWND wizard = ExpectWindow(d.client.Id(), WindowIs::OfClass("#32770").With(kWizardEdit).With(kWizardList));
+        ASSERT_NE(wizard, nullptr) << "a key typed in the view opened no keyboard wizard";
+        HWND edit = GetDlgItem(wizard, kWizardEdit);
+        HWND list = GetDlgItem(wizard, kWizardList);
+        DWORD since = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const GUITHREADINFO t = d.FrameThread();
+                if (t.hwndActive != wizard || t.hwndFocus != edit || GetForegroundWindow() != wizard) {
+                    since = 0;
+                    return false;
+                }
+                if (since == 0) since = GetTickCount() | 1;
+                return GetTickCount() - since >= 500;
+            },
+            kWindowWaitMs))
+            << "the keyboard wizard did not hold the activation; " << d.FrontReport();
+        for (size_t k = 1; k < code.size(); ++k) drive::Press(static_cast<BYTE>(code[k]));
+        auto typed = [edit] {
+            char text[32] = "";
+            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                nullptr);
+            return std::string(text);
+        };
+        ASSERT_TRUE(PumpUntil([&] { return typed() == code && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
+                              kWindowWaitMs))
+            << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
+        drive::Press(VK_RETURN);
+        ASSERT_TRUE(ExpectClosed(wizard));
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == title; }, kWindowWaitMs))
+            << "the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\", not \"" << title << "\"";
+        d.Settle();
+    }
+
+    // The side panel shows the tab's seat list: the tab's item checked in the side menu, and the panel lists
+    // the queue's first entries (its first separator and the seat numbers after it).
+    drive::StateCheck SeatsShown(int tab, const std::vector<std::string>& seats)
+    {
+        return [this, tab, seats](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), kSideUnitSlot);
+            for (const std::string& seat : seats)
+                if (!FindShown(now, seat)) {
+                    *found = "the side panel lacks the seat \"" + seat + "\": it draws \"" +
+                             Joined(now).substr(0, 300) + "\"";
+                    return false;
+                }
+            return PanelShown(more, tab)(found);
+        };
+    }
+
+    // The K-line chart draws its bars: its moving average has a value.
+    bool ChartDrawn(std::string* found)
+    {
+        const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+        *found = "the chart draws \"" + Joined(now).substr(0, 300) + "\"";
+        return std::any_of(now.begin(), now.end(), [](const ShownText& t) {
+            const std::string x = Trimmed(t.text);
+            return x.rfind("MA5:", 0) == 0 && x.size() > 4 && isdigit(static_cast<unsigned char>(x[4]));
+        });
+    }
+
+    // From now on the stand-in extended-market host answers each request this long after it arrived.
+    void SetExtLatency(DWORD ms)
+    {
+        quotehost::Switches switches = d.ExtHost().Host().GetSwitches();
+        switches.latencyMs = ms;
+        d.ExtHost().Host().SetSwitches(switches);
+    }
+
+    ShownTextsReceiver texts;
+};
+
+// The two seat tabs, enabled: each chosen shows its seat list in the side panel (the stand-in host queues
+// the same seats on either side) with its item checked; the K-line page's own panel (势) is put back after.
+TEST_F(SeatTabDrive, SeatTabsOfAnInstrumentWithSeats)
+{
+    const quotehost::ExtInstrument* in = SeatInstrument(d.ExtHost());
+    ASSERT_NE(in, nullptr) << "the stand-in extended market has no instrument of the class with seats";
+    ASSERT_GE(in->brokers.size(), 6u);
+    // The view takes the edition from the extended-market login when it opens.
+    ASSERT_TRUE(PumpUntil([&] { return d.ExtHost().Logins() >= 1; }, kWindowWaitMs))
+        << "the login did not log in at the extended-market host";
+    ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, 4));
+    std::vector<std::string> seats;
+    for (size_t k = 0; k < 6; ++k) seats.push_back(SeatText(in->brokers[k], 0, 7));
+    // The instrument given while its host answers slowly, and the buyer seats' tab chosen at once, before the
+    // chart's bars came: the chart still shows them once they come (the view's new request tag of the
+    // panel's change drops the answer on its way, and the chart asks again).
+    SetExtLatency(3000);
+    const std::string name(in->row.name, strnlen(in->row.name, sizeof in->row.name));
+    ASSERT_NO_FATAL_FAILURE(TypeCode(in->row.code, kComTitle + (name.empty() ? std::string(in->row.code) : name)));
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstSideTab + 8, 0);
+    std::string found;
+    EXPECT_TRUE(PumpUntil([&] { return SeatsShown(8, seats)(&found); }, kWindowWaitMs)) << found;
+    EXPECT_TRUE(PumpUntil([&] { return ChartDrawn(&found); }, kWindowWaitMs)) << found;
+    SetExtLatency(0);
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstSideTab + 4, 0);
+    ASSERT_TRUE(PumpUntil([&] { return PanelShown(more, 4)(&found); }, kWindowWaitMs)) << found;
+    d.Restore("the instrument given");
+    static const char* const kSeatTabs[] = {"买家券商席位", "卖家券商席位"};
+    std::vector<StateRow> rows;
+    for (int tab = 8; tab < 10; ++tab) {
+        Row row{kSeatTabs[tab - 8], kFirstSideTab + static_cast<UINT>(tab), Follows::View};
+        row.after = kFirstSideTab + 4;
+        rows.push_back({row, SeatsShown(tab, seats), PanelShown(more, 4)});
+    }
+    more.DriveRows(rows, kSidePlace);
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstSideTab + 8, 0);
+    EXPECT_TRUE(PumpUntil([&] { return SeatsShown(8, seats)(&found); }, kWindowWaitMs)) << found;
+    // The picture once the side menu the check opened has gone from the screen.
+    d.Restore("the buyer seats shown");
+    EXPECT_TRUE(PumpUntil([&] { return d.ShownMenus().empty(); }, kWindowWaitMs)) << d.FrontReport();
+    CaptureWindow(d.frame, "command_drive_panel_seats");
+}
+
+// --- The composite ranking panel's own menu ---------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kNewBlankLayout = 33533;  // 定制版面 → 新建空白版面
+constexpr UINT kRankingContent = 33400;  // 综合排名, a content of the layout's design menu
+constexpr UINT kRankingOptions = 33531;  // 选项 of the ranking's menu
+constexpr UINT kFirstMarket = 225;       // 市场: 225 + the category
+constexpr int kHomeCategory = 6;         // 深沪Ａ股, the category of a new ranking
+constexpr const char* kBlankLayoutTitle = "定制版面-tmp";
+// The blank layout's one cell, right-clicked in its middle for its design menu; the ranking's settings icon,
+// in the cell's title band 20 pixels from its right edge, clicked with the left button.
+const drive::PopupPlace kCellPlace = {"版面设置", {200, 150}};
+const drive::PopupPlace kRankingIcon = {"综合排名", {-14, 11}, false, false, true};
+
+// The ten markets of the ranking's 市场 popup: the category, its name, and the stocks its boards may list
+// (market, the code's start). None: the stand-in quote host ranks every stock of both exchanges for the
+// category (bonds, 中小企业, warrants), and the title and the check mark tell the choice.
+struct RankMarket {
+    int category;
+    const char* name;
+    std::vector<std::pair<int, std::string>> stocks;
+};
+
+const std::vector<RankMarket>& RankMarkets()
+{
+    static const std::vector<RankMarket> markets = {
+        {0, "上证Ａ股", {{1, "60"}}},
+        {1, "上证Ｂ股", {{1, "900"}}},
+        {2, "深证Ａ股", {{0, "00"}, {0, "30"}}},
+        {3, "深证Ｂ股", {{0, "200"}}},
+        {4, "上证债券", {}},
+        {5, "深证债券", {}},
+        {6, "深沪Ａ股", {{1, "60"}, {0, "00"}, {0, "30"}}},
+        {7, "深沪Ｂ股", {{1, "900"}, {0, "200"}}},
+        {12, "中小企业", {}},
+        {13, "深沪权证", {}},
+    };
+    return markets;
+}
+
+const RankMarket& MarketOf(int category)
+{
+    for (const RankMarket& m : RankMarkets())
+        if (m.category == category) return m;
+    return RankMarkets().front();
+}
+
+// The stocks of the market the drive's hosts serve, by name: (market, code).
+std::multimap<std::string, std::pair<int, std::string>> StocksByName()
+{
+    fixture::Options options;
+    options.writeBars = true;
+    options.dayBars = 200;
+    const fixture::MarketData data = fixture::BuildMarketData(options);
+    std::multimap<std::string, std::pair<int, std::string>> byName;
+    for (int market = 0; market < 2; ++market)
+        for (const STOCKRECORD& s : data.market[market].stocks)
+            byName.insert({Trimmed(std::string(s.name, strnlen(s.name, sizeof s.name))),
+                           {market, std::string(s.code, strnlen(s.code, 6))}});
+    return byName;
+}
+
+}  // namespace
+
+// A custom layout's composite ranking panel: the blank layout 新建空白版面 opens, its one cell given 综合排名
+// from its design menu as a user does. A left click on the settings icon in the panel's title band opens
+// the panel's menu: 选项 (its settings dialog) and the popup 市场 with ten markets, the one ranked checked.
+class RankingPanelDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive_ranking", &error)) << error;
+        PostMessageA(d.frame, WM_COMMAND, kNewBlankLayout, 0);
+        HWND prompt = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("提示:新建版面时,请点击右键进行操作!"));
+        ASSERT_NE(prompt, nullptr);
+        PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ExpectClosed(prompt));
+        ASSERT_TRUE(
+            PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == kBlankLayoutTitle; }, kWindowWaitMs))
+            << "the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        d.home = d.Active();
+        d.homeTitle = kBlankLayoutTitle;
+        d.homeCommand = kNewBlankLayout;
+        d.Settle();
+        std::string why;
+        HMENU menu = popup.Open(kCellPlace, kRankingContent, false, &why);
+        ASSERT_NE(menu, nullptr) << why;
+        ASSERT_TRUE(popup.Choose(Row{"综合排名", kRankingContent, Follows::View}, menu, &why)) << why;
+        std::string found;
+        ASSERT_TRUE(PumpUntil([&] { return Ranks(MarketOf(kHomeCategory), false)(&found); }, kWindowWaitMs)) << found;
+        d.Restore("the ranking put in the cell");
+    }
+    void TearDown() override { d.Stop(); }
+
+    // The panel ranks the market: its title names it and its boards list stocks, each of the market where the
+    // stand-in host ranks the market apart; with `menu` also the menu opened again at the icon shows the
+    // market's item checked.
+    drive::StateCheck Ranks(const RankMarket& market, bool menu)
+    {
+        return [this, &market, menu](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            const std::string title = std::string("综合排名 - ") + market.name;
+            int listed = 0;
+            std::string other;
+            for (const ShownText& t : now) {
+                const auto [from, to] = stocks.equal_range(Trimmed(t.text));
+                if (from == to) continue;
+                ++listed;
+                bool of = market.stocks.empty();
+                for (auto s = from; s != to && !of; ++s)
+                    for (const auto& [m, start] : market.stocks)
+                        of = of || (s->second.first == m && s->second.second.rfind(start, 0) == 0);
+                if (!of) other = Trimmed(t.text) + " (" + from->second.second + ")";
+            }
+            *found = "the panel draws \"" + Joined(now).substr(0, 400) + "\"";
+            if (!FindShown(now, title) || listed == 0) return false;
+            if (!other.empty()) {
+                *found = "the panel titled \"" + title + "\" lists " + other + ", no stock of the market";
+                return false;
+            }
+            if (!menu) return true;
+            drive::ItemState state;
+            if (!more.ShownItem(kRankingIcon, kFirstMarket + static_cast<UINT>(market.category), &state, found))
+                return false;
+            *found =
+                std::string("the menu opened again shows ") + market.name + (state.checked ? " " : " not ") + "checked";
+            return state.checked;
+        };
+    }
+
+    // Each market chosen, the panel ranks it; the home market put back after. The home market's own row
+    // starts from 上证Ａ股. 选项 opens the settings dialog, closed with Cancel.
+    std::vector<StateRow> Rows(size_t from, size_t to)
+    {
+        std::vector<StateRow> rows;
+        for (size_t k = from; k < to && k < RankMarkets().size(); ++k) {
+            const RankMarket& market = RankMarkets()[k];
+            Row row{market.name, kFirstMarket + static_cast<UINT>(market.category), Follows::View};
+            if (market.category == kHomeCategory) {
+                row.before = kFirstMarket;
+                rows.push_back({row, Ranks(market, true), nullptr, false, Ranks(MarketOf(0), false)});
+            } else {
+                row.after = kFirstMarket + kHomeCategory;
+                rows.push_back({row, Ranks(market, true), Ranks(MarketOf(kHomeCategory), false)});
+            }
+        }
+        return rows;
+    }
+
+    drive::CommandDrive d;
+    drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
+    ShownTextsReceiver texts;
+    const std::multimap<std::string, std::pair<int, std::string>> stocks = StocksByName();
+};
+
+TEST_F(RankingPanelDrive, MarketsAndOptions)
+{
+    std::vector<StateRow> rows = Rows(0, RankMarkets().size());
+    rows.push_back({Row{"选项", kRankingOptions, Follows::Dialog, "综合排名设置"}});
+    more.DriveRows(rows, kRankingIcon);
+    // For the picture: the panel ranking 上证Ａ股.
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstMarket, 0);
+    std::string found;
+    EXPECT_TRUE(PumpUntil([&] { return Ranks(MarketOf(0), false)(&found); }, kWindowWaitMs)) << found;
+    CaptureWindow(d.frame, "command_drive_panel_ranking");
 }

@@ -41,8 +41,9 @@ struct PopupPlace {
     POINT at;          // in the view pane's client area; a negative coordinate counts from the right or bottom
     bool contextKey =
         false;  // the view opens the same menu at the keyboard's menu key (VK_APPS; Shift+F10 is 权息资料)
-    bool toFrame = false;  // the menu gives its choice to the frame (a chart's menu), not to the view's pane: the
-                           // rows' messages and Row::after go there too
+    bool toFrame = false;     // the menu gives its choice to the frame (a chart's menu), not to the view's pane: the
+                              // rows' messages and Row::after go there too
+    bool leftButton = false;  // the menu opens at a left click (a unit's own menu on its title's icon)
 };
 
 enum class PopupWay { Message, Click, ContextKey, Key };
@@ -145,7 +146,8 @@ public:
     // menu shows with a corner at the point, and a pointer resting there gives the menu a move on its edge, on
     // no item). The display's reports of that way may reach the client after the menu shows: the menu's keys
     // wait for them (PressInMenu). Views open their menus at the click's own point, not at the pointer.
-    bool RightClick(POINT screen)
+    // With leftButton the same with the left button.
+    bool Click(POINT screen, bool leftButton)
     {
         HWND pane = Pane();
         const bool there = PumpUntil(
@@ -162,8 +164,10 @@ public:
             in.mi.dy = static_cast<LONG>(screen.y * 65535.0 / height + 0.5);
         }
         inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[1].mi.dwFlags =
+            (leftButton ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN) | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[2].mi.dwFlags =
+            (leftButton ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP) | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         SendInput(3, inputs, sizeof(INPUT));
         SetCursorPos(0, 0);
         return there;
@@ -199,13 +203,15 @@ public:
         }
         if (byContextKey) {
             PressKey(Plain(VK_APPS));
-        } else if (!RightClick(ScreenPoint(place))) {
+        } else if (!Click(ScreenPoint(place), place.leftButton)) {
             *why = "the place is not the view's: " + ProcessWindowsReport(d.client.Id(), "covered");
             return nullptr;
         }
         HMENU shown = nullptr;
         if (!PumpUntil([&] { return (shown = d.ShownMenuHolding(command)) != nullptr; }, 20000))
-            *why = std::string(byContextKey ? "the menu key" : "the right click") +
+            *why = std::string(byContextKey       ? "the menu key"
+                               : place.leftButton ? "the left click"
+                                                  : "the right click") +
                    " opened no menu holding the item; " + d.FrontReport();
         return shown;
     }
