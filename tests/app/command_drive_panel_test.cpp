@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "res/grid_menus_res.h"
+#include "res/units_res.h"
 
 namespace {
 
@@ -497,6 +498,8 @@ std::multimap<std::string, std::pair<int, std::string>> StocksByName()
 // A custom layout's composite ranking panel: the blank layout 新建空白版面 opens, its one cell given 综合排名
 // from its design menu as a user does. A left click on the settings icon in the panel's title band opens
 // the panel's menu: 选项 (its settings dialog) and the popup 市场 with ten markets, the one ranked checked.
+// Each market chosen is seen in the panel's title, its boards' stocks and the check mark of the menu opened
+// again, and 深沪Ａ股 is put back; 选项's dialog is closed with Cancel, then answered with nine and four boards.
 class RankingPanelDrive : public testing::Test {
 protected:
     void SetUp() override
@@ -592,9 +595,28 @@ TEST_F(RankingPanelDrive, MarketsAndOptions)
     std::vector<StateRow> rows = Rows(0, RankMarkets().size());
     rows.push_back({Row{"选项", kRankingOptions, Follows::Dialog, "综合排名设置"}});
     more.DriveRows(rows, kRankingIcon);
+    // 选项 with 九项排名 and OK: the panel draws nine boards, the ninth (今日总金额排名) among them; with
+    // 四项排名 and OK the four again.
+    std::string found;
+    for (const auto& [radio, nine] : {std::pair<int, bool>{IDC_ZHSORT_NINE, true}, {IDC_ZHSORT_FOUR, false}}) {
+        PostMessageA(popup.Pane(), WM_COMMAND, kRankingOptions, 0);
+        HWND dialog = ExpectWindow(d.client.Id(), WindowIs::Dialog("综合排名设置"));
+        ASSERT_NE(dialog, nullptr) << "选项 opened no settings dialog";
+        SendMessageA(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ExpectClosed(dialog));
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+                found = Joined(now).substr(0, 400);
+                return (FindShown(now, "今日总金额排名") != nullptr) == nine;
+            },
+            kWindowWaitMs))
+            << (nine ? "九项排名" : "四项排名") << ": the panel draws \"" << found << "\"";
+        d.Restore("the boards set");
+    }
     // For the picture: the panel ranking 上证Ａ股.
     PostMessageA(popup.Pane(), WM_COMMAND, kFirstMarket, 0);
-    std::string found;
     EXPECT_TRUE(PumpUntil([&] { return Ranks(MarketOf(0), false)(&found); }, kWindowWaitMs)) << found;
     CaptureWindow(d.frame, "command_drive_panel_ranking");
 }
