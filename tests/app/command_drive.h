@@ -670,6 +670,7 @@ public:
     static constexpr const char* kStationUser = "drive01";
     static constexpr const char* kStationPassword = "drive1";
     // The stand-in hosts, once started: what they serve and saw.
+    quotehost::CQuoteHost& QuoteHost() { return *m_hosts.quote; }
     quotehost::CExtMarketHost& ExtHost() { return *m_hosts.ext; }
     userstation::CUserStation& Station() { return *m_hosts.station; }
     ClientProcess client;

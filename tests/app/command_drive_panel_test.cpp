@@ -8,10 +8,12 @@
 #include "tests/app/shown_texts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -498,14 +500,24 @@ std::multimap<std::string, std::pair<int, std::string>> StocksByName()
 // A custom layout's composite ranking panel: the blank layout 新建空白版面 opens, its one cell given 综合排名
 // from its design menu as a user does. A left click on the settings icon in the panel's title band opens
 // the panel's menu: 选项 (its settings dialog) and the popup 市场 with ten markets, the one ranked checked.
-// Each market chosen is seen in the panel's title, its boards' stocks and the check mark of the menu opened
-// again, and 深沪Ａ股 is put back; 选项's dialog is closed with Cancel, then answered with nine and four boards.
+// Each market chosen is seen in the panel's title, its boards' stocks, the category its requests ask the
+// quote host to rank and the check mark of the menu opened again, and 深沪Ａ股 is put back; 选项's dialog is closed with Cancel, then answered with nine and four boards.
 class RankingPanelDrive : public testing::Test {
 protected:
     void SetUp() override
     {
         std::string error;
         ASSERT_TRUE(d.Start("command_drive_ranking", &error)) << error;
+        // The category each ranking request asks the quote host for (its third byte), the last one kept.
+        for (uint16_t code : {uint16_t(1205), uint16_t(1343)}) {
+            quotehost::RequestHandler answer = d.QuoteHost().HandlerOf(code);
+            d.QuoteHost().SetHandler(code, [asked = askedCategory, answer](quotehost::CQuoteHost& host,
+                                                                           const quotehost::Request& request,
+                                                                           std::vector<uint8_t>* body) {
+                if (request.body.size() > 2) *asked = request.body[2];
+                return answer(host, request, body);
+            });
+        }
         PostMessageA(d.frame, WM_COMMAND, kNewBlankLayout, 0);
         HWND prompt = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("提示:新建版面时,请点击右键进行操作!"));
         ASSERT_NE(prompt, nullptr);
@@ -550,6 +562,11 @@ protected:
             }
             *found = "the panel draws \"" + Joined(now).substr(0, 400) + "\"";
             if (!FindShown(now, title) || listed == 0) return false;
+            if (askedCategory->load() != market.category) {
+                *found = "the quote host was last asked to rank category " + std::to_string(askedCategory->load()) +
+                         ", not " + std::to_string(market.category);
+                return false;
+            }
             if (!other.empty()) {
                 *found = "the panel titled \"" + title + "\" lists " + other + ", no stock of the market";
                 return false;
@@ -588,6 +605,8 @@ protected:
     drive::StateDrive more{d, popup};
     ShownTextsReceiver texts;
     const std::multimap<std::string, std::pair<int, std::string>> stocks = StocksByName();
+    // Shared with the host's handlers, which may be called until the hosts have stopped.
+    const std::shared_ptr<std::atomic<int>> askedCategory = std::make_shared<std::atomic<int>>(-1);
 };
 
 TEST_F(RankingPanelDrive, MarketsAndOptions)
