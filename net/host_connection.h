@@ -211,6 +211,8 @@ public:
     // and the request thread, the only thread that sends, is woken. 0 kept; -1 when the socket is
     // closed or broken, or the output buffer is full (the link is then reported lost).
     int SendRaw(const uint8_t* frame, size_t length) override;
+    // A request queued while none is in flight: the request thread sends it now.
+    void WakeForQueued() override { WakeRequestThread(); }
     int SendNext();
     // On the request thread only: sends what the output buffer holds as far as the socket takes it,
     // without holding the buffer's lock across a send. When the buffer has not moved for the stall
@@ -231,7 +233,9 @@ public:
     int GetQueueLength() { return m_queue->GetQueueLength(); }
     // The send classes' bookkeeping: the page answer's parked request, the views' resets.
     CSendQueue& Queue() { return *m_queue; }
-    // The main frame's 100 ms timer: wake the request thread while no queued request is in flight.
+    // The main frame's 100 ms timer: wake the request thread while no queued request is in flight (what
+    // lets the queue go on once a lost answer's deadline has passed; a request queued while none is in
+    // flight wakes the thread itself).
     void OnIdleTick();
     void WakeRequestThread();
 

@@ -54,16 +54,26 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
     const size_t frameLength = BuildRequestFrame(m_kind, tag, body, length, frame);
     const bool forced = tag.priority == 2;
 
-    std::lock_guard<std::mutex> queue(m_queueLock);
     const RequestClass requestClass = GetRequestClass(tag.answerType);
-    if (requestClass != REQUEST_QUEUED) ForgetAnswersOfASilentLink();
-    switch (requestClass) {
-    case REQUEST_QUEUED: {
-        if (m_length >= kQueueFrames) return -1;
-        std::memcpy(m_queue[(m_head + m_length) % kQueueFrames], frame, frameLength);
-        ++m_length;
-        break;
+    if (requestClass == REQUEST_QUEUED) {
+        bool wake;
+        {
+            std::lock_guard<std::mutex> queue(m_queueLock);
+            if (m_length >= kQueueFrames) return -1;
+            std::memcpy(m_queue[(m_head + m_length) % kQueueFrames], frame, frameLength);
+            ++m_length;
+            std::lock_guard<std::mutex> send(m_sendLock);
+            wake = IdleLocked();
+        }
+        m_counters.AddSent(static_cast<uint32_t>(length));
+        // Nothing of the queue is on the wire: the request goes now, not at the frame's next timer tick.
+        if (wake) m_sender.WakeForQueued();
+        return 0;
     }
+
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    ForgetAnswersOfASilentLink();
+    switch (requestClass) {
     case REQUEST_COALESCED: {
         // The slot always takes the newest page request, even one refused below: the parked
         // request that goes out later is then the newest page.
@@ -128,6 +138,8 @@ int CSendQueue::SendNext()
     const uint8_t* frame = m_queue[m_head];
     {
         std::lock_guard<std::mutex> send(m_sendLock);
+        // The one queued request in flight waits for its answer; its answer wakes the thread again.
+        if (!IdleLocked()) return 0;
         if (m_sender.SendRaw(frame, FrameLengthOf(frame)) != 0) return -1;
         if (GetRequestClass(AnswerTypeOf(frame)) == REQUEST_QUEUED) {
             m_idle = false;
@@ -176,6 +188,11 @@ void CSendQueue::OnPageAnswer(uint8_t priority)
 bool CSendQueue::IsIdle()
 {
     std::lock_guard<std::mutex> send(m_sendLock);
+    return IdleLocked();
+}
+
+bool CSendQueue::IdleLocked()
+{
     if (!m_idle && m_clock() - m_queuedSentAt >= kSilentLinkMs) m_idle = true;  // its answer is lost: the queue goes on
     return m_idle;
 }

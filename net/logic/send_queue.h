@@ -1,11 +1,13 @@
 // The sending side of one host connection, without its socket: the send classes chosen by the
-// answer type, the queue of 128 requests drained one at a time by the request thread, the
+// answer type, the queue of 128 requests drained one at a time by the request thread (woken when a
+// request is queued while none is in flight, and by each queued request's answer), the
 // coalescing slot of the quote table's page refresh, and the limit of 8 requests of the direct
 // classes in flight. The connection supplies the raw send; the receiving side reports answers.
 //
 // Locks: the queue lock guards the queue, the slot and its state, the outstanding count and the
-// answered flag; the send lock guards the idle flag and the sending of a queued request. SendNext
-// takes the queue lock and then the send lock; nobody takes the queue lock while holding the send lock.
+// answered flag; the send lock guards the idle flag and the sending of a queued request. SendNext and
+// the queuing of a request take the queue lock and then the send lock; nobody takes the queue lock while
+// holding the send lock.
 //
 // An object holds its 128 frames inline (about 260 KB): it lives with its connection, never on a stack.
 #pragma once
@@ -23,6 +25,9 @@
 class IFrameSender {
 public:
     virtual int SendRaw(const uint8_t* frame, size_t length) = 0;
+    // A request was queued while no queued request is in flight: the request thread is to call SendNext
+    // now rather than at the next tick of the frame's timer. Called without any of the queue's locks.
+    virtual void WakeForQueued() = 0;
 
 protected:
     ~IFrameSender() = default;
@@ -58,9 +63,11 @@ public:
 
     // Sends, parks or queues a request by its answer type's class: 0 accepted, -1 refused (not
     // connected, a body over kMaxRequestBody, a full queue, too many in flight, or the send failed).
+    // A request queued while none is in flight wakes the sender's request thread (WakeForQueued).
     int SendRequest(const RequestTag& tag, const void* body, size_t length);
 
-    // On the request thread: sends the head of the queue. 0, or -1 when not connected or the send
+    // On the request thread: sends the head of the queue while no queued request is in flight (at most
+    // one is on the wire, however often the thread is woken). 0, or -1 when not connected or the send
     // failed (the request then stays at the head).
     int SendNext();
 
@@ -89,6 +96,9 @@ public:
 private:
     // Under the queue lock: gives up what is still in flight on a link gone silent.
     void ForgetAnswersOfASilentLink();
+    // Under the send lock: whether no queued request is in flight (one whose answer is lost for
+    // kSilentLinkMs no longer counts).
+    bool IdleLocked();
 
     const int m_kind;
     IFrameSender& m_sender;

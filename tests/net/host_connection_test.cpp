@@ -1,6 +1,6 @@
 // The live host connection against the stand-in quote host on the loopback: answers reach a window
 // as UM_SERVER_ANSWER in order, an answer read as soon as the one before it is handled, the send
-// classes with 8 requests in flight, a host that closes in the middle of an answer, the proxy and relay
+// classes with 8 requests in flight, a queued request sent without the frame's timer, a host that closes in the middle of an answer, the proxy and relay
 // handshakes of an asynchronous connect, and 100 connects and closes that leave no thread or handle
 // behind.
 #include <winsock2.h>
@@ -337,6 +337,24 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
     EXPECT_EQ(Send(300, kEchoCode), -1);
     EXPECT_EQ(connection->GetQueueLength(), 128);
     connection->TruncateQueue(0);
+    EXPECT_EQ(connection->GetQueueLength(), 0);
+}
+
+// A unit's request (a queued one) leaves when it is queued, not at the frame's next timer tick: with the
+// timer stopped, the host still gets it, and the next one after its answer.
+TEST_F(HostConnectionTest, AQueuedRequestLeavesWithoutTheFramesTimer)
+{
+    ConnectAndWait();
+    ASSERT_TRUE(KillTimer(window, 4));
+    const int requestsBefore = host->RequestCount();
+    ASSERT_EQ(Send(MakeUnitAnswerType(1, 1), kEchoCode, 1, 1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return host->RequestCount() == requestsBefore + 1; }))
+        << "the queued request waited for the timer";
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+    // Queued while none is in flight again, and two behind each other: each answer sends the next.
+    for (uint16_t i = 2; i <= 4; ++i) ASSERT_EQ(Send(MakeUnitAnswerType(1, i), kEchoCode, 1, i), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 4; }));
+    for (uint16_t i = 0; i < 4; ++i) EXPECT_EQ(seen.answers[i].requestId, i + 1);
     EXPECT_EQ(connection->GetQueueLength(), 0);
 }
 

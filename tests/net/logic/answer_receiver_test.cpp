@@ -15,6 +15,7 @@ using Bytes = std::vector<uint8_t>;
 class NullSender : public IFrameSender {
 public:
     int SendRaw(const uint8_t*, size_t) override { return 0; }
+    void WakeForQueued() override {}
 };
 
 class FakeTarget : public IAnswerTarget {

@@ -21,6 +21,7 @@ public:
         sent.emplace_back(frame, frame + length);
         return 0;
     }
+    void WakeForQueued() override { ++wakes; }
 
     RequestHeader HeaderOf(size_t i) const
     {
@@ -33,6 +34,7 @@ public:
 
     bool fail = false;
     std::vector<Bytes> sent;
+    int wakes = 0;  // the request thread woken for a queued request
 };
 
 class SendQueue : public testing::Test {
@@ -69,6 +71,8 @@ TEST_F(SendQueue, RefusalsLeaveNothingBehind)
 TEST_F(SendQueue, QueuedRequestsGoOneAtATime)
 {
     for (int i = 0; i < CSendQueue::kQueueFrames; ++i) ASSERT_EQ(Send(256 + i, static_cast<uint8_t>(i)), 0);
+    // Each request queued while none is in flight wakes the request thread at once.
+    EXPECT_EQ(sender.wakes, CSendQueue::kQueueFrames);
     // A full queue is a refusal, not a success, and the request is not counted as sent.
     EXPECT_EQ(Send(256, 0xEE), -1);
     EXPECT_EQ(queue->GetQueueLength(), 128);
@@ -82,6 +86,10 @@ TEST_F(SendQueue, QueuedRequestsGoOneAtATime)
     EXPECT_EQ(sender.HeaderOf(0).kind, 0x0C);
     EXPECT_EQ(+sender.HeaderOf(0).answerType, 256);
     EXPECT_EQ(+sender.HeaderOf(0).bodyLength2, 4);
+    // While it waits for its answer, the next one stays queued however often the thread is woken.
+    EXPECT_EQ(queue->SendNext(), 0);
+    EXPECT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(queue->GetQueueLength(), 127);
 
     // The answer of a queued request frees the way for the next one.
     EXPECT_TRUE(queue->OnAnswer(256));
@@ -95,19 +103,25 @@ TEST_F(SendQueue, QueuedRequestsGoOneAtATime)
     EXPECT_EQ(sender.BodyByte(1), 1);
     EXPECT_EQ(queue->GetQueueLength(), 126);
 
-    // Room again, and the ring keeps arrival order across its end.
+    // Room again, and the ring keeps arrival order across its end. Queued while one is in flight, they
+    // wake nobody: the answer in flight does.
+    const int wakes = sender.wakes;
     EXPECT_EQ(Send(400, 0xAA), 0);
     EXPECT_EQ(Send(400, 0xBB), 0);
     EXPECT_EQ(Send(400, 0xCC), -1);
+    EXPECT_EQ(sender.wakes, wakes);
     queue->TruncateQueue(500);
     EXPECT_EQ(queue->GetQueueLength(), 128);
     queue->TruncateQueue(1);
     EXPECT_EQ(queue->GetQueueLength(), 1);
+    EXPECT_TRUE(queue->OnAnswer(257));
     ASSERT_EQ(queue->SendNext(), 0);
     EXPECT_EQ(sender.BodyByte(2), 2);
+    EXPECT_TRUE(queue->OnAnswer(258));
     EXPECT_EQ(queue->SendNext(), 0);  // empty: nothing to do
     EXPECT_EQ(sender.sent.size(), 3u);
     EXPECT_EQ(Send(400, 0xDD), 0);
+    EXPECT_EQ(sender.wakes, wakes + 1);
     ASSERT_EQ(queue->SendNext(), 0);
     EXPECT_EQ(sender.BodyByte(3), 0xDD);
 }
