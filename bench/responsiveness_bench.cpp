@@ -1,8 +1,9 @@
 // How the client answers while a person works with it, on the full synthetic market (5,000 stocks a
 // market) against the stand-in hosts in this process: the login from the press of 连接主站 to the painted
 // main frame, then a drive through page changes, categories, sorts and view switches (quote table <->
-// composite view) while a probe asks the main frame an empty message every 25 ms and notes how long each
-// answer took. The figures are the distribution of those answer times and the slowest steps of the drive.
+// composite view, its K-line chart and the chart's periods by F8) while a probe asks the main frame an empty
+// message every 25 ms and notes how long each answer took. The figures are the distribution of those answer
+// times and the slowest steps of the drive.
 //   responsiveness_bench [--latency MS] [--login-only] [drive rounds] [home folder to keep]
 // --latency MS: the hosts answer each request MS ms after it arrived, as over a link of that round trip;
 // --login-only: the login's figures alone, no drive. --trace: the client writes its steps and the messages
@@ -211,7 +212,10 @@ void Drive(HANDLE client, HWND frame, int rounds, double loginMs, std::vector<be
         Until(client, 30, [&] { return Text(ActiveView(frame)).rfind("组合图-", 0) == 0; });
         for (int i = 0; i < 4; ++i)
             step("page down in the composite view (next stock)", [&] { Key(FocusOf(frame), VK_NEXT); });
-        step("F5: back to the quote table", [&] { Key(frame, VK_F5); });
+        step("F5: the composite view's K-line chart", [&] { Key(frame, VK_F5); });
+        // F8 to the chart: its next period at each press.
+        for (int i = 0; i < 4; ++i)
+            step("F8: the K-line chart's next period", [&] { Key(InnerView(ActiveView(frame)), VK_F8); });
         step("Esc", [&] { Key(FocusOf(frame), VK_ESCAPE); });
         std::printf("round %d done\n", round + 1);
         std::fflush(stdout);

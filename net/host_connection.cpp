@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "base/win/step_trace.h"
 #include "core/logic/app_state.h"
 #include "net/proxy_connect.h"
 #include "net/proxy_settings.h"
@@ -130,7 +131,13 @@ int CReceiveThread::Run()
 
 bool CReceiveThread::HasAnswerWindow() { return m_connection->Shell().TakesAnswers(); }
 
-void CReceiveThread::DeliverAnswer(const HostAnswer& answer) { m_connection->Shell().DeliverAnswer(answer); }
+void CReceiveThread::DeliverAnswer(const HostAnswer& answer)
+{
+    if (steptrace::Enabled())
+        steptrace::Step("net %d: answer of answer type %u read", m_kind,
+                        static_cast<unsigned>(answer.header.answerType));
+    m_connection->Shell().DeliverAnswer(answer);
+}
 
 void CReceiveThread::DeliverHostError(int kind, const char* text)
 {
@@ -526,7 +533,13 @@ void CHostConnection::CloseSocket()
 
 int CHostConnection::SendRequest(const RequestTag& tag, const void* body, size_t n)
 {
-    return m_queue->SendRequest(tag, body, n);
+    const int result = m_queue->SendRequest(tag, body, n);
+    if (steptrace::Enabled())
+        steptrace::Step("net %d: request of answer type %u %s", m_kind, static_cast<unsigned>(tag.answerType),
+                        result != 0                                         ? "refused"
+                        : GetRequestClass(tag.answerType) == REQUEST_QUEUED ? "queued"
+                                                                            : "to the output");
+    return result;
 }
 
 int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
@@ -581,6 +594,7 @@ bool CHostConnection::FlushOutput()
         }
         const int sent = send(s, reinterpret_cast<const char*>(m_sendStep.get()), static_cast<int>(step), 0);
         const int error = sent == SOCKET_ERROR ? WSAGetLastError() : 0;
+        if (steptrace::Enabled()) steptrace::Step("net %d: %d bytes written to the socket", m_kind, sent);
         std::lock_guard<std::mutex> lock(m_outLock);
         m_sending = false;
         m_sendDone.notify_all();
@@ -620,7 +634,10 @@ int CHostConnection::SendNext() { return m_queue->SendNext(); }
 
 void CHostConnection::OnIdleTick()
 {
-    if (m_queue->IsIdle()) WakeRequestThread();
+    if (!m_queue->IsIdle()) return;
+    if (steptrace::Enabled() && m_queue->GetQueueLength() > 0)
+        steptrace::Step("net %d: the frame's timer wakes the request thread", m_kind);
+    WakeRequestThread();
 }
 
 void CHostConnection::StopReceiving()

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/win/step_trace.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/frame.h"
@@ -230,6 +231,7 @@ void CUnitView::TakeAnswer(const HostAnswer& answer)
         if (d.slot < 0 || d.slot >= kMaxUnitSlots) return;
         const UnitSlot& s = m_units.slots[d.slot];
         if (!SlotTakesAnswer(d.slot, m_units.count, SlotFacts{s.unit != nullptr, s.hidden, s.type})) return;
+        const steptrace::Span span("unit view: answer taken (and painted) by the unit of type", 0, s.type);
         s.unit->OnAnswer(d.requestKind, answer);
         return;
     }
