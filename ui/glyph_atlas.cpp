@@ -218,20 +218,72 @@ bool GlyphAtlas::MayHold(const char* text, int length) const
     return true;
 }
 
+namespace {
+
+// Copies rows of n pixels, each row a stride on. A cell's row is a few pixels: a copy of a size known here
+// is a few moves, where a loop over its pixels (or a call) costs more than the pixels themselves.
+template <size_t N>
+void CopyRowsOf(uint32_t* to, size_t toStride, const uint32_t* from, size_t fromStride, size_t rows)
+{
+    for (size_t row = 0; row < rows; ++row) std::memcpy(to + row * toStride, from + row * fromStride, N * 4);
+}
+
+void CopyRows(uint32_t* to, size_t toStride, const uint32_t* from, size_t fromStride, size_t rows, size_t n)
+{
+    switch (n) {
+    case 1: return CopyRowsOf<1>(to, toStride, from, fromStride, rows);
+    case 2: return CopyRowsOf<2>(to, toStride, from, fromStride, rows);
+    case 3: return CopyRowsOf<3>(to, toStride, from, fromStride, rows);
+    case 4: return CopyRowsOf<4>(to, toStride, from, fromStride, rows);
+    case 5: return CopyRowsOf<5>(to, toStride, from, fromStride, rows);
+    case 6: return CopyRowsOf<6>(to, toStride, from, fromStride, rows);
+    case 7: return CopyRowsOf<7>(to, toStride, from, fromStride, rows);
+    case 8: return CopyRowsOf<8>(to, toStride, from, fromStride, rows);
+    case 9: return CopyRowsOf<9>(to, toStride, from, fromStride, rows);
+    case 10: return CopyRowsOf<10>(to, toStride, from, fromStride, rows);
+    case 11: return CopyRowsOf<11>(to, toStride, from, fromStride, rows);
+    case 12: return CopyRowsOf<12>(to, toStride, from, fromStride, rows);
+    case 13: return CopyRowsOf<13>(to, toStride, from, fromStride, rows);
+    case 14: return CopyRowsOf<14>(to, toStride, from, fromStride, rows);
+    case 15: return CopyRowsOf<15>(to, toStride, from, fromStride, rows);
+    case 16: return CopyRowsOf<16>(to, toStride, from, fromStride, rows);
+    default:
+        for (size_t row = 0; row < rows; ++row) std::memcpy(to + row * toStride, from + row * fromStride, n * 4);
+    }
+}
+
+// Whether the n pixels are all the background: two pixels a step where it can.
+bool AllBackground(const uint32_t* pixels, size_t n, uint32_t background)
+{
+    const uint64_t pair = static_cast<uint64_t>(background) << 32 | background;
+    uint64_t other = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, pixels + i, 8);
+        std::memcpy(&b, pixels + i + 2, 8);
+        other |= (a ^ pair) | (b ^ pair);
+    }
+    for (; i < n; ++i) other |= pixels[i] ^ background;
+    return other == 0;
+}
+
+}  // namespace
+
 void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top, const Glyph* const* glyphs,
                            int count) const
 {
+    const size_t rows = static_cast<size_t>(part.bottom - part.top);
+    uint32_t* const firstRow = bits + static_cast<size_t>(part.top) * static_cast<size_t>(width);
     int pen = left;
     for (int k = 0; k < count && pen < part.right; ++k) {
         const Glyph& g = *glyphs[k];
         const int from = std::max<int>(pen, part.left);
         const int n = std::min<int>(pen + g.advance, part.right) - from;
-        if (n > 0) {
-            const uint32_t* source = m_pixels.data() + g.at + (part.top - top) * g.advance + (from - pen);
-            uint32_t* to = bits + static_cast<size_t>(part.top) * static_cast<size_t>(width) + from;
-            for (LONG row = part.top; row < part.bottom; ++row, source += g.advance, to += width)
-                for (int i = 0; i < n; ++i) to[i] = source[i];
-        }
+        if (n > 0)
+            CopyRows(firstRow + from, static_cast<size_t>(width),
+                     m_pixels.data() + g.at + (part.top - top) * g.advance + (from - pen),
+                     static_cast<size_t>(g.advance), rows, static_cast<size_t>(n));
         pen += g.advance;
     }
 }
@@ -268,12 +320,10 @@ bool GlyphAtlas::Compose(uint32_t* bits, int width, int height, const RECT* clip
     RECT r;
     for (size_t c = 0; c < clipCount; ++c)
         if (part(clips[c], &r))
-            for (LONG row = r.top; row < r.bottom; ++row) {
-                const uint32_t* line = bits + static_cast<size_t>(row) * static_cast<size_t>(width);
-                uint32_t other = 0;
-                for (LONG column = r.left; column < r.right; ++column) other |= line[column] ^ m_background;
-                if (other != 0) return false;
-            }
+            for (LONG row = r.top; row < r.bottom; ++row)
+                if (!AllBackground(bits + static_cast<size_t>(row) * static_cast<size_t>(width) + r.left,
+                                   static_cast<size_t>(r.right - r.left), m_background))
+                    return false;
     // Parts that overlap get the same pixels twice.
     for (size_t c = 0; c < clipCount; ++c)
         if (part(clips[c], &r)) CopyCells(bits, width, r, left, y, m_found, count);

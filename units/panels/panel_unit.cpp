@@ -195,13 +195,14 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
             moved[static_cast<size_t>(s)] =
                 from >= 0 && from < n && m_keptSlots[static_cast<size_t>(from)] == keys[static_cast<size_t>(s)];
         }
+        // Whether slot b lies right under slot a.
+        auto follows = [&picture](int a, int b) {
+            const RECT ra = picture.rect(a), rb = picture.rect(b);
+            return rb.left == ra.left && rb.right == ra.right && rb.top == ra.bottom;
+        };
         // Runs of moved slots that lie one under the other both where they go and where they come from,
         // copied in the order that reads every source before it is overwritten.
         if (step != 0) {
-            auto follows = [&picture](int a, int b) {
-                const RECT ra = picture.rect(a), rb = picture.rect(b);
-                return rb.left == ra.left && rb.right == ra.right && rb.top == ra.bottom;
-            };
             auto copyRun = [&](int first, int last) {
                 const RECT to = picture.rect(first), toEnd = picture.rect(last), from = picture.rect(first + step);
                 ::BitBlt(memory, to.left, to.top, to.right - to.left, toEnd.bottom - to.top, memory, from.left,
@@ -225,15 +226,25 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
             }
             if (runStart >= 0) copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
         }
-        // The others after every copy: a slot painted anew may have been a source.
-        for (int s = 0; s < n; ++s) {
-            if (moved[static_cast<size_t>(s)]) continue;
-            const RECT r = picture.rect(s);
-            g_DrawTools.FillBar(&dc, r.left, r.top, r.right - 1, r.bottom, 6);  // the bar includes its right column
-            if (keys[static_cast<size_t>(s)] != 0) {
-                slotPainter(dc, s);
-                ++m_slotsPainted;
+        // The others after every copy (a slot painted anew may have been a source): cleared first, a bar a run of
+        // slots one under the other (after another day's rows, a bar a column instead of one a row), then painted.
+        auto clearRun = [&](int first, int last) {
+            const RECT top = picture.rect(first), bottom = picture.rect(last);
+            g_DrawTools.FillBar(&dc, top.left, top.top, top.right - 1, bottom.bottom, 6);  // it includes x2's column
+        };
+        int runStart = -1;
+        for (int s = 0; s <= n; ++s) {
+            const bool cleared = s < n && !moved[static_cast<size_t>(s)];
+            if (runStart >= 0 && (!cleared || !follows(s - 1, s))) {
+                clearRun(runStart, s - 1);
+                runStart = -1;
             }
+            if (cleared && runStart < 0) runStart = s;
+        }
+        for (int s = 0; s < n; ++s) {
+            if (moved[static_cast<size_t>(s)] || keys[static_cast<size_t>(s)] == 0) continue;
+            slotPainter(dc, s);
+            ++m_slotsPainted;
         }
     }
     m_slotTextsOn = false;
