@@ -35,6 +35,9 @@ constexpr int kTabBarId = 194;
 constexpr UINT UM_GRID_HSCROLL = 2129;
 constexpr UINT UM_GRID_VSCROLL = 2130;
 constexpr int kMenuTabCommand = 455;
+// The tab style of the grid of the n-th extended market of the market table is this + n (a custom layout's
+// grid style 832 + n): one tab with the market's name, and the market's rows.
+constexpr int kFirstExtMarketTabStyle = 32;
 
 // Colours a tab bar from nine colours in the order CShapedTabBar::SetColors takes them.
 void ColourTabBar(CShapedTabBar& bar, const COLORREF colours[9], int height, const char* face);
@@ -142,6 +145,7 @@ public:
     CSkinScrollBar& VBar() { return vScroll; }
     // Null until Create made the children.
     CShapedTabBar* TabBar() { return tabBar.get(); }
+    const CShapedTabBar* TabBar() const { return tabBar.get(); }
     int HeaderHeight() const { return headerHeight; }
     int RowHeight() const { return rowHeight; }
 

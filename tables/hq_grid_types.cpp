@@ -257,6 +257,17 @@ void CHqGridUnit::BuildTabs(int style)
                     subIndex = tab.blockBase;
                 }
             }
+        // The grid of one extended market (a custom layout's 832 + n): its tab names the market and shows it.
+        const int slot = style - kFirstExtMarketTabStyle;
+        if (slot >= 0 && slot <= GT_LAST_EXT - GT_FIRST_EXT && slot < LiveExtSide().marketCount &&
+            MarketSession().State().extMarketSwitch) {
+            const EXTMARKETENTRY& market = LiveExtSide().markets[slot];
+            const std::string name(market.name, strnlen(market.name, sizeof market.name));
+            tabBar->InsertTab(-1, name.c_str(), WM_COMMAND, static_cast<WPARAM>(kFirstExtMarketTabCommand + slot), 0,
+                              FALSE, FALSE);
+            gridType = GT_FIRST_EXT + slot;
+            subIndex = -1;
+        }
     }
     SetRect(unitRect.left, unitRect.top, unitRect.right, unitRect.bottom, 1);
 }

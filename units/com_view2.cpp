@@ -22,7 +22,8 @@ FW_IMPLEMENT_DYNAMIC(CComView2, CView)
 int ContentCodeOfMenuId(unsigned id)
 {
     if (id >= 33380 && id <= 33399) return 8800 + static_cast<int>(id - 33380);
-    if (id >= 33438 && id <= 33453) return 8832 + static_cast<int>(id - 33438);
+    if (id >= ID_EXT_MARKET_FIRST && id < ID_EXT_MARKET_FIRST + kExtMarketContents)
+        return 8832 + static_cast<int>(id - ID_EXT_MARKET_FIRST);
     if (id >= 33401 && id <= 33408) return static_cast<int>(id - 33401);
     if (id >= 33409 && id <= 33412) return 1100 + static_cast<int>(id - 33409);
     static const struct {

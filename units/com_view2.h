@@ -91,8 +91,8 @@ enum ComView2Command : unsigned {
     ID_NEW_BLANK_LAYOUT = 33533,
     ID_DELETE_LAYOUT = 33535,
     ID_EXPORT_LAYOUT = 33539,
-    ID_EXT_MARKET_FIRST = 33438,
-    ID_AUTO_PAGING = 115,  // the grid of the n-th extended market
+    ID_EXT_MARKET_FIRST = 33438,  // + n: the grid of the n-th extended market (content code 8832 + n)
+    ID_AUTO_PAGING = 115,
     ID_BATCH_OPERATE = 7010,
     ID_GRID_KIND = 33066,
     ID_GRID_COLUMNS = 33092,
@@ -103,6 +103,10 @@ enum ComView2Command : unsigned {
     ID_CLEAR_MARK = 33670,  // 33671-33680: marks 1-10 of the current stock
     ID_LAST_MARK = 33680,
 };
+
+// The extended markets whose grids have content codes (ID_EXT_MARKET_FIRST + n, n below this): the first
+// ones of the market table.
+constexpr int kExtMarketContents = 16;
 
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
 int ContentCodeOfMenuId(unsigned id);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,6 @@ namespace {
 constexpr unsigned ID_OPEN_IN_COMVIEW = 32793;
 constexpr int kDesignMenuPlace = 19;
 constexpr int kDesignMenuResource = 455;
-constexpr int kMarketsPerColumn = 18;
 // To the main window when activated: the view mode of a custom layout.
 constexpr UINT kFrameModeMessage = WM_USER + 4113;
 constexpr WPARAM kLayoutFrameMode = 12;
@@ -238,20 +238,21 @@ HMENU CComView2::BuildDesignMenu()
     ::RemoveMenu(bar, kDesignMenuPlace, MF_BYPOSITION);  // detached: it outlives the bar
     ::DestroyMenu(bar);
     if (design == nullptr) return nullptr;
-    // The extended markets' grids, a new column every 18 entries, go into "单元内容".
+    // The extended markets' grids go into "单元内容": one item a market whose grid has a content code (the
+    // first kExtMarketContents of the market table), so that every item offered makes its grid.
     HMENU contents = nullptr;
     for (int i = 0, n = ::GetMenuItemCount(design); i < n && contents == nullptr; ++i) {
         char text[64] = "";
         ::GetMenuStringA(design, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
         if (std::string(text) == "单元内容") contents = ::GetSubMenu(design, i);
     }
-    const int count = LiveExtSide().marketCount < 0 ? 0 : std::min<int>(LiveExtSide().marketCount, kExtMarketSlots);
+    const int count = std::clamp<int>(LiveExtSide().marketCount, 0, kExtMarketContents);
     if (contents != nullptr && count > 0) {
         HMENU markets = ::CreatePopupMenu();
         for (int n = 0; n < count; ++n) {
-            UINT flags = MF_STRING;
-            if (n > 0 && n % kMarketsPerColumn == 0) flags |= MF_MENUBARBREAK;
-            ::AppendMenuA(markets, flags, ID_EXT_MARKET_FIRST + n, LiveExtSide().markets[n].name);
+            const EXTMARKETENTRY& market = LiveExtSide().markets[n];
+            const std::string name(market.name, strnlen(market.name, sizeof market.name));
+            ::AppendMenuA(markets, MF_STRING, ID_EXT_MARKET_FIRST + n, name.c_str());
         }
         ::AppendMenuA(contents, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(markets), "三方市场");
     }

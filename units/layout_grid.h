@@ -38,12 +38,13 @@ public:
     virtual void HideTabBar(CUnitBase& grid) = 0;
     // The grid's rows (stock indexes) in the order shown.
     virtual std::vector<short> Rows(const CUnitBase& grid) const = 0;
-    // The texts the grid drew at its last paint, with their places (the view's UM_UNITTEXTS of its slot).
+    // The texts the grid drew at its last paint and the names of its tabs, with their places (the view's
+    // UM_UNITTEXTS of its slot).
     virtual std::vector<DrawnText> ShownTexts(const CUnitBase& grid) const = 0;
 };
 
 // ILayoutGrids for a grid class with CGridUnit's operations (Create, OnKeyDown, OnKeyUp, IsTypeFixed,
-// GetType, BuildTabs, HideTabBar, GetStockList) and CHqGridUnit's SetGridType, SetLayoutSlot and Canvas.
+// GetType, BuildTabs, HideTabBar, GetStockList, TabBar) and CHqGridUnit's SetGridType, SetLayoutSlot and Canvas.
 // Configure gives a new grid what the program shares with its grids (codec, main window, marks).
 template <class Grid>
 class CLayoutGridsOf : public ILayoutGrids {
@@ -78,6 +79,17 @@ public:
     {
         std::vector<DrawnText> texts;
         for (const auto& t : As(grid).Canvas().ShownTexts()) texts.push_back(DrawnText{t.x, t.y, t.text});
+        // The names of its tab bar's tabs (a child window of the host, which draws them itself): they say what
+        // the grid lists.
+        const auto* bar = As(grid).TabBar();
+        if (bar != nullptr && bar->m_hWnd != nullptr && ::IsWindowVisible(bar->m_hWnd)) {
+            POINT origin = {0, 0};
+            ::MapWindowPoints(bar->m_hWnd, ::GetParent(bar->m_hWnd), &origin, 1);
+            for (int i = 0; i < bar->GetTabCount(); ++i) {
+                const auto& tab = bar->GetTab(i);
+                texts.push_back(DrawnText{origin.x + tab.inner.left, origin.y + tab.inner.top, tab.text});
+            }
+        }
         return texts;
     }
 

@@ -220,7 +220,9 @@ TEST_F(LayoutCommandsTest, ExportCopiesTheFileOutsideDesignMode)
     fixture::RemoveFolder(folder);
 }
 
-TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18)
+// Of twenty extended markets the design menu offers the sixteen whose grids have content codes, one item each
+// with its market's name, each a content the focused cell takes.
+TEST_F(LayoutCommandsTest, DesignMenuOffersTheMarketsWhoseGridsItMakes)
 {
     ScopedValue<int16_t> count(LiveExtSide().marketCount, static_cast<int16_t>(20));
     std::vector<std::unique_ptr<ScopedText<32>>> names;
@@ -247,14 +249,14 @@ TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18)
     EXPECT_STREQ(text, "三方市场");
     markets = ::GetSubMenu(contents, last);
     ASSERT_NE(markets, nullptr);
-    ASSERT_EQ(::GetMenuItemCount(markets), 20);
-    for (int n : {0, 17, 18, 19}) {
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID;
-        ::GetMenuItemInfoA(markets, n, TRUE, &info);
-        EXPECT_EQ((info.fType & MFT_MENUBARBREAK) != 0, n == 18) << n;
-        EXPECT_EQ(info.wID, static_cast<UINT>(ID_EXT_MARKET_FIRST + n));
+    ASSERT_EQ(::GetMenuItemCount(markets), kExtMarketContents);
+    for (int n = 0; n < kExtMarketContents; ++n) {
+        const UINT id = ::GetMenuItemID(markets, n);
+        EXPECT_EQ(id, static_cast<UINT>(ID_EXT_MARKET_FIRST + n));
+        ::GetMenuStringA(markets, n, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(text, "市场" + std::to_string(n));
+        EXPECT_FALSE(::GetMenuState(markets, n, MF_BYPOSITION) & MF_GRAYED) << n;
+        EXPECT_EQ(ContentCodeOfMenuId(id), 8832 + n);
     }
     // With one unit shown it cannot be deleted; the design item says how to leave design mode.
     EXPECT_TRUE(::GetMenuState(menu, ID_DELETE_UNIT, MF_BYCOMMAND) & MF_GRAYED);

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "core/blocks.h"
+#include "core/ext_market.h"
 #include "core/stock_table.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/logic/request_id.h"
 #include "tables/hq_grid_unit.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/intraday/zst_unit.h"
@@ -156,6 +158,36 @@ TEST_F(RealGridTest, AGridChosenFromTheMenuShowsItsOwnCategory)
     this->grids.GetType(*Grid(), &type, &block);
     EXPECT_EQ(type, -1);
     EXPECT_EQ(block, 105);
+}
+
+// The grid of an extended market chosen from the design menu (三方市场, the n-th market) shows that market:
+// its category, and one tab with the market's name; not the Ａ股 a grid of a fixed tab shows by default.
+TEST_F(RealGridTest, AGridOfAnExtendedMarketShowsThatMarket)
+{
+    ScopedValue<bool> extMarkets(market.Session().State().extMarketSwitch, true);
+    ScopedValue<int16_t> count(LiveExtSide().marketCount, static_cast<int16_t>(3));
+    const char* const names[] = {"港股主板", "商品期货", "外汇行情"};
+    ScopedText<32> name0(LiveExtSide().markets[0].name, names[0]);
+    ScopedText<32> name1(LiveExtSide().markets[1].name, names[1]);
+    ScopedText<32> name2(LiveExtSide().markets[2].name, names[2]);
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    view->LayoutAll(1);
+    view->SetFocus(0);
+    for (int n : {0, 2}) {
+        SCOPED_TRACE(names[n]);
+        view->SendMessage(WM_COMMAND, ID_EXT_MARKET_FIRST + n, 0);
+        DispatchPending();
+        ASSERT_NE(Grid(), nullptr);
+        int type = -2, block = -2;
+        grids.GetType(*Grid(), &type, &block);
+        EXPECT_EQ(type, GT_FIRST_EXT + n);
+        EXPECT_EQ(block, -1);
+        EXPECT_TRUE(grids.IsTypeFixed(*Grid()));
+        std::vector<std::string> tabs;
+        for (const DrawnText& t : grids.ShownTexts(*Grid()))
+            if (t.text == names[n] || t.text == "Ａ股") tabs.push_back(t.text);
+        EXPECT_EQ(tabs, std::vector<std::string>{names[n]});
+    }
 }
 
 // ----- recording grids -----
