@@ -3,20 +3,21 @@
 // driven in the running client on the blank layout 新建空白版面 opens (one empty cell), back to back: each by
 // the view's message and by the right click's menu chosen with the keyboard (tests/app/command_drive_popup.h).
 //
-// What follows is read from outside: a content row's unit draws its texts in the cell (the view's texts of a
-// unit, tests/app/shown_texts.h; a quote grid's are those its last paint drew); a cell row's second cell is
-// told by the menu opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its
-// mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?")
-// disables the frame until it is answered: the drive answers it and waits for it to go before the next right
-// click. Driven: the 7 switches and layout items, the 5 cell rows, 47 of the 48 contents (7 that draw their own
-// words on the blank layout, the 17 quote grids each checked by the rows of its category, 13 contents of one
-// stock once the cell's group has a stock, the 8 that need the deep quote data on a login whose quote host
-// grants them, the 2 broker seats on a login that goes on to the extended-market host), and Enter on a quote
-// grid of the layout. On the login without grants 12 contents are checked grey in the menu (the 8 of the deep
-// quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents); there 服务器预警 and 新闻信息 are
-// given by the view's message; 服务器预警 is driven on the login whose host offers the server alerts, 新闻信息
-// by the message only, and the 2 broker-seat contents on an instrument of the extended-market host
-// (LayoutSeatDrive; StockContents says why there and not with the other contents of one stock).
+// What follows is read from outside: a content row's unit draws its texts in the cell (the view's texts of a unit,
+// tests/app/shown_texts.h; a quote grid's are those its last paint drew); a cell row's second cell is told by the menu
+// opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its mark in the menu opened
+// again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?") disables the frame until it is
+// answered: the drive answers it and waits for it to go before the next right click. Driven: the 7 switches and layout
+// items, the 5 cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
+// of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked by the rows of
+// its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
+// login whose quote host grants them, the 2 broker seats on a login that goes on to the extended-market host), the
+// grids of the extended markets the popup 三方市场 lists on that login (an item a market, built at run time), and Enter
+// on a quote grid of the layout. On the login without grants 12 contents are checked grey in the menu (the 8 of the
+// deep quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents); there 服务器预警 and 新闻信息 are given
+// by the view's message; 服务器预警 is driven on the login whose host offers the server alerts, 新闻信息 by the message
+// only, and the 2 broker-seat contents on an instrument of the extended-market host (LayoutSeatDrive; StockContents
+// says why there and not with the other contents of one stock).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -97,16 +98,36 @@ const std::vector<Row>& SwitchRows()
     return rows;
 }
 
+// The rows of a cell's group and lock, each a mark the menu opened again shows (LayoutGroupDrive): 分组1-4 put
+// the cell into a group, whose stock it then shows (GroupsShareTheirStock; the cell starts in 分组1, and its
+// row comes after 分组2 given first); 设为独立单元 locks the cell, and is put back by itself.
+constexpr UINT kFirstGroup = 33527;  // 分组1; 分组2-4 follow
+constexpr UINT kLockCell = 33532;    // 设为独立单元
+
+const std::vector<Row>& GroupRows()
+{
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> r;
+        const char* names[] = {"分组1", "分组2", "分组3", "分组4"};
+        for (UINT g = 0; g < 4; ++g) {
+            Row row{names[g], kFirstGroup + g, Follows::Checked};
+            if (g == 0)
+                row.before = kFirstGroup + 1;
+            else
+                row.after = kFirstGroup;
+            r.push_back(row);
+        }
+        Row lock{"设为独立单元", kLockCell, Follows::Checked};
+        lock.after = kLockCell;
+        r.push_back(lock);
+        return r;
+    }();
+    return rows;
+}
+
 const std::map<UINT, const char*> kLeftOut = {
     {33534, "退出设置版面 on the blank layout asks for the layout's name and files it: putting the drive back "
             "would need the filed layout deleted again"},
-    {33532, "设为独立单元 locks a unit that shows a stock: grey on the blank layout's empty cell, and its lock is "
-            "seen only in how the cell then follows its group"},
-    {33527, "分组1: a unit that shows a stock joins the group; the empty cell has none, and the group is seen only "
-            "in the stock the cell then follows"},
-    {33528, "分组2, as 分组1"},
-    {33529, "分组3, as 分组1"},
-    {33530, "分组4, as 分组1"},
 };
 
 }  // namespace
@@ -115,13 +136,14 @@ const std::map<UINT, const char*> kLeftOut = {
 TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
 {
     std::vector<UINT> rows = drive::CommandsOf(SwitchRows());
+    for (const Row& row : GroupRows()) rows.push_back(row.command);
     for (const Content& c : Contents()) rows.push_back(c.command);
     for (const Row& row : CellRows()) rows.push_back(row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
     ASSERT_FALSE(items.empty()) << "the program has no design menu";
     // 删除单元 is one item driven twice: grey with one cell, asking with two.
     drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}});
-    const size_t count = Contents().size() + SwitchRows().size() + CellRows().size();
+    const size_t count = Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size();
     std::printf("版面设置's menu: %zu rows, %zu left out\n", count, kLeftOut.size());
 }
 
@@ -251,7 +273,8 @@ protected:
     // keyboard wizard, which lists the codes that start so; Enter takes its selected row, which the layout
     // view shows in its units of one stock and keeps as its group's stock for the contents given after. The
     // chart then draws the words ("换手" by default).
-    void GiveStock(const std::string& code = "600", const std::string& chartWords = "换手")
+    // The cell of the slot (the focused one) is the one given the stock.
+    void GiveStock(const std::string& code = "600", const std::string& chartWords = "换手", int slot = 0)
     {
         PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
         ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
@@ -295,10 +318,10 @@ protected:
             SendMessageA(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(chosen));
         drive::Press(VK_RETURN);
         ASSERT_TRUE(ExpectClosed(wizard));
-        const bool given = PumpUntil([&] { return Shows(texts.Of(popup.Pane(), 0), chartWords); }, kWindowWaitMs);
+        const bool given = PumpUntil([&] { return Shows(texts.Of(popup.Pane(), slot), chartWords); }, kWindowWaitMs);
         if (!given) CaptureWindow(d.frame, "command_drive_layout_stock_" + code);
         ASSERT_TRUE(given) << "the cell's chart shows no \"" << chartWords << "\" after the wizard's row \"" << chosen
-                           << "\"; it draws \"" << CellTexts(0).substr(0, 300) << "\"; the active view is \""
+                           << "\"; it draws \"" << CellTexts(slot).substr(0, 300) << "\"; the active view is \""
                            << drive::CommandDrive::TitleOf(d.Active()) << "\"";
         d.Restore("the stock given");
     }
@@ -685,6 +708,110 @@ TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
 TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
 
+// The group rows on the cell made an intraday chart: the menu opened again shows the chosen group checked (the
+// cell starts in 分组1, and is put back there); locked (设为独立单元, checked) the cell takes no group, and 分组2
+// is grey until the lock is put back. What a group does is seen in GroupsShareTheirStock.
+class LayoutGroupDrive : public LayoutContentDrive {
+protected:
+    // The item as the menu opened at the cell shows it: checked or not, and grey or not.
+    drive::StateCheck Item(UINT command, bool checked, bool grey)
+    {
+        return [this, command, checked, grey](std::string* found) {
+            drive::ItemState state;
+            if (!more.ShownItem(kCellPlace, command, &state, found)) return false;
+            *found = "the menu opened again shows " + std::to_string(command) + (state.checked ? " checked" : "") +
+                     (state.grey ? " grey" : " enabled");
+            return state.checked == checked && state.grey == grey;
+        };
+    }
+
+    // Both hold (the second is read only once the first does).
+    static drive::StateCheck Both(drive::StateCheck a, drive::StateCheck b)
+    {
+        return [a, b](std::string* found) { return a(found) && b(found); };
+    }
+
+    // The cell's unit draws the words (or no longer does), read until it does.
+    void ExpectCellShows(int slot, const std::string& words, bool shows, const std::string& name)
+    {
+        std::string now;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                now = CellTexts(slot);
+                return (now.find(words) != std::string::npos) == shows;
+            },
+            kWindowWaitMs))
+            << name << ": cell " << slot << (shows ? " shows no " : " still shows ") << words << ": it draws \""
+            << now.substr(0, 300) << "\"";
+    }
+};
+
+TEST_F(LayoutGroupDrive, GroupRows)
+{
+    PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
+    std::string found;
+    ASSERT_TRUE(PumpUntil([&] { return Item(kFirstGroup, true, false)(&found); }, kWindowWaitMs))
+        << "the cell made an intraday chart: " << found;
+    d.Restore("the cell made a chart");
+    std::vector<drive::StateRow> rows;
+    for (const Row& row : GroupRows()) {
+        if (row.command == kLockCell)
+            rows.push_back({row, Both(Item(kLockCell, true, false), Item(kFirstGroup + 1, false, true)),
+                            Both(Item(kLockCell, false, false), Item(kFirstGroup + 1, false, false))});
+        else if (row.command == kFirstGroup)
+            rows.push_back({row, Item(kFirstGroup, true, false), nullptr, false, Item(kFirstGroup + 1, true, false)});
+        else
+            rows.push_back({row, Item(row.command, true, false), Item(kFirstGroup, true, false)});
+    }
+    more.DriveRows(rows, kCellPlace);
+}
+
+// What a group does: the cells of one group show its stock. The cell's chart is given a stock A (in 分组1); a
+// second cell (右插入, focused) made an intraday chart joins 分组1 and shows A too. Put into 分组2, it is given
+// a stock B through the keyboard wizard, which becomes 分组2's: it shows B, the first cell of 分组1 still A.
+// Back in 分组1 it shows A again, in 分组2 once more B. The second cell goes again with 删除单元.
+TEST_F(LayoutGroupDrive, GroupsShareTheirStock)
+{
+    // A stock of each exchange the stand-in serves, typed by its whole code (the wizard's one row): the charts
+    // draw its name.
+    auto stockOf = [&](int market, const char* prefix) {
+        const fixture::MarketData& m = d.QuoteHost().Market();
+        for (const STOCKRECORD& r : m.market[market].stocks) {
+            const std::string code(r.code, strnlen(r.code, sizeof r.code));
+            const bool elsewhere = std::any_of(
+                m.market[1 - market].stocks.begin(), m.market[1 - market].stocks.end(),
+                [&](const STOCKRECORD& o) { return code == std::string(o.code, strnlen(o.code, sizeof o.code)); });
+            if (code.rfind(prefix, 0) == 0 && code.size() == 6 && !elsewhere)
+                return std::make_pair(code, std::string(r.name, strnlen(r.name, sizeof r.name)));
+        }
+        return std::make_pair(std::string(), std::string());
+    };
+    const auto [codeA, a] = stockOf(1, "600");
+    const auto [codeB, b] = stockOf(0, "000");
+    ASSERT_FALSE(a.empty() || b.empty() || a == b) << "the stand-in market has no two stocks to give";
+    GiveStock(codeA, a, 0);
+    if (HasFatalFailure()) return;
+    // The commands act on the focused cell: the new one takes the focus, and nothing clicks the first after.
+    PostMessageA(popup.Pane(), WM_COMMAND, 33336, 0);
+    PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
+    ExpectCellShows(1, a, true, "右插入 and 普通走势图");
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstGroup + 1, 0);
+    GiveStock(codeB, b, 1);
+    if (HasFatalFailure()) return;
+    ExpectCellShows(0, a, true, "分组2 given a stock");
+    CaptureWindow(d.frame, "command_drive_layout_groups");
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstGroup, 0);
+    ExpectCellShows(1, a, true, "back in 分组1");
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstGroup + 1, 0);
+    ExpectCellShows(1, b, true, "in 分组2 again");
+    ExpectCellShows(0, a, true, "in 分组2 again");
+    d.Restore("the two cells");
+    PostMessageA(popup.Pane(), WM_COMMAND, kDeleteCell, 0);
+    AnswerDeleteQuestion("the second cell deleted");
+    ExpectCells(1, "the second cell deleted");
+    d.Restore("the second cell deleted");
+}
+
 // A login whose quote host grants the deep quote data and offers the server alerts, with the extended-market
 // host on (connect.cfg HasDS): the deep-quote contents and 服务器预警 are enabled in the menu and driven, and
 // the broker seats are enabled in it. That shows only that their items follow HasDS: this guest login does not
@@ -835,3 +962,127 @@ TEST_F(LayoutSeatDrive, SeatContents)
     SetCursorPos(0, 0);
     d.Restore("the seats");
 }
+
+namespace {
+
+// The most extended markets the contents menu offers: the content codes of their grids go up to the 16th.
+constexpr int kExtMarketContents = 16;
+constexpr UINT kFirstExtMarketContent = 33438;  // 三方市场 → the n-th market: 33438 + n
+
+// A market of the extended-market host as the client's market table takes it: its name, its instruments' codes.
+struct ExtMarket {
+    std::string name;
+    std::set<std::string> codes;
+};
+
+// The markets the stand-in host serves that the client takes, in the host's order: a row with a name and an id
+// above 11 (the ids up to 11 are the exchanges' and old ones).
+std::vector<ExtMarket> TakenExtMarkets(const quotehost::CExtMarketHost& host)
+{
+    std::vector<ExtMarket> markets;
+    for (const EXTMARKETENTRY& m : host.Market().markets) {
+        const std::string name(m.name, strnlen(m.name, sizeof m.name));
+        if (m.marketId <= 11 || name.empty()) continue;
+        ExtMarket market{name, {}};
+        for (const quotehost::ExtInstrument& in : host.Instruments())
+            if (in.row.marketId == m.marketId) market.codes.insert(in.row.code);
+        markets.push_back(market);
+    }
+    return markets;
+}
+
+}  // namespace
+
+// The extended markets' grids (单元内容 → 三方市场, a popup the design menu gets once the market table is known):
+// on the login that reaches the extended-market host, the popup offers one item for each market the client took
+// (at most 16: the grids' content codes go no further), and each, chosen on the cell, makes it a quote grid of
+// that market: the grid's tab names the market, its rows are the market's instruments and no other's; put back
+// to 普通走势图, the grid is gone. In two shares, a shard each.
+class LayoutExtMarketDrive : public LayoutSeatDrive {
+protected:
+    // The cell shows the grid of the n-th market taken (shows), or no grid.
+    drive::StateCheck ExtGridShown(size_t n, bool shows)
+    {
+        return [this, n, shows](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            const bool heads = FindShown(now, "代码") && FindShown(now, "名称");
+            HWND tabs = FindWindowExA(popup.Pane(), nullptr, "SysHeader32", nullptr);
+            while (tabs && GetDlgCtrlID(tabs) != kGridTabBar)
+                tabs = FindWindowExA(popup.Pane(), tabs, "SysHeader32", nullptr);
+            const bool tabBar = tabs && IsWindowVisible(tabs);
+            int own = 0;
+            std::string others;
+            for (const ShownText& t : now) {
+                const std::string x = Trimmed(t.text);
+                if (markets[n].codes.count(x)) {
+                    ++own;
+                    continue;
+                }
+                bool other = IsCode(x);
+                for (const ExtMarket& m : markets) other = other || m.codes.count(x) != 0;
+                if (other) others += x + " ";
+            }
+            const bool titled = FindShown(now, markets[n].name) != nullptr;
+            *found = "the cell draws \"" + Joined(now).substr(0, 300) + "\", its grid's tab bar " +
+                     (tabBar ? "shown" : "not shown");
+            if (!shows) return !heads && !tabBar;
+            *found += ", " + std::to_string(own) + " codes of " + markets[n].name +
+                      (titled ? "" : ", no tab named so") + (others.empty() ? "" : ", codes of others: " + others);
+            return heads && tabBar && titled && own > 0 && others.empty();
+        };
+    }
+
+    void DriveExtMarketContents(int share)
+    {
+        ASSERT_GE(d.ExtHost().Logins(), 1) << "the login did not log in at the extended-market host";
+        markets = TakenExtMarkets(d.ExtHost());
+        ASSERT_GE(markets.size(), 4u) << "the stand-in extended market has too few markets";
+        const size_t offered = std::min<size_t>(markets.size(), kExtMarketContents);
+        // The popup offers one item a market taken, and none after them.
+        std::string why;
+        HMENU menu = popup.Open(kCellPlace, kFirstExtMarketContent, false, &why);
+        ASSERT_NE(menu, nullptr) << "the design menu has no 三方市场 item: " << why;
+        size_t items = 0;
+        while (items < kExtMarketSlots && d.ShownState(kFirstExtMarketContent + items, menu).found) ++items;
+        ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
+        d.Restore("三方市场 read");
+        ASSERT_EQ(items, offered) << "三方市场 offers " << items << " markets, the client took " << markets.size();
+        std::printf("三方市场 offers %zu markets\n", items);
+        std::vector<drive::StateRow> rows;
+        for (size_t n = share == 0 ? 0 : offered / 2; n < (share == 0 ? offered / 2 : offered); ++n) {
+            Row row{markets[n].name.c_str(), kFirstExtMarketContent + static_cast<UINT>(n), Follows::View};
+            row.after = kEmptyContent;
+            rows.push_back({row, ExtGridShown(n, true), ExtGridShown(n, false)});
+        }
+        more.DriveRows(rows, kCellPlace);
+        if (share == 0) {
+            // The first market's grid once its rows have their quotes from the extended-market host: figures
+            // with decimals beside the codes.
+            PostMessageA(popup.Pane(), WM_COMMAND, kFirstExtMarketContent, 0);
+            std::string found;
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    if (!ExtGridShown(0, true)(&found)) return false;
+                    int figures = 0;
+                    for (const ShownText& t : texts.Of(popup.Pane(), 0)) {
+                        const std::string x = Trimmed(t.text);
+                        figures += x.find('.') != std::string::npos && std::all_of(x.begin(), x.end(), [](char c) {
+                                       return c == '.' || c == '-' || isdigit(static_cast<unsigned char>(c));
+                                   });
+                    }
+                    found += ", " + std::to_string(figures) + " figures";
+                    return figures >= 20;
+                },
+                kWindowWaitMs))
+                << found;
+            CaptureWindow(d.frame, "command_drive_layout_ext_market");
+            PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
+            EXPECT_TRUE(PumpUntil([&] { return ExtGridShown(0, false)(&found); }, kWindowWaitMs)) << found;
+        }
+    }
+
+    std::vector<ExtMarket> markets;
+};
+
+TEST_F(LayoutExtMarketDrive, ExtMarketContents1) { DriveExtMarketContents(0); }
+TEST_F(LayoutExtMarketDrive, ExtMarketContents2) { DriveExtMarketContents(1); }
