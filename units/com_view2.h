@@ -287,6 +287,9 @@ private:
     RECT ClientRect() const;
     int BarAt(POINT p) const;
     void LoadGroupStocks(const LayoutFile& file);
+    // The layout files' names of the extended markets' grids ("HQGRID_" and the market's name, style 832 + n)
+    // from the market table as it is now.
+    void NameExtendedGrids();
     std::vector<LayoutStep> SlotKeys() const;
 
     ComView2Options m_options;

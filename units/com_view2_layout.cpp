@@ -1,10 +1,14 @@
 // The custom-layout view's layout files: loading a layout into the tree and saving the tree back.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/ini_document.h"
+#include "core/ext_market.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "base/text_helpers.h"
@@ -79,6 +83,7 @@ int CComView2::LoadLayout(const std::string& title)
     m_layoutTitle = title.empty() ? "tmp" : title;
     CLayoutDocument profile(path);
     LayoutFile file;
+    NameExtendedGrids();
     ReadLayoutFile(profile, m_names, m_options.hasDS, &file);
     m_isFixed = file.isFixed != 0;
     if (file.hasName) m_layoutName = file.name;
@@ -128,6 +133,16 @@ std::vector<LayoutStep> CComView2::SlotKeys() const
     return keys;
 }
 
+void CComView2::NameExtendedGrids()
+{
+    const ExtSideTables& side = m_session.StockData().ExtSide();
+    const int count = std::clamp<int>(side.marketCount, 0, kExtMarketSlots);
+    for (int n = 0; n < count; ++n) {
+        const EXTMARKETENTRY& market = side.markets[n];
+        m_names.AddExtendedMarket(n, std::string(market.name, strnlen(market.name, sizeof market.name)));
+    }
+}
+
 void CComView2::SaveLayout(int shortcut)
 {
     const std::string path = LayoutPath(m_layoutTitle);
@@ -143,6 +158,7 @@ void CComView2::SaveLayout(int shortcut)
     file.cmdNum = shortcut;
     file.steps = CollectLayoutSteps(m_tree, SlotKeys());
     CLayoutDocument profile(path);
+    NameExtendedGrids();
     WriteLayoutFile(profile, m_names, file);
     profile.Save();
 }

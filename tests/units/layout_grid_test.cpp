@@ -188,6 +188,18 @@ TEST_F(RealGridTest, AGridOfAnExtendedMarketShowsThatMarket)
             if (t.text == names[n] || t.text == "Ａ股") tabs.push_back(t.text);
         EXPECT_EQ(tabs, std::vector<std::string>{names[n]});
     }
+    // The layout file names the grid by its market ("HQGRID_" and the name), and reading it back builds the
+    // market's grid again.
+    view->SetLayoutTitle("EXTGRID");
+    view->SetLayoutName("三方");
+    view->SaveLayout(9);
+    char style[64] = "";
+    ::GetPrivateProfileStringA("STEP0", "UnitStyle", "", style, sizeof style, view->LayoutPath("EXTGRID").c_str());
+    EXPECT_EQ(std::string(style), std::string("HQGRID_") + names[2]);
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    ASSERT_EQ(view->LoadLayout("EXTGRID"), 1);
+    ASSERT_NE(Grid(), nullptr);
+    EXPECT_EQ(view->Units().slots[0].style, kFirstGridStyle + kFirstExtMarketTabStyle + 2);
 }
 
 // ----- recording grids -----
