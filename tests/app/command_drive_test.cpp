@@ -10,6 +10,7 @@
 
 #include "app/app_res.h"
 #include "framework/fwres.h"
+#include "tests/app/window_capture.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ const std::vector<Row> kFunctionRows = {
     {"条件预警→条件预警设置", 33619, Follows::Dialog, "条件预警设置"},
     {"条件预警→条件预警开关", 33617, Follows::Checked},
     {"条件预警→条件预警列表", 33618, Follows::Box, "条件预警还没有打开"},
-    {"条件预警→服务器智能预警", 33620, Follows::Grey},  // the stand-in host grants no server alerts
+    {"条件预警→服务器智能预警", 33620, Follows::Grey},  // the guest's login grants no server alerts
     {"股票组合计算", 32979, Follows::Dialog, "股票组合计算"},
     {"个人理财", 624, Follows::Box, "个人理财"},
     {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
@@ -224,9 +225,22 @@ const std::vector<Row> kHelpRows = {
     {"关于本系统", ID_APP_ABOUT, Follows::Dialog, "关于本系统"},
 };
 
+// Rows of a login whose quote host grants the server alerts (MainMenuGrantsDrive): 服务器智能预警 opens the
+// server-alert list and the self-selected stocks' remote alert list; 断开行情主站 ends the quote link, and
+// 连接行情主站 then logs in again.
+constexpr UINT kServerAlerts = 33620;
+const std::vector<Row> kGrantedRows = {
+    {"条件预警→服务器智能预警", kServerAlerts, Follows::DialogHolding, "服务器智能预警"},
+};
+constexpr UINT kDisconnect = 33298, kConnect = 33297;
+const std::vector<Row> kLinkRows = {
+    {"断开行情主站", kDisconnect, Follows::Box, "行情连接被断开!"},
+};
+// The commands that are a row of each state: grey on the guest's login, enabled on the granting one.
+const std::map<UINT, int> kRowsOfBothStates = {{kServerAlerts, 2}};
+
 // Items of the main menu the drive leaves out, with the reason.
 const std::map<UINT, const char*> kLeftOut = {
-    {33298, "断开行情主站 ends the quote link every other row needs (the link tests drive it)"},
     {540, "数据维护工具 starts a program outside the client"},
     {32976, "系统备忘录 opens a text file in the machine's editor, outside the client"},
     {9280, "访问网站 opens the web browser"},
@@ -235,9 +249,9 @@ const std::map<UINT, const char*> kLeftOut = {
     {33252, "理财算盘 starts the machine's calculator, outside the client"},
     {33029, "交易委托 starts the trading program, none in the test home"},
     {605, "财经资讯树 changes the function tree's page, not seen from outside (F7 is driven by frame_user_keys_test)"},
-    {33173, "信息地雷 changes the assist area's page, not seen from outside"},
-    {32977, "投资日记 changes the assist area's page, not seen from outside"},
-    {33308, "网站资讯 changes the function tree's page, not seen from outside"},
+    {33173, "信息地雷 changes the assist area's page (frame_bars_test gives it and checks the page shown)"},
+    {32977, "投资日记 changes the assist area's page (frame_bars_test gives it and checks the page shown)"},
+    {33308, "网站资讯 changes the function tree's page (frame_bars_test gives it and checks the page shown)"},
     {33597, "香港恒生指数 names .HSI of market 27, an extended market: the test home has the extended-market line "
             "off and the stand-in's extended-market host no such market"},
     {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside"},
@@ -246,7 +260,8 @@ const std::map<UINT, const char*> kLeftOut = {
 // Every item of the menu is a row or left out with its reason.
 std::vector<const std::vector<Row>*> AllRows()
 {
-    return {&kSystemRows, &kFunctionRows, &kQuoteRows, &kAnalysisRows, &kInfoRows, &kViewRows, &kHelpRows};
+    return {&kSystemRows, &kFunctionRows, &kQuoteRows,   &kAnalysisRows, &kInfoRows,
+            &kViewRows,   &kHelpRows,     &kGrantedRows, &kLinkRows};
 }
 
 class MainMenuDrive : public testing::Test {
@@ -259,6 +274,26 @@ protected:
     void TearDown() override { d.Stop(); }
 
     drive::CommandDrive d;
+};
+
+// The login of a quote host that grants the server alerts.
+class MainMenuGrantsDrive : public MainMenuDrive {
+protected:
+    MainMenuGrantsDrive() { d.serverAlerts = true; }
+
+    // Gives the row the one way: its message to the frame, or the menu of the letter by keyboard (false with
+    // the failure added when the menu did not reach the item).
+    bool Give(const Row& row, drive::Way way, char letter, const std::string& name)
+    {
+        if (way == drive::Way::Message) {
+            PostMessageA(d.frame, WM_COMMAND, row.command, 0);
+            return true;
+        }
+        std::string why;
+        const bool chosen = d.ChooseByMenu(row, letter, &why);
+        EXPECT_TRUE(chosen) << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "menu");
+        return chosen;
+    }
 };
 
 }  // namespace
@@ -283,7 +318,8 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
         EXPECT_FALSE(rows.count(item.command) && kLeftOut.count(item.command)) << item.text << " is both";
     }
     for (const auto& [command, n] : rows) {
-        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
+        const auto both = kRowsOfBothStates.find(command);
+        EXPECT_EQ(n, both == kRowsOfBothStates.end() ? 1 : both->second) << command << " is " << n << " rows";
         EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
     }
     for (const auto& [command, why] : kLeftOut)
@@ -321,4 +357,86 @@ TEST_F(MainMenuDrive, InformationViewAndHelp)
     d.DriveRows(kInfoRows, 'I');
     d.DriveRows(kViewRows, 'V');
     d.DriveRows(kHelpRows, 'H');
+}
+
+// 服务器智能预警, enabled where the host grants the server alerts: both lists open, the server's alerts and the
+// self-selected stocks' remote alerts.
+TEST_F(MainMenuGrantsDrive, ServerAlertLists)
+{
+    const Row& row = kGrantedRows.front();
+    for (drive::Way way : {drive::Way::Message, drive::Way::Menu}) {
+        const std::string name = std::string(row.item) + " by " + drive::WayName(way);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(d.BarState(row.command).grey) << name << ": the item is grey";
+        ASSERT_TRUE(Give(row, way, 'F', name));
+        for (const char* list : {"服务器智能预警", "自选股远程预警"})
+            EXPECT_NE(ExpectWindow(d.client.Id(), WindowIs::OfClass("#32770").CaptionHolding(list)), nullptr)
+                << name << ": no list \"" << list << "\"; " << ProcessWindowsReport(d.client.Id(), "no-list");
+        d.Restore(name);
+    }
+}
+
+// 断开行情主站 ends the quote link: the client says so, the host's link closes and the menu offers 连接行情主站
+// instead; 连接行情主站 opens the login in its reconnect mode, and its OK brings the link back (the quote table
+// shows again, 断开行情主站 is offered again). Each way: the frame's message, the menu by keyboard.
+TEST_F(MainMenuGrantsDrive, DisconnectAndConnectAgain)
+{
+    const Row& disconnect = kLinkRows.front();
+    const Row connect = {"连接行情主站", kConnect, Follows::Dialog};
+    quotehost::CQuoteHost& host = d.QuoteHost();
+    for (drive::Way way : {drive::Way::Message, drive::Way::Menu}) {
+        const std::string name = std::string(disconnect.item) + " by " + drive::WayName(way);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(d.BarState(kDisconnect).grey) << name << ": the item is grey online";
+        EXPECT_TRUE(d.BarState(kConnect).grey) << name << ": 连接行情主站 is offered online";
+        ASSERT_GE(host.OpenConnections(), 1) << name << ": the client holds no link to the quote host";
+        ASSERT_TRUE(Give(disconnect, way, 'S', name));
+        HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(disconnect.what));
+        ASSERT_NE(box, nullptr) << name << ": " << ProcessWindowsReport(d.client.Id(), "no-box");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ExpectClosed(box));
+        EXPECT_TRUE(PumpUntil([&] { return host.OpenConnections() == 0; }, kWindowWaitMs))
+            << name << ": the quote host still has " << host.OpenConnections() << " links open";
+        EXPECT_TRUE(
+            PumpUntil([&] { return d.BarState(kDisconnect).grey && !d.BarState(kConnect).grey; }, kWindowWaitMs))
+            << name << ": offline, the menu offers 断开行情主站 and not 连接行情主站";
+        // The status bar says so ("已断开,点击此处连接行情主站", drawn only: screens/command_drive_offline.png).
+        if (way == drive::Way::Message) {
+            EXPECT_TRUE(PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs));
+            EXPECT_TRUE(CaptureWindow(d.frame, "command_drive_offline"));
+        }
+
+        const int links = host.ConnectionCount();
+        ASSERT_TRUE(Give(connect, way, 'S', name));
+        HWND login = ExpectWindow(d.client.Id(), LoginDialog());
+        ASSERT_NE(login, nullptr) << name << ": 连接行情主站 opened no login; "
+                                  << ProcessWindowsReport(d.client.Id(), "no-login");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(login, IDC_LOGIN_OFFLINE))) << name << ": not the reconnect's login";
+        PostMessageA(login, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ExpectClosed(login));
+        EXPECT_TRUE(
+            PumpUntil([&] { return host.ConnectionCount() > links && host.OpenConnections() >= 1; }, kWindowWaitMs))
+            << name << ": the client did not link to the quote host again";
+        EXPECT_TRUE(
+            PumpUntil([&] { return !d.BarState(kDisconnect).grey && d.BarState(kConnect).grey; }, kWindowWaitMs))
+            << name << ": online again, the menu does not offer 断开行情主站";
+        // The login closed the views: the quote table the next way starts from opens again (报价分析) unless it
+        // shows already.
+        DWORD asked = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                if (drive::CommandDrive::TitleOf(d.Active()).rfind(drive::CommandDrive::kHomeTitle, 0) == 0)
+                    return true;
+                if (asked == 0 || GetTickCount() - asked > 2000) {
+                    PostMessageA(d.frame, WM_COMMAND, drive::CommandDrive::kHomeCommand, 0);
+                    asked = GetTickCount() | 1;
+                }
+                return false;
+            },
+            kWindowWaitMs))
+            << name << ": the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        // The new quote table is the home the next way starts from.
+        d.home = d.Active();
+        d.Settle();
+    }
 }
