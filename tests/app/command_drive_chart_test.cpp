@@ -3,6 +3,8 @@
 // The charts' menus give their choice to the frame, which hands the view's commands on to it.
 #include "tests/app/command_drive_popup.h"
 
+#include <commctrl.h>
+
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "res/analysis_dialogs_res.h"
 #include "res/units_res.h"
 #include "tests/app/shown_texts.h"
 
@@ -40,6 +43,8 @@ const drive::PopupPlace kPeriodBox = {"K线周期框", {-205, -8}, false, true};
 
 constexpr UINT kDay = 4206, kThreePanes = 4063, kPlainAxis = 21211, kHollowBars = 33681, kNoAdjust = 33095,
                kNoMark = 33670, kPlainKind = 4220;
+constexpr UINT kTradingSystem = 33035, kRemoveSignals = 33038;  // 交易系统指示, 删除指示
+constexpr const char* kFirstTradingSystem = "MA交易系统";       // the first the chooser offers
 constexpr UINT kIntradayPage = 4330;  // 进入分析图: the intraday chart's item that turns back to the K-line
 
 Row R(const char* item, UINT command, Follows follows, const char* what = "", Key key = {})
@@ -243,6 +248,41 @@ protected:
     }
     void TearDown() override { d.Stop(); }
 
+    // Whether a unit of the chart's view draws the words now; *shown what it draws (for a failure).
+    bool ChartDraws(const std::string& words, std::string* shown)
+    {
+        shown->clear();
+        for (int slot = 0; slot < 4; ++slot)
+            for (const ShownText& t : texts.Of(popup.Pane(), slot)) {
+                if (t.text.find(words) != std::string::npos) return true;
+                if (shown->size() < 400) *shown += t.text + " | ";
+            }
+        return false;
+    }
+
+    // Puts a trading system on the chart as a user does: 交易系统指示 opens the chooser, its first system is
+    // selected and taken with OK. False with the reason.
+    bool PutTradingSystem(std::string* why)
+    {
+        PostMessageA(d.frame, WM_COMMAND, kTradingSystem, 0);
+        HWND chooser = ExpectWindow(d.client.Id(), WindowIs::Dialog("交易系统指示"));
+        if (!chooser) return Fail(why, "交易系统指示 opened no chooser");
+        HWND tree = GetDlgItem(chooser, IDC_ANL_FORMULA_TREE);
+        const LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        const LPARAM first = root ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, root) : 0;
+        if (!first) return Fail(why, "the chooser offers no trading system");
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, first);
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (!ExpectClosed(chooser)) return Fail(why, "the chooser did not close on OK");
+        return true;
+    }
+
+    static bool Fail(std::string* why, const std::string& reason)
+    {
+        *why = reason;
+        return false;
+    }
+
     // A slice of the main pane's rows, [first, last).
     void DriveMainPane(size_t first, size_t last)
     {
@@ -252,6 +292,7 @@ protected:
 
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
+    ShownTextsReceiver texts;
 };
 
 }  // namespace
@@ -305,4 +346,37 @@ TEST_F(ChartMenuDrive, PeriodOverASlowLink)
     const Row thirtyMinutes = Mark("30分钟图", 4203, kDay);
     for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click})
         popup.DriveRow(thirtyMinutes, kPeriodBox, way);
+}
+
+// 删除指示 once a trading system is on the chart (the main pane's row above checks it grey without one): the
+// item is enabled, and chosen, the system goes from the chart and the item is grey again. Each way: the message
+// to the frame, the right click's menu, Ctrl+H.
+TEST_F(ChartMenuDrive, RemoveSignalsOfATradingSystem)
+{
+    const Row remove = R("删除指示", kRemoveSignals, Follows::View, kChartTitle, Ctrl('H'));
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click, drive::PopupWay::Key}) {
+        const std::string name = std::string("删除指示 by ") + drive::PopupWayName(way);
+        SCOPED_TRACE(name);
+        std::string why, shown;
+        ASSERT_TRUE(PutTradingSystem(&why)) << name << ": " << why;
+        EXPECT_TRUE(PumpUntil([&] { return ChartDraws(kFirstTradingSystem, &shown); }, kWindowWaitMs))
+            << name << ": the chart does not draw " << kFirstTradingSystem << ": " << shown;
+        if (way == drive::PopupWay::Click) {
+            HMENU menu = popup.Open(kMainPane, kRemoveSignals, false, &why);
+            ASSERT_TRUE(menu && popup.Choose(remove, menu, &why)) << name << ": " << why;
+        } else if (way == drive::PopupWay::Key) {
+            ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
+            drive::PressKey(remove.key);
+        } else {
+            const drive::ItemState state = popup.StateInMenu(remove, kMainPane, &why);
+            ASSERT_TRUE(state.found) << name << ": " << why;
+            EXPECT_FALSE(state.grey) << name << ": the menu shows the item grey with a trading system on the chart";
+            PostMessageA(d.frame, WM_COMMAND, kRemoveSignals, 0);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !ChartDraws(kFirstTradingSystem, &shown); }, kWindowWaitMs))
+            << name << ": the chart still draws " << kFirstTradingSystem;
+        const drive::ItemState after = popup.StateInMenu(remove, kMainPane, &why);
+        EXPECT_TRUE(after.found && after.grey) << name << ": " << (after.found ? "the item is still enabled" : why);
+        d.Restore(name);
+    }
 }
