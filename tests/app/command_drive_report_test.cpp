@@ -1,14 +1,19 @@
 // The command drive of the report view's right-button menus (tests/app/command_drive_popup.h): the menu of
 // each report page, every item, in the report the main menu opens in the quote table's place.
-#include "tests/app/command_drive_popup.h"
+#include "tests/app/command_drive_more.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/categories.h"
 #include "res/report_menu_res.h"
+#include "tests/app/shown_texts.h"
+#include "tools/fixture/blocks_fixture.h"
 
 namespace {
 
@@ -48,9 +53,36 @@ const std::vector<Row> kPeriodRows = {
     {"批量操作", 7010, Follows::Dialog, "批量操作本屏股票"},
 };
 const drive::PopupPlace kHotPlace = {"热门板块报表", {300, 200}};
+constexpr UINT kOpenBlock = 33079;  // 打开板块: the current row's block in the quote table's place
 const std::vector<Row> kHotRows = {
     {"区间热门板块", 33073, Follows::Dialog, "选择区间"},
+    {"打开板块", kOpenBlock, Follows::View, "行情图-"},
 };
+
+// The stocks of each block the hot-block report can list in the home (the market fixture's blocks, regions and
+// industries), by the name the quote table's title gives the block.
+std::map<std::string, std::set<std::string>> HomeBlocks()
+{
+    const fixture::MarketData data = fixture::BuildMarketData({});
+    std::map<std::string, std::set<std::string>> blocks;
+    for (const fixture::SystemBlockSpec& block : fixture::FixtureSystemBlocks(data))
+        blocks[block.name].insert(block.codes.begin(), block.codes.end());
+    for (const auto& [name, file] : {std::pair<const char*, const char*>{"自选股", "ZXG"}, {"条件股", "TJG"}})
+        for (const std::string& key : fixture::FixtureBlockKeys(data, file)) blocks[name].insert(key.substr(1));
+    // The regions and industries, by the stocks' own marks.
+    for (const fixture::Market& market : data.market)
+        for (const STOCKRECORD& stock : market.stocks) {
+            const std::string code(stock.code, strnlen(stock.code, sizeof stock.code));
+            if (stock.DY >= 1 && stock.DY <= kRegionCount) blocks[kRegions[stock.DY - 1].name].insert(code);
+            if (stock.HY >= 1 && stock.HY <= kIndustryCount) blocks[kIndustries[stock.HY - 1].name].insert(code);
+        }
+    return blocks;
+}
+
+bool IsCode(const std::string& text)
+{
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Items of the pages' menus the drive leaves out, with the reason.
 constexpr const char* kListStep =
@@ -71,8 +103,6 @@ const std::map<UINT, const char*> kPeriodLeftOut = {
 };
 constexpr const char* kHotCategory = "the hot blocks' category, drawn in the report only";
 const std::map<UINT, const char*> kHotLeftOut = {
-    {33079, "打开板块 opens the block of the report's current row in the quote table's place: not driven yet, "
-            "what it shows hangs on the hot-block report's rows"},
     {33167, kHotCategory},
     {33168, kHotCategory},
     {33169, kHotCategory},
@@ -109,8 +139,40 @@ protected:
     }
     void TearDown() override { d.Stop(); }
 
+    // 打开板块's outcome: the quote table in the report's place lists a block of the home, named in its title,
+    // with its stocks alone.
+    drive::StateCheck BlockShown()
+    {
+        return [this](std::string* found) {
+            const std::string title = drive::CommandDrive::TitleOf(d.Active());
+            const std::string head = "行情图-";
+            if (title.rfind(head, 0) != 0) {
+                *found = "the active view is \"" + title + "\"";
+                return false;
+            }
+            const auto block = blocks.find(title.substr(head.size()));
+            if (block == blocks.end()) {
+                *found = "the quote table shows \"" + title + "\", no block of the home";
+                return false;
+            }
+            std::vector<std::string> codes;
+            for (const ShownText& t : texts.Of(popup.Pane(), 0)) {
+                const size_t first = t.text.find_first_not_of(' '), last = t.text.find_last_not_of(' ');
+                const std::string text = first == std::string::npos ? "" : t.text.substr(first, last - first + 1);
+                if (IsCode(text)) codes.push_back(text);
+            }
+            *found = "\"" + title + "\" lists " + std::to_string(codes.size()) + " stocks:";
+            for (const std::string& code : codes) *found += " " + code;
+            return !codes.empty() && std::all_of(codes.begin(), codes.end(),
+                                                 [&](const std::string& code) { return block->second.count(code); });
+        };
+    }
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
+    ShownTextsReceiver texts;
+    const std::map<std::string, std::set<std::string>> blocks = HomeBlocks();
 };
 
 }  // namespace
@@ -153,5 +215,7 @@ TEST_F(ReportMenuDrive, Period)
 TEST_F(ReportMenuDrive, HotBlocks)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kHotReport));
-    popup.DriveRows(kHotRows, kHotPlace);
+    std::vector<drive::StateRow> rows;
+    for (const Row& row : kHotRows) rows.push_back({row, row.command == kOpenBlock ? BlockShown() : nullptr});
+    more.DriveRows(rows, kHotPlace);
 }
