@@ -22,18 +22,31 @@ constexpr int kCompanyTextMenu = 3;  // its menu in the grid's menu resource
 // The text, right-clicked (below the source boxes at its top).
 const drive::PopupPlace kTextPlace = {"个股资料", {400, 300}};
 
+constexpr UINT kExRights = 33687;     // 权息资料: the stock's capital changes, built from the stock table
+constexpr UINT kFirstSource = 33688;  // the host's first source of company texts, the view's own at its opening
+
+// 权息资料 turns the text to the stock's capital changes: the item shows checked in the menu opened again; the
+// view's first source puts it back.
+Row ExRights()
+{
+    Row row{"权息资料", kExRights, Follows::Checked};
+    row.key = drive::Shift(VK_F10);
+    row.after = kFirstSource;
+    return row;
+}
+
 // Nothing of the text is selected: 加入系统备忘录 is grey.
 const std::vector<Row> kTextRows = {
     {"加入系统备忘录", 32961, Follows::Grey},
     {"资料检索", 33228, Follows::Dialog, "资料检索"},
     {"检索结果", 33229, Follows::Dialog, "检索结果"},
+    ExRights(),
 };
 
 const std::map<UINT, const char*> kTextLeftOut = {
     {4439, "后退 leaves the text for the view before it, the shard's home"},
     {32959, "全选 selects the text, drawn only, not seen from outside"},
     {32960, "复制 puts the selection on the clipboard, which the drive does not read"},
-    {33687, "权息资料 (Shift+F10): the main menu's drive opens it; not driven from this menu yet"},
 };
 
 class TextMenuDrive : public testing::Test {
@@ -66,7 +79,9 @@ TEST(TextMenuTable, EveryItemIsARowOrLeftOut)
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kCompanyTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no text menu";
     drive::ExpectEveryItemOnce("", items, drive::CommandsOf(kTextRows), kTextLeftOut);
-    std::printf("个股资料's menu: %zu rows (%zu drives), %zu left out\n", kTextRows.size(), 2 * kTextRows.size(),
+    size_t keys = 0;
+    for (const Row& row : kTextRows) keys += row.key.vk != 0;
+    std::printf("个股资料's menu: %zu rows (%zu drives), %zu left out\n", kTextRows.size(), 2 * kTextRows.size() + keys,
                 kTextLeftOut.size());
 }
 
