@@ -294,6 +294,41 @@ protected:
         EXPECT_TRUE(chosen) << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "menu");
         return chosen;
     }
+
+    // A real left click on the status bar's words of the link (the stretching pane, left of the icons at the
+    // bar's right end), once the frame is in front and the point is the bar's. False when it could not be given.
+    bool ClickStatusWords(const std::string& name)
+    {
+        HWND bar = FindControl(d.frame, kStatusBarId);
+        if (!bar) return AddFailure(name + ": the frame has no status bar");
+        if (!d.SettledInFront()) return AddFailure(name + ": the frame did not come to the front; " + d.FrontReport());
+        RECT r = {};
+        GetClientRect(bar, &r);
+        POINT at = {r.right - 200, (r.top + r.bottom) / 2};
+        ClientToScreen(bar, &at);
+        if (!PumpUntil([&] { return WindowFromPoint(at) == bar; }, kWindowWaitMs))
+            return AddFailure(name + ": the status bar's words are covered");
+        const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
+        INPUT inputs[3] = {};
+        for (INPUT& in : inputs) {
+            in.type = INPUT_MOUSE;
+            in.mi.dx = static_cast<LONG>(at.x * 65535.0 / width + 0.5);
+            in.mi.dy = static_cast<LONG>(at.y * 65535.0 / height + 0.5);
+        }
+        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(3, inputs, sizeof(INPUT));
+        return true;
+    }
+
+    static bool AddFailure(const std::string& why)
+    {
+        ADD_FAILURE() << why;
+        return false;
+    }
+
+    static constexpr int kStatusBarId = 0xE801;
 };
 
 }  // namespace
@@ -378,14 +413,18 @@ TEST_F(MainMenuGrantsDrive, ServerAlertLists)
 
 // 断开行情主站 ends the quote link: the client says so, the host's link closes and the menu offers 连接行情主站
 // instead; 连接行情主站 opens the login in its reconnect mode, and its OK brings the link back (the quote table
-// shows again, 断开行情主站 is offered again). Each way: the frame's message, the menu by keyboard.
+// shows again, 断开行情主站 is offered again). Each way: the frame's message, the menu by keyboard; and a click on
+// the status bar's words of the lost link ("已断开,点击此处连接行情主站") connects as 连接行情主站 does.
 TEST_F(MainMenuGrantsDrive, DisconnectAndConnectAgain)
 {
     const Row& disconnect = kLinkRows.front();
     const Row connect = {"连接行情主站", kConnect, Follows::Dialog};
     quotehost::CQuoteHost& host = d.QuoteHost();
-    for (drive::Way way : {drive::Way::Message, drive::Way::Menu}) {
-        const std::string name = std::string(disconnect.item) + " by " + drive::WayName(way);
+    enum class Connect { ByMessage, ByMenu, ByStatusBar };
+    for (Connect how : {Connect::ByMessage, Connect::ByMenu, Connect::ByStatusBar}) {
+        const drive::Way way = how == Connect::ByMenu ? drive::Way::Menu : drive::Way::Message;
+        const std::string name = std::string(disconnect.item) + " by " + drive::WayName(way) +
+                                 (how == Connect::ByStatusBar ? ", connected by the status bar's words" : "");
         SCOPED_TRACE(name);
         EXPECT_FALSE(d.BarState(kDisconnect).grey) << name << ": the item is grey online";
         EXPECT_TRUE(d.BarState(kConnect).grey) << name << ": 连接行情主站 is offered online";
@@ -401,13 +440,13 @@ TEST_F(MainMenuGrantsDrive, DisconnectAndConnectAgain)
             PumpUntil([&] { return d.BarState(kDisconnect).grey && !d.BarState(kConnect).grey; }, kWindowWaitMs))
             << name << ": offline, the menu offers 断开行情主站 and not 连接行情主站";
         // The status bar says so ("已断开,点击此处连接行情主站", drawn only: screens/command_drive_offline.png).
-        if (way == drive::Way::Message) {
+        if (how == Connect::ByMessage) {
             EXPECT_TRUE(PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs));
             EXPECT_TRUE(CaptureWindow(d.frame, "command_drive_offline"));
         }
 
         const int links = host.ConnectionCount();
-        ASSERT_TRUE(Give(connect, way, 'S', name));
+        ASSERT_TRUE(how == Connect::ByStatusBar ? ClickStatusWords(name) : Give(connect, way, 'S', name));
         HWND login = ExpectWindow(d.client.Id(), LoginDialog());
         ASSERT_NE(login, nullptr) << name << ": 连接行情主站 opened no login; "
                                   << ProcessWindowsReport(d.client.Id(), "no-login");
