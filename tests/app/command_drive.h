@@ -325,6 +325,18 @@ public:
         return static_cast<unsigned>(n);
     }
 
+    // Waits until the frame's thread has taken the messages posted to the frame so far: a cancel of its modes
+    // posted behind them has been counted. A menu's choice is posted to the frame, and a question sent to a view
+    // meanwhile is answered before the choice is taken (a chart then said it had its data, and took the right
+    // click that followed while it loaded the period just chosen: the click opened no menu). Give it with no
+    // menu open.
+    bool FramePostsTaken()
+    {
+        const unsigned before = CancelModes();
+        PostMessageA(frame, WM_CANCELMODE, 0, 0);
+        return PumpUntil([&] { return CancelModes() != before; }, kWindowWaitMs);
+    }
+
     // The frame in front with the keyboard in it, and still so, not told to cancel its modes, half a second
     // later. The frame is in front for the system as soon as it is asked to be, but its thread takes the
     // activation in steps: a dialog a row closed gives the frame back its activation, and the display's focus

@@ -343,8 +343,9 @@ public:
     // marks are the view's now); found false with the reason when the menu or the item did not show.
     ItemState StateInMenu(const Row& row, const PopupPlace& place, std::string* why)
     {
-        // The choice before is taken once its menu has ended.
+        // The choice before is taken once its menu has ended and the frame took what the menu posted.
         PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs);
+        d.FramePostsTaken();
         HMENU menu = Open(place, row.command, false, why);
         if (!menu) return ItemState{};
         const ItemState state = Reach(row, menu, why);
