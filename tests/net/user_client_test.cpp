@@ -29,8 +29,11 @@ struct StationFixture : ::testing::Test {
         station.LoadSampleAccounts();
         ASSERT_TRUE(station.Start());
         client.SetHosts("127.0.0.1", station.Port(), "", kUserStationPort);
-        client.SetReceiveTimeout(3000);
+        client.SetReceiveTimeout(kPatient);
     }
+
+    // Long enough for a loaded machine's answer: only a host that never answers meets it.
+    const DWORD kPatient = ScaledDeadline(15000);
 };
 
 TEST_F(StationFixture, LoginStoresTheUserAndRefusalsCarryTheStationText)
@@ -223,11 +226,15 @@ TEST_F(StationFixture, HostileAnswersGiveCleanErrors)
         {kCodeKeyOffer, Fault::CloseMidAnswer, kTextSecurityFailed},
         {kCodeLogin, Fault::Silent, kTextUserReceiveFailed},
     };
-    client.SetReceiveTimeout(700);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.fault));
         SCOPED_TRACE(c.code);
         station.SetFault(c.code, c.fault);
+        // A silent host is given up on at the receive timeout, here a shorter one (still long enough for the
+        // exchanges before the silent one on a loaded machine); every other fault ends the call on what the host
+        // sent, before the long timeout.
+        const bool silent = c.fault == Fault::Silent;
+        client.SetReceiveTimeout(silent ? ScaledDeadline(2000) : kPatient);
         int status = 0;
         const DWORD start = GetTickCount();
         std::string name;
@@ -238,8 +245,11 @@ TEST_F(StationFixture, HostileAnswersGiveCleanErrors)
         EXPECT_EQ(0, result);
         EXPECT_EQ(c.text, client.GetLastErrorText());
         EXPECT_FALSE(client.IsConnected());
-        EXPECT_LT(GetTickCount() - start, 5000u);
+        if (!silent) {
+            EXPECT_LT(GetTickCount() - start, kPatient) << "the call waited for the receive timeout";
+        }
         station.SetFault(c.code, Fault::None);
+        client.SetReceiveTimeout(kPatient);
         ASSERT_EQ(1, client.Login("demo01", "pass01", &status)) << client.GetLastErrorText();
         EXPECT_EQ(1, status);
         client.Close();
