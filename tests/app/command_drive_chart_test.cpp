@@ -7,12 +7,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "res/analysis_dialogs_res.h"
+#include "res/report_dialogs_res.h"
 #include "res/units_res.h"
 #include "tests/app/shown_texts.h"
 
@@ -178,10 +180,12 @@ const std::map<UINT, const char*> kObjectLeftOut = {
     {33045, kOnIndicator},
     {33254, kOnIndicator},
     {33255, kOnIndicator},
-    {33256, "区间统计 of a right drag over the bars: the runner clicks, it does not drag"},
     {4125, "删除画线 is offered only on a drawn line"},
     {33272, "删除叠加股票 is offered only on an overlaid stock's bars"},
 };
+
+// The right drag's menu (place 3): its one item, driven by the drag in IntervalOfARightDrag.
+const Row kRightDragStats = R("区间统计", 33256, Follows::DialogHolding, "区间统计");
 
 // Every item of a place of menu 475 is a row of its table, once, or left out with its reason.
 void ExpectEveryItem(const char* menu, int place, const std::vector<std::vector<Row>>& tables,
@@ -321,8 +325,9 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
     ExpectEveryItem("K线坐标's menu", kValueStripMenu, {kAxisRows}, {});
     ExpectEveryItem("K线周期框's menu", kPeriodMenu, {kPeriodRows}, {});
-    for (int place : {kSelectedMenu, kRightBoxMenu, kUserLineMenu, kOverlayMenu})
+    for (int place : {kSelectedMenu, kUserLineMenu, kOverlayMenu})
         ExpectEveryItem("the K-line's object menu", place, {}, kObjectLeftOut);
+    ExpectEveryItem("the right drag's menu", kRightBoxMenu, {{kRightDragStats}}, kObjectLeftOut);
 }
 
 TEST_F(ChartMenuDrive, MainPaneViews) { DriveMainPane(0, 12); }
@@ -379,4 +384,49 @@ TEST_F(ChartMenuDrive, RemoveSignalsOfATradingSystem)
         EXPECT_TRUE(after.found && after.grey) << name << ": " << (after.found ? "the item is still enabled" : why);
         d.Restore(name);
     }
+}
+
+// 区间统计 of a right drag over the bars: the button pressed on a bar of the main pane, the pointer moved on
+// with it held and the button let go over a bar further on; the menu the drag shows offers 区间统计 alone, and
+// chosen it opens the statistics of the bars between the two points, owned by the frame. Dragged from the same
+// bar twice, the second drag twice as wide: both intervals start at the same date and the wider one counts
+// about twice the bars between its ends (a bar either way at each end).
+TEST_F(ChartMenuDrive, IntervalOfARightDrag)
+{
+    constexpr int kStartX = 200, kRowY = 150, kSpan = 120;
+    const drive::PopupPlace start = {"K线主图's bars", {kStartX, kRowY}, false, true};
+    struct Interval {
+        std::string first, last, bars;
+    };
+    std::vector<Interval> shown;
+    for (int span : {kSpan, 2 * kSpan}) {
+        const std::string name = "a right drag of " + std::to_string(span) + " pixels";
+        SCOPED_TRACE(name);
+        std::string why;
+        HMENU menu = popup.OpenByRightDrag(start, {kStartX + span, kRowY}, kRightDragStats.command, &why);
+        ASSERT_TRUE(menu && popup.Choose(kRightDragStats, menu, &why))
+            << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "drag");
+        HWND stats = ExpectWindow(
+            d.client.Id(),
+            WindowIs::OfClass("#32770").CaptionHolding(kRightDragStats.what).OwnedBy(d.frame).With(IDC_STAT_BARS));
+        ASSERT_NE(stats, nullptr) << name << "; " << ProcessWindowsReport(d.client.Id(), "no-stats");
+        char first[64] = "", last[64] = "", bars[64] = "";
+        GetDlgItemTextA(stats, IDC_STAT_START, first, sizeof first);
+        GetDlgItemTextA(stats, IDC_STAT_END, last, sizeof last);
+        GetDlgItemTextA(stats, IDC_STAT_BARS, bars, sizeof bars);
+        shown.push_back({first, last, bars});
+        PostMessageA(stats, WM_CLOSE, 0, 0);  // its caption's close box: it has no button of its own
+        EXPECT_TRUE(ExpectClosed(stats)) << name;
+        d.Restore(name);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    const int narrow = std::atoi(shown[0].bars.c_str()), wide = std::atoi(shown[1].bars.c_str());
+    EXPECT_GE(narrow, 2) << "the narrow drag's interval: " << shown[0].bars;
+    EXPECT_FALSE(shown[0].first.empty());
+    EXPECT_EQ(shown[0].first, shown[1].first) << "the drags from the same bar start at other dates";
+    EXPECT_LT(shown[0].last, shown[1].last) << "the wider drag does not end later";
+    EXPECT_LE(std::abs((wide - 1) - 2 * (narrow - 1)), 3)
+        << "the narrow drag spans " << shown[0].bars << ", the twice as wide " << shown[1].bars;
+    std::printf("right drags: %s %s..%s, %s %s..%s\n", shown[0].bars.c_str(), shown[0].first.c_str(),
+                shown[0].last.c_str(), shown[1].bars.c_str(), shown[1].first.c_str(), shown[1].last.c_str());
 }

@@ -173,6 +173,37 @@ public:
         return there;
     }
 
+    // A real drag with the right button from one screen point to another, once the first is the pane's: the
+    // pointer goes to the first point, the button is pressed there, the pointer moves on in steps to the second
+    // with the button held and the button is released there; then the pointer goes to the screen's corner as
+    // after Click.
+    bool RightDrag(POINT from, POINT to)
+    {
+        HWND pane = Pane();
+        const bool there = PumpUntil(
+            [&] {
+                HWND under = WindowFromPoint(from);
+                return under == pane || IsChild(pane, under);
+            },
+            20000);
+        const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
+        constexpr int kSteps = 4;
+        INPUT inputs[kSteps + 3] = {};
+        for (int i = 0; i < kSteps + 3; ++i) {
+            const int step = std::min(std::max(i - 1, 0), kSteps);
+            const LONG x = from.x + (to.x - from.x) * step / kSteps, y = from.y + (to.y - from.y) * step / kSteps;
+            inputs[i].type = INPUT_MOUSE;
+            inputs[i].mi.dx = static_cast<LONG>(x * 65535.0 / width + 0.5);
+            inputs[i].mi.dy = static_cast<LONG>(y * 65535.0 / height + 0.5);
+            inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        }
+        inputs[1].mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN;
+        inputs[kSteps + 2].mi.dwFlags |= MOUSEEVENTF_RIGHTUP;
+        SendInput(kSteps + 3, inputs, sizeof(INPUT));
+        SetCursorPos(0, 0);
+        return there;
+    }
+
     // Whether the active view's unit at the place waits for its data (UM_UNITWAITS, units/unit_messages.h): a
     // K-line chart takes no pointer input and no menu key until its bars came. 0 it does not (or the view has
     // no units), 1 it waits, -1 the view did not answer.
@@ -191,6 +222,20 @@ public:
     // period just chosen, or put back) drops them, and the menu would never come.
     HMENU Open(const PopupPlace& place, UINT command, bool byContextKey, std::string* why)
     {
+        return Open(place, command, byContextKey ? Opening::ContextKey : Opening::Click, {}, why);
+    }
+
+    // Opens the menu a right drag from the place to the client point `to` shows, as Open does a click's.
+    HMENU OpenByRightDrag(const PopupPlace& place, POINT to, UINT command, std::string* why)
+    {
+        return Open(place, command, Opening::RightDrag, to, why);
+    }
+
+    // Opens the view's menu with the context key, a click or a right drag to the client point `to`.
+    enum class Opening { Click, ContextKey, RightDrag };
+    HMENU Open(const PopupPlace& place, UINT command, Opening opening, POINT to, std::string* why)
+    {
+        const bool byContextKey = opening == Opening::ContextKey;
         int waits = -1;
         if (!PumpUntil([&] { return (waits = UnitWaits(place)) == 0; }, kWindowWaitMs)) {
             *why = waits < 0 ? "the view did not say whether its unit at the place has its data; " + d.FrontReport()
@@ -203,15 +248,23 @@ public:
         }
         if (byContextKey) {
             PressKey(Plain(VK_APPS));
+        } else if (opening == Opening::RightDrag) {
+            POINT end = to;
+            ClientToScreen(Pane(), &end);
+            if (!RightDrag(ScreenPoint(place), end)) {
+                *why = "the place is not the view's: " + ProcessWindowsReport(d.client.Id(), "covered");
+                return nullptr;
+            }
         } else if (!Click(ScreenPoint(place), place.leftButton)) {
             *why = "the place is not the view's: " + ProcessWindowsReport(d.client.Id(), "covered");
             return nullptr;
         }
         HMENU shown = nullptr;
         if (!PumpUntil([&] { return (shown = d.ShownMenuHolding(command)) != nullptr; }, 20000))
-            *why = std::string(byContextKey       ? "the menu key"
-                               : place.leftButton ? "the left click"
-                                                  : "the right click") +
+            *why = std::string(byContextKey                    ? "the menu key"
+                               : opening == Opening::RightDrag ? "the right drag"
+                               : place.leftButton              ? "the left click"
+                                                               : "the right click") +
                    " opened no menu holding the item; " + d.FrontReport();
         return shown;
     }
