@@ -337,6 +337,59 @@ public:
         return PumpUntil([&] { return CancelModes() != before; }, kWindowWaitMs);
     }
 
+    // A code typed into the active view as a user types it: the first key opens the keyboard wizard, the rest is
+    // typed once the client's thread has held the wizard active, its edit focused, for half a second (the wizard
+    // closes when it loses the activation). Returns the wizard once its edit shows the code and its list has a row
+    // selected (Enter then takes it), or null after saying why.
+    HWND TypeInWizard(const std::string& code)
+    {
+        constexpr int kWizardEdit = 1024;  // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
+        constexpr int kWizardList = 1026;
+        if (code.empty() || !SettledInFront()) {
+            ADD_FAILURE() << "no code typed: " << FrontReport();
+            return nullptr;
+        }
+        Press(static_cast<BYTE>(code[0]));
+        HWND wizard = ExpectWindow(client.Id(), WindowIs::OfClass("#32770").With(kWizardEdit).With(kWizardList));
+        if (wizard == nullptr) {
+            ADD_FAILURE() << "a key typed in the view opened no keyboard wizard";
+            return nullptr;
+        }
+        HWND edit = GetDlgItem(wizard, kWizardEdit);
+        HWND list = GetDlgItem(wizard, kWizardList);
+        DWORD since = 0;
+        const bool held = PumpUntil(
+            [&] {
+                const GUITHREADINFO t = FrameThread();
+                if (t.hwndActive != wizard || t.hwndFocus != edit || GetForegroundWindow() != wizard) {
+                    since = 0;
+                    return false;
+                }
+                if (since == 0) since = GetTickCount() | 1;
+                return GetTickCount() - since >= 500;
+            },
+            kWindowWaitMs);
+        if (!held) {
+            ADD_FAILURE() << "the keyboard wizard did not hold the activation; " << FrontReport();
+            return nullptr;
+        }
+        for (size_t k = 1; k < code.size(); ++k) Press(static_cast<BYTE>(code[k]));
+        // An edit of another process tells its text only when asked with WM_GETTEXT.
+        auto typed = [edit] {
+            char text[32] = "";
+            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                nullptr);
+            return std::string(text);
+        };
+        if (!PumpUntil([&] { return typed() == code && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
+                       kWindowWaitMs)) {
+            ADD_FAILURE() << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0)
+                          << " rows";
+            return nullptr;
+        }
+        return wizard;
+    }
+
     // The frame in front with the keyboard in it, and still so, not told to cancel its modes, half a second
     // later. The frame is in front for the system as soon as it is asked to be, but its thread takes the
     // activation in steps: a dialog a row closed gives the frame back its activation, and the display's focus

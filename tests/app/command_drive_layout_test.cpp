@@ -153,8 +153,7 @@ constexpr UINT kNewBlankLayout = 33533;  // 定制版面 → 新建空白版面
 constexpr UINT kInsertLeft = 33335;      // 左插入
 constexpr UINT kEmptyContent = 33401;    // 普通走势图
 constexpr const char* kBlankTitle = "定制版面-tmp";
-constexpr int kWizardEdit = 1024;  // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
-constexpr int kWizardList = 1026;
+constexpr int kWizardList = 1026;  // the keyboard wizard's list (res/ui_dialogs_res.h)
 constexpr const char* kDeleteQuestion = "你确定删除此单元吗?";
 // The blank layout's one cell, right-clicked in its middle.
 const drive::PopupPlace kCellPlace = {"版面设置", {200, 150}};
@@ -277,38 +276,9 @@ protected:
     void GiveStock(const std::string& code = "600", const std::string& chartWords = "换手", int slot = 0)
     {
         PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
-        ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
-        drive::Press(static_cast<BYTE>(code[0]));
-        HWND wizard = ExpectWindow(d.client.Id(), WindowIs::OfClass("#32770").With(kWizardEdit).With(kWizardList));
-        ASSERT_NE(wizard, nullptr) << "a digit typed in the layout opened no keyboard wizard";
-        HWND edit = GetDlgItem(wizard, kWizardEdit);
+        HWND wizard = d.TypeInWizard(code);
+        ASSERT_NE(wizard, nullptr);
         HWND list = GetDlgItem(wizard, kWizardList);
-        // The wizard closes when it loses the activation: the rest is typed once the client's thread has held
-        // the wizard active, its edit focused, for half a second.
-        DWORD since = 0;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const GUITHREADINFO t = d.FrameThread();
-                if (t.hwndActive != wizard || t.hwndFocus != edit || GetForegroundWindow() != wizard) {
-                    since = 0;
-                    return false;
-                }
-                if (since == 0) since = GetTickCount() | 1;
-                return GetTickCount() - since >= 500;
-            },
-            kWindowWaitMs))
-            << "the keyboard wizard did not hold the activation; " << d.FrontReport();
-        for (size_t k = 1; k < code.size(); ++k) drive::Press(static_cast<BYTE>(code[k]));
-        // An edit of another process tells its text only when asked with WM_GETTEXT.
-        auto typed = [edit] {
-            char text[32] = "";
-            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
-                                nullptr);
-            return std::string(text);
-        };
-        ASSERT_TRUE(PumpUntil([&] { return typed() == code && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
-                              kWindowWaitMs))
-            << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
         // The first layout of the client ignores stock changes until two seconds after its load (a second
         // after its load time, which lies a second ahead): Enter waits for them to have passed.
         ASSERT_TRUE(PumpUntil([&] { return ::GetTickCount() - layoutLoaded > 2000; }, kWindowWaitMs));

@@ -262,8 +262,6 @@ TEST_F(PanelMenuDrive, QuotePanel)
 
 namespace {
 
-constexpr int kWizardEdit = 1024;  // the keyboard wizard's edit and list (res/ui_dialogs_res.h)
-constexpr int kWizardList = 1026;
 constexpr int kSideUnitSlot = 2;  // the K-line page's units: the chart, the quote panel, the side panel's unit
 
 // The first instrument the stand-in extended-market host serves in a market of the class with broker seats
@@ -315,35 +313,8 @@ protected:
     // title then names the instrument.
     void TypeCode(const std::string& code, const std::string& title)
     {
-        ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
-        drive::Press(static_cast<BYTE>(code[0]));
-        HWND wizard = ExpectWindow(d.client.Id(), WindowIs::OfClass("#32770").With(kWizardEdit).With(kWizardList));
-        ASSERT_NE(wizard, nullptr) << "a key typed in the view opened no keyboard wizard";
-        HWND edit = GetDlgItem(wizard, kWizardEdit);
-        HWND list = GetDlgItem(wizard, kWizardList);
-        DWORD since = 0;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const GUITHREADINFO t = d.FrameThread();
-                if (t.hwndActive != wizard || t.hwndFocus != edit || GetForegroundWindow() != wizard) {
-                    since = 0;
-                    return false;
-                }
-                if (since == 0) since = GetTickCount() | 1;
-                return GetTickCount() - since >= 500;
-            },
-            kWindowWaitMs))
-            << "the keyboard wizard did not hold the activation; " << d.FrontReport();
-        for (size_t k = 1; k < code.size(); ++k) drive::Press(static_cast<BYTE>(code[k]));
-        auto typed = [edit] {
-            char text[32] = "";
-            SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
-                                nullptr);
-            return std::string(text);
-        };
-        ASSERT_TRUE(PumpUntil([&] { return typed() == code && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR; },
-                              kWindowWaitMs))
-            << "the wizard shows \"" << typed() << "\" with " << SendMessageA(list, LB_GETCOUNT, 0, 0) << " rows";
+        HWND wizard = d.TypeInWizard(code);
+        ASSERT_NE(wizard, nullptr);
         drive::Press(VK_RETURN);
         ASSERT_TRUE(ExpectClosed(wizard));
         ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == title; }, kWindowWaitMs))
