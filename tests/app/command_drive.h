@@ -733,6 +733,20 @@ public:
     // guest's (the extended markets need level 2 or more when the home names a user station), set before Start.
     int stationUserLevel = 0;
     static constexpr const char* kStationUser = "drive01";
+
+    // Set before Start: a login that goes on to the extended-market host with the edition that has the broker
+    // seats ("welmora"). The home has the host (connect.cfg HasDS), the user chose the extended markets
+    // (user.ini UseDS, 连接三方行情 in the communication settings) and is a registered user of the user station
+    // with level 2 (a guest's level, 1, gets no extended markets when the home names a user station).
+    void LogInToExtendedMarketsWithSeats()
+    {
+        extEdition = "welmora";
+        stationUserLevel = 2;
+        beforeLogIn = [](const std::string& home) {
+            WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
+            WritePrivateProfileStringA("Other", "UseDS", "1", (fixture::UserFolderOf(home) + "user.ini").c_str());
+        };
+    }
     static constexpr const char* kStationPassword = "drive1";
     // The stand-in hosts, once started: what they serve and saw.
     quotehost::CQuoteHost& QuoteHost() { return *m_hosts.quote; }

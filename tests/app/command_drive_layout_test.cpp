@@ -836,26 +836,13 @@ std::string SeatText(const ExtBrokerEntry& e, size_t from, size_t room)
 
 }  // namespace
 
-// A login that goes on to the extended-market host: the home has it (connect.cfg HasDS), the user chose the
-// extended markets (user.ini UseDS), and the user is a registered one of the user station with level 2 (a
-// guest's level, 1, gets no extended markets when the home names a user station); the host's login answer
-// carries the edition with the broker seats ("welmora"). The cell's group takes an instrument of the class
-// with seats through the keyboard wizard, and 卖家券商席位 and 买家券商席位 are driven: the cell lists the
-// seats the stand-in host queued for the instrument (the same queue on either side), and is put back to the
-// intraday chart; the mouse over a seat's number has the list draw the seat's name.
+// A login that goes on to the extended-market host with the edition that has the broker seats. The cell's
+// group takes an instrument of the class with seats through the keyboard wizard, and 卖家券商席位 and 买家券商席位
+// are driven: the cell lists the seats the stand-in host queued for the instrument (the same queue on either
+// side), and is put back to the intraday chart; the mouse over a seat's number has the list draw the seat's name.
 class LayoutSeatDrive : public LayoutContentDrive {
 protected:
-    LayoutSeatDrive()
-    {
-        d.extEdition = "welmora";
-        d.stationUserLevel = 2;
-        d.beforeLogIn = [](const std::string& home) {
-            WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
-            // The user's choice of the extended markets (连接三方行情 in the communication settings): the login
-            // goes on to their host.
-            WritePrivateProfileStringA("Other", "UseDS", "1", (fixture::UserFolderOf(home) + "user.ini").c_str());
-        };
-    }
+    LayoutSeatDrive() { d.LogInToExtendedMarketsWithSeats(); }
 
     // The cell lists the queue's first entries: its first separator and the seat numbers after it, or (shows
     // false) it is the intraday chart again: the chart's words drawn and the entries not all listed. A seat

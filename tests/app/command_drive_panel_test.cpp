@@ -291,22 +291,12 @@ std::string Joined(const std::vector<ShownText>& texts)
 
 }  // namespace
 
-// A login that goes on to the extended-market host with the edition that has broker seats ("welmora"): the
-// home has the host (connect.cfg HasDS), the user chose the extended markets (user.ini UseDS) and is a
-// registered user of the user station with level 2 (a guest gets no extended markets when the home names a
-// user station). The composite view then offers the two seat tabs; the view is given an instrument of the
-// class with seats as a user gives it, typed into the keyboard wizard.
+// A login that goes on to the extended-market host with the edition that has broker seats: the composite view
+// then offers the two seat tabs; the view is given an instrument of the class with seats as a user gives it,
+// typed into the keyboard wizard.
 class SeatTabDrive : public PanelMenuDrive {
 protected:
-    SeatTabDrive()
-    {
-        d.extEdition = "welmora";
-        d.stationUserLevel = 2;
-        d.beforeLogIn = [](const std::string& home) {
-            WritePrivateProfileStringA("Other", "HasDS", "1", (home + "connect.cfg").c_str());
-            WritePrivateProfileStringA("Other", "UseDS", "1", (fixture::UserFolderOf(home) + "user.ini").c_str());
-        };
-    }
+    SeatTabDrive() { d.LogInToExtendedMarketsWithSeats(); }
 
     // The code typed into the active view: the first key opens the keyboard wizard, the rest is typed once
     // it holds the activation (it closes when it loses it), Enter takes the row it selects. The view's
