@@ -19,6 +19,7 @@
 // only, and the 2 broker-seat contents on an instrument of the extended-market host (LayoutSeatDrive; StockContents
 // says why there and not with the other contents of one stock).
 #include "tests/app/command_drive_more.h"
+#include "tests/app/seat_drive.h"
 #include "tests/app/shown_texts.h"
 
 #include <algorithm>
@@ -814,28 +815,6 @@ TEST_F(LayoutDeepQuoteDrive, DeepQuoteContents)
     }
 }
 
-namespace {
-
-// The first instrument the stand-in extended-market host serves in a market of the class with broker seats
-// (class 2), or null.
-const quotehost::ExtInstrument* SeatInstrument(const quotehost::CExtMarketHost& host)
-{
-    for (const EXTMARKETENTRY& market : host.Market().markets)
-        if (market.klass == 2)
-            for (const quotehost::ExtInstrument& in : host.Instruments())
-                if (in.row.marketId == market.marketId) return &in;
-    return nullptr;
-}
-
-// A seat's short text (the seat's number, or a separator between price levels) and its name, as served.
-std::string SeatText(const ExtBrokerEntry& e, size_t from, size_t room)
-{
-    const char* p = reinterpret_cast<const char*>(e.bytes + from);
-    return Trimmed(std::string(p, strnlen(p, room)));
-}
-
-}  // namespace
-
 // A login that goes on to the extended-market host with the edition that has the broker seats. The cell's
 // group takes an instrument of the class with seats through the keyboard wizard, and 卖家券商席位 and 买家券商席位
 // are driven: the cell lists the seats the stand-in host queued for the instrument (the same queue on either
@@ -864,15 +843,16 @@ protected:
 
 TEST_F(LayoutSeatDrive, SeatContents)
 {
-    const quotehost::ExtInstrument* in = SeatInstrument(d.ExtHost());
+    const quotehost::ExtInstrument* in = drive::SeatInstrument(d.ExtHost());
     ASSERT_NE(in, nullptr) << "the stand-in extended market has no instrument of the class with seats";
     ASSERT_GE(d.Station().Received(9000), 1) << "the login did not log in at the user station";
     ASSERT_GE(d.ExtHost().Host().ConnectionCount(), 1) << "the login did not connect to the extended-market host";
     ASSERT_GE(d.ExtHost().Logins(), 1) << "the login did not log in at the extended-market host";
     ASSERT_GE(in->brokers.size(), 6u);
     std::vector<std::string> seats;
-    for (size_t k = 0; k < 6; ++k) seats.push_back(SeatText(in->brokers[k], 0, 7));
-    ASSERT_TRUE(!seats[0].empty() && SeatText(in->brokers[0], 7, 31).empty()) << "the queue starts with a separator";
+    for (size_t k = 0; k < 6; ++k) seats.push_back(drive::SeatText(in->brokers[k], 0, 7));
+    ASSERT_TRUE(!seats[0].empty() && drive::SeatText(in->brokers[0], 7, 31).empty())
+        << "the queue starts with a separator";
     // The instrument given to the cell's intraday chart (a layout takes a stock from the wizard only in a unit
     // of one stock, the seat lists are none), which draws its name.
     const std::string name(in->row.name, strnlen(in->row.name, sizeof in->row.name));
@@ -904,7 +884,7 @@ TEST_F(LayoutSeatDrive, SeatContents)
     POINT at = {seat.x + 4, seat.y + 6};
     ClientToScreen(popup.Pane(), &at);
     SetCursorPos(at.x, at.y);
-    const std::string seatName = SeatText(in->brokers[1], 7, 31);
+    const std::string seatName = drive::SeatText(in->brokers[1], 7, 31);
     std::string found;
     int moves = 0;
     EXPECT_TRUE(PumpUntil(

@@ -5,6 +5,7 @@
 // composite ranking panel's own menu (选项, 市场), which a left click on its title's icon opens, in the cell of
 // a custom layout.
 #include "tests/app/command_drive_more.h"
+#include "tests/app/seat_drive.h"
 #include "tests/app/shown_texts.h"
 
 #include <algorithm>
@@ -264,24 +265,6 @@ namespace {
 
 constexpr int kSideUnitSlot = 2;  // the K-line page's units: the chart, the quote panel, the side panel's unit
 
-// The first instrument the stand-in extended-market host serves in a market of the class with broker seats
-// (class 2), or null.
-const quotehost::ExtInstrument* SeatInstrument(const quotehost::CExtMarketHost& host)
-{
-    for (const EXTMARKETENTRY& market : host.Market().markets)
-        if (market.klass == 2)
-            for (const quotehost::ExtInstrument& in : host.Instruments())
-                if (in.row.marketId == market.marketId) return &in;
-    return nullptr;
-}
-
-// A seat's short text (the seat's number, or a separator between price levels) as served.
-std::string SeatText(const ExtBrokerEntry& e, size_t from, size_t room)
-{
-    const char* p = reinterpret_cast<const char*>(e.bytes + from);
-    return Trimmed(std::string(p, strnlen(p, room)));
-}
-
 std::string Joined(const std::vector<ShownText>& texts)
 {
     std::string all;
@@ -354,7 +337,7 @@ protected:
 // the same seats on either side) with its item checked; the K-line page's own panel (势) is put back after.
 TEST_F(SeatTabDrive, SeatTabsOfAnInstrumentWithSeats)
 {
-    const quotehost::ExtInstrument* in = SeatInstrument(d.ExtHost());
+    const quotehost::ExtInstrument* in = drive::SeatInstrument(d.ExtHost());
     ASSERT_NE(in, nullptr) << "the stand-in extended market has no instrument of the class with seats";
     ASSERT_GE(in->brokers.size(), 6u);
     // The view takes the edition from the extended-market login when it opens.
@@ -362,7 +345,7 @@ TEST_F(SeatTabDrive, SeatTabsOfAnInstrumentWithSeats)
         << "the login did not log in at the extended-market host";
     ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, 4));
     std::vector<std::string> seats;
-    for (size_t k = 0; k < 6; ++k) seats.push_back(SeatText(in->brokers[k], 0, 7));
+    for (size_t k = 0; k < 6; ++k) seats.push_back(drive::SeatText(in->brokers[k], 0, 7));
     // The instrument given while its host answers slowly, and the buyer seats' tab chosen at once, before the
     // chart's bars came: the chart still shows them once they come (the view's new request tag of the
     // panel's change drops the answer on its way, and the chart asks again).
