@@ -128,7 +128,13 @@ inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<do
 // The largest float: a pass that saw no value beyond it wrote no infinity into its lines (NaN values
 // pass the peak by, and become no value or stay NaN, never an infinity).
 constexpr double kFloatPeak = std::numeric_limits<float>::max();
-inline double Peak(double peak, double v) { return std::max(peak, std::fabs(v)); }
+// Written as a comparison of values (maxsd), not std::max: that returns a reference, and a build optimised
+// one step less keeps a running peak in memory then, which doubles a fast pass's time.
+inline double Peak(double peak, double v)
+{
+    const double m = std::fabs(v);
+    return m > peak ? m : peak;
+}
 
 // The operations that read their operand bar after bar, one bar at a time: a lane carries its state
 // in itself (a local copy during a pass), so that one pass can run one lane or two side by side with
@@ -403,7 +409,7 @@ bool SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[
             double qa = ya, qb = yb, qe = ye, top = 0;
             for (int j = i; j < stop; ++j) {
                 const double v = x[j];
-                top = std::max(top, std::fabs(v));
+                top = Peak(top, v);
                 qa = wa * v + ra * qa;
                 qb = wb * v + rb * qb;
                 const double d = qa - qb;
@@ -412,7 +418,7 @@ bool SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[
                 dea[j] = static_cast<float>(qe);
                 gap[j] = static_cast<float>((d - qe) * scale);
             }
-            top = std::max(std::max(top, std::fabs(ya)), std::max(std::fabs(yb), std::fabs(ye)));
+            top = Peak(Peak(Peak(top, ya), yb), ye);
             if (std::isfinite(qa) && std::isfinite(qb) && std::isfinite(qe) && top <= limit) {
                 ya = qa;
                 yb = qb;
