@@ -33,6 +33,13 @@ inline bool Missing(double v) { return v != v; }
 
 inline double Bool(bool b) { return b ? 1.0 : 0.0; }
 
+// std::max and std::min as values: they return references, and a build optimised one step less keeps
+// what they choose between in memory then, a store and a load in a pass's bar (a running peak kept so
+// doubled the time of a moving sum's pass). The same choice: the first unless the second is strictly
+// larger (smaller).
+inline double Larger(double a, double b) { return a < b ? b : a; }
+inline double Smaller(double a, double b) { return b < a ? b : a; }
+
 // A value as an output line holds it: no value for NaN. A value beyond the float range becomes an
 // infinity here (IEEE), which NoInfinities turns into no value once the lines are written: a test
 // for it in every pass costs the recurrences more than one look over the lines.
@@ -128,13 +135,7 @@ inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<do
 // The largest float: a pass that saw no value beyond it wrote no infinity into its lines (NaN values
 // pass the peak by, and become no value or stay NaN, never an infinity).
 constexpr double kFloatPeak = std::numeric_limits<float>::max();
-// Written as a comparison of values (maxsd), not std::max: that returns a reference, and a build optimised
-// one step less keeps a running peak in memory then, which doubles a fast pass's time.
-inline double Peak(double peak, double v)
-{
-    const double m = std::fabs(v);
-    return m > peak ? m : peak;
-}
+inline double Peak(double peak, double v) { return Larger(peak, std::fabs(v)); }
 
 // The operations that read their operand bar after bar, one bar at a time: a lane carries its state
 // in itself (a local copy during a pass), so that one pass can run one lane or two side by side with
@@ -906,10 +907,10 @@ struct OrP {
     bool operator()(double x, double y) const { return x != 0 || y != 0; }
 };
 struct MaxF {
-    double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : std::max(x, y); }
+    double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : Larger(x, y); }
 };
 struct MinF {
-    double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : std::min(x, y); }
+    double operator()(double x, double y) const { return (Missing(x) || Missing(y)) ? kNaN : Smaller(x, y); }
 };
 struct PowF {
     double operator()(double x, double y) const
@@ -1483,7 +1484,7 @@ bool Evaluator::RunStrength(const Program& prog, size_t k, int begin, int end, f
                     l[i] = nodata;
                     continue;
                 }
-                u = wu * std::max(move, floor) + ru * u;
+                u = wu * Larger(move, floor) + ru * u;
                 a = wa * std::fabs(move) + ra * a;
                 const double r = (a != 0 ? u / a : kNaN) * scale;
                 l[i] = OutputValue(r, nodata);
@@ -1874,8 +1875,8 @@ void Evaluator::Sar(const Instr& in, double* d)
     bool up = c[len - 1] >= c[0];
     double hi = h[0], lo = l[0];
     for (int k = 1; k < len; ++k) {
-        hi = std::max(hi, h[k]);
-        lo = std::min(lo, l[k]);
+        hi = Larger(hi, h[k]);
+        lo = Smaller(lo, l[k]);
     }
     double sar = up ? lo : hi;
     double ep = up ? hi : lo;
@@ -1884,7 +1885,7 @@ void Evaluator::Sar(const Instr& in, double* d)
     for (int i = len; i < n; ++i) {
         sar += af * (ep - sar);
         if (up) {
-            sar = std::min(sar, std::min(l[i - 1], i >= 2 ? l[i - 2] : l[i - 1]));
+            sar = Smaller(sar, Smaller(l[i - 1], i >= 2 ? l[i - 2] : l[i - 1]));
             if (l[i] < sar) {
                 up = false;
                 sar = ep;
@@ -1892,10 +1893,10 @@ void Evaluator::Sar(const Instr& in, double* d)
                 af = step;
             } else if (h[i] > ep) {
                 ep = h[i];
-                af = std::min(af + step, maxStep);
+                af = Smaller(af + step, maxStep);
             }
         } else {
-            sar = std::max(sar, std::max(h[i - 1], i >= 2 ? h[i - 2] : h[i - 1]));
+            sar = Larger(sar, Larger(h[i - 1], i >= 2 ? h[i - 2] : h[i - 1]));
             if (h[i] > sar) {
                 up = true;
                 sar = ep;
@@ -1903,7 +1904,7 @@ void Evaluator::Sar(const Instr& in, double* d)
                 af = step;
             } else if (l[i] < ep) {
                 ep = l[i];
-                af = std::min(af + step, maxStep);
+                af = Smaller(af + step, maxStep);
             }
         }
         d[i] = sar;
