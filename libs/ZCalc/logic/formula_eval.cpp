@@ -344,7 +344,10 @@ bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end
     return peak <= kFloatPeak;
 }
 
-// Smoothing once started needs no question per bar but the missing value.
+// Smoothing once started needs no question per bar but the missing value, and 256 bars at a time not
+// even that: a missing value coming in turns the smoothing into NaN for good (so does an infinity met
+// by its opposite), and those bars are done again the careful way below; a smoothing that is a number
+// at the end of the run was one all along and took every value.
 template <class Source, class Sink>
 void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, int end)
 {
@@ -353,14 +356,27 @@ void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, i
     for (; i < end && !lane.started; ++i) put(i, lane.Next(x[i]));
     double acc = lane.y;
     const double w = lane.w, rest = lane.rest;
-    for (; i < end; ++i) {
-        const double v = x[i];
-        if (Missing(v)) {
-            put(i, kNaN);
+    while (i < end) {
+        const int stop = std::min(end, i + 256);
+        double q = acc;
+        for (int j = i; j < stop; ++j) {
+            q = w * x[j] + rest * q;
+            put.Raw(j, q);
+        }
+        if (!Missing(q)) {
+            acc = q;
+            i = stop;
             continue;
         }
-        acc = w * v + rest * acc;
-        put(i, acc);
+        for (; i < stop; ++i) {
+            const double v = x[i];
+            if (Missing(v)) {
+                put(i, kNaN);
+                continue;
+            }
+            acc = w * v + rest * acc;
+            put(i, acc);
+        }
     }
     lane.y = acc;
     state = lane;
