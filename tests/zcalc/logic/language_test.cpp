@@ -525,6 +525,69 @@ TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries)
     }
 }
 
+TEST(FormulaLanguage, SmoothingsTakeTheirDefinitionsBitsAroundMissingValuesAndInfinities)
+{
+    // EMA and SMA run stretches of 256 bars without asking for a missing value, and do a stretch again
+    // when one came in: against the definition written out (a missing value gives no value and keeps the
+    // smoothing, which starts at the first value), over thousands of bars with missing closes alone and
+    // in a row inside such stretches, then an infinity for good; read from the bars and from a column
+    // with gaps of its own; whole and in blocks, following the plan and operation by operation.
+    std::vector<CALCBAR> bars;
+    for (int i = 0; i < 3000; ++i) {
+        const float c =
+            static_cast<float>(std::round((20 + 4 * std::sin(i * 0.013) + 0.3 * std::sin(i * 0.41)) * 100) / 100);
+        bars.push_back(MakeBar(1, c, c + 0.2, c - 0.2, c, i % 97 == 50 ? 0 : 100 + i % 5, c * 100));
+    }
+    bars[0].close = std::nanf("");
+    bars[700].close = std::nanf("");
+    for (int i = 1000; i < 1005; ++i) bars[static_cast<size_t>(i)].close = std::nanf("");
+    bars[2700].close = HUGE_VALF;
+    struct Case {
+        const char* source;
+        double weight;
+        bool gaps;  // the series is C/(V>0): no value where the volume is 0
+    };
+    const Case cases[] = {{"E:EMA(C,12);", 2.0 / 13, false},
+                          {"S:SMA(CLOSE,7,2);", 2.0 / 7, false},
+                          {"G:=C/(V>0); E:EMA(G,5);", 2.0 / 6, true}};
+    const int n = static_cast<int>(bars.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<float> want(static_cast<size_t>(n));
+        const double rest = 1.0 - c.weight;
+        double y = 0;
+        bool started = false;
+        for (int i = 0; i < n; ++i) {
+            const CALCBAR& b = bars[static_cast<size_t>(i)];
+            double v = b.close;
+            if (c.gaps) v = b.volume > 0 ? v : std::nan("");
+            float& w = want[static_cast<size_t>(i)];
+            w = CalcNoData();
+            if (std::isnan(v)) continue;
+            y = started ? c.weight * v + rest * y : v;
+            started = true;
+            if (std::isfinite(y)) w = static_cast<float>(y);
+        }
+        zcalc::Program program;
+        zcalc::CompileError error;
+        ASSERT_TRUE(zcalc::CompileFormula(c.source, {}, program, error)) << error.message;
+        for (int block : {0, 100, 1000}) {
+            for (bool fusion : {false, true}) {
+                zcalc::Evaluator ev;
+                ev.SetFusion(fusion);
+                ev.SetBlockSize(block);
+                ev.SetInput(bars.data(), n, 0);
+                std::vector<float> line(zcalc::OutputRoom(n), 7.0f);
+                float* out[1] = {line.data()};
+                double params[6] = {};
+                ASSERT_EQ(ev.Run(program, params, out, 1), 0);
+                EXPECT_EQ(0, std::memcmp(line.data(), want.data(), want.size() * sizeof(float)))
+                    << "block " << block << (fusion ? "" : ", operation by operation");
+            }
+        }
+    }
+}
+
 TEST(FormulaLanguage, CrossingAveragesInOnePassGiveTheSameBitsOverALongSeries)
 {
     // Two moving averages and their cross in one pass, against each operation by itself: over thousands of
