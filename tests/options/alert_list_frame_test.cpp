@@ -86,10 +86,11 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     EXPECT_TRUE(PumpUntil([&] { return Painted(radar); }, 30000));
     EXPECT_TRUE(CaptureWindow(radar, "alert_list_in_client"));
 
-    // The market moves on: the new hits are posted to the open list and show after its refill.
+    // The market moves on to the morning's last minute (the lunch break trades nothing): the new hits are
+    // posted to the open list and show after its refill.
     quotehost::Switches later = host.GetSwitches();
-    later.marketMinute = 700;
-    later.hostTime = 114000;
+    later.marketMinute = 689;
+    later.hostTime = 112900;
     host.SetSwitches(later);
     EXPECT_TRUE(PumpUntil([&] { return CrossProcessRows(list) > rows; }, 120000))
         << "the list stayed at " << rows << " rows";

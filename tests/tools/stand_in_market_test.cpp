@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "alerts/radar.h"
 #include "base/wire_reader.h"
 #include "core/stock_class.h"
 #include "net/logic/series_codec.h"
@@ -310,6 +311,79 @@ TEST(StandInMarket, CompaniesHaveFiguresOfTheirOwn)
     EXPECT_GT(static_cast<int>(earnings.size()), shares / 3) << "every company earns the same a share";
     EXPECT_GT(losses, 0);
     EXPECT_LT(losses, shares / 2);
+}
+
+// The market radar stamps a hit with the host's clock when it sees the trade in a polled quote. Over a
+// day on the local clock, a client that logs in at any minute and one that has run since the open poll
+// every stock of the market with every signal on and every trade a giant one: their hits come from the
+// sessions' trades, and none is stamped inside the lunch break, when nothing trades.
+TEST(StandInMarket, RadarHitsComeFromTradesAndNoneFromTheLunchBreak)
+{
+    quotehost::CQuoteHost host;
+    std::vector<quotehost::StockDay> days;
+    std::vector<RadarStock> stocks;
+    for (int m = 0; m < 2; ++m) {
+        for (const STOCKRECORD& s : host.Market().market[m].stocks) {
+            quotehost::StockDay day;
+            if (!quotehost::BuildStockDay(host, m, s.code, &day)) continue;
+            RadarStock r;
+            r.stockIndex = static_cast<int>(stocks.size());
+            r.inScope = true;
+            r.isIndex = IsIndexCode(s.code, m) != 0;
+            r.tradableShares = s.LTAG;
+            r.volumePerMinute = quotehost::ReferenceVolume(s);
+            days.push_back(day);
+            stocks.push_back(r);
+        }
+    }
+    ASSERT_GT(stocks.size(), 100u);
+    RadarSettings settings = {};
+    settings.volumeRatioMultiple = 1;
+    settings.volumeRatioOn = settings.riseOn = settings.fallOn = settings.giantOn = settings.singleTradeOn = 1;
+    settings.bigVolumeOn = settings.lowOpenYangOn = settings.highOpenYinOn = settings.limitEventsOn = 1;
+    settings.newHighOn = settings.newLowOn = settings.bigBuyOn = settings.bigSellOn = 1;
+    settings.riseFraction = settings.fallFraction = 0.001f;
+    settings.giantAmount = 1;  // every trade is a giant one
+    settings.singleTradeFraction = 0.0001f;
+    settings.bigVolumeFraction = 0.0001f;
+
+    auto poll = [&](RadarDetector& radar, int minute) {
+        quotehost::Switches clock;
+        clock.marketMinute = minute;
+        clock.hostTime = minute / 60 * 10000 + minute % 60 * 100 + 30;
+        const HitTime now = {2026, 12, 3, 16, static_cast<uint16_t>(minute / 60), static_cast<uint16_t>(minute % 60),
+                             30,   0};
+        for (size_t i = 0; i < stocks.size(); ++i)
+            radar.ScanRadarStock(stocks[i], quotehost::QuoteAt(days[i], clock), now);
+    };
+    auto inBreak = [](const AlertHitRecord& hit) {
+        const int minute = hit.time.hour * 60 + hit.time.minute;
+        return minute > 690 && minute < 780;
+    };
+    RadarDetector running(settings);
+    int morning = 0, afternoon = 0;
+    for (int minute = 570; minute <= 900; ++minute) {
+        RadarDetector loggedIn(settings);
+        poll(loggedIn, minute);
+        const bool tradedYet = minute > 570;
+        if (minute > 690 && minute <= 780) {
+            EXPECT_TRUE(loggedIn.Hits().empty())
+                << "a client logged in at " << minute / 60 << ":" << minute % 60 << " sees " << loggedIn.Hits().size()
+                << " hits, the first a " << AlertSignalName(loggedIn.Hits().front().type);
+        } else if (tradedYet) {
+            EXPECT_FALSE(loggedIn.Hits().empty()) << "no hit for a client logged in at " << minute;
+        }
+        poll(running, minute);
+        for (const AlertHitRecord& hit : running.Hits()) {
+            EXPECT_FALSE(inBreak(hit)) << "a " << AlertSignalName(hit.type) << " stamped " << hit.time.hour << ":"
+                                       << hit.time.minute;
+            if (inBreak(hit)) return;
+        }
+        if (minute == 690) morning = static_cast<int>(running.Hits().size());
+    }
+    for (const AlertHitRecord& hit : running.Hits()) afternoon += hit.time.hour * 60 + hit.time.minute > 780;
+    EXPECT_GT(morning, 0);
+    EXPECT_GT(afternoon, 0);
 }
 
 }  // namespace

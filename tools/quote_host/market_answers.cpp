@@ -75,14 +75,22 @@ const STOCKRECORD* FindStock(const CQuoteHost& host, int market, const std::stri
 
 double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
-QUOTERECORD QuoteOf(const StockDay& day, int elapsed) { return QuoteAfter(day, elapsed); }
+// The quote an answer serves after that many minutes: in the lunch break without a last trade.
+QUOTERECORD QuoteOf(CQuoteHost& host, const StockDay& day, int elapsed)
+{
+    if (elapsed == kMorningMinutes) {
+        const Switches clock = host.GetSwitches();
+        if (ElapsedMinutes(clock) == elapsed) return QuoteAt(day, clock);
+    }
+    return QuoteAfter(day, elapsed);
+}
 
 void ChangeOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, double* change)
 {
     StockDay day;
     *change = -1e9;
     if (BuildDay(host, s.market, s.code, 0, &day)) {
-        const QUOTERECORD q = QuoteOf(day, elapsed);
+        const QUOTERECORD q = QuoteAfter(day, elapsed);
         if (q.last > 0 && q.prevClose > 0) *change = (q.last - q.prevClose) / q.prevClose;
     }
 }
@@ -99,7 +107,7 @@ bool RankValueOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, int 
     StockDay day;
     *value = -1e9;
     if (!BuildDay(host, s.market, s.code, 0, &day)) return true;
-    const QUOTERECORD q = QuoteOf(day, elapsed);
+    const QUOTERECORD q = QuoteAfter(day, elapsed);
     switch (column) {
     case 2: *value = q.prevClose; return true;
     case 3: *value = q.open; return true;
@@ -145,7 +153,8 @@ bool QuoteAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>*
     StockDay day;
     Answer a(out);
     if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, Elapsed(host)), true, request.code == 1328);
+        PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(host, day, Elapsed(host)), true,
+                  request.code == 1328);
     return a.Finish(host, request, 0, 0);
 }
 
@@ -174,7 +183,7 @@ bool QuoteListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
         QuoteListEntry entry = {};
         entry.key.market = day.stock.market;
         std::memcpy(entry.key.code, day.stock.code, 6);
-        entry.quote = QuoteOf(day, Elapsed(host));
+        entry.quote = QuoteOf(host, day, Elapsed(host));
         PackQuoteListItem(a.W(), entry, true, request.code == 1329);
     }
     return a.Finish(host, request, 2);
@@ -191,7 +200,7 @@ bool StampedQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<u
         FullQuoteEntry entry = {};
         entry.key.market = day.stock.market;
         std::memcpy(entry.key.code, day.stock.code, 6);
-        entry.quote = QuoteOf(day, Elapsed(host));
+        entry.quote = QuoteOf(host, day, Elapsed(host));
         if (host.GetSwitches().deepQuoteRights != 0) entry.ext = DeepQuoteAfter(day, Elapsed(host));
         PackFullQuote(a.W(), entry);
     }
@@ -200,9 +209,11 @@ bool StampedQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<u
     return true;
 }
 
-void PutPageEntry(CWireWriter& w, const StockDay& day, int elapsed)
+void PutPageEntry(CQuoteHost& host, CWireWriter& w, const StockDay& day, int elapsed)
 {
-    PackPageQuote(w, PageEntryAfter(day, elapsed), true);
+    PageQuoteEntry entry = PageEntryAfter(day, elapsed);
+    entry.quote = QuoteOf(host, day, elapsed);
+    PackPageQuote(w, entry, true);
 }
 
 }  // namespace
@@ -212,7 +223,7 @@ PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed)
     PageQuoteEntry entry = {};
     entry.key.market = day.stock.market;
     std::memcpy(entry.key.code, day.stock.code, 6);
-    entry.quote = QuoteOf(day, elapsed);
+    entry.quote = QuoteAfter(day, elapsed);
     entry.reportByte = entry.quote.last >= entry.quote.prevClose ? 1 : 0;
     for (int k = 0; k < 3; ++k)
         entry.reportPrice[k] = static_cast<float>(Round(day.prevClose * (1 + 0.01 * (k + 1)), day.scale));
@@ -254,7 +265,7 @@ bool SortedPageAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     for (int i = begin; i < end; ++i) {
         StockDay day;
         BuildDay(host, stocks[static_cast<size_t>(i)]->market, stocks[static_cast<size_t>(i)]->code, 0, &day);
-        PutPageEntry(a.W(), day, elapsed);
+        PutPageEntry(host, a.W(), day, elapsed);
     }
     return a.Finish(host, request, 2);
 }
@@ -270,7 +281,7 @@ bool PageQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     a.W().U16(static_cast<uint16_t>(n));
     for (const auto& key : keys) {
         StockDay day;
-        if (BuildDay(host, key.first, key.second, 0, &day)) PutPageEntry(a.W(), day, Elapsed(host));
+        if (BuildDay(host, key.first, key.second, 0, &day)) PutPageEntry(host, a.W(), day, Elapsed(host));
     }
     return a.Finish(host, request, 2);
 }
@@ -283,7 +294,7 @@ bool DayQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     for (const auto& key : keys) {
         StockDay day;
         if (!BuildDay(host, key.first, key.second, 0, &day)) continue;
-        const QUOTERECORD q = QuoteOf(day, Elapsed(host));
+        const QUOTERECORD q = QuoteOf(host, day, Elapsed(host));
         DayQuoteEntry e = {};
         e.key.market = day.stock.market;
         std::memcpy(e.key.code, day.stock.code, 6);
@@ -342,7 +353,7 @@ std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host,
     for (const STOCKRECORD* s : CategoryStocks(host, category)) {
         StockDay day;
         if (!BuildDay(host, s->market, s->code, 0, &day) || day.prevClose <= 0) continue;
-        const QUOTERECORD q = QuoteOf(day, elapsed);
+        const QUOTERECORD q = QuoteAfter(day, elapsed);
         Keyed k = {};
         k.entry.market = s->market;
         std::memcpy(k.entry.code, s->code, 6);
@@ -677,7 +688,7 @@ bool MinuteTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uin
     const int elapsed = Elapsed(host);
     a.W().U16(static_cast<uint16_t>(elapsed));
     a.W().U16(0);
-    PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, elapsed), false, false);
+    PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(host, day, elapsed), false, false);
     const std::vector<MinutePoint> points = MinutesOf(day, elapsed);
     PackMinuteTrend(a.W(), day.stock.market, day.stock.code, points.data(), elapsed, request.code == 1326);
     return a.Finish(host, request);
@@ -754,7 +765,7 @@ bool PriceTableAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     const int elapsed = Elapsed(host);
     const std::vector<PriceRow> rows = PriceRowsOf(day, elapsed);
     a.W().U16(static_cast<uint16_t>(rows.size()));
-    PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, elapsed), true, false);
+    PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(host, day, elapsed), true, false);
     PackPriceTable(a.W(), day.stock.market, day.stock.code, rows.data(), static_cast<int>(rows.size()));
     return a.Finish(host, request);
 }
@@ -1170,6 +1181,26 @@ int MinuteOfElapsed(int elapsed)
     if (elapsed <= 0) return 570;
     if (elapsed >= kDayMinutes) return 900;
     return elapsed <= 120 ? 570 + elapsed : 780 + (elapsed - 120);
+}
+
+bool InLunchBreak(const Switches& clock)
+{
+    // 690 is 11:30, when the morning's last minute has come in; the afternoon's first minute, 13:00,
+    // comes in at 13:01.
+    return !clock.holiday && clock.marketMinute > 690 && clock.marketMinute <= 780;
+}
+
+void ClearLastTrade(QUOTERECORD& quote)
+{
+    quote.value36 = 0;
+    quote.value52 = 0;
+}
+
+QUOTERECORD QuoteAt(const StockDay& day, const Switches& clock)
+{
+    QUOTERECORD q = QuoteAfter(day, ElapsedMinutes(clock));
+    if (InLunchBreak(clock)) ClearLastTrade(q);
+    return q;
 }
 
 int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int pace, uint64_t runMs)

@@ -305,6 +305,14 @@ int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int p
 int32_t ReferenceVolume(const STOCKRECORD& stock);
 // The stock's quote after that many minutes.
 QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
+// The lunch break as the clock shows it: from the minute after the morning's last trades came in
+// (11:30) up to the afternoon's first trades (13:01). Nothing trades then, so no trade is the current
+// one: a quote of the break carries no last trade (its volume and its change are 0).
+bool InLunchBreak(const Switches& clock);
+void ClearLastTrade(QUOTERECORD& quote);
+// The stock's quote at the clock: QuoteAfter the minutes it has reached, without a last trade in the
+// lunch break. Every answer that carries a quote serves this one.
+QUOTERECORD QuoteAt(const StockDay& day, const Switches& clock);
 // Its deep extension (levels 6-10, averages, totals, the order queues at the best prices), which the
 // stamped quotes carry with the deep-quote grant.
 QUOTEEXT DeepQuoteAfter(const StockDay& day, int elapsed);

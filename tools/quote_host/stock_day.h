@@ -12,6 +12,9 @@
 namespace quotehost {
 
 constexpr int kDayMinutes = 240;
+// The morning session's trading minutes (09:30-11:30): the trading minutes the clock has reached all
+// through the lunch break.
+constexpr int kMorningMinutes = 120;
 // Every minute trades three times: at its open, at its turn (the trade that reaches the minute's high or
 // low) and at its close, the minute's price.
 constexpr int kTicksPerMinute = 3;
