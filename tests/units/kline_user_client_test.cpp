@@ -227,10 +227,12 @@ struct KLineClient {
     ShownTextsReceiver shown;
     std::string failure;
 
-    bool Start(const char* name)
+    // With the deep-quote grant the host serves the tick-by-tick trades (the side panel's 细).
+    bool Start(const char* name, bool deepQuotes = false)
     {
         quotehost::Switches switches;
         switches.marketMinute = 900;  // after the close: the figures stand still
+        switches.deepQuoteRights = deepQuotes ? 1 : 0;
         if (!online.Make(name, switches)) return Fail(online.error);
         fixture::Options withBars;
         withBars.writeBars = true;
@@ -499,7 +501,7 @@ TEST(KLineAsAUserDrivesIt, LeftOpensTheDataWindowOnTheNewestBar)
 TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
 {
     KLineClient k;
-    ASSERT_TRUE(k.Start("kline_user_tabs")) << k.failure;
+    ASSERT_TRUE(k.Start("kline_user_tabs", true)) << k.failure;
     HWND bar = FindControl(k.view, 196);
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 20000));
@@ -541,15 +543,15 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
         30000))
         << "the tab bar did not hold still";
     ASSERT_GE(centres.size(), 5u) << "tabs found: " << centres.size();
-    // The tabs whose panel has something to show on this closed day: 价's price rows, 盘's book, 势's chart and
-    // 笔's last trades (细's list is empty). A panel with content is waited for until it has come, so the
+    // Every tab's panel has something to show on this closed day: 价's price rows, 细's single trades (the host
+    // grants the deep quotes), 盘's book, 势's chart and 笔's last trades. A panel with content is waited for until it has come, so the
     // next tab is compared with what its predecessor showed, never with a picture between the two (the old
     // panel gone, the new one's answer still on its way, which looks like an empty list).
     const struct {
         int tab;
         const char* name;
         bool content;
-    } clicks[] = {{1, "price", true}, {2, "ticks", false}, {3, "book", true}, {4, "trend", true}, {0, "trades", true}};
+    } clicks[] = {{1, "price", true}, {2, "ticks", true}, {3, "book", true}, {4, "trend", true}, {0, "trades", true}};
     // The panel's part of the view: below the quote panel's figures, above the tabs.
     RECT barRect = {};
     GetWindowRect(bar, &barRect);
