@@ -338,6 +338,47 @@ TEST_F(Brisklift, WebListReplacesThreeFilesBacksUpAndRestartsTheClient)
     EXPECT_EQ(ReadText(install.program + "Update\\" + backups[1]), "old client library");
 }
 
+// The window's thread never waits on a transfer: the introduction paints before anything is asked, and
+// the first page after Next shows and paints its texts while the update list's answer is held back.
+TEST_F(Brisklift, ItsPagesPaintWhileATransferIsHeld)
+{
+    Installation install("held");
+    updateserver::Switches switches;
+    switches.folder = install.served;
+    switches.holdPath = "up/zexw";
+    updateserver::CUpdateServer server(switches);
+    ASSERT_TRUE(server.Start(0));
+    install.Serve(install.ListText(server.BaseAddress() + "files"));
+    BriskliftRun run(install, Argument(server));
+    ASSERT_TRUE(run.WaitDialog());
+    EXPECT_TRUE(PumpUntil([&] { return launcher::Painted(run.Dialog()); }, kWindowDeadlineMs))
+        << "the introduction did not paint";
+    EXPECT_NE(run.ItemText(IDC_UPGRADE_INTRO).find("这个向导将指引你完成程序的升级"), std::string::npos);
+    EXPECT_TRUE(server.Requests().empty()) << "asked before Next: " << server.Requests().front();
+    run.Press(IDC_UPGRADE_NEXT);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return !server.Requests().empty() && run.ItemVisible(IDC_UPGRADE_PHASE) &&
+                   run.ItemText(IDC_UPGRADE_PHASE) == "下载并分析升级信息:" &&
+                   run.ItemText(IDC_UPGRADE_STATUS) == "正在下载升级信息文件,请稍候..." &&
+                   launcher::Painted(run.Dialog());
+        },
+        kWindowDeadlineMs))
+        << "the page of the list's download did not paint while its answer was held: "
+        << run.ItemText(IDC_UPGRADE_PHASE);
+    run.Screenshot("held_list");
+    EXPECT_FALSE(run.ItemVisible(IDC_UPGRADE_LIST)) << "the list came while its answer was held";
+    switches.holdPath.clear();
+    server.SetSwitches(switches);
+    ASSERT_TRUE(run.WaitListPhase());
+    run.Press(IDC_UPGRADE_NEXT);
+    ASSERT_TRUE(run.WaitFinished());
+    EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "更新文件成功!");
+    EXPECT_TRUE(install.IsNew());
+    run.Press(IDCANCEL);
+    EXPECT_TRUE(run.WaitEnded());
+}
+
 TEST_F(Brisklift, FromTheQuoteHostOver1721)
 {
     Installation install("host");

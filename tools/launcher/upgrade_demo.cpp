@@ -117,6 +117,7 @@ bool DriveUpgradeSmoke(const SmokeSteps& steps, const std::string& home)
     HWND brisklift = nullptr;
     if (!Until(steps.client, 120000, [&] { return (brisklift = FindWindowA("#32770", kBriskliftCaption)) != nullptr; }))
         return Fail("Brisklift did not start within 120 s");
+    Say("Brisklift's window is there");
     if (!Until(nullptr, 60000, [&] { return Painted(brisklift); }))
         return Fail("Brisklift's window did not paint within 60 s");
     Say("Brisklift is up: " + WindowText(brisklift));
