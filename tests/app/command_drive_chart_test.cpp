@@ -1,7 +1,7 @@
 // The command drive of the charts' right-button menus (tests/app/command_drive_popup.h): the K-line's menus in
 // the composite view the main menu's 技术分析 opens, every item of each menu a row or left out with its reason.
 // The charts' menus give their choice to the frame, which hands the view's commands on to it.
-#include "tests/app/command_drive_popup.h"
+#include "tests/app/command_drive_more.h"
 
 #include <commctrl.h>
 
@@ -16,6 +16,7 @@
 #include "res/analysis_dialogs_res.h"
 #include "res/report_dialogs_res.h"
 #include "res/units_res.h"
+#include "tests/app/assist_pages.h"
 #include "tests/app/shown_texts.h"
 
 namespace {
@@ -125,6 +126,34 @@ const std::vector<Row>& MainPaneRows()
     return rows;
 }
 
+constexpr const char* kStock = "000887";  // the chart's stock
+constexpr UINT kInfoMine = 33173, kDiary = 32977, kMainIndicator = 921;
+// The main pane's legend of its indicator, the moving averages: MA60 is the main pane's alone (the volume pane
+// has its MA5 and MA10).
+constexpr const char* kMainLegend = "MA60:";
+
+// The main pane's rows whose outcome is a state read from outside (ChartInfoDrive, MainIndicatorHiddenAndShown):
+// the assist area's pages the chart fills for its stock, and the main pane's indicator gone and back.
+const std::vector<Row>& MainPaneStateRows()
+{
+    static const std::vector<Row> rows = [] {
+        Row mine = R("信息地雷", kInfoMine, Follows::Window);
+        mine.after = drive::kAssistBar;
+        Row diary = R("投资日记", kDiary, Follows::Window);
+        diary.after = drive::kAssistBar;
+        Row indicator = R("显隐主图指标", kMainIndicator, Follows::Window, "", Plain(VK_TAB));
+        indicator.after = kMainIndicator;
+        return std::vector<Row>{mine, diary, indicator};
+    }();
+    return rows;
+}
+const Row& StateRowOf(UINT command)
+{
+    for (const Row& row : MainPaneStateRows())
+        if (row.command == command) return row;
+    return MainPaneStateRows().front();
+}
+
 constexpr const char* kPeriodsThere = "a period: the same command is driven in the period box's menu";
 constexpr const char* kAxesThere = "an axis: the same command is driven in the value strip's menu";
 const std::map<UINT, const char*>& MainPaneLeftOut()
@@ -132,11 +161,8 @@ const std::map<UINT, const char*>& MainPaneLeftOut()
     static const std::map<UINT, const char*> out = [] {
         std::map<UINT, const char*> m = {
             {34019, "前只股票 goes back to the stock shown before in the chart: the shard's chart has shown no other"},
-            {921, "显隐主图指标 hides the main pane's indicator, drawn in the chart only, not seen from outside"},
             {571, "删除叠加股票 takes an overlaid stock off: none is overlaid in the shard's chart"},
             {kNoMark, "取消标记 takes the stock's mark off: each 标记 row's putting back gives it"},
-            {33173, "信息地雷 shows the stock's information mines, none in the stand-in information host"},
-            {32977, "投资日记 edits the stock's diary in the chart's own pane, drawn only"},
         };
         for (UINT id = 4200; id <= 4211; ++id) m[id] = kPeriodsThere;
         for (UINT id = 4220; id <= 4222; ++id) m[id] = kPeriodsThere;
@@ -294,9 +320,38 @@ protected:
         popup.DriveRows(std::vector<Row>(all.begin() + first, all.begin() + std::min(last, all.size())), kMainPane);
     }
 
+    // A row the state drive drives (command_drive_more.h) to the frame, as the chart's menu gives its choice.
+    drive::StateRow FrameStateRow(const Row& row, drive::StateCheck holds, drive::StateCheck back)
+    {
+        return drive::StateRow(row, std::move(holds), std::move(back), true);
+    }
+
+    // A row of the assist area's pages: the chart's command shows the page titled `page`, and the information
+    // library draws the chart's stock into it as its page `library`; the frame's assist command hides it again.
+    drive::StateRow AssistRow(UINT command, const char* page, int library)
+    {
+        const std::string text = "资讯区" + std::to_string(library) + " " + kStock;
+        return FrameStateRow(
+            StateRowOf(command),
+            [this, page, text](std::string* found) { return drive::AssistShows(d.frame, page, text, found); },
+            [this, page](std::string* found) { return drive::AssistHiddenAndCleared(d.frame, page, found); });
+    }
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
     ShownTextsReceiver texts;
+};
+
+// The chart in a home whose installation has the assist area's pages (the information mine, the classified
+// information, the diary), which the chart's information commands show for its stock.
+class ChartInfoDrive : public ChartMenuDrive {
+protected:
+    void SetUp() override
+    {
+        d.beforeLogIn = drive::AddAssistAreas;
+        ChartMenuDrive::SetUp();
+    }
 };
 
 }  // namespace
@@ -305,6 +360,7 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
 {
     std::set<UINT> mainPane;
     for (const Row& row : MainPaneRows()) mainPane.insert(row.command);
+    for (const Row& row : MainPaneStateRows()) mainPane.insert(row.command);
     for (const auto& [command, why] : MainPaneLeftOut()) mainPane.insert(command);
     // The strips' menu shares the main pane's items: what is not a row of its own was driven or left out there.
     std::map<UINT, const char*> stripOut;
@@ -321,7 +377,7 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     }
     for (UINT command : stripElsewhere)
         EXPECT_TRUE(mainPane.count(command)) << "the strips' menu: " << command << " is in no table";
-    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows()}, MainPaneLeftOut());
+    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(), MainPaneStateRows()}, MainPaneLeftOut());
     ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
     ExpectEveryItem("K线坐标's menu", kValueStripMenu, {kAxisRows}, {});
     ExpectEveryItem("K线周期框's menu", kPeriodMenu, {kPeriodRows}, {});
@@ -429,4 +485,34 @@ TEST_F(ChartMenuDrive, IntervalOfARightDrag)
         << "the narrow drag spans " << shown[0].bars << ", the twice as wide " << shown[1].bars;
     std::printf("right drags: %s %s..%s, %s %s..%s\n", shown[0].bars.c_str(), shown[0].first.c_str(),
                 shown[0].last.c_str(), shown[1].bars.c_str(), shown[1].first.c_str(), shown[1].last.c_str());
+}
+
+// 信息地雷 and 投资日记: the assist area shows its information-mine page, and its diary page, with the chart's
+// stock drawn into each by the information library (its page 1, the titles, and its page 3, the diary
+// entries); the frame's assist command hides the area again after each drive. Each way: the message to the
+// frame, the right click's menu, and 信息地雷 by its code 16 in the keyboard wizard.
+TEST_F(ChartInfoDrive, InformationPagesOfTheChartsStock)
+{
+    const drive::StateRow mine = AssistRow(kInfoMine, "地雷", 1);
+    more.DriveRows({mine, AssistRow(kDiary, "日记", 3)}, kMainPane);
+    more.DriveByCode(mine, "16");
+}
+
+// 显隐主图指标: the main pane's indicator goes from the chart (its legend with it) and, given again, comes back.
+// Each way: the message to the frame, the right click's menu, Tab.
+TEST_F(ChartMenuDrive, MainIndicatorHiddenAndShown)
+{
+    std::string shown;
+    more.DriveRows({FrameStateRow(
+                       StateRowOf(kMainIndicator),
+                       [&](std::string* found) {
+                           const bool gone = !ChartDraws(kMainLegend, &shown);
+                           *found = "the chart still draws " + std::string(kMainLegend);
+                           return gone;
+                       },
+                       [&](std::string* found) {
+                           *found = std::string("the chart does not draw ") + kMainLegend + " again: " + shown;
+                           return ChartDraws(kMainLegend, &shown);
+                       })},
+                   kMainPane);
 }

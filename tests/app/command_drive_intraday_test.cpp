@@ -1,7 +1,7 @@
 // The command drive of the intraday chart's right-button menu (tests/app/command_drive_popup.h): the menu of
 // the chart of today in the composite view the main menu's 即时分析 opens, every item a row or left out with
 // its reason. The chart's menu gives its choice to the frame, which hands the view's commands on to it.
-#include "tests/app/command_drive_popup.h"
+#include "tests/app/command_drive_more.h"
 
 #include <cstdio>
 #include <map>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "res/grid_menus_res.h"
+#include "tests/app/assist_pages.h"
+#include "tests/app/shown_texts.h"
 
 namespace {
 
@@ -79,13 +81,36 @@ const std::vector<Row>& ChartRows()
     return rows;
 }
 
+constexpr const char* kStock = "000887";  // the chart's stock
+constexpr UINT kReplay = 33294, kHalfDay = 921, kInfoMine = 33173, kDiary = 32977;
+
+// The rows whose outcome is a state read from outside (the tests below drive them with their checks): the
+// replay with its dialog and the time it has come to in the chart's title, the half day's section in the
+// title, and the assist area's pages the chart fills for its stock.
+const std::vector<Row>& StateRows()
+{
+    static const std::vector<Row> rows = [] {
+        Row replay = R("分时重播", kReplay, Follows::Dialog, "分时重播");
+        Row half = R("半场走势", kHalfDay, Follows::Window, "", Plain(VK_TAB));
+        half.after = kHalfDay;
+        Row mine = R("信息地雷", kInfoMine, Follows::Window);
+        mine.after = drive::kAssistBar;
+        Row diary = R("投资日记", kDiary, Follows::Window);
+        diary.after = drive::kAssistBar;
+        return std::vector<Row>{replay, half, mine, diary};
+    }();
+    return rows;
+}
+const Row& StateRowOf(UINT command)
+{
+    for (const Row& row : StateRows())
+        if (row.command == command) return row;
+    return StateRows().front();
+}
+
 const std::map<UINT, const char*> kLeftOut = {
     {571, "删除叠加股票 (Ctrl+G) takes the automatic index off the chart: its own test, "
           "KLineAsAUserDrivesIt.CtrlGTakesTheAutomaticOverlayOffTheIntradayChart"},
-    {33294, "分时重播 replays the day in the chart itself, drawn only"},
-    {921, "半场走势 (Tab) shows half the day, drawn in the chart only"},
-    {33173, "信息地雷 shows the stock's information mines, none in the stand-in information host"},
-    {32977, "投资日记 edits the stock's diary in the chart's own pane, drawn only"},
 };
 
 class IntradayMenuDrive : public testing::Test {
@@ -112,8 +137,45 @@ protected:
         popup.DriveRows(std::vector<Row>(all.begin() + first, all.begin() + std::min(last, all.size())), kChart);
     }
 
+    // Whether the intraday chart (the view's unit 0) draws the words now; *shown what it draws (for a failure).
+    bool ChartDraws(const std::string& words, std::string* shown)
+    {
+        const std::vector<ShownText> drawn = texts.Of(popup.Pane(), 0);
+        *shown = AllShown(drawn);
+        return Shows(drawn, words);
+    }
+
+    drive::StateRow FrameStateRow(const Row& row, drive::StateCheck holds, drive::StateCheck back = nullptr)
+    {
+        return drive::StateRow(row, std::move(holds), std::move(back), true);
+    }
+
+    // A row of the assist area's pages: the chart's command shows the page titled `page`, and the information
+    // library draws the chart's stock into it as its page `library`; the frame's assist command hides it again.
+    drive::StateRow AssistRow(UINT command, const char* page, int library)
+    {
+        const std::string text = "资讯区" + std::to_string(library) + " " + kStock;
+        return FrameStateRow(
+            StateRowOf(command),
+            [this, page, text](std::string* found) { return drive::AssistShows(d.frame, page, text, found); },
+            [this, page](std::string* found) { return drive::AssistHiddenAndCleared(d.frame, page, found); });
+    }
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
+    ShownTextsReceiver texts;
+};
+
+// The chart in a home whose installation has the assist area's pages (the information mine, the classified
+// information, the diary), which the chart's information commands show for its stock.
+class IntradayInfoDrive : public IntradayMenuDrive {
+protected:
+    void SetUp() override
+    {
+        d.beforeLogIn = drive::AddAssistAreas;
+        IntradayMenuDrive::SetUp();
+    }
 };
 
 }  // namespace
@@ -125,11 +187,57 @@ TEST(IntradayMenuTable, EveryItemIsARowOrLeftOut)
     for (const Row& row : ChartRows()) keys += row.key.vk != 0;
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kIntradayMenu);
     ASSERT_FALSE(items.empty()) << "the program has no intraday chart's menu";
-    drive::ExpectEveryItemOnce("", items, drive::CommandsOf(ChartRows()), kLeftOut);
-    std::printf("分时图's menu: %zu rows (%zu drives), %zu left out\n", ChartRows().size(),
-                2 * ChartRows().size() + keys, kLeftOut.size());
+    for (const Row& row : StateRows()) keys += row.key.vk != 0;
+    std::vector<UINT> commands = drive::CommandsOf(ChartRows());
+    for (const Row& row : StateRows()) commands.push_back(row.command);
+    drive::ExpectEveryItemOnce("", items, commands, kLeftOut);
+    std::printf("分时图's menu: %zu rows (%zu drives), %zu left out\n", commands.size(), 2 * commands.size() + keys,
+                kLeftOut.size());
 }
 
 TEST_F(IntradayMenuDrive, PagesAndViews) { Drive(0, 6); }
 TEST_F(IntradayMenuDrive, Marks) { Drive(6, 14); }
 TEST_F(IntradayMenuDrive, Blocks) { Drive(14, 99); }
+
+// 分时重播: the replay's dialog opens and the chart's title tells the time the replay has come to, the day's
+// first minute; closing the dialog stops the replay, and the title tells no replay again. 半场走势: the title
+// tells the section of the day the chart shows, and given again the whole day is back. Each way: the message
+// to the frame, the right click's menu, and Tab for 半场走势.
+TEST_F(IntradayMenuDrive, ReplayAndHalfDay)
+{
+    std::string shown;
+    const drive::StateRow replay = FrameStateRow(StateRowOf(kReplay), [&](std::string* found) {
+        const bool dialog = FindProcessWindow(d.client.Id(), WindowIs::Dialog("分时重播")) != nullptr;
+        const bool told = ChartDraws("重播09:31", &shown);
+        *found = (dialog ? "the chart's title tells no replay at 09:31: " : "no replay dialog; ") + shown;
+        return dialog && told;
+    });
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click}) {
+        more.DriveRow(replay, kChart, way);
+        EXPECT_TRUE(PumpUntil([&] { return !ChartDraws("重播", &shown); }, kWindowWaitMs))
+            << "分时重播 by " << drive::PopupWayName(way)
+            << ": the dialog closed, the title still tells a replay: " << shown;
+    }
+    more.DriveRows({FrameStateRow(
+                       StateRowOf(kHalfDay),
+                       [&](std::string* found) {
+                           *found = "the chart's title tells no section of the day: " + shown;
+                           return ChartDraws("区段", &shown);
+                       },
+                       [&](std::string* found) {
+                           *found = "the chart's title still tells a section of the day: " + shown;
+                           return !ChartDraws("区段", &shown);
+                       })},
+                   kChart);
+}
+
+// 信息地雷 and 投资日记: the assist area shows its information-mine page, and its diary page, with the chart's
+// stock drawn into each by the information library (its page 1, the day's titles, and its page 3, the diary
+// entries); the frame's assist command hides the area again after each drive. Each way: the message to the
+// frame, the right click's menu, and 信息地雷 by its code 16 in the keyboard wizard.
+TEST_F(IntradayInfoDrive, InformationPagesOfTheChartsStock)
+{
+    const drive::StateRow mine = AssistRow(kInfoMine, "地雷", 1);
+    more.DriveRows({mine, AssistRow(kDiary, "日记", 3)}, kChart);
+    more.DriveByCode(mine, "16");
+}

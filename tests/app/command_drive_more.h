@@ -117,6 +117,30 @@ public:
         d.Restore(name);
     }
 
+    // Drives the row by the code the menu names beside its item (a code of the keyboard wizard, as 信息地雷's
+    // 16), typed into the view and taken with Enter, and checks its outcome (StateRow::holds); then gives
+    // Row::after and waits for StateRow::back, and closes what the row opened.
+    void DriveByCode(const StateRow& s, const std::string& code)
+    {
+        const std::string name = std::string(s.row.item) + " by the code " + code + " in the keyboard wizard";
+        SCOPED_TRACE(name);
+        if (!d.TypeInWizard(code)) {
+            ADD_FAILURE() << name << ": no wizard took the code";
+            d.Restore(name);
+            return;
+        }
+        Press(VK_RETURN);
+        std::string found;
+        EXPECT_TRUE(PumpUntil([&] { return s.holds(&found); }, kWindowWaitMs)) << name << ": " << found;
+        if (s.row.after) {
+            d.Restore(name);
+            PostMessageA(d.frame, WM_COMMAND, s.row.after, 0);
+            EXPECT_TRUE(PumpUntil([&] { return !s.back || s.back(&found); }, kWindowWaitMs))
+                << name << ": put back, " << found;
+        }
+        d.Restore(name);
+    }
+
     // Drives every row each way: by its message, by the right click's menu, by its key where it names one.
     void DriveRows(const std::vector<StateRow>& rows, const PopupPlace& place)
     {

@@ -238,6 +238,36 @@ TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage)
     Picture("page7");
 }
 
+// A replay tells in the title how far it has come: the time of the last minute it shows, from the day's
+// first minute on; the title says nothing of it once the replay stops.
+TEST_F(ZstUnitTest, AReplayTellsItsMinuteInTheTitle)
+{
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->Loaded();
+        },
+        20000));
+    ASSERT_GT(chart->ShownCount(), 11);
+    auto replayTitles = [&] {
+        std::string found;
+        for (const std::string& t : chart->TitleTexts())
+            if (t.rfind("重播", 0) == 0) found += t + " ";
+        return found;
+    };
+    EXPECT_EQ(replayTitles(), "");
+    ASSERT_TRUE(chart->SetReplay(true));
+    EXPECT_EQ(replayTitles(), "重播09:31 ");
+    ASSERT_EQ(chart->ReplayStep(2), 1);  // ten minutes on
+    EXPECT_EQ(replayTitles(), "重播09:41 ");
+    Picture("replay");
+    chart->SetReplay(false);
+    EXPECT_EQ(replayTitles(), "");
+}
+
 namespace {
 
 TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel)

@@ -241,6 +241,13 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot)
         } else if (flag != 1) {
             put(text, "分时");
         }
+        if (m_replay && m_sessionLength > 0) {
+            // A replay tells how far it has come: the time of the last minute it shows.
+            const int position = ((m_shown - 1) % m_sessionLength + m_sessionLength) % m_sessionLength;
+            const int minute = MinuteOfRecord(position, sessions);
+            std::snprintf(buffer, sizeof buffer, "重播%02d:%02d", minute / 60, minute % 60);
+            put(text, buffer);
+        }
     }
     const UserIniSettings* user = Settings();
     if (full && local.right > 300) {
