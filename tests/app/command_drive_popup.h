@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/app/command_drive.h"
+#include "tests/harness/pointer_input.h"
 #include "tests/harness/screen_files.h"
 #include "units/unit_messages.h"
 
@@ -149,26 +150,7 @@ public:
     // With leftButton the same with the left button.
     bool Click(POINT screen, bool leftButton)
     {
-        HWND pane = Pane();
-        const bool there = PumpUntil(
-            [&] {
-                HWND under = WindowFromPoint(screen);
-                return under == pane || IsChild(pane, under);
-            },
-            20000);
-        const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
-        INPUT inputs[3] = {};
-        for (INPUT& in : inputs) {
-            in.type = INPUT_MOUSE;
-            in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / width + 0.5);
-            in.mi.dy = static_cast<LONG>(screen.y * 65535.0 / height + 0.5);
-        }
-        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[1].mi.dwFlags =
-            (leftButton ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN) | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[2].mi.dwFlags =
-            (leftButton ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP) | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(3, inputs, sizeof(INPUT));
+        const bool there = pointer::Click(Pane(), screen, leftButton ? pointer::Button::Left : pointer::Button::Right);
         SetCursorPos(0, 0);
         return there;
     }
@@ -179,27 +161,7 @@ public:
     // after Click.
     bool RightDrag(POINT from, POINT to)
     {
-        HWND pane = Pane();
-        const bool there = PumpUntil(
-            [&] {
-                HWND under = WindowFromPoint(from);
-                return under == pane || IsChild(pane, under);
-            },
-            20000);
-        const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
-        constexpr int kSteps = 4;
-        INPUT inputs[kSteps + 3] = {};
-        for (int i = 0; i < kSteps + 3; ++i) {
-            const int step = std::min(std::max(i - 1, 0), kSteps);
-            const LONG x = from.x + (to.x - from.x) * step / kSteps, y = from.y + (to.y - from.y) * step / kSteps;
-            inputs[i].type = INPUT_MOUSE;
-            inputs[i].mi.dx = static_cast<LONG>(x * 65535.0 / width + 0.5);
-            inputs[i].mi.dy = static_cast<LONG>(y * 65535.0 / height + 0.5);
-            inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        }
-        inputs[1].mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN;
-        inputs[kSteps + 2].mi.dwFlags |= MOUSEEVENTF_RIGHTUP;
-        SendInput(kSteps + 3, inputs, sizeof(INPUT));
+        const bool there = pointer::Drag(Pane(), from, to, pointer::Button::Right);
         SetCursorPos(0, 0);
         return there;
     }

@@ -11,6 +11,7 @@
 #include "app/app_res.h"
 #include "framework/fwres.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/pointer_input.h"
 
 namespace {
 
@@ -306,19 +307,8 @@ protected:
         GetClientRect(bar, &r);
         POINT at = {r.right - 200, (r.top + r.bottom) / 2};
         ClientToScreen(bar, &at);
-        if (!PumpUntil([&] { return WindowFromPoint(at) == bar; }, kWindowWaitMs))
+        if (!pointer::Click(bar, at, pointer::Button::Left))
             return AddFailure(name + ": the status bar's words are covered");
-        const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
-        INPUT inputs[3] = {};
-        for (INPUT& in : inputs) {
-            in.type = INPUT_MOUSE;
-            in.mi.dx = static_cast<LONG>(at.x * 65535.0 / width + 0.5);
-            in.mi.dy = static_cast<LONG>(at.y * 65535.0 / height + 0.5);
-        }
-        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(3, inputs, sizeof(INPUT));
         return true;
     }
 

@@ -22,6 +22,7 @@
 #include "tests/app/online_home.h"
 #include "tests/app/shown_texts.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/pointer_input.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
@@ -80,31 +81,8 @@ void TypeKeys(std::initializer_list<BYTE> held, BYTE key)
     for (auto k = held.end(); k != held.begin();) keybd_event(*--k, 0, KEYEVENTF_KEYUP, 0);
 }
 
-// A real click of the left button at a screen point.
-// A click of the real mouse on a window's point, once that window is the one on the screen there (a window
-// still being laid out or a box over it would take the click). The press and release carry the point
-// themselves, so they land there whatever moved the pointer between them.
-bool ClickScreen(HWND target, POINT screen)
-{
-    const bool there = PumpUntil(
-        [&] {
-            HWND under = WindowFromPoint(screen);
-            return under == target || IsChild(target, under);
-        },
-        20000);
-    const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT inputs[3] = {};
-    for (INPUT& in : inputs) {
-        in.type = INPUT_MOUSE;
-        in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / width + 0.5);
-        in.mi.dy = static_cast<LONG>(screen.y * 65535.0 / height + 0.5);
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, inputs, sizeof(INPUT));
-    return there;
-}
+// A click of the real mouse on a window's point, once that window is the one on the screen there.
+bool ClickScreen(HWND target, POINT screen) { return pointer::Click(target, screen); }
 
 bool Foreground(HWND frame)
 {
@@ -129,29 +107,8 @@ int BarPixels(HWND view)
     return count;
 }
 
-// A toolbar button's rectangle in its toolbar, read across the process boundary (TB_GETRECT writes into the
-// toolbar's own process).
-RECT ButtonRect(HANDLE process, HWND toolbar, UINT id)
-{
-    RECT rect = {};
-    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    if (!remote) return rect;
-    DWORD_PTR found = 0;
-    if (SendMessageTimeoutA(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &found) &&
-        found)
-        ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return rect;
-}
-
-// The screen point at the middle of a toolbar button.
-POINT ButtonCentre(HANDLE process, HWND toolbar, UINT id)
-{
-    const RECT r = ButtonRect(process, toolbar, id);
-    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(toolbar, &centre);
-    return centre;
-}
+using pointer::ButtonCentre;
+using pointer::ButtonRect;
 
 // The drawing palette's toolbar when it is on the screen (its floating frame shown too), else null.
 HWND ShownPalette(DWORD pid)
