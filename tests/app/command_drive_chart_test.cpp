@@ -18,6 +18,8 @@
 #include "res/units_res.h"
 #include "tests/app/assist_pages.h"
 #include "tests/app/shown_texts.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/pointer_input.h"
 
 namespace {
 
@@ -161,7 +163,6 @@ const std::map<UINT, const char*>& MainPaneLeftOut()
     static const std::map<UINT, const char*> out = [] {
         std::map<UINT, const char*> m = {
             {34019, "前只股票 goes back to the stock shown before in the chart: the shard's chart has shown no other"},
-            {571, "删除叠加股票 takes an overlaid stock off: none is overlaid in the shard's chart"},
             {kNoMark, "取消标记 takes the stock's mark off: each 标记 row's putting back gives it"},
         };
         for (UINT id = 4200; id <= 4211; ++id) m[id] = kPeriodsThere;
@@ -196,19 +197,27 @@ const std::vector<Row> kPeriodRows = {
     Mark("常规周期图", 4220, kPlainKind), Mark("涨跌周期图", 4221, kPlainKind), Mark("圈叉图", 4222, kPlainKind),
 };
 
-// The menus a right click opens only on an object of the chart: the selected indicator's (place 2), the right
-// drag's (3), a drawn line's (6) and an overlaid stock's bars' (7).
-constexpr const char* kOnIndicator =
-    "the selected indicator's menu opens only with the pointer on an indicator's line, "
-    "which moves with the live bars: not driven";
-const std::map<UINT, const char*> kObjectLeftOut = {
-    {33064, kOnIndicator},
-    {33045, kOnIndicator},
-    {33254, kOnIndicator},
-    {33255, kOnIndicator},
-    {4125, "删除画线 is offered only on a drawn line"},
-    {33272, "删除叠加股票 is offered only on an overlaid stock's bars"},
+// The main pane's row that takes the overlaid stocks off (RemoveAnOverlaidStock puts one on first).
+const Row kOverlayOff = R("删除叠加股票", 571, Follows::Window, "", Ctrl('G'));
+
+// The menus a right click opens only on an object of the chart, each driven with its object put on the chart
+// first: the selected indicator's (place 2: a right click on an indicator's legend selects it), a drawn
+// line's (6) and an overlaid stock's bars' (7).
+const std::vector<Row> kObjectRows = {
+    R("用法注释", 33064, Follows::DialogHolding, "指标用法"),
+    R("调整参数", 33045, Follows::DialogHolding, "指标参数调整"),
+    R("删除指标", 33254, Follows::Window),
+    R("修改指标公式", 33255, Follows::DialogHolding, "公式"),
+    R("删除画线", 4125, Follows::Window),
+    R("删除叠加股票", 33272, Follows::Window),
 };
+const Row& ObjectRow(UINT command)
+{
+    for (const Row& row : kObjectRows)
+        if (row.command == command) return row;
+    return kObjectRows.front();
+}
+const std::map<UINT, const char*> kObjectLeftOut = {};
 
 // The right drag's menu (place 3): its one item, driven by the drag in IntervalOfARightDrag.
 const Row kRightDragStats = R("区间统计", 33256, Follows::DialogHolding, "区间统计");
@@ -337,6 +346,135 @@ protected:
             [this, page](std::string* found) { return drive::AssistHiddenAndCleared(d.frame, page, found); });
     }
 
+    // Drives a row of an object's menu the two ways, each with the object put on the chart first (prepare):
+    // the right click on the object (at `where`, read once the object is there) selects it and opens its menu,
+    // and the item is chosen by the keyboard; or the menu so opened is ended and the command given through the
+    // frame's message, as the menu gives it (it acts on the object selected). `gone`: the row's outcome.
+    void DriveObjectRow(const Row& row, const std::function<bool(std::string*)>& prepare,
+                        const std::function<drive::PopupPlace()>& where, const drive::StateCheck& gone)
+    {
+        for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click}) {
+            const std::string name =
+                std::string(row.item) + " (" + std::to_string(row.command) + ") by " + drive::PopupWayName(way);
+            SCOPED_TRACE(name);
+            std::string why;
+            ASSERT_TRUE(prepare(&why)) << name << ": " << why;
+            const drive::PopupPlace place = where();
+            HMENU menu = popup.Open(place, row.command, false, &why);
+            ASSERT_NE(menu, nullptr) << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "object");
+            if (way == drive::PopupWay::Click) {
+                ASSERT_TRUE(popup.Choose(row, menu, &why)) << name << ": " << why;
+            } else {
+                ASSERT_TRUE(d.EndMenu()) << name << ": " << d.FrontReport();
+                PostMessageA(d.frame, WM_COMMAND, row.command, 0);
+            }
+            if (gone) {
+                std::string found;
+                EXPECT_TRUE(PumpUntil([&] { return gone(&found); }, kWindowWaitMs)) << name << ": " << found;
+            } else {
+                d.ExpectOutcome(row, name);
+            }
+            d.Restore(name);
+        }
+    }
+
+    // Puts the overlay on the chart as a user does: 叠加指定股票 opens the stock picker on the stocks to
+    // overlay (the chart's index offered first and chosen), OK takes it, and the question whether the axis
+    // becomes a percentage one is answered 否. The chart's title names the overlaid index.
+    bool PutOverlay(std::string* why)
+    {
+        PostMessageA(d.frame, WM_COMMAND, kAddOverlay, 0);
+        HWND picker = ExpectWindow(d.client.Id(), WindowIs::Dialog("选择叠加的股票"));
+        if (!picker) return Fail(why, "叠加指定股票 opened no picker");
+        PostMessageA(picker, WM_COMMAND, IDOK, 0);
+        if (!ExpectClosed(picker)) return Fail(why, "the picker did not close on OK");
+        HWND ask = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("是否换成百分比坐标"));
+        if (!ask) return Fail(why, "no question of the percentage axis");
+        PostMessageA(ask, WM_COMMAND, IDNO, 0);
+        if (!ExpectClosed(ask)) return Fail(why, "the question did not close on 否");
+        std::string shown;
+        if (!PumpUntil([&] { return ChartDraws(kOverlaidTitle, &shown); }, kWindowWaitMs))
+            return Fail(why, std::string("the chart's title does not name ") + kOverlaidTitle + ": " + shown);
+        d.Settle();
+        return true;
+    }
+
+    // Where a right click finds the overlaid index's bars: in the middle of the longest run, down a column, of
+    // the overlay's grey, over the older half of the bars (the newest bar moves with the live quotes).
+    drive::PopupPlace OnOverlaidBars()
+    {
+        const ScreenPicture p = TakeScreenPicture(popup.Pane());
+        POINT best = {700, 30};
+        int longest = 0;
+        for (int x = 60; x < p.width / 2; ++x)
+            for (int y = 20, run = 0; y < p.height / 2; ++y) {
+                run = p.At(x, y) == kOverlayGrey ? run + 1 : 0;
+                if (run > longest) {
+                    longest = run;
+                    best = {x, y - run / 2};
+                }
+            }
+        return {"the overlaid index's bars", best, false, true};
+    }
+
+    // How many of 61 points along the segment from a to b (a fifth from each end cut) show a drawn line's
+    // colours, within two pixels up or down.
+    int LinePixels(POINT a, POINT b)
+    {
+        const ScreenPicture p = TakeScreenPicture(popup.Pane());
+        int hit = 0;
+        for (int s = 20; s <= 80; ++s) {
+            const int x = a.x + (b.x - a.x) * s / 100, y = a.y + (b.y - a.y) * s / 100;
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                found = p.At(x, y + dy) == kLineColours[0] || p.At(x, y + dy) == kLineColours[1];
+            hit += found;
+        }
+        return hit;
+    }
+
+    // Draws a segment from a to b on the main pane as a user does: 画线工具 shows the palette, a click on its
+    // segment tool chooses it, and the segment is dragged with the left button; the palette is hidden again.
+    bool DrawSegment(POINT a, POINT b, std::string* why)
+    {
+        auto palette = [&] {
+            HWND bar = FindControl(nullptr, static_cast<int>(kDrawTools), d.client.Id());
+            return bar && IsWindowVisible(bar) && IsWindowVisible(GetAncestor(bar, GA_ROOT)) ? bar : nullptr;
+        };
+        PostMessageA(d.frame, WM_COMMAND, kDrawTools, 0);
+        HWND bar = nullptr;
+        if (!PumpUntil([&] { return (bar = palette()) != nullptr; }, kWindowWaitMs))
+            return Fail(why, "画线工具 showed no palette");
+        if (!pointer::Click(bar, pointer::ButtonCentre(d.client.process.hProcess, bar, kToolSegment)))
+            return Fail(why, "the palette's segment tool is covered");
+        if (!PumpUntil(
+                [&] {
+                    DWORD_PTR s = 0;
+                    SendMessageTimeoutA(bar, TB_GETSTATE, kToolSegment, 0, SMTO_NORMAL, 5000, &s);
+                    return s != static_cast<DWORD_PTR>(-1) && (s & TBSTATE_CHECKED) != 0;
+                },
+                kWindowWaitMs))
+            return Fail(why, "the click did not choose the segment tool");
+        POINT from = a, to = b;
+        ClientToScreen(popup.Pane(), &from);
+        ClientToScreen(popup.Pane(), &to);
+        if (!pointer::Drag(popup.Pane(), from, to, pointer::Button::Left))
+            return Fail(why, "the chart is covered where the segment starts");
+        SetCursorPos(0, 0);
+        if (!PumpUntil([&] { return LinePixels(a, b) > 50; }, kWindowWaitMs))
+            return Fail(why, "no segment on the chart: " + std::to_string(LinePixels(a, b)) + " of its points");
+        PostMessageA(d.frame, WM_COMMAND, kDrawTools, 0);
+        if (!PumpUntil([&] { return palette() == nullptr; }, kWindowWaitMs))
+            return Fail(why, "画线工具 did not hide the palette");
+        d.Settle();
+        return true;
+    }
+
+    static constexpr UINT kAddOverlay = 33179, kDrawTools = 4104, kToolSegment = 4106;
+    static constexpr const char* kOverlaidTitle = "[沪市综合]";  // the index 叠加指定股票 offers first
+    static constexpr COLORREF kOverlayGrey = RGB(150, 150, 150);
+    static constexpr COLORREF kLineColours[] = {RGB(255, 255, 255), RGB(255, 255, 0)};
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
     drive::StateDrive more{d, popup};
@@ -361,6 +499,7 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     std::set<UINT> mainPane;
     for (const Row& row : MainPaneRows()) mainPane.insert(row.command);
     for (const Row& row : MainPaneStateRows()) mainPane.insert(row.command);
+    mainPane.insert(kOverlayOff.command);
     for (const auto& [command, why] : MainPaneLeftOut()) mainPane.insert(command);
     // The strips' menu shares the main pane's items: what is not a row of its own was driven or left out there.
     std::map<UINT, const char*> stripOut;
@@ -377,12 +516,18 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     }
     for (UINT command : stripElsewhere)
         EXPECT_TRUE(mainPane.count(command)) << "the strips' menu: " << command << " is in no table";
-    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(), MainPaneStateRows()}, MainPaneLeftOut());
+    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(), MainPaneStateRows(), {kOverlayOff}},
+                    MainPaneLeftOut());
     ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
     ExpectEveryItem("K线坐标's menu", kValueStripMenu, {kAxisRows}, {});
     ExpectEveryItem("K线周期框's menu", kPeriodMenu, {kPeriodRows}, {});
-    for (int place : {kSelectedMenu, kUserLineMenu, kOverlayMenu})
-        ExpectEveryItem("the K-line's object menu", place, {}, kObjectLeftOut);
+    for (int place : {kSelectedMenu, kUserLineMenu, kOverlayMenu}) {
+        std::vector<Row> rows;
+        for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, place))
+            for (const Row& row : kObjectRows)
+                if (row.command == command) rows.push_back(row);
+        ExpectEveryItem("the K-line's object menu", place, {rows}, kObjectLeftOut);
+    }
     ExpectEveryItem("the right drag's menu", kRightBoxMenu, {{kRightDragStats}}, kObjectLeftOut);
 }
 
@@ -515,4 +660,76 @@ TEST_F(ChartMenuDrive, MainIndicatorHiddenAndShown)
                            return ChartDraws(kMainLegend, &shown);
                        })},
                    kMainPane);
+}
+
+// 删除画线 on a line a user drew (the palette's segment tool, a drag on the main pane): the right click on the
+// line opens the drawn line's menu, and 删除画线 takes the line from the chart.
+TEST_F(ChartMenuDrive, RemoveADrawnLine)
+{
+    // Across the main pane's top, above its bars and averages.
+    const POINT a = {150, 60}, b = {450, 60};
+    const int before = LinePixels(a, b);
+    DriveObjectRow(
+        ObjectRow(4125), [&](std::string* why) { return DrawSegment(a, b, why); },
+        [&] {
+            return drive::PopupPlace{"the drawn line", {(a.x + b.x) / 2, a.y}, false, true};
+        },
+        [&](std::string* found) {
+            const int now = LinePixels(a, b);
+            *found = "the line is still drawn: " + std::to_string(now) + " of its points, " + std::to_string(before) +
+                     " before it was drawn";
+            return now <= before + 3;
+        });
+}
+
+// 删除叠加股票 of the main pane's menu (and its Ctrl+G) and of the menu on the overlaid stock's bars, each with
+// a stock overlaid first (叠加指定股票): the chart's title names the overlaid index no more.
+TEST_F(ChartMenuDrive, RemoveAnOverlaidStock)
+{
+    std::string shown;
+    const drive::StateCheck gone = [&](std::string* found) {
+        const bool off = !ChartDraws(kOverlaidTitle, &shown);
+        *found = std::string("the chart's title still names ") + kOverlaidTitle;
+        return off;
+    };
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click, drive::PopupWay::Key}) {
+        std::string why;
+        ASSERT_TRUE(PutOverlay(&why)) << why;
+        more.DriveRow(FrameStateRow(kOverlayOff, gone, nullptr), kMainPane, way);
+    }
+    DriveObjectRow(
+        ObjectRow(33272), [&](std::string* why) { return PutOverlay(why); }, [&] { return OnOverlaidBars(); }, gone);
+}
+
+// The selected indicator's menu, opened by a right click on an indicator's legend (which selects it): 用法注释,
+// 调整参数 and 修改指标公式 open their windows for the volume pane's indicator; 删除指标 takes the volume pane's
+// indicator from the chart by the frame's message, and the main pane's (the moving averages) by the menu.
+TEST_F(ChartMenuDrive, SelectedIndicator)
+{
+    const auto nothing = [](std::string*) { return true; };
+    const drive::PopupPlace volumeLegend = {"the volume pane's legend", {40, kStrip.at.y}, false, true};
+    for (UINT command : {33064u, 33045u, 33255u})
+        DriveObjectRow(
+            ObjectRow(command), nothing, [&] { return volumeLegend; }, nullptr);
+    std::string shown;
+    int drives = 0;
+    const char* legends[] = {"VOLUME:", kMainLegend};
+    DriveObjectRow(
+        ObjectRow(33254), nothing,
+        [&] {
+            if (drives++ == 0) return volumeLegend;
+            // The main pane's legend is the first that names MA5 (the volume pane's follows it).
+            int x = 100;
+            for (const ShownText& t : texts.Of(popup.Pane(), 0))
+                if (t.text.rfind("MA5:", 0) == 0) {
+                    x = t.x + 8;
+                    break;
+                }
+            return drive::PopupPlace{"the main pane's legend", {x, 8}, false, true};
+        },
+        [&](std::string* found) {
+            const char* legend = legends[drives - 1];
+            *found = std::string("the chart still draws ") + legend;
+            return !ChartDraws(legend, &shown);
+        });
 }
