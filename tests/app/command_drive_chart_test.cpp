@@ -130,12 +130,15 @@ const std::vector<Row>& MainPaneRows()
 
 constexpr const char* kStock = "000887";  // the chart's stock
 constexpr UINT kInfoMine = 33173, kDiary = 32977, kMainIndicator = 921;
+constexpr UINT kStockBefore = 34019, kNextStock = 6002;  // 前只股票; the view's next stock (PageDown)
+constexpr const char* kStockTitle = "组合图-乙翊实业";   // the view with the chart's stock
 // The main pane's legend of its indicator, the moving averages: MA60 is the main pane's alone (the volume pane
 // has its MA5 and MA10).
 constexpr const char* kMainLegend = "MA60:";
 
 // The main pane's rows whose outcome is a state read from outside (ChartInfoDrive, MainIndicatorHiddenAndShown):
-// the assist area's pages the chart fills for its stock, and the main pane's indicator gone and back.
+// the assist area's pages the chart fills for its stock, the main pane's indicator gone and back, and the
+// stock before back (StockBefore).
 const std::vector<Row>& MainPaneStateRows()
 {
     static const std::vector<Row> rows = [] {
@@ -145,7 +148,9 @@ const std::vector<Row>& MainPaneStateRows()
         diary.after = drive::kAssistBar;
         Row indicator = R("显隐主图指标", kMainIndicator, Follows::Window, "", Plain(VK_TAB));
         indicator.after = kMainIndicator;
-        return std::vector<Row>{mine, diary, indicator};
+        Row before = R("前只股票", kStockBefore, Follows::View, kStockTitle, Plain(VK_BACK));
+        before.before = kNextStock;
+        return std::vector<Row>{mine, diary, indicator, before};
     }();
     return rows;
 }
@@ -162,7 +167,6 @@ const std::map<UINT, const char*>& MainPaneLeftOut()
 {
     static const std::map<UINT, const char*> out = [] {
         std::map<UINT, const char*> m = {
-            {34019, "前只股票 goes back to the stock shown before in the chart: the shard's chart has shown no other"},
             {kNoMark, "取消标记 takes the stock's mark off: each 标记 row's putting back gives it"},
         };
         for (UINT id = 4200; id <= 4211; ++id) m[id] = kPeriodsThere;
@@ -732,4 +736,19 @@ TEST_F(ChartMenuDrive, SelectedIndicator)
             *found = std::string("the chart still draws ") + legend;
             return !ChartDraws(legend, &shown);
         });
+}
+
+// 前只股票 (and its Back) once the view went on to the next stock (PageDown's command): the chart shows the
+// stock it showed before again.
+TEST_F(ChartMenuDrive, StockBefore)
+{
+    const auto title = [&](bool same) {
+        return [&, same](std::string* found) {
+            const std::string now = drive::CommandDrive::TitleOf(d.Active());
+            *found = "the view is \"" + now + "\"";
+            return (now == kStockTitle) == same;
+        };
+    };
+    drive::StateRow row(StateRowOf(kStockBefore), title(true), nullptr, true, title(false));
+    more.DriveRows({row}, kMainPane);
 }

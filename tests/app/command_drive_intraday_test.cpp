@@ -82,11 +82,11 @@ const std::vector<Row>& ChartRows()
 }
 
 constexpr const char* kStock = "000887";  // the chart's stock
-constexpr UINT kReplay = 33294, kHalfDay = 921, kInfoMine = 33173, kDiary = 32977;
+constexpr UINT kReplay = 33294, kHalfDay = 921, kInfoMine = 33173, kDiary = 32977, kOverlayOff = 571;
 
 // The rows whose outcome is a state read from outside (the tests below drive them with their checks): the
 // replay with its dialog and the time it has come to in the chart's title, the half day's section in the
-// title, and the assist area's pages the chart fills for its stock.
+// title, the assist area's pages the chart fills for its stock, and the overlaid stock taken off.
 const std::vector<Row>& StateRows()
 {
     static const std::vector<Row> rows = [] {
@@ -97,7 +97,8 @@ const std::vector<Row>& StateRows()
         mine.after = drive::kAssistBar;
         Row diary = R("投资日记", kDiary, Follows::Window);
         diary.after = drive::kAssistBar;
-        return std::vector<Row>{replay, half, mine, diary};
+        return std::vector<Row>{replay, half, mine, diary,
+                                R("删除叠加股票", kOverlayOff, Follows::Window, "", Ctrl('G'))};
     }();
     return rows;
 }
@@ -108,10 +109,7 @@ const Row& StateRowOf(UINT command)
     return StateRows().front();
 }
 
-const std::map<UINT, const char*> kLeftOut = {
-    {571, "删除叠加股票 (Ctrl+G) takes the automatic index off the chart: its own test, "
-          "KLineAsAUserDrivesIt.CtrlGTakesTheAutomaticOverlayOffTheIntradayChart"},
-};
+const std::map<UINT, const char*> kLeftOut = {};
 
 class IntradayMenuDrive : public testing::Test {
 protected:
@@ -160,6 +158,40 @@ protected:
             [this, page, text](std::string* found) { return drive::AssistShows(d.frame, page, text, found); },
             [this, page](std::string* found) { return drive::AssistHiddenAndCleared(d.frame, page, found); });
     }
+
+    // Whether the chart's title names an overlaid stock (in brackets, with its price).
+    bool Overlaid(std::string* shown)
+    {
+        const std::vector<ShownText> drawn = texts.Of(popup.Pane(), 0);
+        *shown = AllShown(drawn);
+        for (const ShownText& t : drawn)
+            if (Trimmed(t.text).rfind("[", 0) == 0) return true;
+        return false;
+    }
+
+    // Puts a stock over the chart as a user does: 叠加指定股票 opens the stock picker on the stocks to overlay
+    // (the market's index offered first and chosen), and OK takes it: the title names it.
+    bool PutOverlay(std::string* why)
+    {
+        PostMessageA(d.frame, WM_COMMAND, kAddOverlay, 0);
+        HWND picker = ExpectWindow(d.client.Id(), WindowIs::Dialog("选择叠加的股票"));
+        if (!picker) return Fail(why, "叠加指定股票 opened no picker");
+        PostMessageA(picker, WM_COMMAND, IDOK, 0);
+        if (!ExpectClosed(picker)) return Fail(why, "the picker did not close on OK");
+        std::string shown;
+        if (!PumpUntil([&] { return Overlaid(&shown); }, kWindowWaitMs))
+            return Fail(why, "the chart's title names no overlaid stock: " + shown);
+        d.Settle();
+        return true;
+    }
+
+    static bool Fail(std::string* why, const std::string& reason)
+    {
+        *why = reason;
+        return false;
+    }
+
+    static constexpr UINT kAddOverlay = 33179;
 
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
@@ -240,4 +272,21 @@ TEST_F(IntradayInfoDrive, InformationPagesOfTheChartsStock)
     const drive::StateRow mine = AssistRow(kInfoMine, "地雷", 1);
     more.DriveRows({mine, AssistRow(kDiary, "日记", 3)}, kChart);
     more.DriveByCode(mine, "16");
+}
+
+// 删除叠加股票 (and its Ctrl+G) with a stock overlaid first (叠加指定股票): the chart's title names the overlaid
+// stock no more.
+TEST_F(IntradayMenuDrive, RemoveAnOverlaidStock)
+{
+    std::string shown;
+    const drive::StateRow off = FrameStateRow(StateRowOf(kOverlayOff), [&](std::string* found) {
+        const bool overlaid = Overlaid(&shown);
+        *found = "the chart's title still names an overlaid stock: " + shown;
+        return !overlaid;
+    });
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click, drive::PopupWay::Key}) {
+        std::string why;
+        ASSERT_TRUE(PutOverlay(&why)) << why;
+        more.DriveRow(off, kChart, way);
+    }
 }
