@@ -449,8 +449,24 @@ protected:
         HWND bar = nullptr;
         if (!PumpUntil([&] { return (bar = palette()) != nullptr; }, kWindowWaitMs))
             return Fail(why, "画线工具 showed no palette");
-        if (!pointer::Click(bar, pointer::ButtonCentre(d.client.process.hProcess, bar, kToolSegment)))
-            return Fail(why, "the palette's segment tool is covered");
+        // The palette's frame shows before its bar has laid its buttons out and come to its place: the button's
+        // middle is read until the screen shows the bar there.
+        POINT tool = {};
+        RECT rect = {};
+        HWND under = nullptr;
+        if (!PumpUntil(
+                [&] {
+                    rect = pointer::ButtonRect(d.client.process.hProcess, bar, kToolSegment);
+                    tool = pointer::ButtonCentre(d.client.process.hProcess, bar, kToolSegment);
+                    under = WindowFromPoint(tool);
+                    return rect.right > rect.left && (under == bar || IsChild(bar, under));
+                },
+                kWindowWaitMs))
+            return Fail(why, "the palette's segment tool is not on the screen: its button " +
+                                 std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" +
+                                 std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ", at its middle " +
+                                 ClassNameOf(under) + "; " + ProcessWindowsReport(d.client.Id(), "palette"));
+        if (!pointer::Click(bar, tool)) return Fail(why, "the palette's segment tool is covered");
         if (!PumpUntil(
                 [&] {
                     DWORD_PTR s = 0;
