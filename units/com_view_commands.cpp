@@ -108,6 +108,13 @@ void CComView::OnViewCommand(int funcCode)
             m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
         return;
     }
+    if (funcCode == 19) {
+        // The investment diary is a page of the frame's assist area: the frame shows it as for 投资日记.
+        constexpr WPARAM kDiaryCommand = 32977;
+        HWND top = IsChartPage(m_parts.page) ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr;
+        if (top != nullptr && top != m_hWnd) ::PostMessageA(top, WM_COMMAND, kDiaryCommand, 0);
+        return;
+    }
     if (funcCode == 16 || funcCode == 30) {
         const int target = funcCode == 16 ? 0 : 1;
         CUnitBase* unit = IsChartPage(m_parts.page) ? m_units.slots[target].unit : nullptr;

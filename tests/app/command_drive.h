@@ -103,6 +103,7 @@ inline std::string KeyName(const Key& key)
     std::string name = std::string(key.ctrl ? "Ctrl+" : "") + (key.shift ? "Shift+" : "") + (key.alt ? "Alt+" : "");
     if (key.vk >= VK_F1 && key.vk <= VK_F24) return name + "F" + std::to_string(key.vk - VK_F1 + 1);
     if (key.vk == VK_DELETE) return name + "Del";
+    if (key.vk == VK_TAB) return name + "Tab";
     if (key.vk == VK_OEM_MINUS) return name + "-";
     if (key.vk == VK_APPS) return name + "the menu key";
     return name + static_cast<char>(key.vk);

@@ -10,6 +10,7 @@
 
 #include "app/app_res.h"
 #include "framework/fwres.h"
+#include "tests/app/shown_texts.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pointer_input.h"
 
@@ -226,6 +227,25 @@ const std::vector<Row> kHelpRows = {
     {"关于本系统", ID_APP_ABOUT, Follows::Dialog, "关于本系统"},
 };
 
+// 行情/财务栏目切换 (QuoteAndFinancialColumns): the quote table's columns right of 代码 and 名称 turn to the
+// financial set, read from its column heads, and given again back to the quote set; the view stays.
+constexpr UINT kColumnSwitch = 33092;
+const std::vector<Row> kColumnRows = {
+    {"行情/财务栏目切换", kColumnSwitch, Follows::View, "行情图-"},
+};
+
+// The pages of the function tree and of the assist area, on a home with the web information and the assist
+// areas 地雷 and 日记 (MainMenuPagesDrive): each shows its bar, hidden before, on its page. 信息地雷 and 投资日记
+// name the keyboard wizard's codes "16" and "19", which act in a composite view (kPageCodes).
+constexpr int kTreeBar = 246, kAssistBar = 245;  // the bars' ids, also the commands that show and hide them
+const std::vector<Row> kPageRows = {
+    {"财经资讯树", 605, Follows::Shown, "资讯", Plain(VK_F7), kTreeBar},
+    {"网站资讯", 33308, Follows::Shown, "网站", {}, kTreeBar},
+    {"信息地雷", 33173, Follows::Shown, "地雷", {}, kAssistBar},
+    {"投资日记", 32977, Follows::Shown, "日记", {}, kAssistBar},
+};
+const std::map<UINT, const char*> kPageCodes = {{33173, "16"}, {32977, "19"}};
+
 // Rows of a login whose quote host grants the server alerts (MainMenuGrantsDrive): 服务器智能预警 opens the
 // server-alert list and the self-selected stocks' remote alert list; 断开行情主站 ends the quote link, and
 // 连接行情主站 then logs in again.
@@ -249,20 +269,15 @@ const std::map<UINT, const char*> kLeftOut = {
     {33639, "交易日 opens the web browser"},
     {33252, "理财算盘 starts the machine's calculator, outside the client"},
     {33029, "交易委托 starts the trading program, none in the test home"},
-    {605, "财经资讯树 changes the function tree's page, not seen from outside (F7 is driven by frame_user_keys_test)"},
-    {33173, "信息地雷 changes the assist area's page (frame_bars_test gives it and checks the page shown)"},
-    {32977, "投资日记 changes the assist area's page (frame_bars_test gives it and checks the page shown)"},
-    {33308, "网站资讯 changes the function tree's page (frame_bars_test gives it and checks the page shown)"},
     {33597, "香港恒生指数 names .HSI of market 27, an extended market: the test home has the extended-market line "
             "off and the stand-in's extended-market host no such market"},
-    {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside"},
 };
 
 // Every item of the menu is a row or left out with its reason.
 std::vector<const std::vector<Row>*> AllRows()
 {
-    return {&kSystemRows, &kFunctionRows, &kQuoteRows,   &kAnalysisRows, &kInfoRows,
-            &kViewRows,   &kHelpRows,     &kGrantedRows, &kLinkRows};
+    return {&kSystemRows, &kFunctionRows, &kQuoteRows, &kAnalysisRows, &kInfoRows, &kViewRows,
+            &kHelpRows,   &kColumnRows,   &kPageRows,  &kGrantedRows,  &kLinkRows};
 }
 
 class MainMenuDrive : public testing::Test {
@@ -467,5 +482,165 @@ TEST_F(MainMenuGrantsDrive, DisconnectAndConnectAgain)
         // The new quote table is the home the next way starts from.
         d.home = d.Active();
         d.Settle();
+    }
+}
+
+// 行情/财务栏目切换 in the quote table, by the frame's message and by the menu: the columns right of 代码 and 名称
+// turn to the financial set; given again, back to the quote set.
+TEST_F(MainMenuDrive, QuoteAndFinancialColumns)
+{
+    ShownTextsReceiver texts;
+    HWND grid = GetDlgItem(d.home, 0xE900);  // the view in the quote table's frame
+    ASSERT_NE(grid, nullptr);
+    auto financial = [&] { return FinancialColumnsShown(texts.Of(grid, 0)); };
+    ASSERT_TRUE(PumpUntil([&] { return financial() == 0; }, kWindowWaitMs))
+        << "the quote table shows no quote columns: " << AllShown(texts.Of(grid, 0)).substr(0, 600);
+    const Row& row = kColumnRows.front();
+    for (drive::Way way : {drive::Way::Message, drive::Way::Menu}) {
+        const std::string name = std::string(row.item) + " by " + drive::WayName(way);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(d.BarState(row.command).grey) << name << ": the item is grey";
+        if (way == drive::Way::Message) {
+            PostMessageA(d.frame, WM_COMMAND, row.command, 0);
+        } else {
+            std::string why;
+            ASSERT_TRUE(d.ChooseByMenu(row, 'Q', &why)) << name << ": " << why;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return financial() == 1; }, kWindowWaitMs))
+            << name << ": no financial columns; the table draws " << AllShown(texts.Of(grid, 0)).substr(0, 600);
+        EXPECT_EQ(d.Active(), d.home) << name << ": the view changed to \"" << d.TitleOf(d.Active()) << "\"";
+        PostMessageA(d.frame, WM_COMMAND, row.command, 0);
+        EXPECT_TRUE(PumpUntil([&] { return financial() == 0; }, kWindowWaitMs))
+            << name << ": given again, the quote columns did not come back; the table draws "
+            << AllShown(texts.Of(grid, 0)).substr(0, 600);
+        d.Restore(name);
+    }
+}
+
+namespace {
+
+// The bar's page shown: the title of its visible page window; "" when it shows none.
+std::string ShownPage(HWND bar)
+{
+    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char title[64] = "";
+        GetWindowTextA(child, title, sizeof title);
+        if (IsWindowVisible(child) && title[0] != '\0') return title;
+    }
+    return std::string();
+}
+
+// The letter of the main menu's popup that holds the command.
+char LetterOf(UINT command)
+{
+    for (const MenuItem& item : ResourceMenuItems())
+        if (item.command == command) return item.letter;
+    return 0;
+}
+
+// A home with the web information (the function tree's page 网站) and two assist areas, 地雷 and 日记; the
+// client starts with the tree and the assist area hidden.
+class MainMenuPagesDrive : public MainMenuDrive {
+protected:
+    MainMenuPagesDrive()
+    {
+        d.beforeLogIn = [](const std::string& home) {
+            const std::string cfg = home + "connect.cfg";
+            WritePrivateProfileStringA("Other", "HasWebInfo", "1", cfg.c_str());
+            const char* const areas[][2] = {{"ChatAreaNum", "2"},
+                                            {"ChatAreaStr01", "地雷"},
+                                            {"AreaType01", "4"},
+                                            {"ChatAreaStr02", "日记"},
+                                            {"AreaType02", "6"}};
+            for (const auto& [key, value] : areas) WritePrivateProfileStringA("Integrity", key, value, cfg.c_str());
+            const std::string user = fixture::UserFolderOf(home) + "user.ini";
+            WritePrivateProfileStringA("Other", "bTreeShow", "0", user.c_str());
+            WritePrivateProfileStringA("Other", "bRestShow", "0", user.c_str());
+        };
+    }
+
+    // The row's bar, hidden: the row starts from there.
+    HWND HiddenBar(const Row& row, const std::string& name)
+    {
+        HWND bar = FindControl(d.frame, row.control);
+        EXPECT_NE(bar, nullptr) << name << ": the frame has no bar " << row.control;
+        if (bar) {
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(bar); }, kWindowWaitMs)) << name << ": the bar shows";
+        }
+        return bar;
+    }
+
+    // The bar shows the row's page; then it is hidden again by its command, and what the row opened closed.
+    void ExpectPage(HWND bar, const Row& row, const std::string& name)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(bar) && ShownPage(bar) == row.what; }, kWindowWaitMs))
+            << name << ": the bar is " << (IsWindowVisible(bar) ? "shown" : "hidden") << " on \"" << ShownPage(bar)
+            << "\", not on \"" << row.what << "\"; " << ProcessWindowsReport(d.client.Id(), "no-page");
+        if (IsWindowVisible(bar)) {
+            PostMessageA(d.frame, WM_COMMAND, static_cast<WPARAM>(row.control), 0);
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(bar); }, kWindowWaitMs)) << name << ": not hidden";
+        }
+        d.Restore(name);
+    }
+
+    // The row the one way: by the frame's message, the menu by keyboard, or its key.
+    void DrivePageRow(const Row& row, drive::Way way)
+    {
+        const std::string name = std::string(row.item) + " (" + std::to_string(row.command) + ") by " +
+                                 drive::WayName(way) + (way == drive::Way::Key ? " " + drive::KeyName(row.key) : "");
+        SCOPED_TRACE(name);
+        HWND bar = HiddenBar(row, name);
+        if (!bar) return;
+        EXPECT_FALSE(d.BarState(row.command).grey) << name << ": the item is grey";
+        if (way == drive::Way::Menu) {
+            std::string why;
+            if (!d.ChooseByMenu(row, LetterOf(row.command), &why)) {
+                ADD_FAILURE() << name << ": " << why;
+                d.Restore(name);
+                return;
+            }
+        } else {
+            d.Give(row, way);
+        }
+        ExpectPage(bar, row, name);
+    }
+};
+
+}  // namespace
+
+// Each page row by the frame's message, the menu by keyboard and its key: its bar shows its page.
+TEST_F(MainMenuPagesDrive, TreeAndAssistPages)
+{
+    for (const Row& row : kPageRows) {
+        DrivePageRow(row, drive::Way::Message);
+        DrivePageRow(row, drive::Way::Menu);
+        if (row.key.vk) DrivePageRow(row, drive::Way::Key);
+    }
+}
+
+// The keyboard wizard's codes of 信息地雷 and 投资日记 typed in a composite view (即时分析) and taken with Enter:
+// the assist area shows the page.
+TEST_F(MainMenuPagesDrive, PageCodesTypedInACompositeView)
+{
+    PostMessageA(d.frame, WM_COMMAND, 33040, 0);
+    ASSERT_TRUE(PumpUntil([&] { return d.TitleOf(d.Active()).rfind("组合图-", 0) == 0; }, kWindowWaitMs))
+        << "即时分析 opened no composite view; the active view is \"" << d.TitleOf(d.Active()) << "\"";
+    d.home = d.Active();
+    d.homeTitle = "组合图-";
+    d.homeCommand = 33040;
+    d.Settle();
+    for (const Row& row : kPageRows) {
+        const auto code = kPageCodes.find(row.command);
+        if (code == kPageCodes.end()) continue;
+        const std::string name = std::string(row.item) + " (" + std::to_string(row.command) + ") by the code " +
+                                 code->second + " typed in the composite view";
+        SCOPED_TRACE(name);
+        HWND bar = HiddenBar(row, name);
+        if (!bar) continue;
+        HWND wizard = d.TypeInWizard(code->second);
+        ASSERT_NE(wizard, nullptr) << name;
+        drive::Press(VK_RETURN);
+        EXPECT_TRUE(ExpectClosed(wizard)) << name;
+        ExpectPage(bar, row, name);
     }
 }

@@ -124,3 +124,13 @@ inline std::string AllShown(const std::vector<ShownText>& texts)
     for (const ShownText& t : texts) all += std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text + "\n";
     return all;
 }
+
+// Which set of columns a quote table shows right of its code and name, read from its column heads: 1 the
+// financial set (更新日期, 总股本(万): 行情/财务栏目切换 scrolled them in), 0 the quote set (现价, 涨幅%), -1
+// neither (the table did not answer, or shows other heads).
+inline int FinancialColumnsShown(const std::vector<ShownText>& texts)
+{
+    const bool financial = FindShown(texts, "更新日期") && FindShown(texts, "总股本(万)");
+    const bool quote = FindShown(texts, "现价") && FindShown(texts, "涨幅%");
+    return financial == quote ? -1 : financial ? 1 : 0;
+}
