@@ -1,7 +1,9 @@
 // The command drive of the quote table's right-button menus (tests/app/command_drive_popup.h): the menu of its
 // rows, every item, in the quote table the client shows after its login.
-#include "tests/app/command_drive_popup.h"
+#include "tests/app/command_drive_more.h"
+#include "tests/app/shown_texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "res/grid_menus_res.h"
+#include "tools/fixture/blocks_fixture.h"
 
 namespace {
 
@@ -52,10 +55,22 @@ const drive::PopupPlace kColumnPlace = {"行情表的栏目", {290, 10}};
 constexpr UINT kFirstColumnItem = 32100, kLastColumnItem = 32147;
 constexpr int kColumnMenu = 1;
 
+// 行情/财务栏目切换 (Tab): the columns right of 代码 and 名称 turn to the financial set, read from the table's
+// column heads; given again (Row::after), back to the quote set (QuoteAndFinancialColumns).
+constexpr UINT kColumnSwitch = 33092;
+const Row kColumnRow = [] {
+    Row row = KeyedRow("行情/财务栏目切换", kColumnSwitch, Follows::View, "", Plain(VK_TAB));
+    row.after = kColumnSwitch;
+    return row;
+}();
+
+// 从当前板块中删除 (Del) in a user block of three stocks (UserBlockDrive): the current stock leaves the block's
+// file and the table; each way takes one.
+constexpr UINT kRemoveFromBlock = 32797;
+const Row kRemoveRow = KeyedRow("从当前板块中删除", kRemoveFromBlock, Follows::View, "", Plain(VK_DELETE));
+
 // Items of the rows' menu the drive leaves out, with the reason.
-const std::map<UINT, const char*> kLeftOut = {
-    {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside (as in the main menu)"},
-};
+const std::map<UINT, const char*> kLeftOut = {};
 
 std::string MenuText(HMENU menu, int position)
 {
@@ -182,7 +197,8 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
 {
     std::vector<UINT> rows;
     int count = 0, keys = 0;
-    for (const std::vector<Row>* group : {&kContextRows, &CategoryRows(), &RegionRows(), &IndustryRows()})
+    const std::vector<Row> stateRows = {kColumnRow, kRemoveRow};
+    for (const std::vector<Row>* group : {&kContextRows, &stateRows, &CategoryRows(), &RegionRows(), &IndustryRows()})
         for (const Row& row : *group) {
             rows.push_back(row.command);
             ++count;
@@ -192,7 +208,8 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
     HMENU all = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_MENUS));
     CollectItems(GetSubMenu(all, kRowsMenu), "", &items);
     DestroyMenu(all);
-    drive::ExpectEveryItemOnce("", items, rows, kLeftOut);
+    // 从当前板块中删除 is grey in 深沪Ａ股 and removes a stock in a user block.
+    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kRemoveFromBlock, 2}});
     std::vector<std::pair<UINT, std::string>> columns;
     all = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_MENUS));
     CollectItems(GetSubMenu(all, kColumnMenu), "", &columns);
@@ -223,4 +240,108 @@ TEST_F(GridMenuDrive, IndustriesSecondHalf)
 {
     const std::vector<Row>& all = IndustryRows();
     popup.DriveRows(std::vector<Row>(all.begin() + all.size() / 2, all.end()), kRowsPlace);
+}
+
+TEST_F(GridMenuDrive, QuoteAndFinancialColumns)
+{
+    ShownTextsReceiver texts;
+    auto columns = [this, &texts](int financial) -> drive::StateCheck {
+        return [this, &texts, financial](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            *found = "the table draws " + AllShown(now).substr(0, 600);
+            return FinancialColumnsShown(now) == financial;
+        };
+    };
+    std::string found;
+    ASSERT_TRUE(PumpUntil([&] { return columns(0)(&found); }, kWindowWaitMs)) << "no quote columns: " << found;
+    drive::StateDrive more{d, popup};
+    more.DriveRows({{kColumnRow, columns(1), columns(0)}}, kRowsPlace);
+}
+
+namespace {
+
+// A home whose block list names the user's blocks of the market fixture (我的板块 holds three stocks), the
+// quote table showing 我的板块.
+class UserBlockDrive : public GridMenuDrive {
+protected:
+    void SetUp() override
+    {
+        d.beforeLogIn = [this](const std::string& home) {
+            std::vector<uint8_t> bytes;
+            for (const BlockCfgRecord& r : fixture::FixtureBlockCfg()) {
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
+                bytes.insert(bytes.end(), p, p + sizeof r);
+            }
+            fixture::WriteBytes(fixture::UserFolderOf(home) + "Block.cfg", bytes);
+            blockFile = fixture::UserFolderOf(home) + "blocknew\\" + fixture::FixtureBlockCfg()[0].shortName + ".blk";
+        };
+        ASSERT_NO_FATAL_FAILURE(GridMenuDrive::SetUp());
+        PostMessageA(popup.Pane(), WM_COMMAND, kFirstUserBlock, 0);
+        const std::string title = std::string("行情图-") + fixture::FixtureBlockCfg()[0].name;
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == title; }, kWindowWaitMs))
+            << "the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\", not \"" << title << "\"";
+        d.Settle();
+    }
+
+    // The codes the block's file lists, in its order.
+    std::vector<std::string> BlockCodes() const
+    {
+        std::vector<std::string> codes;
+        const std::string text = ReadText(blockFile);
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find_first_of("\r\n", at);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = Trimmed(text.substr(at, end - at));
+            if (line.size() > 1) codes.push_back(line.substr(1));  // the market's digit, then the code
+            at = end + 1;
+        }
+        return codes;
+    }
+
+    // The block lost one of the codes it had, from its file and from the table, which shows the others.
+    drive::StateCheck OneRemoved(const std::vector<std::string>* had)
+    {
+        return [this, had](std::string* found) {
+            const std::vector<std::string> now = BlockCodes();
+            const std::vector<ShownText> shown = texts.Of(popup.Pane(), 0);
+            *found = "the block's file lists " + std::to_string(now.size()) + " of its " + std::to_string(had->size()) +
+                     " codes; the table draws " + AllShown(shown).substr(0, 600);
+            if (now.size() + 1 != had->size()) return false;
+            for (const std::string& code : *had) {
+                const bool kept = std::find(now.begin(), now.end(), code) != now.end();
+                if ((FindShown(shown, code) != nullptr) != kept) return false;
+            }
+            return true;
+        };
+    }
+
+    static constexpr UINT kFirstUserBlock = 33896;  // + k: the k-th user block of the home's block list
+    std::string blockFile;
+    ShownTextsReceiver texts;
+};
+
+}  // namespace
+
+// Each way takes the current stock out of the block: by the view's message, the right click's menu and Del.
+TEST_F(UserBlockDrive, RemoveFromTheCurrentBlock)
+{
+    std::vector<std::string> had = BlockCodes();
+    ASSERT_EQ(had.size(), 3u) << blockFile;
+    std::string found;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<ShownText> shown = texts.Of(popup.Pane(), 0);
+            found = AllShown(shown).substr(0, 600);
+            return std::all_of(had.begin(), had.end(), [&](const std::string& c) { return FindShown(shown, c); });
+        },
+        kWindowWaitMs))
+        << "the table does not show the block's stocks: " << found;
+    drive::StateDrive more{d, popup};
+    const drive::StateRow row{kRemoveRow, OneRemoved(&had)};
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click, drive::PopupWay::Key}) {
+        more.DriveRow(row, kRowsPlace, way);
+        had = BlockCodes();
+    }
+    EXPECT_TRUE(had.empty()) << "the block still lists " << had.size() << " codes";
 }

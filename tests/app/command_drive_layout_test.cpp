@@ -13,11 +13,13 @@
 // its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
 // login whose quote host grants them, the 2 broker seats on a login that goes on to the extended-market host), the
 // grids of the extended markets the popup 三方市场 lists on that login (an item a market, built at run time), and Enter
-// on a quote grid of the layout. On the login without grants 12 contents are checked grey in the menu (the 8 of the
-// deep quote data, 服务器预警, 新闻信息 and the 2 broker seats: GreyContents); there 服务器预警 and 新闻信息 are given
-// by the view's message; 服务器预警 is driven on the login whose host offers the server alerts, 新闻信息 by the message
-// only, and the 2 broker-seat contents on an instrument of the extended-market host (LayoutSeatDrive; StockContents
-// says why there and not with the other contents of one stock).
+// on a quote grid of the layout; on a home of its own the layout filed (退出设置版面, its name asked) and deleted
+// again (删除当前版面, answered: its file gone) (LayoutFileDrive). On the login without grants 12 contents are
+// checked grey in the menu (the 8 of the deep quote data, 服务器预警, 新闻信息 and the 2 broker seats:
+// GreyContents); there 服务器预警 and 新闻信息 are given by the view's message; 服务器预警 is driven on the login whose
+// host offers the server alerts, 新闻信息 by the message only, and the 2 broker-seat contents on an instrument of the
+// extended-market host (LayoutSeatDrive; StockContents says why there and not with the other contents of one
+// stock).
 #include "tests/app/command_drive_more.h"
 #include "tests/app/seat_drive.h"
 #include "tests/app/shown_texts.h"
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "res/grid_menus_res.h"
+#include "res/units_res.h"
 
 namespace {
 
@@ -126,10 +129,20 @@ const std::vector<Row>& GroupRows()
     return rows;
 }
 
-const std::map<UINT, const char*> kLeftOut = {
-    {33534, "退出设置版面 on the blank layout asks for the layout's name and files it: putting the drive back "
-            "would need the filed layout deleted again"},
-};
+// The layout filed and deleted, on a home of its own (LayoutFileDrive): 退出设置版面 on the blank layout asks
+// for its name and files it; 删除当前版面 on the filed layout asks and deletes its file.
+constexpr UINT kDesignMode = 33534;    // 退出设置版面 / 开始设置版面
+constexpr UINT kDeleteLayout = 33535;  // 删除当前版面
+const std::vector<Row>& FileRows()
+{
+    static const std::vector<Row> rows = {
+        {"退出设置版面", kDesignMode, Follows::Dialog, "保存版面"},
+        {"删除当前版面", kDeleteLayout, Follows::Box, "你确定删除当前版面吗?"},
+    };
+    return rows;
+}
+
+const std::map<UINT, const char*> kLeftOut = {};
 
 }  // namespace
 
@@ -140,11 +153,14 @@ TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
     for (const Row& row : GroupRows()) rows.push_back(row.command);
     for (const Content& c : Contents()) rows.push_back(c.command);
     for (const Row& row : CellRows()) rows.push_back(row.command);
+    for (const Row& row : FileRows()) rows.push_back(row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
     ASSERT_FALSE(items.empty()) << "the program has no design menu";
-    // 删除单元 is one item driven twice: grey with one cell, asking with two.
-    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}});
-    const size_t count = Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size();
+    // 删除单元 is one item driven twice: grey with one cell, asking with two; 删除当前版面 grey on the blank
+    // layout, asking on a filed one.
+    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}, {kDeleteLayout, 2}});
+    const size_t count =
+        Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size() + FileRows().size();
     std::printf("版面设置's menu: %zu rows, %zu left out\n", count, kLeftOut.size());
 }
 
@@ -1023,3 +1039,125 @@ protected:
 
 TEST_F(LayoutExtMarketDrive, ExtMarketContents1) { DriveExtMarketContents(0); }
 TEST_F(LayoutExtMarketDrive, ExtMarketContents2) { DriveExtMarketContents(1); }
+
+// --- A layout filed and deleted ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kLayoutName = "驱动版面";
+constexpr const char* kLayoutTitle = "DRIVE";  // the file's short name
+
+// Each way on a home of its own: the blank layout opened, 退出设置版面 answered with a name files it under its
+// short name (PAD\<short name>.sp in the user's folder, naming the layout) and the view shows it by its name;
+// 删除当前版面 on it (the design menu's in design mode again: 开始设置版面 given first) answered deletes the file,
+// and with no start layout to show instead the view closes.
+class LayoutFileDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        d.beforeLogIn = [this](const std::string& home) {
+            layoutFile = fixture::UserFolderOf(home) + "PAD\\" + kLayoutTitle + ".sp";
+        };
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive_layout_file", &error)) << error;
+        quoteTable = d.home;
+    }
+    void TearDown() override { d.Stop(); }
+
+    // The blank layout opened and its prompt answered: the active view, the home of the rows.
+    void OpenBlankLayout()
+    {
+        PostMessageA(d.frame, WM_COMMAND, kNewBlankLayout, 0);
+        HWND prompt = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("提示:新建版面时,请点击右键进行操作!"));
+        ASSERT_NE(prompt, nullptr);
+        PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ExpectClosed(prompt));
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == kBlankTitle; }, kWindowWaitMs))
+            << "the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        d.home = d.Active();
+        d.homeTitle = "定制版面-";
+        d.homeCommand = kNewBlankLayout;
+        d.Settle();
+    }
+
+    // Gives the row the one way; false with the failure added when the menu did not reach it.
+    bool Give(const Row& row, drive::PopupWay way, const std::string& name)
+    {
+        if (way == drive::PopupWay::Message) {
+            PostMessageA(popup.Pane(), WM_COMMAND, row.command, 0);
+            return true;
+        }
+        std::string why;
+        HMENU menu = popup.Open(kCellPlace, row.command, false, &why);
+        const bool chosen = menu && popup.Choose(row, menu, &why);
+        EXPECT_TRUE(chosen) << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "popup");
+        return chosen;
+    }
+
+    // The layout's name in the layout file, "" when there is none.
+    std::string FiledName() const
+    {
+        char name[128] = "";
+        GetPrivateProfileStringA("DEAFULTGP", "Name", "", name, sizeof name, layoutFile.c_str());
+        return name;
+    }
+
+    void DriveWay(drive::PopupWay way)
+    {
+        const std::string how = std::string(" by ") + drive::PopupWayName(way);
+        ASSERT_NO_FATAL_FAILURE(OpenBlankLayout());
+        const Row& file = FileRows()[0];
+        std::string name = file.item + how;
+        {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(Give(file, way, name));
+            HWND dialog = ExpectWindow(d.client.Id(), WindowIs::Dialog(file.what));
+            ASSERT_NE(dialog, nullptr) << name << ": no name asked";
+            SendMessageA(GetDlgItem(dialog, IDC_PAD_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kLayoutName));
+            SendMessageA(GetDlgItem(dialog, IDC_PAD_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kLayoutTitle));
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(ExpectClosed(dialog)) << name;
+            EXPECT_TRUE(PumpUntil([&] { return FiledName() == kLayoutName; }, kWindowWaitMs))
+                << name << ": " << layoutFile << " names \"" << FiledName() << "\"";
+            const std::string title = std::string("定制版面-") + kLayoutName;
+            EXPECT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == title; }, kWindowWaitMs))
+                << name << ": the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        }
+        const Row& remove = FileRows()[1];
+        name = remove.item + how;
+        SCOPED_TRACE(name);
+        d.Settle();
+        // The design menu shows in design mode: 开始设置版面 (no question on a filed layout).
+        if (way != drive::PopupWay::Message) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(popup.Pane(), WM_COMMAND, kDesignMode, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored);
+        }
+        ASSERT_TRUE(Give(remove, way, name));
+        HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(remove.what));
+        ASSERT_NE(box, nullptr) << name << ": nothing asked";
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ExpectClosed(box)) << name;
+        EXPECT_TRUE(
+            PumpUntil([&] { return GetFileAttributesA(layoutFile.c_str()) == INVALID_FILE_ATTRIBUTES; }, kWindowWaitMs))
+            << name << ": " << layoutFile << " is still there";
+        EXPECT_TRUE(PumpUntil([&] { return d.Views().size() == 1 && d.Active() == quoteTable; }, kWindowWaitMs))
+            << name << ": " << d.Views().size() << " views, the active one \""
+            << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+        d.home = quoteTable;
+        d.homeTitle = drive::CommandDrive::kHomeTitle;
+        d.homeCommand = drive::CommandDrive::kHomeCommand;
+        d.Restore(name);
+    }
+
+    drive::CommandDrive d;
+    drive::PopupDrive popup{d};
+    std::string layoutFile;
+    HWND quoteTable = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LayoutFileDrive, FiledAndDeleted)
+{
+    for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click}) DriveWay(way);
+}

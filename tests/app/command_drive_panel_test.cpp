@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -36,7 +37,8 @@ constexpr const char* kComTitle = "组合图-";
 constexpr int kSideTabsId = 196;       // the composite view's side tab bar
 constexpr UINT kFirstSideTab = 23277;  // the side tabs' commands, 笔 .. 卖
 constexpr UINT kZoomIn = 33275, kZoomOut = 33285;
-constexpr UINT kUnmark = 33670;  // 取消标记
+constexpr UINT kPageBack = 6001, kPageOn = 6002;  // 向前翻页, 向后翻页 of a zoomed page
+constexpr UINT kUnmark = 33670;                   // 取消标记
 // Places of menu 455.
 constexpr int kSideMenu = 9, kSideZoomMenu = 10, kZoomedMenu = 11, kQuotePanelMenu = 15;
 
@@ -99,10 +101,7 @@ Row KeyedRow(const char* item, UINT command, Follows follows, const char* what, 
 }
 
 // Items of the menus the drive leaves out, with the reason.
-const std::map<UINT, const char*> kZoomedLeftOut = {
-    {6001, "向前翻页 pages the zoomed list back, drawn only, not seen from outside"},
-    {6002, "向后翻页 pages the zoomed list on, drawn only, not seen from outside"},
-};
+const std::map<UINT, const char*> kZoomedLeftOut = {};
 
 std::vector<std::pair<UINT, std::string>> MenuItems(int place)
 {
@@ -163,11 +162,63 @@ std::vector<StateRow> SideZoomRows(drive::PopupDrive& popup, drive::StateDrive& 
     return rows;
 }
 
-std::vector<StateRow> ZoomedRows(drive::PopupDrive& popup, drive::StateDrive& more)
+// The trades the zoomed trade list draws, first to last (a column's lines top down, the columns left to right):
+// each its texts on one line of its column joined ("14:00 9.71 147 S 1"); none when it draws no column heads.
+std::vector<std::string> ListTrades(const std::vector<ShownText>& texts)
 {
+    std::vector<int> columns;  // the columns' left edges, at their heads 时间
+    int headY = INT_MAX;
+    for (const ShownText& t : texts)
+        if (Trimmed(t.text) == "时间") {
+            columns.push_back(t.x);
+            headY = std::min(headY, t.y);
+        }
+    std::sort(columns.begin(), columns.end());
+    std::vector<std::pair<std::pair<int, int>, std::string>> trades;  // ((column, y), texts)
+    for (const ShownText& time : texts) {
+        const std::string x = Trimmed(time.text);
+        if (time.y <= headY || x.size() != 5 || x[2] != ':') continue;
+        const auto column = std::upper_bound(columns.begin(), columns.end(), time.x) - columns.begin();
+        const int right = column < static_cast<long>(columns.size()) ? columns[column] : INT_MAX;
+        std::string trade;
+        for (const ShownText& t : texts)
+            if (t.y == time.y && t.x >= time.x && t.x < right) trade += Trimmed(t.text) + " ";
+        trades.push_back({{static_cast<int>(column), time.y}, trade});
+    }
+    std::sort(trades.begin(), trades.end());
+    std::vector<std::string> list;
+    for (const auto& trade : trades) list.push_back(trade.second);
+    return list;
+}
+
+// The zoomed list shows its last page, whose first trade is *home, or (atHome false) has paged back from
+// there: its first trade is an earlier one.
+drive::StateCheck ListPage(drive::PopupDrive& popup, ShownTextsReceiver& texts, const std::string* home, bool atHome)
+{
+    return [&popup, &texts, home, atHome](std::string* found) {
+        const std::vector<std::string> now = ListTrades(texts.Of(popup.Pane(), 0));
+        *found = "the list's trades are \"" + (now.empty() ? std::string() : now.front()) + "\" to \"" +
+                 (now.empty() ? std::string() : now.back()) + "\"; its last page's first is \"" + *home + "\"";
+        if (now.empty()) return false;
+        if (atHome) return now.front() == *home;
+        return now.front() != *home && now.front().substr(0, 5) <= home->substr(0, 5);
+    };
+}
+
+// On the zoomed trade list's last page 向前翻页 shows an earlier page, put back by 向后翻页; 向后翻页, after 向前翻页
+// given first, the last page again. 缩小 brings the intraday page back.
+std::vector<StateRow> ZoomedRows(drive::PopupDrive& popup, drive::StateDrive& more, ShownTextsReceiver& texts,
+                                 const std::string* homePage)
+{
+    Row back{"向前翻页", kPageBack, Follows::View};
+    back.after = kPageOn;
+    Row on{"向后翻页", kPageOn, Follows::View};
+    on.before = kPageBack;
     Row out{"缩小", kZoomOut, Follows::View};
     out.after = kZoomIn;
-    return {{out, PanelShown(more, 0), SideColumnGone(popup)}};
+    return {{back, ListPage(popup, texts, homePage, false), ListPage(popup, texts, homePage, true)},
+            {on, ListPage(popup, texts, homePage, true), nullptr, false, ListPage(popup, texts, homePage, false)},
+            {out, PanelShown(more, 0), SideColumnGone(popup)}};
 }
 
 // The quote panel's menu: the stock's blocks, its marks, a block to add it to or take it from. A mark is
@@ -212,8 +263,10 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
     drive::StateDrive more{d, popup};
+    ShownTextsReceiver texts;
+    const std::string homePage;
     const std::vector<StateRow> side = PanelRows(more, 4), sideZoom = SideZoomRows(popup, more),
-                                zoomed = ZoomedRows(popup, more), quote = QuotePanelRows(more);
+                                zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(more);
     ExpectWhole(kSideMenu, side);
     ExpectWhole(kSideZoomMenu, sideZoom);
     ExpectWhole(kZoomedMenu, zoomed, kZoomedLeftOut);
@@ -247,8 +300,38 @@ TEST_F(PanelMenuDrive, ZoomedPanel)
     PostMessageA(popup.Pane(), WM_COMMAND, kZoomIn, 0);
     std::string found;
     ASSERT_TRUE(PumpUntil([&] { return SideColumnGone(popup)(&found); }, kWindowWaitMs)) << found;
+    // The trade list's last page, once its trades came and it stays on it: its first trade. Zoomed in, the
+    // list shows the trades it loaded, fewer than a page: paged back (it loads older trades) and on again it
+    // shows a whole page, the last one, as it does after every row.
+    ShownTextsReceiver texts;
+    auto firstTrade = [&] {
+        const std::vector<std::string> trades = ListTrades(texts.Of(popup.Pane(), 0));
+        return trades.empty() ? std::string() : trades.front();
+    };
+    std::string zoomedIn;
+    ASSERT_TRUE(PumpUntil([&] { return !(zoomedIn = firstTrade()).empty(); }, kWindowWaitMs))
+        << "the zoomed list draws no trades: " << AllShown(texts.Of(popup.Pane(), 0)).substr(0, 600);
+    PostMessageA(popup.Pane(), WM_COMMAND, kPageBack, 0);
+    ASSERT_TRUE(PumpUntil([&] { return firstTrade() != zoomedIn && !firstTrade().empty(); }, kWindowWaitMs))
+        << "向前翻页 left the list on \"" << zoomedIn << "\"";
+    PostMessageA(popup.Pane(), WM_COMMAND, kPageOn, 0);
+    std::string homePage, before;
+    DWORD since = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::string now = firstTrade();
+            if (now.empty() || now != before) {
+                before = now;
+                since = GetTickCount();
+                return false;
+            }
+            return GetTickCount() - since >= 1000;
+        },
+        kWindowWaitMs))
+        << "the zoomed list draws no trades: " << AllShown(texts.Of(popup.Pane(), 0)).substr(0, 600);
+    homePage = before;
     d.Settle();
-    more.DriveRows(ZoomedRows(popup, more), kZoomedPlace);
+    more.DriveRows(ZoomedRows(popup, more, texts, &homePage), kZoomedPlace);
     CaptureWindow(d.frame, "command_drive_panel_zoomed");
 }
 
