@@ -178,8 +178,9 @@ std::vector<std::string> ListTrades(const std::vector<ShownText>& texts)
     for (const ShownText& time : texts) {
         const std::string x = Trimmed(time.text);
         if (time.y <= headY || x.size() != 5 || x[2] != ':') continue;
-        const auto column = std::upper_bound(columns.begin(), columns.end(), time.x) - columns.begin();
-        const int right = column < static_cast<long>(columns.size()) ? columns[column] : INT_MAX;
+        // The column the time stands in, counted from 1; its right edge the next column's left one.
+        const size_t column = std::upper_bound(columns.begin(), columns.end(), time.x) - columns.begin();
+        const int right = column < columns.size() ? columns[column] : INT_MAX;
         std::string trade;
         for (const ShownText& t : texts)
             if (t.y == time.y && t.x >= time.x && t.x < right) trade += Trimmed(t.text) + " ";
