@@ -133,27 +133,27 @@ void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b
     }
 }
 
-// The segments of DrawBarShape for a rising or falling bar without a body width, gathered.
-void CFxtPainter::AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass)
+// The lines and pixels of DrawBarShape for a bar without a body width, gathered by column; `pen` the pass's.
+void CFxtPainter::AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass, HPEN pen)
 {
     int yo, yh, yl, yc;
     if (!PlaceY(target, b.open, slot, &yo) || !PlaceY(target, b.high, slot, &yh) || !PlaceY(target, b.low, slot, &yl) ||
         !PlaceY(target, b.close, slot, &yc))
         return;
-    auto segment = [this](int x1, int y1, int x2, int y2) {
-        m_segments.Add(x1, y1, x2 + (x2 > x1) - (x2 < x1), y2 + (y2 > y1) - (y2 < y1));
-    };
+    // Segment's line (a line from a point to itself draws nothing).
+    auto segment = [&](int y1, int y2) { m_columns.Line(x, y1, y2 + (y2 > y1) - (y2 < y1), pen); };
     if (style == 1) {
-        segment(x, yl, x, yh);
-        segment(x, yc, x, yc);
+        segment(yl, yh);
+        if (pass == 3) m_columns.Pixel(x, yc, Scheme(5));
     } else if (pass == 1 && !m_chart.m_user.realUPK) {
-        segment(x, yc, x, yc);
-        segment(x, yc, x, yh);
-        segment(x, yo, x, yl);
+        segment(yc, yh);
+        segment(yo, yl);
+    } else if (pass == 1 || pass == 2) {
+        segment(std::min(yc, yo), std::max(yc, yo));
+        segment(yl, yh);
     } else {
-        segment(x, std::min(yc, yo), x, std::max(yc, yo));
-        segment(x, yc, x, yc);
-        segment(x, yl, x, yh);
+        m_columns.Pixel(x, yc, Scheme(5));
+        if (yh != yl) segment(yh, yl);
     }
 }
 
@@ -180,27 +180,26 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
         DrawPointAndFigure(dc, pane, drawPane, *inst);
     } else if (style == 0 || style == 1) {
         std::vector<char> drawn(static_cast<size_t>(std::max(count, 0)), 0);
+        // Bars without a body width are upright lines and pixels: gathered by column over the three passes.
+        const bool gathered = hw == 0 && !m_oneByOne;
         for (int pass = 1; pass <= 3; ++pass) {
             const int pen = overlay ? penSlot : pass == 1 ? kPenUp : pass == 2 ? kPenDown : kPenLevel;
             const int brush = overlay ? brushSlot : pass == 1 ? kBrushUp : kBrushDown;
-            CPen* old = m_tools.SelectPen(dc, pen);
-            // Bars without a body width are lines in the pass's pen alone (rising and falling bars): one call
-            // draws them all.
-            const bool batched = hw == 0 && pass != 3;
+            CPen* old = gathered ? nullptr : m_tools.SelectPen(dc, pen);
             for (int i = DrawFrom(); i < DrawTo(count); ++i) {
                 const BARRECORD& b = inst->bars[first + i];
                 if (IsEmptyBar(b) || drawn[static_cast<size_t>(i)]) continue;
                 const bool take = pass == 1 ? b.close > b.open : pass == 2 ? b.close < b.open : true;
                 if (!take) continue;
                 drawn[static_cast<size_t>(i)] = 1;
-                if (batched)
-                    AddThinBar(drawPane, mapSlot, b, X(i), style, pass);
+                if (gathered)
+                    AddThinBar(drawPane, mapSlot, b, X(i), style, pass, *m_tools.GetPen(pen));
                 else
                     DrawBarShape(dc, drawPane, mapSlot, b, X(i), hw, style, pass, pen, brush, overlay);
             }
-            if (batched) m_segments.Flush(dc->m_hDC);
-            m_tools.SelectPenObject(dc, old);
+            if (!gathered) m_tools.SelectPenObject(dc, old);
         }
+        if (gathered) m_columns.Flush(dc->m_hDC);
     } else if (style == 2 || style == 3) {
         CPen* old = m_tools.SelectPen(dc, overlay ? penSlot : kPenUp);
         const COLORREF colour = overlay ? CDrawTools::FixedColors[penSlot - kFixedPen] : Scheme(3);

@@ -152,33 +152,20 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         // colour, or the rising colour of the hollow up sticks.
         ScopedPen pen(dc, m_facts.multi ? Scheme(5) : pair ? Scheme(12 + slot % 5) : Scheme(3), 1);
         HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
-        // Sticks one pixel wide go out in runs of one colour (the series' pen, or the falling pen), one call
-        // a run, in the order of the bars; the handles of a marked line keep their place between them.
-        const bool gather = !marked;
-        int runFalling = -1;
-        auto flushRun = [&] {
-            if (runFalling == 1) {
-                CPen* before = m_tools.SelectPen(dc, kPenDown);
-                m_segments.Flush(dc->m_hDC);
-                m_tools.SelectPenObject(dc, before);
-            } else {
-                m_segments.Flush(dc->m_hDC);
-            }
-            runFalling = -1;
-        };
+        // Sticks one pixel wide (the series' pen, or the falling pen) are gathered by column; the handles of
+        // a marked line keep their place between them.
+        const bool gather = !marked && !m_oneByOne;
+        const HPEN seriesPen = static_cast<HPEN>(::GetCurrentObject(dc->m_hDC, OBJ_PEN));
+        const HPEN fallingPen = *m_tools.GetPen(kPenDown);
         auto stick = [&](bool falling, int x, int yTo) {
-            if (!gather) {
-                CPen* before = falling ? m_tools.SelectPen(dc, kPenDown) : nullptr;
-                ::MoveToEx(dc->m_hDC, x, y0, nullptr);
-                ::LineTo(dc->m_hDC, x, yTo);
-                if (falling) m_tools.SelectPenObject(dc, before);
+            if (gather) {
+                m_columns.Line(x, y0, yTo, falling ? fallingPen : seriesPen);
                 return;
             }
-            if (runFalling != static_cast<int>(falling)) {
-                flushRun();
-                runFalling = falling;
-            }
-            m_segments.Add(x, y0, x, yTo);
+            CPen* before = falling ? m_tools.SelectPen(dc, kPenDown) : nullptr;
+            ::MoveToEx(dc->m_hDC, x, y0, nullptr);
+            ::LineTo(dc->m_hDC, x, yTo);
+            if (falling) m_tools.SelectPenObject(dc, before);
         };
         for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             const float v = value(i);
@@ -218,40 +205,44 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
                 stick(true, X(i), y - 1);
             }
         }
-        flushRun();
+        m_columns.Flush(dc->m_hDC);
         ::SelectObject(dc->m_hDC, oldBrush);
         return;
     }
+    // Sticks are gathered by column unless a marked line's handles go between them.
+    const bool gather = !marked && !m_oneByOne;
     if (style == STYLE_COLORSTICK) {
         for (int pass = 0; pass < 2; ++pass) {
-            CPen* old = m_tools.SelectPen(dc, pass == 0 ? kPenUp : kPenDown);
+            const int penSlot = pass == 0 ? kPenUp : kPenDown;
+            CPen* old = gather ? nullptr : m_tools.SelectPen(dc, penSlot);
             for (int i = DrawFrom(); i < DrawTo(count); ++i) {
                 const float v = value(i);
                 int y;
                 if (!place(v, &y) || (pass == 0) != (v >= 0.0001f)) continue;
-                if (marked)
-                    DrawLine(dc, X(i), y0, X(i), y);
+                if (gather)
+                    m_columns.Line(X(i), y0, y, *m_tools.GetPen(penSlot));
                 else
-                    m_segments.Add(X(i), y0, X(i), y);
+                    DrawLine(dc, X(i), y0, X(i), y);
                 mark(X(i), y);
             }
-            m_segments.Flush(dc->m_hDC);
-            m_tools.SelectPenObject(dc, old);
+            if (!gather) m_tools.SelectPenObject(dc, old);
         }
+        m_columns.Flush(dc->m_hDC);
         return;
     }
     ScopedPen pen(dc, colour, width);
     if (style == STYLE_STICK || style == STYLE_LINESTICK) {
+        const HPEN stickPen = static_cast<HPEN>(::GetCurrentObject(dc->m_hDC, OBJ_PEN));
         for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             int y;
             if (!place(value(i), &y)) continue;
-            if (marked)
-                DrawLine(dc, X(i), y0, X(i), y);
+            if (gather)
+                m_columns.Line(X(i), y0, y, stickPen);
             else
-                m_segments.Add(X(i), y0, X(i), y);
+                DrawLine(dc, X(i), y0, X(i), y);
             mark(X(i), y);
         }
-        m_segments.Flush(dc->m_hDC);
+        m_columns.Flush(dc->m_hDC);
         if (style == STYLE_STICK) return;
     }
     if (style == STYLE_POINTDOT || style == STYLE_CROSSDOT || style == STYLE_CIRCLEDOT) {

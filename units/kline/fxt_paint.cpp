@@ -79,13 +79,14 @@ void CFxtPainter::PaintPane(CDC* dc, int index)
         return;
     }
     CMemoryPicture picture(dc, width, height);
-    DrawPaneInto(picture.Dc(), index);
+    DrawPaneInto(picture.Dc(), index, nullptr);
     picture.CopyTo(dc, pane.rect.left + 1 - m_ox, pane.rect.top - m_oy);
 }
 
 // Into a picture of the pane's size in its default state; with a clip rectangle only within it.
-void CFxtPainter::DrawPaneInto(CDC* p, int index)
+void CFxtPainter::DrawPaneInto(CDC* p, int index, CKeptPicture* kept)
 {
+    if (kept) m_columns.SetPicture(p->m_hDC, kept->Bits(), kept->Width(), kept->Height());
     const ChartPane& pane = m_chart.m_panes[index];
     m_tools.FillSolid(p, 0, 0, pane.rect.Width() - 1, pane.rect.Height(), Scheme(0));
     ::SetBkMode(p->m_hDC, TRANSPARENT);
@@ -97,6 +98,7 @@ void CFxtPainter::DrawPaneInto(CDC* p, int index)
     m_freshPane = false;
     SetOrigin(ox, oy);
     m_tools.SelectFontObject(p, oldFont);
+    m_columns.SetPicture(nullptr, nullptr, 0, 0);
 }
 
 void CFxtPainter::DrawPaneBody(CDC* dc, int index)

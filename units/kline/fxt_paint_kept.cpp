@@ -484,7 +484,7 @@ void CFxtPainter::UpdatePane(int index, std::vector<RECT>& dirty)
         ::IntersectClipRect(p->m_hDC, left, 0, right, height);
         m_drawFrom = drawFrom;
         m_drawTo = drawTo;
-        DrawPaneInto(p, index);
+        DrawPaneInto(p, index, &layer.picture);
         m_drawFrom = 0;
         m_drawTo = 1 << 30;
         ::RestoreDC(p->m_hDC, -1);
@@ -497,7 +497,7 @@ void CFxtPainter::UpdatePane(int index, std::vector<RECT>& dirty)
         }
     } else {
         ::SaveDC(p->m_hDC);
-        DrawPaneInto(p, index);
+        DrawPaneInto(p, index, &layer.picture);
         ::RestoreDC(p->m_hDC, -1);
         ++report.panesWhole;
     }

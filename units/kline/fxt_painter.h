@@ -11,7 +11,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/user_settings.h"
@@ -105,27 +107,96 @@ constexpr int kPenUp = 5, kPenDown = 6, kPenFallText = 8, kPenLevel = 9;
 constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6, kBrushGrey = 7, kBrushRed = 8,
               kBrushGreen = 9;
 
-// Line segments of one pen gathered and drawn with one call (the pixels of each are those of a MoveTo and
-// LineTo between its ends). The vectors keep their room from one run to the next.
-class FxtSegmentBatch {
+// Upright lines one pixel wide in a few pens (and single pixels of given colours), gathered in the order they
+// would be drawn and drawn at Flush with what shows of each: in a column a pixel shows the last line over it,
+// so each pen's visible pieces go out with one PolyPolyline and no pixel is set twice. The pixels are those
+// of drawing every line in turn with MoveTo and LineTo (SetPixel for the pixels) as long as the DC copies the
+// pen (R2_COPYPEN), maps one unit to one pixel and each pen is solid and one pixel wide; otherwise Flush draws
+// the lines in turn. The vectors keep their room from one flush to the next.
+class FxtColumnSpans {
 public:
-    void Add(int x1, int y1, int x2, int y2)
+    // The line of MoveTo (x, yFrom) and LineTo (x, yTo) in `pen`: from yFrom towards yTo, yTo left out.
+    void Line(int x, int yFrom, int yTo, HPEN pen)
     {
-        m_points.push_back(POINT{x1, y1});
-        m_points.push_back(POINT{x2, y2});
-        m_counts.push_back(2);
+        // From a point to itself no pixel of a thin pen (a wider one draws its end there).
+        if (yFrom == yTo)
+            Add(Span{x, yFrom, yFrom - 1, InkOf(pen, 0), yFrom, yTo});
+        else
+            Add(Span{x, yFrom < yTo ? yFrom : yTo + 1, yFrom < yTo ? yTo - 1 : yFrom, InkOf(pen, 0), yFrom, yTo});
     }
-    void Flush(HDC dc)
+    // The pixel of SetPixel.
+    void Pixel(int x, int y, COLORREF colour) { Add(Span{x, y, y, InkOf(nullptr, colour), y, y}); }
+    void Flush(HDC dc);
+    // The DC of a 32-bit top-down DIB section of width x height whose pixels are `bits`: the spans flushed
+    // into it are set straight into its pixels. Null: none.
+    void SetPicture(HDC dc, uint32_t* bits, int width, int height)
     {
-        if (!m_counts.empty())
-            ::PolyPolyline(dc, m_points.data(), m_counts.data(), static_cast<DWORD>(m_counts.size()));
-        m_points.clear();
-        m_counts.clear();
+        m_pictureDc = dc;
+        m_pictureBits = bits;
+        m_pictureWidth = width;
+        m_pictureHeight = height;
     }
 
 private:
-    std::vector<POINT> m_points;
+    struct Span {
+        int x;
+        int top;  // both rows drawn (none when bottom < top)
+        int bottom;
+        int ink;
+        int from;  // the line's ends as given (a wider pen's line is drawn between them)
+        int to;
+    };
+    struct Ink {
+        HPEN pen;  // null: pixels of `colour`
+        COLORREF colour;
+    };
+    struct Piece {
+        int top;
+        int bottom;
+        int ink;
+    };
+    int InkOf(HPEN pen, COLORREF colour)
+    {
+        if (m_lastInk >= 0 && m_inks[m_lastInk].pen == pen && (pen || m_inks[m_lastInk].colour == colour))
+            return m_lastInk;
+        for (size_t i = 0; i < m_inks.size(); ++i)
+            if (m_inks[i].pen == pen && (pen || m_inks[i].colour == colour)) return m_lastInk = static_cast<int>(i);
+        m_inks.push_back(Ink{pen, colour});
+        return m_lastInk = static_cast<int>(m_inks.size()) - 1;
+    }
+    void Add(const Span& span)
+    {
+        if (m_spans.empty()) m_minX = m_maxX = span.x;
+        m_minX = span.x < m_minX ? span.x : m_minX;
+        m_maxX = span.x > m_maxX ? span.x : m_maxX;
+        m_spans.push_back(span);
+    }
+    bool Resolvable(HDC dc) const;
+    void DrawInTurn(HDC dc);
+    // The resolved pieces set straight into the picture's pixels when `dc` is its DC and GDI would set
+    // exactly those; false when GDI must draw them.
+    bool WriteIntoPicture(HDC dc);
+    void Resolve();
+    void Emit(int x, const Piece& piece);
+
+    std::vector<Span> m_spans;
+    std::vector<Ink> m_inks;
+    int m_lastInk = -1;
+    int m_minX = 0;
+    int m_maxX = 0;
+    // Flush's room: spans by column, a column's visible pieces and rows taken, each ink's lines.
+    std::vector<int> m_columnStart;
+    std::vector<int> m_byColumn;
+    std::vector<int> m_fill;
+    std::vector<Piece> m_pieces;
+    std::vector<std::pair<int, int>> m_taken;
+    std::vector<std::vector<POINT>> m_points;
     std::vector<DWORD> m_counts;
+    std::vector<uint32_t> m_inkPixels;
+    HDC m_pictureDc = nullptr;
+    uint32_t* m_pictureBits = nullptr;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
 };
 
 // One text or icon of a legend strip, placed (strip coordinates).
@@ -166,6 +237,10 @@ public:
     void CalcGridStep(int pane);
     void CalcXSeparators();
 
+    // Every bar, stick and pixel drawn by its own calls in turn, as the bars with a body are; by default the
+    // narrow ones are gathered by pixel column (FxtColumnSpans) and give the same pixels.
+    void DrawShapesOneByOne(bool oneByOne) { m_oneByOne = oneByOne; }
+
     // Into a DC whose origin is `origin`:
     void SetOrigin(int x, int y) { m_ox = x, m_oy = y; }
     void DrawKLines(CDC* dc, int pane, int instance, int style, int target, int penLimit, int brushLimit);
@@ -198,7 +273,8 @@ private:
     int LegendBar();
     // The date strip's labels and ticks over the visible bars.
     std::vector<DateStripItem> DateStripItems();
-    void DrawPaneInto(CDC* picture, int pane);
+    // `kept`: the kept picture whose DC `picture` is (the narrow shapes are set straight into its pixels).
+    void DrawPaneInto(CDC* picture, int pane, CKeptPicture* kept);
     void DrawTitleItems(CDC* dc, const std::vector<TitleItem>& items);
     // The strips into a picture of their size (x, y: the pointer, -1 for none).
     void DrawValueStrip(CDC* strip, int width, int height, int x, int y);
@@ -225,7 +301,7 @@ private:
     void DrawColouredBars(CDC* dc, int pane, int instance, int style, int target, bool overlay);
     void DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b, int x, int hw, int style, int pass, int pen,
                       int brush, bool overlay);
-    void AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass);
+    void AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass, HPEN pen);
     void DrawTrajectory(CDC* dc, int pane, int slot);
     void DrawDotsAgainstPrice(CDC* dc, int pane, int slot);
     void DrawOXColumn(CDC* dc, int pane, const OxColumn& column);
@@ -238,7 +314,8 @@ private:
     int m_oy = 0;
     int m_lineTurn = 0;
     bool m_freshPane = false;  // DrawPaneBody draws into PaintPane's new bitmap
-    FxtSegmentBatch m_segments;
+    FxtColumnSpans m_columns;
+    bool m_oneByOne = false;
     FxtLayers* m_kept = nullptr;
     bool m_layersUpdated = false;
     uint64_t m_commonKey = 0;
