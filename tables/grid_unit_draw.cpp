@@ -47,10 +47,10 @@ void CGridUnit::DrawCellText(HDC dc, int row, int layoutPosition, int placement,
     SetTextColor(dc, colour);
     if (leftAlign) {
         SetTextAlign(dc, TA_LEFT | TA_TOP);
-        TextOutA(dc, x, y, text, length);
+        g_DrawTools.PlainTextOut(dc, x, y, text, length);
     } else {
         SetTextAlign(dc, TA_RIGHT | TA_TOP);
-        TextOutA(dc, x, y, text, length);
+        g_DrawTools.PlainTextOut(dc, x, y, text, length);
         SetTextAlign(dc, TA_LEFT | TA_TOP);
     }
     if (markKind >= 1 && markKind <= 6 && leftAlign) {
@@ -58,7 +58,7 @@ void CGridUnit::DrawCellText(HDC dc, int row, int layoutPosition, int placement,
         GetTextExtentPoint32A(dc, text, length, &size);
         HGDIOBJ old = SelectObject(dc, g_DrawTools.GetFont(1)->GetSafeHandle());
         SetTextColor(dc, GetMarkColor(markKind));
-        TextOutA(dc, x - (row == -1 ? 2 : 0) + size.cx, y - 2, kStockMarks[markKind - 1], 2);
+        g_DrawTools.PlainTextOut(dc, x - (row == -1 ? 2 : 0) + size.cx, y - 2, kStockMarks[markKind - 1], 2);
         SelectObject(dc, old);
     }
 }

@@ -11,6 +11,9 @@
 #include "tables/logic/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/report_dialogs.h"
+#include "ui/draw_tools.h"
+#include "ui/shown_texts.h"
+#include "units/unit_messages.h"
 
 HisViewMemory TheHisViewMemory;
 
@@ -40,6 +43,7 @@ FW_BEGIN_MESSAGE_MAP(CHisView, CView)
     FW_ON_WM_TIMER()
     FW_ON_MESSAGE(kHisChooseList, OnChooseListMsg)
     FW_ON_MESSAGE(kHisViewCommand, OnViewCommandMsg)
+    FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
 FW_END_MESSAGE_MAP()
 
 CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
@@ -178,11 +182,34 @@ void CHisView::StepCategory(bool forward)
     ChooseList(-1, type);
 }
 
-void CHisView::OnDraw(CDC* dc)
+void CHisView::DrawShownPage(HDC dc)
 {
     int page = currentPage;
     if (!pageFilled[page] && previousPage >= 0) page = previousPage;
-    if (CReportGridUnit* grid = Page(page)) grid->Draw(dc ? dc->GetSafeHdc() : nullptr);
+    if (CReportGridUnit* grid = Page(page)) grid->Draw(dc);
+}
+
+void CHisView::OnDraw(CDC* dc) { DrawShownPage(dc ? dc->GetSafeHdc() : nullptr); }
+
+LRESULT CHisView::OnShownTexts(WPARAM, LPARAM to)
+{
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    HDC screen = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap =
+        ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    std::vector<DrawnText> drawn;
+    std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
+    DrawShownPage(memory);
+    g_DrawTools.AttachJournal(before);
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(m_hWnd, screen);
+    ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(to), 0, drawn);
+    return static_cast<LRESULT>(drawn.size());
 }
 
 void CHisView::OnInitialUpdate()

@@ -86,7 +86,7 @@ void CReportGridUnit::Measure(HDC dc)
 int CReportGridUnit::TitleText(HDC dc, int x, const char* text, COLORREF colour)
 {
     SetTextColor(dc, colour);
-    TextOutA(dc, x, 3, text, static_cast<int>(std::strlen(text)));
+    g_DrawTools.PlainTextOut(dc, x, 3, text, static_cast<int>(std::strlen(text)));
     SIZE size = {};
     GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
     return x + size.cx;
@@ -143,13 +143,13 @@ void CReportGridUnit::Draw(HDC screen)
         const bool left = p < frozenColumns;
         SetTextColor(dc, Scheme(CS_CAPTION));
         SetTextAlign(dc, left ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP);
-        TextOutA(dc, left ? x + 4 : x + w - 4, titleY, text.c_str(), static_cast<int>(text.size()));
+        g_DrawTools.PlainTextOut(dc, left ? x + 4 : x + w - 4, titleY, text.c_str(), static_cast<int>(text.size()));
         if (p == sortColumn) {
             SIZE size = {};
             GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
             SetTextColor(dc, Scheme(CS_ARROW));
             SetTextAlign(dc, TA_LEFT | TA_TOP);
-            TextOutA(dc, left ? x + 4 + size.cx : x + w - 4, titleY, descending ? "↓" : "↑", 2);
+            g_DrawTools.PlainTextOut(dc, left ? x + 4 + size.cx : x + w - 4, titleY, descending ? "↓" : "↑", 2);
         }
         SetTextAlign(dc, TA_LEFT | TA_TOP);
         return true;
@@ -215,8 +215,8 @@ void CReportGridUnit::Draw(HDC screen)
         for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
             char number[16];
             std::snprintf(number, sizeof number, "%4d", firstRow + j + 1);
-            TextOutA(dc, numberWidth - 3, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, number,
-                     static_cast<int>(std::strlen(number)));
+            g_DrawTools.PlainTextOut(dc, numberWidth - 3, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2,
+                                     number, static_cast<int>(std::strlen(number)));
         }
         SetTextAlign(dc, TA_LEFT | TA_TOP);
     }

@@ -15,6 +15,7 @@
 #include "tables/logic/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
+#include "ui/draw_tools.h"
 
 int CStrongReportUnit::Intervals[5] = {3, 5, 10, 20, 60};
 
@@ -208,10 +209,10 @@ void CStrongReportUnit::DrawStockCell(HDC dc, int screenRow, int position, const
     const int y = captionBase + 3;
     const int length = static_cast<int>(std::strlen(text));
     if (left) {
-        TextOutA(dc, x + 5, y, text, length);
+        g_DrawTools.PlainTextOut(dc, x + 5, y, text, length);
     } else {
         SetTextAlign(dc, TA_RIGHT | TA_TOP);
-        TextOutA(dc, x + w - 5, y, text, length);
+        g_DrawTools.PlainTextOut(dc, x + w - 5, y, text, length);
         SetTextAlign(dc, TA_LEFT | TA_TOP);
     }
 }

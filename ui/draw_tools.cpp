@@ -331,6 +331,21 @@ void CDrawTools::Journal(int x, int y, const char* text, int length)
     if (m_journal && length > 0) m_journal->push_back(DrawnText{x, y, std::string(text, static_cast<size_t>(length))});
 }
 
+BOOL CDrawTools::PlainTextOut(HDC dc, int x, int y, const char* text, int length)
+{
+    const BOOL drawn = ::TextOutA(dc, x, y, text, length);
+    if (m_journal && length > 0) {
+        const UINT align = ::GetTextAlign(dc);
+        if ((align & (TA_CENTER | TA_RIGHT)) != 0) {
+            SIZE size = {};
+            ::GetTextExtentPoint32A(dc, text, length, &size);
+            x -= (align & TA_CENTER) == TA_CENTER ? size.cx / 2 : size.cx;
+        }
+        Journal(x, y, text, length);
+    }
+    return drawn;
+}
+
 CSize CDrawTools::DrawPlainText(CDC* dc, int x, int y, COLORREF color, const char* text)
 {
     const int length = static_cast<int>(std::strlen(text));

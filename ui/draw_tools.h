@@ -146,6 +146,9 @@ public:
 
     // The right-aligned drawing of an already formatted text (no format pass).
     CSize DrawRightText(CDC* dc, int x, int y, COLORREF color, int width, const char* text);
+    // TextOutA in the device context's colour and alignment, the text also added to the journal attached (at
+    // its left end as the alignment places it): the report grids draw their texts so.
+    BOOL PlainTextOut(HDC dc, int x, int y, const char* text, int length);
 
     // While a journal is attached (not null), every text drawn above is added to it: what a unit shows can
     // be read as texts (the unit host views' UM_UNITTEXTS). Returns the journal attached before.

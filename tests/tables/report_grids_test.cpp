@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "tables/period_report.h"
 #include "tables/strength_report.h"
 #include "core/categories.h"
+#include "tests/app/shown_texts.h"
 #include "tests/app/window_capture.h"
 #include "tests/tables/report_host_window.h"
 #include "tests/harness/scoped_value.h"
@@ -458,6 +460,68 @@ TEST_F(ReportGridTest, ReportViewPagesTabsAndCategories)
     frame->DestroyWindow();
     EXPECT_EQ(TheHisViewMemory.reportType, 17);
     EXPECT_EQ(TheHisViewMemory.hotCategory, 3);
+}
+
+// The report view answers the shown-texts request with what its shown page draws: the title line's page, kind,
+// category, day and benchmark, the column titles and the rows, each as the view's commands change them.
+TEST_F(ReportGridTest, ReportViewAnswersWithTheTextsOfItsPage)
+{
+    auto keepMemory = KeepValue(TheHisViewMemory);
+    TheHisViewMemory = HisViewMemory();
+    TheHisViewMemory.startPage = 2;
+    TheHisViewMemory.reportType = GT_SZ_A;
+    TestReportShell shell;
+    CHisView* view = new CHisView(*session, HisViewServices{shell, {}, {}});
+    view->SetQuiet(true);
+    CFrameWnd* frame = nullptr;
+    ASSERT_NE(OpenInNewFrame(view, "报表分析", 1000, 560, &frame), nullptr);
+    Pump();
+    ShownTextsReceiver receiver;
+    auto command = [&](UINT id) {
+        view->SendMessage(WM_COMMAND, id, 0);
+        return receiver.Of(view->m_hWnd, 0);
+    };
+
+    // The strength page: its market, the composite index as the benchmark, the first row's stock.
+    std::vector<ShownText> texts = receiver.Of(view->m_hWnd, 0);
+    ASSERT_TRUE(Shows(texts, "强弱分析报表")) << AllShown(texts);
+    EXPECT_EQ(ShownRightOf(texts, "市场:"), CategoryName(GT_SZ_A)) << AllShown(texts);
+    const STOCKRECORD* first = session->StockData().GetStockByIndex(view->Strength().Item(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(FindShown(texts, first->code), nullptr) << AllShown(texts);
+    EXPECT_NE(FindShown(texts, "名称"), nullptr) << "the column titles";
+    texts = command(HC_NEXT_CATEGORY);
+    EXPECT_EQ(ShownRightOf(texts, "市场:"), CategoryName(GT_SZ_A + 1)) << AllShown(texts);
+    // 设为基准: the current row's stock.
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    const STOCKRECORD* current = session->StockData().GetStockByIndex(view->GetCurrentStock());
+    ASSERT_NE(current, nullptr);
+    texts = command(HC_SET_BENCHMARK);
+    EXPECT_EQ(ShownRightOf(texts, "基准:"), Trimmed(std::string(current->name, strnlen(current->name, 8))))
+        << AllShown(texts);
+
+    // The history page: its day, a trading day earlier and back.
+    texts = command(HC_HISTORY);
+    ASSERT_TRUE(Shows(texts, "历史行情报表")) << AllShown(texts);
+    const std::string day = ShownRightOf(texts, "日期:");
+    EXPECT_EQ(day, ReportDateText(view->History().ReportDate()));
+    texts = command(HC_PREVIOUS_DAY);
+    EXPECT_EQ(ShownRightOf(texts, "日期:"), ReportDateText(view->History().ReportDate()));
+    EXPECT_LT(ShownRightOf(texts, "日期:"), day);
+    texts = command(HC_NEXT_DAY);
+    EXPECT_EQ(ShownRightOf(texts, "日期:"), day);
+
+    // The period page's kinds, the hot blocks' categories and today.
+    texts = command(HC_PERIOD_FIRST + 1);
+    EXPECT_TRUE(Shows(texts, "区间分析报表--换手率排名")) << AllShown(texts);
+    texts = command(HC_PERIOD_FIRST + 3);
+    EXPECT_TRUE(Shows(texts, "区间分析报表--振荡幅度")) << AllShown(texts);
+    command(HC_HOT_BLOCKS);
+    texts = command(kHotBlockCategoryCommand + 3);
+    EXPECT_TRUE(Shows(texts, "热门板块报表--行业板块")) << AllShown(texts);
+    EXPECT_TRUE(Shows(texts, "今日:" + ReportDateText(dataDate))) << AllShown(texts);
+
+    frame->DestroyWindow();
 }
 
 TEST(ReportDialogs, DatesAreCheckedAndIntervalsClamped)
