@@ -749,6 +749,8 @@ public:
         };
     }
     static constexpr const char* kStationPassword = "drive1";
+    // The home the client runs in (its folder, with the trailing separator), once started.
+    const std::string& Home() const { return m_home; }
     // The stand-in hosts, once started: what they serve and saw.
     quotehost::CQuoteHost& QuoteHost() { return *m_hosts.quote; }
     quotehost::CExtMarketHost& ExtHost() { return *m_hosts.ext; }

@@ -1,24 +1,35 @@
 // The command drive of the report view's right-button menus (tests/app/command_drive_popup.h): the menu of
-// each report page, every item, in the report the main menu opens in the quote table's place.
+// each report page, every item, in the report the main menu opens in the quote table's place. The items that
+// change what the page shows (its day, list, kind, benchmark, category, indicators) are checked in the texts
+// the page draws (UM_UNITTEXTS, tests/app/shown_texts.h).
 #include "tests/app/command_drive_more.h"
 
 #include <algorithm>
+#include <commctrl.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/categories.h"
+#include "res/report_dialogs_res.h"
 #include "res/report_menu_res.h"
+#include "tests/app/client_text.h"
 #include "tests/app/shown_texts.h"
 #include "tools/fixture/blocks_fixture.h"
 
 namespace {
 
 using drive::Follows;
+using drive::PopupWay;
 using drive::Row;
+using drive::StateCheck;
+using drive::StateRow;
 
 constexpr UINT kHistoryReport = 33082;   // 报价 → 历史行情报表
 constexpr UINT kStrengthReport = 33083;  // 报价 → 强弱分析报表
@@ -29,7 +40,8 @@ constexpr const char* kReportTitle = "报表分析";
 // A row of the report, right-clicked: it becomes the current one and the page's menu opens.
 const drive::PopupPlace kHistoryPlace = {"历史行情报表", {300, 200}};
 
-// The history page's menu. One sort indicator is set at the start: 删除排序指标 is grey.
+// The history page's menu. One sort indicator is set at the start: 删除排序指标 is grey (its enabled case, after
+// 加入排序指标, is a row of HistoryTextRows).
 const std::vector<Row> kHistoryRows = {
     {"打开", 32792, Follows::View, "组合图-"},
     {"选择交易日", 33069, Follows::Dialog, "选择交易日"},
@@ -84,33 +96,190 @@ bool IsCode(const std::string& text)
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Items of the pages' menus the drive leaves out, with the reason.
-constexpr const char* kListStep =
-    "股票类型切换 steps the report's list, drawn in the report only, not seen from outside";
-const std::map<UINT, const char*> kHistoryLeftOut = {
-    {33071, "前交易日 steps the report's day, drawn in the report only, not seen from outside"},
-    {33070, "后交易日 steps the report's day, drawn in the report only, not seen from outside"},
-    {33066, kListStep},
+// The report's progress box while a page computes its rows.
+constexpr const char* kComputing = "正在计算";
+constexpr UINT kFirstCategory = 32845;  // the category commands, 上证Ａ股 first
+constexpr UINT kAddIndicator = 33080, kDeleteIndicator = 33650;
+constexpr UINT kHotRange = 33073, kTodayHot = 33074;
+constexpr UINT kFirstPeriodKind = 33084, kFirstHotCategory = 33167;
+const char* const kPeriodKinds[4] = {"涨跌幅度", "换手率排名", "量变幅度", "振荡幅度"};
+const char* const kHotCategories[6] = {"所有板块", "自定义板块", "地区板块", "行业板块", "概念板块", "组合板块"};
+
+// The categories' names as the title line shows them, by their number (the category commands' order).
+constexpr int kCategoryCount = 18;
+const char* const kCategoryNames[kCategoryCount] = {
+    "上证Ａ股", "上证Ｂ股", "深证Ａ股", "深证Ｂ股", "上证债券", "深证债券", "深沪Ａ股", "深沪Ｂ股", "深沪债券",
+    "深沪基金", "所有商品", "所有指数", "中小企业", "深沪权证", "自选股",   "条件股",   "三板证券", "特色品种",
 };
-const std::map<UINT, const char*> kStrengthLeftOut = {
-    {33076, "设为基准 makes the current row the benchmark, drawn in the report only"},
-    {33066, kListStep},
+const char* CategoryName(int type) { return kCategoryNames[type]; }
+
+// The category whose name the title line shows, -1 when none.
+int CategoryOf(const std::string& name)
+{
+    for (int type = 0; type < kCategoryCount; ++type)
+        if (name == CategoryName(type)) return type;
+    return -1;
+}
+
+// What the shown report page draws, read from outside: the checks of the rows that change it.
+class ReportTexts {
+public:
+    ReportTexts(drive::CommandDrive& drive, drive::PopupDrive& popup) : d(drive), p(popup) {}
+
+    std::vector<ShownText> Shown() { return texts.Of(p.Pane(), 0); }
+    bool Computing() const
+    {
+        return FindProcessWindow(d.client.Id(), WindowIs::OfClass("").CaptionHolding(kComputing)) != nullptr;
+    }
+    // The title line's value right of the label once the page has computed its rows; "" before, or when the
+    // label is not shown.
+    // A command's title is drawn before its rows are computed, in the step that shows the progress box: the
+    // box is looked for after the texts came.
+    std::string Value(const std::string& label, std::string* found)
+    {
+        const std::vector<ShownText> shown = Shown();
+        if (Computing()) {
+            *found = "the report still computes its rows";
+            return "";
+        }
+        const std::string value = ShownRightOf(shown, label);
+        *found = label + " shows \"" + value + "\"; the page shows:\n" + AllShown(shown);
+        return value;
+    }
+    // The label's value is the one `expected` gives (computed when the check runs).
+    StateCheck ValueIs(std::string label, std::function<std::string()> expected)
+    {
+        return [this, label, expected](std::string* found) {
+            const std::string want = expected();
+            return !want.empty() && Value(label, found) == want;
+        };
+    }
+    StateCheck ValueIs(std::string label, std::string expected)
+    {
+        return ValueIs(std::move(label), [expected] { return expected; });
+    }
+    // The page has computed its rows and shows a text that holds the words.
+    StateCheck ShowsText(std::string words)
+    {
+        return [this, words](std::string* found) {
+            const std::vector<ShownText> shown = Shown();
+            if (Computing()) {
+                *found = "the report still computes its rows";
+                return false;
+            }
+            *found = "no text holds \"" + words + "\"; the page shows:\n" + AllShown(shown);
+            return Shows(shown, words);
+        };
+    }
+
+    drive::CommandDrive& d;
+    drive::PopupDrive& p;
+    std::set<HWND> answered;  // the dialogs a check answered once
+
+private:
+    ShownTextsReceiver texts;
 };
-constexpr const char* kPeriodKind =
-    "the period report's kind, drawn in the report only (the main menu's drive opens each)";
-const std::map<UINT, const char*> kPeriodLeftOut = {
-    {33084, kPeriodKind}, {33085, kPeriodKind}, {33086, kPeriodKind}, {33087, kPeriodKind}, {33066, kListStep},
-};
-constexpr const char* kHotCategory = "the hot blocks' category, drawn in the report only";
-const std::map<UINT, const char*> kHotLeftOut = {
-    {33167, kHotCategory},
-    {33168, kHotCategory},
-    {33169, kHotCategory},
-    {33170, kHotCategory},
-    {33171, kHotCategory},
-    {33172, kHotCategory},
-    {33074, "今日热门板块 sets the report's days to today, drawn in the report only"},
-};
+
+// 股票类型切换 lists the next category (the title line's 市场); the category listed before (`type`) puts it back.
+StateRow CategoryStep(ReportTexts& page, int type)
+{
+    Row row{"股票类型切换", 33066, Follows::View};
+    row.after = kFirstCategory + static_cast<UINT>(std::max(type, 0));
+    return {row, page.ValueIs("市场:", CategoryName((std::max(type, 0) + 1) % kCategoryCount)),
+            page.ValueIs("市场:", CategoryName(std::max(type, 0)))};
+}
+
+// The history page's rows read in its texts: the day stepped back and forth, the list stepped, and 删除排序指标
+// enabled by 加入排序指标's dialog answered with OK (its first formula), which puts the indicators shown before
+// (`indicator`) back. `day`: the day the page shows before each drive, read by the caller.
+std::vector<StateRow> HistoryTextRows(ReportTexts& page, int type, const std::string& indicator, const std::string* day)
+{
+    auto earlier = [&page, day](bool before) {
+        return [&page, day, before](std::string* found) {
+            const std::string now = page.Value("日期:", found);
+            return !now.empty() && now.find("年") != std::string::npos && (before ? now < *day : now > *day);
+        };
+    };
+    Row remove{"删除排序指标", kDeleteIndicator, Follows::View};
+    remove.before = kAddIndicator;
+    StateCheck added = [&page, indicator](std::string* found) {
+        if (HWND dialog = FindProcessWindow(page.d.client.Id(), WindowIs::Dialog("指标排序"))) {
+            if (page.answered.insert(dialog).second) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            *found = "指标排序 is open";
+            return false;
+        }
+        const std::string now = page.Value("指标:", found);
+        return !now.empty() && now != indicator;
+    };
+    return {
+        {Row{"前交易日", 33071, Follows::View}, earlier(true)},
+        {Row{"后交易日", 33070, Follows::View}, earlier(false)},
+        CategoryStep(page, type),
+        {remove, page.ValueIs("指标:", indicator), nullptr, false, added},
+    };
+}
+
+// 设为基准: the benchmark (the title line's 基准) becomes the stock of the current row; the caller makes each
+// drive's row current.
+Row SetBenchmark() { return Row{"设为基准", 33076, Follows::View}; }
+
+// The period page's kinds: each chosen after another one, the title line names it.
+std::vector<StateRow> PeriodTextRows(ReportTexts& page, int type)
+{
+    std::vector<StateRow> rows;
+    for (int kind = 0; kind < 4; ++kind) {
+        Row row{kPeriodKinds[kind], kFirstPeriodKind + static_cast<UINT>(kind), Follows::View};
+        const int other = kind == 0 ? 1 : 0;
+        row.before = kFirstPeriodKind + static_cast<UINT>(other);
+        rows.push_back({row, page.ShowsText(std::string("区间分析报表--") + kPeriodKinds[kind]), nullptr, false,
+                        page.ShowsText(std::string("区间分析报表--") + kPeriodKinds[other])});
+    }
+    rows.push_back(CategoryStep(page, type));
+    return rows;
+}
+
+// The hot blocks' categories, each chosen after another one, the title line names it; 今日热门板块 after
+// 区间热门板块's dialog answered with a range from a month before today (`today`, yyyymmdd, read by the caller):
+// the title line shows today again.
+std::vector<StateRow> HotTextRows(ReportTexts& page, const int* today)
+{
+    std::vector<StateRow> rows;
+    for (int c = 0; c < 6; ++c) {
+        Row row{kHotCategories[c], kFirstHotCategory + static_cast<UINT>(c), Follows::View};
+        const int other = c == 0 ? 1 : 0;
+        row.before = kFirstHotCategory + static_cast<UINT>(other);
+        rows.push_back({row, page.ShowsText(std::string("热门板块报表--") + kHotCategories[c]), nullptr, false,
+                        page.ShowsText(std::string("热门板块报表--") + kHotCategories[other])});
+    }
+    StateCheck range = [&page, today](std::string* found) {
+        if (HWND dialog = FindProcessWindow(page.d.client.Id(), WindowIs::Dialog("选择区间"))) {
+            if (page.answered.insert(dialog).second) {
+                const int month = *today / 100 % 100, year = *today / 10000;
+                SYSTEMTIME start = {};
+                start.wYear = static_cast<WORD>(month == 1 ? year - 1 : year);
+                start.wMonth = static_cast<WORD>(month == 1 ? 12 : month - 1);
+                start.wDay = static_cast<WORD>(std::min(*today % 100, 28));
+                drive::RemoteMemory remote(page.d.client.Id(), &start, sizeof start);
+                if (!remote.Ok() ||
+                    !SendMessageA(GetDlgItem(dialog, IDC_DATE_START), DTM_SETSYSTEMTIME, GDT_VALID, remote.Param())) {
+                    *found = "the range's start could not be set";
+                    return false;
+                }
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            }
+            *found = "选择区间 is open";
+            return false;
+        }
+        return page.ShowsText("区间:")(found);
+    };
+    Row todayRow{"今日热门板块", kTodayHot, Follows::View};
+    todayRow.before = kHotRange;
+    rows.push_back({todayRow, page.ShowsText("今日:"), nullptr, false, range});
+    return rows;
+}
+
+// Items of the pages' menus the drive leaves out, with the reason: none.
+const std::map<UINT, const char*> kNoneLeftOut = {};
 
 class ReportMenuDrive : public testing::Test {
 protected:
@@ -168,9 +337,66 @@ protected:
         };
     }
 
+    // The title line's value right of the label, once the page shows it; fails the test when it does not.
+    std::string ShownValue(const char* label)
+    {
+        std::string found, value;
+        EXPECT_TRUE(PumpUntil([&] { return !(value = page.Value(label, &found)).empty(); }, kWindowWaitMs)) << found;
+        return value;
+    }
+
+    // A stock row the page shows: a client point on its code, and its stock's name.
+    struct StockRow {
+        POINT at;
+        std::string name;
+    };
+    // The stock rows the page shows (below the column titles), top first.
+    std::vector<StockRow> StockRows()
+    {
+        const std::vector<ShownText> shown = page.Shown();
+        const ShownText* titles = FindShown(shown, "名称");
+        std::vector<const ShownText*> codes;
+        for (const ShownText& t : shown)
+            if (titles && t.y > titles->y + 4 && IsCode(Trimmed(t.text))) codes.push_back(&t);
+        std::sort(codes.begin(), codes.end(), [](const ShownText* a, const ShownText* b) { return a->y < b->y; });
+        std::vector<StockRow> rows;
+        for (const ShownText* code : codes) {
+            const ShownText* name = nullptr;
+            for (const ShownText& t : shown)
+                if (t.x > code->x && std::abs(t.y - code->y) <= 4 && (!name || t.x < name->x)) name = &t;
+            if (name) rows.push_back({POINT{code->x + 4, code->y + 6}, Trimmed(name->text)});
+        }
+        return rows;
+    }
+
+    // 设为基准 by the one way, with a stock row made current that is not the benchmark, from the `from`th row
+    // on: by the message after the row's menu opened and ended (the right click makes its row current), or
+    // chosen in the row's menu. The title line's 基准 then names the row's stock.
+    void DriveSetBenchmark(PopupWay way, size_t from)
+    {
+        std::string found;
+        std::vector<StockRow> rows;
+        ASSERT_TRUE(
+            PumpUntil([&] { return (rows = StockRows()).size() > from + 1 && !page.Computing(); }, kWindowWaitMs))
+            << AllShown(page.Shown());
+        const std::string benchmark = ShownValue("基准:");
+        size_t k = from;
+        while (k < rows.size() && rows[k].name == benchmark) ++k;
+        ASSERT_LT(k, rows.size()) << AllShown(page.Shown());
+        const drive::PopupPlace place = {way == PopupWay::Message ? "强弱分析报表的一行(消息)" : "强弱分析报表的一行",
+                                         rows[k].at};
+        if (way == PopupWay::Message) {
+            std::string why;
+            ASSERT_NE(popup.Open(place, SetBenchmark().command, false, &why), nullptr) << why;
+            ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
+        }
+        more.DriveRow({SetBenchmark(), page.ValueIs("基准:", rows[k].name)}, place, way);
+    }
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
     drive::StateDrive more{d, popup};
+    ReportTexts page{d, popup};
     ShownTextsReceiver texts;
     const std::map<std::string, std::set<std::string>> blocks = HomeBlocks();
 };
@@ -178,39 +404,63 @@ protected:
 }  // namespace
 
 // Each page's table holds every item of its menu as the program has it, once, or leaves it out with its
-// reason.
+// reason: the rows of the menu's drive and those read in the page's texts.
 void ExpectEveryItem(const char* page, int popupIndex, const std::vector<Row>& table,
-                     const std::map<UINT, const char*>& leftOut)
+                     const std::vector<StateRow>& textRows, const std::map<UINT, int>& times = {})
 {
     const auto items = drive::ProgramMenuItems(IDR_REPORT_MENU, popupIndex);
     ASSERT_FALSE(items.empty()) << "the program has no menu for " << page;
-    drive::ExpectEveryItemOnce(page, items, drive::CommandsOf(table), leftOut);
-    std::printf("%s's menu: %zu rows (%zu drives), %zu left out\n", page, table.size(), 2 * table.size(),
-                leftOut.size());
+    std::vector<UINT> commands = drive::CommandsOf(table);
+    for (const StateRow& row : textRows) commands.push_back(row.row.command);
+    drive::ExpectEveryItemOnce(page, items, commands, kNoneLeftOut, times);
+    std::printf("%s's menu: %zu rows (%zu drives), %zu left out\n", page, commands.size(), 2 * commands.size(),
+                kNoneLeftOut.size());
 }
 
 TEST(ReportMenuTable, EveryItemIsARowOrLeftOut)
 {
-    ExpectEveryItem("历史行情报表", REPORT_POPUP_HISTORY, kHistoryRows, kHistoryLeftOut);
-    ExpectEveryItem("强弱分析报表", REPORT_POPUP_STRENGTH, kStrengthRows, kStrengthLeftOut);
-    ExpectEveryItem("区间分析报表", REPORT_POPUP_PERIOD, kPeriodRows, kPeriodLeftOut);
-    ExpectEveryItem("热门板块报表", REPORT_POPUP_HOT_BLOCKS, kHotRows, kHotLeftOut);
+    drive::CommandDrive d;  // the rows' checks are made, never called: no client runs
+    drive::PopupDrive popup{d};
+    ReportTexts page{d, popup};
+    const std::string none;
+    const int today = 0;
+    ExpectEveryItem("历史行情报表", REPORT_POPUP_HISTORY, kHistoryRows, HistoryTextRows(page, 0, none, &none),
+                    {{kDeleteIndicator, 2}});
+    ExpectEveryItem("强弱分析报表", REPORT_POPUP_STRENGTH, kStrengthRows, {{SetBenchmark()}, CategoryStep(page, 0)});
+    ExpectEveryItem("区间分析报表", REPORT_POPUP_PERIOD, kPeriodRows, PeriodTextRows(page, 0));
+    ExpectEveryItem("热门板块报表", REPORT_POPUP_HOT_BLOCKS, kHotRows, HotTextRows(page, &today));
 }
 
 TEST_F(ReportMenuDrive, History)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kHistoryReport));
     popup.DriveRows(kHistoryRows, kHistoryPlace);
+    const std::string market = ShownValue("市场:"), indicator = ShownValue("指标:");
+    ASSERT_GE(CategoryOf(market), 0) << market;
+    std::string day;
+    for (const StateRow& row : HistoryTextRows(page, CategoryOf(market), indicator, &day))
+        for (PopupWay way : {PopupWay::Message, PopupWay::Click}) {
+            day = ShownValue("日期:");
+            more.DriveRow(row, kHistoryPlace, way);
+        }
 }
 TEST_F(ReportMenuDrive, Strength)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kStrengthReport));
     popup.DriveRows(kStrengthRows, kStrengthPlace);
+    const std::string market = ShownValue("市场:");
+    ASSERT_GE(CategoryOf(market), 0) << market;
+    more.DriveRows({CategoryStep(page, CategoryOf(market))}, kStrengthPlace);
+    DriveSetBenchmark(PopupWay::Message, 2);
+    DriveSetBenchmark(PopupWay::Click, 5);
 }
 TEST_F(ReportMenuDrive, Period)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kPeriodReport));
     popup.DriveRows(kPeriodRows, kPeriodPlace);
+    const std::string market = ShownValue("市场:");
+    ASSERT_GE(CategoryOf(market), 0) << market;
+    more.DriveRows(PeriodTextRows(page, CategoryOf(market)), kPeriodPlace);
 }
 TEST_F(ReportMenuDrive, HotBlocks)
 {
@@ -218,4 +468,23 @@ TEST_F(ReportMenuDrive, HotBlocks)
     std::vector<drive::StateRow> rows;
     for (const Row& row : kHotRows) rows.push_back({row, row.command == kOpenBlock ? BlockShown() : nullptr});
     more.DriveRows(rows, kHotPlace);
+    // Today as the title line names it ("今日:2026年12月16日").
+    int today = 0;
+    std::string found;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<ShownText> shown = page.Shown();
+            if (page.Computing()) return false;
+            for (const ShownText& t : shown) {
+                const size_t at = t.text.find("今日:");
+                int y = 0, m = 0, dd = 0;
+                if (at != std::string::npos &&
+                    std::sscanf(t.text.c_str() + at + std::strlen("今日:"), "%d年%d月%d日", &y, &m, &dd) == 3)
+                    today = y * 10000 + m * 100 + dd;
+            }
+            return today > 0;
+        },
+        kWindowWaitMs))
+        << AllShown(page.Shown());
+    more.DriveRows(HotTextRows(page, &today), kHotPlace);
 }
