@@ -48,10 +48,11 @@ private:
     bool m_ok = false;
 };
 
-// The rich edit below the window; null when it has none.
+// The rich edit shown below the window; null when it has none.
 inline HWND RichEditIn(HWND window)
 {
-    return FindDescendant(window, [](HWND child) { return ClassNameOf(child).rfind("RichEdit", 0) == 0; });
+    return FindDescendant(
+        window, [](HWND child) { return ClassNameOf(child).rfind("RichEdit", 0) == 0 && IsWindowVisible(child); });
 }
 
 // A text without its line ends: a rich edit gives a paragraph's end as "\r" in a selection, "\r\n" in its text.
@@ -85,18 +86,32 @@ inline bool ReadSelection(DWORD pid, HWND edit, CHARRANGE* range, std::string* t
     return buffer.Read(text->data(), text->size());
 }
 
-// The window's whole text.
-inline std::string WholeText(HWND window)
+// The rich edit's whole text (the bytes of the program's code page), "" when it could not be read. Asked with
+// EM_GETTEXTEX in the client's memory: a rich edit of another process answers WM_GETTEXT with nothing.
+inline std::string RichText(DWORD pid, HWND edit)
 {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &length)) return std::string();
-    std::string text(length + 1, '\0');
+    GETTEXTLENGTHEX count = {GTL_NUMCHARS, CP_ACP};
+    RemoteMemory countAt(pid, &count, sizeof count);
+    DWORD_PTR chars = 0;
+    if (!countAt.Ok() || !SendMessageTimeoutA(edit, EM_GETTEXTLENGTHEX, static_cast<WPARAM>(countAt.Param()), 0,
+                                              SMTO_NORMAL, 10000, &chars))
+        return std::string();
+    if (static_cast<LONG_PTR>(chars) <= 0) return std::string();
+    // Two bytes a character at most, and the closing zero.
+    const std::string room(static_cast<size_t>(chars) * 2 + 2, '\0');
+    RemoteMemory buffer(pid, room.data(), room.size());
+    GETTEXTEX ask = {};
+    ask.cb = static_cast<DWORD>(room.size());
+    ask.flags = GT_DEFAULT;
+    ask.codepage = CP_ACP;
+    RemoteMemory askAt(pid, &ask, sizeof ask);
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 10000,
+    if (!buffer.Ok() || !askAt.Ok() ||
+        !SendMessageTimeoutA(edit, EM_GETTEXTEX, static_cast<WPARAM>(askAt.Param()), buffer.Param(), SMTO_NORMAL, 10000,
                              &copied))
         return std::string();
-    text.resize(std::min<size_t>(copied, length));
-    return text;
+    std::string text(std::min<size_t>(copied, room.size()), '\0');
+    return buffer.Read(text.data(), text.size()) ? text : std::string();
 }
 
 // The clipboard's text (CF_TEXT); false while another program holds the clipboard open.

@@ -1,7 +1,8 @@
 // The command drive of the news text's right-button menu (tests/app/command_drive_more.h): the menu of the
 // announcements' text, every item, in the 公告消息 view the main menu opens. It differs from the company
-// text's menu by 全窗口显示 in the place of 权息资料.
-#include "tests/app/command_drive_more.h"
+// text's menu by 全窗口显示 in the place of 权息资料. 全选, 复制 and 加入系统备忘录 with the text selected are
+// driven by tests/app/text_selection_drive.h.
+#include "tests/app/text_selection_drive.h"
 
 #include <cstdio>
 #include <map>
@@ -22,6 +23,7 @@ constexpr const char* kNewsTitle = "公告消息";
 constexpr int kNewsTextMenu = 6;  // its menu in the grid's menu resource
 constexpr int kSourceListId = 166, kTitleListId = 140;
 constexpr UINT kFullWindow = 32963;
+constexpr UINT kNewsViewCommand = WM_USER + 1205;  // a function code to the view: 701 + n shows source n
 
 // The text below the source and title lists, right-clicked.
 const drive::PopupPlace kNewsTextPlace = {"公告消息的正文", {400, 300}};
@@ -54,8 +56,6 @@ std::vector<StateRow> NewsTextRows(drive::PopupDrive& popup)
 
 const std::map<UINT, const char*> kNewsTextLeftOut = {
     {4439, "后退 leaves the text for the view before it, the shard's home"},
-    {32959, "全选 selects the text, drawn only, not seen from outside"},
-    {32960, "复制 puts the selection on the clipboard, which the drive does not read"},
 };
 
 class NewsTextMenuDrive : public testing::Test {
@@ -81,6 +81,7 @@ protected:
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
     drive::StateDrive more{d, popup};
+    drive::SelectionDrive selection{d, popup, more};
 };
 
 }  // namespace
@@ -96,9 +97,17 @@ TEST(NewsTextMenuTable, EveryItemIsARowOrLeftOut)
     for (const StateRow& row : rows) commands.push_back(row.row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kNewsTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no news text menu";
-    drive::ExpectEveryItemOnce("", items, commands, kNewsTextLeftOut);
-    std::printf("the news text's menu: %zu rows (%zu drives), %zu left out\n", rows.size(), 2 * rows.size(),
+    for (UINT command : drive::SelectionDrive::Commands()) commands.push_back(command);
+    drive::ExpectEveryItemOnce("", items, commands, kNewsTextLeftOut, {{drive::kMemo, 2}});
+    std::printf("the news text's menu: %zu rows (%zu drives), %zu left out\n", commands.size(), 2 * commands.size(),
                 kNewsTextLeftOut.size());
 }
 
 TEST_F(NewsTextMenuDrive, NewsText) { more.DriveRows(NewsTextRows(popup), kNewsTextPlace); }
+TEST_F(NewsTextMenuDrive, NewsTextSelected)
+{
+    // A text to select: the host's bulletin category of one text (模拟财经新闻, the fourth source), chosen as the
+    // function tree chooses a source (function code 701 + its row).
+    PostMessageA(popup.Pane(), kNewsViewCommand, 701 + 3, 0);
+    selection.DriveRows(kNewsTextPlace);
+}
