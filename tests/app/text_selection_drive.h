@@ -64,7 +64,14 @@ public:
         // 复制 with the whole text selected (全选 first) puts it on the clipboard, emptied before.
         Row copy{"复制", kCopy, Follows::View};
         copy.before = kSelectAll;
-        const StateCheck copied = [this](std::string* found) {
+        // The clipboard is read once the view took the command: a read holds the clipboard open a moment, and a
+        // copy that came then found it held and copied nothing.
+        bool taken = false;
+        const StateCheck copied = [this, &taken](std::string* found) {
+            if (!taken && !(taken = d.FramePostsTaken())) {
+                *found = "the client's thread did not take the command";
+                return false;
+            }
             std::string clip;
             if (!ClipboardText(&clip)) {
                 *found = "the clipboard is held open";
@@ -75,6 +82,7 @@ public:
         };
         for (PopupWay way : ways) {
             EXPECT_TRUE(PumpUntil([] { return EmptyTheClipboard(); }, kWindowWaitMs)) << "the clipboard stays open";
+            taken = false;
             m.DriveRow({copy, copied, nullptr, false, AllSelected()}, place, way);
         }
 
