@@ -82,6 +82,7 @@ CZexWApp& TheApp() { return *static_cast<CZexWApp*>(FwGetApp()); }
 BOOL CZexWApp::InitInstance()
 {
     steptrace::Step("start: InitInstance");
+    steptrace::TraceSentMessages(kSlowSentMessageMs);
     // The start-up shell hears every message until the main frame takes over.
     m_previousShell = AttachShellHost(&m_shell);
     // The session holds the run's state that every step below fills; it reads no file until LoadMarket.

@@ -122,8 +122,13 @@ public:
     void CompleteMenu(HMENU popup, UINT index, bool systemMenu);
     void OnShellRequest(WPARAM kind, LPARAM argument);
     void OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // UM_SET_TOOLBAR_GROUP.
+    // UM_SET_TOOLBAR_GROUP. A group asked for while a child frame is being activated (a view asks for its
+    // group as it becomes active) is set by a message of its own posted behind the activation's: the view
+    // switch holds the thread for less at a time, and the group is still set before the frame paints again.
     void SetToolbarGroup(int group, bool noLayout);
+    // The posted message that sets the group asked for during an activation (the last one asked for).
+    static const UINT UM_APPLY_TOOLBAR_GROUP;
+    void ApplyDeferredToolbarGroup();
     int ToolbarGroup() const { return m_toolbarGroup; }
     void OnToolbarDropDown(UINT buttonId, const RECT& buttonScreenRect);
 
@@ -291,6 +296,11 @@ private:
     std::unique_ptr<IOutsideShell> m_outsideShell;
     std::unique_ptr<COutsideData> m_outsideData;
     int m_toolbarGroup = -1;
+    // The group left for UM_APPLY_TOOLBAR_GROUP (-1 none) and whether its message is on its way.
+    int m_deferredGroup = -1;
+    bool m_deferredNoLayout = false;
+    bool m_deferredPosted = false;
+    void ShowToolbarGroup(int group, bool noLayout);
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;
     bool m_fullScreen = false;

@@ -53,6 +53,11 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
 BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     FrameCommands& commands = Commands();
+    if (message == FrameCommands::UM_APPLY_TOOLBAR_GROUP) {
+        commands.ApplyDeferredToolbarGroup();
+        *result = 0;
+        return TRUE;
+    }
     switch (message) {
     case kUmCloseToolWindow:
         // A real middle-button press on the frame's edge carries a hit-test code, which is none of the

@@ -1,6 +1,7 @@
 // The inputs of the menu completion (app/frame/menu_completion.h) and the main toolbar's button groups and
 // drop-down menus.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/frame/logic/frame_command_rules.h"
@@ -8,7 +9,9 @@
 #include "app/login_dlg.h"
 #include "app/frame/menu_completion.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 #include "core/ext_market.h"
 #include "options/module_host.h"
 #include "framework/dockbar.h"
@@ -88,14 +91,39 @@ bool ToolbarDockKeepsDepth(CControlBar& bar)
 
 }  // namespace
 
+const UINT FrameCommands::UM_APPLY_TOOLBAR_GROUP = ::RegisterWindowMessageA("ZexW_ApplyToolbarGroup");
+
 void FrameCommands::SetToolbarGroup(int group, bool noLayout)
 {
-    if (group == m_toolbarGroup || group == -1) return;
+    if (group == -1) return;
+    if (ChildFrameActivating() && m_frame.m_hWnd) {
+        m_deferredGroup = group;
+        m_deferredNoLayout = noLayout;
+        if (!m_deferredPosted) m_deferredPosted = m_frame.PostMessage(UM_APPLY_TOOLBAR_GROUP, 0, 0) != FALSE;
+        if (m_deferredPosted) return;
+    }
+    // Asked for now, it outdates a group left for later.
+    m_deferredGroup = -1;
+    ShowToolbarGroup(group, noLayout);
+}
+
+void FrameCommands::ApplyDeferredToolbarGroup()
+{
+    m_deferredPosted = false;
+    const int group = m_deferredGroup;
+    m_deferredGroup = -1;
+    if (group != -1) ShowToolbarGroup(group, m_deferredNoLayout);
+}
+
+void FrameCommands::ShowToolbarGroup(int group, bool noLayout)
+{
+    if (group == m_toolbarGroup) return;
     const std::vector<ToolbarButton> buttons = ToolbarButtons(group, F10SourceCount());
     if (buttons.empty()) return;
     m_toolbarGroup = group;
     CMyToolBar& bar = m_frame.MainToolBar();
     if (!bar.m_hWnd) return;
+    std::optional<steptrace::Span> step(std::in_place, "toolbar group: buttons set", 0, group);
     std::vector<CToolBar::ButtonInfo> infos;
     for (const ToolbarButton& b : buttons) {
         if (b.id == 0)
@@ -104,7 +132,9 @@ void FrameCommands::SetToolbarGroup(int group, bool noLayout)
             infos.push_back({b.id, b.dropDown ? static_cast<UINT>(TBSTYLE_DROPDOWN) : TBBS_BUTTON, b.image});
     }
     bar.SetButtons(infos.data(), static_cast<int>(infos.size()));
+    step.emplace("toolbar group: dock bar", 0, group);
     if (!noLayout && !ToolbarDockKeepsDepth(bar)) {
+        step.emplace("toolbar group: frame layout", 0, group);
         m_frame.SetRedraw(FALSE);
         m_frame.RecalcLayout();
         m_frame.SetRedraw(TRUE);

@@ -185,6 +185,8 @@ CChildFrame* g_activatingChild = nullptr;
 
 }  // namespace
 
+bool ChildFrameActivating() { return g_activatingChild != nullptr; }
+
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs)
 {
     cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
@@ -276,7 +278,10 @@ void CChildFrame::OnSize(UINT type, int cx, int cy)
         return;
     }
     m_layoutPending = false;
-    CNewMDIChildWnd::OnSize(type, cx, cy);
+    std::optional<steptrace::Span> step(std::in_place, "child frame: sized, the MDI child procedure", 0, type);
+    Default();  // as CMDIChildWnd::OnSize: the MDI child procedure sees every size change
+    step.emplace("child frame: sized, its layout", 0, type);
+    CFrameWnd::OnSize(type, cx, cy);
 }
 
 LRESULT CChildFrame::OnChildActivateMsg(WPARAM, LPARAM)

@@ -45,6 +45,9 @@ struct ChildFrameMenus {
     CNewMenu web2;
 };
 
+// Whether a child frame's activation is being carried out (the MDI client's WM_CHILDACTIVATE is in hand).
+bool ChildFrameActivating();
+
 class CChildFrame : public CNewMDIChildWnd {
     FW_DECLARE_DYNCREATE(CChildFrame)
 public:

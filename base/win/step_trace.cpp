@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace steptrace {
 
@@ -58,6 +59,56 @@ void Step(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     Write(at, text);
+}
+
+namespace {
+
+// The sent messages of the traced thread in progress, outermost first.
+struct SentMessage {
+    double start;
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+};
+thread_local std::vector<SentMessage> t_sent;
+thread_local double t_sentMinMs = 0;
+
+LRESULT CALLBACK BeforeSent(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        t_sent.push_back({NowMs(), call->hwnd, call->message, call->wParam});
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK AfterSent(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && !t_sent.empty()) {
+        const SentMessage sent = t_sent.back();
+        t_sent.pop_back();
+        const double ms = NowMs() - sent.start;
+        if (ms >= t_sentMinMs) {
+            char className[64] = "";
+            ::GetClassNameA(sent.window, className, sizeof className);
+            char text[256];
+            std::snprintf(text, sizeof text, "sent 0x%04X (wParam 0x%llX) to %s at depth %zu: %.1f ms", sent.message,
+                          static_cast<unsigned long long>(sent.wParam), className, t_sent.size(), ms);
+            Write(sent.start, text);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+void TraceSentMessages(double minMs)
+{
+    if (!Enabled()) return;
+    t_sentMinMs = minMs;
+    const DWORD thread = GetCurrentThreadId();
+    SetWindowsHookExA(WH_CALLWNDPROC, BeforeSent, nullptr, thread);
+    SetWindowsHookExA(WH_CALLWNDPROCRET, AfterSent, nullptr, thread);
 }
 
 Span::~Span()

@@ -20,6 +20,13 @@ void Step(const char* format, ...)
 
 // Traces the span of a block of code that took at least minMs: "<start> <thread> <name> [<number>] <ms> ms"
 // (the number, when not negative, tells which of several: a unit's type, a slot).
+// From now on, while tracing, every message sent to a window of this thread (SendMessage, and what the
+// system sends in a call such as ShowWindow) that took at least minMs is appended as "sent <message> (wParam
+// <w>) to <class> at depth <d>: <ms> ms", at the time it began: the depth tells which sent message was sent
+// inside which, so that a long message of the thread is seen split into the chain that made it. Without
+// tracing it does nothing.
+void TraceSentMessages(double minMs);
+
 class Span {
 public:
     explicit Span(const char* name, double minMs = 0, int number = -1)
