@@ -158,7 +158,7 @@ private:
     // With a step trace (base/win/step_trace.h): the message in hand and when it was taken; messages
     // that hold the thread this long are traced.
     static constexpr double kSlowMessageMs = 15;
-    static constexpr double kSlowSentMessageMs = 0.7;
+    static constexpr double kSlowSentMessageMs = 4;
     double m_messageStartMs = 0;
     MSG m_tracedMessage = {};
     ShellState m_state;

@@ -160,6 +160,7 @@ BOOL CToolBar::SetButtons(const ButtonInfo* buttons, int count)
         b.idCommand = separator ? 0 : static_cast<int>(in.id);
         b.iBitmap = separator ? (in.image > 0 ? in.image : kSeparatorWidth) : in.image;
         wraps[static_cast<size_t>(i)] = (in.style & TBBS_WRAPPED) != 0;
+        if (m_laidOutVertically || wraps[static_cast<size_t>(i)]) b.fsState |= TBSTATE_WRAP;
     }
     // Toolbar groups share their first buttons: those stay, and only the rest is made anew, without the
     // control repainting and laying itself out per button.
@@ -292,8 +293,11 @@ std::vector<FwToolItem> CToolBar::MeasureItems() const
 
 CSize CToolBar::ApplyLayout(const std::vector<bool>& wraps, BOOL horz)
 {
+    m_laidOutVertically = !horz;
     int count = GetCount();
     bool changed = false;
+    // Each button is read once: a layout is asked for often (twice for each change of the frame's layout).
+    std::vector<bool> hidden(static_cast<size_t>(count), false);
     for (int i = 0; i < count; ++i) {
         TBBUTTON b;
         GetButton(this, i, b);
@@ -303,14 +307,13 @@ CSize CToolBar::ApplyLayout(const std::vector<bool>& wraps, BOOL horz)
             SetButtonState(this, i, state);
             changed = true;
         }
+        hidden[static_cast<size_t>(i)] = (state & TBSTATE_HIDDEN) != 0;
     }
     if (changed) SendMessage(TB_AUTOSIZE);
 
     CRect extent(0, 0, 0, 0);
     for (int i = 0; i < count; ++i) {
-        TBBUTTON b;
-        GetButton(this, i, b);
-        if (b.fsState & TBSTATE_HIDDEN) continue;
+        if (hidden[static_cast<size_t>(i)]) continue;
         CRect r;
         GetItemRect(i, &r);
         extent.right = std::max(static_cast<int>(extent.right), static_cast<int>(r.right));

@@ -91,6 +91,10 @@ protected:
     // The wraps that the program set through SetButtonStyle (TBBS_WRAPPED), kept apart from the ones a vertical
     // layout puts on every button.
     std::vector<bool> m_wraps;
+    // Whether the last layout was a vertical one (a wrap on every button): buttons set anew get the wraps of
+    // that layout at once, so that the next layout changes nothing (each wrap changed alone lays the control
+    // out again).
+    bool m_laidOutVertically = false;
     CSize m_sizeButton = CSize(23, 22);
     CSize m_sizeImage = CSize(16, 15);
     HIMAGELIST m_hImageList = nullptr;
