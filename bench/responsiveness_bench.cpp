@@ -166,6 +166,19 @@ double Percentile(std::vector<double> v, double p)
     return v[at];
 }
 
+// The processor time the process has used so far (user and kernel), in ms: on a machine shared with other work
+// the drive's own cost, which the answer times show only mixed with the waits for a processor.
+double ProcessorMs(HANDLE process)
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
 int Fail(const char* why)
 {
     std::fprintf(stderr, "responsiveness_bench: %s\n", why);
@@ -380,7 +393,13 @@ int main(int argc, char** argv)
                 latency, loginMs, quotesMs);
     std::fflush(stdout);
 
-    if (!loginOnly) Drive(client.hProcess, frame, rounds, loginMs, &marks);
+    if (!loginOnly) {
+        const double processorBefore = ProcessorMs(client.hProcess);
+        Drive(client.hProcess, frame, rounds, loginMs, &marks);
+        std::printf("  the client's processor time in the drive %8.0f ms\n",
+                    ProcessorMs(client.hProcess) - processorBefore);
+        std::fflush(stdout);
+    }
     if (tracing) {
         std::printf("the client's steps and slow messages (ms after 连接主站 was pressed):\n");
         benchtrace::Print(benchtrace::Merge(benchtrace::Read(trace), marks), pressed * 1000, 0, 1e12);
