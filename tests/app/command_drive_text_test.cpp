@@ -1,6 +1,6 @@
 // The command drive of the text panes' right-button menus (tests/app/command_drive_popup.h): the menu of the
 // company-information text, every item, in the 个股资料 view the main menu opens.
-#include "tests/app/command_drive_popup.h"
+#include "tests/app/text_selection_drive.h"
 
 #include <cstdio>
 #include <map>
@@ -45,8 +45,6 @@ const std::vector<Row> kTextRows = {
 
 const std::map<UINT, const char*> kTextLeftOut = {
     {4439, "后退 leaves the text for the view before it, the shard's home"},
-    {32959, "全选 selects the text, drawn only, not seen from outside"},
-    {32960, "复制 puts the selection on the clipboard, which the drive does not read"},
 };
 
 class TextMenuDrive : public testing::Test {
@@ -69,6 +67,8 @@ protected:
 
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
+    drive::SelectionDrive selection{d, popup, more};
 };
 
 }  // namespace
@@ -78,11 +78,14 @@ TEST(TextMenuTable, EveryItemIsARowOrLeftOut)
 {
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kCompanyTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no text menu";
-    drive::ExpectEveryItemOnce("", items, drive::CommandsOf(kTextRows), kTextLeftOut);
+    std::vector<UINT> commands = drive::CommandsOf(kTextRows);
+    for (UINT command : drive::SelectionDrive::Commands()) commands.push_back(command);
+    drive::ExpectEveryItemOnce("", items, commands, kTextLeftOut, {{drive::kMemo, 2}});
     size_t keys = 0;
     for (const Row& row : kTextRows) keys += row.key.vk != 0;
-    std::printf("个股资料's menu: %zu rows (%zu drives), %zu left out\n", kTextRows.size(), 2 * kTextRows.size() + keys,
+    std::printf("个股资料's menu: %zu rows (%zu drives), %zu left out\n", commands.size(), 2 * commands.size() + keys,
                 kTextLeftOut.size());
 }
 
 TEST_F(TextMenuDrive, CompanyText) { popup.DriveRows(kTextRows, kTextPlace); }
+TEST_F(TextMenuDrive, CompanyTextSelected) { selection.DriveRows(kTextPlace); }

@@ -36,7 +36,7 @@ public:
             }
             *found = "characters " + std::to_string(range.cpMin) + "-" + std::to_string(range.cpMax) +
                      " are selected: \"" + selected.substr(0, 80) + "\"";
-            return range.cpMin == 0 && !selected.empty() && Words(selected) == text;
+            return range.cpMin == 0 && !selected.empty() && Words(selected) == Text();
         };
     }
 
@@ -45,7 +45,7 @@ public:
     {
         ASSERT_NE(Edit(), nullptr) << "the view has no rich edit";
         // The view fills its text once it came (from the home's files or a host).
-        ASSERT_TRUE(PumpUntil([&] { return !(text = Words(RichText(d.client.Id(), Edit()))).empty(); }, kWindowWaitMs))
+        ASSERT_TRUE(PumpUntil([&] { return !Text().empty(); }, kWindowWaitMs))
             << "the view shows no text; its rich edit is " << ClassNameOf(Edit()) << "; "
             << ProcessWindowsReport(d.client.Id(), "no-text");
         const std::vector<PopupWay> ways = {PopupWay::Message, PopupWay::Click};
@@ -78,7 +78,7 @@ public:
                 return false;
             }
             *found = "the clipboard holds \"" + clip.substr(0, 80) + "\"";
-            return !clip.empty() && Words(clip) == text;
+            return !clip.empty() && Words(clip) == Text();
         };
         for (PopupWay way : ways) {
             EXPECT_TRUE(PumpUntil([] { return EmptyTheClipboard(); }, kWindowWaitMs)) << "the clipboard stays open";
@@ -98,7 +98,7 @@ public:
             if (now.size() <= memoBefore.size() || now.compare(0, memoBefore.size(), memoBefore) != 0) return false;
             const std::string tail = now.substr(memoBefore.size());
             *found += ", added \"" + tail.substr(0, 120) + "\"";
-            return tail.rfind(MemoSeparator(), 0) == 0 && Words(tail.substr(MemoSeparator().size())) == text;
+            return tail.rfind(MemoSeparator(), 0) == 0 && Words(tail.substr(MemoSeparator().size())) == Text();
         };
         for (PopupWay way : ways) {
             memoBefore = FileBytes(memoFile);
@@ -108,11 +108,13 @@ public:
 
 private:
     HWND Edit() const { return RichEditIn(p.Pane()); }
+    // The view's text as it is now, without its line ends: a text that comes in parts grows after it first
+    // shows, so each check compares with the text of its own moment.
+    std::string Text() const { return Words(RichText(d.client.Id(), Edit())); }
 
     CommandDrive& d;
     PopupDrive& p;
     StateDrive& m;
-    std::string text;  // the view's text, without its line ends
 };
 
 }  // namespace drive
