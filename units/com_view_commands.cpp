@@ -108,6 +108,12 @@ void CComView::OnViewCommand(int funcCode)
             m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
         return;
     }
+    if (funcCode == 18) {
+        // 股改信息 of the current stock, as the view's own command gives it.
+        constexpr WPARAM kShareReformCommand = 33190;
+        ::PostMessageA(m_hWnd, WM_COMMAND, kShareReformCommand, 0);
+        return;
+    }
     if (funcCode == 19) {
         // The investment diary is a page of the frame's assist area: the frame shows it as for 投资日记.
         constexpr WPARAM kDiaryCommand = 32977;

@@ -376,6 +376,18 @@ TEST_F(ComViewTest, AFunctionOpenedOnAnotherStockShowsThatStockOnItsPage)
 
 // An indicator shortcut takes the period that the big-font menu announced for the next K-line chart;
 // with none announced the chart keeps its own.
+// The keyboard wizard's 18 gives the view its own 股改信息 command (a message it posts itself).
+TEST_F(ComViewTest, TheWizardsShareReformCodeGivesTheViewItsCommand)
+{
+    view->SetPageCode(0x10100, 5);
+    MSG stale;
+    while (PeekMessageA(&stale, view->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {}
+    view->OnViewCommand(18);
+    MSG posted{};
+    ASSERT_TRUE(PeekMessageA(&posted, view->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << "18 posted the view nothing";
+    EXPECT_EQ(LOWORD(posted.wParam), 33190);
+}
+
 TEST_F(ComViewTest, IndicatorShortcutsTakeTheAnnouncedPeriod)
 {
     AnnounceAnalysisPeriod(-1);
