@@ -27,15 +27,32 @@ inline void AddAssistAreas(const std::string& home)
     for (const auto& key : keys) WritePrivateProfileStringA("Integrity", key[0], key[1], cfg.c_str());
 }
 
+// A bar's shown page (the function tree's, the assist area's): its visible child with a title (each page is a
+// child of its bar named after its tab), null when none is; its title in `title`.
+inline HWND ShownPageOf(HWND bar, std::string* title)
+{
+    title->clear();
+    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && !(*title = GbkText(child)).empty()) return child;
+    title->clear();
+    return nullptr;
+}
+
+// The title of the bar's shown page, "" when it shows none.
+inline std::string ShownPage(HWND bar)
+{
+    std::string title;
+    ShownPageOf(bar, &title);
+    return title;
+}
+
 // The page the assist area shows (its shown page with a title), null when the area is hidden or shows none.
 inline HWND ShownAssistPage(HWND frame, std::string* title)
 {
     title->clear();
     HWND assist = FindControl(frame, kAssistBar);
     if (!assist || !IsWindowVisible(assist)) return nullptr;
-    for (HWND child = GetWindow(assist, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (IsWindowVisible(child) && !(*title = GbkText(child)).empty()) return child;
-    return nullptr;
+    return ShownPageOf(assist, title);
 }
 
 // Whether the assist area shows the page titled `page` with `text` drawn into it by the information library;

@@ -10,6 +10,7 @@
 
 #include "app/app_res.h"
 #include "framework/fwres.h"
+#include "tests/app/assist_pages.h"
 #include "tests/app/shown_texts.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pointer_input.h"
@@ -18,6 +19,7 @@ namespace {
 
 using drive::Follows;
 using drive::Row;
+using drive::ShownPage;
 
 // The main menu as the program's resources hold it: every command id with its text, its popup's letter.
 struct MenuItem {
@@ -518,17 +520,6 @@ TEST_F(MainMenuDrive, QuoteAndFinancialColumns)
 }
 
 namespace {
-
-// The bar's page shown: the title of its visible page window; "" when it shows none.
-std::string ShownPage(HWND bar)
-{
-    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char title[64] = "";
-        GetWindowTextA(child, title, sizeof title);
-        if (IsWindowVisible(child) && title[0] != '\0') return title;
-    }
-    return std::string();
-}
 
 // The letter of the main menu's popup that holds the command.
 char LetterOf(UINT command)

@@ -9,12 +9,15 @@
 
 #include <string>
 
+#include "tests/app/assist_pages.h"
 #include "tests/app/client_process.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
+
+using drive::ShownPage;
 
 constexpr UINT kShellRequest = WM_USER + 5376;
 constexpr UINT kSetToolbarGroup = WM_USER + 4113;
@@ -23,18 +26,6 @@ template <typename Condition>
 bool Within(Condition condition, DWORD milliseconds = 10000)
 {
     return PumpUntil(condition, milliseconds);
-}
-
-// The title of the bar's visible page ("" when none is visible): each page is a child of its bar named
-// after its tab.
-std::string ShownPage(HWND bar)
-{
-    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char title[64] = "";
-        GetWindowTextA(child, title, sizeof title);
-        if (IsWindowVisible(child) && title[0] != '\0') return title;
-    }
-    return std::string();
 }
 
 int MdiChildren(HWND mdi)
