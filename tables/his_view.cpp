@@ -193,21 +193,8 @@ void CHisView::OnDraw(CDC* dc) { DrawShownPage(dc ? dc->GetSafeHdc() : nullptr);
 
 LRESULT CHisView::OnShownTexts(WPARAM, LPARAM to)
 {
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    HDC screen = ::GetDC(m_hWnd);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap =
-        ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-    std::vector<DrawnText> drawn;
-    std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
-    DrawShownPage(memory);
-    g_DrawTools.AttachJournal(before);
-    ::SelectObject(memory, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(m_hWnd, screen);
+    const std::vector<DrawnText> drawn =
+        g_DrawTools.TextsPaintedOffScreen(m_hWnd, [&](HDC memory, const RECT&) { DrawShownPage(memory); });
     ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(to), 0, drawn);
     return static_cast<LRESULT>(drawn.size());
 }

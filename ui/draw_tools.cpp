@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "base/number_format.h"
@@ -324,6 +325,27 @@ std::vector<DrawnText>* CDrawTools::AttachJournal(std::vector<DrawnText>* journa
     std::vector<DrawnText>* before = m_journal;
     m_journal = journal;
     return before;
+}
+
+std::vector<DrawnText> CDrawTools::TextsPaintedOffScreen(HWND window,
+                                                         const std::function<void(HDC, const RECT&)>& paint)
+{
+    RECT client;
+    ::GetClientRect(window, &client);
+    HDC screen = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap =
+        ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    std::vector<DrawnText> drawn;
+    std::vector<DrawnText>* before = AttachJournal(&drawn);
+    paint(memory, client);
+    AttachJournal(before);
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+    return drawn;
 }
 
 void CDrawTools::Journal(int x, int y, const char* text, int length)

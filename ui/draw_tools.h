@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ public:
     // While a journal is attached (not null), every text drawn above is added to it: what a unit shows can
     // be read as texts (the unit host views' UM_UNITTEXTS). Returns the journal attached before.
     std::vector<DrawnText>* AttachJournal(std::vector<DrawnText>* journal);
+    // The texts a window's painting draws, painted into a picture of the window's size off screen (the window
+    // itself is left as it is): paint gets the picture's context and the window's client rectangle.
+    std::vector<DrawnText> TextsPaintedOffScreen(HWND window, const std::function<void(HDC, const RECT&)>& paint);
     // A journal is attached: a painter that keeps pictures of its texts draws them all again.
     bool Journaling() const { return m_journal != nullptr; }
 

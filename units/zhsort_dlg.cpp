@@ -289,21 +289,8 @@ void CZhsortDlg::PaintBoards(HDC memory, const RECT& client)
 // unit view answers for a slot; this window has one).
 LRESULT CZhsortDlg::OnShownTexts(WPARAM, LPARAM to)
 {
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    HDC screen = ::GetDC(m_hWnd);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap =
-        ::CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-    std::vector<DrawnText> drawn;
-    std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
-    PaintBoards(memory, client);
-    g_DrawTools.AttachJournal(before);
-    ::SelectObject(memory, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(m_hWnd, screen);
+    const std::vector<DrawnText> drawn =
+        g_DrawTools.TextsPaintedOffScreen(m_hWnd, [&](HDC memory, const RECT& client) { PaintBoards(memory, client); });
     ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(to), 0, drawn);
     return static_cast<LRESULT>(drawn.size());
 }

@@ -1,7 +1,8 @@
 // The frame's commands as a user reaches them in the running client (offline, on a small fixture home),
 // with real keyboard input: 系统 → 退出 chosen with the menu keys asks the exit question and ends the
 // client; F10 opens 个股资料 and F7 shows and hides the information tree from the quote table, the K-line,
-// the intraday chart and the report view; 即时新闻 and 帮助说明书 say what they could not open.
+// the intraday chart and the report view; 即时新闻 and 帮助说明书 say what they could not open, and 即时新闻
+// starts the home's news program where there is one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,31 @@ TEST_F(FrameUserKeys, NewsAndHelpSayWhatTheyCouldNotOpen)
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10000));
     }
+    DWORD code = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(*client, main, &code));
+}
+
+// With the news program in the home's RazarNews folder (the stand-in one, as ./run puts it there), 即时新闻
+// starts it: its window shows the bulletins.
+TEST_F(FrameUserKeys, NewsStartsTheHomesNewsProgram)
+{
+    ASSERT_TRUE(CreateDirectoryA((home + "RazarNews").c_str(), nullptr));
+    ASSERT_TRUE(
+        CopyFileA((ProgramFolder() + "RazarNews.exe").c_str(), (home + "RazarNews\\RazarNews.exe").c_str(), FALSE));
+    PostMessageA(main, WM_COMMAND, 33584, 0);
+    HWND news = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            news = FindWindowA("RazarNewsFrame", "即时新闻");
+            return news != nullptr && IsWindowVisible(news);
+        },
+        60000))
+        << "即时新闻 opened no news window";
+    HWND list = FindWindowExA(news, nullptr, "ListBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(SendMessageA(list, LB_GETCOUNT, 0, 0), 0) << "the news window lists nothing";
+    PostMessageA(news, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(news); }, 30000));
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(*client, main, &code));
 }

@@ -88,6 +88,12 @@ bool CopyPrograms(const std::string& binFolder, const std::string& home, std::st
         }
     } while (FindNextFileA(search, &found));
     FindClose(search);
+    // The stand-in news program goes where 资讯 → 即时新闻 runs it from (a copy still running stays).
+    const std::string news = from + "RazarNews.exe";
+    if (GetFileAttributesA(news.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        CreateDirectoryA((to + "RazarNews").c_str(), nullptr);
+        CopyFileA(news.c_str(), (to + "RazarNews\\RazarNews.exe").c_str(), FALSE);
+    }
     if (GetFileAttributesA((to + "ZexW.exe").c_str()) == INVALID_FILE_ATTRIBUTES) {
         *error = "no ZexW.exe in " + from;
         return false;

@@ -285,6 +285,7 @@ int main(int argc, char** argv)
     launcher::StandInHosts hosts;
     std::unique_ptr<updateserver::CUpdateServer> release;
     hosts.latencyMs = static_cast<DWORD>(args.latency);
+    hosts.deepQuoteRights = 1;  // the demonstration user sees the trades one by one (the quote panel's 细)
     launcher::HostPorts ports;
     SOCKET unusedPort = INVALID_SOCKET;  // held until the launcher ends (closed with the process)
     if (!args.offline) {

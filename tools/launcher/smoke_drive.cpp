@@ -223,6 +223,21 @@ bool DriveSmoke(const SmokeSteps& steps)
     Sleep(1500);  // its units ask for their data and paint
     Say("the composite view is up: " + Text(composite));
     SavePicture(Grab(main), steps.screens, "run_composite");
+
+    // 资讯 → 即时新闻: the home's news program opens its window, which is closed again before the client.
+    PostMessageA(main, WM_COMMAND, 33584, 0);
+    HWND news = nullptr;
+    if (!Until(steps.client, 60000, [&] {
+            news = FindWindowA("RazarNewsFrame", "即时新闻");
+            return news != nullptr && IsWindowVisible(news);
+        }))
+        return Fail("即时新闻 opened no news window within 60 s");
+    Sleep(500);  // its list and text paint
+    Say("the news program is up: " + Text(news));
+    SavePicture(Grab(news), steps.screens, "run_news");
+    PostMessageA(news, WM_CLOSE, 0, 0);
+    if (!Until(steps.client, 30000, [&] { return !IsWindow(news); }))
+        return Fail("the news window did not close within 30 s");
     return CloseClient(steps.client, steps.clientId, main);
 }
 
