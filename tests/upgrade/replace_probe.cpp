@@ -2,7 +2,7 @@
 // as the upgrade program does and ends itself at once after step STOP (0: never), as a run killed
 // there would. A negative STOP -N: after step N a watcher ends the program at the first change it sees
 // among the files directly in FOLDER (one that grows, shrinks or appears), as a run killed in the middle
-// of writing one would be. Exit status 0 replaced, 1 failed, 9 stopped.
+// of writing one would be, or a copy written beside one appears. Exit status 0 replaced, 1 failed, 9 stopped.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "upgrade/replace_engine.h"
+#include "upgrade/upgrade_files.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::map<std::string, ULONGLONG> FilesIn(const std::string& folder)
 
 std::string g_watched;
 std::map<std::string, ULONGLONG> g_before;  // taken before the watcher starts, so it misses no change
+std::vector<std::string> g_coming;          // the copies the replacement writes beside the files it replaces
+HANDLE g_watching = nullptr;                // set once the watcher has looked at everything once
 
 bool SizeChanged(const std::string& path, ULONGLONG before)
 {
@@ -39,13 +42,20 @@ bool SizeChanged(const std::string& path, ULONGLONG before)
     return ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) != before;
 }
 
-// The files it had are looked at all the time (a look at one file is quick), the whole folder now and then.
+bool Present(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The files it had and the copies to come are looked at all the time (a look at one file is quick), the whole
+// folder now and then. The replacement goes on only once the watcher has looked once: on a busy machine a
+// thread just made can wait longer than a whole copy takes.
 DWORD WINAPI WatchAndEnd(void*)
 {
     for (unsigned round = 1;; ++round) {
         for (const auto& [name, size] : g_before)
             if (SizeChanged(g_watched + name, size)) ::TerminateProcess(::GetCurrentProcess(), 9);
+        for (const std::string& path : g_coming)
+            if (Present(path)) ::TerminateProcess(::GetCurrentProcess(), 9);
         if (round % 64 == 0 && FilesIn(g_watched) != g_before) ::TerminateProcess(::GetCurrentProcess(), 9);
+        if (round == 1) ::SetEvent(g_watching);
     }
 }
 
@@ -64,11 +74,16 @@ int main(int argc, char** argv)
     std::string folder = argv[1];
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     g_watched = folder;
-    const bool ok = ApplyReplacement(folder, argv[2], items, &error, [stop](int step) {
+    const bool ok = ApplyReplacement(folder, argv[2], items, &error, [stop, &items](int step) {
         if (step == stop) ::TerminateProcess(::GetCurrentProcess(), 9);
         if (step == -stop) {
             g_before = FilesIn(g_watched);
+            for (const ReplaceItem& item : items)
+                if (item.name.find('\\') == std::string::npos)
+                    g_coming.push_back(g_watched + item.name + kReplacingSuffix);
+            g_watching = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
             ::CloseHandle(::CreateThread(nullptr, 0, WatchAndEnd, nullptr, 0, nullptr));
+            ::WaitForSingleObject(g_watching, INFINITE);
         }
     });
     if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
