@@ -25,8 +25,9 @@ constexpr int kSourceListId = 166, kTitleListId = 140;
 constexpr UINT kFullWindow = 32963;
 constexpr UINT kNewsViewCommand = WM_USER + 1205;  // a function code to the view: 701 + n shows source n
 
-// The text below the source and title lists, right-clicked.
-const drive::PopupPlace kNewsTextPlace = {"公告消息的正文", {400, 300}};
+// The text below the source and title lists, right-clicked. Its menu gives the choice to the frame, which hands
+// the view's commands on to it.
+const drive::PopupPlace kNewsTextPlace = {"公告消息的正文", {400, 300}, false, true};
 
 // The two lists above the text are shown, or both hidden while the text fills the view.
 drive::StateCheck ListsShown(drive::PopupDrive& popup, bool shown)
@@ -40,23 +41,22 @@ drive::StateCheck ListsShown(drive::PopupDrive& popup, bool shown)
     };
 }
 
-// Nothing of the text is selected: 加入系统备忘录 is grey. 全窗口显示 gives the text the whole view; given
-// again, the lists come back.
+// 后退 goes back to the quote table the news view was opened from. Nothing of the text is selected: 加入系统备忘录
+// is grey. 全窗口显示 gives the text the whole view; given again, the lists come back.
 std::vector<StateRow> NewsTextRows(drive::PopupDrive& popup)
 {
     Row full{"全窗口显示", kFullWindow, Follows::View};
     full.after = kFullWindow;
     return {
-        {Row{"加入系统备忘录", 32961, Follows::Grey}, nullptr, nullptr},
-        {Row{"资料检索", 33228, Follows::Dialog, "资料检索"}, nullptr, nullptr},
-        {Row{"检索结果", 33229, Follows::Dialog, "检索结果"}, nullptr, nullptr},
-        {full, ListsShown(popup, false), ListsShown(popup, true)},
+        {Row{"后退", 4439, Follows::View, "行情图-", drive::Plain(VK_ESCAPE)}, nullptr, nullptr, true},
+        {Row{"加入系统备忘录", 32961, Follows::Grey}, nullptr, nullptr, true},
+        {Row{"资料检索", 33228, Follows::Dialog, "资料检索"}, nullptr, nullptr, true},
+        {Row{"检索结果", 33229, Follows::Dialog, "检索结果"}, nullptr, nullptr, true},
+        {full, ListsShown(popup, false), ListsShown(popup, true), true},
     };
 }
 
-const std::map<UINT, const char*> kNewsTextLeftOut = {
-    {4439, "后退 leaves the text for the view before it, the shard's home"},
-};
+const std::map<UINT, const char*> kNewsTextLeftOut = {};
 
 class NewsTextMenuDrive : public testing::Test {
 protected:
@@ -94,13 +94,17 @@ TEST(NewsTextMenuTable, EveryItemIsARowOrLeftOut)
     drive::PopupDrive popup{d};
     const std::vector<StateRow> rows = NewsTextRows(popup);
     std::vector<UINT> commands;
-    for (const StateRow& row : rows) commands.push_back(row.row.command);
+    size_t keys = 0;
+    for (const StateRow& row : rows) {
+        commands.push_back(row.row.command);
+        keys += row.row.key.vk != 0;
+    }
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kNewsTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no news text menu";
     for (UINT command : drive::SelectionDrive::Commands()) commands.push_back(command);
     drive::ExpectEveryItemOnce("", items, commands, kNewsTextLeftOut, {{drive::kMemo, 2}});
-    std::printf("the news text's menu: %zu rows (%zu drives), %zu left out\n", commands.size(), 2 * commands.size(),
-                kNewsTextLeftOut.size());
+    std::printf("the news text's menu: %zu rows (%zu drives), %zu left out\n", commands.size(),
+                2 * commands.size() + keys, kNewsTextLeftOut.size());
 }
 
 TEST_F(NewsTextMenuDrive, NewsText) { more.DriveRows(NewsTextRows(popup), kNewsTextPlace); }

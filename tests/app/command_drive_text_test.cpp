@@ -19,8 +19,9 @@ constexpr UINT kCompanyText = 622;  // 功能 → 个股资料
 constexpr const char* kTextTitle = "个股资料-";
 constexpr int kCompanyTextMenu = 3;  // its menu in the grid's menu resource
 
-// The text, right-clicked (below the source boxes at its top).
-const drive::PopupPlace kTextPlace = {"个股资料", {400, 300}};
+// The text, right-clicked (below the source boxes at its top). Its menu gives the choice to the frame, which
+// hands the view's commands on to it.
+const drive::PopupPlace kTextPlace = {"个股资料", {400, 300}, false, true};
 
 constexpr UINT kExRights = 33687;     // 权息资料: the stock's capital changes, built from the stock table
 constexpr UINT kFirstSource = 33688;  // the host's first source of company texts, the view's own at its opening
@@ -35,17 +36,17 @@ Row ExRights()
     return row;
 }
 
-// Nothing of the text is selected: 加入系统备忘录 is grey.
+// 后退 goes back to the quote table the text was opened from. Nothing of the text is selected: 加入系统备忘录 is
+// grey.
 const std::vector<Row> kTextRows = {
+    {"后退", 4439, Follows::View, "行情图-", drive::Plain(VK_ESCAPE)},
     {"加入系统备忘录", 32961, Follows::Grey},
     {"资料检索", 33228, Follows::Dialog, "资料检索"},
     {"检索结果", 33229, Follows::Dialog, "检索结果"},
     ExRights(),
 };
 
-const std::map<UINT, const char*> kTextLeftOut = {
-    {4439, "后退 leaves the text for the view before it, the shard's home"},
-};
+const std::map<UINT, const char*> kTextLeftOut = {};
 
 class TextMenuDrive : public testing::Test {
 protected:
