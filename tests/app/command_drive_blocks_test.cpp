@@ -22,8 +22,9 @@ constexpr UINT kFirstUserBlock = 33896;     // + k: the k-th user block of the h
 
 const drive::PopupPlace kRowsPlace = {"行情表", {300, 200}};
 
-// 组合板块 is left out: the combination blocks' table never holds an entry, so its popup is grey and has no
-// item to choose.
+// 组合板块 is left out: the client has no source for the combination blocks' table (no file of the home, no
+// host answer fills it; it is empty from the start of every session), so its popup is grey and has no item
+// to choose.
 
 // A row choosing the block: the table's title then names it, and the home list is put back.
 Row BlockRow(const std::string& name, UINT command)

@@ -26,6 +26,7 @@ namespace {
 using drive::Alt;
 using drive::Ctrl;
 using drive::Follows;
+using drive::FrameStateRow;
 using drive::Key;
 using drive::Plain;
 using drive::Row;
@@ -331,23 +332,6 @@ protected:
     {
         const std::vector<Row>& all = MainPaneRows();
         popup.DriveRows(std::vector<Row>(all.begin() + first, all.begin() + std::min(last, all.size())), kMainPane);
-    }
-
-    // A row the state drive drives (command_drive_more.h) to the frame, as the chart's menu gives its choice.
-    drive::StateRow FrameStateRow(const Row& row, drive::StateCheck holds, drive::StateCheck back)
-    {
-        return drive::StateRow(row, std::move(holds), std::move(back), true);
-    }
-
-    // A row of the assist area's pages: the chart's command shows the page titled `page`, and the information
-    // library draws the chart's stock into it as its page `library`; the frame's assist command hides it again.
-    drive::StateRow AssistRow(UINT command, const char* page, int library)
-    {
-        const std::string text = "资讯区" + std::to_string(library) + " " + kStock;
-        return FrameStateRow(
-            StateRowOf(command),
-            [this, page, text](std::string* found) { return drive::AssistShows(d.frame, page, text, found); },
-            [this, page](std::string* found) { return drive::AssistHiddenAndCleared(d.frame, page, found); });
     }
 
     // Drives a row of an object's menu the two ways, each with the object put on the chart first (prepare):
@@ -658,8 +642,8 @@ TEST_F(ChartMenuDrive, IntervalOfARightDrag)
 // frame, the right click's menu, and 信息地雷 by its code 16 in the keyboard wizard.
 TEST_F(ChartInfoDrive, InformationPagesOfTheChartsStock)
 {
-    const drive::StateRow mine = AssistRow(kInfoMine, "地雷", 1);
-    more.DriveRows({mine, AssistRow(kDiary, "日记", 3)}, kMainPane);
+    const drive::StateRow mine = drive::AssistRow(d.frame, StateRowOf(kInfoMine), "地雷", 1, kStock);
+    more.DriveRows({mine, drive::AssistRow(d.frame, StateRowOf(kDiary), "日记", 3, kStock)}, kMainPane);
     more.DriveByCode(mine, "16");
 }
 

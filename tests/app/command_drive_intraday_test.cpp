@@ -17,6 +17,7 @@ namespace {
 
 using drive::Ctrl;
 using drive::Follows;
+using drive::FrameStateRow;
 using drive::Key;
 using drive::Plain;
 using drive::Row;
@@ -143,22 +144,6 @@ protected:
         return Shows(drawn, words);
     }
 
-    drive::StateRow FrameStateRow(const Row& row, drive::StateCheck holds, drive::StateCheck back = nullptr)
-    {
-        return drive::StateRow(row, std::move(holds), std::move(back), true);
-    }
-
-    // A row of the assist area's pages: the chart's command shows the page titled `page`, and the information
-    // library draws the chart's stock into it as its page `library`; the frame's assist command hides it again.
-    drive::StateRow AssistRow(UINT command, const char* page, int library)
-    {
-        const std::string text = "资讯区" + std::to_string(library) + " " + kStock;
-        return FrameStateRow(
-            StateRowOf(command),
-            [this, page, text](std::string* found) { return drive::AssistShows(d.frame, page, text, found); },
-            [this, page](std::string* found) { return drive::AssistHiddenAndCleared(d.frame, page, found); });
-    }
-
     // Whether the chart's title names an overlaid stock (in brackets, with its price).
     bool Overlaid(std::string* shown)
     {
@@ -269,8 +254,8 @@ TEST_F(IntradayMenuDrive, ReplayAndHalfDay)
 // frame, the right click's menu, and 信息地雷 by its code 16 in the keyboard wizard.
 TEST_F(IntradayInfoDrive, InformationPagesOfTheChartsStock)
 {
-    const drive::StateRow mine = AssistRow(kInfoMine, "地雷", 1);
-    more.DriveRows({mine, AssistRow(kDiary, "日记", 3)}, kChart);
+    const drive::StateRow mine = drive::AssistRow(d.frame, StateRowOf(kInfoMine), "地雷", 1, kStock);
+    more.DriveRows({mine, drive::AssistRow(d.frame, StateRowOf(kDiary), "日记", 3, kStock)}, kChart);
     more.DriveByCode(mine, "16");
 }
 

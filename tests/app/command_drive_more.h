@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/assist_pages.h"
 #include "tests/app/command_drive_popup.h"
 
 namespace drive {
@@ -31,6 +32,23 @@ struct StateRow {
     bool toFrame = false;  // the menu sends the choice to the frame: the message way goes there too
     StateCheck ready;      // after Row::before, given first: the state the row starts from
 };
+
+// A row given to the frame, as a menu the view tracks for the frame (a chart's) gives its choice there.
+inline StateRow FrameStateRow(const Row& row, StateCheck holds, StateCheck back = nullptr)
+{
+    return StateRow(row, std::move(holds), std::move(back), true);
+}
+
+// A chart's row of the assist area's pages (tests/app/assist_pages.h): the row shows the page titled `page`, and
+// the information library draws the chart's stock (its code `stock`) into it as its page `library`; the frame's
+// assist command hides it again.
+inline StateRow AssistRow(HWND frame, const Row& row, const char* page, int library, const std::string& stock)
+{
+    const std::string text = "资讯区" + std::to_string(library) + " " + stock;
+    return FrameStateRow(
+        row, [frame, page, text](std::string* found) { return AssistShows(frame, page, text, found); },
+        [frame, page](std::string* found) { return AssistHiddenAndCleared(frame, page, found); });
+}
 
 class StateDrive {
 public:
