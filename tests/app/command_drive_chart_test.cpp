@@ -450,7 +450,13 @@ protected:
                                  std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" +
                                  std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ", at its middle " +
                                  ClassNameOf(under) + "; " + ProcessWindowsReport(d.client.Id(), "palette"));
-        if (!pointer::Click(bar, tool)) return Fail(why, "the palette's segment tool is covered");
+        if (!pointer::Click(bar, tool)) {
+            const POINT now = pointer::ButtonCentre(d.client.process.hProcess, bar, kToolSegment);
+            return Fail(why, "the palette's segment tool is covered: at " + std::to_string(tool.x) + "," +
+                                 std::to_string(tool.y) + " the screen shows " + ClassNameOf(WindowFromPoint(tool)) +
+                                 ", the button's middle is now " + std::to_string(now.x) + "," + std::to_string(now.y) +
+                                 "; " + ProcessWindowsReport(d.client.Id(), "palette"));
+        }
         if (!PumpUntil(
                 [&] {
                     DWORD_PTR s = 0;
