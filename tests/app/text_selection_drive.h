@@ -1,8 +1,8 @@
 // The selection's items of a text view's right-button menu (the company information's and the news text's):
-// 全选, 复制 and 加入系统备忘录 with the text selected, each driven by the view's message and by the menu of a
-// right click in the text (tests/app/command_drive_more.h), each way from a state of its own, and checked in
-// what follows from outside: the rich edit's selection, the clipboard's text, the memo file of the home's
-// user folder.
+// 全选, 复制 and 加入系统备忘录 with the text selected, each driven by its message (given where the view's menu
+// gives its choice) and by the menu of a right click in the text (tests/app/command_drive_more.h), each way
+// from a state of its own, and checked in what follows from outside: the rich edit's selection, the
+// clipboard's text, the memo file of the home's user folder.
 #pragma once
 
 #include <string>
@@ -58,7 +58,7 @@ public:
             std::string selected = "?";
             EXPECT_TRUE(ReadSelection(d.client.Id(), Edit(), &range, &selected) && selected.empty())
                 << "the selection stayed: " << range.cpMin << "-" << range.cpMax;
-            m.DriveRow({Row{"全选", kSelectAll, Follows::View}, AllSelected()}, place, way);
+            m.DriveRow({Row{"全选", kSelectAll, Follows::View}, AllSelected(), nullptr, place.toFrame}, place, way);
         }
 
         // 复制 with the whole text selected (全选 first) puts it on the clipboard, emptied before.
@@ -83,7 +83,7 @@ public:
         for (PopupWay way : ways) {
             EXPECT_TRUE(PumpUntil([] { return EmptyTheClipboard(); }, kWindowWaitMs)) << "the clipboard stays open";
             taken = false;
-            m.DriveRow({copy, copied, nullptr, false, AllSelected()}, place, way);
+            m.DriveRow({copy, copied, nullptr, place.toFrame, AllSelected()}, place, way);
         }
 
         // 加入系统备忘录 with the whole text selected adds the separator and the text to the memo file.
@@ -102,7 +102,7 @@ public:
         };
         for (PopupWay way : ways) {
             memoBefore = FileBytes(memoFile);
-            m.DriveRow({memo, added, nullptr, false, AllSelected()}, place, way);
+            m.DriveRow({memo, added, nullptr, place.toFrame, AllSelected()}, place, way);
         }
     }
 
