@@ -59,6 +59,10 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kTextTitle, 0) == 0; },
                               kWindowWaitMs))
             << ProcessWindowsReport(d.client.Id(), "no-text");
+        // The view is active and named as it opens, before its frame shows: the home is settled once its text
+        // shows (the selection rows read the text at once).
+        ASSERT_TRUE(PumpUntil([&] { return drive::RichEditIn(popup.Pane()) != nullptr; }, kWindowWaitMs))
+            << "the text view's rich edit is not shown; " << ProcessWindowsReport(d.client.Id(), "no-text-shown");
         d.home = d.Active();
         d.homeTitle = kTextTitle;
         d.homeCommand = kCompanyText;
