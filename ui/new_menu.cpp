@@ -194,7 +194,9 @@ BOOL CNewMenuIcons::LoadToolBar(const char* name, HINSTANCE instance)
 void CNewMenuIcons::BuildVariants()
 {
     if (!m_images.m_hImageList) return;
-    const int count = m_images.GetImageCount();
+    // Only the pictures of the mapped commands can be asked for (FindImage); a strip often holds many more
+    // (the main toolbar's has dozens), and each variant is a few calls into the system.
+    const int count = std::min(m_images.GetImageCount(), static_cast<int>(m_commands.size()));
     HIMAGELIST fresh = ImageList_Create(m_width, m_height, ILC_COLOR32 | ILC_MASK, count * 3, 10);
     for (int i = 0; i < count; ++i) {
         HICON icon = ImageList_GetIcon(m_images.m_hImageList, i, ILD_NORMAL);

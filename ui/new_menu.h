@@ -44,7 +44,7 @@ public:
     HINSTANCE m_instance = nullptr;
     int m_colors = 0;
     COLORREF m_mask = 0xC0C0C0;
-    CImageList m_images;  // normal, shaded, disabled per icon
+    CImageList m_images;  // normal, shaded, disabled per mapped command's picture
 
 private:
     int m_width = 16;

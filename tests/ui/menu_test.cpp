@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../framework/test_support.h"
+#include "dib_canvas.h"
 #include "framework/framework.h"
 #include "ui/menu_theme.h"
 #include "ui/new_doctemplate.h"
@@ -106,6 +107,34 @@ TEST(NewMenu, ToolbarIconsAreOneSharedSetCountedByReference)
     ASSERT_TRUE(plain.LoadMenu(IDR_MENU_CHILD));
     EXPECT_FALSE(plain.LoadToolBar(IDR_MENU_CHILD));  // no toolbar resource: no icons
     EXPECT_TRUE(MenuIconRegistry().empty());
+}
+
+TEST(NewMenu, AnIconSetKeepsTheVariantsOfTheMappedPicturesOnly)
+{
+    ASSERT_TRUE(MenuIconRegistry().empty());
+    CNewMenu all, few;
+    ASSERT_TRUE(all.LoadMenu(IDR_MENU_MAIN));
+    ASSERT_TRUE(few.LoadMenu(IDR_MENU_MAIN));
+    ASSERT_TRUE(all.LoadToolBar(IDR_MENU_MAIN));
+    ASSERT_TRUE(few.LoadToolBar(IDR_MENU_FEW_ICONS));
+    ASSERT_EQ(MenuIconRegistry().size(), 2u);
+    CNewMenuIcons* allSet = MenuIconRegistry()[0];
+    CNewMenuIcons* fewSet = MenuIconRegistry()[1];
+    EXPECT_EQ(allSet->m_images.GetImageCount(), 15);
+    EXPECT_EQ(fewSet->m_images.GetImageCount(), 6);  // five pictures in the strip, two of them mapped
+    EXPECT_EQ(fewSet->FindImage(ID_MENU_OPEN), 0);
+    EXPECT_EQ(fewSet->FindImage(ID_SHOW_TOOLBAR), 3);
+    EXPECT_EQ(fewSet->FindImage(ID_MENU_NEW), -1);
+    EXPECT_EQ(Sub(few, 0)->Records()[1]->m_iconIndex, 0);
+
+    // Each kept picture and its shaded and disabled variants are those of the set that maps the whole strip.
+    for (int image = 0; image < 6; ++image) {
+        DibCanvas expected(16, 15, RGB(255, 255, 255)), actual(16, 15, RGB(255, 255, 255));
+        ASSERT_TRUE(ImageList_Draw(allSet->m_images.m_hImageList, image, expected.dc.m_hDC, 0, 0, ILD_NORMAL));
+        ASSERT_TRUE(ImageList_Draw(fewSet->m_images.m_hImageList, image, actual.dc.m_hDC, 0, 0, ILD_NORMAL));
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(actual.At(x, y), expected.At(x, y)) << image << " " << x << "," << y;
+    }
 }
 
 TEST(NewMenu, EditingKeepsRecordsAndItemsInStep)
