@@ -86,6 +86,18 @@ bool CZexWApp::CreateMainFrame()
 
 void CZexWApp::OpenFirstViews()
 {
+    // The first child frame is made and maximised inside the start, outside any message: the frame's
+    // edges (menu row with the child's buttons, caption with its title) are painted once at the end, as
+    // after a message, not at each change the maximising makes.
+    HoldFramePaints(true);
+    struct Release {
+        CZexWApp* app;
+        ~Release() { app->HoldFramePaints(false); }
+    } release{this};
+    // The MDI client is made with its scroll bars, which it hides once it has looked at its children (a
+    // message it posts itself): hidden now, the first view is laid out once, at the size it keeps.
+    if (auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); main && main->m_hWndMDIClient)
+        ::ShowScrollBar(main->m_hWndMDIClient, SB_BOTH, FALSE);
     ViewsOfTheList views;
     const bool layoutFound =
         m_state.user.userDefCudPad[0] &&

@@ -125,6 +125,7 @@ public:
     // UM_SET_TOOLBAR_GROUP. A group asked for while a child frame is being activated (a view asks for its
     // group as it becomes active) is set by a message of its own posted behind the activation's: the view
     // switch holds the thread for less at a time, and the group is still set before the frame paints again.
+    // A group asked for while that message waits joins it.
     void SetToolbarGroup(int group, bool noLayout);
     // The posted message that sets the group asked for during an activation (the last one asked for).
     static const UINT UM_APPLY_TOOLBAR_GROUP;

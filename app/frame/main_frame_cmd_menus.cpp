@@ -96,7 +96,9 @@ const UINT FrameCommands::UM_APPLY_TOOLBAR_GROUP = ::RegisterWindowMessageA("Zex
 void FrameCommands::SetToolbarGroup(int group, bool noLayout)
 {
     if (group == -1) return;
-    if (ChildFrameActivating() && m_frame.m_hWnd) {
+    // A group asked for while one waits for its message (a new view asks again once its frame is shown) waits
+    // with it: the last one asked for is set, once.
+    if ((ChildFrameActivating() || m_deferredPosted) && m_frame.m_hWnd) {
         m_deferredGroup = group;
         m_deferredNoLayout = noLayout;
         if (!m_deferredPosted) m_deferredPosted = m_frame.PostMessage(UM_APPLY_TOOLBAR_GROUP, 0, 0) != FALSE;

@@ -211,7 +211,16 @@ void CChildFrame::ActivateFrame(int)
 
 int CChildFrame::OnCreate(LPCREATESTRUCTA cs)
 {
-    // Shown maximised by ActivateFrame once it is made.
+    // Made hidden and shown maximised by ActivateFrame once it is made. Put where the maximising puts it
+    // (the MDI child procedure's answer to WM_GETMINMAXINFO, with this frame's own) before its view is made,
+    // the view is laid out once, at the size it shows at, instead of at the normal size and again maximised.
+    if (!(cs->style & WS_VISIBLE)) {
+        MINMAXINFO info = {};
+        SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if (info.ptMaxSize.x > 0 && info.ptMaxSize.y > 0)
+            ::SetWindowPos(m_hWnd, nullptr, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
+                           info.ptMaxSize.y, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
     return CNewMDIChildWnd::OnCreate(cs);
 }
 
