@@ -147,6 +147,14 @@ public:
     // A maximised child's new title: into the caption ("title - [child]", as the system's MDI default
     // writes it) and the menu strip, with one repaint of the caption instead of two of the whole frame.
     LRESULT OnChildTitle(WPARAM, LPARAM title);
+    // UM_CHILD_RETITLES_FRAME: the system's paints of the frame's edge on its title changes kept back meanwhile.
+    LRESULT OnChildRetitlesFrame(WPARAM begins, LPARAM);
+    LRESULT OnWindowPosChangingMsg(WPARAM, LPARAM);
+    LRESULT OnWindowPosChangedMsg(WPARAM, LPARAM);
+    LRESULT OnNcActivateMsg(WPARAM, LPARAM);
+    // Takes WS_DLGFRAME out of the frame's style (the system paints a caption on a title change only with the
+    // whole of WS_CAPTION) or puts back what it took.
+    void StripCaptionStyle(bool strip);
     // Asks for a paint of the caption and the menu row (and the strip in it) with the next paint.
     void InvalidateCaptionRows();
     LRESULT OnNcHitTest(CPoint point);
@@ -404,11 +412,15 @@ private:
     int m_treePages[kTreePageSlots];
     int m_assistPages[kAssistPageSlots];
     StripLayout m_strip;
-    bool m_layoutUntilShown = false;  // from the creation until the frame first shows (RecalcLayout)
-    bool m_holdNcPaints = false;      // HoldNcPaints to ReleaseNcPaints
-    bool m_ncPaintHeld = false;       // a non-client paint was asked for meanwhile
-    RECT m_heldWindowRect = {};       // the frame's place when the hold began
-    int m_inPaint = 0;                // inside the frame's own WM_PAINT: its non-client paint is done there
+    bool m_layoutUntilShown = false;      // from the creation until the frame first shows (RecalcLayout)
+    bool m_holdNcPaints = false;          // HoldNcPaints to ReleaseNcPaints
+    bool m_ncPaintHeld = false;           // a non-client paint was asked for meanwhile
+    RECT m_heldWindowRect = {};           // the frame's place when the hold began
+    int m_inPaint = 0;                    // inside the frame's own WM_PAINT: its non-client paint is done there
+    int m_retitles = 0;                   // UM_CHILD_RETITLES_FRAME begun and not ended
+    bool m_retitlesHeldNcPaints = false;  // the outermost one began the hold of the non-client paints
+    LONG_PTR m_strippedCaption = 0;       // the caption bit StripCaptionStyle took out, 0 when none
+    bool m_captionBackForMove = false;    // put back while the frame is moved or sized (SetWindowPos)
     StripHit m_pressed;
     BossKeyGate m_bossGate;
     bool m_bossQuestionOpen = false;

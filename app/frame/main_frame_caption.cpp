@@ -103,7 +103,10 @@ void CMainFrame::OnNcPaint()
         m_ncPaintHeld = true;
         return;
     }
+    const LONG_PTR stripped = m_strippedCaption;
+    if (stripped) StripCaptionStyle(false);
     Default();
+    if (stripped) StripCaptionStyle(true);
     if (TheApp().State().user.simpleMode) return;
     PaintMenuStrip();
 }
@@ -136,6 +139,69 @@ void CMainFrame::ReleaseNcPaints()
         return;
     }
     InvalidateCaptionRows();
+}
+
+// The system's MDI code restores and maximises children with the frame's menu row and title changed on the way
+// (the child's buttons in the menu bar, "title - [child]"), each title change a paint of the frame's whole edge
+// straight from DefWindowProc, which WM_NCPAINT never sees. It paints only a window whose style has the whole of
+// WS_CAPTION: meanwhile the frame lacks WS_DLGFRAME, except while it is moved or sized (the non-client size and
+// the window system's view of the frame take the whole style) or activated, and its edge is painted once after.
+LRESULT CMainFrame::OnChildRetitlesFrame(WPARAM begins, LPARAM)
+{
+    if (begins) {
+        if (m_retitles++ == 0) {
+            m_retitlesHeldNcPaints = !m_holdNcPaints;
+            HoldNcPaints();
+            StripCaptionStyle(true);
+        }
+        return 1;
+    }
+    if (m_retitles == 0 || --m_retitles > 0) return 1;
+    StripCaptionStyle(false);
+    m_captionBackForMove = false;
+    m_ncPaintHeld = true;  // the paints kept back are owed
+    if (m_retitlesHeldNcPaints) ReleaseNcPaints();
+    return 1;
+}
+
+void CMainFrame::StripCaptionStyle(bool strip)
+{
+    if (!m_hWnd) return;
+    const LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    if (strip) {
+        if (m_strippedCaption || (style & WS_CAPTION) != WS_CAPTION) return;
+        m_strippedCaption = WS_DLGFRAME;
+        ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style & ~m_strippedCaption);
+    } else if (m_strippedCaption) {
+        ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style | m_strippedCaption);
+        m_strippedCaption = 0;
+    }
+}
+
+LRESULT CMainFrame::OnWindowPosChangingMsg(WPARAM, LPARAM)
+{
+    if (m_strippedCaption) {
+        StripCaptionStyle(false);
+        m_captionBackForMove = true;
+    }
+    return Default();
+}
+
+LRESULT CMainFrame::OnWindowPosChangedMsg(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    if (m_captionBackForMove && m_retitles > 0) StripCaptionStyle(true);
+    m_captionBackForMove = false;
+    return result;
+}
+
+LRESULT CMainFrame::OnNcActivateMsg(WPARAM, LPARAM)
+{
+    const LONG_PTR stripped = m_strippedCaption;
+    if (stripped) StripCaptionStyle(false);
+    const LRESULT result = Default();
+    if (stripped) StripCaptionStyle(true);
+    return result;
 }
 
 void CMainFrame::InvalidateCaptionRows()

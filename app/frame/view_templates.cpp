@@ -164,6 +164,7 @@ void RegisterViewTemplates(CWinApp& app, CDocTemplate* templates[12])
 // ----- CChildFrame -----
 
 const UINT UM_CHILD_TITLE = ::RegisterWindowMessageA("ZexW_ChildTitle");
+const UINT UM_CHILD_RETITLES_FRAME = ::RegisterWindowMessageA("ZexW_ChildRetitlesFrame");
 
 FW_IMPLEMENT_DYNCREATE(CChildFrame, CNewMDIChildWnd)
 
@@ -279,16 +280,35 @@ LRESULT CChildFrame::OnSetTextMsg(WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+namespace {
+
+// The MDI child procedure's handling of a size change that retitles the MDI frame, with the frame's edge paints
+// kept back (UM_CHILD_RETITLES_FRAME).
+void DefaultRetitlingFrame(CChildFrame& child)
+{
+    CMDIFrameWnd* frame = child.GetMDIFrame();
+    const HWND frameWindow = frame ? frame->m_hWnd : nullptr;
+    const bool held = frameWindow && ::SendMessageA(frameWindow, UM_CHILD_RETITLES_FRAME, 1, 0) != 0;
+    child.Default();
+    if (held && ::IsWindow(frameWindow)) ::SendMessageA(frameWindow, UM_CHILD_RETITLES_FRAME, 0, 0);
+}
+
+}  // namespace
+
 void CChildFrame::OnSize(UINT type, int cx, int cy)
 {
     if (type == SIZE_RESTORED && g_activatingChild && g_activatingChild != this) {
-        Default();  // the MDI child procedure sees every size change
+        DefaultRetitlingFrame(*this);  // the MDI child procedure sees every size change
         m_layoutPending = true;
         return;
     }
     m_layoutPending = false;
     std::optional<steptrace::Span> step(std::in_place, "child frame: sized, the MDI child procedure", 0, type);
-    Default();  // as CMDIChildWnd::OnSize: the MDI child procedure sees every size change
+    // As CMDIChildWnd::OnSize: the MDI child procedure sees every size change.
+    if (type == SIZE_MAXIMIZED)
+        DefaultRetitlingFrame(*this);
+    else
+        Default();
     step.emplace("child frame: sized, its layout", 0, type);
     CFrameWnd::OnSize(type, cx, cy);
 }

@@ -37,6 +37,12 @@ ChildFrameSettings& ChildFrames();
 // 0 leaves it to the system's MDI default, which repaints the frame's whole non-client area twice.
 extern const UINT UM_CHILD_TITLE;
 
+// Sent by a child frame to the MDI frame around the MDI child procedure's handling of its maximising, or of its
+// restoring while it was the maximised child (wParam 1 before, 0 after): there the system changes the frame's
+// menu row (the child's buttons) and title, and paints the frame's whole edge at each title change, outside
+// WM_NCPAINT. A frame that answers 1 keeps those paints back and paints its edge once afterwards.
+extern const UINT UM_CHILD_RETITLES_FRAME;
+
 // The menu a child frame shows in the MDI frame while it is active, with the web-link popups inserted in it
 // (their objects keep the owner-drawn items' data as long as the menu lives).
 struct ChildFrameMenus {
