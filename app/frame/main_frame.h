@@ -152,9 +152,12 @@ public:
     LRESULT OnWindowPosChangingMsg(WPARAM, LPARAM);
     LRESULT OnWindowPosChangedMsg(WPARAM, LPARAM);
     LRESULT OnNcActivateMsg(WPARAM, LPARAM);
+    LRESULT OnNcCalcSizeMsg(WPARAM, LPARAM);
     // Takes WS_DLGFRAME out of the frame's style (the system paints a caption on a title change only with the
     // whole of WS_CAPTION) or puts back what it took.
     void StripCaptionStyle(bool strip);
+    // The default handling of the message with the caption style whole.
+    LRESULT DefaultWithWholeCaption();
     // Asks for a paint of the caption and the menu row (and the strip in it) with the next paint.
     void InvalidateCaptionRows();
     LRESULT OnNcHitTest(CPoint point);

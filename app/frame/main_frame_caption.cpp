@@ -103,10 +103,7 @@ void CMainFrame::OnNcPaint()
         m_ncPaintHeld = true;
         return;
     }
-    const LONG_PTR stripped = m_strippedCaption;
-    if (stripped) StripCaptionStyle(false);
-    Default();
-    if (stripped) StripCaptionStyle(true);
+    DefaultWithWholeCaption();
     if (TheApp().State().user.simpleMode) return;
     PaintMenuStrip();
 }
@@ -195,7 +192,12 @@ LRESULT CMainFrame::OnWindowPosChangedMsg(WPARAM, LPARAM)
     return result;
 }
 
-LRESULT CMainFrame::OnNcActivateMsg(WPARAM, LPARAM)
+LRESULT CMainFrame::OnNcActivateMsg(WPARAM, LPARAM) { return DefaultWithWholeCaption(); }
+
+// A move that does not announce itself (SWP_NOSENDCHANGING) still sizes the edge with the whole caption.
+LRESULT CMainFrame::OnNcCalcSizeMsg(WPARAM, LPARAM) { return DefaultWithWholeCaption(); }
+
+LRESULT CMainFrame::DefaultWithWholeCaption()
 {
     const LONG_PTR stripped = m_strippedCaption;
     if (stripped) StripCaptionStyle(false);

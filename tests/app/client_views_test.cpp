@@ -33,11 +33,23 @@ bool StartsWith(const std::string& text, const std::string& head) { return text.
 
 // The frame's caption carries the active child's as "<program title> - [<child's caption>]", also after the
 // child's caption changed in place.
+// The frame's caption ends with the active child's title, and the frame has its whole caption again (it goes
+// without WS_DLGFRAME while the system's MDI code retitles it in a view switch).
 bool FrameShowsActive(HWND main, HWND mdi)
 {
     const std::string tail = " - [" + Caption(Active(mdi)) + "]";
     const std::string frame = Caption(main);
-    return frame.size() > tail.size() && frame.compare(frame.size() - tail.size(), tail.size(), tail) == 0;
+    return frame.size() > tail.size() && frame.compare(frame.size() - tail.size(), tail.size(), tail) == 0 &&
+           (GetWindowLongPtrA(main, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+}
+
+// The frame's client area on the screen: a view switch leaves it where it is.
+RECT ClientOnScreen(HWND window)
+{
+    RECT r = {};
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 // The window that has the keyboard in the client's GUI thread.
@@ -148,6 +160,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     const HWND layout = Active(mdi);
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
+    const RECT frameClient = ClientOnScreen(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_layout"));
 
     // F6: the quote grid on the self-selected stocks.
@@ -211,6 +224,8 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
     EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(chart); }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    const RECT afterSwitches = ClientOnScreen(main);
+    EXPECT_TRUE(EqualRect(&afterSwitches, &frameClient)) << "the frame's client area moved in the view switches";
     // The toolbar shows the intraday page's group: the twelve fixed buttons, a separator and seven.
     HWND toolbar = FindControl(main, 0xE800);
     ASSERT_NE(toolbar, nullptr);
