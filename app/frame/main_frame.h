@@ -158,6 +158,17 @@ public:
     void StripCaptionStyle(bool strip);
     // The default handling of the message with the caption style whole.
     LRESULT DefaultWithWholeCaption();
+    // What the caption and the menu row show: the title and the menu bar with its number of items.
+    struct EdgeContent {
+        std::string title;
+        HMENU menu = nullptr;
+        int menuItems = 0;
+        bool operator!=(const EdgeContent& other) const
+        {
+            return title != other.title || menu != other.menu || menuItems != other.menuItems;
+        }
+    };
+    EdgeContent EdgeShown() const;
     // Asks for a paint of the caption and the menu row (and the strip in it) with the next paint.
     void InvalidateCaptionRows();
     LRESULT OnNcHitTest(CPoint point);
@@ -424,6 +435,7 @@ private:
     bool m_retitlesHeldNcPaints = false;  // the outermost one began the hold of the non-client paints
     LONG_PTR m_strippedCaption = 0;       // the caption bit StripCaptionStyle took out, 0 when none
     bool m_captionBackForMove = false;    // put back while the frame is moved or sized (SetWindowPos)
+    EdgeContent m_edgeBeforeRetitles;     // as the outermost UM_CHILD_RETITLES_FRAME began
     StripHit m_pressed;
     BossKeyGate m_bossGate;
     bool m_bossQuestionOpen = false;

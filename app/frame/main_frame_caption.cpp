@@ -148,6 +148,7 @@ LRESULT CMainFrame::OnChildRetitlesFrame(WPARAM begins, LPARAM)
     if (begins) {
         if (m_retitles++ == 0) {
             m_retitlesHeldNcPaints = !m_holdNcPaints;
+            m_edgeBeforeRetitles = EdgeShown();
             HoldNcPaints();
             StripCaptionStyle(true);
         }
@@ -156,9 +157,22 @@ LRESULT CMainFrame::OnChildRetitlesFrame(WPARAM begins, LPARAM)
     if (m_retitles == 0 || --m_retitles > 0) return 1;
     StripCaptionStyle(false);
     m_captionBackForMove = false;
-    m_ncPaintHeld = true;  // the paints kept back are owed
+    // A paint kept back is owed when the title or the menu row changed (a child maximised again at a new size
+    // changes neither, and the system paints nothing then).
+    if (EdgeShown() != m_edgeBeforeRetitles) m_ncPaintHeld = true;
     if (m_retitlesHeldNcPaints) ReleaseNcPaints();
     return 1;
+}
+
+CMainFrame::EdgeContent CMainFrame::EdgeShown() const
+{
+    EdgeContent edge;
+    char title[512] = "";
+    ::GetWindowTextA(m_hWnd, title, sizeof title);
+    edge.title = title;
+    edge.menu = ::GetMenu(m_hWnd);
+    edge.menuItems = edge.menu ? ::GetMenuItemCount(edge.menu) : 0;
+    return edge;
 }
 
 void CMainFrame::StripCaptionStyle(bool strip)
