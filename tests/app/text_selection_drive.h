@@ -43,7 +43,10 @@ public:
     // Drives the rows at the place in the text, each by the message and by the menu.
     void DriveRows(const PopupPlace& place)
     {
-        ASSERT_NE(Edit(), nullptr) << "the view has no rich edit";
+        // The view's frame is shown as it is activated: a view the drive has just made its home can be active
+        // a moment before its rich edit shows.
+        ASSERT_TRUE(PumpUntil([&] { return Edit() != nullptr; }, kWindowWaitMs))
+            << "the view has no rich edit shown; " << ProcessWindowsReport(d.client.Id(), "no-rich-edit");
         // The view fills its text once it came (from the home's files or a host).
         ASSERT_TRUE(PumpUntil([&] { return !Text().empty(); }, kWindowWaitMs))
             << "the view shows no text; its rich edit is " << ClassNameOf(Edit()) << "; "
