@@ -232,7 +232,15 @@ bool DriveSmoke(const SmokeSteps& steps)
             return news != nullptr && IsWindowVisible(news);
         }))
         return Fail("即时新闻 opened no news window within 60 s");
-    Sleep(500);  // its list and text paint
+    // Its list filled, what it has to paint is painted before the picture.
+    if (!Until(steps.client, 30000, [&] {
+            DWORD_PTR count = 0;
+            return SendMessageTimeoutA(FindWindowExA(news, nullptr, "ListBox", nullptr), LB_GETCOUNT, 0, 0, SMTO_NORMAL,
+                                       5000, &count) &&
+                   count > 0 && count != static_cast<DWORD_PTR>(LB_ERR);
+        }))
+        return Fail("the news window listed nothing within 30 s");
+    RedrawWindow(news, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     Say("the news program is up: " + Text(news));
     SavePicture(Grab(news), steps.screens, "run_news");
     PostMessageA(news, WM_CLOSE, 0, 0);
