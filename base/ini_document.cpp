@@ -1,5 +1,6 @@
 #include "base/ini_document.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/file_reader.h"
@@ -117,6 +118,14 @@ CIniDocument::LineParts CIniDocument::Classify(const std::string& line)
     parts.hasValue = true;
     parts.value = line.substr(valueStart, ve - valueStart);
     return parts;
+}
+
+void CIniDocument::InsertLine(size_t at, std::string text)
+{
+    // The other lines keep their classification: a file of long lines is not read again for every key.
+    const bool classified = m_parts.size() == m_lines.size();
+    if (classified) m_parts.insert(m_parts.begin() + static_cast<std::ptrdiff_t>(at), Classify(text));
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(text));
 }
 
 const CIniDocument::LineParts& CIniDocument::Parts(size_t line) const
@@ -383,10 +392,9 @@ void CIniDocument::SetString(const char* section, const char* key, const std::st
         bool spaced = false;
         for (size_t i = 1; i < m_lines.size() && !spaced; ++i)
             spaced = Parts(i).kind == LineParts::kSection && Parts(i - 1).kind == LineParts::kBlank;
-        if (spaced && Parts(m_lines.size() - 1).kind != LineParts::kBlank) m_lines.emplace_back();
-        m_lines.push_back("[" + Trimmed(section ? section : "") + "]");
-        m_lines.push_back(name + "=" + text);
-        m_parts.clear();
+        if (spaced && Parts(m_lines.size() - 1).kind != LineParts::kBlank) InsertLine(m_lines.size(), std::string());
+        InsertLine(m_lines.size(), "[" + Trimmed(section ? section : "") + "]");
+        InsertLine(m_lines.size(), name + "=" + text);
         m_finalBreak = true;
         return;
     }
@@ -401,8 +409,7 @@ void CIniDocument::SetString(const char* section, const char* key, const std::st
         return;
     }
     const int end = SectionEnd(header);
-    m_lines.insert(m_lines.begin() + end, name + "=" + text);
-    m_parts.clear();
+    InsertLine(static_cast<size_t>(end), name + "=" + text);
     if (static_cast<size_t>(end) + 1 == m_lines.size()) m_finalBreak = true;
 }
 

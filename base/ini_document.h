@@ -68,8 +68,10 @@ private:
         std::string value;      // trimmed, quotes kept
     };
     static LineParts Classify(const std::string& line);
-    // The line's parts (the lines are classified again after a change).
+    // The line's parts (every line is classified once after Parse; a write classifies only its own line).
     const LineParts& Parts(size_t line) const;
+    // Inserts a line before line at, keeping the classification of the others.
+    void InsertLine(size_t at, std::string text);
 
     // Line index of the section header; -1 for the lines above the first header (section ""), -2
     // when missing.
@@ -85,5 +87,5 @@ private:
 
     std::vector<std::string> m_lines;
     bool m_finalBreak = true;
-    mutable std::vector<LineParts> m_parts;  // empty until asked for after a change
+    mutable std::vector<LineParts> m_parts;  // empty until first asked for after Parse
 };

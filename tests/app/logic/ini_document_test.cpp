@@ -163,3 +163,25 @@ TEST(IniDocumentFile, SettingKeysAsTheSystemSetsThem)
     EXPECT_EQ(top.Text(), "k=0\r\n[s]\r\nk=1\r\n");
     EXPECT_EQ(top.GetInt("", "k", -1), 0);
 }
+
+// A write classifies only its own line; the document keeps reading as its text read afresh, also when a
+// written line looks like a section header or lands between a long line and the next section.
+TEST(IniDocumentFile, WritesReadAsTheirTextReadAgain)
+{
+    CIniDocument ini(std::string(100000, 'x') + "\r\n[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n");
+    const char* const sections[] = {"", "a", "b", "c", "x", "[y"};
+    const char* const keys[] = {"k", "n", "[x]", "m"};
+    int value = 0;
+    for (const char* s : sections)
+        for (const char* k : keys) {
+            ini.SetInt(s, k, ++value);
+            const CIniDocument again(ini.Text());
+            for (const char* rs : sections)
+                for (const char* rk : keys)
+                    ASSERT_EQ(ini.GetString(rs, rk, "-"), again.GetString(rs, rk, "-"))
+                        << "after " << s << "/" << k << ", read " << rs << "/" << rk;
+            for (const char* rs : sections) ASSERT_EQ(ini.Entries(rs), again.Entries(rs)) << rs;
+        }
+    EXPECT_EQ(ini.GetInt("a", "n", 0), 6);
+    EXPECT_EQ(ini.GetInt("c", "m", 0), 16);
+}
