@@ -61,6 +61,11 @@ private:
     bool StaysInside(const UninstallItem& item) const;
     // After an item's removal was tried (or refused for a link): an entry still there is named at the end.
     void NoteIfLeft(const UninstallItem& item);
+    // Before a control's or a file's removal: an entry the system does not show (missing, or a link whose
+    // target is gone, which the system hides) is kept aside; NoteUnseenIn names those of a folder that could
+    // not be removed although it showed nothing.
+    void NoteIfUnseen(const UninstallItem& item);
+    void NoteUnseenIn(const UninstallItem& folder);
     void ShowStatus(const std::string& text);
     void CountDone();
 
@@ -74,7 +79,8 @@ private:
     std::string m_folderFinal;  // the folder as the system resolves it; empty: nothing lies inside it
     UninstallConfig m_config;
     UninstallWork m_work;
-    std::vector<std::string> m_left;  // entries that could not be removed, as written
+    std::vector<std::string> m_left;      // entries that could not be removed, as written
+    std::vector<UninstallItem> m_unseen;  // controls and files the system did not show when their turn came
     CString m_statusText;
     CProgressCtrl m_progress;
     HICON m_icon = nullptr;

@@ -2,6 +2,7 @@
 // of time and leaves the dialog's messages their turn before the next (Cancel, repainting, the cancel
 // question); a control's regsvr32 is waited for by the system's pool, whose message starts the ticks again;
 // the last deletes the product's uninstall key and says how it went.
+#include <algorithm>
 #include <cstdio>
 
 #include "base/ini_document.h"
@@ -83,6 +84,7 @@ bool CUnInstallDlg::RemoveNext()
     case WorkStep::Controls:
         if (m_next < m_work.controls.size()) {
             const UninstallItem& item = m_work.controls[m_next++];
+            NoteIfUnseen(item);
             if (!StaysInside(item)) {
                 NoteIfLeft(item);
                 CountDone();
@@ -98,6 +100,7 @@ bool CUnInstallDlg::RemoveNext()
     case WorkStep::Files:
         if (m_next < m_work.files.size()) {
             const UninstallItem& item = m_work.files[m_next++];
+            NoteIfUnseen(item);
             if (StaysInside(item)) {
                 ShowStatus(item.entry);
                 ::DeleteFileA(item.path.c_str());
@@ -121,10 +124,16 @@ bool CUnInstallDlg::RemoveNext()
                 CountDone();
                 return true;
             }
-            // A folder that still holds something (the user's own files, or what could not be deleted) stays.
-            if (!UninstallFolderIsEmpty(item.path)) return true;
+            // A folder that still holds something (the user's own files, or what could not be deleted) stays,
+            // and the final message names it.
+            if (!UninstallFolderIsEmpty(item.path)) {
+                NoteIfLeft(item);
+                return true;
+            }
             ShowStatus(item.entry);
-            ::RemoveDirectoryA(item.path.c_str());
+            // A folder that showed nothing and still cannot go holds what the system does not show: a link of
+            // the file system whose target is gone. The listed entries in it that were not shown are named.
+            if (!::RemoveDirectoryA(item.path.c_str()) && UninstallPathPresent(item.path)) NoteUnseenIn(item);
             NoteIfLeft(item);
             CountDone();
             return true;
@@ -148,6 +157,21 @@ void CUnInstallDlg::NoteIfLeft(const UninstallItem& item)
 {
     // An entry the configuration's rules refused names nothing of the installation.
     if (!item.refused && UninstallPathPresent(item.path)) m_left.push_back(item.entry);
+}
+
+void CUnInstallDlg::NoteIfUnseen(const UninstallItem& item)
+{
+    if (!item.refused && !UninstallPathPresent(item.path)) m_unseen.push_back(item);
+}
+
+void CUnInstallDlg::NoteUnseenIn(const UninstallItem& folder)
+{
+    for (const UninstallItem& item : m_unseen) {
+        std::string parent, name;
+        if (SplitUninstallLeaf(item.path, &parent, &name) && SameUninstallPath(parent, folder.path) &&
+            std::find(m_left.begin(), m_left.end(), item.entry) == m_left.end())
+            m_left.push_back(item.entry);
+    }
 }
 
 bool CUnInstallDlg::StartControlRemoval(const UninstallItem& item)

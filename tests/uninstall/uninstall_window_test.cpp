@@ -97,7 +97,9 @@ TEST_F(UninstallRun, RemovesTheListedControlsFilesFoldersAndKeys)
     UninstallerProcess program;
     ASSERT_TRUE(program.Start(inst.folder + "\\"));
     ConfirmUninstall(program, title, "uninstall_question");
-    EXPECT_EQ(FinalMessageAndEnd(program), kSuccessText);
+    // The user's file keeps its folder and the installation folder: both are named, no success is claimed.
+    EXPECT_EQ(FinalMessageAndEnd(program),
+              "卸载未完成! 有2个文件或目录未能删除:\r\n" + inst.In("kept") + "\r\n" + inst.folder);
 
     // The control was unregistered by regsvr32 before it was deleted.
     EXPECT_NE(LogOf(log).find("zexchart.ocx|DllUnregisterServer|"), std::string::npos) << LogOf(log);
@@ -262,9 +264,12 @@ TEST_F(UninstallRun, LinksToOutsideAreNeverFollowed)
     EXPECT_TRUE(FileThere(inst.In("flink.txt")));
     EXPECT_TRUE(FileThere(inst.In("dlink")));
     EXPECT_EQ(message.find("卸载成功"), std::string::npos) << message;
-    EXPECT_EQ(message.rfind("卸载未完成! 有4个文件或目录未能删除:", 0), 0u) << message;
-    for (const char* named : {"link.ocx", "flink.txt", "dlink\\f.txt"})
+    // The four link entries, and the installation folder that still holds the links.
+    EXPECT_EQ(message.rfind("卸载未完成! 有5个文件或目录未能删除:", 0), 0u) << message;
+    for (const char* named : {"link.ocx", "flink.txt", "dlink\\f.txt", "dlink"})
         EXPECT_NE(message.find(inst.In(named)), std::string::npos) << named << ": " << message;
+    const std::string last = "\r\n" + inst.folder;
+    EXPECT_EQ(message.compare(message.size() - std::min(message.size(), last.size()), last.size(), last), 0) << message;
 }
 
 // A file held open by another program cannot be deleted: it and its folder stay, and the message names it
@@ -295,13 +300,84 @@ TEST_F(UninstallRun, WhatCouldNotBeDeletedIsNamed)
     const std::string message = FinalMessageAndEnd(program);
     CloseHandle(held);
 
-    EXPECT_EQ(message, "卸载未完成! 有1个文件或目录未能删除:\r\n" + inst.In("sub\\held.dll"));
+    // The held file, and the two folders that hold it.
+    EXPECT_EQ(message, "卸载未完成! 有3个文件或目录未能删除:\r\n" + inst.In("sub\\held.dll") + "\r\n" + inst.In("sub") +
+                           "\r\n" + inst.folder);
     EXPECT_TRUE(FileThere(inst.In("sub\\held.dll")));
     EXPECT_TRUE(FileThere(inst.In("sub")));
     EXPECT_FALSE(FileThere(inst.In("a.txt")));
     EXPECT_FALSE(FileThere(inst.In("sub\\b.txt")));
     EXPECT_FALSE(FileThere(inst.In("uninstall.cfg")));
     EXPECT_FALSE(KeyThere(keys.ListKey()));
+}
+
+// The folders go deepest first whatever order the list gives them in, and the final message is true to
+// what stays: a list written child first removes everything; a user's own file in a listed folder, and a
+// listed link whose target is gone, stay and are named with every folder that holds them.
+TEST_F(UninstallRun, ListedFoldersGoDeepestFirstAndWhatStaysIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> stays;  // relative to the folder ("" the folder itself), in the message's order
+    };
+    const Case cases[] = {
+        {"child first", {}},
+        {"user file", {"sub\\deep", "sub", ""}},
+        {"dangling link", {"gone.lnk", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title = UninstallTestTitle(c.name[0] == 'c' ? "次序" : c.name[0] == 'u' ? "用户" : "断链");
+        UninstallTestKeys keys(title);
+        FixtureInstallation inst(c.name[0] == 'c' ? "order" : c.name[0] == 'u' ? "userfile" : "dangling");
+        inst.File("a.txt");
+        inst.Folder("sub");
+        inst.File("sub\\b.txt");
+        inst.Folder("sub\\deep");
+        inst.File("sub\\deep\\c.txt");
+        std::vector<std::string> files = {"FILENUM=3", "FILE00=" + inst.In("a.txt"), "FILE01=" + inst.In("sub\\b.txt"),
+                                          "FILE02=" + inst.In("sub\\deep\\c.txt")};
+        if (std::string(c.name) == "user file") WriteText(inst.In("sub\\deep\\mine.txt"), "the user's own");
+        const std::string gone = inst.parent + "gone.txt";
+        if (std::string(c.name) == "dangling link") {
+            WriteText(gone, "target");
+            ASSERT_TRUE(MakeUnixLink(inst.folder, "../gone.txt", "gone.lnk"));
+            ASSERT_TRUE(DeleteFileA(gone.c_str()));
+            files[0] = "FILENUM=4";
+            files.push_back("FILE03=" + inst.In("gone.lnk"));
+        }
+        // Child first: the deep folder, the installation folder, then their middle.
+        inst.Config(ConfigText({
+            {"HEADER", {"TITLE=" + title}},
+            {"FILE", files},
+            {"FOLDER",
+             {"FOLDERNUM=3", "FOLDER00=" + inst.In("sub\\deep"), "FOLDER01=" + inst.folder,
+              "FOLDER02=" + inst.In("sub")}},
+        }));
+        PlantKey(keys.ListKey());
+
+        UninstallerProcess program;
+        ASSERT_TRUE(program.Start(inst.folder + "\\"));
+        ConfirmUninstall(program, title);
+        const std::string message = FinalMessageAndEnd(program);
+
+        for (const char* file : {"a.txt", "sub\\b.txt", "sub\\deep\\c.txt", "uninstall.cfg"})
+            EXPECT_FALSE(FileThere(inst.In(file))) << file;
+        if (c.stays.empty()) {
+            EXPECT_EQ(message, kSuccessText);
+            EXPECT_FALSE(FileThere(inst.folder));
+        } else {
+            std::string expected = "卸载未完成! 有" + std::to_string(c.stays.size()) + "个文件或目录未能删除:";
+            for (const std::string& relative : c.stays) {
+                const std::string path = relative.empty() ? inst.folder : inst.In(relative);
+                expected += "\r\n" + path;
+                EXPECT_TRUE(FileThere(path) || relative == "gone.lnk") << path;
+            }
+            EXPECT_EQ(message, expected);
+        }
+        if (std::string(c.name) == "user file") EXPECT_EQ(ReadText(inst.In("sub\\deep\\mine.txt")), "the user's own");
+        EXPECT_FALSE(KeyThere(keys.ListKey()));
+    }
 }
 
 // A window of the test's own in front, so that the second start's bringing the first forward shows.

@@ -239,6 +239,15 @@ std::vector<std::string> UninstallPathSteps(const std::string& folder, const std
     return steps;
 }
 
+bool SplitUninstallLeaf(const std::string& path, std::string* folder, std::string* name)
+{
+    UninstallFullPath full;
+    if (!ParseUninstallPath(path, &full) || full.parts.empty()) return false;
+    *name = full.parts.back();
+    *folder = JoinUninstallPath(full, full.parts.size() - 1);
+    return true;
+}
+
 bool UninstallFinalPathWithin(const std::string& folderFinal, const std::string& entryFinal, bool folderItself)
 {
     // "\\?\C:\..." only: a share ("\\?\UNC\...") or a device is never inside a folder on a drive.
@@ -288,6 +297,14 @@ UninstallWork BuildUninstallWork(const std::string& folder, const UninstallConfi
     }
     for (auto it = config.folders.rbegin(); it != config.folders.rend(); ++it)
         if (!it->empty()) add(work.folders, UninstallItemKind::Folder, *it, kUninstallFolderField, true);
+    // A folder goes before every folder above it, whatever order the list gives them in (a list written
+    // child first left the parent for its turn while the child was still there).
+    // (A refused entry touches nothing: it keeps its place in front.)
+    const auto depth = [](const UninstallItem& item) {
+        return item.refused ? SIZE_MAX : SplitUninstallParts(item.path).size();
+    };
+    std::stable_sort(work.folders.begin(), work.folders.end(),
+                     [&depth](const UninstallItem& a, const UninstallItem& b) { return depth(a) > depth(b); });
     return work;
 }
 

@@ -61,6 +61,10 @@ std::string UninstallListKeyOf(const std::string& title);
 // The paths from the one below folder down to path itself: where a reparse point would lead outside.
 std::vector<std::string> UninstallPathSteps(const std::string& folder, const std::string& path);
 
+// A full path's folder ("X:\" for a name in a drive's root, else without a final "\") and its last name, split
+// at a separator of its own (never inside a GBK character); false when it is no full path below a drive.
+bool SplitUninstallLeaf(const std::string& path, std::string* folder, std::string* name);
+
 // Whether an entry's final path (where the system's links lead: "\\?\C:\..." as the system gives it, or
 // a plain full path) lies inside the installation folder's final path; folderItself as for
 // ResolveUninstallEntry. A file link inside the folder that leads outside it fails here, whatever the
@@ -84,7 +88,8 @@ struct UninstallItem {
 };
 
 // The work in the order it is done: the controls, the files (without "uninstall.cfg" itself), then the
-// folders from the last entry to the first. Empty entries are left out.
+// folders deepest first (of equal depth, from the last entry to the first), so that a folder comes after
+// everything listed below it. Empty entries are left out.
 struct UninstallWork {
     std::vector<UninstallItem> controls, files, folders;
     unsigned total = 0;  // OCXNUM + FILENUM + FOLDERNUM, the base of the progress

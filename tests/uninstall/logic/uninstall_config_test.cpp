@@ -234,6 +234,58 @@ TEST(UninstallWorkList, OrderRefusalsAndTheConfigurationItself)
         for (const UninstallItem& item : items) EXPECT_EQ(item.refused, item.path.empty()) << item.entry;
 }
 
+// Folders are removed deepest first whatever the list's order: a list written child first, or a parent
+// between its children, leaves no folder for its turn while one below it is still there. A GBK name
+// whose second byte is "\" is one step, not two.
+TEST(UninstallWorkList, FoldersDeepestFirstWhateverTheOrder)
+{
+    struct Case {
+        std::vector<std::string> listed;
+        std::vector<std::string> removed;
+    };
+    const std::string gbk = "C:\\Zex\\\xB1\x5C\xB1\x5C";
+    const Case cases[] = {
+        {{"C:\\Zex\\sub\\deep", "C:\\Zex", "C:\\Zex\\sub"}, {"C:\\Zex\\sub\\deep", "C:\\Zex\\sub", "C:\\Zex"}},
+        {{"C:\\Zex\\a", "C:\\Zex", "C:\\Zex\\a\\b", "C:\\Zex\\c"},
+         {"C:\\Zex\\a\\b", "C:\\Zex\\c", "C:\\Zex\\a", "C:\\Zex"}},
+        {{"C:\\Zex\\a\\b", gbk}, {"C:\\Zex\\a\\b", gbk}},
+    };
+    for (const Case& c : cases) {
+        UninstallConfig config;
+        config.title = "Zex";
+        config.folderCount = static_cast<int>(c.listed.size());
+        config.folders = c.listed;
+        const UninstallWork work = BuildUninstallWork(kFolder, config);
+        std::vector<std::string> removed;
+        for (const UninstallItem& item : work.folders) removed.push_back(item.path);
+        EXPECT_EQ(removed, c.removed) << c.listed.front();
+    }
+}
+
+TEST(UninstallWorkList, ALeafAndItsFolder)
+{
+    struct Case {
+        const char* path;
+        bool split;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\Zex\\gone.lnk", true, "C:\\Zex", "gone.lnk"},
+        {"C:\\top.txt", true, "C:\\", "top.txt"},
+        {"C:\\Zex\\\xB1\x5C", true, "C:\\Zex", "\xB1\x5C"},  // the "\" inside a GBK character is no separator
+        {"C:\\", false, "", ""},
+        {"gone.lnk", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string folder, name;
+        EXPECT_EQ(SplitUninstallLeaf(c.path, &folder, &name), c.split) << c.path;
+        if (!c.split) continue;
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
 TEST(UninstallWorkList, Progress)
 {
     struct Case {
