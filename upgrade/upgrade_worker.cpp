@@ -3,12 +3,11 @@
 // the messages of upgrade_state.h and passes the pause gate before each of them.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
-#include "base/file_replace.h"
 #include "upgrade/downloads.h"
-#include "upgrade/logic/md5.h"
 #include "upgrade/replace_engine.h"
 #include "upgrade/logic/replace_journal.h"
 #include "upgrade/upgrade_files.h"
@@ -16,10 +15,18 @@
 
 namespace {
 
-constexpr uint32_t kPackageLimit = 64u << 20;
-// A web transfer's time before its body (and with it the time its announced length allows): a server that
-// never ends an answer, or sends the program round in redirects, fails the step instead of holding it.
-constexpr uint32_t kWebTransferDeadlineMs = 60000;
+// The most bytes one file of the list, or the package, may have: a longer one (the list may name up to
+// 4 GB) is refused before its body.
+constexpr uint32_t kMostDownloadBytes = 64u << 20;
+// A transfer's time before its body, and with it the time its bytes earn as they arrive: a server that
+// never ends an answer, sends it too slowly, or sends the program round in redirects, fails the step
+// instead of holding it; one that sends nothing for kTransferStallMs fails it sooner.
+constexpr uint32_t kTransferDeadlineMs = 60000;
+constexpr uint32_t kTransferStallMs = 30000;
+// Where the update information is taken to before it is read.
+constexpr const char* kInfoFileName = "tmpzexupdate.dat";
+// A download is written beside its target under this suffix and renamed to it once it is whole and checked.
+constexpr const char* kPartSuffix = ".part";
 
 class CUpgradeRun {
 public:
@@ -44,7 +51,8 @@ private:
         Send(UM_UPGRADE_MESSAGE, 0, 0);
     }
     TransferHooks Hooks(int row);
-    bool Fetch(const TransferRequest& request, int row, std::string* body, std::string* error);
+    bool Fetch(const TransferRequest& request, int row, const std::string& file, std::string* error,
+               uint32_t* received = nullptr);
     bool FetchInfo(std::string* text);
     bool ReadList(const std::string& text);
     bool DownloadFile(UpdateFileRecord& record, int row);
@@ -67,10 +75,11 @@ TransferHooks CUpgradeRun::Hooks(int row)
     return hooks;
 }
 
-bool CUpgradeRun::Fetch(const TransferRequest& request, int row, std::string* body, std::string* error)
+bool CUpgradeRun::Fetch(const TransferRequest& request, int row, const std::string& file, std::string* error,
+                        uint32_t* received)
 {
-    if (m_s.hostMode) return HostDownloadFile(request, m_s.proxy, m_s.hosts, Hooks(row), body, error) != 0;
-    return WebDownload(request, Hooks(row), body, error) != 0;
+    if (m_s.hostMode) return HostDownloadFile(request, m_s.proxy, m_s.hosts, Hooks(row), file, error, received) != 0;
+    return WebDownload(request, Hooks(row), file, error, received) != 0;
 }
 
 bool CUpgradeRun::FetchInfo(std::string* text)
@@ -78,12 +87,17 @@ bool CUpgradeRun::FetchInfo(std::string* text)
     TransferRequest request;
     request.binary = false;
     request.limit = kUpdateInfoLimit;
-    request.deadlineMs = kWebTransferDeadlineMs;
+    request.deadlineMs = kTransferDeadlineMs;
+    request.stallMs = kTransferStallMs;
     request.address = m_s.hostMode ? HostInfoPath(m_s.launch.packageName) : m_s.launch.infoAddress;
+    const std::string file = m_s.tempFolder + kInfoFileName;
     std::string error;
-    if (Fetch(request, -2, text, &error)) {
-        Send(UM_UPGRADE_STATE, 2, -1);
-        return true;
+    if (Fetch(request, -2, file, &error)) {
+        if (ReadWholeFile(file, text, kUpdateInfoLimit)) {
+            Send(UM_UPGRADE_STATE, 2, -1);
+            return true;
+        }
+        error = "文件存盘失败";
     }
     m_s.messageText = "下载升级信息文件失败!";
     m_s.detailText = "下载升级信息文件失败!\r\n" + error;
@@ -122,21 +136,25 @@ bool CUpgradeRun::DownloadFile(UpdateFileRecord& record, int row)
     TransferRequest request;
     request.binary = true;
     request.expected = package ? 0 : record.size;
-    request.limit = package ? kPackageLimit : record.size;
-    request.deadlineMs = kWebTransferDeadlineMs;
+    request.limit = package ? kMostDownloadBytes : std::min(record.size, kMostDownloadBytes);
+    request.deadlineMs = kTransferDeadlineMs;
+    request.stallMs = kTransferStallMs;
     if (m_s.hostMode)
         request.address =
             package ? HostPackagePath(m_s.launch.packageName) : HostFilePath(m_s.launch.packageName, record.name);
     else
         request.address = record.address;
-    std::string body, error;
-    bool ok = Fetch(request, row, &body, &error);
-    if (ok && !package && Md5Hex(body.data(), body.size()) != record.md5)
-        ok = false;  // not the listed file: never installed
+    // Written beside its target as it arrives, and renamed to it only once it is whole and the listed file.
     const std::string target = package ? record.tempPath + record.name : record.tempPath;
-    if (ok) ok = MakeFoldersOf(target) && WriteFileReplacing(target.c_str(), body.data(), body.size());
+    const std::string part = target + kPartSuffix;
+    std::string error;
+    uint32_t received = 0;
+    bool ok = MakeFoldersOf(target) && Fetch(request, row, part, &error, &received);
+    if (ok && !package && FileMd5Hex(part) != record.md5) ok = false;  // not the listed file: never installed
+    if (ok) ok = ::MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!ok) ::DeleteFileA(part.c_str());
     if (ok && package) {
-        record.size = static_cast<uint32_t>(body.size());
+        record.size = received;
         m_s.list.totalBytes = record.size;
     }
     if (m_s.cancelFlag) return false;

@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,7 @@ public:
         CloseHandle(m_process.hProcess);
     }
     bool Started() const { return m_started; }
+    DWORD ProcessId() const { return m_process.dwProcessId; }
     HWND Find(const char* caption, HWND except = nullptr) const
     {
         WindowFind f{m_process.dwProcessId, caption, except, nullptr};
@@ -194,6 +196,13 @@ public:
         return PumpUntil([&] { return ItemVisible(IDC_UPGRADE_DONE_TITLE); }, kWindowDeadlineMs);
     }
     bool Ended() const { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }
+    // The program's committed memory now (Wine reports no private bytes).
+    size_t CommittedBytes() const
+    {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof counters;
+        return GetProcessMemoryInfo(m_process.hProcess, &counters, sizeof counters) ? counters.PagefileUsage : 0;
+    }
     bool WaitEnded()
     {
         return PumpUntil([&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; },
@@ -526,6 +535,84 @@ TEST_F(Brisklift, HostileListsAndBodiesLeaveTheInstallationAsItWas)
         run.Press(IDCANCEL);
         ASSERT_TRUE(run.WaitEnded());
     }
+}
+
+// A list may name a file of up to 4 GB, and its server send for ever: the file is refused as soon as its
+// length is known, before its body, the program's memory stays small, and the run ends with the other files
+// fetched and nothing replaced. The update information announcing 4 GB (and sending for ever) is refused
+// before its body too: the message comes while the server has sent no more than the link holds.
+TEST_F(Brisklift, HugeAnnouncedLengthsAreRefusedBeforeTheirBodies)
+{
+    constexpr size_t kMostMemory = size_t{64} << 20;
+    // 4 GB, and with the other files' sizes still a total the list may hold.
+    constexpr uint64_t kAnnounced = 4000000000u;
+    Installation install("huge");
+    updateserver::Switches switches;
+    switches.folder = install.served;
+    switches.endlessPath = "files/zexw.dll";
+    switches.endlessLength = kAnnounced;
+    switches.pieceBytes = 65536;
+    updateserver::CUpdateServer server(switches);
+    ASSERT_TRUE(server.Start(0));
+    std::string list = install.ListText(server.BaseAddress() + "files");
+    const std::string listed = "zexw.dll\r\n" + std::to_string(kNewFiles.at("zexw.dll").size()) + "\r\n";
+    ASSERT_NE(list.find(listed), std::string::npos);
+    list.replace(list.find(listed), listed.size(), "zexw.dll\r\n" + std::to_string(kAnnounced) + "\r\n");
+    install.Serve(list);
+    {
+        BriskliftRun run(install, Argument(server));
+        ASSERT_TRUE(run.WaitDialog());
+        run.Press(IDC_UPGRADE_NEXT);
+        ASSERT_TRUE(run.WaitListPhase());
+        run.Press(IDC_UPGRADE_NEXT);
+        size_t peak = 0;
+        const bool finished = PumpUntil(
+            [&] {
+                peak = std::max(peak, run.CommittedBytes());
+                return run.ItemVisible(IDC_UPGRADE_DONE_TITLE);
+            },
+            kWindowDeadlineMs);
+        EXPECT_LT(peak, kMostMemory) << "Brisklift committed " << peak / 1024 / 1024 << " MB";
+        ASSERT_TRUE(finished) << "still downloading the 4 GB file; " << server.BodyBytesSent() / 1024 / 1024
+                              << " MB sent, Brisklift committed " << peak / 1024 / 1024 << " MB";
+        EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "更新未完成!");
+        EXPECT_NE(run.ItemText(IDC_UPGRADE_DONE_TEXT).find("文件更新:2/3"), std::string::npos)
+            << run.ItemText(IDC_UPGRADE_DONE_TEXT);
+        EXPECT_TRUE(install.IsOld());
+        run.Press(IDCANCEL);
+        EXPECT_TRUE(run.WaitEnded());
+    }
+
+    switches.endlessPath = "up/zexw.txt";
+    switches.endlessLength = 4294967290u;
+    server.SetSwitches(switches);
+    const uint64_t sentBefore = server.BodyBytesSent();
+    BriskliftRun run(install, Argument(server));
+    ASSERT_TRUE(run.WaitDialog());
+    run.Press(IDC_UPGRADE_NEXT);
+    size_t peak = 0;
+    HWND box = nullptr;
+    PumpUntil(
+        [&] {
+            peak = std::max(peak, run.CommittedBytes());
+            box = FindProcessWindow(run.ProcessId(), WindowIs::MessageBoxSaying("下载升级信息文件失败"));
+            return box != nullptr;
+        },
+        kWindowDeadlineMs);
+    const uint64_t sentBeforeTheBox = server.BodyBytesSent() - sentBefore;
+    ASSERT_NE(box, nullptr) << "no refusal; " << server.BodyBytesSent() / 1024 / 1024 << " MB sent";
+    EXPECT_NE(launcher::DialogMessage(box).find("文件过大"), std::string::npos) << launcher::DialogMessage(box);
+    EXPECT_LT(sentBeforeTheBox, uint64_t{16} << 20)
+        << "the information's body was read until the refusal: " << sentBeforeTheBox / 1024 / 1024 << " MB";
+    EXPECT_LT(peak, kMostMemory);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(run.WaitFinished());
+    EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
+    EXPECT_TRUE(install.IsOld());
+    run.Press(IDCANCEL);
+    EXPECT_TRUE(run.WaitEnded());
+    switches.endlessPath.clear();
+    server.SetSwitches(switches);
 }
 
 // A server that redirects the update information to itself: the program asks a few times, then fails the

@@ -1,5 +1,6 @@
 // update_server FOLDER [--port N] [--status N] [--auth] [--credentials USER:PASSWORD] [--no-length]
-//               [--short N] [--slow MS] [--redirects N] [--redirect-loop]
+//               [--short N] [--slow MS] [--piece N] [--stall-after N] [--endless PATH LENGTH]
+//               [--redirects N] [--redirect-loop]
 // Serves the files of FOLDER over HTTP/1.1 GET on 127.0.0.1 until Enter is pressed (or, without input,
 // until it is ended), and prints its address. The switches make the answers an upgrade must survive.
 #include <cstdio>
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: update_server FOLDER [--port N] [--status N] [--auth] "
                              "[--credentials USER:PASSWORD] [--no-length] [--short N] [--slow MS] "
-                             "[--redirects N] [--redirect-loop]\n");
+                             "[--piece N] [--stall-after N] [--endless PATH LENGTH] [--redirects N] "
+                             "[--redirect-loop]\n");
         return 2;
     }
     updateserver::Switches switches;
@@ -38,7 +40,14 @@ int main(int argc, char** argv)
             switches.shortBy = std::atoi(argv[++i]);
         else if (arg == "--slow" && hasValue)
             switches.slowMs = std::atoi(argv[++i]);
-        else if (arg == "--redirects" && hasValue)
+        else if (arg == "--piece" && hasValue)
+            switches.pieceBytes = std::atoi(argv[++i]);
+        else if (arg == "--stall-after" && hasValue)
+            switches.stallAfter = std::atoi(argv[++i]);
+        else if (arg == "--endless" && i + 2 < argc) {
+            switches.endlessPath = argv[++i];
+            switches.endlessLength = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--redirects" && hasValue)
             switches.redirects = std::atoi(argv[++i]);
         else if (arg == "--redirect-loop")
             switches.redirects = -1;

@@ -99,6 +99,17 @@ int CUpdateServer::Challenges() const
     return m_challenges;
 }
 
+bool CUpdateServer::SendPiece(quotehost::Connection& c, const Switches& s, const char* data, size_t n)
+{
+    if (!quotehost::SendAll(c.socket, data, n)) return false;
+    m_bodyBytes += n;
+    for (int waited = 0; waited < s.slowMs; waited += 10) {
+        if (m_server.Stopping() || c.closing) return false;
+        ::Sleep(10);
+    }
+    return true;
+}
+
 void CUpdateServer::Serve(quotehost::Connection& c)
 {
     for (;;) {
@@ -137,9 +148,15 @@ void CUpdateServer::Serve(quotehost::Connection& c)
         } else if (!ReadServedFile(s.folder, path, &data)) {
             status = 404;
         }
+        const bool endless =
+            !s.endlessPath.empty() && path.find(s.endlessPath) != std::string::npos && status != 302 && status != 401;
+        if (endless) status = 200;
         if (status != 200) data = "<html>" + std::to_string(status) + "</html>";
         std::string answer = StatusLine(status) + "Content-Type: application/octet-stream\r\n" + extra;
-        if (!s.noLength) answer += "Content-Length: " + std::to_string(data.size()) + "\r\n";
+        if (endless)
+            answer += "Content-Length: " + std::to_string(s.endlessLength) + "\r\n";
+        else if (!s.noLength)
+            answer += "Content-Length: " + std::to_string(data.size()) + "\r\n";
         answer += s.noLength ? "Connection: close\r\n\r\n" : "\r\n";
         if (!quotehost::SendAll(c.socket, answer.data(), answer.size())) return;
         if (status == 200 && !s.holdPath.empty() && path.find(s.holdPath) != std::string::npos) {
@@ -148,18 +165,29 @@ void CUpdateServer::Serve(quotehost::Connection& c)
                 ::Sleep(10);
             }
         }
+        if (endless) {
+            // Filler for ever: the link, or switches that name another path, end it.
+            ++m_endlessOpen;
+            const std::string filler(static_cast<size_t>(s.pieceBytes > 0 ? s.pieceBytes : 1024), 'z');
+            while (!m_server.Stopping() && !c.closing && GetSwitches().endlessPath == s.endlessPath &&
+                   SendPiece(c, s, filler.data(), filler.size())) {}
+            --m_endlessOpen;
+            return;
+        }
         size_t bodyBytes = data.size();
         const bool cut = status == 200 && s.shortBy > 0;
         if (cut) bodyBytes = data.size() > static_cast<size_t>(s.shortBy) ? data.size() - s.shortBy : 0;
-        for (size_t at = 0; at < bodyBytes; at += 1024) {
-            const size_t n = bodyBytes - at < 1024 ? bodyBytes - at : 1024;
-            if (!quotehost::SendAll(c.socket, data.data() + at, n)) return;
-            if (s.slowMs > 0) {
-                for (int waited = 0; waited < s.slowMs; waited += 10) {
-                    if (m_server.Stopping() || c.closing) return;
-                    ::Sleep(10);
-                }
-            }
+        const bool stalls = status == 200 && s.stallAfter >= 0 && static_cast<size_t>(s.stallAfter) < bodyBytes;
+        if (stalls) bodyBytes = static_cast<size_t>(s.stallAfter);
+        const size_t piece = s.pieceBytes > 0 ? static_cast<size_t>(s.pieceBytes) : 1024;
+        for (size_t at = 0; at < bodyBytes; at += piece) {
+            const size_t n = bodyBytes - at < piece ? bodyBytes - at : piece;
+            if (!SendPiece(c, s, data.data() + at, n)) return;
+        }
+        if (stalls) {
+            // Silent from here on, with the link open, until the client or the server ends it.
+            while (!m_server.Stopping() && !c.closing && quotehost::WaitReadable(c.socket, 10000) == 0) {}
+            return;
         }
         if (cut || s.noLength) return;  // the connection closes: the body ends here
     }

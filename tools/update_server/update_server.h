@@ -1,9 +1,11 @@
 // The stand-in update server: the files of a folder over HTTP/1.1 GET on 127.0.0.1, with switches
 // for the answers an upgrade must survive (authentication asked, any status, no Content-Length, a body
-// cut short or sent slowly). Tests run it in-process; update_server runs it by hand.
+// cut short, sent slowly or stopped half-way, a huge length with a body that never ends). Tests run it
+// in-process; update_server runs it by hand.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +26,13 @@ struct Switches {
                               // before it is served; below 0: always, to the same address (a loop)
     std::string holdPath;     // a request whose path holds this text gets its head, and its body only
                               // once the switches name another path (or the server stops)
+    int pieceBytes = 1024;    // the body goes out in pieces of this many bytes (slowMs after each)
+    int stallAfter = -1;      // 0 or more: the body stops after this many bytes and the link stays open, silent
+    // A request whose path holds endlessPath is answered 200 with Content-Length endlessLength (up to 4 GB and
+    // beyond) and a body of filler that never ends (until the link or the server closes, or the switches name
+    // another path).
+    std::string endlessPath;
+    uint64_t endlessLength = 0;
 };
 
 class CUpdateServer {
@@ -42,14 +51,22 @@ public:
     std::vector<std::string> Requests() const;
     // Requests refused with 401 so far.
     int Challenges() const;
+    // Body bytes sent so far, over every answer; and whether an endless body is being sent right now (its
+    // link still open).
+    uint64_t BodyBytesSent() const { return m_bodyBytes; }
+    bool SendingEndless() const { return m_endlessOpen > 0; }
 
 private:
     void Serve(quotehost::Connection& connection);
+    // One piece of a body, then the pause the switches ask for; false when the link or the server ended.
+    bool SendPiece(quotehost::Connection& connection, const Switches& switches, const char* data, size_t n);
 
     mutable std::mutex m_lock;
     Switches m_switches;
     std::vector<std::string> m_requests;
     int m_challenges = 0;
+    std::atomic<uint64_t> m_bodyBytes{0};
+    std::atomic<int> m_endlessOpen{0};
     quotehost::CLoopbackServer m_server;
 };
 
