@@ -21,6 +21,7 @@
 #include "net/fastest_host.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
+#include "net/proxy_connect.h"
 #include "net/user_client.h"
 #include "res/login_dialogs_res.h"
 #include "ui/ui_helpers.h"
@@ -32,6 +33,7 @@ const UINT_PTR kConnectTimer = 256;
 const UINT_PTR kReplyTimer = 257;
 const UINT_PTR kExtConnectTimer = 512;
 const UINT_PTR kExtReplyTimer = 513;
+const char* const kTextNoExtHost = "不能连接到第三方市场主站!";
 
 // What the dialog posts to itself while an answer is handled.
 enum AfterAnswer : WPARAM { AFTER_STOP = 1, AFTER_CANCEL = 2, AFTER_EXT_REFUSED = 3 };
@@ -390,9 +392,12 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
         SetStatusText("请求第三方市场服务...");
         if (m_download.SendExtLogin(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str())) return 0;
     }
-    // The extended host failed: the next one, or the login ends without extended markets.
+    // The extended host failed: the next one, or the login ends without extended markets. The link's
+    // words name the extended-market host (a host that took the connect and then never answered, or
+    // answered noise, ends here on its reply timer with the connection's plain "no host").
     if (extLink) {
-        SetStatusText(extLink->GetStatusText().c_str());
+        const std::string status = extLink->GetStatusText();
+        SetStatusText(status.empty() || status == kTextNoHost ? kTextNoExtHost : status.c_str());
         extLink->Disconnect();
     }
     ++m_extAttempts;
@@ -623,7 +628,7 @@ void CLoginDlg::ConnectExtHosts()
         SetTimer(kExtConnectTimer, TimeOutMs());
         if (ext->Connect()) return;
         StopTimer(kExtConnectTimer);
-        SetStatusText("不能连接到第三方市场主站!");
+        SetStatusText(kTextNoExtHost);
         ++m_extAttempts;
         ExtHostTable.PrimaryHost = (primary + 1) % ExtHostTable.HostNum;
     }

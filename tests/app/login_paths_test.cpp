@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,36 @@ std::function<void(HWND)> Connect(Stopped* stop, quotehost::CQuoteHost& host)
 
 bool FileThere(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// Every text the login dialog's status line was given, in order, while it lives.
+class StatusLineTexts {
+public:
+    StatusLineTexts()
+    {
+        Texts().clear();
+        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Watch, nullptr, ::GetCurrentThreadId());
+    }
+    ~StatusLineTexts() { ::UnhookWindowsHookEx(m_hook); }
+    StatusLineTexts(const StatusLineTexts&) = delete;
+    StatusLineTexts& operator=(const StatusLineTexts&) = delete;
+    std::string Last() const { return Texts().empty() ? std::string() : Texts().back(); }
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->message == WM_SETTEXT && ::GetDlgCtrlID(call->hwnd) == IDC_LOGIN_STATUS &&
+            call->lParam)
+            Texts().push_back(reinterpret_cast<const char*>(call->lParam));
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook = nullptr;
+};
+
 // The quote login goes on to the extended-market host with the same user; the code list and the
 // session records are fetched. A user the extended-market host refuses still ends the login with
 // IDOK, without the extended markets.
@@ -137,6 +169,97 @@ TEST_F(LoginPaths, TheExtendedMarketLoginFollowsTheQuoteLogin)
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 9205) > 0, c.accepted);
         EXPECT_EQ(FileThere(env.user + "codelist.inf"), c.accepted);
         EXPECT_EQ(FileThere(env.user + "timerset.inf"), c.accepted);
+    }
+}
+
+// The login's extended-market host turned hostile: silent, noise without a frame, its answers a byte a
+// second, or a header announcing more than then comes. The login ends on the extended link's reply timer
+// with IDOK and without the extended markets, its status line giving the link's own words; the dialog
+// answers its messages all the while (a thread beside it asks it); and the quote link is left working: a
+// request after the login is answered by the quote host.
+TEST_F(LoginPaths, AHostileExtendedMarketHostEndsItsLinkAndTheQuoteLinkGoesOn)
+{
+    using Hostile = quotehost::Switches::Hostile;
+    struct HostileCase {
+        const char* name;
+        Hostile hostile;
+    };
+    const HostileCase cases[] = {
+        {"silent", Hostile::Silent},
+        {"noise", Hostile::Garbage},
+        {"a byte a second", Hostile::Trickle},
+        {"a header announcing more than comes", Hostile::Overlong},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginTestEnv env("login_ext_hostile");
+        env.WriteConnectCfgForHosts({{"HasUserHost", "0"}, {"LogoTimeOut", "5"}});
+        const std::string cfg = env.home + "connect.cfg";
+        WriteProfileInt(cfg, "UserHost", "SpecIPLogin", 1);
+        WriteProfileText(cfg, "USER", "UserName", "GUEST");
+        env.StartExtHost();
+        quotehost::Switches hostile = env.extHost->Host().GetSwitches();
+        hostile.hostile = c.hostile;
+        env.extHost->Host().SetSwitches(hostile);
+        env.userSettings.lastLoginType = 0;
+        env.userSettings.useDS = true;
+
+        // Beside the dialog, a thread asks it to answer now and then; the longest it went unanswered.
+        std::atomic<HWND> dialog{nullptr};
+        std::atomic<bool> done{false};
+        std::atomic<bool> frozen{false};
+        std::thread watch([&] {
+            while (!done) {
+                ::Sleep(100);
+                HWND h = dialog.load();
+                DWORD_PTR result = 0;
+                if (h && ::IsWindow(h) &&
+                    !::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &result) &&
+                    ::IsWindow(h))
+                    frozen = true;
+            }
+        });
+        StatusLineTexts statusLine;
+        Stopped stop;
+        const auto connect = Connect(&stop, *env.quoteHosts[0]);
+        const INT_PTR result = RunLogin(env, [&](HWND h) {
+            dialog = h;
+            connect(h);
+        });
+        done = true;
+        watch.join();
+        const std::string status = statusLine.Last();
+        EXPECT_EQ(result, IDOK) << stop.status;
+        EXPECT_FALSE(stop.stopped);
+        EXPECT_FALSE(frozen) << "the login dialog did not answer for 5 s";
+        EXPECT_FALSE(ExtHostOnline);
+        EXPECT_EQ(ExtLinkState, 0);
+        EXPECT_FALSE(FileThere(env.user + "codelist.inf"));
+        EXPECT_EQ(status, "不能连接到第三方市场主站!");
+        ASSERT_GE(env.extHost->Host().SeenCodes().size(), 1u) << "the extended host was never asked";
+
+        // The quote link answers on.
+        HWND answers =
+            ::CreateWindowExA(0, "STATIC", "answers", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(answers, nullptr);
+        TheTestShell.answerWindow = answers;
+        AnswerWindow = answers;
+        static std::atomic<int> quoteAnswers;
+        quoteAnswers = 0;
+        const WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+            answers, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM k, LPARAM l) -> LRESULT {
+                if (m == UM_SERVER_ANSWER && k == kQuoteHost) ++quoteAnswers;
+                return ::DefWindowProcA(w, m, k, l);
+            })));
+        (void)previous;
+        const int before = env.quoteHosts[0]->RequestCount();
+        ASSERT_EQ(env.codec->RequestNoticeVersion(RequestTag{7001, 7001, 1}), 1);
+        EXPECT_TRUE(PumpUntil([&] { return quoteAnswers > 0; }, 30000))
+            << "the quote host did not answer after the login";
+        EXPECT_GT(env.quoteHosts[0]->RequestCount(), before);
+        TheTestShell.answerWindow = nullptr;
+        AnswerWindow = nullptr;
+        ::DestroyWindow(answers);
     }
 }
 

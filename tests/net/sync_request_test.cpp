@@ -18,6 +18,7 @@
 
 #include "net/host_table.h"
 #include "net/sync_request.h"
+#include "tests/harness/pump_until.h"
 #include "tests/net/loopback_util.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/info_host.h"
@@ -172,6 +173,43 @@ TEST_F(SyncRequestTest, ASilentHostTimesBothThreadsOutWithinTheLimit)
         EXPECT_LT(took[n], kLimit + 1000);
     }
     host.Stop();
+}
+
+// A host that turns hostile: noise without a frame, an answer a byte a second, a header announcing more than
+// then comes. Each request ends with 0 within its limit (the caller waits no longer than it said), and once
+// the host is well again the next request of the same client works.
+TEST_F(SyncRequestTest, HostileHostsEndTheRequestWithinItsLimit)
+{
+    using Hostile = quotehost::Switches::Hostile;
+    struct Case {
+        const char* name;
+        Hostile hostile;
+    };
+    const Case cases[] = {
+        {"noise", Hostile::Garbage},
+        {"a byte a second", Hostile::Trickle},
+        {"a header announcing more than comes", Hostile::Overlong},
+        {"silent", Hostile::Silent},
+    };
+    TestContext context(home);
+    constexpr DWORD kLimit = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch([&](quotehost::Switches& s) { s.hostile = c.hostile; });
+        CSyncRequest client(context, kLimit);
+        std::atomic<int> result{-1};
+        std::vector<InfoTitleRecord> titles;
+        std::thread request([&] { result = client.RequestInfoTitles(1, "600123", 0, &titles); });
+        // Ends by itself within its limit and a loaded machine's margin; never left for the host to end.
+        const bool ended = PumpUntil([&] { return result.load() != -1; }, kLimit + 20000);
+        if (!ended) host.Host().CloseConnections();
+        request.join();
+        EXPECT_TRUE(ended) << "the request still waited long after its limit";
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_TRUE(titles.empty());
+        Switch([](quotehost::Switches& s) { s.hostile = Hostile::None; });
+        EXPECT_EQ(TitlesAndText(client, 1, "600123"), "");
+    }
 }
 
 TEST_F(SyncRequestTest, BrokenAnswersEndTheRequestWithZero)

@@ -1,5 +1,6 @@
 #include "tools/quote_host/quote_host.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/stock_class.h"
@@ -267,11 +268,56 @@ bool CQuoteHost::Answer(Connection& client, const Request& received, ULONGLONG a
     return true;
 }
 
+bool CQuoteHost::SendHostile(Connection& client, const Outgoing& out, Switches::Hostile hostile, DWORD trickleMs)
+{
+    switch (hostile) {
+    case Switches::Hostile::Silent: return true;
+    case Switches::Hostile::Garbage: {
+        // Noise that never holds the frame marker's first byte, so no frame ever starts.
+        std::vector<uint8_t> noise(out.frame.size());
+        uint32_t seed = 0x2545F491u ^ static_cast<uint32_t>(out.frame.size());
+        for (uint8_t& b : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            b = static_cast<uint8_t>(seed >> 24);
+            if (b == 0xB1) b = 0x5A;
+        }
+        return SendAll(client.socket, noise.data(), noise.size());
+    }
+    case Switches::Hostile::Trickle:
+        for (uint8_t b : out.frame) {
+            if (!SendAll(client.socket, &b, 1)) return false;
+            // The pause ends early when the host stops or the client ends the link.
+            for (DWORD waited = 0; waited < trickleMs; waited += 50) {
+                if (m_server.Stopping() || client.closing) return false;
+                const int ready = WaitReadable(client.socket, 50000);
+                if (ready < 0) return false;
+                if (ready > 0) {
+                    char sink[512];
+                    if (recv(client.socket, sink, sizeof sink, 0) <= 0) return false;
+                }
+            }
+        }
+        return true;
+    case Switches::Hostile::Overlong: {
+        const size_t sent = kReplyHeaderBytes + (out.frame.size() - kReplyHeaderBytes) / 2;
+        return SendAll(client.socket, out.frame.data(), std::max<size_t>(sent, kReplyHeaderBytes));
+    }
+    case Switches::Hostile::None: break;
+    }
+    return SendAll(client.socket, out.frame.data(), out.frame.size());
+}
+
 bool CQuoteHost::SendDue(Connection& client, std::deque<Outgoing>* queue)
 {
     const ULONGLONG now = NowMicros();
+    const Switches switches = GetSwitches();
     while (!queue->empty() && queue->front().due <= now) {
         const Outgoing& out = queue->front();
+        if (switches.hostile != Switches::Hostile::None) {
+            if (!SendHostile(client, out, switches.hostile, switches.trickleMs)) return false;
+            queue->pop_front();
+            continue;
+        }
         if (out.cut) {
             SendAll(client.socket, out.frame.data(), out.frame.size() / 2);
             return false;

@@ -49,6 +49,11 @@ struct Switches {
     int closeMidAnswer = 0;   // the n-th answer is cut after half its bytes and the link closed
     int oversizedAnswer = 0;  // the n-th answer announces kOversizedCount records it does not carry
     bool compress = false;    // answers are zlib-compressed
+    // A hostile host, from the next answer on: Silent answers nothing and keeps the link open; Garbage sends,
+    // for each answer, as many bytes of noise without a frame marker; Trickle sends each answer one byte every
+    // trickleMs; Overlong sends each answer's header and half its body, then nothing more with the link open.
+    enum class Hostile { None, Silent, Garbage, Trickle, Overlong } hostile = Hostile::None;
+    DWORD trickleMs = 1000;
     // A host that keeps dropping its clients: every link is closed from the host's side once it has
     // been open this long (0 never), until the host has closed closeLinks links that way (0 no end).
     DWORD closeEveryMs = 0;
@@ -209,6 +214,8 @@ private:
     bool Answer(Connection& client, const Request& request, ULONGLONG arrived, std::deque<Outgoing>* queue);
     // Sends the queued answers that are due; false when the link is to close.
     bool SendDue(Connection& client, std::deque<Outgoing>* queue);
+    // One answer as the hostile switch sends it; false when the link ended.
+    bool SendHostile(Connection& client, const Outgoing& out, Switches::Hostile hostile, DWORD trickleMs);
 
     // The host's own stocks' decimals for its answers' encoders: the ones its code tables announce.
     class TableFacts : public IStockFactsSource {
