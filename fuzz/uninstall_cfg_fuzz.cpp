@@ -1,7 +1,7 @@
 // The uninstaller's configuration over any bytes ("uninstall.cfg" is written by an installer and lies
 // in a folder anyone may write to): every entry it would touch lies inside the installation folder, no
-// refused entry keeps a path, the counts stay within their clamp, and the configuration itself is never
-// among the files. "%INSTALL%" in the input stands for the installation folder: the seeds
+// refused entry keeps a path, the counts stay within their clamp, the configuration itself is never
+// among the files, and the folders come deepest first. "%INSTALL%" in the input stands for the installation folder: the seeds
 // (fuzz/corpus/uninstall_cfg/) are the window tests' configurations with their folder left open.
 #include <cstdint>
 #include <string>
@@ -89,6 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const UninstallItem& item : work.folders)
         for (const std::string& step : UninstallPathSteps(folder, item.path))
             if (!StartsWithoutCase(step, folder)) __builtin_trap();
+    // Deepest first: no folder comes after one that holds it.
+    if (work.folders.size() <= 64)
+        for (size_t i = 0; i < work.folders.size(); ++i)
+            for (size_t j = i + 1; j < work.folders.size(); ++j)
+                if (!work.folders[i].refused && !work.folders[j].refused &&
+                    StartsWithoutCase(work.folders[j].path, work.folders[i].path + "\\"))
+                    __builtin_trap();
+    // A path's folder and name make the path again.
+    for (const auto* items : {&work.controls, &work.files, &work.folders})
+        for (const UninstallItem& item : *items) {
+            std::string parent, name;
+            if (item.refused || !SplitUninstallLeaf(item.path, &parent, &name)) continue;
+            // (Only a drive's root ends in a separator; the second byte of a GBK character may be the separator's.)
+            if (name.empty() || (parent.size() == 3 ? parent : parent + "\\") + name != item.path) __builtin_trap();
+        }
     if (IsToolKeyDeletable(config.toolKey) && config.toolKey.size() > kUninstallToolKeyField) __builtin_trap();
     const std::string listKey = UninstallListKeyOf(config.title);
     if (!listKey.empty() && listKey.compare(0, sizeof kUninstallListKey - 1, kUninstallListKey) != 0) __builtin_trap();

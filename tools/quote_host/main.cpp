@@ -5,6 +5,7 @@
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
 //            [--pace N] [--close-every MS] [--close-links N] [--edition ID] [--info-titles] [--info-big]
 //            [--info-sources N] [--endless-pieces] [--info-bulletins] [--info-page URL] [--repeat-alert-page]
+//            [--ext-hostile MODE] [--info-hostile MODE]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
 // out. --pace N makes the market live: its clock moves on N trading minutes a minute. --close-every MS
@@ -18,6 +19,9 @@
 // flag and number of information sources; --endless-pieces answers every information text piece full;
 // --info-bulletins makes the login's remote-message list the bulletin categories.
 // --repeat-alert-page answers every page of the remote alert query with the same full page.
+// --ext-hostile MODE and --info-hostile MODE turn the extended-market or the information host hostile (the quote
+// host stays well): silent (takes the link, never answers), noise (bytes without a frame), trickle (answers a
+// byte a second) or overlong (a header announcing more than then comes, the link left open).
 // The framing switches apply to
 // all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
 // "broker.zip") and the data update's packages (ggdata.zip, cloud.zip) into the folder, serves it, and gives every stock base-data and capital-change versions.
@@ -43,6 +47,8 @@ int main(int argc, char** argv)
     int extPort = 7720;
     int infoPort = 7711;
     std::string edition;
+    using Hostile = quotehost::Switches::Hostile;
+    Hostile extHostile = Hostile::None, infoHostile = Hostile::None;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -126,7 +132,23 @@ int main(int argc, char** argv)
             edition = argv[++i];
         else if (arg == "--repeat-alert-page")
             switches.repeatAlertPage = true;
-        else {
+        else if ((arg == "--ext-hostile" || arg == "--info-hostile") && hasValue) {
+            const std::string mode = argv[++i];
+            Hostile hostile = Hostile::None;
+            if (mode == "silent")
+                hostile = Hostile::Silent;
+            else if (mode == "noise")
+                hostile = Hostile::Garbage;
+            else if (mode == "trickle")
+                hostile = Hostile::Trickle;
+            else if (mode == "overlong")
+                hostile = Hostile::Overlong;
+            else {
+                std::fprintf(stderr, "%s takes silent, noise, trickle or overlong\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--ext-hostile" ? extHostile : infoHostile) = hostile;
+        } else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
         }
@@ -148,8 +170,11 @@ int main(int argc, char** argv)
     extOptions.edition = edition;
     quotehost::CExtMarketHost extHost(extOptions);
     quotehost::CInfoHost infoHost;
-    extHost.Host().SetSwitches(switches);
-    infoHost.Host().SetSwitches(switches);
+    quotehost::Switches extSwitches = switches, infoSwitches = switches;
+    extSwitches.hostile = extHostile;
+    infoSwitches.hostile = infoHostile;
+    extHost.Host().SetSwitches(extSwitches);
+    infoHost.Host().SetSwitches(infoSwitches);
     if (extPort && !extHost.Start(extPort, &error)) {
         std::fprintf(stderr, "extended-market host: %s\n", error.c_str());
         return 1;
