@@ -32,11 +32,15 @@ void ConfirmUninstall(const UninstallerProcess& program, const std::string& titl
 }
 
 // The final box's text once it shows; the box is answered and the program must end.
-std::string FinalMessageAndEnd(const UninstallerProcess& program)
+std::string FinalMessageAndEnd(const UninstallerProcess& program, const char* capture = nullptr)
 {
     HWND box = WaitForUninstallBox(program);
     if (!box) return "(no message)";
     const std::string text = BoxText(box);
+    if (capture) {
+        EXPECT_TRUE(PumpUntil([&] { return Painted(box); }, kUninstallDeadlineMs));
+        EXPECT_TRUE(CaptureWindow(box, capture));
+    }
     AnswerBox(box, IDOK);
     EXPECT_TRUE(program.WaitEnded(kUninstallDeadlineMs));
     return text;
@@ -359,7 +363,8 @@ TEST_F(UninstallRun, ListedFoldersGoDeepestFirstAndWhatStaysIsNamed)
         UninstallerProcess program;
         ASSERT_TRUE(program.Start(inst.folder + "\\"));
         ConfirmUninstall(program, title);
-        const std::string message = FinalMessageAndEnd(program);
+        const std::string message =
+            FinalMessageAndEnd(program, std::string(c.name) == "user file" ? "uninstall_left" : nullptr);
 
         for (const char* file : {"a.txt", "sub\\b.txt", "sub\\deep\\c.txt", "uninstall.cfg"})
             EXPECT_FALSE(FileThere(inst.In(file))) << file;

@@ -575,6 +575,7 @@ TEST_F(Brisklift, HugeAnnouncedLengthsAreRefusedBeforeTheirBodies)
         EXPECT_LT(peak, kMostMemory) << "Brisklift committed " << peak / 1024 / 1024 << " MB";
         ASSERT_TRUE(finished) << "still downloading the 4 GB file; " << server.BodyBytesSent() / 1024 / 1024
                               << " MB sent, Brisklift committed " << peak / 1024 / 1024 << " MB";
+        run.Screenshot("huge_finished");
         EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "更新未完成!");
         EXPECT_NE(run.ItemText(IDC_UPGRADE_DONE_TEXT).find("文件更新:2/3"), std::string::npos)
             << run.ItemText(IDC_UPGRADE_DONE_TEXT);
