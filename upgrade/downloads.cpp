@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -353,7 +354,12 @@ int WebDownload(const TransferRequest& request, const TransferHooks& hooks, cons
             reader->changed.notify_all();
         }
     } letGo{reader};
-    std::thread(ReadWeb, reader, request, hooks.authOwner).detach();
+    try {
+        std::thread(ReadWeb, reader, request, hooks.authOwner).detach();
+    } catch (const std::system_error&) {
+        *error = "网络错误: 不能开始下载";
+        return 0;
+    }
 
     CTransferClock clock(request.deadlineMs, request.stallMs);
     const auto stopped = [&hooks] {
