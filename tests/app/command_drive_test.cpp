@@ -119,7 +119,7 @@ const std::vector<Row> kFunctionRows = {
     {"条件预警→条件预警列表", 33618, Follows::Box, "条件预警还没有打开"},
     {"条件预警→服务器智能预警", 33620, Follows::Grey},  // the guest's login grants no server alerts
     {"股票组合计算", 32979, Follows::Dialog, "股票组合计算"},
-    {"个人理财", 624, Follows::Box, "个人理财"},
+    {"个人理财", 624, Follows::Dialog, "个人理财"},
     {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
     {"选择股票", 33042, Follows::Dialog, "选择股票", Ctrl('S')},
 };
@@ -271,6 +271,8 @@ const std::map<UINT, const char*> kLeftOut = {
     {33639, "交易日 opens the web browser"},
     {33252, "理财算盘 starts the machine's calculator, outside the client"},
     {33029, "交易委托 starts the trading program, none in the test home"},
+    {611, "vudoz starts the trading program as 交易委托 does: command_drive_shell_test drives it, and F9, in a home "
+          "that names one"},
     {33597, "香港恒生指数 names .HSI of market 27, an extended market: the test home has the extended-market line "
             "off and the stand-in's extended-market host no such market"},
 };
