@@ -246,6 +246,7 @@ TEST_F(FrameMenuItems, ClipboardMonitorOffersTheStocksACopiedTextNames)
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0), 1);
     EXPECT_EQ(CellText(client.Id(), rows, 0, 0), code);
+    if (PumpUntil([&] { return Painted(list); }, 20000)) CaptureWindow(list, "clipboard_monitor_list");
     PostMessageA(list, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(ExpectClosed(list));
 
