@@ -73,6 +73,7 @@ const std::vector<Row> kSystemRows = {
     {"定制切换标签", 751, Follows::Dialog, "系统设置"},
     {"行情连接信息", 33299, Follows::Dialog, "信息"},
     {"标记管理", 34039, Follows::Dialog, "标记管理"},
+    {"监控剪贴板", 33562, Follows::Checked},
     {"自动升级", 33296, Follows::Box, "当前程序已是最新的"},
     {"退出", ID_APP_EXIT, Follows::Box, "你确定退出本系统吗"},
 };
