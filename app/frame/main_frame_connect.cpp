@@ -120,6 +120,8 @@ void CMainFrame::OnConnectHost()
     // g. A keep-alive of the new session.
     StopKeepAlive();
     StartKeepAlive();
+    // h. The new login's announcement of a new version.
+    TheApp().CheckUpgradePromptNow();
 }
 
 bool CMainFrame::ReloadMarketAfterLogin()
