@@ -158,6 +158,12 @@ void CMainFrame::OnConnectInfoHost()
     if (ConnectCfg.info) INFO_Connect(0);
 }
 
+// 连接资讯主站 is offered while the installation has an information host and the library is not linked to it;
+// 断开资讯主站 while it is.
+void CMainFrame::OnUpdateConnectInfoHost(CCmdUI* ui) { ui->Enable(ConnectCfg.info && !INFO_IsConnect()); }
+
+void CMainFrame::OnUpdateDisconnectInfoHost(CCmdUI* ui) { ui->Enable(ConnectCfg.info && INFO_IsConnect()); }
+
 void CMainFrame::OnDisconnectInfoHost()
 {
     if (!ConnectCfg.info) return;
