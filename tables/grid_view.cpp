@@ -333,10 +333,6 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    if (id == 33649) {
-        if (EditStatisticsWeighting(this)) gridUnit->RedrawWith(2);
-        return TRUE;
-    }
     if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT) {
         OnFilePrint();
         return TRUE;
