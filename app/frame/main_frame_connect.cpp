@@ -158,9 +158,12 @@ void CMainFrame::OnConnectInfoHost()
     if (ConnectCfg.info) INFO_Connect(0);
 }
 
-// 连接资讯主站 is offered while the installation has an information host and the library is not linked to it;
-// 断开资讯主站 while it is.
-void CMainFrame::OnUpdateConnectInfoHost(CCmdUI* ui) { ui->Enable(ConnectCfg.info && !INFO_IsConnect()); }
+// 连接资讯主站 is offered while the installation has an information host and the library is not linked to it,
+// and offline (it then says that the quote host comes first); 断开资讯主站 while the library is linked.
+void CMainFrame::OnUpdateConnectInfoHost(CCmdUI* ui)
+{
+    ui->Enable(!INFO_IsConnect() && (ConnectCfg.info || !LiveState().quoteHostOnline));
+}
 
 void CMainFrame::OnUpdateDisconnectInfoHost(CCmdUI* ui) { ui->Enable(ConnectCfg.info && INFO_IsConnect()); }
 
