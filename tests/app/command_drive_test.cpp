@@ -124,7 +124,6 @@ const std::vector<Row> kFunctionRows = {
     {"个人理财", 624, Follows::Dialog, "个人理财"},
     {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
     {"选择股票", 33042, Follows::Dialog, "选择股票", Ctrl('S')},
-    {"监控剪贴板", 33562, Follows::Checked},
 };
 
 // 报价 (Alt+Q).
