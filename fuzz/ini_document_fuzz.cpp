@@ -1,6 +1,7 @@
 // The INI document over any bytes (user.ini, connect.cfg, mark.dat, layout files and every other INI
 // file come from outside): lookups stay within the text, the text it writes reads back to the same
 // values, a key it sets reads back as set, and after its writes it reads as its own text read afresh.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -64,16 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         written.GetString(section.c_str(), key.c_str(), "") != value ||
         written.GetInt(section.c_str(), "n-", -1) != static_cast<int>(size))
         __builtin_trap();
-    // A write classifies only its own line: the document still reads as its text read afresh.
-    doc.SetString(key.c_str(), section.c_str(), firstLine);
-    doc.SetString(firstLine.c_str(), key.c_str(), value);
+    // A write classifies only its own line: the document still reads as its text read afresh. (A written
+    // name or value holds no line break: one in it would be two lines when the text is read again.)
+    std::string oneLine = firstLine;
+    oneLine.erase(std::remove(oneLine.begin(), oneLine.end(), '\r'), oneLine.end());
+    doc.SetString(key.c_str(), section.c_str(), oneLine);
+    doc.SetString(oneLine.c_str(), key.c_str(), value);
     const CIniDocument again(doc.Text());
     for (const char* s : kSections)
         for (const char* k : kKeys) ExpectSameReads(doc, again, s, k);
-    ExpectSameReads(doc, again, firstLine.c_str(), key.c_str());
+    ExpectSameReads(doc, again, oneLine.c_str(), key.c_str());
     ExpectSameReads(doc, again, key.c_str(), section.c_str());
     if (doc.Entries(section.c_str()) != again.Entries(section.c_str()) ||
-        doc.Entries(firstLine.c_str()) != again.Entries(firstLine.c_str()))
+        doc.Entries(oneLine.c_str()) != again.Entries(oneLine.c_str()))
         __builtin_trap();
     return 0;
 }
