@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -94,7 +95,7 @@ private:
     {
         CFileOpens& self = *Instance();
         const HANDLE file = reinterpret_cast<CreateFileAFn>(self.m_createFile)(name, access, share, security,
-                                                                                 disposition, flags, model);
+                                                                               disposition, flags, model);
         if (file != INVALID_HANDLE_VALUE && name) {
             std::lock_guard<std::mutex> hold(self.m_lock);
             const std::string path = Lower(name);
@@ -125,46 +126,62 @@ private:
         return reinterpret_cast<CloseHandleFn>(self.m_closeHandle)(handle);
     }
 
-    // The import table slot of a kernel32 function in the program's image; null when it imports none.
-    static void** Slot(const char* function)
+    // The import table slot of a kernel32 function in the program's image; null when it imports none. The
+    // tables' entries are read byte-wise: the linker need not align them for their types.
+    static uint8_t* Slot(const char* function)
     {
         auto* base = reinterpret_cast<uint8_t*>(::GetModuleHandleA(nullptr));
-        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        if (dir.VirtualAddress == 0) return nullptr;
-        for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
-            if (_stricmp(reinterpret_cast<const char*>(base + imp->Name), "kernel32.dll") != 0) continue;
-            auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk
-                                                                                              : imp->FirstThunk));
-            auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
-            for (; names->u1.AddressOfData; ++names, ++slots) {
-                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-                const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-                if (strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
-                    return reinterpret_cast<void**>(&slots->u1.Function);
+        const auto read32 = [](const uint8_t* at) {
+            uint32_t v;
+            memcpy(&v, at, sizeof v);
+            return v;
+        };
+        const auto read64 = [](const uint8_t* at) {
+            uint64_t v;
+            memcpy(&v, at, sizeof v);
+            return v;
+        };
+        const uint8_t* nt = base + read32(base + offsetof(IMAGE_DOS_HEADER, e_lfanew));
+        const uint32_t imports = read32(nt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                        offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory) +
+                                        IMAGE_DIRECTORY_ENTRY_IMPORT * sizeof(IMAGE_DATA_DIRECTORY));
+        if (imports == 0) return nullptr;
+        for (const uint8_t* imp = base + imports; read32(imp + offsetof(IMAGE_IMPORT_DESCRIPTOR, Name));
+             imp += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+            const char* dll =
+                reinterpret_cast<const char*>(base + read32(imp + offsetof(IMAGE_IMPORT_DESCRIPTOR, Name)));
+            if (_stricmp(dll, "kernel32.dll") != 0) continue;
+            const uint32_t first = read32(imp + offsetof(IMAGE_IMPORT_DESCRIPTOR, FirstThunk));
+            const uint32_t original = read32(imp);  // OriginalFirstThunk, the union's first member
+            const uint8_t* names = base + (original ? original : first);
+            uint8_t* slots = base + first;
+            for (; read64(names) != 0; names += 8, slots += 8) {
+                const uint64_t entry = read64(names);
+                if (entry & IMAGE_ORDINAL_FLAG64) continue;
+                // The name follows a two-byte hint.
+                if (strcmp(reinterpret_cast<const char*>(base + entry + 2), function) == 0) return slots;
             }
         }
         return nullptr;
     }
-    static void Write(void** slot, void* value)
+    static void Write(uint8_t* slot, void* value)
     {
         DWORD old = 0;
         if (!::VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old)) return;
-        *slot = value;
+        memcpy(slot, &value, sizeof value);
         ::VirtualProtect(slot, sizeof(void*), old, &old);
     }
     static void Patch(const char* function, void* counted, void** original)
     {
-        void** slot = Slot(function);
+        uint8_t* slot = Slot(function);
         if (!slot) return;
-        *original = *slot;
+        memcpy(original, slot, sizeof *original);
         Write(slot, counted);
     }
     static void Restore(const char* function, void* original)
     {
         if (!original) return;
-        if (void** slot = Slot(function)) Write(slot, original);
+        if (uint8_t* slot = Slot(function)) Write(slot, original);
     }
 
     mutable std::mutex m_lock;
