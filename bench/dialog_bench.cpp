@@ -3,7 +3,9 @@
 // command posted to the first new window of the client painted, then the window closed; each dialog opened
 // several times (the first opening apart: it may compute what later ones keep). 智能选股 also times its
 // dialog filled: from no cache, its first opening computes over the market.
-//   dialog_bench [rounds] [home folder to keep]
+//   dialog_bench [--trace] [rounds] [home folder to keep]
+// --trace: the client writes its steps and the messages that held its window thread (ZEXW_STEP_TRACE,
+// base/win/step_trace.h); each dialog's first opening prints them.
 // Run it on a virtual display from the build's bin folder (ZexW.exe lies beside it), e.g.
 //   . tools/wine-env; . tools/xvfb-env; zexw_start_display; tools/wine-run build-release/bin/dialog_bench.exe
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_trace.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "tools/fixture/market_fixture.h"
@@ -80,15 +83,17 @@ struct Command {
 
 // One opening: the command posted, the first new window painted (a message box is answered with its default
 // button and named), then the window that says the dialog is filled, then the windows closed until the
-// process shows what it showed before. Times in ms; false when a window did not come within two minutes.
-bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, double* filled, std::string* what)
+// process shows what it showed before. Times in ms; false when a window did not come within a minute.
+bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, double* filled, std::string* what,
+              double* beganMs = nullptr)
 {
     const std::vector<HWND> before = ShownWindows(pid);
     const double began = Seconds();
+    if (beganMs) *beganMs = began * 1000;
     PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(command.id), 0);
     HWND window = nullptr;
     *first = *filled = -1;
-    while (Seconds() - began < 120) {
+    while (Seconds() - began < 60) {
         HWND shown = NewWindow(pid, before);
         if (shown && launcher::Painted(shown)) {
             const std::string said = launcher::DialogMessage(shown);
@@ -133,10 +138,23 @@ int main(int argc, char** argv)
 {
     ConsoleShell shell("dialog_bench");
     CMarketSession session(shell);
-    const int rounds = argc > 1 ? std::max(atoi(argv[1]), 2) : 5;
-    const bool keep = argc > 2;
-    std::string home = keep ? argv[2] : fixture::MakeTempFolder("dialogbench");
+    bool tracing = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--trace")
+            tracing = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    const int rounds = !positional.empty() ? std::max(atoi(positional[0].c_str()), 2) : 5;
+    const bool keep = positional.size() > 1;
+    std::string home = keep ? positional[1] : fixture::MakeTempFolder("dialogbench");
     if (!home.empty() && home.back() != '\\') home += '\\';
+    const std::string trace = tracing ? home + "dialogs.trace" : std::string();
+    if (tracing) {
+        DeleteFileA(trace.c_str());
+        SetEnvironmentVariableA("ZEXW_STEP_TRACE", trace.c_str());
+    }
     fixture::Options options;
     options.full = true;
     options.writeBars = true;
@@ -181,10 +199,10 @@ int main(int argc, char** argv)
     // Let the start's own work settle (the first views, the radar's first look) before the first command.
     Sleep(3000);
     const Command commands[] = {
-        {33175, "智能选股", "智能选股"}, {33030, "条件选股", nullptr},    {33114, "定制选股", nullptr},
-        {9100, "插件选股", nullptr},     {9002, "综合选股", nullptr},    {33032, "条件选股测试", nullptr},
+        {33175, "智能选股", "智能选股"},  {33030, "条件选股", nullptr},     {33114, "定制选股", nullptr},
+        {9100, "插件选股", nullptr},      {9002, "综合选股", nullptr},      {33032, "条件选股测试", nullptr},
         {33033, "交易系统测试", nullptr}, {33034, "探索最佳指标", nullptr}, {33031, "公式管理器", nullptr},
-        {32958, "系统设置", nullptr},    {1775, "江恩正方", nullptr},
+        {32958, "系统设置", nullptr},     {1775, "江恩正方", nullptr},
     };
     std::printf("dialog_bench, full market (5,000 stocks a market), offline, %d openings each (ms from the command "
                 "to the window painted):\n",
@@ -198,19 +216,30 @@ int main(int argc, char** argv)
         std::string what;
         bool ok = true;
         for (int round = 0; round < rounds && ok; ++round) {
-            double opened = 0, done = 0;
+            double opened = 0, done = 0, beganMs = 0;
             std::string said;
-            ok = OpenOnce(pid, frame, command, &opened, &done, &said);
+            ok = OpenOnce(pid, frame, command, &opened, &done, &said, &beganMs);
             if (round == 0) {
                 first = opened;
                 filled = done;
                 what = said;
+                if (tracing) {
+                    std::printf("%s, first opening:\n", command.name);
+                    benchtrace::Print(benchtrace::Read(trace), beganMs, beganMs, beganMs + std::max(opened, done) + 50);
+                }
             } else {
                 later.push_back(opened);
             }
         }
         if (!ok) {
-            std::printf("%-14s did not open (or close) within two minutes\n", command.name);
+            std::printf("%-14s did not open (or close) within a minute; the client shows:", command.name);
+            for (HWND shown : ShownWindows(pid)) {
+                char cls[64] = "";
+                GetClassNameA(shown, cls, sizeof cls);
+                std::printf(" [%s \"%s\" %s]", cls, launcher::WindowText(shown).c_str(),
+                            launcher::DialogMessage(shown).c_str());
+            }
+            std::printf("\n");
             ++failed;
             continue;
         }
