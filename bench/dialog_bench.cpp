@@ -3,9 +3,9 @@
 // command posted to the first new window of the client painted, then the window closed; each dialog opened
 // several times (the first opening apart: it may compute what later ones keep). 智能选股 also times its
 // dialog filled: from no cache, its first opening computes over the market.
-//   dialog_bench [--trace] [rounds] [home folder to keep]
+//   dialog_bench [--trace] [--only ID,ID...] [rounds] [home folder to keep]
 // --trace: the client writes its steps and the messages that held its window thread (ZEXW_STEP_TRACE,
-// base/win/step_trace.h); each dialog's first opening prints them.
+// base/win/step_trace.h); each dialog's first opening prints them. --only: those commands alone.
 // Run it on a virtual display from the build's bin folder (ZexW.exe lies beside it), e.g.
 //   . tools/wine-env; . tools/xvfb-env; zexw_start_display; tools/wine-run build-release/bin/dialog_bench.exe
 #include <windows.h>
@@ -139,11 +139,17 @@ int main(int argc, char** argv)
     ConsoleShell shell("dialog_bench");
     CMarketSession session(shell);
     bool tracing = false;
+    std::vector<int> only;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--trace")
             tracing = true;
-        else
+        else if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+            std::string ids = argv[++i];
+            for (size_t at = 0; at < ids.size();
+                 at = ids.find(',', at) == std::string::npos ? ids.size() : ids.find(',', at) + 1)
+                only.push_back(atoi(ids.c_str() + at));
+        } else
             positional.push_back(argv[i]);
     }
     const int rounds = !positional.empty() ? std::max(atoi(positional[0].c_str()), 2) : 5;
@@ -196,8 +202,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the main frame did not come\n");
         failed = 1;
     }
-    // Let the start's own work settle (the first views, the radar's first look) before the first command.
-    Sleep(3000);
+    // The frame paints while the start goes on (the first views, the prompts): the commands wait until the
+    // start has ended and the frame's thread answers at once, five times in a row.
+    for (int quick = 0; frame && quick < 5;) {
+        const double asked = Seconds();
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+        quick = Seconds() - asked < 0.03 ? quick + 1 : 0;
+        Sleep(100);
+    }
     const Command commands[] = {
         {33175, "智能选股", "智能选股"},  {33030, "条件选股", nullptr},     {33114, "定制选股", nullptr},
         {9100, "插件选股", nullptr},      {9002, "综合选股", nullptr},      {33032, "条件选股测试", nullptr},
@@ -211,6 +224,7 @@ int main(int argc, char** argv)
     double worst = 0;
     for (const Command& command : commands) {
         if (!frame) break;
+        if (!only.empty() && std::find(only.begin(), only.end(), command.id) == only.end()) continue;
         double first = 0, filled = -1;
         std::vector<double> later;
         std::string what;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -401,7 +402,7 @@ bool Agree(float e, float p, double& worst)
 // input step and its run) and the loop over arrays of doubles (the closes, highs and lows copied into them
 // first) in turn, which one comes first alternating from series to series; the times summed over the pass, no
 // best of rounds. The engine's values are checked again against the array loop's.
-void OnePass(Engine& engine, Indicator* indicators, int series, int barCount, const char* only)
+void OnePass(Engine& engine, Indicator* indicators, int indicatorCount, int series, int barCount, const char* only)
 {
     std::vector<CALCBAR> bars;
     std::vector<double> closes, highs, lows;
@@ -414,7 +415,7 @@ void OnePass(Engine& engine, Indicator* indicators, int series, int barCount, co
     printf("one pass over the %d series, as a screening pays it (input included, no best of rounds; %s):\n", series,
            kPassClock);
     printf("%-16s %10s %10s %9s %10s\n", "formula", "engine ms", "array ms", "/array", "values");
-    for (int at = 0; at < 8; ++at) {
+    for (int at = 0; at < indicatorCount; ++at) {
         Indicator& ind = indicators[at];
         if (only && std::strcmp(only, ind.name)) continue;
         double engineTime = 0, arrayTime = 0;
@@ -623,6 +624,6 @@ int main(int argc, char** argv)
     printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", input * 1000);
     printf("goal: each ratio within 1.5 of the loop over the bars (the input step included); against the loop over\n"
            "arrays of doubles (/array, the limit): MA, EMA, MACD and BOLL within 1.3, the rest within 1.5\n");
-    OnePass(engine, indicators, series, barCount, only);
+    OnePass(engine, indicators, static_cast<int>(std::size(indicators)), series, barCount, only);
     return 0;
 }
