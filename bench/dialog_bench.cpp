@@ -96,13 +96,12 @@ bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, doub
     while (Seconds() - began < 60) {
         HWND shown = NewWindow(pid, before);
         if (shown && launcher::Painted(shown)) {
-            const std::string said = launcher::DialogMessage(shown);
             char cls[64] = "";
             GetClassNameA(shown, cls, sizeof cls);
-            if (std::string(cls) == "#32770" && !said.empty() && launcher::WindowText(shown) != command.name &&
-                GetDlgItem(shown, IDOK) && !GetDlgItem(shown, 1001)) {
+            // The system's message box holds its text in the static 0xFFFF.
+            if (std::string(cls) == "#32770" && GetDlgItem(shown, 0xFFFF)) {
                 // A message box before the window: said and answered.
-                *what += "[" + said + "] ";
+                *what += "[" + launcher::DialogMessage(shown) + "] ";
                 PostMessageA(shown, WM_COMMAND, IDOK, 0);
                 Sleep(1);
                 continue;
