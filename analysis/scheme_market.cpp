@@ -64,24 +64,21 @@ int CLocalSchemeMarket::RangeBars(int stock, int periodCode, int startDate, int 
 
 int CLocalSchemeMarket::DailyBars(int stock, int count, std::vector<BARRECORD>& bars)
 {
-    thread_local std::vector<BARRECORD> work;
     bars.clear();
     const PreparedSchemeStock* p = Find(stock);
     if (!p || !p->record || count <= 0) return 0;
-    std::vector<CALCBAR> all;
-    const int fetched = m_data.FetchCalcBars(p->record, 4, true, 0, m_online, work, all);
-    const int n = std::min(fetched, static_cast<int>(all.size()));
-    for (int i = std::max(0, n - count); i < n; ++i) {
-        const CALCBAR c = all[static_cast<size_t>(i)];
-        BARRECORD b{};
-        b.date = ScreenBarDate(c);
-        b.open = c.open;
-        b.high = c.high;
-        b.low = c.low;
-        b.close = c.close;
-        b.amount = c.amount;
-        b.volume = c.volume;
-        bars.push_back(b);
+    // Only the newest bars are read from the file's tail: adjusted forward they are the whole series' newest.
+    m_table.StockBars(p->record, BarQuery().Adjusted(BarAdjust::Forward, m_online).Last(count), bars);
+    for (BARRECORD& b : bars) {
+        BARRECORD day{};
+        day.date = b.date;
+        day.open = b.open;
+        day.high = b.high;
+        day.low = b.low;
+        day.close = b.close;
+        day.amount = b.amount;
+        day.volume = b.volume;
+        b = day;
     }
     return static_cast<int>(bars.size());
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "core/console_shell.h"
 #else
 #include <sched.h>
+#include <time.h>
 
 #include "libs/ZCalc/logic/formula_eval.h"
 #include "libs/ZCalc/logic/formula_library.h"
@@ -41,6 +43,21 @@ namespace {
 const float kNoData = CalcNoData();
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The one pass's clock: natively the thread's processor time, which a loaded machine's other programs do not
+// lengthen; under Windows the wall clock (its thread times count in ticks of the scheduler).
+#ifdef _WIN32
+const char kPassClock[] = "wall clock";
+double PassNow() { return Now(); }
+#else
+const char kPassClock[] = "the thread's processor time";
+double PassNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+#endif
 
 bool PinToCore(int core)
 {
@@ -381,6 +398,69 @@ bool Agree(float e, float p, double& worst)
     return d <= 1e-5;
 }
 
+// One formula over every series once, as a screening pays it: each series made afresh, then the engine (its
+// input step and its run) and the loop over arrays of doubles (the closes, highs and lows copied into them
+// first) in turn, which one comes first alternating from series to series; the times summed over the pass, no
+// best of rounds. The engine's values are checked again against the array loop's.
+void OnePass(Engine& engine, Indicator* indicators, int indicatorCount, int series, int barCount, const char* only)
+{
+    std::vector<CALCBAR> bars;
+    std::vector<double> closes, highs, lows;
+    std::vector<float> lines[3];
+    float* out[3];
+    for (int k = 0; k < 3; ++k) {
+        lines[k].assign(static_cast<size_t>(barCount) * 6 + 1, 0.0f);
+        out[k] = lines[k].data();
+    }
+    printf("one pass over the %d series, as a screening pays it (input included, no best of rounds; %s):\n", series,
+           kPassClock);
+    printf("%-16s %10s %10s %9s %10s\n", "formula", "engine ms", "array ms", "/array", "values");
+    for (int at = 0; at < indicatorCount; ++at) {
+        Indicator& ind = indicators[at];
+        if (only && std::strcmp(only, ind.name)) continue;
+        double engineTime = 0, arrayTime = 0;
+        long long differing = 0;
+        double worst = 0;
+        for (int s = 0; s < series; ++s) {
+            MakeSeries(s, barCount, bars);
+            auto runEngine = [&] {
+                const double t0 = PassNow();
+                engine.Input(bars.data(), barCount);
+                const int rc = engine.Calc(ind.kind, ind.index);
+                engineTime += PassNow() - t0;
+                return rc;
+            };
+            auto runArrays = [&] {
+                const double t0 = PassNow();
+                closes.resize(bars.size());
+                highs.resize(bars.size());
+                lows.resize(bars.size());
+                for (size_t i = 0; i < bars.size(); ++i) {
+                    closes[i] = bars[i].close;
+                    highs[i] = bars[i].high;
+                    lows[i] = bars[i].low;
+                }
+                ind.plainArrays(ArraySource{closes.data(), highs.data(), lows.data()}, barCount, out);
+                arrayTime += PassNow() - t0;
+            };
+            int rc = 0;
+            if (s % 2) {
+                runArrays();
+                rc = runEngine();
+            } else {
+                rc = runEngine();
+                runArrays();
+            }
+            for (int k = 0; k < ind.lines; ++k)
+                for (int i = 0; i < barCount; ++i)
+                    if (rc != 0 || !Agree(engine.Lines()[k][i], out[k][i], worst)) ++differing;
+        }
+        printf("%-16s %10.1f %10.1f %9.2f %10s\n", ind.name, engineTime * 1000, arrayTime * 1000,
+               engineTime / arrayTime, differing ? "DIFFER" : "agree");
+    }
+    printf("goal in one pass: MA, MACD and BOLL within 1.3 of the loop over arrays of doubles\n");
+}
+
 #ifdef _WIN32
 // The cross condition over the full fixture market, the bars read through the client's bar reader.
 int MarketRun(int argc, char** argv)
@@ -544,5 +624,6 @@ int main(int argc, char** argv)
     printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", input * 1000);
     printf("goal: each ratio within 1.5 of the loop over the bars (the input step included); against the loop over\n"
            "arrays of doubles (/array, the limit): MA, EMA, MACD and BOLL within 1.3, the rest within 1.5\n");
+    OnePass(engine, indicators, static_cast<int>(std::size(indicators)), series, barCount, only);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Condition screening over the full synthetic market (5,000 stocks of 2,500 day bars): the cross condition
 // "均线金叉" on 日线 through the screening run (the engine's bar provider with exact adjustment, one formula
 // worker a thread) on 1, 2, 4 and 8 threads, beside a plain read of the same bar files on one thread.
-// Every thread count must select the same stocks.
+// Every thread count must select the same stocks, and the screening must open each day file once.
 // Then the condition's evaluation over the same bars held in memory: one formula worker over every stock on
 // one thread, and the screening run over a market in memory on all cores. With a closes file named, the
 // adjusted closes and each stock's verdict on its last bar are written to it for bench/screen_numpy.py,
@@ -29,6 +29,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "tests/harness/file_opens.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -110,6 +111,10 @@ int main(int argc, char** argv)
     std::vector<int> first;
     bool same = true;
     std::vector<BARRECORD> raw(4096);
+    // A screening reads each stock's day file once: the opens of the one-thread run are counted.
+    CFileOpens opens;
+    int mostOpens = 0;
+    std::string openedMost;
     for (int round = 0; round < rounds; ++round) {
         double t0 = Seconds();
         long long plainBars = 0;
@@ -118,6 +123,7 @@ int main(int argc, char** argv)
         bestPlain = std::min(bestPlain, plain);
         printf("round %d: plain read %lld bars %.1f ms", round, plainBars, plain * 1000);
         for (int k = 0; k < 4; ++k) {
+            if (k == 0) opens.Reset();
             t0 = Seconds();
             CLocalScreenMarket market(table, outside, false);
             market.Prepare(scope);
@@ -132,6 +138,7 @@ int main(int argc, char** argv)
                 same = same && selected == first;
             printf("; %d thread%s %.1f ms (%zu hits)", threadCounts[k], threadCounts[k] > 1 ? "s" : "", took * 1000,
                    selected.size());
+            if (k == 0) mostOpens = std::max(mostOpens, opens.MostOpens(".day", &openedMost));
         }
         printf("\n");
     }
@@ -140,6 +147,9 @@ int main(int argc, char** argv)
         printf("; %d: %.1f ms (%.2f x the read, %.2f x faster than 1 thread)", threadCounts[k], best[k] * 1000,
                best[k] / bestPlain, best[0] / best[k]);
     printf("\nthe same stocks on every thread count: %s\n", same ? "yes" : "NO");
+    const bool onceEach = opens.Installed() && mostOpens == 1;
+    printf("the most opens of one day file in a screening: %d%s%s (%s)\n", mostOpens, openedMost.empty() ? "" : ", ",
+           openedMost.c_str(), onceEach ? "each file once" : "FAILED: a file opened more than once, or none counted");
 
     // The same bars in memory: fetched once through the provider, as the run fetches them.
     std::vector<std::vector<CALCBAR>> held(static_cast<size_t>(total));
@@ -194,5 +204,5 @@ int main(int argc, char** argv)
             fprintf(stderr, "cannot write %s\n", closesFile);
     }
     same = same && memorySame;
-    return same ? 0 : 2;
+    return same && onceEach ? 0 : 2;
 }

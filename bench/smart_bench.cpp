@@ -1,7 +1,9 @@
 // Smart selection over every A share of the full synthetic market (5,000 stocks of 2,500 day bars), from
 // no cache: the engine (pattern at the newest bar, trait flags, six buy formulas, 200 bars a stock) on 1,
 // 2, 4 and 8 threads and on one a core, then an opening from the cache it wrote. Every thread count must give
-// the same values. smart_bench [rounds] [home folder to keep]
+// the same values, and a run must open each day file once. Beside it, a plain read of the bars the engine
+// needs: the newest 200 day bars of each of those stocks' files, on one thread.
+// smart_bench [rounds] [home folder to keep]
 #include <windows.h>
 #include <psapi.h>
 
@@ -26,6 +28,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "tests/harness/file_opens.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -36,6 +39,26 @@ double WorkingSetMb()
     counters.cb = sizeof counters;
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
     return counters.PeakWorkingSetSize / (1024.0 * 1024.0);
+}
+
+// The plain read of a file's newest bars: open, size, seek, read, close.
+long long PlainTailRead(const std::string& path, int bars, std::vector<BARRECORD>& buffer)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    const long long whole = size.QuadPart / 32;
+    const long long n = std::min<long long>(whole, bars);
+    LARGE_INTEGER at{};
+    at.QuadPart = (whole - n) * 32;
+    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
+    DWORD got = 0;
+    ReadFile(file, buffer.data(), static_cast<DWORD>(n * 32), &got, nullptr);
+    CloseHandle(file);
+    return got / 32;
 }
 
 }  // namespace
@@ -66,9 +89,21 @@ int main(int argc, char** argv)
     bool same = true;
     int withPattern = 0, skipped = 0;
     std::vector<uint8_t> cacheBytes;
+    CFileOpens opens;
+    int mostOpens = 0;
+    std::string openedMost;
+    double bestPlain = 1e9;
+    std::vector<BARRECORD> raw;
     for (int round = 0; round < rounds; ++round) {
         printf("round %d:", round);
+        const double p0 = Seconds();
+        long long plainBars = 0;
+        for (int stock : stocks) plainBars += PlainTailRead(home.paths[static_cast<size_t>(stock)], kSmartBars, raw);
+        const double plain = Seconds() - p0;
+        bestPlain = std::min(bestPlain, plain);
+        printf(" plain read of %lld bars %.0f ms;", plainBars, plain * 1000);
         for (int k = 0; k < 5; ++k) {
+            if (k == 0) opens.Reset();
             const double t0 = Seconds();
             CLocalSchemeMarket market(table, bench.outside, false);
             market.Prepare(stocks);
@@ -93,6 +128,7 @@ int main(int argc, char** argv)
                 same = same && engine.Flags() == firstFlags && engine.Patterns() == firstPatterns;
             }
             printf(" %d thread%s %.0f ms;", workers, workers > 1 ? "s" : "", took * 1000);
+            if (k == 0) mostOpens = std::max(mostOpens, opens.MostOpens(".day", &openedMost));
         }
         printf("\n");
     }
@@ -116,6 +152,12 @@ int main(int argc, char** argv)
            "%d skipped; peak working set %.0f MB\n",
            firstFlags.size(), firstFlags.size() * (4 + 2 + 7), cacheBytes.size(), withPattern, skipped, WorkingSetMb());
     printf("the same values on every thread count: %s\n", same ? "yes" : "NO");
+    printf("the plain read of the newest %d bars of each: %.0f ms; the run on one thread %.2f x it, one a core %.2f x "
+           "it (goal: within 3)\n",
+           kSmartBars, bestPlain * 1000, best[0] / bestPlain, best[4] / bestPlain);
+    const bool onceEach = opens.Installed() && mostOpens == 1;
+    printf("the most opens of one day file in a run: %d%s%s (%s)\n", mostOpens, openedMost.empty() ? "" : ", ",
+           openedMost.c_str(), onceEach ? "each file once" : "FAILED: a file opened more than once, or none counted");
 
-    return same && used ? 0 : 2;
+    return same && used && onceEach ? 0 : 2;
 }

@@ -106,6 +106,34 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round, cons
     return ok;
 }
 
+// The empty window program started the same way: process created to its window painted, in seconds; a
+// negative time when it did not come within a minute.
+double RunEmpty(const std::string& exe)
+{
+    std::string command = "\"" + exe + "\"";
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process = {};
+    const double began = Seconds();
+    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+        return -1;
+    double took = -1;
+    HWND window = nullptr;
+    while (Seconds() - began < 60) {
+        if (!window) window = VisibleWindow(process.dwProcessId, "ZexW_EmptyWindow_Class");
+        if (window && Painted(window)) {
+            took = Seconds() - began;
+            break;
+        }
+        Sleep(1);
+    }
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 9);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return took;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -153,8 +181,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the client did not come up\n");
         return 1;
     }
-    std::vector<double> login, frame, total, shown;
+    const std::string empty = ProgramFolder() + "empty_window.exe";
+    const bool withEmpty = GetFileAttributesA(empty.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (withEmpty) RunEmpty(empty);  // its first start is not counted either
+    std::vector<double> login, frame, total, shown, emptyStarts;
     for (int i = 0; i < rounds; ++i) {
+        if (withEmpty) {
+            const double took = RunEmpty(empty);
+            if (took < 0) {
+                std::fprintf(stderr, "round %d: the empty window program did not come up\n", i + 1);
+                return 1;
+            }
+            emptyStarts.push_back(took * 1000);
+            std::printf("round %d: empty window program %.0f ms\n", i + 1, emptyStarts.back());
+        }
         Round round;
         if (!RunOnce(exe, home, &round, trace)) {
             std::fprintf(stderr, "round %d: the client did not come up\n", i + 1);
@@ -175,6 +215,10 @@ int main(int argc, char** argv)
     std::printf("  process created -> main frame painted      %7.0f ms  (goal under 1000 ms)\n", Median(total));
     std::printf("  fastest / slowest start                    %7.0f / %.0f ms\n",
                 *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()));
+    if (withEmpty)
+        std::printf("  empty window program, created -> painted   %7.0f ms; the client's start %.2f x it (goal within "
+                    "1.5)\n",
+                    Median(emptyStarts), Median(total) / Median(emptyStarts));
     if (!keep) fixture::RemoveFolder(home);
     return 0;
 }

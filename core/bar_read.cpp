@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "base/date_time.h"
 #include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
@@ -233,6 +234,16 @@ int KeepWindow(BARRECORD* bars, int count, const BarQuery& query)
     return end - begin;
 }
 
+// How many bars of the period a tail read must hold to reach back to `date`, from the calendar days the
+// `count` bars read (oldest first) cover; a quarter more, as trading days are not spread evenly.
+long long BarsToReachDate(const BARRECORD* bars, int count, int date)
+{
+    const int covered = GetDayDiff(static_cast<int>(bars[0].date), static_cast<int>(bars[count - 1].date));
+    const int missing = GetDayDiff(date, static_cast<int>(bars[0].date));
+    if (covered == INVALID_DAY_DIFF || missing == INVALID_DAY_DIFF || missing <= 0) return 0;
+    return count + static_cast<long long>(missing) * count / std::max(covered, 1) * 5 / 4 + 16;
+}
+
 }  // namespace
 
 int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int period, int n)
@@ -423,8 +434,9 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
 {
     if (left) *left = DayBarsLeft();
     // A window reads from the file's tail: the newest bars it keeps, or, for a date range of a period that
-    // counts days, enough bars that the first read lies before the range (or the whole series); the reads
-    // grow until they do.
+    // counts days, enough bars that the first read lies before the range (or the whole series). A range
+    // from before any calendar date (a screening's 0) is the whole series, read at once; a read that falls
+    // short of the range's start is followed by one of the bars its dates say are missing, with a margin.
     const bool dayBased = query.period == PERIOD_DAY || IsPeriodBarPeriod(query.period);
     const bool byCount = query.dates == BarDates::All && query.count > 0 && query.skip >= 0;
     const bool byDates = query.dates != BarDates::All && dayBased;
@@ -432,12 +444,18 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
         long long want = byCount ? static_cast<long long>(query.count) + query.skip
                                  : static_cast<long long>(std::max(query.expected, 0)) + 2;
         want = std::max<long long>(want, byDates ? 16 : 1);
+        // The whole series' bars, which the file's size tells without opening it.
+        const auto wholeBars = [&] {
+            return static_cast<long long>(std::max(GetLocalBarCount(stock, query.period, query.n), 1));
+        };
+        if (byDates && !IsValidDate(query.startDate)) want = wholeBars();
         for (;;) {
             bool whole = true;
             const int got = ReadSeriesTail(stock, query, static_cast<int>(std::min<long long>(want, 0x7FFFFFF)), bars,
                                            &whole, left);
             if (whole || got <= 0 || byCount || static_cast<int>(bars[0].date) < query.startDate) return got;
-            want *= 2;
+            want = std::max(want * 2, BarsToReachDate(bars.data(), got, query.startDate));
+            want = std::min(want, wholeBars());
         }
     }
     if (IsPeriodBarPeriod(query.period) && (query.period != PERIOD_DAYN || query.n >= 1)) {

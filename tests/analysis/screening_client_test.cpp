@@ -41,11 +41,20 @@ constexpr int kConditionBlockRow = 1;  // the block chooser's second row: the co
 // A home for an online run whose market has its day bars on disk: the fixture with bars, the stand-in host
 // serving the login's files, connect.cfg naming it.
 struct ScreeningHome {
+    // full: the full market (5,000 stocks a market) on disk and at the stand-in host.
+    explicit ScreeningHome(bool fullMarket = false) : full(fullMarket), host(MarketOptions(fullMarket)) {}
+    static fixture::Options MarketOptions(bool full)
+    {
+        fixture::Options options;
+        options.full = full;
+        return options;
+    }
+
     bool Make(const char* name, int dayBars = 300)
     {
         home = fixture::MakeTempFolder(name);
         if (home.empty()) return Fail("no scratch folder");
-        fixture::Options options;
+        fixture::Options options = MarketOptions(full);
         options.writeBars = true;
         options.dayBars = dayBars;
         if (!fixture::WriteMarketFixture(home, options, &error)) return false;
@@ -80,6 +89,7 @@ struct ScreeningHome {
     }
 
     std::string home, user, error;
+    bool full = false;
     quotehost::CQuoteHost host;
 };
 
@@ -225,11 +235,11 @@ HWND ActiveChild(HWND frame)
 
 TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBlock)
 {
-    ScreeningHome home;
-    // Long series: the stocks take long enough that the stop comes while most are still to do. On a loaded machine
-    // the workers started first had done a fifth to two thirds of 2,500-bar stocks before the last was started and
-    // the run looked at the queue.
-    ASSERT_TRUE(home.Make("screening_smart", 6000)) << home.error;
+    ScreeningHome home(true);
+    // The full market: enough stocks that the stop comes while most are still to do. A stock's work reads only its
+    // newest day bars, so long series no longer slow it; on a loaded machine the 177 A shares of the small market
+    // were all done before the Escape was taken.
+    ASSERT_TRUE(home.Make("screening_smart")) << home.error;
     const std::string cache = home.user + "CleCache.Tmp";
     const std::string tjg = home.user + "blocknew\\TJG.blk";
     ClientProcess client;

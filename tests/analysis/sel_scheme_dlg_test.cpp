@@ -28,6 +28,7 @@
 #include "core/stock_table.h"
 #include "res/analysis_scheme_res.h"
 #include "tests/analysis/run_to_end.h"
+#include "tests/harness/file_opens.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -292,6 +293,53 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns)
 }  // namespace
 
 namespace {
+
+// The newest day bars a scheme condition or smart selection asks for are the newest of the whole series adjusted
+// forward, as the engine's bar provider gives it, read from the day file's tail: the file opened once and not
+// read whole.
+TEST_F(SchemeDialog, DailyBarsAreTheNewestOfTheAdjustedSeriesReadFromTheFileTail)
+{
+    std::vector<int> sample;
+    for (int i = 0; i < g_StockData->GetStockCount(10); i += 17) sample.push_back(i);
+    CLocalSchemeMarket market(*g_StockData, *data, false);
+    market.Prepare(sample);
+    CFileOpens opens;
+    ASSERT_TRUE(opens.Installed());
+    int compared = 0, moved = 0;
+    for (int stock : sample) {
+        STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
+        const std::string path = GetDayBarPath(record);
+        const uint64_t fileBytes = static_cast<uint64_t>(GetBarFileCount(path)) * sizeof(BARRECORD);
+        if (fileBytes < 250 * sizeof(BARRECORD)) continue;
+        SCOPED_TRACE(record->code);
+        std::vector<BARRECORD> work;
+        std::vector<CALCBAR> whole;
+        const int n = data->FetchCalcBars(record, PERIOD_DAY, true, 0, false, work, whole);
+        ASSERT_GE(n, 200);
+        opens.Reset();
+        std::vector<BARRECORD> bars;
+        ASSERT_EQ(market.DailyBars(stock, 200, bars), 200);
+        EXPECT_EQ(opens.Of(path).opens, 1);
+        EXPECT_LT(opens.Of(path).bytesRead, fileBytes);
+        std::vector<BARRECORD> plain;
+        g_StockData->StockBars(record, BarQuery().Last(200), plain);
+        for (int i = 0; i < 200; ++i) {
+            // The engine's bars are packed: their fields are compared as values.
+            const CALCBAR& c = whole[static_cast<size_t>(n - 200 + i)];
+            const float want[5] = {c.open, c.high, c.low, c.close, c.amount};
+            const uint32_t wantVolume = c.volume;
+            const BARRECORD& b = bars[static_cast<size_t>(i)];
+            const float got[5] = {b.open, b.high, b.low, b.close, b.amount};
+            ASSERT_EQ(static_cast<int>(b.date), ScreenBarDate(c)) << i;
+            for (int f = 0; f < 5; ++f) ASSERT_EQ(got[f], want[f]) << i << " field " << f;
+            ASSERT_EQ(b.volume, wantVolume) << i;
+            moved += plain.size() == 200 && plain[static_cast<size_t>(i)].close != b.close;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 5);
+    EXPECT_GT(moved, 0);  // some stock's bars were adjusted
+}
 
 TEST_F(SchemeDialog, TabsRebuildTheTree)
 {

@@ -12,6 +12,7 @@
 #include "bar_test_util.h"
 #include "core/capital_table.h"
 #include "core/stock_class.h"
+#include "tests/harness/file_opens.h"
 #include "tests/harness/scoped_value.h"
 #include "tools/fixture/bars_fixture.h"
 
@@ -468,6 +469,56 @@ TEST_F(StockBars, EveryWindowOfEveryPeriodIsTheWindowOfTheWholeSeries)
     EXPECT_EQ(compared, cases);
     EXPECT_GT(nonEmpty, cases * 3 / 4);
     EXPECT_GT(moved, 0);
+}
+
+// A caller of the whole series (a screening's or a back-test's range from 0, a range from before the first bar,
+// every bar of a period, adjusted or not, on either link) opens the stock's day file once and reads it whole; a
+// window of a year reads its tail only, in one read with a fair guess of its bars and in two with a poor one.
+TEST_F(StockBars, AWholeSeriesOpensTheDayFileOnceAndAWindowReadsItsTail)
+{
+    CFileOpens opens;
+    ASSERT_TRUE(opens.Installed());
+    const int end = 20240607;  // the fixture's data date
+    const struct {
+        const char* what;
+        BarQuery query;
+        int opens;
+        bool whole;
+    } cases[] = {
+        {"every day bar", BarQuery(), 1, true},
+        {"a range from 0", BarQuery().Dates(BarDates::ThroughBarAtEnd, 0, 99991231), 1, true},
+        {"a range from 0 adjusted",
+         BarQuery().Dates(BarDates::ThroughBarAtEnd, 0, 99991231).Adjusted(BarAdjust::Forward, false), 1, true},
+        {"a range from 0 adjusted online",
+         BarQuery().Dates(BarDates::ThroughBarAtEnd, 0, 99991231).Adjusted(BarAdjust::Forward, true), 1, true},
+        {"week bars from 0", BarQuery().Period(PERIOD_WEEK).Dates(BarDates::ThroughBarAtEnd, 0, 99991231), 1, true},
+        {"45-day bars from 0", BarQuery().Period(PERIOD_DAYN, 45).Dates(BarDates::ThroughBarAtEnd, 0, 99991231), 1,
+         true},
+        {"a range from before the first bar", BarQuery().Dates(BarDates::WithBarBefore, 19010101, end, 10), 2, true},
+        {"a year, a fair guess", BarQuery().Dates(BarDates::WithBarBefore, end - 10000, end, 300), 1, false},
+        {"a year, no guess", BarQuery().Dates(BarDates::WithBarBefore, end - 10000, end, 0), 2, false},
+    };
+    int counted = 0;
+    for (STOCKRECORD* stock : Sample(29)) {
+        const std::string path = GetDayBarPath(stock);
+        const uint64_t fileBytes = static_cast<uint64_t>(GetBarFileCount(path)) * sizeof(BARRECORD);
+        if (fileBytes < 500 * sizeof(BARRECORD)) continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(stock->code) + ": " + c.what);
+            opens.Reset();
+            const std::vector<BARRECORD> bars = table.StockBars(stock, c.query);
+            const CFileOpens::File file = opens.Of(path);
+            EXPECT_FALSE(bars.empty());
+            EXPECT_GE(file.opens, 1);
+            EXPECT_LE(file.opens, c.opens);
+            if (c.whole)
+                EXPECT_GE(file.bytesRead, fileBytes);
+            else
+                EXPECT_LT(file.bytesRead, fileBytes / 2);
+            ++counted;
+        }
+    }
+    EXPECT_GT(counted, 9 * 4);
 }
 
 TEST_F(StockBars, NoStockNoBars)

@@ -181,6 +181,7 @@ bool CloseClient(HANDLE client, DWORD clientId, HWND main)
     if (!Until(client, 30000, [&] { return (question = TopLevel(clientId, "#32770")) != nullptr; }))
         return Fail("closing the main frame asked nothing within 30 s");
     PostMessageA(question, WM_COMMAND, IDOK, 0);
+    Say("answered the close question");
     if (WaitForSingleObject(client, 60000) != WAIT_OBJECT_0)
         return Fail("the client did not end within 60 s of the close");
     Say("the client closed");
