@@ -60,8 +60,19 @@ function(zexw_add_test name)
       target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${header}>")
     endforeach()
   endif()
-  # Where the tests find their fixture files (a compiler cache may hand __FILE__ over relative).
-  target_compile_definitions(${name} PRIVATE ZEXW_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+  # Where the tests find their fixture files (a compiler cache may hand __FILE__ over relative), for the programs
+  # whose sources ask for it: the tree's folder in a compile's options keeps a compiler cache from handing the
+  # object to another checkout of the tree.
+  foreach(src ${T_SOURCES})
+    get_filename_component(src ${src} ABSOLUTE)
+    if(src MATCHES "\\.cpp$")
+      file(STRINGS ${src} asks REGEX "ZEXW_SOURCE_ROOT" LIMIT_COUNT 1)
+      if(asks)
+        target_compile_definitions(${name} PRIVATE ZEXW_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+        break()
+      endif()
+    endif()
+  endforeach()
   set(tests ${name})
   if(T_SHARDS)
     math(EXPR last "${T_SHARDS} - 1")

@@ -33,13 +33,32 @@ struct ClientProcess {
         return CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
                               &process) != 0;
     }
-    ~ClientProcess()
+    ClientProcess() = default;
+    // The process handed over (a client kept for the next case of a drive): the one moved from owns none.
+    ClientProcess(ClientProcess&& other) noexcept : process(other.process), timeScale(other.timeScale)
+    {
+        other.process = {};
+    }
+    ClientProcess& operator=(ClientProcess&& other) noexcept
+    {
+        if (this != &other) {
+            End();
+            process = other.process;
+            timeScale = other.timeScale;
+            other.process = {};
+        }
+        return *this;
+    }
+    ~ClientProcess() { End(); }
+    // Ends the process if the test did not.
+    void End()
     {
         if (process.hProcess) {
             if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 9);
             CloseHandle(process.hProcess);
             CloseHandle(process.hThread);
         }
+        process = {};
     }
     // Whether the process ended within the time (scaled as every deadline), its exit code in *code.
     bool Ended(DWORD milliseconds, DWORD* code)

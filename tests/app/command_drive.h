@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,6 +144,7 @@ public:
     // active view. False with the reason in *error.
     bool Start(const char* name, std::string* error)
     {
+        StopKept();  // never two clients at once: a client kept for a case that did not come ends here
         WSADATA wsa;
         if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return Fail(error, "no sockets");
         m_home = fixture::MakeTempFolder(name);
@@ -192,6 +196,7 @@ public:
         }
         m_hosts.Stop();
         if (!m_home.empty()) fixture::RemoveFolder(m_home);
+        m_home.clear();
     }
 
     HWND Active() const { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
@@ -720,6 +725,49 @@ public:
         quotehost::Switches switches = m_hosts.quote->GetSwitches();
         switches.latencyMs = ms;
         m_hosts.quote->SetSwitches(switches);
+        m_hostsChanged = true;
+    }
+
+    // The cases of a fixture that drive rows of tables, each row putting back what it opened and changed, share
+    // one client in a test program (a shard): such a case takes up the client the case before it kept
+    // (TakeUp), and keeps it for the next when it passed (KeepOrStop). What may differ between two cases of the
+    // fixture is not kept: a case that failed, a client not back home (PutBack: the home view active, nothing
+    // else open), hosts whose answers a case changed, a fixture of another kind (another home or login). A case
+    // that starts afresh ends a kept client first (Start). The key names the fixture's kind.
+    bool TakeUp(const std::string& key)
+    {
+        std::unique_ptr<CommandDrive>& kept = Kept();
+        if (!kept) return false;
+        if (kept->m_key != key || !kept->frame || !IsWindow(kept->frame)) {
+            StopKept();
+            return false;
+        }
+        *this = std::move(*kept);
+        kept.reset();
+        return true;
+    }
+
+    // Ends the case: keeps the client for the next case of the fixture when this one may share it, passed and
+    // put everything back; else stops it.
+    void KeepOrStop(const std::string& key, bool share)
+    {
+        if (share && frame && !testing::Test::HasFailure() && !m_hostsChanged && PutBack(nullptr)) {
+            m_key = key;
+            Settle();
+            Kept() = std::make_unique<CommandDrive>(std::move(*this));
+            frame = nullptr;
+            return;
+        }
+        Stop();
+    }
+
+    // Ends the client kept for a next case that did not come (the program's end, another fixture).
+    static void StopKept()
+    {
+        std::unique_ptr<CommandDrive>& kept = Kept();
+        if (!kept) return;
+        kept->Stop();
+        kept.reset();
     }
 
     // Called with the home's folder once it is prepared, before the client starts: a shard adds files of its own.
@@ -771,12 +819,37 @@ private:
         return false;
     }
 
+    static std::unique_ptr<CommandDrive>& Kept()
+    {
+        static std::unique_ptr<CommandDrive> kept;
+        return kept;
+    }
+
     std::string m_home;
     launcher::StandInHosts m_hosts;
+    bool m_hostsChanged = false;
+    std::string m_key;  // the kind of fixture a kept client was started for
     UINT m_stateMessage = 0;
     DWORD m_homeAsked = 0;
     std::set<HWND> m_windows;
     std::vector<HWND> m_views;
 };
+
+// A client kept after the program's last case ends with the program's tests, before its end.
+class KeptDriveEnd : public testing::Environment {
+public:
+    void TearDown() override { CommandDrive::StopKept(); }
+};
+inline testing::Environment* const kKeptDriveEnd = testing::AddGlobalTestEnvironment(new KeptDriveEnd);
+
+// Whether the case running now is one of the named cases of its fixture.
+inline bool CaseIsOneOf(std::initializer_list<const char*> names)
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return false;
+    for (const char* name : names)
+        if (std::strcmp(info->name(), name) == 0) return true;
+    return false;
+}
 
 }  // namespace drive

@@ -3,6 +3,7 @@
 #include "tests/app/command_drive.h"
 
 #include <cstdio>
+#include <typeinfo>
 #include <map>
 #include <string>
 #include <set>
@@ -330,10 +331,22 @@ class MainMenuDrive : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (Shares() && d.TakeUp(kKind)) return;
         std::string error;
         ASSERT_TRUE(d.Start("command_drive", &error)) << error;
     }
-    void TearDown() override { d.Stop(); }
+    void TearDown() override { d.KeepOrStop(kKind, Shares()); }
+
+    // The cases that drive the menu's tables of rows share their shard's client (drive::CommandDrive::TakeUp):
+    // each row closes what it opened and flips back what it flipped. The fixtures below have homes and logins of
+    // their own, and 新建空白版面's case needs the client's first layout view.
+    bool Shares() const
+    {
+        return typeid(*this) == typeid(MainMenuDrive) &&
+               drive::CaseIsOneOf(
+                   {"System", "Functions", "Quotes", "Analysis", "InformationViewAndHelp", "QuoteAndFinancialColumns"});
+    }
+    static constexpr const char* kKind = "main menu";
 
     drive::CommandDrive d;
 };

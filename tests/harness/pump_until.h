@@ -23,12 +23,18 @@ inline double DeadlineScaleOf(const char* text)
 // about two programs a core busy), at most 8. The run's factor is set from the load at its start; programs
 // started after (another build, another run) can load the machine several times over while the tests run,
 // and a wait that begins then gets the longer deadline. The load is Linux's one-minute average (the tests run
-// under Wine, which shows the host's files on drive Z:); 1 when it cannot be read.
+// under Wine, which shows the host's files on drive Z:); 1 when it cannot be read. The cores are the run's
+// (ZEXW_TEST_CORES, which ./test sets: a run held to two cores by taskset has two, while Wine shows the machine's).
 inline double LoadDeadlineScale()
 {
-    SYSTEM_INFO system;
-    ::GetSystemInfo(&system);
-    const double cores = system.dwNumberOfProcessors > 0 ? system.dwNumberOfProcessors : 1;
+    static const double cores = [] {
+        const char* given = std::getenv("ZEXW_TEST_CORES");
+        const int n = given ? std::atoi(given) : 0;
+        if (n > 0) return static_cast<double>(n);
+        SYSTEM_INFO system;
+        ::GetSystemInfo(&system);
+        return system.dwNumberOfProcessors > 0 ? static_cast<double>(system.dwNumberOfProcessors) : 1.0;
+    }();
     double load = 0;
     if (std::FILE* f = std::fopen("Z:\\proc\\loadavg", "r")) {
         if (std::fscanf(f, "%lf", &load) != 1) load = 0;
