@@ -322,6 +322,9 @@ int CZexWApp::ExitInstance()
     m_trading.FreeAll();
     // Built first, so it goes last: the host objects and the trading modules read its state to the end.
     m_session.reset();
+    // The formula engine after the stock table: deleted, it writes the user's formulas and the parameter
+    // values set in this run back to the user folder.
+    DeleteCalcInterface();
     if (m_oleStarted) ::OleUninitialize();
     AttachShellHost(m_previousShell);
     return result;

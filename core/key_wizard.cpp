@@ -1,5 +1,6 @@
 #include "core/key_wizard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,30 @@ void MatchCommands(const KeyWizardSources& s, const char* text, size_t len, IdLi
         if (MatchInitials(text, s.industries[k].initials.c_str())) ids.Add(KWID_INDUSTRY + static_cast<int32_t>(k));
 }
 
+// Whether what the id names (a style, a command's or page's key, an indicator or a chart type, the two blocks
+// with keys) is the typed text itself.
+bool NamesTheText(const KeyWizardSources& s, int32_t id, const char* text)
+{
+    auto same = [text](const char* name, size_t room) {
+        const size_t n = strnlen(name, room);
+        return n == strlen(text) && strncmp(name, text, n) == 0;
+    };
+    const int customPages = KWID_COMMAND + kKeyWizardCommandCount + 1;
+    if (id >= KWID_KLINE_STYLE && id < KWID_KLINE_STYLE + kKLineStyleCount)
+        return same(kKLineStyles[id - KWID_KLINE_STYLE].name, 16);
+    if (id >= KWID_COMMAND && id < KWID_COMMAND + kKeyWizardCommandCount)
+        return same(GetKeyWizardCommands()[id - KWID_COMMAND].key, sizeof(KEYWIZARDCOMMAND::key));
+    if (id >= customPages && id - customPages < static_cast<int32_t>(s.customPages.size()))
+        return same(s.customPages[static_cast<size_t>(id - customPages)].key, sizeof(LAYOUTPADRECORD::key));
+    if (id >= KWID_INDICATOR && id - KWID_INDICATOR < static_cast<int32_t>(s.indicators.size()))
+        return s.indicators[static_cast<size_t>(id - KWID_INDICATOR)].name == text;
+    if (id >= KWID_CHART_TYPE && id - KWID_CHART_TYPE < static_cast<int32_t>(s.chartTypes.size()))
+        return s.chartTypes[static_cast<size_t>(id - KWID_CHART_TYPE)].name == text;
+    if (id == KWID_SELF_BLOCK) return same("ZXG", 4);
+    if (id == KWID_CONDITION_BLOCK) return same("TJG", 4);
+    return false;
+}
+
 // Letters: stocks by initials (with the "*ST" form), then former names of stocks not yet listed.
 void MatchInitialsOfStocks(const KeyWizardSources& s, const char* text, IdList& ids)
 {
@@ -160,7 +185,11 @@ int MatchKeyWizard(const KeyWizardSources& s, const char* text, bool includeComm
     const size_t len = strlen(text);
     if (len == 0) return 0;
     IdList ids(out, capacity);
-    if (includeCommands) MatchCommands(s, text, len, ids);
+    if (includeCommands) {
+        MatchCommands(s, text, len, ids);
+        // An exact name is what the user means: Enter takes the first row.
+        std::stable_partition(out, out + ids.Count(), [&](int32_t id) { return NamesTheText(s, id, text); });
+    }
 
     const int extCount = static_cast<int>(s.extStocks.size());
     std::vector<bool> extListed;

@@ -148,7 +148,8 @@ struct KeyWizardSources {
 bool MatchInitials(const char* typed, const char* stored, int maxLength = 1 << 30);
 
 // Appends the ids matching the text (blanks trimmed by the caller) in the wizard's order, at most
-// capacity of them; returns the count.
+// capacity of them; returns the count. Of the commands, pages, indicators, chart types and styles, those whose
+// name or key is the text itself come first (MA before MACD), the others in their order.
 int MatchKeyWizard(const KeyWizardSources& sources, const char* text, bool includeCommands, int capacity, int32_t* out);
 
 // One row of the popup for a result id.

@@ -425,8 +425,23 @@ void CComView::BuildPageUnits(int mode)
     m_panelWasShown = IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr && !m_units.slots[1].hidden;
 }
 
+void CComView::NoteFullPageOrigin(int next)
+{
+    const int page = PageCode::From(next).page;
+    const bool full = page >= 3 && page <= 6;
+    if (full && IsChartPage(m_parts.page)) {
+        m_fullPageFrom = m_parts.page;
+        CUnitBase* chart = m_units.slots[0].unit;
+        m_fullPageFromPeriod = m_parts.page == 2 && chart != nullptr ? chart->ChartState().period : -1;
+    } else if (!full || !(m_parts.page >= 3 && m_parts.page <= 6)) {
+        m_fullPageFrom = 0;
+        m_fullPageFromPeriod = -1;
+    }
+}
+
 void CComView::SetPageCode(int code, int stock)
 {
+    NoteFullPageOrigin(code);
     m_pageCode = code;
     m_parts = PageCode::From(code);
     if (stock != -1) m_stock = stock;
@@ -440,6 +455,7 @@ void CComView::SwitchPage(int code)
 {
     if (code == m_pageCode) return;
     NewRequestTag();
+    NoteFullPageOrigin(code);
     m_previousCode = m_pageCode;
     if (IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr) m_panelWasShown = !m_units.slots[1].hidden;
     const PageCode old = m_parts;

@@ -181,6 +181,8 @@ public:
     int TenLevelWidth() const { return m_options.fixedWidth2; }
 
 private:
+    // Before the page changes to `next`: the chart page and period a full-page list is entered from.
+    void NoteFullPageOrigin(int next);
     PageGeometry Geometry() const;
     // The side edges, the corner button and the right-button menus (com_view_mouse.cpp); true when the
     // message was the view's own.
@@ -237,6 +239,10 @@ private:
     bool m_pageFollows = false;  // LeaveFirstPageToOpener, until the view is made
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;  // the chart page a multi-stock page came from
+    // The chart page (1 or 2) a full-page list (pages 3-6) was entered from, 0 none; with the K-line's period
+    // there (-1 none), so that zooming out goes back to that chart on that period.
+    int m_fullPageFrom = 0;
+    int m_fullPageFromPeriod = -1;
     int m_multiCount = 0;
     int m_selectedCell = 0;
     std::vector<short> m_cellStocks;

@@ -131,10 +131,18 @@ void CComView::OnViewCommand(int funcCode)
         return;
     }
     if (funcCode >= 801 && funcCode <= 812) {
+        const int period = PeriodOfFuncCode(funcCode);
         if (m_parts.page == 2) {
-            if (m_units.slots[0].unit) m_units.slots[0].unit->ChangePeriod(PeriodOfFuncCode(funcCode));
+            CUnitBase* chart = m_units.slots[0].unit;
+            if (chart != nullptr) chart->ChangePeriod(period);
+            if (chart != nullptr && chart->WaitsForData() && chart->ChartState().period != period) {
+                // A chart still waiting for the host's bars keeps its period: the page is built again on this one
+                // (the page just opened for a layout's chart, whose period follows at once).
+                m_pendingPeriod = period;
+                SetPageCode(m_pageCode, -1);
+            }
         } else {
-            m_pendingPeriod = PeriodOfFuncCode(funcCode);
+            m_pendingPeriod = period;
             SwitchPage(toAnalysis);
         }
         return;
@@ -284,8 +292,14 @@ void CComView::Zoom(int slot, bool in)
     }
     if (in) return;
     if (page >= 3 && page <= 6) {
-        const int extra = HasLevel2(m_stock) && m_level2.tenLevelOnIntraday ? 1 : 0;
-        SetPageCode(PageCode{1, page - 2, extra}.Code(), -1);
+        // Back to the chart page the list came from (the intraday chart when it came from elsewhere), with the
+        // side panel of the list, and the K-line on the period it had.
+        const int back = m_fullPageFrom == 2 ? 2 : 1;
+        const bool ten = back == 1 ? m_level2.tenLevelOnIntraday : m_level2.tenLevelOnAnalysis;
+        const int extra = HasLevel2(m_stock) && ten ? 1 : 0;
+        const int period = back == 2 ? m_fullPageFromPeriod : -1;
+        if (period >= 0) m_pendingPeriod = period;
+        SetPageCode(PageCode{back, page - 2, extra}.Code(), -1);
         return;
     }
     if (IsChartPage(page)) {

@@ -63,12 +63,12 @@ void FrameCommands::SetTickListOnce(CView* comView)
 
 void FrameCommands::OpenFocusedInAnalysis(CView* layoutView)
 {
-    // A focused K-line unit opens the composite view's K-line page, anything else its intraday page. The
-    // stand-in units of this client report no period, so the K-line page opens on its own period.
+    // A focused K-line unit opens the composite view's K-line page on the chart's period (the page and then
+    // the period's function code), anything else its intraday page.
     units::CComView2* layout = AsLayoutView(layoutView);
-    const int focus = layout && FocusedShownUnit(*layout) ? layout->Units().focus : -1;
-    const bool chart = focus >= 0 && layout->Units().slots[focus].type == units::FXT_UNIT;
-    m_dispatcher.ShowViewByType(DK_COM, chart ? 300 : 501);
+    const std::vector<int> codes =
+        layout && FocusedShownUnit(*layout) ? layout->AnalysisFuncCodes() : std::vector<int>{501};
+    for (int code : codes) m_dispatcher.ShowViewByType(DK_COM, code);
 }
 
 bool FrameCommands::ComViewEscape(CView* comView)

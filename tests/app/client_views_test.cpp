@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/client_process.h"
+#include "tests/app/shown_texts.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
@@ -119,6 +120,23 @@ const char kLayout[] =
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n"
     "[STEP2]\r\nSplitWhich=1\r\nUnitType=TICK_UNIT\r\nUnitStyle=TICK_BIG\r\nHowToSplit=-1\r\nSplitRatio=50\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n";
+
+// A layout of one K-line chart on the week.
+const char kWeekLayout[] =
+    "[DEAFULTGP]\r\nName=week\r\nUnitNum=1\r\nCmdNum=12\r\nGPSetCode_Code1=0_083518\r\n"
+    "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=-1\r\nSplitRatio=100\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=5\r\nWndNum=3\r\n";
+
+// Whether a text the unit in the slot of the child frame's view draws now holds the words.
+bool Draws(ShownTextsReceiver& texts, HWND child, int slot, const std::string& words, std::string* shown)
+{
+    shown->clear();
+    for (const ShownText& t : texts.Of(GetDlgItem(child, 0xE900), slot)) {
+        if (t.text.find(words) != std::string::npos) return true;
+        if (shown->size() < 300) *shown += t.text + " | ";
+    }
+    return false;
+}
 
 void Settle(HWND main)
 {
@@ -285,6 +303,56 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(Active(mdi)); }, 10000));
     EXPECT_TRUE(IsWindow(grid));
     EXPECT_TRUE(IsWindow(layout));
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";
+    EXPECT_EQ(code, 0u);
+    fixture::RemoveFolder(home);
+}
+
+// F5 on a layout's K-line chart of the week opens the composite view's K-line page on the week; F1 there opens
+// 日线报表, and Escape goes back to that K-line on the week (not to the intraday chart).
+TEST(ClientViews, TheLayoutsWeekChartGoesToTheCompositeChartAndBackFromItsDailyReport)
+{
+    const std::string home = fixture::MakeTempFolder("client_views_week");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    fixture::Options options;
+    options.writeBars = true;
+    options.dayBars = 300;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const std::string user = fixture::UserFolderOf(home);
+    CreateDirectoryA((user + "PAD").c_str(), nullptr);
+    WriteText(user + "PAD\\week.sp", kWeekLayout);
+    WriteText(user + "user.ini", "[Other]\r\nUserDef_CudPad=week\r\nStartTips=0\r\n");
+
+    ClientProcess client;
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(mdi, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Active(mdi)) == "定制版面-week"; }, 20000)) << Caption(Active(mdi));
+    ShownTextsReceiver texts;
+    std::string shown;
+    const HWND layout = Active(mdi);
+    ASSERT_TRUE(PumpUntil([&] { return Draws(texts, layout, 0, "(周线", &shown); }, 30000))
+        << "the layout's chart: " << shown;
+
+    PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
+    ASSERT_TRUE(PumpUntil([&] { return StartsWith(Caption(Active(mdi)), "组合图-"); }, 20000)) << Caption(Active(mdi));
+    const HWND chart = Active(mdi);
+    EXPECT_TRUE(PumpUntil([&] { return Draws(texts, chart, 0, "(周线", &shown); }, 30000))
+        << "F5 from the layout's week chart: " << shown;
+
+    PostMessageA(main, WM_KEYDOWN, VK_F1, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Draws(texts, chart, 0, "日线报表", &shown); }, 30000)) << "F1: " << shown;
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == chart && Draws(texts, chart, 0, "(周线", &shown); }, 30000))
+        << "Escape from 日线报表: " << Caption(Active(mdi)) << ": " << shown;
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_week_back"));
 
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";

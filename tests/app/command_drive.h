@@ -173,18 +173,21 @@ public:
         WriteText(fixture::UserFolderOf(m_home) + "user.ini",
                   std::string("[Other]\r\nStartTips=0\r\n") + (stationUserLevel > 0 ? "LastLoginType=1\r\n" : ""));
         if (beforeLogIn) beforeLogIn(m_home);
-        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
-        std::string failure;
-        frame = LogIn(client, m_home, &failure, password.empty() ? nullptr : password.c_str());
-        SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
-        if (!frame) return Fail(error, failure);
-        mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-        if (!mdi) return Fail(error, "the frame has no MDI client");
-        if (!PumpUntil([&] { return TitleOf(home = Active()).rfind("行情图-", 0) == 0; }, 60000))
-            return Fail(error, "no quote table after the login: " + ProcessWindowsReport(client.Id(), "no-grid"));
-        m_stateMessage = RegisterWindowMessageA("ZexW.MenuItemState");
-        Settle();
-        return true;
+        m_password = password;
+        return LogInToHome(error);
+    }
+
+    // Closes the client as a user does (answering its question) and starts it again in the same home, logged in
+    // as before; the quote table is then the active view. False with the reason in *error.
+    bool Restart(std::string* error)
+    {
+        DWORD code = 1;
+        if (!frame || !CloseAnsweringBoxes(client, frame, &code)) return Fail(error, "the client did not end");
+        frame = nullptr;
+        CloseHandle(client.process.hProcess);
+        CloseHandle(client.process.hThread);
+        client.process = {};
+        return LogInToHome(error);
     }
 
     void Stop()
@@ -813,6 +816,22 @@ public:
     UINT homeCommand = kHomeCommand;
 
 private:
+    bool LogInToHome(std::string* error)
+    {
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
+        std::string failure;
+        frame = LogIn(client, m_home, &failure, m_password.empty() ? nullptr : m_password.c_str());
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
+        if (!frame) return Fail(error, failure);
+        mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        if (!mdi) return Fail(error, "the frame has no MDI client");
+        if (!PumpUntil([&] { return TitleOf(home = Active()).rfind("行情图-", 0) == 0; }, 60000))
+            return Fail(error, "no quote table after the login: " + ProcessWindowsReport(client.Id(), "no-grid"));
+        m_stateMessage = RegisterWindowMessageA("ZexW.MenuItemState");
+        Settle();
+        return true;
+    }
+
     static bool Fail(std::string* error, const std::string& why)
     {
         if (error) *error = why;
@@ -826,6 +845,7 @@ private:
     }
 
     std::string m_home;
+    std::string m_password;  // typed into the login dialog when not empty
     launcher::StandInHosts m_hosts;
     bool m_hostsChanged = false;
     std::string m_key;  // the kind of fixture a kept client was started for

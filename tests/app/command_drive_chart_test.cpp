@@ -744,6 +744,65 @@ TEST_F(ChartMenuDrive, SelectedIndicator)
         });
 }
 
+// 调整参数 on the moving averages as a user gives it: a right click on the main pane's title MA5 selects the averages,
+// the menu's item opens "[MA]指标参数调整", M1 typed as M3 is (20) and 关闭. The first average is then the MA20,
+// drawn with the third's value; it stays so through F5 to the intraday chart and back, and after the client is
+// closed and started again.
+TEST_F(ChartMenuDrive, IndicatorParametersHoldThroughF5AndARestart)
+{
+    auto titles = [&](const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const ShownText& t : texts.Of(popup.Pane(), 0))
+            if (t.text.rfind(prefix, 0) == 0) found.push_back(t.text);
+        return found;
+    };
+    // The main pane's title comes first (the volume pane's names its averages MA5 and MA10 too): its first
+    // average is the MA20, drawn with the value of the third.
+    std::string shown;
+    auto twenties = [&] {
+        const std::vector<std::string> twenty = titles("MA20:"), averages = titles("MA");
+        shown = std::to_string(twenty.size()) + " MA20, the first " + (averages.empty() ? "none" : averages[0]);
+        return twenty.size() == 2 && twenty[0] == twenty[1] && averages[0] == twenty[0];
+    };
+    ASSERT_EQ(titles("MA5:").size(), 2u);
+    ASSERT_EQ(titles("MA20:").size(), 1u);
+
+    int x = 100;
+    for (const ShownText& t : texts.Of(popup.Pane(), 0))
+        if (t.text.rfind("MA5:", 0) == 0) x = t.x + 8;
+    std::string why;
+    HMENU menu = popup.Open(drive::PopupPlace{"the main pane's MA5", {x, 8}, false, true}, 33045, false, &why);
+    ASSERT_NE(menu, nullptr) << why << "; " << ProcessWindowsReport(d.client.Id(), "params-menu");
+    ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
+    PostMessageA(d.frame, WM_COMMAND, 33045, 0);
+    HWND dialog = ExpectWindow(d.client.Id(), WindowIs::Dialog("[MA]指标参数调整"));
+    ASSERT_NE(dialog, nullptr);
+    HWND m1 = FindControl(dialog, IDC_ANL_PARAM_EDIT);
+    ASSERT_NE(m1, nullptr) << "the dialog shows no parameter";
+    DWORD_PTR done = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(m1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("20"), SMTO_NORMAL,
+                                    ScaledDeadline(10000), &done));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ExpectClosed(dialog));
+    EXPECT_TRUE(PumpUntil(twenties, kWindowWaitMs)) << "after 关闭: " << shown;
+
+    // F5 to the intraday chart (no averages drawn there) and back.
+    for (int press = 0; press < 2; ++press) {
+        PostMessageA(d.frame, WM_KEYDOWN, VK_F5, 1);
+        ASSERT_TRUE(PumpUntil([&] { return titles("MA20:").empty() == (press == 0); }, kWindowWaitMs))
+            << "F5 " << press + 1 << ": " << shown;
+    }
+    EXPECT_TRUE(PumpUntil(twenties, kWindowWaitMs)) << "after F5 twice: " << shown;
+
+    // Closed and started again: the K-line of 技术分析 draws the MA20 twice.
+    ASSERT_TRUE(d.Restart(&why)) << why;
+    PostMessageA(d.frame, WM_COMMAND, kTechnical, 0);
+    ASSERT_TRUE(
+        PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kChartTitle, 0) == 0; }, kWindowWaitMs))
+        << ProcessWindowsReport(d.client.Id(), "no-chart-again");
+    EXPECT_TRUE(PumpUntil(twenties, kWindowWaitMs)) << "after a restart: " << shown;
+}
+
 // 前只股票 (and its Back) once the view went on to the next stock (PageDown's command): the chart shows the
 // stock it showed before again.
 TEST_F(ChartMenuDrive, StockBefore)

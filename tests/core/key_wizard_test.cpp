@@ -30,7 +30,8 @@ struct WizardWorld {
         inputs.indicators = {{"MACD", "平滑异同平均", "", false},
                              {"KDJ", "随机指标", "", false},
                              {"SECRET", "隐藏的指标", "", true},
-                             {"乙木线", "自编", "", false}};
+                             {"乙木线", "自编", "", false},
+                             {"MA", "均线", "", false}};
         inputs.newsSources = {"甲源快讯", "乙源要闻"};
         LAYOUTPADRECORD page{};
         snprintf(page.name, sizeof page.name, "%s", "我的版面");
@@ -251,6 +252,18 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
         EXPECT_EQ(ox[0], KWID_CHART_TYPE + 3);
         EXPECT_EQ(ox[1], KWID_CHART_TYPE + 4);
         EXPECT_EQ(RowText(s, "OX", ox[1]), "4:OXHL:OXHL    高低圈叉图");
+    }
+    // The name typed whole comes first: MA before MACD, which the engine lists first; MAC finds MACD alone.
+    {
+        std::vector<int32_t> ids = Match(s, "MA", true);
+        EXPECT_EQ(ids, (std::vector<int32_t>{KWID_INDICATOR + 4, KWID_INDICATOR + 0}));
+        EXPECT_EQ(RowText(s, "MA", ids[0]), "1:MA:MA      均线");
+        EXPECT_EQ(Match(s, "MAC", true), std::vector<int32_t>{KWID_INDICATOR + 0});
+        // A command typed whole before the longer keys it begins (M1 before M15), as the table has it.
+        std::vector<int32_t> m1 = Match(s, "M1", true);
+        ASSERT_GE(m1.size(), 2u);
+        EXPECT_EQ(m1[0], KWID_COMMAND + FindKeyWizardCommand("M1"));
+        EXPECT_EQ(m1[1], KWID_COMMAND + FindKeyWizardCommand("M15"));
     }
     // Blocks: ZXG, numbered user blocks, user blocks by short name, regions and industries.
     {

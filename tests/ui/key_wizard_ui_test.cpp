@@ -91,6 +91,33 @@ TEST_F(KeyWizardTest, OpensUnderItsAnchorWithTheRowsOfTheText)
     EXPECT_EQ(wizard.m_resultText, "1600601");
 }
 
+// MA typed (the engine lists MACD first): the first row is MA, and Enter opens MA on the chart.
+TEST_F(KeyWizardTest, TheNameTypedWholeIsTheFirstRowAndEnterOpensIt)
+{
+    sources.indicators = {{"MACD", "平滑异同平均", "", false}, {"MA", "均线", "", false}};
+    CKeyWizardDlg wizard(sources);
+    wizard.m_anchor = CPoint(600, 500);
+    wizard.m_initialText = "M";
+    wizard.m_includeCommands = true;
+    std::vector<std::string> rows;
+    ModalScript script(ModalScript::DialogWithControl(IDC_KEYWIZARD_EDIT), [&](HWND h) {
+        HWND edit = GetDlgItem(h, IDC_KEYWIZARD_EDIT);
+        SendMessageA(edit, WM_CHAR, 'A', 1);
+        rows = ListRows(h);
+        PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDOK);
+    ASSERT_TRUE(script.Ran());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "MA      均线");
+    EXPECT_EQ(rows[1], "MACD    平滑异同平均");
+    EXPECT_EQ(wizard.m_resultKind, KWK_INDICATOR);
+    EXPECT_EQ(wizard.m_resultText, "MA");
+    RecordingShell shell;
+    EXPECT_EQ(OnKeyWizardResult(sources, shell, wizard.m_resultKind, wizard.m_resultText.c_str()), 0);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"unit 30001", "com 1 30001"}));
+}
+
 TEST_F(KeyWizardTest, ErasingTheTextOrTheCloseBoxCloses)
 {
     {

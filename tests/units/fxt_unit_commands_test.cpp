@@ -2,9 +2,13 @@
 // stand-in: the trading and coloured-K-line systems chosen, removed and carried to the next unit, the
 // common indicators and the chooser, the formula editor behind its password, the parameter and usage
 // dialogs of the selection, the range-marker colour, Delete and the user-line command, the formulas
-// changed, and every calculated instance against the engine run directly on the same bars.
+// changed, and every calculated instance against the engine run directly on the same bars; the program's
+// parameter dialog on a layout's chart, whose values change the averages the chart draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +16,9 @@
 #include "analysis/formula_bridge.h"
 #include "core/caches.h"
 #include "framework/app.h"
+#include "res/analysis_dialogs_res.h"
+#include "tests/app/window_capture.h"
+#include "tests/ui/modal_script.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "units/kline/fxt_formula_dialogs.h"
 
@@ -23,6 +30,27 @@ namespace {
 CWinApp theApp("K线指标命令测试");
 
 constexpr int kCommandDayBars = 320;
+
+// The simple moving average of n closes of the bars the chart gives the engine, at bar b.
+double MovingAverage(const CFxtUnit& unit, int n, int b)
+{
+    double sum = 0;
+    for (int i = b - n + 1; i <= b; ++i) sum += unit.m_calcBars[static_cast<size_t>(i)].close;
+    return sum / n;
+}
+
+// The legend texts the chart draws now that begin with the prefix.
+std::vector<std::string> LegendTexts(CFxtUnit& unit, const std::string& prefix)
+{
+    std::vector<DrawnText> drawn;
+    std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
+    unit.ProcessMsg(WM_PAINT, 0, 0);
+    g_DrawTools.AttachJournal(before);
+    std::vector<std::string> found;
+    for (const DrawnText& t : drawn)
+        if (t.text.compare(0, prefix.size(), prefix) == 0) found.push_back(t.text);
+    return found;
+}
 
 // The dialogs as a test plays them: every call recorded, the answers set beforehand.
 class StandInDialogs : public IFxtFormulaDialogs {
@@ -182,7 +210,7 @@ TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes)
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     ASSERT_EQ(dialogs.chooserCalls.size(), 1u);
     EXPECT_EQ(dialogs.chooserCalls[0].kind, KIND_TRADING);
-    EXPECT_EQ(dialogs.chooserCalls[0].period, unit->m_periodSlot);
+    EXPECT_EQ(dialogs.chooserCalls[0].period, unit->Period());  // the engine keeps values by period code
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 1);
     EXPECT_TRUE(unit->HasSignals());
     EXPECT_TRUE(unit->ChartState().signalsInMainPane);
@@ -352,7 +380,7 @@ TEST_F(KLineCommands, TheSelectedInstancesDialogs)
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kParams);
     ASSERT_EQ(dialogs.paramCalls.size(), 1u);
     EXPECT_EQ(dialogs.paramCalls[0].formula, in->formula);
-    EXPECT_EQ(dialogs.paramCalls[0].slot, unit->m_periodSlot);
+    EXPECT_EQ(dialogs.paramCalls[0].slot, unit->Period());  // the engine keeps values by period code
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kUsage);
     ASSERT_EQ(dialogs.usageCalls.size(), 1u);
     EXPECT_EQ(dialogs.usageCalls[0].second, in->name);
@@ -384,6 +412,108 @@ TEST_F(KLineCommands, TheSelectedInstancesDialogs)
     unit->FormulasChanged();
     ExpectEngineResults(*unit, in);
     record->params[0].value[unit->Period()] -= 5;
+}
+
+// 调整参数 on the moving averages of a layout's chart, in the program's parameter dialog: its arrow raises M1 and
+// the chart draws the new average at once (line and title) while the dialog is open; a value typed and 关闭 the
+// same; a new chart draws them too. The chart of the day period (the issue: the dialog wrote the values of
+// another period, so nothing the chart draws changed). The picture: screens\kline_ma_params.bmp.
+TEST_F(KLineCommands, TheParameterDialogChangesTheMovingAverageDrawn)
+{
+    viewShell.tools.formulaDialogs = &DefaultFormulaDialogs();
+    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());  // the picture in the scheme's colours
+    view->NewThreeUnitLayout();
+    auto* chart = dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    chart->SetStock(market.FirstStock(1));
+    chart->RequestData();
+    chart->ProcessMsg(WM_PAINT, 0, 0);
+    ASSERT_EQ(chart->Period(), 4);
+    const int bars = chart->HeldBars();
+    ASSERT_GT(bars, 100);
+    int place = -1;
+    for (int s = 0; s < chart->m_panes[0].count; ++s)
+        if (std::strcmp(chart->m_panes[0].slots[s]->name, "MA") == 0) place = s;
+    ASSERT_GE(place, 0) << "no moving averages on the chart";
+    const INDEXINSTANCE* ma = chart->m_panes[0].slots[place];
+    // The main pane's title is drawn first; the volume pane's names its averages MA5 and MA10 too.
+    ASSERT_EQ(LegendTexts(*chart, "MA5:").size(), 2u);
+    const int last = std::min(bars, chart->m_firstVisible + chart->m_visibleCount) - 1;
+
+    // The line drawn is the average of n closes, and the title names n with the value at the last bar shown.
+    auto drawsAverage = [&](const CFxtUnit& unit, const INDEXINSTANCE* in, int line,
+                            int n) -> testing::AssertionResult {
+        int differing = 0;
+        for (int b = n - 1; b < unit.HeldBars(); ++b)
+            if (std::fabs(in->outputs[line][b] - MovingAverage(unit, n, b)) > 0.002) ++differing;
+        if (differing > 0)
+            return testing::AssertionFailure() << differing << " bars of line " << line << " are no MA" << n;
+        return testing::AssertionSuccess();
+    };
+    auto title = [&](CFxtUnit& unit, int n) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "MA%d:%-8.2f", n, static_cast<double>(ma->outputs[0][last]));
+        std::vector<std::string> texts = LegendTexts(unit, std::string("MA") + std::to_string(n) + ":");
+        return texts.empty() ? std::string("(none)") : texts.front() + "|" + expected;
+    };
+
+    ChartObject object;
+    object.selected = true;
+    object.pane = 0;
+    object.kind = KIND_INDICATOR;
+    object.instance = place;
+    object.formula = ma->formula;
+    chart->SelectObject(object);
+    std::string caption, shownWhileOpen, titleWhileOpen;
+    bool averageWhileOpen = false;
+    ModalScript script(ModalScript::DialogWithControl(IDC_ANL_PARAM_FRAME), [&](HWND dialog) {
+        caption = WindowTextOf(dialog);
+        HWND panel = ::GetDlgItem(dialog, 0x5800);
+        HWND spin = ::GetDlgItem(panel, IDC_ANL_PARAM_SPIN);
+        RECT r = {};
+        ::GetClientRect(spin, &r);
+        // A click on the upper arrow.
+        ::SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 4));
+        ::SendMessageA(spin, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 4));
+        shownWhileOpen = WindowTextOf(::GetDlgItem(panel, IDC_ANL_PARAM_EDIT));
+        const int n = std::atoi(shownWhileOpen.c_str());
+        averageWhileOpen = n == 6 && drawsAverage(*chart, ma, 0, n);
+        titleWhileOpen = title(*chart, n);
+        // M1 typed as M3 is (20), then 关闭.
+        ::SetWindowTextA(::GetDlgItem(panel, IDC_ANL_PARAM_EDIT), "20");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    chart->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kParams);
+    ASSERT_TRUE(script.Ran()) << "no parameter dialog";
+    EXPECT_EQ(caption, "[MA]指标参数调整");
+    EXPECT_EQ(std::atoi(shownWhileOpen.c_str()), 6) << "the arrow did not raise M1: " << shownWhileOpen;
+    EXPECT_TRUE(averageWhileOpen) << "while the dialog is open the line is not the MA6: "
+                                  << drawsAverage(*chart, ma, 0, 6).message();
+    {
+        const size_t bar = titleWhileOpen.find('|');
+        EXPECT_EQ(titleWhileOpen.substr(0, bar), titleWhileOpen.substr(bar + 1)) << "the title while open";
+    }
+
+    // 关闭: the first line is the MA20, the same as the third, and both titles say so with one value.
+    EXPECT_TRUE(drawsAverage(*chart, ma, 0, 20));
+    EXPECT_TRUE(drawsAverage(*chart, ma, 2, 20));
+    const std::vector<std::string> twenties = LegendTexts(*chart, "MA20:");
+    ASSERT_EQ(twenties.size(), 2u) << "the titles: " << title(*chart, 5);
+    EXPECT_EQ(twenties[0], twenties[1]);
+    EXPECT_EQ(LegendTexts(*chart, "MA").front().substr(0, 5), "MA20:");
+    EXPECT_EQ(LegendTexts(*chart, "MA5:").size(), 1u);  // the volume's
+    view->SendMessage(UM_REPAINTUNITS, 0, 0);
+    ::GdiFlush();
+    CaptureWindow(frame->m_hWnd, "kline_ma_params");
+
+    // A chart made anew (F5 to the intraday chart and back) draws the same.
+    auto again = LoadedUnit();
+    const INDEXINSTANCE* next = nullptr;
+    for (int s = 0; s < again->m_panes[0].count; ++s)
+        if (std::strcmp(again->m_panes[0].slots[s]->name, "MA") == 0) next = again->m_panes[0].slots[s];
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(drawsAverage(*again, next, 0, 20));
+    EXPECT_EQ(LegendTexts(*again, "MA20:").size(), 2u);
 }
 
 TEST_F(KLineCommands, TheRangeColourAndDelete)

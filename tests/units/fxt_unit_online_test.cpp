@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/date_time.h"
 #include "core/ext_market.h"
 #include "core/host_clock.h"
 #include "framework/app.h"
@@ -166,6 +167,30 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
         frame = nullptr;
         DispatchPending();
     }
+}
+
+// The composite view's K-line page opened and at once given a period (F5 on a layout's chart of the week: the
+// page, then the period's function code): its chart is still waiting for the day bars it asked for, and the
+// page is built again on the week, which the chart then shows with the host's week bars.
+TEST_F(KLineOnline, APeriodGivenWhileThePagesChartWaitsForItsBarsIsTheOneShown)
+{
+    CFxtUnit* unit = OpenKLinePage();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->Waiting());
+    const size_t before = link.SeenCount();
+    composite->OnViewCommand(808);
+    auto* chart = dynamic_cast<CFxtUnit*>(composite->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(Loaded(chart));
+    EXPECT_EQ(chart->Period(), 5);
+    const std::vector<SeenBarRequest> seen = link.Seen();
+    ASSERT_GT(seen.size(), before);
+    EXPECT_EQ(seen.back().period, 5);
+    ASSERT_GT(chart->HeldBars(), 10);
+    // One bar a calendar week (weeks from Monday; 1970-01-01 was a Thursday).
+    auto week = [](int date) { return (DaysFromCivil(date / 10000, date / 100 % 100, date % 100) + 3) / 7; };
+    for (int i = 1; i < chart->HeldBars(); ++i)
+        ASSERT_GT(week(chart->Bars()[i].date), week(chart->Bars()[i - 1].date)) << "bars " << i - 1 << " and " << i;
 }
 
 TEST_F(KLineOnline, AHundredBarAnswerEndsTheHistory)

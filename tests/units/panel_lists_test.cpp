@@ -635,6 +635,51 @@ TEST_F(PanelListsTest, TickByTickPollsAndSumsToTheQuote)
     Picture("tick2_small");
 }
 
+// The 细 tab's list beside the intraday chart: each trade's rise or fall arrow stands in the trade's own row (18
+// pixels from the list's top + 2), in the column of the icons; a trade at the price before it has none there.
+TEST_F(PanelListsTest, TheTickByTickArrowsStandInTheirRows)
+{
+    ScopedValue<bool> grant = KeepValue(LiveState().extQuoteGrant);
+    ScopedValue<bool> right0 = KeepValue(LiveState().marketRightFlags[0]);
+    ScopedValue<bool> right1 = KeepValue(LiveState().marketRightFlags[1]);
+    LiveState().extQuoteGrant = true;
+    LiveState().marketRightFlags[0] = LiveState().marketRightFlags[1] = true;
+    Open(kTick2SmallPage);
+    CTick2Unit* trades = nullptr;
+    ASSERT_TRUE(Until([&] { return (trades = Slot<CTick2Unit>(2)) != nullptr && trades->AnswerArrived(); }));
+    view->SendMessage(UM_REPAINTUNITS, 0, 0);
+    ::GdiFlush();
+    const ScreenPicture picture = TakeScreenPicture(view->m_hWnd);
+    const RECT r = view->Units().slots[2].rect;
+    const int v = (r.right - r.left - 6) * 2 / 3 + 3;  // the icons' column (the list is the side column's width)
+    const PagingRecord& paging = trades->Paging();
+    ASSERT_GT(paging.lastVisible - paging.firstVisible, 5);
+    int rising = 0, falling = 0;
+    for (int i = paging.firstVisible; i <= paging.lastVisible; ++i) {
+        const int top = r.top + 2 + (i - paging.firstVisible) * 18;
+        if (top + 18 > r.bottom) break;
+        int red = 0, green = 0;
+        // The row's 16 first lines (the line above the next row may carry a minute's dotted line), the arrow's
+        // columns left of the volume's digits.
+        for (int y = top; y < top + 16; ++y)
+            for (int x = r.left + v + 2; x < r.left + v + 16; ++x) {
+                const COLORREF c = picture.At(x, y);
+                red += GetRValue(c) >= 128 && GetGValue(c) < 64 && GetBValue(c) < 64;
+                green += GetGValue(c) >= 96 && GetRValue(c) < 64 && GetBValue(c) < 64;
+            }
+        const int direction = trades->Marks().direction[static_cast<size_t>(i)];
+        rising += direction == 1;
+        falling += direction == 2;
+        EXPECT_EQ(red > 0, direction == 1)
+            << "row " << i - paging.firstVisible << " (direction " << direction << "): " << red << " red pixels";
+        EXPECT_EQ(green > 0, direction == 2)
+            << "row " << i - paging.firstVisible << " (direction " << direction << "): " << green << " green pixels";
+    }
+    EXPECT_GT(rising, 0);
+    EXPECT_GT(falling, 0);
+    Picture("tick2_arrows");
+}
+
 // Big orders: 1,200 and more in one run leave the newest 500 in bigvol.dat, shown offline after a
 // restart; a double click below the last row opens nothing.
 TEST_F(PanelListsTest, BigOrdersKeepTheNewest500)

@@ -36,10 +36,10 @@ public:
         }
         return true;
     }
-    void EditParams(HWND parent, int kind, int formula, int periodSlot) override
+    void EditParams(HWND parent, int kind, int formula, int period) override
     {
         CIndexParamDlg dialog(CWnd::FromHandle(parent));
-        dialog.SetIndex(kind, formula, periodSlot, CWnd::FromHandle(parent));
+        dialog.SetIndex(kind, formula, period, CWnd::FromHandle(parent));
         dialog.DoModal();
     }
     void ShowUsage(HWND parent, int kind, const char* name) override
@@ -50,10 +50,10 @@ public:
     }
     // The engine's editor asks for the password before it shows a guarded formula.
     bool AskPassword(HWND, const char*, const char*) override { return true; }
-    int EditFormula(int kind, int formula, int periodSlot) override
+    int EditFormula(int kind, int formula, int period) override
     {
         CalcInterface* calc = GetCalcInterface();
-        return calc != nullptr ? calc->PopupDlg(kind, formula, static_cast<int16_t>(periodSlot)) : 0;
+        return calc != nullptr ? calc->PopupDlg(kind, formula, static_cast<int16_t>(period)) : 0;
     }
     bool ChooseColour(HWND parent, COLORREF* colour) override
     {

@@ -13,7 +13,7 @@ namespace units {
 // What the chooser is opened with.
 struct IndexChooserRequest {
     int kind = 0;                // 0 indicator, 2 trading system, 3 coloured K-line
-    int period = 0;              // the unit's period code (indicator mode) or its period slot (system mode)
+    int period = 0;              // the unit's period code: the per-period parameter values shown and set
     bool indicatorMode = false;  // the indicator chooser of "选择指标" (special drawing lines offered as well)
     const char* preselect = "";  // the name whose entry is selected first
 };
@@ -31,13 +31,14 @@ public:
     virtual ~IFxtFormulaDialogs() = default;
     // True on OK with *choice filled.
     virtual bool ChooseIndex(HWND parent, const IndexChooserRequest& request, IndexChoice* choice) = 0;
-    // The parameter dialog of one formula (modal; it writes the record itself).
-    virtual void EditParams(HWND parent, int kind, int formula, int periodSlot) = 0;
+    // The parameter dialog of one formula (modal; it writes the record itself, at the values of the period
+    // code, and tells the parent of every change).
+    virtual void EditParams(HWND parent, int kind, int formula, int period) = 0;
     virtual void ShowUsage(HWND parent, int kind, const char* name) = 0;
     // True when the user typed the formula's password.
     virtual bool AskPassword(HWND parent, const char* formulaName, const char* password) = 0;
     // The engine's formula editor; non-zero after a change.
-    virtual int EditFormula(int kind, int formula, int periodSlot) = 0;
+    virtual int EditFormula(int kind, int formula, int period) = 0;
     // The colour dialog with *colour selected; true on OK with the chosen one in *colour.
     virtual bool ChooseColour(HWND parent, COLORREF* colour) = 0;
 };

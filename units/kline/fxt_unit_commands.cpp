@@ -140,7 +140,7 @@ void CFxtUnit::ChooseFormula(int command)
     }
     IndexChooserRequest request;
     request.kind = kind;
-    request.period = m_periodSlot;
+    request.period = m_period;
     request.preselect = preselect;
     IndexChoice choice;
     if (!Dialogs().ChooseIndex(DialogParent(), request, &choice)) return;
@@ -243,7 +243,7 @@ void CFxtUnit::EditFormula()
     char password[sizeof record->password + 1] = {};
     std::memcpy(password, record->password, sizeof record->password);
     if (password[0] != '\0' && !Dialogs().AskPassword(DialogParent(), in->name, password)) return;
-    if (Dialogs().EditFormula(in->kind, in->formula, m_periodSlot) == 0) return;
+    if (Dialogs().EditFormula(in->kind, in->formula, m_period) == 0) return;
     m_recalc = 1;
     RecalcInstance(in);
     CalcInstanceRange(in, m_firstVisible);
@@ -328,7 +328,9 @@ void CFxtUnit::RestoreSignals()
 void CFxtUnit::OnIndexParams()
 {
     if (!m_object.selected) return;
-    Dialogs().EditParams(DialogParent(), m_object.kind, m_object.formula, m_periodSlot);
+    // The engine keeps a parameter's values by period code and calculates with the chart's: the dialog shows
+    // and writes the value of that code, so what it sets is what the chart draws.
+    Dialogs().EditParams(DialogParent(), m_object.kind, m_object.formula, m_period);
 }
 
 void CFxtUnit::OnIndexUsage()

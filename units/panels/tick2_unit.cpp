@@ -21,6 +21,7 @@ namespace {
 constexpr int kPage = 180;
 constexpr int kRiseIcon = 730;
 constexpr int kFallIcon = 9112;
+constexpr int kArrowSize = 16;
 
 }  // namespace
 
@@ -187,7 +188,10 @@ void CTick2Unit::Draw(CDC& dc)
         t.DrawPrice(&dc, left + 3 + w, y, static_cast<float>(r.price * 0.0001), m_quote.prevClose, decimals, w, 0);
         const uint8_t direction = m_marks.direction[static_cast<size_t>(i)];
         HICON icon = direction == 1 ? m_rise : direction == 2 ? m_fall : nullptr;
-        if (icon != nullptr) ::DrawIconEx(dc.GetSafeHdc(), left + v, y + 3, icon, 0, 0, 0, nullptr, DI_NORMAL);
+        // The icons are drawn at half their size, so that the arrow stands in its own row (18 pixels) beside
+        // its price, not across the border to the next.
+        if (icon != nullptr)
+            ::DrawIconEx(dc.GetSafeHdc(), left + v, y + 1, icon, kArrowSize, kArrowSize, 0, nullptr, DI_NORMAL);
         const COLORREF color = IsBigOrderVolume(r.volume, record) ? kBigOrderColor : Scheme(kRoleVolume);
         if (Big())
             t.TextOutRight(&dc, left + v, y, color, w, "%9d", r.volume);

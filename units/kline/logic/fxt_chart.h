@@ -59,7 +59,8 @@ enum ChartPeriod : int {
     CHART_QUARTER = 10,
     CHART_YEAR = 11,
 };
-// The period's position in the order of periods by length (indexes a formula parameter's per-period values).
+// The period's position in the order of periods by length, as the period lists show them. A formula
+// parameter's per-period values are kept by period code, not by this position.
 int PeriodSlotOf(int period);
 // Day, week, month, multi-day, quarter and year.
 bool IsDayTypePeriod(int period);
