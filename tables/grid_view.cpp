@@ -85,6 +85,9 @@ int CGridView::OnCreateView()
         infoPanel.ResetFont(services.drawSettings);
         infoFormat.cbSize = sizeof infoFormat;
         infoPanel.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&infoFormat));
+        // The panel lies over the grid whenever a page strip is shown: it stays hidden until asked for, also
+        // where the rich-edit control shows itself when it is made.
+        infoPanel.ShowWindow(SW_HIDE);
     }
     infoButton = CreateWindowExA(0, "BUTTON", "本表资讯", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoButtonId)),

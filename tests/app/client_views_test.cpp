@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/app/client_process.h"
+#include "tests/app/shown_texts.h"
+#include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
@@ -183,6 +186,24 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page"));
+    // A full repaint (every child window too) leaves the page's rows on the screen: where the grid draws the
+    // first row's code, the screen shows it, not a blank panel over the grid.
+    {
+        ShownTextsReceiver shown;
+        const std::vector<ShownText> texts = shown.Of(view, 0);
+        const ShownText* code = FindShown(texts, "600530");
+        ASSERT_NE(code, nullptr) << "the page's first row is not drawn:\n" << AllShown(texts);
+        Settle(main);
+        const ScreenPicture picture = TakeScreenPicture(view);
+        // The grid's drawing starts below the strip of pages: its texts lie that far lower on the view.
+        int lit = 0;
+        for (int y = code->y; y < code->y + 40; ++y)
+            for (int x = code->x; x < code->x + 48; ++x) {
+                const COLORREF c = picture.At(x, y);
+                if (c != CLR_INVALID && std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) >= 128) ++lit;
+            }
+        EXPECT_GT(lit, 20) << "the first row's code \"600530\" does not show after a full repaint";
+    }
     PostMessageA(main, WM_COMMAND, 7100, 0);
     EXPECT_TRUE(PumpUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
