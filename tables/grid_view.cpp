@@ -50,6 +50,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
     FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
     FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
+    FW_ON_REGISTERED_MESSAGE(&UM_GRID_ENTERED_PAGE, OnGridEnteredPage)
     FW_ON_MESSAGE(UM_TABS_SAVED, OnTabsSaved)
     FW_ON_MESSAGE(WM_TIMER, OnTimerMsg)
     FW_ON_WM_KEYDOWN()
@@ -471,6 +472,16 @@ LRESULT CGridView::OnGridLeftPage(WPARAM, LPARAM)
     titleShown = 0;
     ::ShowWindow(infoButton, SW_HIDE);
     if (pageTabs) pageTabs->SetCurTab(0);
+    return 0;
+}
+
+LRESULT CGridView::OnGridEnteredPage(WPARAM, LPARAM lParam)
+{
+    // Another page's information does not stay open over this one.
+    if (infoShown) ToggleInfoPanel();
+    titleShown = 1;
+    SetPageTitle(lParam ? reinterpret_cast<const char*>(lParam) : "");
+    if (pageTabs && pageTabs->GetTabCount() > 0) ::ShowWindow(infoButton, SW_SHOWNA);
     return 0;
 }
 

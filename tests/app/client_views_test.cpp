@@ -32,6 +32,17 @@ std::string Caption(HWND window)
     return text;
 }
 
+// A control's text as the control itself answers it (another process's edit keeps it from GetWindowText).
+std::string WindowText(HWND window)
+{
+    char text[4096] = "";
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                             ScaledDeadline(5000), &copied))
+        return std::string();
+    return std::string(text, std::min<size_t>(copied, sizeof text - 1));
+}
+
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 // The frame's caption carries the active child's as "<program title> - [<child's caption>]", also after the
@@ -150,6 +161,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     WriteText(user + "cloud.cfg",
               "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
     WriteText(user + "cloud00.dat", "#$#\n$ZQDM&&T&6|$ZQJC&&T&8|PE&市盈&F&6\n600530|x|12.5\n000887|y|40\n");
+    WriteText(user + "cloud00.f10", "#$#两只股票的市盈率");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -203,6 +215,28 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
                 if (c != CLR_INVALID && std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) >= 128) ++lit;
             }
         EXPECT_GT(lit, 20) << "the first row's code \"600530\" does not show after a full repaint";
+    }
+    // The page is named in the caption; its button "本表资讯" shows the page's information over the grid and
+    // hides it again.
+    EXPECT_EQ(Caption(grid), "行情图-自编");
+    {
+        HWND button = GetDlgItem(view, 216);
+        HWND panel = GetDlgItem(view, 211);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(WindowText(button), "本表资讯");
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(button) != FALSE; }, 10000))
+            << "the page offers no information button";
+        PostMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel) != FALSE; }, 10000)) << "the panel stays hidden";
+        EXPECT_TRUE(PumpUntil([&] { return WindowText(panel).find("两只股票的市盈率") != std::string::npos; }, 10000))
+            << "the panel reads \"" << WindowText(panel) << "\"";
+        EXPECT_NE(WindowText(panel).find("提示:按Esc键退回"), std::string::npos) << WindowText(panel);
+        Settle(main);
+        EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page_information"));
+        PostMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel) == FALSE; }, 10000))
+            << "the panel stays over the grid";
     }
     PostMessageA(main, WM_COMMAND, 7100, 0);
     EXPECT_TRUE(PumpUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
