@@ -493,8 +493,9 @@ TEST_F(MainMenuDrive, ToolbarDropDownsListTheirCommands)
         EXPECT_TRUE(PumpUntil([&] { return d.ShownMenuHolding(drop.item) != nullptr; }, kWindowWaitMs))
             << "no menu holding " << drop.item << "; " << d.FrontReport();
         EXPECT_TRUE(PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs));
-        if (drop.button == 31702 && !drop.ownPart)
+        if (drop.button == 31702 && !drop.ownPart) {
             EXPECT_TRUE(CaptureWindow(GetDesktopWindow(), "toolbar_rankings_menu"));
+        }
         EXPECT_TRUE(d.EndMenu()) << d.FrontReport();
     }
 }
