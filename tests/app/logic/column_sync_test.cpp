@@ -48,8 +48,10 @@ TEST_F(ColumnSync, TheGridsShowTheColumnsAndWidthsTheFilesHold)
     // where 昨收 (2) stood; 现价 15 characters wide.
     std::swap(t.lists[3][2], t.lists[3][3]);
     for (int32_t& id : t.mainList)
-        if (id == 2) id = 6;
-        else if (id == 6) id = 2;
+        if (id == 2)
+            id = 6;
+        else if (id == 6)
+            id = 2;
     t.widths[6] = 15;
     ApplyColumnTables(t);
 
