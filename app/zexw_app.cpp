@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/about_dlg.h"
+#include "app/logic/column_sync.h"
 #include "app/tip_dlg.h"
 #include "app/app_res.h"
 #include "app/command_ids.h"
@@ -133,6 +134,7 @@ BOOL CZexWApp::InitInstance()
     ::DeleteFileA(UserFile(sessionState, "NewsFind.dat").c_str());
 
     LoadColumnFiles(sessionState.userFolder, m_state.columns);
+    ApplyColumnTables(m_state.columns);
     m_state.columnsLoaded = true;
     sessionState.priceAlertList = m_state.columns.priceAlerts.data();
     sessionState.priceAlertCount = m_state.columns.priceAlertCount;
@@ -280,6 +282,7 @@ void CZexWApp::SaveAtClose()
     }
     if (m_state.columnsLoaded) {
         m_state.columns.priceAlertCount = m_session->State().priceAlertCount;
+        TakeColumnTables(m_state.columns);
         SaveColumnFiles(m_session->State().userFolder, m_state.columns, report);
     }
     report.Report(m_shell);

@@ -50,6 +50,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
     FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
     FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
+    FW_ON_REGISTERED_MESSAGE(&UM_GRID_ENTERED_PAGE, OnGridEnteredPage)
     FW_ON_MESSAGE(UM_TABS_SAVED, OnTabsSaved)
     FW_ON_MESSAGE(WM_TIMER, OnTimerMsg)
     FW_ON_WM_KEYDOWN()
@@ -85,6 +86,9 @@ int CGridView::OnCreateView()
         infoPanel.ResetFont(services.drawSettings);
         infoFormat.cbSize = sizeof infoFormat;
         infoPanel.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&infoFormat));
+        // The panel lies over the grid whenever a page strip is shown: it stays hidden until asked for, also
+        // where the rich-edit control shows itself when it is made.
+        infoPanel.ShowWindow(SW_HIDE);
     }
     infoButton = CreateWindowExA(0, "BUTTON", "本表资讯", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoButtonId)),
@@ -468,6 +472,16 @@ LRESULT CGridView::OnGridLeftPage(WPARAM, LPARAM)
     titleShown = 0;
     ::ShowWindow(infoButton, SW_HIDE);
     if (pageTabs) pageTabs->SetCurTab(0);
+    return 0;
+}
+
+LRESULT CGridView::OnGridEnteredPage(WPARAM, LPARAM lParam)
+{
+    // Another page's information does not stay open over this one.
+    if (infoShown) ToggleInfoPanel();
+    titleShown = 1;
+    SetPageTitle(lParam ? reinterpret_cast<const char*>(lParam) : "");
+    if (pageTabs && pageTabs->GetTabCount() > 0) ::ShowWindow(infoButton, SW_SHOWNA);
     return 0;
 }
 

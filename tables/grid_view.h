@@ -116,6 +116,7 @@ protected:
     LRESULT OnShownTexts(WPARAM wParam, LPARAM lParam);
     LRESULT OnUserListsChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridLeftPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridEnteredPage(WPARAM wParam, LPARAM lParam);
     LRESULT OnTabsSaved(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimerMsg(WPARAM wParam, LPARAM lParam);
     void OnKeyDown(UINT ch, UINT repeat, UINT flags);

@@ -1,6 +1,7 @@
 // CHqGridUnit: grid types, column layouts, tab bar styles and the unit messages that change them.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
@@ -10,6 +11,7 @@
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "net/host_connection.h"
+#include "tables/hq_grid_custom.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 #include "units/unit_messages.h"
@@ -155,7 +157,12 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         if (hasTabBar) SelectTabForType(gridType, subIndex);
         requestIds.RequestId();
         TheLastLayoutKind = 8;
-        title = "自定义页面";
+        std::string pageName, subPageTitle;
+        const bool named = pageHost && pageHost->PageTitles(gridType - GT_FIRST_PAGE, subIndex, pageName, subPageTitle);
+        title = named && !pageName.empty() ? pageName : "自定义页面";
+        // The host view shows the sub-page's title and offers its information text.
+        if (hostWindow && named)
+            SendMessageA(hostWindow, UM_GRID_ENTERED_PAGE, 0, reinterpret_cast<LPARAM>(subPageTitle.c_str()));
     } else {
         int kind = 1;
         if (MarketSession().State().extMarketSwitch) {

@@ -42,6 +42,9 @@ protected:
 
 constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
 constexpr UINT UM_GRID_LEFT_PAGE = 4057;
+// Sent to the host window when the grid has entered a custom sub-page: lParam the sub-page's title (text).
+// Registered, so that a host that is no grid view (a custom layout) never mistakes it for one of its own.
+inline const UINT UM_GRID_ENTERED_PAGE = ::RegisterWindowMessageA("ZexW_GridEnteredPage");
 // To the grid view: the grid's ReloadGrid (the options changed).
 constexpr UINT UM_GRID_RELOAD = 2132;
 constexpr UINT UM_GRID_WIDTHS_CHANGED = 2139;

@@ -25,6 +25,8 @@ FW_BEGIN_MESSAGE_MAP(CStockBlocksDlg, CDialog)
     FW_ON_MESSAGE(kShowStockBlocks, OnShowStockBlocks)
     FW_ON_WM_TIMER()
     FW_ON_WM_DESTROY()
+    FW_ON_NOTIFY(NM_DBLCLK, IDC_BLOCK_LIST, OnBlockDoubleClick)
+    FW_ON_NOTIFY(NM_DBLCLK, IDC_BLOCK_PAGES, OnPageDoubleClick)
 FW_END_MESSAGE_MAP()
 
 int CStockBlocksDlg::RememberedFollow = 1;
@@ -138,9 +140,22 @@ void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
         stock, CStockTablePageContext(host.Session().StockData()), pageHits.data(), pageHitCount, kMaxPageHits);
 }
 
-void CStockBlocksDlg::OnOK()
+void CStockBlocksDlg::OnOK() { OpenSelectedRow(::GetFocus()); }
+
+void CStockBlocksDlg::OnBlockDoubleClick(NMHDR*, LRESULT* result)
 {
-    HWND focus = ::GetFocus();
+    *result = 0;
+    OpenSelectedRow(BlockList());
+}
+
+void CStockBlocksDlg::OnPageDoubleClick(NMHDR*, LRESULT* result)
+{
+    *result = 0;
+    OpenSelectedRow(PageList());
+}
+
+void CStockBlocksDlg::OpenSelectedRow(HWND focus)
+{
     if (focus == BlockList()) {
         const int row = SelectedListRow(focus);
         if (row < 0 || row >= blockCount) return;

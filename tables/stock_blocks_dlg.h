@@ -26,7 +26,8 @@ public:
     ~CStockBlocksDlg() override;
 
     BOOL OnInitDialog() override;
-    // Enter: acts on the list that has the keyboard focus; the dialog stays open.
+    // Enter: acts on the list that has the keyboard focus; the dialog stays open. A double-click on a row of
+    // either list acts on that row the same way (the dialog's hint offers it).
     void OnOK() override;
     // "关闭" and Esc.
     void OnCancel() override;
@@ -48,6 +49,10 @@ protected:
     LRESULT OnShowStockBlocks(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR id);
     void OnDestroy();
+    void OnBlockDoubleClick(NMHDR* header, LRESULT* result);
+    void OnPageDoubleClick(NMHDR* header, LRESULT* result);
+    // Opens the selected row of `list` (the block list or the page list) in the grid view.
+    void OpenSelectedRow(HWND list);
     void CollectBlocks();
     void SearchPageGroup(int group, const PageGroupInfo& info);
     void FollowActiveStock();

@@ -331,7 +331,8 @@ void FrameCommands::SetReportKind(int kind, int intervalKind)
     TheHisViewMemory.startKind = intervalKind;
 }
 
-void FrameCommands::CheckAutoRefresh(int) {}
+// Every stock of both markets, once the minutes have passed since the last refresh (the frame's own check).
+void FrameCommands::CheckAutoRefresh(int minutes) { m_frame.RequestAutoRefresh(minutes); }
 
 // The plug-in modules bound at start-up (options/module_host.h).
 int FrameCommands::ModuleCount()

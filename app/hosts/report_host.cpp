@@ -141,6 +141,18 @@ bool CShellCustomPages::CheckPageRights(HWND owner)
 
 bool CShellCustomPages::PageDataUpdatePending() const { return PageDataUpdateDue(); }
 
+bool CShellCustomPages::PageTitles(int page, int subPage, std::string& pageName, std::string& subPageTitle) const
+{
+    if (!ValidPage(page)) return false;
+    const GroupRecord& record = PageRecords()[static_cast<size_t>(page)];
+    pageName = record.name;
+    const size_t item = static_cast<size_t>(subPage);
+    subPageTitle = subPage >= 0 && item < record.itemTitles.size()  ? record.itemTitles[item]
+                   : subPage >= 0 && item < record.itemNames.size() ? record.itemNames[item]
+                                                                    : std::string();
+    return true;
+}
+
 int CShellCustomPages::CustomPageCount() const { return static_cast<int>(PageRecords().size()); }
 
 std::vector<std::string> CShellCustomPages::PageItems(int page) const

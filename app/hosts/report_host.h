@@ -67,6 +67,7 @@ public:
     bool PageFile(int page, int& fileNumber, bool& enciphered) const override;
     bool CheckPageRights(HWND owner) override;
     bool PageDataUpdatePending() const override;
+    bool PageTitles(int page, int subPage, std::string& pageName, std::string& subPageTitle) const override;
 
     int CustomPageCount() const override;
     std::vector<std::string> PageItems(int page) const override;

@@ -5,6 +5,7 @@
 
 #include "analysis/formula_bridge.h"
 #include "app/hosts/frame_services.h"
+#include "app/logic/column_sync.h"
 #include "settings/win/shell_files.h"
 #include "app/zexw_app.h"
 #include "core/market_session.h"
@@ -49,6 +50,7 @@ void ForEachParameter(Visit visit)
 bool CSettingsPagesHost::ColumnOrderIsDefault()
 {
     const ColumnTables builtin = BuiltinColumns();
+    TakeColumnTables(TheApp().State().columns);
     return std::memcmp(TheApp().State().columns.mainList, builtin.mainList, sizeof builtin.mainList) == 0;
 }
 
@@ -56,12 +58,14 @@ void CSettingsPagesHost::RestoreColumnOrder()
 {
     const ColumnTables builtin = BuiltinColumns();
     std::memcpy(TheApp().State().columns.mainList, builtin.mainList, sizeof builtin.mainList);
+    ApplyColumnTables(TheApp().State().columns);
     if (CView* grid = m_frame.FindOpenView("Grid")) grid->SendMessage(UM_GRID_RELOAD, 0, 0);
 }
 
 bool CSettingsPagesHost::ColumnWidthsAreDefault()
 {
     const ColumnTables builtin = BuiltinColumns();
+    TakeColumnTables(TheApp().State().columns);
     const float* widths = TheApp().State().columns.widths;
     for (int i = 0; i < kColumnWidthCount; ++i)
         if (std::fabs(widths[i] - builtin.widths[i]) > 0.0001f) return false;
@@ -72,6 +76,7 @@ void CSettingsPagesHost::RestoreColumnWidths()
 {
     const ColumnTables builtin = BuiltinColumns();
     std::memcpy(TheApp().State().columns.widths, builtin.widths, sizeof builtin.widths);
+    ApplyColumnTables(TheApp().State().columns);
     if (CView* active = m_frame.ActiveView()) active->PostMessage(UM_GRID_WIDTHS_CHANGED, 0, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,4 +182,57 @@ TEST(ClientStart, LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
     host.Stop();
     WSACleanup();
     fixture::RemoveFolder(home);
+}
+
+// Column files of an earlier run go to the grids and come back from them at exit: a usable width stays, and
+// what no grid can show (a column id that is no column, a negative width) is written back built in.
+TEST(ClientStart, TheColumnFilesGoThroughTheGridsAndComeBackSound)
+{
+    const std::string home = fixture::MakeTempFolder("client_columns");
+    ASSERT_FALSE(home.empty());
+    fixture::Options options;
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const int lengths[7] = {43, 87, 29, 22, 12, 24, 12};
+    std::vector<int32_t> col;
+    for (int list = 0; list < 7; ++list) {
+        col.push_back(lengths[list]);
+        for (int k = 0; k < lengths[list]; ++k) col.push_back(k < 2 ? k : 2 + (k % 20));
+    }
+    const size_t list4 = 1 + 44 + 88 + 30;  // the ids of list 4 (the layout of the categories' grid)
+    col[list4 + 5] = 5000;
+    WriteBytes(user + "col.dat", col.data(), col.size() * sizeof(int32_t));
+    std::vector<float> widths(111, 7.0f);
+    widths[0] = 110;
+    int32_t count = 110;
+    std::memcpy(&widths[0], &count, sizeof count);
+    widths[1 + 9] = -3;
+    widths[1 + 10] = 25;
+    WriteBytes(user + "colwidth.dat", widths.data(), widths.size() * sizeof(float));
+
+    ClientProcess client;
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    DWORD code = 0;
+    ASSERT_TRUE(CloseClientAnsweringOk(client, main, &code));
+
+    const std::string colAfter = ReadText(user + "col.dat");
+    ASSERT_EQ(colAfter.size(), 944u);
+    int32_t id = 0;
+    std::memcpy(&id, colAfter.data() + (list4 + 5) * 4, sizeof id);
+    EXPECT_EQ(id, 26) << "list 4 keeps the column id 5000";
+    std::memcpy(&id, colAfter.data() + (list4 + 6) * 4, sizeof id);
+    EXPECT_EQ(id, 11) << "list 4 is not the built-in one";
+    std::memcpy(&id, colAfter.data() + 5 * 4, sizeof id);
+    EXPECT_EQ(id, 6) << "list 1, which no grid shows, changed";
+    const std::string widthsAfter = ReadText(user + "colwidth.dat");
+    ASSERT_EQ(widthsAfter.size(), 444u);
+    float width = 0;
+    std::memcpy(&width, widthsAfter.data() + 4 + 9 * 4, sizeof width);
+    EXPECT_FLOAT_EQ(width, 7.0f) << "the negative width of 总量 came back";
+    std::memcpy(&width, widthsAfter.data() + 4 + 10 * 4, sizeof width);
+    EXPECT_FLOAT_EQ(width, 25.0f);
 }

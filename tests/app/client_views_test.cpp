@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/app/client_process.h"
 #include "tests/app/shown_texts.h"
+#include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
@@ -28,6 +30,17 @@ std::string Caption(HWND window)
     char text[256] = "";
     GetWindowTextA(window, text, sizeof text);
     return text;
+}
+
+// A control's text as the control itself answers it (another process's edit keeps it from GetWindowText).
+std::string WindowText(HWND window)
+{
+    char text[4096] = "";
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                             ScaledDeadline(5000), &copied))
+        return std::string();
+    return std::string(text, std::min<size_t>(copied, sizeof text - 1));
 }
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
@@ -165,6 +178,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     WriteText(user + "cloud.cfg",
               "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
     WriteText(user + "cloud00.dat", "#$#\n$ZQDM&&T&6|$ZQJC&&T&8|PE&市盈&F&6\n600530|x|12.5\n000887|y|40\n");
+    WriteText(user + "cloud00.f10", "#$#两只股票的市盈率");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -201,6 +215,46 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page"));
+    // A full repaint (every child window too) leaves the page's rows on the screen: where the grid draws the
+    // first row's code, the screen shows it, not a blank panel over the grid.
+    {
+        ShownTextsReceiver shown;
+        const std::vector<ShownText> texts = shown.Of(view, 0);
+        const ShownText* code = FindShown(texts, "600530");
+        ASSERT_NE(code, nullptr) << "the page's first row is not drawn:\n" << AllShown(texts);
+        Settle(main);
+        const ScreenPicture picture = TakeScreenPicture(view);
+        // The grid's drawing starts below the strip of pages: its texts lie that far lower on the view.
+        int lit = 0;
+        for (int y = code->y; y < code->y + 40; ++y)
+            for (int x = code->x; x < code->x + 48; ++x) {
+                const COLORREF c = picture.At(x, y);
+                if (c != CLR_INVALID && std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) >= 128) ++lit;
+            }
+        EXPECT_GT(lit, 20) << "the first row's code \"600530\" does not show after a full repaint";
+    }
+    // The page is named in the caption; its button "本表资讯" shows the page's information over the grid and
+    // hides it again.
+    EXPECT_EQ(Caption(grid), "行情图-自编");
+    {
+        HWND button = GetDlgItem(view, 216);
+        HWND panel = GetDlgItem(view, 211);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(WindowText(button), "本表资讯");
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(button) != FALSE; }, 10000))
+            << "the page offers no information button";
+        PostMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel) != FALSE; }, 10000)) << "the panel stays hidden";
+        EXPECT_TRUE(PumpUntil([&] { return WindowText(panel).find("两只股票的市盈率") != std::string::npos; }, 10000))
+            << "the panel reads \"" << WindowText(panel) << "\"";
+        EXPECT_NE(WindowText(panel).find("提示:按Esc键退回"), std::string::npos) << WindowText(panel);
+        Settle(main);
+        EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page_information"));
+        PostMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel) == FALSE; }, 10000))
+            << "the panel stays over the grid";
+    }
     PostMessageA(main, WM_COMMAND, 7100, 0);
     EXPECT_TRUE(PumpUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kStatusBarId = 0xE801;
+constexpr UINT kShellRequest = WM_USER + 5376;  // a window asks the frame for a view: wParam 0, lParam (kind, code)
 
 // The status bar's quote pane as another program reads it: its window text.
 std::string StatusText(HWND bar)
@@ -221,6 +222,46 @@ TEST(MainFrameOnline, TheConnectCommandsLoginPromptsTheNewVersionAgain)
     PostMessageA(login, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ExpectClosed(login));
     EXPECT_TRUE(closePrompt("after the connect command's login"));
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+// A function of kind 6 (the advanced-quotes view, 星空图) asked for through the frame's shell request while
+// the quote host is online first gives every stock of both markets a chance to be fresh: the frame fetches
+// them through the refresh dialog, 80 stocks a request, as the ten-minute automatic refresh does. The host
+// answers over a slow link, so the dialog stays up while it works.
+TEST(MainFrameOnline, AnAdvancedQuotesFunctionRefreshesEveryQuoteFirst)
+{
+    OnlineHome online;
+    quotehost::Switches switches;
+    switches.latencyMs = 400;
+    ASSERT_TRUE(online.Make("frame_online_kind6", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nUseAutoConnect=0\r\n");
+
+    Client client;
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
+    const DWORD pid = client.Id();
+    ASSERT_EQ(WaitForProcessWindow(pid, "#32770", 100, "刷新数据"), nullptr) << "a refresh before the request";
+
+    const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+    const size_t stocks = market.market[0].stocks.size() + market.market[1].stocks.size();
+    auto pageRequests = [&] {
+        const std::vector<uint16_t> codes = online.host.SeenCodes();
+        return static_cast<size_t>(std::count(codes.begin(), codes.end(), 1315));
+    };
+    const size_t before = pageRequests();
+    PostMessageA(frame, kShellRequest, 0, MAKELPARAM(0, 6));
+    EXPECT_NE(WaitForProcessWindow(pid, "#32770", 60000, "刷新数据"), nullptr)
+        << "no refresh of every quote; " << ProcessWindowsReport(pid, "no-refresh");
+    EXPECT_TRUE(PumpUntil([&] { return WaitForProcessWindow(pid, "#32770", 100, "刷新数据") == nullptr; }, 120000))
+        << "the refresh dialog stays";
+    EXPECT_GE(pageRequests() - before, (stocks + 79) / 80) << "page requests for " << stocks << " stocks";
 
     DWORD code = 1;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));

@@ -41,6 +41,13 @@ struct PageHost : ICustomPageHost {
         return granted;
     }
     bool PageDataUpdatePending() const override { return pending; }
+    bool PageTitles(int page, int subPage, std::string& name, std::string& title) const override
+    {
+        if (page != 1) return false;
+        name = "自编";
+        title = "页" + std::to_string(subPage);
+        return true;
+    }
 
     int fileNumber = 3;
     bool pageEnciphered = false;

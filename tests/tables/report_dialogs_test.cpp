@@ -157,6 +157,17 @@ std::string ListText(HWND list, int row, int column)
     return text;
 }
 
+// A double-click of the left button on the middle of a list row, as the list control takes it.
+void DoubleClickRow(HWND list, int row)
+{
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
 int ListRows(HWND list) { return static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::string WindowText(HWND window)
@@ -340,6 +351,20 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
     EXPECT_EQ(host.grid->jumps[1].second, (2 * 64 + 1) * 2097152LL + 3);
     EXPECT_EQ(dialog->selectedBlock, conceptRow);
     EXPECT_EQ(dialog->selectedPage, 1);
+
+    // The hint "双击查看板块行情.": a double-click on a row opens it, whichever control has the focus.
+    ::SetFocus(::GetDlgItem(dialog->m_hWnd, IDC_BLOCK_FOLLOW));
+    SelectAndFocusRow(blocks, conceptRow);
+    DoubleClickRow(blocks, conceptRow);
+    ASSERT_EQ(host.grid->jumps.size(), 3u) << "a double-click on a block row opens nothing";
+    EXPECT_EQ(host.grid->jumps[2].first, 300u);
+    EXPECT_EQ(host.grid->jumps[2].second, stock);
+    SelectAndFocusRow(pages, 0);
+    DoubleClickRow(pages, 0);
+    ASSERT_EQ(host.grid->jumps.size(), 4u) << "a double-click on a page row opens nothing";
+    EXPECT_EQ(static_cast<int>(host.grid->jumps[3].first), -3);
+    EXPECT_EQ(host.grid->jumps[3].second, (2 * 64 + 0) * 2097152LL + 1);
+    EXPECT_EQ(dialog->selectedPage, 0);
 
     // Linked: the active view's stock is followed on the timer; unlinked it is not.
     const int other = StockOf(1, 30);
