@@ -25,6 +25,8 @@ FW_BEGIN_MESSAGE_MAP(CStockBlocksDlg, CDialog)
     FW_ON_MESSAGE(kShowStockBlocks, OnShowStockBlocks)
     FW_ON_WM_TIMER()
     FW_ON_WM_DESTROY()
+    FW_ON_NOTIFY(NM_DBLCLK, IDC_BLOCK_LIST, OnListDoubleClick)
+    FW_ON_NOTIFY(NM_DBLCLK, IDC_BLOCK_PAGES, OnListDoubleClick)
 FW_END_MESSAGE_MAP()
 
 int CStockBlocksDlg::RememberedFollow = 1;
@@ -138,19 +140,28 @@ void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
         stock, CStockTablePageContext(host.Session().StockData()), pageHits.data(), pageHitCount, kMaxPageHits);
 }
 
-void CStockBlocksDlg::OnOK()
+void CStockBlocksDlg::OnOK() { OpenRowOf(::GetFocus()); }
+
+// "双击查看板块行情.": a double click on a row opens it as Enter does (the click has selected it).
+void CStockBlocksDlg::OnListDoubleClick(NMHDR* header, LRESULT* result)
 {
-    HWND focus = ::GetFocus();
-    if (focus == BlockList()) {
-        const int row = SelectedListRow(focus);
+    *result = 0;
+    const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    if (item->iItem >= 0) OpenRowOf(header->hwndFrom);
+}
+
+void CStockBlocksDlg::OpenRowOf(HWND list)
+{
+    if (list == BlockList()) {
+        const int row = SelectedListRow(list);
         if (row < 0 || row >= blockCount) return;
         selectedBlock = row;
         if (CView* grid = host.FindOpenView("Grid"))
             ::SendMessageA(grid->m_hWnd, kGridJumpMessage,
                            static_cast<WPARAM>(blockEntries[static_cast<size_t>(row)].subIndex),
                            static_cast<LPARAM>(stock));
-    } else if (focus == PageList()) {
-        const int row = SelectedListRow(focus);
+    } else if (list == PageList()) {
+        const int row = SelectedListRow(list);
         if (row < 0 || row >= pageHitCount) return;
         selectedPage = row;
         const PageHit& hit = pageHits[static_cast<size_t>(row)];

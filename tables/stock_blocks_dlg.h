@@ -26,7 +26,8 @@ public:
     ~CStockBlocksDlg() override;
 
     BOOL OnInitDialog() override;
-    // Enter: acts on the list that has the keyboard focus; the dialog stays open.
+    // Enter: acts on the list that has the keyboard focus; the dialog stays open. A double click on a row
+    // of either list does the same for that list.
     void OnOK() override;
     // "关闭" and Esc.
     void OnCancel() override;
@@ -48,6 +49,10 @@ protected:
     LRESULT OnShowStockBlocks(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR id);
     void OnDestroy();
+    void OnListDoubleClick(NMHDR* header, LRESULT* result);
+    // Shows the selected row of the list (block or page row) in the quote grid view, then gives the main
+    // window the keyboard; nothing for another window or without a selected row.
+    void OpenRowOf(HWND list);
     void CollectBlocks();
     void SearchPageGroup(int group, const PageGroupInfo& info);
     void FollowActiveStock();

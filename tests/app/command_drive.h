@@ -171,6 +171,7 @@ public:
         if (beforeLogIn) beforeLogIn(m_home);
         SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");  // as the launcher starts the client
         std::string failure;
+        m_password = password;
         frame = LogIn(client, m_home, &failure, password.empty() ? nullptr : password.c_str());
         SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
         if (!frame) return Fail(error, failure);
@@ -179,6 +180,27 @@ public:
         if (!PumpUntil([&] { return TitleOf(home = Active()).rfind("行情图-", 0) == 0; }, 60000))
             return Fail(error, "no quote table after the login: " + ProcessWindowsReport(client.Id(), "no-grid"));
         m_stateMessage = RegisterWindowMessageA("ZexW.MenuItemState");
+        Settle();
+        return true;
+    }
+
+    // Closes the client as a user does (its boxes answered) and starts it again in the same home, logged in the
+    // same way; the quote table is then the active view again. False with the reason in *error.
+    bool Restart(std::string* error)
+    {
+        DWORD code = 1;
+        if (!CloseAnsweringBoxes(client, frame, &code)) return Fail(error, "the client did not end");
+        frame = mdi = home = nullptr;
+        std::string failure;
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
+        frame = LogIn(client, m_home, &failure, m_password.empty() ? nullptr : m_password.c_str());
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
+        if (!frame) return Fail(error, "started again: " + failure);
+        mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        if (!mdi) return Fail(error, "started again, the frame has no MDI client");
+        if (!PumpUntil([&] { return TitleOf(home = Active()).rfind("行情图-", 0) == 0; }, 60000))
+            return Fail(error,
+                        "no quote table after the second login: " + ProcessWindowsReport(client.Id(), "no-grid"));
         Settle();
         return true;
     }
@@ -772,6 +794,7 @@ private:
     }
 
     std::string m_home;
+    std::string m_password;  // typed at login, "" for a guest
     launcher::StandInHosts m_hosts;
     UINT m_stateMessage = 0;
     DWORD m_homeAsked = 0;
