@@ -19,6 +19,7 @@ FW_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     FW_ON_WM_SIZE()
     FW_ON_WM_ERASEBKGND()
     FW_ON_WM_ACTIVATE()
+    FW_ON_WM_WINDOWPOSCHANGED()
     FW_ON_WM_SETFOCUS()
     FW_ON_WM_INITMENUPOPUP()
     FW_ON_WM_NCDESTROY()
@@ -378,6 +379,23 @@ void CFrameWnd::OnActivate(UINT state, CWnd*, BOOL minimized)
     if (!view) return;
     if (state != WA_INACTIVE && !minimized) view->OnActivateView(TRUE, view, view);
     view->OnActivateFrame(state, this);
+}
+
+void CFrameWnd::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    Default();
+    KeepOwnedWindowsAbove(pos);
+}
+
+void CFrameWnd::KeepOwnedWindowsAbove(const WINDOWPOS* pos)
+{
+    if (!pos || (pos->flags & SWP_NOZORDER) || (GetStyle() & WS_CHILD) || !IsWindowVisible() || IsIconic()) return;
+    // The fallen ones, top first.
+    std::vector<HWND> fallen;
+    for (HWND w = ::GetWindow(m_hWnd, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::GetWindow(w, GW_OWNER) == m_hWnd && ::IsWindowVisible(w)) fallen.push_back(w);
+    for (auto it = fallen.rbegin(); it != fallen.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 void CFrameWnd::OnSetFocus(CWnd*)

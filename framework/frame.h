@@ -150,6 +150,13 @@ public:
     void OnSize(UINT type, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* dc);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // A top-level frame that came up in the windows' order takes the windows it owns along (below).
+    void OnWindowPosChanged(WINDOWPOS* pos);
+    // Puts back above this frame every shown window it owns that lies below it, in their order: an owned
+    // window stays above its owner. The system keeps that order where it moves the owner itself; Wine without
+    // a window manager does not when a click activates the owner. Frames that handle WM_WINDOWPOSCHANGED
+    // themselves call it after a change of the order (pos without SWP_NOZORDER).
+    void KeepOwnedWindowsAbove(const WINDOWPOS* pos);
     void OnSetFocus(CWnd* old);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     void OnNcDestroy();

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool StartsWith(const char* code, const char* prefix) { return code && strncmp(code, prefix, strlen(prefix)) == 0; }
+bool HasCodePrefix(const char* code, const char* prefix) { return code && strncmp(code, prefix, strlen(prefix)) == 0; }
 
 }  // namespace
 
@@ -38,8 +38,8 @@ long CodeValue(const char* code)
 int IsIndexCode(const char* code, int market)
 {
     if (!code) return 0;
-    if (StartsWith(code, "88") || StartsWith(code, "83")) return 1;
-    if (market == 0) return StartsWith(code, "39") ? 1 : 0;
+    if (HasCodePrefix(code, "88") || HasCodePrefix(code, "83")) return 1;
+    if (market == 0) return HasCodePrefix(code, "39") ? 1 : 0;
     if (market == 1) {
         long v = CodeValue(code);
         return (v < 30 || v > 999000 || v == 300 || (v >= 900 && v <= 999)) ? 1 : 0;
@@ -83,7 +83,7 @@ int16_t StockTypeWith(int market, const char* code, unsigned capabilities)
     case '5': return c1 == '8' ? ST_SH_WARRANT : ST_SH_FUND;
     case '6': return ST_SH_A;
     case '7': return (c1 == '5' || c1 == '7') ? ST_SH_BOND_0 : ST_SH_OTHER;
-    case '9': return StartsWith(code, "900") ? ST_SH_B : ST_SH_OTHER;
+    case '9': return HasCodePrefix(code, "900") ? ST_SH_B : ST_SH_OTHER;
     default: return ST_SH_OTHER;
     }
 }

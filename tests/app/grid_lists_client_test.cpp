@@ -22,11 +22,11 @@ namespace {
 using drive::Follows;
 using drive::Row;
 
-constexpr int kGridTabBar = 194;            // the quote table's tab bar, a child of the view
-constexpr UINT kHomeCategory = 32851;       // 深沪Ａ股, the quote table's list after the login
-constexpr UINT kFirstUserBlock = 33896;     // + k: the k-th user block of the home's block list
-constexpr UINT kStockBlocksCommand = 559;   // 所属板块
-constexpr int kStockBlocksList = 1759;      // its list of the blocks that hold the stock
+constexpr int kGridTabBar = 194;           // the quote table's tab bar, a child of the view
+constexpr UINT kHomeCategory = 32851;      // 深沪Ａ股, the quote table's list after the login
+constexpr UINT kFirstUserBlock = 33896;    // + k: the k-th user block of the home's block list
+constexpr UINT kStockBlocksCommand = 559;  // 所属板块
+constexpr int kStockBlocksList = 1759;     // its list of the blocks that hold the stock
 
 bool IsCode(const std::string& text)
 {
@@ -81,15 +81,18 @@ std::vector<HomeStock> HomeStocks(const std::string& home)
     return stocks;
 }
 
-bool NameHolds(const HomeStock& s, std::initializer_list<const char*> words)
+bool CodeStarts(const HomeStock& s, std::initializer_list<const char*> prefixes)
 {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.name.find(w) != std::string::npos; });
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const char* p) { return s.code.rfind(p, 0) == 0; });
 }
 
-// The synthetic market names its kinds: a fund "…基金", "…ETF" or an ETF's value "…净值"; a warrant "…认购" or
-// "…认沽".
-bool IsFund(const HomeStock& s) { return NameHolds(s, {"基金", "ETF", "净值"}); }
-bool IsWarrant(const HomeStock& s) { return NameHolds(s, {"认购", "认沽"}); }
+// The exchanges' code families of the kinds: the Shenzhen funds and ETFs 15xxxx-18xxxx and the Shanghai funds
+// 5xxxxx but the warrants 58xxxx; the Shenzhen warrants 03xxxx and 08xxxx.
+bool IsFund(const HomeStock& s)
+{
+    return s.market == 0 ? CodeStarts(s, {"15", "16", "17", "18"}) : CodeStarts(s, {"5"}) && !CodeStarts(s, {"58"});
+}
+bool IsWarrant(const HomeStock& s) { return s.market == 0 ? CodeStarts(s, {"03", "08"}) : CodeStarts(s, {"58"}); }
 
 // The text of a cell of a list view of the client's process (LVM_GETITEMTEXT writes into that process).
 std::string ListCellText(HANDLE process, HWND list, int row)
@@ -137,8 +140,7 @@ POINT ListRowCentre(HANDLE process, HWND list, int row)
 bool DoubleClick(HWND target, POINT screen)
 {
     const bool there = pointer::PointIsOf(target, screen);
-    INPUT inputs[5] = {pointer::MouseInput(screen, 0),
-                       pointer::MouseInput(screen, MOUSEEVENTF_LEFTDOWN),
+    INPUT inputs[5] = {pointer::MouseInput(screen, 0), pointer::MouseInput(screen, MOUSEEVENTF_LEFTDOWN),
                        pointer::MouseInput(screen, MOUSEEVENTF_LEFTUP),
                        pointer::MouseInput(screen, MOUSEEVENTF_LEFTDOWN),
                        pointer::MouseInput(screen, MOUSEEVENTF_LEFTUP)};
@@ -205,8 +207,8 @@ protected:
     void PutBackHomeList()
     {
         PostMessageA(popup.Pane(), WM_COMMAND, kHomeCategory, 0);
-        EXPECT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == "行情图-深沪Ａ股"; },
-                              kWindowWaitMs));
+        EXPECT_TRUE(
+            PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == "行情图-深沪Ａ股"; }, kWindowWaitMs));
         d.Settle();
     }
 
@@ -214,8 +216,7 @@ protected:
     std::vector<std::string> BlockCodes(const BlockCfgRecord& block) const
     {
         std::vector<std::string> codes;
-        const std::string text =
-            ReadText(fixture::UserFolderOf(home) + "blocknew\\" + block.shortName + ".blk");
+        const std::string text = ReadText(fixture::UserFolderOf(home) + "blocknew\\" + block.shortName + ".blk");
         size_t at = 0;
         while (at < text.size()) {
             size_t end = text.find_first_of("\r\n", at);
@@ -266,7 +267,8 @@ TEST_F(GridListsDrive, TheFundAndWarrantTabsListTheirKind)
 }
 
 // Each user block of the home's block list, chosen in the 自定 tab's menu by the keyboard, shows the stocks of
-// its .blk file in their order; the client started again in the same home does the same.
+// its .blk file in their order (the second one none: its file is empty); the client started again in the same
+// home does the same.
 TEST_F(GridListsDrive, AUserBlockOpensFromTheCustomTabAlsoAfterARestart)
 {
     const std::vector<BlockCfgRecord> blocks = fixture::FixtureBlockCfg();
@@ -281,7 +283,6 @@ TEST_F(GridListsDrive, AUserBlockOpensFromTheCustomTabAlsoAfterARestart)
             const std::string name = blocks[k].name;
             SCOPED_TRACE(name);
             const std::vector<std::string> codes = BlockCodes(blocks[k]);
-            ASSERT_FALSE(codes.empty()) << "the block's file lists no stock";
             drive::PopupPlace place;
             ASSERT_TRUE(TabPlace("自定▲", &place)) << "the tab bar shows no tab 自定";
             const std::string item = "自定→" + name;

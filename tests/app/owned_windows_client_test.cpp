@@ -83,12 +83,12 @@ TEST_F(OwnedWindowsClient, TheScreeningDialogAndTheDrawingPaletteStayAboveTheFra
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(IsWindowVisible(owned[i]));
         const int place = PlaceInOrder(owned[i]), frame = PlaceInOrder(d.frame);
-        EXPECT_TRUE(place >= 0 && place < frame) << "in the windows' order it is at " << place << ", the frame at "
-                                                 << frame;
+        EXPECT_TRUE(place >= 0 && place < frame)
+            << "in the windows' order it is at " << place << ", the frame at " << frame;
         // On the screen: its own picture, not the frame's over it.
         double alike = 0;
-        EXPECT_TRUE(PumpUntil([&] { return (alike = Alike(before[i], TakeScreenPicture(owned[i]))) >= 0.9; },
-                              kWindowWaitMs))
+        EXPECT_TRUE(
+            PumpUntil([&] { return (alike = Alike(before[i], TakeScreenPicture(owned[i]))) >= 0.9; }, kWindowWaitMs))
             << "the screen shows " << static_cast<int>(alike * 100) << "% of its picture before the click";
     }
     CaptureWindow(GetDesktopWindow(), "owned_windows_after_click");

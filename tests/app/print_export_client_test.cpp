@@ -22,7 +22,7 @@ using drive::Follows;
 using drive::Row;
 
 constexpr UINT kExport = 33233, kPrint = 57607, kPrintPreview = 57609;
-constexpr UINT kKLineView = 33041;  // 技术分析: the composite view's K-line page of the current stock
+constexpr UINT kKLineView = 33041;   // 技术分析: the composite view's K-line page of the current stock
 constexpr UINT kReportView = 33068;  // 报表分析
 constexpr char kSystemMenu = 'S';
 
@@ -139,7 +139,8 @@ TEST_F(PrintExportDrive, TheSystemMenuOffersThemOverTheTableTheChartAndTheReport
         UINT command;  // 0: the quote table of the login
         const char* title;
     };
-    const View views[] = {{"the quote table", 0, "行情图-"}, {"the K-line chart", kKLineView, "组合图-"},
+    const View views[] = {{"the quote table", 0, "行情图-"},
+                          {"the K-line chart", kKLineView, "组合图-"},
                           {"the report view", kReportView, "报表分析"}};
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
@@ -201,9 +202,8 @@ TEST_F(PrintExportDrive, APrintPreviewOfTheKLineShowsTheChart)
         },
         kWindowWaitMs);
     CaptureWindow(preview, "print_preview_kline");
-    EXPECT_TRUE(shown) << "the preview shows the chart's background on " << onBackground << " of "
-                       << page.pixels.size() << " pixels and " << chartColoured
-                       << " of the chart's next five colours";
+    EXPECT_TRUE(shown) << "the preview shows the chart's background on " << onBackground << " of " << page.pixels.size()
+                       << " pixels and " << chartColoured << " of the chart's next five colours";
     PostMessageA(preview, WM_CLOSE, 0, 0);
     ExpectClosed(preview);
 }
@@ -217,7 +217,8 @@ TEST_F(PrintExportDrive, AnExportOfTheTableWritesTheRowsItShows)
     ASSERT_TRUE(PumpUntil(
         [&] {
             shown = ShownRows(texts.Of(pane, 0));
-            return shown.size() >= 5 && std::all_of(shown.begin(), shown.end(), [](const auto& r) { return r.size() > 4; });
+            return shown.size() >= 5 &&
+                   std::all_of(shown.begin(), shown.end(), [](const auto& r) { return r.size() > 4; });
         },
         kWindowWaitMs))
         << "the table shows " << shown.size() << " rows";
