@@ -273,6 +273,9 @@ TEST_F(GridListsDrive, AUserBlockOpensFromTheCustomTabAlsoAfterARestart)
 {
     const std::vector<BlockCfgRecord> blocks = fixture::FixtureBlockCfg();
     ASSERT_FALSE(blocks.empty());
+    ASSERT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const BlockCfgRecord& b) {
+        return !BlockCodes(b).empty();
+    })) << "no block's file lists a stock";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first start" : "started again");
         if (run == 1) {
