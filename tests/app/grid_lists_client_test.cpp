@@ -261,6 +261,7 @@ TEST_F(GridListsDrive, TheFundAndWarrantTabsListTheirKind)
         ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
         ASSERT_TRUE(popup.Click(popup.ScreenPoint(place), true)) << "the tab is covered";
         ExpectList(tab.title, expected, false, tab.text);
+        PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs);
         CaptureWindow(d.frame, tab.picture);
         PutBackHomeList();
     }
@@ -295,7 +296,10 @@ TEST_F(GridListsDrive, AUserBlockOpensFromTheCustomTabAlsoAfterARestart)
             ASSERT_NE(menu, nullptr) << why;
             ASSERT_TRUE(popup.Choose(row, menu, &why)) << why;
             ExpectList("行情图-" + name, codes, true, item.c_str());
-            if (run == 1 && k == 0) CaptureWindow(d.frame, "grid_lists_user_block");
+            if (run == 1 && k == 0) {
+                PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs);
+                CaptureWindow(d.frame, "grid_lists_user_block");
+            }
             PutBackHomeList();
         }
     }

@@ -82,8 +82,14 @@ TEST_F(OwnedWindowsClient, TheScreeningDialogAndTheDrawingPaletteStayAboveTheFra
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(IsWindowVisible(owned[i]));
-        const int place = PlaceInOrder(owned[i]), frame = PlaceInOrder(d.frame);
-        EXPECT_TRUE(place >= 0 && place < frame)
+        int place = -1, frame = -1;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                place = PlaceInOrder(owned[i]);
+                frame = PlaceInOrder(d.frame);
+                return place >= 0 && place < frame;
+            },
+            kWindowWaitMs))
             << "in the windows' order it is at " << place << ", the frame at " << frame;
         // On the screen: its own picture, not the frame's over it.
         double alike = 0;

@@ -25,6 +25,7 @@ constexpr UINT kExport = 33233, kPrint = 57607, kPrintPreview = 57609;
 constexpr UINT kKLineView = 33041;   // 技术分析: the composite view's K-line page of the current stock
 constexpr UINT kReportView = 33068;  // 报表分析
 constexpr char kSystemMenu = 'S';
+constexpr UINT kCommunicationSettings = 9272;  // 通讯设置, an item of 系统
 
 std::vector<std::string> Cells(const std::string& line)
 {
@@ -147,10 +148,14 @@ TEST_F(PrintExportDrive, TheSystemMenuOffersThemOverTheTableTheChartAndTheReport
         if (view.command) {
             ASSERT_TRUE(OpenView(view.command, view.title)) << drive::CommandDrive::TitleOf(d.Active());
         }
+        // 系统 is the bar's popup of 通讯设置 (the first popup, or the second beside a maximized view's icon).
+        const drive::ItemState system = d.BarState(kCommunicationSettings);
+        ASSERT_TRUE(system.found) << "the main menu has no 通讯设置";
         for (UINT command : {kExport, kPrint, kPrintPreview}) {
             const drive::ItemState state = d.BarState(command);
             EXPECT_TRUE(state.found) << "the main menu has no item " << command;
-            EXPECT_TRUE(state.found && state.top == 0) << "item " << command << " is not in 系统";
+            EXPECT_TRUE(state.found && state.top == system.top)
+                << "item " << command << " is in the bar's popup " << state.top << ", 系统 is " << system.top;
             EXPECT_FALSE(state.grey) << "item " << command << " is grey";
         }
     }
@@ -253,6 +258,8 @@ TEST_F(PrintExportDrive, AnExportOfTheTableWritesTheRowsItShows)
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ExpectClosed(box);
 
+    // The file is kept beside the screen's picture.
+    CopyFileA(path.c_str(), (ScreensFolder() + "table_export.txt").c_str(), FALSE);
     const std::vector<std::string> lines = Lines(ReadText(path));
     ASSERT_GE(lines.size(), 2u) << "the export wrote " << lines.size() << " lines to " << path;
     const std::vector<std::string> captions = Cells(lines[0]);
