@@ -48,17 +48,6 @@ uint32_t MarkColors[3] = {0x000000FF, 0x0000FF00, 0x00FFFF00};
 
 namespace {
 
-struct ClassList {
-    int kind;
-    int mask;
-    int maskWithFundLists;
-};
-const ClassList kClassLists[14] = {
-    {1, 0x205, 0x1},  {1, 0x2, 0x2},    {0, 0x285, 0x81}, {0, 0x2, 0x2},    {1, 0x178, 0x58},
-    {0, 0x178, 0x58}, {3, 0x285, 0x81}, {3, 0x2, 0x2},    {3, 0x178, 0x58}, {3, 0x4, 0x4},
-    {3, 0, 0},        {3, 153, 153},    {0, 0x80, 0x80},  {3, 0x20, 0x20},
-};
-
 // Collects stock indices up to the caller's room.
 class StockList {
 public:
@@ -114,10 +103,9 @@ int GetClassListStocks(int list, int16_t* out, int capacity)
 {
     if (!g_StockData || capacity <= 0) return 0;
     if (list >= 0 && list < 14) {
-        const ClassList& c = kClassLists[list];
-        int mask = (LiveState().hostCapabilities & HOSTCAP_FUND_LISTS) ? c.maskWithFundLists : c.mask;
         std::vector<int16_t> all(static_cast<size_t>(ExchangeStockCount()) + 1);
-        int n = g_StockData->GetStockList(c.kind, mask, all.data());
+        int n = g_StockData->GetStockList(kClassLists[list].kind, ClassListMask(list, LiveState().hostCapabilities),
+                                          all.data());
         if (n > capacity) n = capacity;
         memcpy(out, all.data(), static_cast<size_t>(n) * sizeof(int16_t));
         return n;

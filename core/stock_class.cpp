@@ -84,77 +84,7 @@ float WarrantLimit(const STOCKRECORD* warrant, bool up)
 
 }  // namespace
 
-long CodeValue(const char* code)
-{
-    if (!code) return 0;
-    const char* p = code;
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (value > (LONG_MAX - 9) / 10) {
-            value = LONG_MAX;
-            break;
-        }
-        value = value * 10 + (*p - '0');
-    }
-    return negative ? -value : value;
-}
-
-int16_t GetStockType(int market, const char* code)
-{
-    if (market >= 2) return static_cast<int16_t>(market);
-    if (!code) code = "";
-    const char c0 = code[0];
-    const char c1 = c0 ? code[1] : 0;
-    if (market == 0) {
-        switch (c0) {
-        case '0':
-            if (c1 == '0')
-                return (code[2] == '2' && (LiveState().hostCapabilities & HOSTCAP_SME_BOARD)) ? ST_SZ_SME : ST_SZ_A;
-            if (c1 == '3' || c1 == '8') return ST_SZ_WARRANT;
-            return ST_SZ_OTHER;
-        case '1':
-            switch (c1) {
-            case '0': return ST_SZ_BOND_10;
-            case '1': return ST_SZ_BOND_11;
-            case '2': return ST_SZ_BOND_12;
-            case '3': return ST_SZ_REPO;
-            case '5':
-            case '6': return ST_SZ_ETF;
-            case '7':
-            case '8': return ST_SZ_FUND;
-            default: return ST_SZ_OTHER;
-            }
-        case '2': return ST_SZ_B;
-        case '4': return ST_SZ_THIRD_BOARD;
-        default: return ST_SZ_OTHER;
-        }
-    }
-    switch (c0) {
-    case '0': return CodeValue(code) <= 30 ? ST_SH_OTHER : ST_SH_BOND_0;
-    case '1': return c1 == '2' ? ST_SH_BOND_12 : ST_SH_BOND_1;
-    case '2': return ST_SH_REPO;
-    case '5': return c1 == '8' ? ST_SH_WARRANT : ST_SH_FUND;
-    case '6': return ST_SH_A;
-    case '7': return (c1 == '5' || c1 == '7') ? ST_SH_BOND_0 : ST_SH_OTHER;
-    case '9': return StartsWith(code, "900") ? ST_SH_B : ST_SH_OTHER;
-    default: return ST_SH_OTHER;
-    }
-}
-
-int IsIndexCode(const char* code, int market)
-{
-    if (!code) return 0;
-    if (StartsWith(code, "88") || StartsWith(code, "83")) return 1;
-    if (market == 0) return StartsWith(code, "39") ? 1 : 0;
-    if (market == 1) {
-        long v = CodeValue(code);
-        return (v < 30 || v > 999000 || v == 300 || (v >= 900 && v <= 999)) ? 1 : 0;
-    }
-    return 0;
-}
+int16_t GetStockType(int market, const char* code) { return StockTypeWith(market, code, LiveState().hostCapabilities); }
 
 int IsIndexStock(const STOCKRECORD* stock) { return stock ? IsIndexCode(stock->code, stock->market) : 0; }
 

@@ -5,37 +5,12 @@
 
 #include <cstdint>
 
+#include "core/logic/stock_kinds.h"
 #include "core/records.h"
 
 struct AppState;
 
-// Stock types of markets 0 and 1 (an extended-market stock's type is its market number).
-enum StockType : int16_t {
-    ST_SZ_A = 0,
-    ST_SZ_WARRANT = 1,
-    ST_SZ_BOND_10 = 2,
-    ST_SZ_BOND_11 = 3,
-    ST_SZ_BOND_12 = 4,
-    ST_SZ_REPO = 5,
-    ST_SZ_FUND = 6,
-    ST_SZ_B = 7,
-    ST_SZ_SME = 8,
-    ST_SZ_OTHER = 9,
-    ST_SH_A = 10,
-    ST_SH_WARRANT = 11,
-    ST_SH_BOND_0 = 12,
-    ST_SH_BOND_12 = 13,
-    ST_SH_BOND_1 = 14,
-    ST_SH_REPO = 15,
-    ST_SH_FUND = 16,
-    ST_SH_B = 17,
-    ST_SH_OTHER = 18,
-    ST_SZ_ETF = 19,
-    ST_SZ_THIRD_BOARD = 20,
-};
-
 int16_t GetStockType(int market, const char* code);
-int IsIndexCode(const char* code, int market);
 int IsIndexStock(const STOCKRECORD* stock);
 int IsNonBondStock(int market, const char* code);
 int MatchStockKey(const STOCKKEY* key, const char* code, int market);
@@ -70,6 +45,3 @@ int GetDaysListed(int stockIndex);
 int HasAnyMarketFlag();
 int HasAnyMarketFlag(const AppState& state);
 int HasMarketFlag(const STOCKRECORD* stock);
-
-// Leading decimal digits of a code as the C library's conversion reads them (large values saturate).
-long CodeValue(const char* code);

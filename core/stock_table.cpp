@@ -80,25 +80,6 @@ bool LoadOrCreate(const char* path, void* data, size_t size)
     return WriteFileReplacing(path, data, size);
 }
 
-// Type bits of the stock lists, market by market; 0x40 takes every type not named here.
-bool MaskSelectsType(int mask, int market, int type)
-{
-    struct Bit {
-        int mask;
-        int type;
-    };
-    static const Bit kMarket0[] = {{0x1, 0},  {0x2, 7},  {0x4, 6},  {0x4, 19},   {0x8, 2},
-                                   {0x10, 3}, {0x20, 1}, {0x80, 8}, {0x100, 20}, {0x200, 22}};
-    static const Bit kMarket1[] = {{0x1, 10}, {0x2, 17}, {0x4, 16}, {0x8, 12}, {0x10, 13}, {0x20, 11}, {0x200, 23}};
-    if (market == 0 && type == ST_SZ_ETF && !(LiveState().hostCapabilities & HOSTCAP_FUND_LISTS)) type = ST_SZ_OTHER;
-    const Bit* bits = market == 0 ? kMarket0 : kMarket1;
-    size_t count = market == 0 ? sizeof(kMarket0) / sizeof(Bit) : sizeof(kMarket1) / sizeof(Bit);
-    for (size_t i = 0; i < count; ++i) {
-        if (bits[i].type == type) return (mask & bits[i].mask) != 0;
-    }
-    return (mask & 0x40) != 0;
-}
-
 }  // namespace
 
 bool StockKeyLess::operator()(const STOCKKEY& a, const STOCKKEY& b) const
@@ -394,6 +375,7 @@ int CStockDataMgr::GetStockCount(int kind) const
 int CStockDataMgr::GetStockList(int kind, int mask, int16_t* out)
 {
     if (!out || (kind != 0 && kind != 1 && kind != 3)) return 0;
+    const unsigned capabilities = LiveState().hostCapabilities;
     int written = 0;
     for (int market = 0; market < 2; ++market) {
         if ((kind == 0 && market != 0) || (kind == 1 && market != 1)) continue;
@@ -407,7 +389,7 @@ int CStockDataMgr::GetStockList(int kind, int mask, int16_t* out)
             else if (mask == 153)
                 take = index;
             else
-                take = !index && MaskSelectsType(mask, market, GetStockType(market, rows[k].code));
+                take = !index && MaskSelectsType(mask, market, GetStockType(market, rows[k].code), capabilities);
             if (take) out[written++] = static_cast<int16_t>(first + static_cast<int>(k));
         }
     }

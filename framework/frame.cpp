@@ -10,6 +10,8 @@
 #include "framework/resources.h"
 #include "framework/view.h"
 
+const UINT FW_WM_RAISEOWNED = ::RegisterWindowMessageA("Fw.RaiseOwnedWindows");
+
 FW_IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 FW_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -19,6 +21,8 @@ FW_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     FW_ON_WM_SIZE()
     FW_ON_WM_ERASEBKGND()
     FW_ON_WM_ACTIVATE()
+    FW_ON_WM_WINDOWPOSCHANGED()
+    FW_ON_REGISTERED_MESSAGE(&FW_WM_RAISEOWNED, OnRaiseOwned)
     FW_ON_WM_SETFOCUS()
     FW_ON_WM_INITMENUPOPUP()
     FW_ON_WM_NCDESTROY()
@@ -373,11 +377,45 @@ void CFrameWnd::UpdateFrameTitleForDocument(const char* docName)
 void CFrameWnd::OnActivate(UINT state, CWnd*, BOOL minimized)
 {
     Default();
+    // A click that activates the frame brings it up over the windows it owns: once it is done, they go back up.
+    if (state != WA_INACTIVE && !minimized) KeepOwnedWindowsAbove(nullptr);
     CFrameWnd* frame = GetActiveFrame();
     CView* view = frame ? frame->GetActiveView() : nullptr;
     if (!view) return;
     if (state != WA_INACTIVE && !minimized) view->OnActivateView(TRUE, view, view);
     view->OnActivateFrame(state, this);
+}
+
+void CFrameWnd::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    Default();
+    KeepOwnedWindowsAbove(pos);
+}
+
+void CFrameWnd::KeepOwnedWindowsAbove(const WINDOWPOS* pos)
+{
+    if (pos && (pos->flags & SWP_NOZORDER)) return;
+    RaiseOwnedWindows();
+    // The activation or move under way may reorder the windows again after this message: once more after it.
+    if (m_hWnd && !m_raiseOwnedPosted && ::PostMessageA(m_hWnd, FW_WM_RAISEOWNED, 0, 0)) m_raiseOwnedPosted = true;
+}
+
+LRESULT CFrameWnd::OnRaiseOwned(WPARAM, LPARAM)
+{
+    m_raiseOwnedPosted = false;
+    RaiseOwnedWindows();
+    return 0;
+}
+
+void CFrameWnd::RaiseOwnedWindows()
+{
+    if (!m_hWnd || (GetStyle() & WS_CHILD) || !IsWindowVisible() || IsIconic()) return;
+    // The fallen ones, top first.
+    std::vector<HWND> fallen;
+    for (HWND w = ::GetWindow(m_hWnd, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::GetWindow(w, GW_OWNER) == m_hWnd && ::IsWindowVisible(w)) fallen.push_back(w);
+    for (auto it = fallen.rbegin(); it != fallen.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 void CFrameWnd::OnSetFocus(CWnd*)

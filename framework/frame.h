@@ -18,6 +18,9 @@
 
 class CDocument;
 class CDocTemplate;
+
+// Posted by a frame to itself (registered "Fw.RaiseOwnedWindows"): the windows it owns go back above it.
+extern const UINT FW_WM_RAISEOWNED;
 class CFrameWnd;
 class CView;
 
@@ -150,6 +153,16 @@ public:
     void OnSize(UINT type, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* dc);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // A top-level frame that came up in the windows' order takes the windows it owns along (below).
+    void OnWindowPosChanged(WINDOWPOS* pos);
+    // Puts back above this frame every shown window it owns that lies below it, in their order, now and once
+    // more when the messages posted before are done (FW_WM_RAISEOWNED): an owned window stays above its owner.
+    // The system keeps that order where it moves the owner itself; Wine without a window manager does not when
+    // a click activates the owner. Frames that handle WM_WINDOWPOSCHANGED themselves call it after a change of
+    // the order (pos without SWP_NOZORDER); pos null: after an activation.
+    void KeepOwnedWindowsAbove(const WINDOWPOS* pos);
+    LRESULT OnRaiseOwned(WPARAM, LPARAM);
+    void RaiseOwnedWindows();
     void OnSetFocus(CWnd* old);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     void OnNcDestroy();
@@ -169,6 +182,8 @@ protected:
     UINT m_nIdleFlags = 0;
     CView* m_pViewActive = nullptr;
     bool m_bInRecalcLayout = false;
+    // A FW_WM_RAISEOWNED is on its way.
+    bool m_raiseOwnedPosted = false;
     // Creation parameter of the window being made, passed on to OnCreateClient.
     CCreateContext* m_pCreatingContext = nullptr;
     friend class CView;

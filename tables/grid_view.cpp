@@ -337,6 +337,10 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
+    if (id == 33233) {
+        ExportCommand();
+        return TRUE;
+    }
     if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT) {
         OnFilePrint();
         return TRUE;
@@ -353,16 +357,28 @@ namespace {
 
 // The grid's commands that the frame's menus and toolbar carry: 所属板块, 批量操作, the quote/finance
 // switch, the category step, 自动换页, the open and block commands, the columns, the categories, the
-// ranking, paging, the statistics rows and their settings, the marks and the export.
+// ranking, paging, the statistics rows and their settings, the marks and the export; and the blocks the
+// tab bar's menus list (regions, industries, combination, concept and user blocks), which the frame owns
+// as it owns every pop-up menu, so their choice comes back through its command routing.
 bool IsFrameGridCommand(UINT id)
 {
     return id == 559 || id == 7010 || id == 33092 || id == 33066 || id == 115 || id == 33233 ||
            (id >= 32792 && id <= 32797) || (id >= 32100 && id <= 32147) || (id >= 32845 && id <= 32862) ||
            (id >= 31977 && id <= 32002) || id == 6001 || id == 6002 || (id >= 33644 && id <= 33649) ||
-           (id >= 33670 && id <= 33680);
+           (id >= 33670 && id <= 33680) || (id >= 9123 && id <= 9154) || (id >= 9201 && id <= 9252) ||
+           (id >= 33696 && id <= 33995);
 }
 
 }  // namespace
+
+void CGridView::ExportCommand()
+{
+    if (!services.exporter || gridUnit->RefuseExport()) return;
+    ReportExportChoice choice;
+    choice.scope = 0;
+    if (!services.exporter->AskExport(this, gridUnit->GetTitle(), &choice) || choice.path.empty()) return;
+    gridUnit->ExportGrid(choice.path.c_str(), ExportKindOf(choice), choice.scope == 1);
+}
 
 // The state of a grid command in the frame's menus and the toolbar's drop-downs: the ranking menu ranks the
 // categories and blocks and ticks the ranking in force; the category, the statistics rows shown, 自动换页 and
@@ -371,7 +387,7 @@ void CGridView::UpdateGridCommand(UINT id, CCmdUI* ui)
 {
     int type = 0, sub = 0;
     gridUnit->GetType(&type, &sub);
-    ui->Enable(id >= 31977 && id <= 32002 ? type < 50 : TRUE);
+    ui->Enable(id >= 31977 && id <= 32002 ? type < 50 : id == 33233 ? (services.exporter ? TRUE : FALSE) : TRUE);
     int check = -1;
     if (id >= 31977 && id <= 32002) {
         check = gridUnit->IsPresetChecked(static_cast<int>(id) - 31776);

@@ -55,7 +55,7 @@ struct GridAutoRefresh {
 
 // What a grid view uses of the application, handed to its constructor. Without an optional part the
 // view goes without what it gives: no wizard on typed characters, no all-quote refresh, no information
-// marks, no custom page loads, no strip.
+// marks, no custom page loads, no strip, no export (数据导出 is grey).
 struct GridViewServices {
     CHostCodec& codec;
     // The fonts and colours of the information panel.
@@ -65,6 +65,7 @@ struct GridViewServices {
     OptionalRef<const IInfoMarkSource> infoMarks;
     OptionalRef<ICustomPageHost> customPages;
     OptionalRef<const IGridPageStrip> pageStrip;
+    OptionalRef<IExportAsker> exporter;
 };
 
 class CGridView : public CView, public IAnswerTaker {
@@ -130,6 +131,8 @@ protected:
     void BuildPageTabs();
     void ToggleInfoPanel();
     bool HandleChar(UINT ch);
+    // 数据导出 (33233): the export dialog over the grid's title, then the grid's export of the choice.
+    void ExportCommand();
 
     CMarketSession& session;
     const GridViewServices services;

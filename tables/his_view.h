@@ -85,20 +85,10 @@ struct HisViewMemory {
 extern HisViewMemory TheHisViewMemory;
 
 // What the report view asks of the frame around it.
-// What the export dialog answered: the format (0 formatted text, 1 spreadsheet, 2 picture), the scope
-// (0 the shown rows, 1 all the report's rows) and the file.
-struct ReportExportChoice {
-    int format = 0;
-    int scope = 1;
-    std::string path;
-};
-
-class IReportViewShell : public IAllQuoteRefresh {
+class IReportViewShell : public IAllQuoteRefresh, public IExportAsker {
 public:
     // The quote grid view ("Grid"), found or opened; null when there is none.
     virtual CView* OpenGridView() = 0;
-    // The export dialog with the base name; false when cancelled.
-    virtual bool AskExport(CWnd* owner, const std::string& baseName, ReportExportChoice* choice) = 0;
 
 protected:
     ~IReportViewShell() = default;
@@ -125,11 +115,6 @@ struct HisViewServices {
 
 // The tooltip tool of the view's top-left corner.
 constexpr UINT_PTR kCornerToolId = 206;
-
-// Export kinds (ExportPage): the painted texts, the same for a spreadsheet (codes as formulas), a picture.
-constexpr int kExportText = 0;
-constexpr int kExportSheet = 2;
-constexpr int kExportPicture = 3;
 
 class CHisView : public CView {
     FW_DECLARE_DYNAMIC(CHisView)

@@ -359,10 +359,7 @@ void CHisView::ExportCommand()
 {
     ReportExportChoice choice;
     if (!services.shell.AskExport(this, "报表分析", &choice) || choice.path.empty()) return;
-    // The dialog's formats in order: text, spreadsheet, picture.
-    static const int kinds[3] = {kExportText, kExportSheet, kExportPicture};
-    const int kind = kinds[std::clamp(choice.format, 0, 2)];
-    ExportPage(choice.path.c_str(), kind, choice.scope == 1);
+    ExportPage(choice.path.c_str(), ExportKindOf(choice), choice.scope == 1);
 }
 
 void CHisView::OpenHotBlock()

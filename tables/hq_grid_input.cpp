@@ -505,12 +505,16 @@ void CHqGridUnit::PrepareContextMenu(HMENU popup) const
         if (StatisticsShown(kind)) CheckMenuItem(popup, static_cast<UINT>(33644 + kind), MF_BYCOMMAND | MF_CHECKED);
 }
 
+bool CHqGridUnit::RefuseExport()
+{
+    if (gridType < GT_FIRST_PAGE || gridType > GT_LAST_PAGE) return false;
+    Shell().ShowMessage(hostWindow, "当前画面不支持导出!", "", MB_ICONINFORMATION);
+    return true;
+}
+
 int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
 {
-    if (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE) {
-        Shell().ShowMessage(hostWindow, "当前画面不支持导出!", "", MB_ICONINFORMATION);
-        return 0;
-    }
+    if (RefuseExport()) return 0;
     int written = 0;
     if (kind == 3) {
         Repaint(2);

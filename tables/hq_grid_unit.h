@@ -165,8 +165,10 @@ public:
     void OnCommand(int id);
     void OnChar(UINT ch);
     void OnMouse(UINT message, int x, int y);
-    // Text export of all rows (allRows) or of the page, kinds 0/1 text, 2 spreadsheet.
+    // Text export of all rows (allRows) or of the page, kinds 0/1 text, 2 spreadsheet, 3 picture.
     int ExportGrid(const char* path, int kind, bool allRows);
+    // A custom page exports nothing: says so ("当前画面不支持导出!") and answers true.
+    bool RefuseExport();
     // Writes the text export (kind as ExportGrid's) to path after a repaint, from what the repaint laid out:
     // the captions that fit, then the shown rows (every row, with all columns right of the scrolled ones,
     // while exportAllRows is set), each cell followed by a tab. The cells' texts come from the columns'

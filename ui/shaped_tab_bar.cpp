@@ -2,6 +2,7 @@
 #include "ui/shaped_tab_bar.h"
 
 #include "framework/app.h"
+#include "ui/shown_texts.h"
 
 namespace {
 constexpr UINT_PTR kLeaveTimer = 1;
@@ -20,6 +21,7 @@ FW_BEGIN_MESSAGE_MAP(CShapedTabBar, CWnd)
     FW_ON_MESSAGE(WM_SIZE, OnSizeMsg)
     FW_ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMsg)
     FW_ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMsg)
+    FW_ON_MESSAGE(ui::UM_SHOWN_TEXTS, OnShownTexts)
 FW_END_MESSAGE_MAP()
 
 CShapedTabBar::CShapedTabBar(HWND owner) : m_owner(owner)
@@ -297,6 +299,22 @@ LRESULT CShapedTabBar::OnLButtonDownMsg(WPARAM, LPARAM lParam)
 {
     OnButtonDownAt(CPoint(lParam));
     return 1;
+}
+
+LRESULT CShapedTabBar::OnShownTexts(WPARAM, LPARAM lParam)
+{
+    struct Shown {
+        int x, y;
+        std::string text;
+    };
+    std::vector<Shown> shown;
+    const int left = m_scrolling ? m_area.left + kArrowRoom : m_area.left;
+    for (const ShapedTabItem& tab : m_tabs) {
+        const CPoint middle = tab.inner.CenterPoint();
+        if (middle.x >= left && middle.x < m_area.right) shown.push_back({middle.x, middle.y, tab.text});
+    }
+    ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(lParam), 0, shown);
+    return static_cast<LRESULT>(shown.size());
 }
 
 BOOL CShapedTabBar::PreTranslateMessage(MSG* msg)

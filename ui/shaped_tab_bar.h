@@ -112,6 +112,8 @@ protected:
     LRESULT OnSizeMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    // ui::UM_SHOWN_TEXTS: the shown tabs' texts, each at its tab's middle.
+    LRESULT OnShownTexts(WPARAM wParam, LPARAM lParam);
     void OnMouseMoveAt(CPoint point);
     void MakeToolTip();
     void OnButtonDownAt(CPoint point);

@@ -9,6 +9,11 @@
 
 namespace ui {
 
+// Asked of a window that shows texts: wParam a slot (0 for a window that shows one set), lParam the window
+// to send them to; answered with their number. The unit views' UM_UNITTEXTS is this message; a tab bar
+// answers with its tabs' texts, each at the middle of its tab (where a click chooses it).
+constexpr UINT UM_SHOWN_TEXTS = 2240;
+
 // Texts: a sequence of records with x, y and text.
 template <typename Texts>
 void SendShownTexts(HWND from, HWND to, ULONG_PTR slot, const Texts& texts)

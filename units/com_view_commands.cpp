@@ -65,11 +65,12 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-// The commands OnCommand acts on that the frame routes to the active view (the export stays with the charts'
-// own export).
+// The commands OnCommand acts on that the frame routes to the active view: its menus' and toolbar's, and
+// 数据导出 of the main menu.
 bool IsOwnCommand(UINT id)
 {
     switch (id) {
+    case ID_EXPORT:
     case ID_TOGGLE_SIDE:
     case ID_MULTI_STOCKS:
     case ID_NEXT_ZST_MODE:

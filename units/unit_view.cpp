@@ -18,6 +18,8 @@
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
 
+static_assert(units::UM_UNITTEXTS == ui::UM_SHOWN_TEXTS, "the views and the tab bars answer one message");
+
 namespace units {
 namespace {
 

@@ -198,11 +198,13 @@ LRESULT CMainFrame::OnWindowPosChangingMsg(WPARAM, LPARAM)
     return Default();
 }
 
-LRESULT CMainFrame::OnWindowPosChangedMsg(WPARAM, LPARAM)
+LRESULT CMainFrame::OnWindowPosChangedMsg(WPARAM, LPARAM lParam)
 {
     const LRESULT result = Default();
     if (m_captionBackForMove && m_retitles > 0) StripCaptionStyle(true);
     m_captionBackForMove = false;
+    // The tool windows and dialogs the frame owns stay in front of it when a click brings it up.
+    KeepOwnedWindowsAbove(reinterpret_cast<const WINDOWPOS*>(lParam));
     return result;
 }
 

@@ -19,7 +19,8 @@ CShellViewServices::CShellViewServices(CMainFrame& frame, CHostCodec& codec, con
                                                                               m_autoRefresh,
                                                                               CMainFrame::InfoMarks(),
                                                                               m_customPages,
-                                                                              m_customPages},
+                                                                              m_customPages,
+                                                                              *this},
       m_report{*this, m_keyWizard, *this}
 {}
 

@@ -69,6 +69,9 @@ const std::vector<Row> kSystemRows = {
     {"连接行情主站", 33297, Follows::Grey},
     {"盘后数据下载", 9281, Follows::Dialog, "盘后数据下载"},
     {"日线自动写盘", 541, Follows::Checked},
+    {"数据导出", 33233, Follows::Dialog, "数据导出"},
+    {"打印", 57607, Follows::Box, "没有可用的打印机"},  // Wine here has no printer
+    {"打印预览", 57609, Follows::Window, "打印预览"},
     {"通讯设置", 9272, Follows::Dialog, "通讯设置"},
     {"系统设置", 32958, Follows::Dialog, "系统设置", Ctrl('D')},
     {"设置用户板块", 9102, Follows::Dialog, "系统设置"},

@@ -338,6 +338,71 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
     EXPECT_EQ(asked.rfind("文件创建错误!", 0), 0u) << asked;
 }
 
+namespace {
+
+// The export dialog's stand-in: answers with the file and format it is given, and keeps what it was asked.
+class AnsweringExporter : public IExportAsker {
+public:
+    bool AskExport(CWnd*, const std::string& baseName, ReportExportChoice* choice) override
+    {
+        askedName = baseName;
+        ++asked;
+        *choice = answer;
+        return true;
+    }
+    ReportExportChoice answer;
+    std::string askedName;
+    int asked = 0;
+};
+
+// Whether the view's command is enabled, as a menu item of it shows.
+bool CommandEnabled(CGridView* view, UINT id)
+{
+    struct State : CCmdUI {
+        void Enable(BOOL on) override { enabled = on != FALSE; }
+        bool enabled = true;
+    } state;
+    state.m_nID = id;
+    state.DoUpdate(view, TRUE);
+    return state.enabled;
+}
+
+}  // namespace
+
+// 数据导出 (33233) of the view opens the export dialog over the table's title and writes the rows in the format
+// chosen; a view without the dialog shows the command grey.
+TEST_F(GridViewTest, TheExportCommandAsksTheDialogAndWritesTheTable)
+{
+    EXPECT_FALSE(CommandEnabled(view, 33233));
+    world->CloseFrame();
+    AnsweringExporter exporter;
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    exporter.answer.path = std::string(folder) + "grid_export_command.txt";
+    exporter.answer.format = 0;
+    exporter.answer.scope = 0;
+    DeleteFileA(exporter.answer.path.c_str());
+    GridViewServices services = world->Services();
+    services.exporter = exporter;
+    view = world->OpenFrame(services);
+    ASSERT_NE(view, nullptr);
+    world->Pump();
+    EXPECT_TRUE(CommandEnabled(view, 33233));
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33233, 0);
+    EXPECT_EQ(exporter.asked, 1);
+    EXPECT_EQ(exporter.askedName, "深沪Ａ股");
+    std::ifstream in(exporter.answer.path);
+    std::string caption, first;
+    std::getline(in, caption);
+    std::getline(in, first);
+    EXPECT_EQ(caption.rfind("代码   \t名称\t", 0), 0u) << caption;
+    const STOCKRECORD* s = g_StockData->GetStockByIndex(Unit().Item(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(first.rfind(std::string(s->code) + "\t" + s->name + "\t", 0), 0u) << first;
+    in.close();
+    DeleteFileA(exporter.answer.path.c_str());
+}
+
 // The state of a menu item as the view's update handling leaves it.
 struct ItemState : CCmdUI {
     void Enable(BOOL on) override { enabled = on != FALSE; }

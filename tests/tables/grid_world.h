@@ -169,7 +169,7 @@ public:
     // What the world's grid views get: its codec and the default fonts and colours, nothing optional.
     GridViewServices Services() const
     {
-        return GridViewServices{*codec, DefaultDrawToolsSettings(), {}, {}, {}, {}, {}};
+        return GridViewServices{*codec, DefaultDrawToolsSettings(), {}, {}, {}, {}, {}, {}};
     }
     // A frame of the given size with a grid view of the session; the view's first page request goes out.
     CGridView* OpenFrame(int width = 1000, int height = 640) { return OpenFrame(Services(), width, height); }

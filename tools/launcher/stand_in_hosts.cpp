@@ -14,7 +14,10 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     switches.infoBulletins = true;  // 公告消息 lists the host's bulletin categories, titles and texts
     switches.latencyMs = latencyMs;
     switches.deepQuoteRights = deepQuoteRights;
-    switches.capabilities = 0x01;  // the host keeps the users' interest in stocks: 在线人气
+    // The host keeps the users' interest in stocks (在线人气, 0x01), and its classes are a market's of today:
+    // the Shenzhen "002" codes are the SME board (0x02) and the funds are a list of their own, apart from
+    // the A shares (0x04).
+    switches.capabilities = 0x01 | 0x02 | 0x04;
     if (serverAlerts) switches.capabilities |= 0x20;
     quote = std::make_unique<quotehost::CQuoteHost>(market);
     quote->SetSwitches(switches);

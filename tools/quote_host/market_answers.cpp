@@ -122,25 +122,17 @@ bool RankValueOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, int 
     }
 }
 
-// Category 0 is the Shanghai A shares, 2 the Shenzhen A shares, 6 both; 1, 3 and 7 the B shares the same
-// way; any other category all the stocks of both exchanges.
+// Categories 0-13 are the client's class lists, taken with the capability bits this host announces at login,
+// so a host-ranked page lists the stocks the client's own list of the category holds; any other category
+// all the stocks of both exchanges.
 std::vector<const STOCKRECORD*> CategoryStocks(const CQuoteHost& host, int category)
 {
-    const bool shares = category <= 3 || category == 6 || category == 7;
+    const unsigned capabilities = host.GetSwitches().capabilities;
+    const bool classList = category >= 0 && category < kClassListCount;
     std::vector<const STOCKRECORD*> out;
-    for (int m = 0; m < 2; ++m) {
-        for (const STOCKRECORD& s : host.Market().market[m].stocks) {
-            const int type = GetStockType(m, s.code);
-            const bool index = IsIndexCode(s.code, m) != 0;
-            const bool shA = m == 1 && type == ST_SH_A && !index;
-            const bool szA = m == 0 && (type == ST_SZ_A || type == ST_SZ_SME) && !index;
-            const bool shB = m == 1 && type == ST_SH_B && !index;
-            const bool szB = m == 0 && type == ST_SZ_B && !index;
-            if ((category == 0 && shA) || (category == 2 && szA) || (category == 6 && (shA || szA)) ||
-                (category == 1 && shB) || (category == 3 && szB) || (category == 7 && (shB || szB)) || !shares)
-                out.push_back(&s);
-        }
-    }
+    for (int m = 0; m < 2; ++m)
+        for (const STOCKRECORD& s : host.Market().market[m].stocks)
+            if (!classList || ClassListHolds(category, m, s.code, capabilities)) out.push_back(&s);
     return out;
 }
 

@@ -107,7 +107,7 @@ void CQuoteHost::SetSwitches(const Switches& switches)
     m_switches = switches;
 }
 
-Switches CQuoteHost::GetSwitches()
+Switches CQuoteHost::GetSwitches() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     Switches s = m_switches;

@@ -170,7 +170,7 @@ public:
     int Port() const { return m_server.Port(); }
 
     void SetSwitches(const Switches& switches);
-    Switches GetSwitches();
+    Switches GetSwitches() const;
     void SetHandler(uint16_t code, RequestHandler handler);
     // The handler of a code (empty when none): tests wrap it to watch, hold or bend its answers.
     RequestHandler HandlerOf(uint16_t code);
@@ -236,7 +236,7 @@ private:
     std::atomic<int> m_answers{0};
     std::atomic<int> m_periodicCloses{0};
 
-    std::mutex m_lock;  // guards everything below
+    mutable std::mutex m_lock;  // guards everything below
     Switches m_switches;
     uint64_t m_liveStartMs = 0;  // when the live clock started
     bool m_liveFollowsLocal = false;
