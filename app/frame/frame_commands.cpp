@@ -477,6 +477,7 @@ const CommandRange kCommands[] = {
     {59393, 59393, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
     {245, 246, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
     {33188, 33188, &FrameCommands::OnBarCommand, nullptr},
+    {31701, 31703, &FrameCommands::OnBarCommand, nullptr},
     {33533, 33533, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {33538, 33538, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {660, 689, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},

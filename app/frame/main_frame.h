@@ -131,6 +131,8 @@ public:
     void OnUpdateConnectHost(CCmdUI* ui);
     void OnConnectInfoHost();
     void OnDisconnectInfoHost();
+    void OnUpdateConnectInfoHost(CCmdUI* ui);
+    void OnUpdateDisconnectInfoHost(CCmdUI* ui);
     void OnCommSettings();
     void OnClipboardMonitor();
     void OnUpdateClipboardMonitor(CCmdUI* ui);
