@@ -64,6 +64,10 @@ enum class Follows {
     ViewsClosed,    // the views opened before (Row::before) close and the row's view is active again
 };
 
+// What a command did, read from the running client (the stocks a view lists, a chart's period and bars, the
+// figures drawn): true when it holds, else *found says what the client shows instead.
+using Effect = std::function<bool(std::string* found)>;
+
 struct Row {
     const char* item;  // the menu's text, for the failure's message
     UINT command;      // the item's command id
@@ -73,7 +77,38 @@ struct Row {
     int control = 0;        // Follows::Shown: the control id below the frame
     UINT before = 0;        // given first through the frame's messages: a chart to close, a radio to move
     UINT after = 0;         // a right-button row: given after it to its view, to put back what it changed
+    // The effect the command names, read from the client after the outcome of `follows` came. It must not hold
+    // before the row is driven (a state that held already proves nothing): a row on a view that shows it
+    // already starts from the state Row::before gives.
+    Effect effect = nullptr;
 };
+
+// The row with its effect.
+inline Row WithEffect(Row row, Effect effect)
+{
+    row.effect = std::move(effect);
+    return row;
+}
+
+// Waits until the effect no longer holds (the state the row starts from); false with what was found.
+inline bool EffectAbsent(const Effect& effect, std::string* found)
+{
+    if (!effect) return true;
+    std::string seen;
+    const bool absent = PumpUntil([&] { return !effect(&seen); }, kWindowWaitMs);
+    if (!absent && found) *found = "the effect holds before the command";
+    return absent;
+}
+
+// Waits until the effect holds; false with what the client shows instead.
+inline bool EffectHolds(const Effect& effect, std::string* found)
+{
+    if (!effect) return true;
+    std::string seen;
+    const bool holds = PumpUntil([&] { return effect(&seen); }, kWindowWaitMs);
+    if (!holds && found) *found = seen;
+    return holds;
+}
 
 // How a row is driven.
 enum class Way { Message, Menu, Key };
@@ -583,6 +618,8 @@ public:
             // a choice the menu lost went unseen until the next row.
             checkedBefore = BarState(row.command).checked;
         }
+        std::string absent;
+        EXPECT_TRUE(EffectAbsent(row.effect, &absent)) << name << ": " << absent;
         if (way == Way::Menu) {
             std::string why;
             if (!ChooseByMenu(row, letter, &why)) {
@@ -604,6 +641,8 @@ public:
             break;
         default: ExpectOutcome(row, name); break;
         }
+        std::string effect;
+        EXPECT_TRUE(EffectHolds(row.effect, &effect)) << name << ": " << effect;
         // A flipped state is flipped back through the frame's messages (a tool window shown by a check
         // item closes with it), then what the row opened is closed.
         if (row.follows == Follows::Shown && (IsWindowVisible(control) != FALSE) != shownBefore) {

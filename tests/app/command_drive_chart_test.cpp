@@ -1,6 +1,7 @@
 // The command drive of the charts' right-button menus (tests/app/command_drive_popup.h): the K-line's menus in
 // the composite view the main menu's 技术分析 opens, every item of each menu a row or left out with its reason.
 // The charts' menus give their choice to the frame, which hands the view's commands on to it.
+#include "tests/app/command_drive_effects.h"
 #include "tests/app/command_drive_more.h"
 
 #include <commctrl.h>
@@ -67,72 +68,106 @@ Row Mark(const char* item, UINT command, UINT after, Key key = {})
     return row;
 }
 
+constexpr const char* kStock = "000887";                // the chart's stock
+constexpr const char* kStockTitle = "组合图-乙翊实业";  // the view with the chart's stock
+constexpr const char* kMarketIndex = "深市成份";  // the index of its market, which 自动叠加对应大盘 overlays
+
 // The main pane's menu (place 1): its own items and the items it shares with the strips' menu. The periods are
 // driven in the period box's menu and the axes in the value strip's (the same commands). The chart of 000887
-// has no trading system nor coloured K-line on it: 删除指示 is grey.
-const std::vector<Row>& MainPaneRows()
+// has no trading system nor coloured K-line on it: 删除指示 is grey. Each row that changes the chart reads
+// what it changed: the bars' picture, the panes, the adjustment its legend names, the mark the quote table
+// draws beside the stock, the overlaid index; a row whose state the chart shows from the start (the hollow
+// candles, three panes, no adjustment) starts from another one.
+std::vector<Row> MainPaneRows(drive::CommandDrive& d)
 {
-    static const std::vector<Row> rows = [] {
-        Row back = R("后退", 4439, Follows::View, "行情图-", Plain(VK_ESCAPE));
-        Row intraday = R("进入分时图", 4331, Follows::Popup, "", Plain(VK_F5));
-        intraday.control = kIntradayPage;
-        intraday.after = kIntradayPage;
-        Row autoIndex = R("自动叠加对应大盘", 34041, Follows::Dialog, "提示");  // 是否换成百分比坐标? answered 否
-        autoIndex.after = 34041;
-        std::vector<Row> r = {
-            back,
-            intraday,
-            R("个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)),
-            R("主图指标", 33253, Follows::Dialog, "请选择主图的指标公式"),
-            R("区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),  // "乙翊实业 区间统计"
-            R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown", Plain(VK_RETURN)),
-            R("叠加指定股票", 33179, Follows::Dialog, "选择叠加的股票", Ctrl('O')),
-            autoIndex,
-            Mark("自动叠加权证的正股", 34042, 34042),
-            R("交易系统指示", 33035, Follows::Dialog, "交易系统指示", Ctrl('E')),
-            R("五彩K线指示", 33036, Follows::Dialog, "五彩K线指示", Ctrl('K')),
-            R("删除指示", 33038, Follows::Grey, "", Ctrl('H')),
-            Mark("K线(空心阳线)", 33681, kHollowBars),
-            Mark("K线(实心阳线)", 33682, kHollowBars),
-            Mark("美国线", 33683, kHollowBars),
-            Mark("收盘线", 33684, kHollowBars),
-            Mark("收盘站线", 33685, kHollowBars),
-            Mark("宝塔线", 33686, kHollowBars),
-            Mark("一个窗口", 4061, kThreePanes, Alt('1')),
-            Mark("两个窗口", 4062, kThreePanes, Alt('2')),
-            Mark("三个窗口", 4063, kThreePanes, Alt('3')),
-            Mark("四个窗口", 4064, kThreePanes, Alt('4')),
-            Mark("五个窗口", 4065, kThreePanes, Alt('5')),
-            Mark("六个窗口", 4066, kThreePanes, Alt('6')),
-            Mark("七个窗口", 4067, kThreePanes, Alt('7')),
-            Mark("八个窗口", 4068, kThreePanes, Alt('8')),
-            Mark("九个窗口", 4069, kThreePanes, Alt('9')),
-            Mark("十个窗口", 4070, kThreePanes, Alt('0')),
-            Mark("前复权", 33097, kNoAdjust, Ctrl('V')),
-            Mark("后复权", 33096, kNoAdjust, Ctrl('B')),
-            R("定点复权", 33098, Follows::Dialog, "定点复权设置", Ctrl('N')),
-            Mark("不复权", 33095, kNoAdjust),
-            R("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R')),  // "乙翊实业(000887)所属板块"
-            Mark("标记①", 33671, kNoMark),
-            Mark("标记②", 33672, kNoMark),
-            Mark("标记③", 33673, kNoMark),
-            Mark("标记④", 33674, kNoMark),
-            Mark("标记⑤", 33675, kNoMark),
-            Mark("标记⑥", 33676, kNoMark),
-            R("标记管理", 34039, Follows::Dialog, "标记管理"),
-            R("加入到板块", 32795, Follows::Dialog, "加入到板块", Ctrl('Z')),
-            R("从板块中删除", 32796, Follows::Dialog, "该股票包括在下列自定义板块中", Alt('D')),
-            R("画线工具", 4104, Follows::Window, "画线工具", Key{VK_F12, false, false, true}),
-        };
-        return r;
-    }();
-    return rows;
+    using drive::BarKind;
+    Row back = R("后退", 4439, Follows::View, "行情图-", Plain(VK_ESCAPE));
+    Row intraday = R("进入分时图", 4331, Follows::Popup, "", Plain(VK_F5));
+    intraday.control = kIntradayPage;
+    intraday.after = kIntradayPage;
+    intraday.effect = drive::IntradayPage(d, kStockTitle);
+    Row autoIndex = R("自动叠加对应大盘", 34041, Follows::Dialog, "提示");  // 是否换成百分比坐标? answered 否
+    autoIndex.after = 34041;
+    autoIndex.effect = [&d](std::string* found) {
+        if (HWND ask = FindProcessWindow(d.client.Id(), WindowIs::MessageBoxSaying("是否换成百分比坐标")))
+            PostMessageA(ask, WM_COMMAND, IDNO, 0);
+        return drive::ChartOverlay(d, kMarketIndex)(found);
+    };
+    auto kind = [&d](const char* item, UINT command, BarKind k) {
+        Row row = Mark(item, command, kHollowBars);
+        row.effect = drive::ChartBarsDrawnAs(d, k);
+        if (command == kHollowBars) row.before = 33682;  // the chart draws hollow candles from the start
+        return row;
+    };
+    auto panes = [&d](const char* item, UINT command, int n, Key key) {
+        Row row = Mark(item, command, kThreePanes, key);
+        row.effect = drive::ChartPanes(d, n);
+        if (command == kThreePanes) row.before = 4064;  // three panes from the start
+        return row;
+    };
+    auto adjust = [&d](const char* item, UINT command, const char* legend, Key key = {}) {
+        Row row = Mark(item, command, kNoAdjust, key);
+        row.effect = drive::ChartAdjustIs(d, legend);
+        if (command == kNoAdjust) row.before = 33097;  // no adjustment from the start
+        return row;
+    };
+    auto mark = [&d](const char* item, UINT command, const char* symbol) {
+        Row row = Mark(item, command, kNoMark);
+        row.effect = drive::GridMarkIs(d, kStock, symbol);
+        return row;
+    };
+    return {
+        back,
+        intraday,
+        WithEffect(R("个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)),
+                   drive::ViewTextHolds(d, "个股资料-乙翊实业", {"【公司概况】", kStock})),
+        R("主图指标", 33253, Follows::Dialog, "请选择主图的指标公式"),
+        R("区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),  // "乙翊实业 区间统计"
+        R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown", Plain(VK_RETURN)),
+        R("叠加指定股票", 33179, Follows::Dialog, "选择叠加的股票", Ctrl('O')),
+        autoIndex,
+        // On a stock that is no warrant the item changes nothing the chart draws (WarrantUnderlyingOverlaid
+        // drives it on a warrant).
+        Mark("自动叠加权证的正股", 34042, 34042),
+        R("交易系统指示", 33035, Follows::Dialog, "交易系统指示", Ctrl('E')),
+        R("五彩K线指示", 33036, Follows::Dialog, "五彩K线指示", Ctrl('K')),
+        R("删除指示", 33038, Follows::Grey, "", Ctrl('H')),
+        kind("K线(空心阳线)", 33681, BarKind::Hollow),
+        kind("K线(实心阳线)", 33682, BarKind::Solid),
+        kind("美国线", 33683, BarKind::American),
+        kind("收盘线", 33684, BarKind::CloseLine),
+        kind("收盘站线", 33685, BarKind::CloseDots),
+        kind("宝塔线", 33686, BarKind::Tower),
+        panes("一个窗口", 4061, 1, Alt('1')),
+        panes("两个窗口", 4062, 2, Alt('2')),
+        panes("三个窗口", 4063, 3, Alt('3')),
+        panes("四个窗口", 4064, 4, Alt('4')),
+        panes("五个窗口", 4065, 5, Alt('5')),
+        panes("六个窗口", 4066, 6, Alt('6')),
+        panes("七个窗口", 4067, 7, Alt('7')),
+        panes("八个窗口", 4068, 8, Alt('8')),
+        panes("九个窗口", 4069, 9, Alt('9')),
+        panes("十个窗口", 4070, 10, Alt('0')),
+        adjust("前复权", 33097, "前复权", Ctrl('V')),
+        adjust("后复权", 33096, "后复权", Ctrl('B')),
+        R("定点复权", 33098, Follows::Dialog, "定点复权设置", Ctrl('N')),
+        adjust("不复权", 33095, ""),
+        R("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R')),  // "乙翊实业(000887)所属板块"
+        mark("标记①", 33671, "①"),
+        mark("标记②", 33672, "②"),
+        mark("标记③", 33673, "③"),
+        mark("标记④", 33674, "④"),
+        mark("标记⑤", 33675, "⑤"),
+        mark("标记⑥", 33676, "⑥"),
+        R("标记管理", 34039, Follows::Dialog, "标记管理"),
+        R("加入到板块", 32795, Follows::Dialog, "加入到板块", Ctrl('Z')),
+        R("从板块中删除", 32796, Follows::Dialog, "该股票包括在下列自定义板块中", Alt('D')),
+        R("画线工具", 4104, Follows::Window, "画线工具", Key{VK_F12, false, false, true}),
+    };
 }
 
-constexpr const char* kStock = "000887";  // the chart's stock
 constexpr UINT kInfoMine = 33173, kDiary = 32977, kMainIndicator = 921;
 constexpr UINT kStockBefore = 34019, kNextStock = 6002;  // 前只股票; the view's next stock (PageDown)
-constexpr const char* kStockTitle = "组合图-乙翊实业";   // the view with the chart's stock
 // The main pane's legend of its indicator, the moving averages: MA60 is the main pane's alone (the volume pane
 // has its MA5 and MA10).
 constexpr const char* kMainLegend = "MA60:";
@@ -186,21 +221,63 @@ const std::vector<Row> kStripRows = {
     R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown"),
 };
 
-// The value strip's menu (place 4): the axes.
-const std::vector<Row> kAxisRows = {
-    Mark("普通坐标", 21211, kPlainAxis),   Mark("等比坐标", 21212, kPlainAxis), Mark("等分坐标", 21213, kPlainAxis),
-    Mark("百分比坐标", 21214, kPlainAxis), Mark("对数坐标", 21215, kPlainAxis), Mark("黄金分割坐标", 21216, kPlainAxis),
-};
+// The value strip's menu (place 4): the axes, each read in the labels the main pane writes (普通坐标, the
+// chart's axis from the start, after 等比坐标).
+std::vector<Row> AxisRows(drive::CommandDrive& d)
+{
+    using drive::Axis;
+    auto axis = [&d](const char* item, UINT command, Axis a) {
+        Row row = Mark(item, command, kPlainAxis);
+        row.effect = drive::ChartAxisIs(d, a);
+        if (command == kPlainAxis) row.before = 21212;
+        return row;
+    };
+    return {axis("普通坐标", 21211, Axis::Plain), axis("等比坐标", 21212, Axis::Geometric),
+            axis("等分坐标", 21213, Axis::Equal), axis("百分比坐标", 21214, Axis::Percent),
+            axis("对数坐标", 21215, Axis::Log),   axis("黄金分割坐标", 21216, Axis::Golden)};
+}
 
 // The period box's menu (place 5): the periods and the period chart's kinds. The menu names the keyboard
-// wizard's codes beside the periods (91 .. 912): typed, they go to the wizard, not to a key of the chart.
-const std::vector<Row> kPeriodRows = {
-    Mark("1分钟图", 4200, kDay),          Mark("5分钟图", 4201, kDay),          Mark("15分钟图", 4202, kDay),
-    Mark("30分钟图", 4203, kDay),         Mark("60分钟图", 4204, kDay),         Mark("多分钟图", 4205, kDay),
-    Mark("日线图", 4206, kDay),           Mark("周线图", 4207, kDay),           Mark("月线图", 4208, kDay),
-    Mark("多日线图", 4209, kDay),         Mark("季线图", 4210, kDay),           Mark("年线图", 4211, kDay),
-    Mark("常规周期图", 4220, kPlainKind), Mark("涨跌周期图", 4221, kPlainKind), Mark("圈叉图", 4222, kPlainKind),
-};
+// wizard's codes beside the periods (91 .. 912): typed, they go to the wizard, not to a key of the chart. Each
+// period is read in the chart's legend and its bars (how many, the first's and the last's date or minute,
+// against the market's days: 多分钟图 shows 10 minutes, 多日线图 45 days, the client's defaults); 日线图, the
+// chart's period from the start, after 周线图. The kinds: 常规周期图 (after 涨跌周期图) the day bars again, the two
+// others the day bars merged into runs of rising and of falling closes.
+std::vector<Row> PeriodRows(drive::CommandDrive& d)
+{
+    using drive::PeriodKind;
+    auto period = [&d](const char* item, UINT command, drive::ChartPeriod p) {
+        Row row = Mark(item, command, kDay);
+        row.effect = drive::ChartPeriodIs(d, p);
+        if (command == kDay) row.before = 4207;
+        return row;
+    };
+    const auto closes = [] { return drive::FixtureDayCloses(0, kStock); };
+    Row plain = Mark("常规周期图", 4220, kPlainKind);
+    plain.before = 4221;
+    plain.effect = drive::ChartPeriodIs(d, {"日线", PeriodKind::Day});
+    Row rising = Mark("涨跌周期图", 4221, kPlainKind);
+    rising.effect = drive::ChartRiseFallRuns(d, closes);
+    Row crosses = Mark("圈叉图", 4222, kPlainKind);
+    crosses.effect = drive::ChartRiseFallRuns(d, closes);
+    return {
+        period("1分钟图", 4200, {"1分钟", PeriodKind::Minutes, 1}),
+        period("5分钟图", 4201, {"5分钟", PeriodKind::Minutes, 5}),
+        period("15分钟图", 4202, {"15分钟", PeriodKind::Minutes, 15}),
+        period("30分钟图", 4203, {"30分钟", PeriodKind::Minutes, 30}),
+        period("60分钟图", 4204, {"60分钟", PeriodKind::Minutes, 60}),
+        period("多分钟图", 4205, {"10分钟", PeriodKind::Minutes, 10}),
+        period("日线图", 4206, {"日线", PeriodKind::Day}),
+        period("周线图", 4207, {"周线", PeriodKind::Week}),
+        period("月线图", 4208, {"月线", PeriodKind::Month}),
+        period("多日线图", 4209, {"45日线", PeriodKind::Days, 45}),
+        period("季线图", 4210, {"季线", PeriodKind::Quarter}),
+        period("年线图", 4211, {"年线", PeriodKind::Year}),
+        plain,
+        rising,
+        crosses,
+    };
+}
 
 // The main pane's row that takes the overlaid stocks off (RemoveAnOverlaidStock puts one on first).
 const Row kOverlayOff = R("删除叠加股票", 571, Follows::Window, "", Ctrl('G'));
@@ -330,7 +407,7 @@ protected:
     // A slice of the main pane's rows, [first, last).
     void DriveMainPane(size_t first, size_t last)
     {
-        const std::vector<Row>& all = MainPaneRows();
+        const std::vector<Row> all = MainPaneRows(d);
         popup.DriveRows(std::vector<Row>(all.begin() + first, all.begin() + std::min(last, all.size())), kMainPane);
     }
 
@@ -506,8 +583,9 @@ protected:
 
 TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
 {
+    drive::CommandDrive d;  // the rows' checks are made, never called: no client runs
     std::set<UINT> mainPane;
-    for (const Row& row : MainPaneRows()) mainPane.insert(row.command);
+    for (const Row& row : MainPaneRows(d)) mainPane.insert(row.command);
     for (const Row& row : MainPaneStateRows()) mainPane.insert(row.command);
     mainPane.insert(kOverlayOff.command);
     for (const auto& [command, why] : MainPaneLeftOut()) mainPane.insert(command);
@@ -526,11 +604,11 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     }
     for (UINT command : stripElsewhere)
         EXPECT_TRUE(mainPane.count(command)) << "the strips' menu: " << command << " is in no table";
-    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(), MainPaneStateRows(), {kOverlayOff}},
+    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(d), MainPaneStateRows(), {kOverlayOff}},
                     MainPaneLeftOut());
     ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
-    ExpectEveryItem("K线坐标's menu", kValueStripMenu, {kAxisRows}, {});
-    ExpectEveryItem("K线周期框's menu", kPeriodMenu, {kPeriodRows}, {});
+    ExpectEveryItem("K线坐标's menu", kValueStripMenu, {AxisRows(d)}, {});
+    ExpectEveryItem("K线周期框's menu", kPeriodMenu, {PeriodRows(d)}, {});
     for (int place : {kSelectedMenu, kUserLineMenu, kOverlayMenu}) {
         std::vector<Row> rows;
         for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, place))
@@ -550,9 +628,9 @@ TEST_F(ChartMenuDrive, MainPaneBlocksAndTools) { DriveMainPane(40, 43); }
 TEST_F(ChartMenuDrive, StripAndAxes)
 {
     popup.DriveRows(kStripRows, kStrip);
-    popup.DriveRows(kAxisRows, kValueStrip);
+    popup.DriveRows(AxisRows(d), kValueStrip);
 }
-TEST_F(ChartMenuDrive, Periods) { popup.DriveRows(kPeriodRows, kPeriodBox); }
+TEST_F(ChartMenuDrive, Periods) { popup.DriveRows(PeriodRows(d), kPeriodBox); }
 // Over a slow link a period's bars come well after its choice, and the chart takes no right click until they
 // came: the menu opened again to see the period checked is opened once they are in, not clicked for into the
 // loading chart (whose menu would then never come).

@@ -390,6 +390,12 @@ public:
             return;
         }
         const bool shownBefore = control && IsWindowVisible(control);
+        if (row.before) {
+            PostMessageA(place.toFrame ? d.frame : pane, WM_COMMAND, row.before, 0);
+            d.FramePostsTaken();
+        }
+        std::string absent;
+        EXPECT_TRUE(EffectAbsent(row.effect, &absent)) << name << ": " << absent;
         if (way == PopupWay::Click || way == PopupWay::ContextKey) {
             std::string why;
             HMENU menu = Open(place, row.command, way == PopupWay::ContextKey, &why);
@@ -450,6 +456,8 @@ public:
         } else {
             d.ExpectOutcome(row, name);
         }
+        std::string effect;
+        EXPECT_TRUE(EffectHolds(row.effect, &effect)) << name << ": " << effect;
         if (row.after) {
             // What the row changed in its view is put back by the view's own command.
             d.Restore(name);

@@ -1,6 +1,7 @@
 // The command drive of the main menu (tests/app/command_drive.h): every item of the client's main menu, in
 // the quote table where the menu is used, and every key the menu names beside an item.
 #include "tests/app/command_drive.h"
+#include "tests/app/command_drive_effects.h"
 
 #include <cstdio>
 #include <typeinfo>
@@ -323,6 +324,24 @@ const std::map<UINT, const char*> kLeftOut = {
             "off and the stand-in's extended-market host no such market"},
 };
 
+// 分析's rows with the page each opens read in what its units draw: the intraday chart, the K-line with the
+// moving cost distribution in its side column (移动筹码分布: not the K-line page of Ｋ线分析, whose side column
+// shows another unit), the intraday chart with the big orders beside it (主力大单).
+std::vector<Row> AnalysisRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kAnalysisRows;
+    for (Row& row : rows) {
+        switch (row.command) {
+        case 4331: row.effect = drive::IntradayPage(d); break;
+        case 4330: row.effect = drive::KLinePage(d); break;
+        case 33178: row.effect = drive::CostDistributionPage(d); break;
+        case 32980: row.effect = drive::BigOrdersPage(d); break;
+        default: break;
+        }
+    }
+    return rows;
+}
+
 // Every item of the menu is a row or left out with its reason.
 std::vector<const std::vector<Row>*> AllRows()
 {
@@ -453,7 +472,7 @@ TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
 TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }
 TEST_F(MainMenuDrive, Functions) { d.DriveRows(kFunctionRows, 'F'); }
 TEST_F(MainMenuDrive, Quotes) { d.DriveRows(kQuoteRows, 'Q'); }
-TEST_F(MainMenuDrive, Analysis) { d.DriveRows(kAnalysisRows, 'A'); }
+TEST_F(MainMenuDrive, Analysis) { d.DriveRows(AnalysisRows(d), 'A'); }
 TEST_F(MainMenuDrive, RankingsFirstHalf)
 {
     d.DriveRows(std::vector<Row>(kRankingRows.begin(), kRankingRows.begin() + 13), 'Q');

@@ -27,6 +27,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
+#include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -151,9 +152,18 @@ struct Kind {
     QUOTERECORD quote{};
     int decimals = 2;
     bool index = false;
-    bool lots = true;  // the quote counts lots (the day files shares)
+    bool lots = true;          // the quote counts lots (the day files shares)
+    STOCKRECORD fileRecord{};  // the stock as the home's files hold it (its day bars made from it)
     Minute lastMinute{};
 };
+
+// A price of a day file's bar (an integer in hundredths, thousandths for three decimals, kept in the field's bits).
+double FilePrice(float field, int decimals)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &field, sizeof bits);
+    return bits / (decimals == 3 ? 1000.0 : 100.0);
+}
 
 std::string Price(float value, int decimals)
 {
@@ -184,7 +194,10 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         if (kinds[0].code.empty() && code.rfind("000", 0) == 0) kinds[0].code = code;
         if (kinds[3].code.empty() && code.rfind("03", 0) == 0) kinds[3].code = code;
     }
+    const fixture::MarketData files = fixture::BuildMarketData(withBars);
     for (Kind& k : kinds) {
+        for (const STOCKRECORD& r : files.market[k.market].stocks)
+            if (k.code == std::string(r.code, strnlen(r.code, sizeof r.code))) k.fileRecord = r;
         const STOCKRECORD* r = online.host.FindStock(k.market, k.code.c_str(), 6);
         ASSERT_NE(r, nullptr) << k.name << " " << k.code;
         k.record = *r;
@@ -310,6 +323,27 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         EXPECT_EQ(row[4], last) << "日线报表's close";
         EXPECT_TRUE(Agrees("日线报表's 成交量", row[8], lots));
         EXPECT_TRUE(Agrees("日线报表's 成交额", row[9], amount));
+        // Three past rows: each the day file's bar of its date, the volume in the unit of the today's row (the
+        // file counts shares, the view hands where the quote counts lots).
+        const std::vector<int> days = fixture::TradingDays(withBars);
+        const std::vector<BARRECORD> bars =
+            fixture::StockDayBars(k.fileRecord, days, fixture::StockEvents(k.fileRecord, days, withBars), withBars);
+        ASSERT_GE(bars.size(), 4u);
+        for (size_t back = 1; back <= 3; ++back) {
+            const BARRECORD& bar = bars[bars.size() - 1 - back];
+            char day[16];
+            std::snprintf(day, sizeof day, "%04d-%02d-%02d", bar.date / 10000, bar.date / 100 % 100, bar.date % 100);
+            std::vector<std::string> past;
+            for (const ShownText& t : report)
+                if (t.text.rfind(day, 0) == 0) past = Row(report, t.y);
+            ASSERT_GE(past.size(), 10u) << "no row of " << day << " in 日线报表:\n" << AllShown(report);
+            EXPECT_EQ(past[4], Price(static_cast<float>(FilePrice(bar.close, k.decimals)), k.decimals))
+                << "日线报表's close of " << day;
+            if (!k.index) {
+                EXPECT_TRUE(Agrees(std::string("日线报表's 成交量 of ") + day, past[8],
+                                   k.lots ? bar.volume / 100.0 : static_cast<double>(bar.volume)));
+            }
+        }
 
         // The intraday chart (F5).
         PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);

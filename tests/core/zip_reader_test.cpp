@@ -337,6 +337,20 @@ TEST(ZipEntryNames, HostileNamesAreRefused)
         {"a//b", false},
         {"tab\there", false},
         {"", false},
+        // Each reason alone: every device name, a lone dot step, a dots-and-blanks step, a colon.
+        {"PRN", false},
+        {"aux.txt", false},
+        {"sub\\conin$", false},
+        {"CONOUT$.log", false},
+        {"LPT9", false},
+        {"com1 .txt", false},
+        {"a\\.\\b", false},
+        {"a/. ./b", false},
+        {"com", true},
+        {"com10", true},
+        {"lpt", true},
+        {"console.txt", true},
+        {"a.b/..c", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

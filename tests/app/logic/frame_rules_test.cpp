@@ -258,6 +258,21 @@ TEST(FrameRules, VitalButtonsStartOnlyProgramsOfTheHomeFolder)
         {"x.exe\" /c del", VITAL_REFUSED, ""},
         {"x.exe & del", VITAL_REFUSED, ""},
         {"", VITAL_REFUSED, ""},
+        // Each reason alone.
+        {"tools..\\x.exe", VITAL_REFUSED, ""},
+        {"x:y.exe", VITAL_REFUSED, ""},
+        {"\\x.exe", VITAL_REFUSED, ""},
+        {"x\"y.exe", VITAL_REFUSED, ""},
+        {"x<y.exe", VITAL_REFUSED, ""},
+        {"x>y.exe", VITAL_REFUSED, ""},
+        {"x|y.exe", VITAL_REFUSED, ""},
+        {"x&y.exe", VITAL_REFUSED, ""},
+        {"x^y.exe", VITAL_REFUSED, ""},
+        {"x%y.exe", VITAL_REFUSED, ""},
+        {"x*.exe", VITAL_REFUSED, ""},
+        {"x?.exe", VITAL_REFUSED, ""},
+        {"x\ty.exe", VITAL_REFUSED, ""},
+        {"htt.exe", VITAL_RUN_PROGRAM, "C:\\zexw\\htt.exe"},
     };
     for (const Case& c : cases) {
         std::string program = "stale";
@@ -294,6 +309,23 @@ TEST(FrameRules, ProgramsBesideTheClientAreOnlyThoseOfTheHomeFolder)
         {"along.exe & del", ""},
         {"C:\\Zexw\\岚峪\\", ""},
         {"", ""},
+        // Each reason alone.
+        {"x\"y.exe", ""},
+        {"x<y.exe", ""},
+        {"x>y.exe", ""},
+        {"x|y.exe", ""},
+        {"x&y.exe", ""},
+        {"x^y.exe", ""},
+        {"x%y.exe", ""},
+        {"x*.exe", ""},
+        {"x?.exe", ""},
+        {"x\ty.exe", ""},
+        {"tools\\x:y.exe", ""},
+        {"tools\\.\\along.exe", ""},
+        {"tools\\ .. \\along.exe", ""},
+        {"tools/", ""},
+        {"C:\\Zexw\\岚峪\\tools\\..\\along.exe", ""},
+        {"tools\\..along.exe", "C:\\Zexw\\岚峪\\tools\\..along.exe"},
     };
     for (const Case& c : cases) {
         std::string program = "stale";

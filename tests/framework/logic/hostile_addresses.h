@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/logic/web_link.h"
+
 struct HostAddressRow {
     std::string text;
     bool web;   // IsWebLink: opened as a web address
@@ -53,6 +55,24 @@ inline const std::vector<HostAddressRow>& HostAddressRows()
         {"http://notice.example/a^&calc", false, false},
         {"http://notice.example/a<b>", false, false},
         {"http://notice.example/{a}`b`", false, false},
+        // Each byte the rule refuses, alone in an address that is plain otherwise.
+        {"http://notice.example/a b", false, false},
+        {"http://notice.example/a\"b", false, false},
+        {"http://notice.example/a\\b", false, false},
+        {"http://notice.example/a\rb", false, false},
+        {"http://notice.example/a\nb", false, false},
+        {"http://notice.example/a\x01"
+         "b",
+         false, false},
+        {"http://notice.example/a\x7f" "b", false, false},
+        {"http://notice.example/a<b", false, false},
+        {"http://notice.example/a>b", false, false},
+        {"http://notice.example/a^b", false, false},
+        {"http://notice.example/a`b", false, false},
+        {"http://notice.example/a{b", false, false},
+        {"http://notice.example/a}b", false, false},
+        {"http://notice.example/a|b", false, false},
+        {"http://.notice.example/", false, false},
         {"http://notice.example/" + std::string(1000, 'a'), false, false},  // the shell's own buffer overflows
         {"http://notice.example/" + std::string(3000, 'a'), false, false},
         // Mail addresses: one address, no arguments.
@@ -64,6 +84,19 @@ inline const std::vector<HostAddressRow>& HostAddressRows()
         {"mailto:a@notice.example,b@notice.example", false, false},
         {"mailto:\"a b\"@notice.example", false, false},
         {"mailto:-a@notice.example", false, false},
+        // Each reason a mail address is refused, alone.
+        {"mailto:service.notice.example", false, false},
+        {"mailto:@notice.example", false, false},
+        {"mailto:service@", false, false},
+        {"mailto:service@notice.example?", false, false},
+        {"mailto:service@notice.example&", false, false},
+        {"mailto:service@notice.example%", false, false},
+        {"mailto:service@notice.example,", false, false},
+        {"mailto:service@notice.example;", false, false},
+        {"mailto:service@notice .example", false, false},
+        {"mailto:service@notice.example\\", false, false},
+        {"mailto:service@" + std::string(kWebLinkLimit - 15, 'a'), false, true},
+        {"mailto:service@" + std::string(kWebLinkLimit - 14, 'a'), false, false},
         {"mailto:", false, false},
         {"", false, false},
     };

@@ -79,10 +79,34 @@ TEST(UpgradeNames, OnlyNamesBelowTheProgramFolderPass)
 {
     for (const char* name : {"zexw.exe", "sub\\a.dll", "sub/b.dll", "a.b.c", "Updater.dll", "数据\\x.dat"})
         EXPECT_TRUE(IsSafeUpdateName(name)) << name;
-    for (const char* name : {"", "..\\..\\x.dll", "..", "sub\\..\\..\\x", "C:\\x.dll", "c:x.dll", "\\x.dll", "/x.dll",
-                             "\\\\server\\share\\x", "a.dll:stream", "CON", "sub\\nul.txt", "lpt1", "sub\\", "a\\\\b",
-                             ". .\\x", "Update\\replace.jnl", "update/x.dll"})
+    for (const char* name : {"",
+                             "..\\..\\x.dll",
+                             "..",
+                             "sub\\..\\..\\x",
+                             "C:\\x.dll",
+                             "c:x.dll",
+                             "\\x.dll",
+                             "/x.dll",
+                             "\\\\server\\share\\x",
+                             "a.dll:stream",
+                             "CON",
+                             "sub\\nul.txt",
+                             "lpt1",
+                             "sub\\",
+                             "a\\\\b",
+                             ". .\\x",
+                             "Update\\replace.jnl",
+                             "update/x.dll",
+                             "sub/",
+                             "a\\:b",
+                             "a\tb"})
         EXPECT_FALSE(IsSafeUpdateName(name)) << name;
+    // The length alone: 180 bytes pass, 181 not.
+    EXPECT_TRUE(IsSafeUpdateName(std::string(176, 'a') + ".dll"));
+    EXPECT_FALSE(IsSafeUpdateName(std::string(177, 'a') + ".dll"));
+    // The upgrade's own folder only: a name that starts alike is another file.
+    EXPECT_TRUE(IsSafeUpdateName("updater\\x.dll"));
+    EXPECT_TRUE(IsSafeUpdateName("update.dll"));
     EXPECT_TRUE(IsDigestText("0123456789abcdefABCDEF0123456789"));
     EXPECT_FALSE(IsDigestText("0123456789abcdefABCDEF012345678"));
     EXPECT_FALSE(IsDigestText("0123456789abcdefABCDEF012345678g"));
