@@ -96,9 +96,8 @@ std::vector<BARRECORD> AsBefore(CStockDataMgr& table, STOCKRECORD* stock, const 
     return bars;
 }
 
-// Day bars adjusted event by event: forward, an event dated after a bar and not after the last bar
-// moves it (oldest event first); backward, an event dated from the first bar up to a bar moves it
-// (newest event first).
+// Day bars adjusted event by event: forward, an event dated after a bar and in force today moves it
+// (oldest event first); backward, an event dated on or before a bar moves it (newest event first).
 std::vector<BARRECORD> EventByEvent(const std::vector<BARRECORD>& plain, const std::vector<CAPITALEVENT>& events,
                                     BarAdjust adjust)
 {
@@ -115,16 +114,15 @@ std::vector<BARRECORD> EventByEvent(const std::vector<BARRECORD>& plain, const s
                 e.value[CE_RIGHTS_SHARES] * e.value[CE_RIGHTS_PRICE]) *
                0.1;
     };
-    const int first = bars.front().date, last = bars.back().date;
     for (BARRECORD& bar : bars) {
         double price[4] = {bar.open, bar.high, bar.low, bar.close};
         if (adjust == BarAdjust::Forward) {
             for (const CAPITALEVENT& e : events)
-                if (bar.date < e.date && e.date <= last)
+                if (bar.date < e.date && e.date <= kToday)
                     for (double& p : price) p = forward(e, p);
         } else {
             for (auto e = events.rbegin(); e != events.rend(); ++e)
-                if (first <= e->date && e->date <= bar.date)
+                if (e->date <= bar.date)
                     for (double& p : price) p = backward(*e, p);
         }
         bar.open = static_cast<float>(price[0]);
