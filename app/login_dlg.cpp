@@ -148,7 +148,7 @@ BOOL CLoginDlg::OnInitDialog()
 
     // 5. Caption and welcome.
     std::string caption = ConnectCfg.titleName.empty() ? "岚峪晟证券分析交易系统 " : ConnectCfg.titleName;
-    if (ConnectCfg.showVersoin) caption += "V5.57";
+    if (ConnectCfg.showVersoin) caption += "V" + m_clientVersion;
     SetWindowText(caption.c_str());
     SetStatusText(!ConnectCfg.logoAdvert.empty() ? ConnectCfg.logoAdvert.c_str() : ("欢迎使用" + caption).c_str());
 

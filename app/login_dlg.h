@@ -99,6 +99,8 @@ public:
     int m_passThrough = 0;  // the trading integration's run: Cancel and offline only close
     int m_startup = 1;      // 0 for the main frame's reconnect
     int m_autoConnect = 0;  // started again after an upgrade
+    // The client's version ("mainver.cfg"), shown in the caption and the welcome line with ShowVersoin.
+    std::string m_clientVersion = "5.57";
 
     // The connect sequence runs (the shell's LoginConnecting answers with this).
     static bool ConnectSequenceRunning();

@@ -104,6 +104,7 @@ bool RunLoginDialog(StartupLoginContext& context, int startup, bool autoConnect)
     CLoginDlg dialog(services);
     if (!startup) dialog.m_startup = 0;
     dialog.m_autoConnect = autoConnect ? 1 : 0;
+    dialog.m_clientVersion = TheApp().State().clientVersion;
     return dialog.DoModal() == IDOK;
 }
 

@@ -112,10 +112,17 @@ CNewVersionDlg::CNewVersionDlg(CWnd* parent, const PendingUpgradeRecord& record,
     : CDialog(IDD_NEW_VERSION, parent), m_record(record), m_mute(mute), m_actions(actions), m_today(today)
 {}
 
+void CNewVersionDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_NEW_VERSION_TITLE, m_title);
+}
+
 BOOL CNewVersionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ::SetDlgItemTextA(m_hWnd, IDC_NEW_VERSION_TITLE, NewVersionTitle(m_record).c_str());
+    m_title.SetTextColor(RGB(255, 0, 0));
+    m_title.SetWindowText(NewVersionTitle(m_record).c_str());
     m_forced = m_record.flag == 2;
     if (m_forced) {
         ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);

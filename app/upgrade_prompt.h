@@ -11,6 +11,7 @@
 
 #include "app/logic/upgrade_rules.h"
 #include "framework/framework.h"
+#include "ui/lists.h"
 
 // The per-user "needhoist.dat" (folder ends with "\"): false for a missing file (out zeroed).
 bool ReadPendingUpgrade(const std::string& userFolder, PendingUpgradeRecord* out);
@@ -51,8 +52,11 @@ public:
     BOOL OnInitDialog() override;
     void OnCancel() override;
     bool Forced() const { return m_forced; }
+    // The title line, drawn in red.
+    const CColorLabel& TitleLabel() const { return m_title; }
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     void OnUpgrade();
     void OnLink(NMHDR* header, LRESULT* result);
     void SaveMute();
@@ -63,6 +67,7 @@ private:
     IUpgradeActions& m_actions;
     int m_today;
     bool m_forced = false;
+    CColorLabel m_title;
 };
 
 // The prompt decision at start-up and after a reconnect: shows the dialog when due.

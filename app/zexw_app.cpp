@@ -39,6 +39,7 @@
 #include "tables/grid_view.h"
 #include "tables/his_view.h"
 #include "tables/indicator_sort_dlg.h"
+#include "tables/strength_report.h"
 #include "ui/draw_tools.h"
 #include "ui/flat_look.h"
 #include "ui/menu_theme.h"
@@ -356,6 +357,7 @@ void CZexWApp::RestoreViewMemories()
     TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
     TheHisQuoteSettings.lastSortName = user.lastZBSort;
     TheHisQuoteSettings.adjust = user.hisViewTQ;
+    for (int k = 0; k < 5; ++k) CStrongReportUnit::Intervals[k] = user.qrParam[k];
 }
 
 void CZexWApp::KeepViewMemories(const std::vector<CView*>& openViews)
@@ -375,6 +377,9 @@ void CZexWApp::KeepViewMemories(const std::vector<CView*>& openViews)
     user.zbReportSortIndex = TheHisQuoteSettings.sortColumn;
     lstrcpynA(user.lastZBSort, TheHisQuoteSettings.lastSortName.c_str(), sizeof user.lastZBSort);
     user.hisViewTQ = TheHisQuoteSettings.adjust;
+    // 设定强度参数's intervals and 统计参数设置's weighting.
+    for (int k = 0; k < 5; ++k) user.qrParam[k] = CStrongReportUnit::Intervals[k];
+    user.gridHZType = TheGridOptions.statWeighting;
 }
 
 void CZexWApp::ShowUrgentNotice()

@@ -119,6 +119,9 @@ public:
 
     // Shows "urgent.dat" when it holds a notice still in force (start-up and the host's notice answer).
     void ShowUrgentNotice();
+    // The new-version prompt of the host's last login answer, when it is due (start-up and every login
+    // the connect command makes again); nothing with connect.cfg NoHoist.
+    void CheckUpgradePromptNow();
 
     // Registered window messages.
     UINT msgStock = 0, msgQueryTradeCode = 0, msgRefreshAllHq = 0, msgCloseClient = 0;

@@ -36,11 +36,7 @@ void CZexWApp::RunStartPrompts()
     if (m_session->State().offlineMode) return;
     ShowUrgentNotice();
     if (!ConnectCfg.noHoist) {
-        UpgradeMute mute{m_state.user.aWeekNoHint, m_state.user.noHintStartDate};
-        CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, m_session->State().todayDate,
-                           std::time(nullptr));
-        m_state.user.aWeekNoHint = mute.aWeekNoHint;
-        m_state.user.noHintStartDate = mute.noHintStartDate;
+        CheckUpgradePromptNow();
         return;
     }
     if (!UpgradeReminderDue(m_session->State().todayDate, m_state.user.levelUpLastTime)) return;
@@ -49,6 +45,16 @@ void CZexWApp::RunStartPrompts()
     CFileWriteReport report;
     report.Write(UserFile(m_session->State(), "user.ini"), m_state.userIni.Text());
     report.Report(m_shell);
+}
+
+void CZexWApp::CheckUpgradePromptNow()
+{
+    if (ConnectCfg.noHoist) return;
+    UpgradeMute mute{m_state.user.aWeekNoHint, m_state.user.noHintStartDate};
+    CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, m_session->State().todayDate,
+                       std::time(nullptr));
+    m_state.user.aWeekNoHint = mute.aWeekNoHint;
+    m_state.user.noHintStartDate = mute.noHintStartDate;
 }
 
 bool CZexWApp::StartUpgrade()

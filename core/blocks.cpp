@@ -356,7 +356,22 @@ void SwapStocksInBlock(int blockNumber, int stockA, int stockB)
     if (!ReadBlockLines(blockNumber, &lines)) return;
     int a = FindLine(lines, stockA), b = FindLine(lines, stockB);
     if (a < 0 || b < 0 || a == b) return;
-    std::swap(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)]);
+    // The slots of the shown stocks; lines of stocks the table does not hold keep their places.
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].stock != NO_STOCK) shown.push_back(i);
+    }
+    const size_t first = shown.front(), last = shown.back();
+    const size_t from = static_cast<size_t>(a), to = static_cast<size_t>(b);
+    if (from == first && to == last) {
+        // The first stock moved up past the top goes to the end; the others move up one.
+        for (size_t k = 0; k + 1 < shown.size(); ++k) std::swap(lines[shown[k]], lines[shown[k + 1]]);
+    } else if (from == last && to == first) {
+        // The last stock moved down past the end comes to the front; the others move down one.
+        for (size_t k = shown.size() - 1; k > 0; --k) std::swap(lines[shown[k]], lines[shown[k - 1]]);
+    } else {
+        std::swap(lines[from], lines[to]);
+    }
     WriteBlockLines(blockNumber, lines);
 }
 

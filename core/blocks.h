@@ -72,7 +72,9 @@ void TakeStocksOutOfOtherBlocks(const std::vector<BlockStock>& stocks, const std
 // None when a line was removed; NotHeld when there was nothing to remove (no such block or stock, or
 // the block does not hold it); RemoveOpenFailed when the file could not be read or written.
 BlockError RemoveStockFromBlock(int kind, int blockNumber, int stockIndex);
-// Exchanges two stocks of the block; nothing when either is missing.
+// Exchanges two stocks of the block; nothing when either is missing. The first stock swapped with the
+// last rotates the block instead (the first goes to the end, the others move up one), and the last
+// with the first rotates it the other way: moving a stock past either end keeps the others' order.
 void SwapStocksInBlock(int blockNumber, int stockA, int stockB);
 // Puts stock A just before stock B.
 void MoveStockInBlock(int blockNumber, int stockA, int stockB);

@@ -342,6 +342,22 @@ int IsZipFileName(const char* name)
     return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'p' ? 1 : 0;
 }
 
+namespace {
+
+// An unpacked file takes its entry's time and attributes, as the packer left them. Never read-only: the
+// client rewrites and deletes these files itself (a later package, the broker file's "cloud.cfg").
+void KeepEntryStatus(CZipReader& zip, const std::string& target)
+{
+    ZipEntryInfo info;
+    zip.GetCurrentFileInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
+    info.externalAttributes &= ~static_cast<uint32_t>(FILE_ATTRIBUTE_READONLY);
+    HANDLE file = CreateFileA(target.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    CZipReader::UpdateFileStatus(file == INVALID_HANDLE_VALUE ? nullptr : file, target, info);
+}
+
+}  // namespace
+
 bool ExtractZipPackage(const std::string& package, const std::string& folder, PackageContents* contents,
                        std::string* error)
 {
@@ -381,6 +397,7 @@ bool ExtractZipPackage(const std::string& package, const std::string& folder, Pa
                     *error = name;
                     return false;
                 }
+                KeepEntryStatus(zip, target);
                 ++contents->files;
                 const std::string base =
                     name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);

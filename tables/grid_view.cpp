@@ -333,10 +333,6 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    if (id == 33649) {
-        if (EditStatisticsWeighting(this)) gridUnit->RedrawWith(2);
-        return TRUE;
-    }
     if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT) {
         OnFilePrint();
         return TRUE;
@@ -364,6 +360,30 @@ bool IsFrameGridCommand(UINT id)
 
 }  // namespace
 
+// The state of a grid command in the frame's menus and the toolbar's drop-downs: the ranking menu ranks the
+// categories and blocks and ticks the ranking in force; the category, the statistics rows shown, 自动换页 and
+// the current stock's mark are ticked.
+void CGridView::UpdateGridCommand(UINT id, CCmdUI* ui)
+{
+    int type = 0, sub = 0;
+    gridUnit->GetType(&type, &sub);
+    ui->Enable(id >= 31977 && id <= 32002 ? type < 50 : TRUE);
+    int check = -1;
+    if (id >= 31977 && id <= 32002) {
+        check = gridUnit->IsPresetChecked(static_cast<int>(id) - 31776);
+    } else if (id >= 32845 && id <= 32862) {
+        check = sub == -1 && type == static_cast<int>(id) - 32845;
+    } else if (id >= 33644 && id <= 33648) {
+        check = gridUnit->StatisticsShown(static_cast<int>(id) - 33644);
+    } else if (id == 115) {
+        check = gridUnit->AutoPageOn() != 0;
+    } else if (id >= 33670 && id <= 33676) {
+        const STOCKRECORD* s = session.StockData().GetStockByIndex(gridUnit->GetCurrentStock());
+        check = s && static_cast<UINT>(s->mark) == id - 33670;
+    }
+    if (check >= 0) ui->SetCheck(check);
+}
+
 BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
 {
     if (IsFrameGridCommand(id) && (code == FW_CN_COMMAND || code == FW_CN_UPDATE_COMMAND_UI)) {
@@ -372,7 +392,7 @@ BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
             return TRUE;
         }
         if (code == FW_CN_UPDATE_COMMAND_UI) {
-            if (auto* ui = static_cast<CCmdUI*>(extra)) ui->Enable(TRUE);
+            if (auto* ui = static_cast<CCmdUI*>(extra)) UpdateGridCommand(id, ui);
             return TRUE;
         }
         OnCommand(id, 0);

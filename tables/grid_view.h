@@ -103,6 +103,7 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
 
 protected:
+    void UpdateGridCommand(UINT id, CCmdUI* ui);
     int OnCreate(LPCREATESTRUCTA cs);
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);

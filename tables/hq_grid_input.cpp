@@ -17,6 +17,7 @@
 #include "core/stock_table.h"
 #include "net/host_connection.h"
 #include "tables/grid_batch_dlg.h"
+#include "tables/grid_dialogs.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 #include "ui/drag_sources.h"
@@ -158,6 +159,9 @@ void CHqGridUnit::OnCommand(int id)
         ChangeColumn(id);
     } else if (id >= 33644 && id <= 33648) {
         ToggleStatistics(id - 33644);
+    } else if (id == 33649) {
+        // 统计设置...: the weighting of the mean rows; a changed one repaints them.
+        if (EditStatisticsWeighting(CWnd::FromHandle(hostWindow))) RedrawWith(2);
     } else {
         switch (id) {
         case 33066: SwitchCategory(true); break;
@@ -497,6 +501,8 @@ void CHqGridUnit::PrepareContextMenu(HMENU popup) const
     for (UINT id : {32792u, 32795u, 32796u}) EnableMenuItem(popup, id, withRows);
     EnableMenuItem(popup, 32797, MF_BYCOMMAND | (IsUserList() && rowCount > 0 ? MF_ENABLED : MF_GRAYED));
     if (autoPage) CheckMenuItem(popup, 115, MF_BYCOMMAND | MF_CHECKED);
+    for (int kind = 0; kind < 5; ++kind)
+        if (StatisticsShown(kind)) CheckMenuItem(popup, static_cast<UINT>(33644 + kind), MF_BYCOMMAND | MF_CHECKED);
 }
 
 int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)

@@ -21,10 +21,12 @@ void MoveItem(HWND dialog, int id, int x, int y, int width, int height)
     ::MoveWindow(::GetDlgItem(dialog, id), x, y, width, height, FALSE);
 }
 
+// Kilobytes to one decimal; a file that has bytes never reads "0.0" (it shows the smallest step, "0.1").
 std::string SizeText(uint32_t bytes)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", bytes / 1024.0);
+    const double kilobytes = bytes / 1024.0;
+    std::snprintf(text, sizeof text, "%.1f", bytes > 0 && kilobytes < 0.05 ? 0.1 : kilobytes);
     return text;
 }
 

@@ -168,12 +168,6 @@ CPendingToolWindow* FrameCommands::OpenToolWindow(int slot, const char* title)
     return window;
 }
 
-void FrameCommands::NotAvailable(const char* what)
-{
-    std::string text = std::string(what) + ": 此功能尚未接入";
-    m_frame.ShowMessage(m_frame.m_hWnd, text.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
-}
-
 std::vector<std::string> FrameCommands::LayoutNames() const
 {
     std::vector<std::string> names;
@@ -445,7 +439,8 @@ void FrameCommands::ActivateHomeFrame()
 }
 
 void FrameCommands::OpenDebugDialog() { m_frame.OpenMaintenanceDialog(); }
-void FrameCommands::OnTradeCommand() { NotAvailable("交易委托"); }
+// The trading command of the menu's 交易委托 (33029): the trading programs or the trading module.
+void FrameCommands::OnTradeCommand() { TheApp().OnTradeCommand(); }
 
 // ----- the command table -----
 
@@ -482,6 +477,7 @@ const CommandRange kCommands[] = {
     {59393, 59393, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
     {245, 246, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
     {33188, 33188, &FrameCommands::OnBarCommand, nullptr},
+    {31701, 31703, &FrameCommands::OnBarCommand, nullptr},
     {33533, 33533, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {33538, 33538, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {660, 689, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},

@@ -207,8 +207,6 @@ public:
     void OpenDebugDialog() override;
     void OnTradeCommand() override;
 
-    // A command whose window a later part of the client builds: "<what> 尚未接入".
-    void NotAvailable(const char* what);
     // The program-path dialog for an outside program that did not start; false when cancelled.
     bool AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked);
     // Opens (or restores) a tool window of a slot; returns it.

@@ -9,7 +9,9 @@
 #include "app/marquee_wnd.h"
 #include "app/hosts/radar_watch.h"
 #include "app/frame/view_templates.h"
+#include "app/frame/logic/frame_rules.h"
 #include "app/login_dlg.h"
+#include "app/trading_dlg.h"
 #include "app/zexw_app.h"
 #include "base/win/step_trace.h"
 #include "core/logic/app_state.h"
@@ -77,7 +79,9 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_COMMAND(kConnectHostCommand, OnConnectHost)
     FW_ON_UPDATE_COMMAND_UI(kConnectHostCommand, OnUpdateConnectHost)
     FW_ON_COMMAND(kConnectInfoHostCommand, OnConnectInfoHost)
+    FW_ON_UPDATE_COMMAND_UI(kConnectInfoHostCommand, OnUpdateConnectInfoHost)
     FW_ON_COMMAND(kDisconnectInfoHostCommand, OnDisconnectInfoHost)
+    FW_ON_UPDATE_COMMAND_UI(kDisconnectInfoHostCommand, OnUpdateDisconnectInfoHost)
     FW_ON_COMMAND(kCommSettingsCommand, OnCommSettings)
     FW_ON_COMMAND(kClipboardMonitorCommand, OnClipboardMonitor)
     FW_ON_UPDATE_COMMAND_UI(kClipboardMonitorCommand, OnUpdateClipboardMonitor)
@@ -139,6 +143,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     if (CNewMDIFrameWnd::OnCreate(cs) == -1) return -1;
     step.emplace("frame: answer sinks");
     ShellState& state = TheApp().State();
+    // With the extended-market line the chart views' right column is at least as wide as its quotes need.
+    if (state.switches.hasDS && state.user.fixedWidth < 185) state.user.fixedWidth = 185;
     const UserIniSettings& user = state.user;
     m_trayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
     RegisterAnswerSinks();
@@ -196,7 +202,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     StartKeepAlive();
     // Under the traffic limit the counting runs hidden from the first moment.
     if (ConnectCfg.littleFluxVersion) Commands().StartHiddenTrafficCount();
+    StartCompanionPrograms();
     return 0;
+}
+
+void CMainFrame::StartCompanionPrograms()
+{
+    const std::string home = LiveState().homeFolder;
+    std::string program;
+    // Only a program of the home folder is started: the configuration names no other place to run from.
+    if (ResolveHomeProgram(ConnectCfg.alongPathFile, home, &program)) RunProgram(program, m_hWnd, "");
+    if (ConnectCfg.hasPwmc && ConnectCfg.autoConnectPwmc) RunProgram(home + "PawmClient.exe", m_hWnd, "");
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)

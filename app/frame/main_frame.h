@@ -61,6 +61,7 @@ class CAlertWatch;
 class IInfoMarkSource;
 class CMovingInfoWnd;
 struct RefreshListContext;
+struct OutsideStockList;
 namespace info {
 struct TxtPageRecord;
 }
@@ -130,6 +131,8 @@ public:
     void OnUpdateConnectHost(CCmdUI* ui);
     void OnConnectInfoHost();
     void OnDisconnectInfoHost();
+    void OnUpdateConnectInfoHost(CCmdUI* ui);
+    void OnUpdateDisconnectInfoHost(CCmdUI* ui);
     void OnCommSettings();
     void OnClipboardMonitor();
     void OnUpdateClipboardMonitor(CCmdUI* ui);
@@ -137,6 +140,11 @@ public:
     void OnRestore();
     BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
     LRESULT OnOutsideCommand(WPARAM wParam, LPARAM lParam);
+    // Outside commands 14, 16, 17 and 25 (main_frame_outside.cpp).
+    void SaveOutsideListToBlock(const OutsideStockList& list);
+    void OutsideRegistration();
+    void ShowGridFirstCustomPage();
+    void BackToPreviousView();
     LRESULT OnTrayNotify(WPARAM, LPARAM mouse);
     LRESULT OnKeepAliveEvent(WPARAM event, LPARAM);
     LRESULT OnHotKey(WPARAM id, LPARAM);
@@ -367,6 +375,8 @@ private:
     void AutoHideTick();
     // main_frame_connect.cpp
     void StartKeepAlive();
+    // connect.cfg's programs that run beside the client: [EXTERN] AlongPathFile and the home's PawmClient.exe.
+    void StartCompanionPrograms();
     void StopKeepAlive();
     bool ReloadMarketAfterLogin();
     void ConnectInfoHostIfDue(bool limited);

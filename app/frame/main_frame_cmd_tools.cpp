@@ -38,6 +38,7 @@
 #include "core/market_helpers.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
+#include "libs/zedozo/zedozo.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -374,7 +375,11 @@ void FrameCommands::OnToolCommand(UINT id)
         }
         if (m_financeBusy) return;
         m_financeBusy = true;
-        NotAvailable("个人理财");
+        if (LiveState().quoteHostOnline) m_frame.RequestAutoRefresh(10);
+        // The library keeps its records in the user's "zedozo" folder and values them at the client's quotes.
+        SetPrivateZedozoDir(UserFile(LiveState(), "zedozo\\").c_str());
+        RegisterZedozoGPInfoHq(&QuoteLookupCallback);
+        PopupZedozoDlg(m_frame.m_hWnd);
         m_financeBusy = false;
         return;
     }

@@ -226,8 +226,9 @@ void FrameCommands::OnBarCommand(UINT id)
         m_frame.ToggleAssistBar();
         return;
     }
-    if (id == 33188) {
-        // The screening button's own part opens the same menu as its arrow (the screening windows).
+    if (id == 33188 || (id >= 31701 && id <= 31703)) {
+        // The own part of the screening button and of the quote table's 分类股票, 股票排名 and 综合排名 opens the
+        // same menu as its arrow.
         CMyToolBar& bar = m_frame.MainToolBar();
         const int index = bar.m_hWnd ? static_cast<int>(bar.SendMessage(TB_COMMANDTOINDEX, id, 0)) : -1;
         RECT rect = {};

@@ -120,6 +120,8 @@ void CMainFrame::OnConnectHost()
     // g. A keep-alive of the new session.
     StopKeepAlive();
     StartKeepAlive();
+    // h. The new login's announcement of a new version.
+    TheApp().CheckUpgradePromptNow();
 }
 
 bool CMainFrame::ReloadMarketAfterLogin()
@@ -155,6 +157,15 @@ void CMainFrame::OnConnectInfoHost()
     }
     if (ConnectCfg.info) INFO_Connect(0);
 }
+
+// 连接资讯主站 is offered while the installation has an information host and the library is not linked to it,
+// and offline (it then says that the quote host comes first); 断开资讯主站 while the library is linked.
+void CMainFrame::OnUpdateConnectInfoHost(CCmdUI* ui)
+{
+    ui->Enable(!INFO_IsConnect() && (ConnectCfg.info || !LiveState().quoteHostOnline));
+}
+
+void CMainFrame::OnUpdateDisconnectInfoHost(CCmdUI* ui) { ui->Enable(ConnectCfg.info && INFO_IsConnect()); }
 
 void CMainFrame::OnDisconnectInfoHost()
 {

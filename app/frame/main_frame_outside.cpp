@@ -10,16 +10,24 @@
 #include <string>
 
 #include "app/frame/main_frame.h"
+#include "app/hosts/block_windows.h"
+#include "app/startup_login.h"
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
+#include "core/blocks.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "libs/Infodesk/infodesk.h"
+#include "net/connect_cfg.h"
 #include "net/host_connection.h"
+#include "net/user_client.h"
 #include "tables/grid_batch_dlg.h"
+#include "tables/grid_view.h"
+#include "ui/account_dialogs.h"
+#include "ui/shaped_tab_bar.h"
 #include "units/kline/logic/fxt_mine_rules.h"
 
 namespace {
@@ -335,10 +343,18 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
     case 12:
         if (known) ::ShowStockInView(code, market, command == 11);
         break;
+    case 13:
+        if (known) RunAddStockToBlock(this, code, market);
+        break;
     case 14:
         // The list is the frame's to free, whatever becomes of it.
-        if (lParam) FreeOutsideStockList(reinterpret_cast<OutsideStockList*>(lParam));
+        if (auto* list = reinterpret_cast<OutsideStockList*>(lParam)) {
+            SaveOutsideListToBlock(*list);
+            FreeOutsideStockList(list);
+        }
         break;
+    case 16: OutsideRegistration(); break;
+    case 17: ShowGridFirstCustomPage(); break;
     case 18: PostMessage(WM_COMMAND, 5400, 0); break;
     case 22:
         m_traderPush.Arm(reinterpret_cast<HWND>(lParam), 1, false);
@@ -351,6 +367,7 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
         if (lParam > 0 && lParam < 256) PostMessage(WM_KEYDOWN, static_cast<WPARAM>(lParam), 0);
         break;
     case 24: PostMessage(WM_COMMAND, 605, 0); break;
+    case 25: BackToPreviousView(); break;
     case 26:
     case 29:
         if (m_assistBar.m_hWnd) ShowControlBar(&m_assistBar, FALSE, FALSE);
@@ -366,4 +383,47 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return 0;
+}
+
+void CMainFrame::SaveOutsideListToBlock(const OutsideStockList& list)
+{
+    if (list.count < 0 || list.count >= kMaxOutsideStocks) return;
+    const int block = RunChooseBlock(this);
+    // The chosen block is replaced by the list, once the user agreed to empty it.
+    if (block < 0 || !ClearUserBlock(block)) return;
+    TellUser(nullptr, BlockErrorMessage(SaveStocksToBlock(list.indices, list.count, block, false)));
+}
+
+void CMainFrame::OutsideRegistration()
+{
+    CUserClient* client = TheApp().UserClient();
+    if (!ConnectCfg.dialogRegister || !client) {
+        ShowAssistPage(8);
+        return;
+    }
+    const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+    CRegisterDlg dialog(*host, this);
+    if (dialog.DoModal() == IDOK) Commands().OnRegisterOk(dialog.m_userName);
+}
+
+void CMainFrame::ShowGridFirstCustomPage()
+{
+    CView* grid = Commands().FindOpenView("Grid");
+    if (!grid || !grid->m_hWnd) return;
+    if (auto* tabs = dynamic_cast<CShapedTabBar*>(CWnd::FromHandlePermanent(::GetDlgItem(grid->m_hWnd, kPageTabsId))))
+        tabs->SetCurTab(1);
+    grid->SendMessage(WM_COMMAND, 7101, 0);
+}
+
+void CMainFrame::BackToPreviousView()
+{
+    CView* previous = ViewList().previous;
+    CView* active = ActiveView(this);
+    if (previous && previous != active && previous->m_hWnd) {
+        if (CFrameWnd* child = previous->GetParentFrame()) {
+            MDIActivate(child);
+            return;
+        }
+    }
+    Commands().ActivateHomeFrame();
 }

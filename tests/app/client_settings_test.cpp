@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "res/tables_dialogs_res.h"
 #include "tests/app/client_process.h"
+#include "tests/app/shown_texts.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -228,5 +230,81 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     const std::string settings = ReadText(user + "user.ini");
     EXPECT_NE(settings.find("StatusRefreshTime=9"), std::string::npos);
     EXPECT_NE(settings.find("AutoPageTime=20"), std::string::npos);
+    fixture::RemoveFolder(home);
+}
+
+// The strength report's intervals (设定强度参数, user.ini QRParam1-5) and the statistics rows' weighting
+// (统计参数设置, GridHZType) are the ones user.ini holds at start and the ones chosen are there at the next
+// start: the report's column titles name the intervals, the dialog ticks the weighting.
+TEST(ClientSettings, StrengthIntervalsAndStatisticsWeightingOutliveTheRun)
+{
+    const std::string home = fixture::MakeTempFolder("client_settings_report");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const std::string user = fixture::UserFolderOf(home);
+    WriteText(user + "user.ini",
+              "[Other]\r\nStartTips=0\r\nNotifyDataIntegrity=0\r\nQRParam1=4\r\nQRParam2=6\r\nQRParam3=11\r\n"
+              "QRParam4=21\r\nQRParam5=61\r\nGridHZType=2\r\n");
+    ShownTextsReceiver texts;
+    auto shows = [&](HWND view, const std::string& words) {
+        for (const ShownText& t : texts.Of(view, 0))
+            if (t.text.find(words) != std::string::npos) return true;
+        return false;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the first run" : "the run after");
+        ClientProcess client;
+        HWND main = StartClientOffline(client, home);
+        ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
+        HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+        ASSERT_NE(mdi, nullptr);
+
+        // 强弱分析报表: its interval columns.
+        PostMessageA(main, WM_COMMAND, 33083, 0);
+        ASSERT_TRUE(PumpUntil([&] { return Caption(Active(mdi)).rfind("报表分析", 0) == 0; }, 30000))
+            << Caption(Active(mdi));
+        HWND view = GetDlgItem(Active(mdi), 0xE900);
+        ASSERT_NE(view, nullptr);
+        const char* first = run == 0 ? "4日强" : "7日强";
+        EXPECT_TRUE(PumpUntil([&] { return shows(view, first) && shows(view, "61日强"); }, 60000))
+            << "the strength report does not name the intervals of user.ini (" << first << ", 61日强)";
+        if (run == 0) {
+            // 设定强度参数: seven days for the first interval.
+            PostMessageA(view, WM_COMMAND, 33075, 0);
+            HWND dialog = WaitForProcessWindow(client.Id(), "#32770", 30000, "设定参数");
+            ASSERT_NE(dialog, nullptr) << "no 设定参数";
+            SendMessageA(GetDlgItem(dialog, 1265), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(ExpectClosed(dialog));
+            EXPECT_TRUE(PumpUntil([&] { return shows(view, "7日强"); }, 60000)) << "the report kept its intervals";
+        }
+
+        // 统计参数设置 in the quote table (F6): the weighting user.ini holds is ticked.
+        PostMessageA(main, WM_KEYDOWN, VK_F6, 1);
+        ASSERT_TRUE(PumpUntil([&] { return Caption(Active(mdi)).rfind("行情图-", 0) == 0; }, 30000))
+            << Caption(Active(mdi));
+        PostMessageA(main, WM_COMMAND, 33649, 0);
+        HWND weighting = WaitForProcessWindow(client.Id(), "#32770", 30000, "统计参数设置");
+        ASSERT_NE(weighting, nullptr) << "no 统计参数设置";
+        const int ticked = run == 0 ? IDC_GRIDSTAT_TOTAL : IDC_GRIDSTAT_TRADABLE;
+        EXPECT_EQ(SendMessageA(GetDlgItem(weighting, ticked), BM_GETCHECK, 0, 0), BST_CHECKED);
+        if (run == 0) {
+            SendMessageA(GetDlgItem(weighting, IDC_GRIDSTAT_TRADABLE), BM_CLICK, 0, 0);
+            PostMessageA(weighting, WM_COMMAND, IDOK, 0);
+        } else {
+            PostMessageA(weighting, WM_COMMAND, IDCANCEL, 0);
+        }
+        EXPECT_TRUE(ExpectClosed(weighting));
+
+        DWORD code = 1;
+        EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code));
+        EXPECT_EQ(code, 0u);
+    }
+    const std::string ini = ReadText(user + "user.ini");
+    EXPECT_NE(ini.find("QRParam1=7"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("GridHZType=1"), std::string::npos) << ini;
     fixture::RemoveFolder(home);
 }

@@ -46,6 +46,13 @@ const std::vector<Row> kContextRows = {
     KeyedRow("从当前板块中删除", 32797, Follows::Grey, "", Plain(VK_DELETE)),
     {"批量操作", 7010, Follows::Dialog, "批量操作本屏股票"},
     KeyedRow("自动换页", 115, Follows::Box, "你确认自动换页吗", Plain(VK_OEM_MINUS)),
+    // Each statistics row is ticked while the table shows it; given again (Row::after) it goes.
+    {"统计→平均值", 33644, Follows::Checked, "", {}, 0, 0, 33644},
+    {"统计→合计", 33645, Follows::Checked, "", {}, 0, 0, 33645},
+    {"统计→最大值", 33646, Follows::Checked, "", {}, 0, 0, 33646},
+    {"统计→最小值", 33647, Follows::Checked, "", {}, 0, 0, 33647},
+    {"统计→方差", 33648, Follows::Checked, "", {}, 0, 0, 33648},
+    {"统计→统计设置...", 33649, Follows::Dialog, "统计参数设置"},
 };
 
 // The column captions, right-clicked over a column right of the code and name: the column menu opens, the

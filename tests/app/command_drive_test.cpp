@@ -11,6 +11,7 @@
 #include "app/app_res.h"
 #include "framework/fwres.h"
 #include "tests/app/assist_pages.h"
+#include "tests/app/client_text.h"
 #include "tests/app/shown_texts.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pointer_input.h"
@@ -73,6 +74,7 @@ const std::vector<Row> kSystemRows = {
     {"定制切换标签", 751, Follows::Dialog, "系统设置"},
     {"行情连接信息", 33299, Follows::Dialog, "信息"},
     {"标记管理", 34039, Follows::Dialog, "标记管理"},
+    {"监控剪贴板", 33562, Follows::Checked},
     {"自动升级", 33296, Follows::Box, "当前程序已是最新的"},
     {"退出", ID_APP_EXIT, Follows::Box, "你确定退出本系统吗"},
 };
@@ -119,7 +121,7 @@ const std::vector<Row> kFunctionRows = {
     {"条件预警→条件预警列表", 33618, Follows::Box, "条件预警还没有打开"},
     {"条件预警→服务器智能预警", 33620, Follows::Grey},  // the guest's login grants no server alerts
     {"股票组合计算", 32979, Follows::Dialog, "股票组合计算"},
-    {"个人理财", 624, Follows::Box, "个人理财"},
+    {"个人理财", 624, Follows::Dialog, "个人理财"},
     {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
     {"选择股票", 33042, Follows::Dialog, "选择股票", Ctrl('S')},
 };
@@ -169,6 +171,37 @@ const std::vector<Row> kQuoteRows = {
     {"星空图", 9060, Follows::Grey},  // the advanced-quotes library is not part of this build
 };
 
+// 报价→栏目排名 in the quote table (Rankings): each entry ranks the table and is ticked while its ranking is in
+// force; the one given first (分类行情显示, or 振幅排名 before 分类行情显示) takes the tick off it.
+const std::vector<Row> kRankingRows = {
+    {"栏目排名→分类行情显示", 31977, Follows::Checked, "", {}, 0, 31978},
+    {"栏目排名→振幅排名", 31978, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→今日强势股", 31979, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→今日弱势股", 31980, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→成交量排名", 31981, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→成交金额排名", 31982, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→量比排名", 31983, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→委比排名", 31984, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→现价排名", 31985, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→最新大笔排名", 31986, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→市盈率排名", 31987, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→换手率排名", 31988, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→净资产排名", 31989, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→总资产排名", 31990, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→每股收益排名", 31991, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→净资产收益率排名", 31992, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→流通市值排名", 31993, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→流通股本排名", 31994, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→总市值排名", 31995, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→总股本排名", 31996, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→每股公积金排名", 31997, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→活跃度排名", 31998, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→每笔均量排名", 31999, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→每笔换手排名", 32000, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→每股净资产排名", 32001, Follows::Checked, "", {}, 0, 31977},
+    {"栏目排名→市净率排名", 32002, Follows::Checked, "", {}, 0, 31977},
+};
+
 // 分析 (Alt+A).
 const std::vector<Row> kAnalysisRows = {
     {"分时走势", 4331, Follows::View, "组合图-"},
@@ -212,6 +245,7 @@ const std::vector<Row> kInfoRows = {
     {"结构化资料(XBRL)", 33601, Follows::View, "网站资讯"},
     {"公告原文(PDF)", 33602, Follows::View, "网站资讯"},
     {"图解财报", 33613, Follows::View, "网站资讯"},
+    {"股改收益分析", 33088, Follows::DialogHolding, "股改收益分析"},  // after the data update of its first time
 };
 const std::vector<Row> kViewRows = {
     {"功能树", 246, Follows::Checked, "", Ctrl('2')},
@@ -262,6 +296,14 @@ const std::vector<Row> kLinkRows = {
 // The commands that are a row of each state: grey on the guest's login, enabled on the granting one.
 const std::map<UINT, int> kRowsOfBothStates = {{kServerAlerts, 2}};
 
+// The information host's link (InformationHostLink): linked at login, 断开资讯主站 ends it and says so, and
+// 连接资讯主站, offered then, links the library again.
+constexpr UINT kInfoDisconnect = 33306, kInfoConnect = 33305;
+const std::vector<Row> kInfoLinkRows = {
+    {"断开资讯主站", kInfoDisconnect, Follows::Box, "资讯连接被断开!"},
+    {"连接资讯主站", kInfoConnect, Follows::Grey},
+};
+
 // Items of the main menu the drive leaves out, with the reason.
 const std::map<UINT, const char*> kLeftOut = {
     {540, "数据维护工具 starts a program outside the client"},
@@ -271,6 +313,8 @@ const std::map<UINT, const char*> kLeftOut = {
     {33639, "交易日 opens the web browser"},
     {33252, "理财算盘 starts the machine's calculator, outside the client"},
     {33029, "交易委托 starts the trading program, none in the test home"},
+    {611, "vudoz starts the trading program as 交易委托 does: command_drive_shell_test drives it, and F9, in a home "
+          "that names one"},
     {33597, "香港恒生指数 names .HSI of market 27, an extended market: the test home has the extended-market line "
             "off and the stand-in's extended-market host no such market"},
 };
@@ -278,8 +322,8 @@ const std::map<UINT, const char*> kLeftOut = {
 // Every item of the menu is a row or left out with its reason.
 std::vector<const std::vector<Row>*> AllRows()
 {
-    return {&kSystemRows, &kFunctionRows, &kQuoteRows, &kAnalysisRows, &kInfoRows, &kViewRows,
-            &kHelpRows,   &kColumnRows,   &kPageRows,  &kGrantedRows,  &kLinkRows};
+    return {&kSystemRows, &kFunctionRows, &kQuoteRows,   &kAnalysisRows, &kInfoRows,    &kViewRows,    &kHelpRows,
+            &kColumnRows, &kPageRows,     &kGrantedRows, &kLinkRows,     &kRankingRows, &kInfoLinkRows};
 }
 
 class MainMenuDrive : public testing::Test {
@@ -394,6 +438,100 @@ TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }
 TEST_F(MainMenuDrive, Functions) { d.DriveRows(kFunctionRows, 'F'); }
 TEST_F(MainMenuDrive, Quotes) { d.DriveRows(kQuoteRows, 'Q'); }
 TEST_F(MainMenuDrive, Analysis) { d.DriveRows(kAnalysisRows, 'A'); }
+TEST_F(MainMenuDrive, RankingsFirstHalf)
+{
+    d.DriveRows(std::vector<Row>(kRankingRows.begin(), kRankingRows.begin() + 13), 'Q');
+}
+TEST_F(MainMenuDrive, RankingsSecondHalf)
+{
+    d.DriveRows(std::vector<Row>(kRankingRows.begin() + 13, kRankingRows.end()), 'Q');
+}
+
+// The toolbar's drop-down buttons, in the view whose button group holds them: a real click on each one's arrow
+// opens its menu of commands; the quote table's 分类股票, 股票排名 and 综合排名 are offered, and a click on 股票排名's
+// own part opens its menu too.
+TEST_F(MainMenuDrive, ToolbarDropDownsListTheirCommands)
+{
+    HWND toolbar = FindControl(d.frame, 0xE800);
+    ASSERT_NE(toolbar, nullptr);
+    const struct {
+        UINT view;  // the command that brings the view whose group has the button
+        UINT button;
+        UINT item;  // a command its menu holds
+        const char* name;
+        bool ownPart;  // clicked on its own part instead of its arrow
+    } drops[] = {
+        {33039, 31701, 32851, "分类股票", false},     {33039, 31702, 31978, "股票排名", false},
+        {33039, 31702, 32002, "股票排名", true},      {33039, 31703, 33105, "综合排名", false},
+        {33082, 33199, 33085, "区间分析报表", false}, {33041, 33292, 4206, "分析周期", false},
+        {33041, 33293, 33097, "复权处理", false},     {33041, 33295, 4063, "窗口个数", false},
+        {33040, 5069, 5072, "多日分时图", false},
+    };
+    for (const auto& drop : drops) {
+        const std::string name = std::string(drop.name) + (drop.ownPart ? " (its own part)" : " (its arrow)");
+        SCOPED_TRACE(name);
+        PostMessageA(d.frame, WM_COMMAND, drop.view, 0);
+        // The view asks for its button group when it becomes active; a view of the day data may first say so.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                if (HWND hint = FindProcessWindow(d.client.Id(), WindowIs::Dialog("提示")))
+                    PostMessageA(hint, WM_COMMAND, IDOK, 0);
+                return SendMessageA(toolbar, TB_COMMANDTOINDEX, drop.button, 0) >= 0 &&
+                       SendMessageA(toolbar, TB_ISBUTTONENABLED, drop.button, 0) != 0;
+            },
+            kWindowWaitMs))
+            << name << " is not offered; the active view is \"" << d.TitleOf(d.Active()) << "\"";
+        RECT r = {};
+        drive::RemoteMemory rect(d.client.Id(), &r, sizeof r);
+        ASSERT_TRUE(rect.Ok());
+        ASSERT_TRUE(SendMessageA(toolbar, TB_GETRECT, drop.button, rect.Param()) && rect.Read(&r, sizeof r))
+            << "the toolbar has no button " << drop.button;
+        POINT at = {drop.ownPart ? r.left + 6 : r.right - 4, (r.top + r.bottom) / 2};
+        ClientToScreen(toolbar, &at);
+        ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
+        EXPECT_TRUE(pointer::Click(toolbar, at)) << "the button is covered";
+        EXPECT_TRUE(PumpUntil([&] { return d.ShownMenuHolding(drop.item) != nullptr; }, kWindowWaitMs))
+            << "no menu holding " << drop.item << "; " << d.FrontReport();
+        EXPECT_TRUE(PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs));
+        if (drop.button == 31702 && !drop.ownPart) {
+            EXPECT_TRUE(CaptureWindow(GetDesktopWindow(), "toolbar_rankings_menu"));
+        }
+        EXPECT_TRUE(d.EndMenu()) << d.FrontReport();
+    }
+}
+
+// 断开资讯主站 and 连接资讯主站, by the frame's message and by the menu: the library's link ends and comes back,
+// and each item is offered only in the state it changes.
+TEST_F(MainMenuDrive, InformationHostLink)
+{
+    const Row& disconnect = kInfoLinkRows[0];
+    const Row connect = {"连接资讯主站", kInfoConnect, Follows::Dialog};
+    auto linked = [&] { return !d.BarState(kInfoDisconnect).grey && d.BarState(kInfoConnect).grey; };
+    auto unlinked = [&] { return d.BarState(kInfoDisconnect).grey && !d.BarState(kInfoConnect).grey; };
+    ASSERT_TRUE(PumpUntil(linked, kWindowWaitMs)) << "the information host was not linked at login";
+    for (drive::Way way : {drive::Way::Message, drive::Way::Menu}) {
+        const std::string name = std::string("资讯主站 by ") + drive::WayName(way);
+        SCOPED_TRACE(name);
+        std::string why;
+        if (way == drive::Way::Message) {
+            PostMessageA(d.frame, WM_COMMAND, disconnect.command, 0);
+        } else {
+            ASSERT_TRUE(d.ChooseByMenu(disconnect, 'S', &why)) << why;
+        }
+        HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(disconnect.what));
+        ASSERT_NE(box, nullptr) << ProcessWindowsReport(d.client.Id(), "no-box");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ExpectClosed(box));
+        EXPECT_TRUE(PumpUntil(unlinked, kWindowWaitMs)) << "unlinked, the menu does not offer 连接资讯主站 alone";
+        if (way == drive::Way::Message) {
+            PostMessageA(d.frame, WM_COMMAND, connect.command, 0);
+        } else {
+            ASSERT_TRUE(d.ChooseByMenu(connect, 'S', &why)) << why;
+        }
+        EXPECT_TRUE(PumpUntil(linked, kWindowWaitMs)) << "连接资讯主站 did not link the information host again";
+        d.Restore(name);
+    }
+}
 TEST_F(MainMenuDrive, InformationViewAndHelp)
 {
     d.DriveRows(kInfoRows, 'I');

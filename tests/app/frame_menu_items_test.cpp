@@ -1,8 +1,11 @@
 // Items of the main menu in the running client, logged in as a guest against the stand-in hosts of this
 // process: each does what it names. 状态栏 and Ctrl+4 show and hide the status bar, 在线人气 opens its dialog,
-// and 连接行情主站 is refused while online whatever view is active.
+// 连接行情主站 is refused while online whatever view is active, and 监控剪贴板 offers the stocks a copied text
+// names.
 #include <winsock2.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,9 @@
 #include <vector>
 
 #include "libs/Infodesk/infodesk.h"
+#include "res/tables_dialogs_res.h"
 #include "tests/app/client_process.h"
+#include "tests/app/client_text.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_shell_host.h"
 #include "tests/harness/test_files.h"
@@ -48,6 +53,50 @@ std::string TextOf(HWND window)
 }
 
 bool StartsWith(const std::string& text, const char* start) { return text.compare(0, std::strlen(start), start) == 0; }
+
+constexpr UINT kClipboardMonitorCommand = 33562;  // 监控剪贴板
+
+// The state of the frame's menu item that carries the command, as the frame tells it (a menu of another
+// process cannot be read from here): bit 0 found, bit 1 grey, bit 2 checked.
+unsigned ItemState(HWND frame, UINT command)
+{
+    DWORD_PTR bits = 0;
+    SendMessageTimeoutA(frame, RegisterWindowMessageA("ZexW.MenuItemState"), command, 0, SMTO_NORMAL, 10000, &bits);
+    return static_cast<unsigned>(bits);
+}
+
+// Puts a text on the clipboard as any program copies it.
+bool CopyText(const std::string& text)
+{
+    if (!PumpUntil([] { return OpenClipboard(nullptr) != FALSE; }, 20000)) return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    const bool ok = SetClipboardData(CF_TEXT, memory) != nullptr;
+    CloseClipboard();
+    return ok;
+}
+
+// The text of a cell of a list view of the client: the item record and its text live in the client's memory.
+std::string CellText(DWORD pid, HWND list, int row, int column)
+{
+    char room[64] = {};
+    drive::RemoteMemory text(pid, room, sizeof room);
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<char*>(text.Param());
+    item.cchTextMax = sizeof room;
+    drive::RemoteMemory ask(pid, &item, sizeof item);
+    DWORD_PTR length = 0;
+    if (!text.Ok() || !ask.Ok() ||
+        !SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), ask.Param(), SMTO_NORMAL, 10000,
+                             &length) ||
+        !text.Read(room, sizeof room))
+        return "<not read>";
+    room[sizeof room - 1] = 0;
+    return room;
+}
 
 class FrameMenuItems : public testing::Test {
 protected:
@@ -160,4 +209,55 @@ TEST_F(FrameMenuItems, ConnectIsRefusedWhileOnlineWhateverViewIsActive)
         PostMessageA(popularity, WM_CLOSE, 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(popularity); }, 30000));
     }
+}
+
+// 系统 → 监控剪贴板 puts the client on the clipboard's viewer chain: a text copied in another program that
+// names a stock's code opens the list of the stocks it names, that stock ticked; given again, the item
+// stops the watch and a copied code opens nothing.
+TEST_F(FrameMenuItems, ClipboardMonitorOffersTheStocksACopiedTextNames)
+{
+    const unsigned item = ItemState(frame, kClipboardMonitorCommand);
+    ASSERT_TRUE(item & 1) << "the main menu has no item 监控剪贴板";
+    EXPECT_FALSE(item & 2) << "监控剪贴板 is grey";
+    EXPECT_FALSE(item & 4) << "监控剪贴板 is checked before it was chosen";
+
+    // A Shanghai A share of the market the hosts serve.
+    fixture::Options market;
+    market.writeBars = true;
+    market.dayBars = 200;
+    const fixture::MarketData data = fixture::BuildMarketData(market);
+    std::string code;
+    for (const STOCKRECORD& s : data.market[1].stocks)
+        if (s.code[0] == '6') {
+            code.assign(s.code, strnlen(s.code, sizeof s.code));
+            break;
+        }
+    ASSERT_FALSE(code.empty());
+
+    // Joining the viewer chain shows the watch what the clipboard holds already: nothing.
+    ASSERT_TRUE(PumpUntil([] { return drive::EmptyTheClipboard(); }, 20000));
+    PostMessageA(frame, WM_COMMAND, kClipboardMonitorCommand, 0);
+    ASSERT_TRUE(PumpUntil([&] { return (ItemState(frame, kClipboardMonitorCommand) & 4) != 0; }, 30000))
+        << "监控剪贴板 shows no check mark once chosen";
+    ASSERT_TRUE(CopyText("watch " + code + " today"));
+    HWND list = ExpectWindow(client.Id(), WindowIs::Dialog("从剪贴板监控到1只股票信息"));
+    ASSERT_NE(list, nullptr) << "the copied code opened no list";
+    HWND rows = GetDlgItem(list, IDC_BATCH_LIST);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(CellText(client.Id(), rows, 0, 0), code);
+    if (PumpUntil([&] { return Painted(list); }, 20000)) CaptureWindow(list, "clipboard_monitor_list");
+    PostMessageA(list, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(ExpectClosed(list));
+
+    PostMessageA(frame, WM_COMMAND, kClipboardMonitorCommand, 0);
+    ASSERT_TRUE(PumpUntil([&] { return (ItemState(frame, kClipboardMonitorCommand) & 4) == 0; }, 30000))
+        << "given again, 监控剪贴板 kept its check mark";
+    ASSERT_TRUE(CopyText("again " + code));
+    // 在线人气 asked after the copy opens its dialog: the frame has handled what came before, and no list came.
+    PostMessageA(frame, WM_COMMAND, 32160, 0);
+    HWND popularity = ExpectWindow(client.Id(), WindowIs::Dialog("在线人气"));
+    EXPECT_EQ(FindProcessWindow(client.Id(), WindowIs::Dialog("从剪贴板监控到1只股票信息")), nullptr)
+        << "the watch stopped, yet a copied code opened the list";
+    if (popularity) PostMessageA(popularity, WM_CLOSE, 0, 0);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "res/shell_dialogs_res.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
@@ -175,4 +176,55 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     host.Stop();
     WSACleanup();
     fixture::RemoveFolder(home);
+}
+
+// A host that announces a new version prompts at the login of the start and again at every login the connect
+// command makes (断开行情主站, then 连接行情主站): the prompt, closed at start, comes back after the new login.
+TEST(MainFrameOnline, TheConnectCommandsLoginPromptsTheNewVersionAgain)
+{
+    OnlineHome online;
+    quotehost::Switches switches;
+    switches.upgradeVersion = 9.5f;
+    switches.upgradeAddress = "http://127.0.0.1:9/up/zexw.zip";
+    ASSERT_TRUE(online.Make("frame_online_prompt", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nUseAutoConnect=0\r\n");
+
+    Client client;
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
+    const DWORD pid = client.Id();
+    const WindowIs prompt = WindowIs::Dialog("发现了新版本").With(IDC_NEW_VERSION_UPGRADE);
+    auto closePrompt = [&](const char* when) {
+        HWND shown = ExpectWindow(pid, prompt, 120000);
+        if (!shown) {
+            ADD_FAILURE() << "no new-version prompt " << when << "; " << ProcessWindowsReport(pid, "no-prompt");
+            return false;
+        }
+        char title[128] = "";
+        GetDlgItemTextA(shown, IDC_NEW_VERSION_TITLE, title, sizeof title);
+        EXPECT_EQ(std::string(title), "客户端新版本V9.5000") << when;
+        PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+        return ExpectClosed(shown);
+    };
+    ASSERT_TRUE(closePrompt("at start"));
+
+    PostMessageA(frame, WM_COMMAND, 33298, 0);  // 断开行情主站
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("行情连接被断开!"));
+    ASSERT_NE(box, nullptr) << ProcessWindowsReport(pid, "no-box");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ExpectClosed(box));
+    EXPECT_TRUE(PumpUntil([&] { return online.host.OpenConnections() == 0; }, 60000));
+    PostMessageA(frame, WM_COMMAND, 33297, 0);  // 连接行情主站
+    HWND login = ExpectWindow(pid, LoginDialog());
+    ASSERT_NE(login, nullptr) << ProcessWindowsReport(pid, "no-login");
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ExpectClosed(login));
+    EXPECT_TRUE(closePrompt("after the connect command's login"));
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
 }

@@ -147,6 +147,69 @@ TEST(UpgradePrompt, OptionalPromptMutesForAWeekAndStartsTheUpgradeProgram)
     EXPECT_NE(log.find(home.folder.substr(0, home.folder.size() - 1) + "\n"), std::string::npos) << log;
 }
 
+// The words a user reads on both upgrade dialogs, and the new version's title line drawn in red.
+TEST(UpgradePrompt, BothDialogsSayTheirOwnWordsAndTheTitleLineIsRed)
+{
+    App();
+    UpgradeHome home("words");
+    home.Save(1);
+    UpgradeMute mute;
+    std::string caption, upgrade, close, mutedFor;
+    int redPixels = 0, titlePixels = 0;
+    {
+        ModalScript run(ModalScript::DialogWithControl(IDC_NEW_VERSION_NOTES), [&](HWND h) {
+            char text[256] = "";
+            ::GetWindowTextA(h, text, sizeof text);
+            caption = text;
+            upgrade = ItemText(h, IDC_NEW_VERSION_UPGRADE);
+            close = ItemText(h, IDCANCEL);
+            mutedFor = ItemText(h, IDC_NEW_VERSION_MUTE);
+            HWND title = ::GetDlgItem(h, IDC_NEW_VERSION_TITLE);
+            ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            PumpUntil([&] {
+                const ScreenPicture picture = TakeScreenPicture(title);
+                titlePixels = static_cast<int>(picture.pixels.size());
+                redPixels = 0;
+                for (COLORREF c : picture.pixels)
+                    if (GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80) ++redPixels;
+                return redPixels > 20;
+            });
+            CaptureWindow(h, "upgrade_prompt_words");
+            ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        CheckUpgradePrompt(nullptr, home.record, mute, home.actions, kToday, DaysAfter(kToday, 0));
+        EXPECT_TRUE(run.Ran());
+    }
+    EXPECT_EQ(caption, "发现了新版本");
+    EXPECT_EQ(upgrade, "升级到新版本");
+    EXPECT_EQ(close, "关闭");
+    EXPECT_EQ(mutedFor, "一星期内不要提醒我");
+    EXPECT_GT(redPixels, 20) << "of " << titlePixels << " pixels of the title line";
+
+    int lastTime = 20250101;
+    std::string remindCaption, look, notNow, question, quiet;
+    {
+        ModalScript run(ModalScript::DialogWithControl(IDC_REMIND_QUIET), [&](HWND h) {
+            char text[256] = "";
+            ::GetWindowTextA(h, text, sizeof text);
+            remindCaption = text;
+            look = ItemText(h, IDOK);
+            notNow = ItemText(h, IDCANCEL);
+            question = ItemText(h, IDC_REMIND_TEXT);
+            quiet = ItemText(h, IDC_REMIND_QUIET);
+            CaptureWindow(h, "upgrade_reminder_words");
+            ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        RunUpgradeReminder(nullptr, 20260301, &lastTime, home.actions);
+        EXPECT_TRUE(run.Ran());
+    }
+    EXPECT_EQ(remindCaption, "升级提示");
+    EXPECT_EQ(look, "看一看吧");
+    EXPECT_EQ(notNow, "不看");
+    EXPECT_EQ(question, "    您的系统已经有大约一个月没有升过级了，你要查看一下有没有新的升级包吗？");
+    EXPECT_EQ(quiet, "最近都不要来烦我");
+}
+
 TEST(UpgradePrompt, ForcedUpgradeClosesTheClientOnlyOnceTheProgramRuns)
 {
     App();

@@ -225,9 +225,22 @@ TEST(Blocks, SwappingExchangesAndMovingPutsBefore)
     std::string four =
         Key(w.Sz(10)) + "\r\n" + Key(w.Sz(11)) + "\r\n" + Key(w.Sz(12)) + "\r\n" + Key(w.Sz(13)) + "\r\n";
     w.SetBlockText("ZDY2", four.c_str());
+    // Shift+Up on the first stock takes it to the end and moves the others up one; Shift+Down on the
+    // last brings it back to the front.
     SwapStocksInBlock(3, 10, 13);
-    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 11, 12, 10})) << "first and last exchange places";
-    SwapStocksInBlock(3, 11, 12);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{11, 12, 13, 10})) << "the first past the top goes to the end";
+    SwapStocksInBlock(3, 10, 11);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{10, 11, 12, 13})) << "the last past the end comes to the front";
+    SwapStocksInBlock(3, 10, 13);
+    SwapStocksInBlock(3, 12, 13);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{11, 13, 12, 10})) << "two inner stocks exchange places";
+    SwapStocksInBlock(3, 11, 10);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 12, 10, 11}));
+    SwapStocksInBlock(3, 13, 11);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{12, 10, 11, 13}));
+    SwapStocksInBlock(3, 13, 12);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 12, 10, 11}));
+    SwapStocksInBlock(3, 10, 11);
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 12, 11, 10}));
     SwapStocksInBlock(3, 11, 99);
     EXPECT_EQ(w.Read(3), (std::vector<int16_t>{13, 12, 11, 10})) << "a missing stock changes nothing";

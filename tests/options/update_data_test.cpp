@@ -444,6 +444,20 @@ TEST(UpdatePackage, UnpackingStaysInsideTheFolderAndReplacesReadOnlyFiles)
     EXPECT_TRUE(ExtractZipPackage(package, target, &contents, &error)) << error;
     EXPECT_EQ(ReadAll(target + "outer\\inner\\page.txt"), (Bytes{'p', 'a', 'g', 'e'}));
     EXPECT_EQ(ReadAll(target + "cloud.cfg"), (Bytes{'n', 'e', 'w'}));
+    // Each file carries its entry's time, 2024-05-03 12:00 local, not the time it was unpacked; none is
+    // left read-only, so the client can replace it again.
+    for (const char* name : {"outer\\inner\\page.txt", "cloud.cfg"}) {
+        SCOPED_TRACE(name);
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExA((target + name).c_str(), GetFileExInfoStandard, &data));
+        FILETIME local;
+        SYSTEMTIME written;
+        ASSERT_TRUE(FileTimeToLocalFileTime(&data.ftLastWriteTime, &local));
+        ASSERT_TRUE(FileTimeToSystemTime(&local, &written));
+        EXPECT_EQ(written.wYear * 10000 + written.wMonth * 100 + written.wDay, 20240503);
+        EXPECT_EQ(written.wHour * 100 + written.wMinute, 1200);
+        EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+    }
     EXPECT_TRUE(contents.cloudCfg);
     EXPECT_FALSE(contents.embwtCfg);
     EXPECT_EQ(contents.files, 2);

@@ -338,12 +338,38 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
     EXPECT_EQ(asked.rfind("文件创建错误!", 0), 0u) << asked;
 }
 
+// The state of a menu item as the view's update handling leaves it.
+struct ItemState : CCmdUI {
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int check) override { checked = check != 0; }
+    bool enabled = false, checked = false;
+};
+
 TEST_F(GridViewTest, PresetRankingAndTheColumnMenu)
 {
+    auto item = [&](UINT id) {
+        ItemState state;
+        state.m_nID = id;
+        view->OnCmdMsg(id, FW_CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state;
+    };
+    EXPECT_TRUE(item(31977).checked) << "分类行情显示 is the unsorted table's entry";
+    EXPECT_FALSE(item(31978).checked);
     SendMessageA(view->m_hWnd, WM_COMMAND, 31977 + 1, 0);  // 振幅排名
     world->Pump();
     EXPECT_EQ(Unit().SortColumnId(), 15);
     EXPECT_EQ(LastRequest().U16(4), 15);
+    // The ranking menu ticks the ranking in force, and offers every entry for a category.
+    for (UINT id = 31977; id <= 32002; ++id) {
+        const ItemState state = item(id);
+        EXPECT_TRUE(state.enabled) << id;
+        EXPECT_EQ(state.checked, id == 31978) << id;
+    }
+    // The category list (the toolbar's 分类股票) ticks the category shown.
+    int type = -2, sub = 0;
+    Unit().GetType(&type, &sub);
+    ASSERT_EQ(sub, -1);
+    for (UINT id = 32845; id <= 32862; ++id) EXPECT_EQ(item(id).checked, static_cast<int>(id) - 32845 == type) << id;
     SendMessageA(view->m_hWnd, UM_GRID_PRESET, 221, 0);  // 每股公积金排名 ranks by id 84
     world->Pump();
     EXPECT_EQ(Unit().SortColumnId(), 84);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -239,6 +240,35 @@ public:
         }
         return nullptr;
     }
+    // The text of a cell of the list of files: the item record and its text live in Brisklift's memory.
+    std::string ListCell(int row, int column) const
+    {
+        struct Cell {
+            LVITEMA item;
+            char text[128];
+        };
+        HANDLE process =
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
+        if (!process) return "<no process>";
+        auto* at = static_cast<Cell*>(VirtualAllocEx(process, nullptr, sizeof(Cell), MEM_COMMIT, PAGE_READWRITE));
+        std::string text = "<no memory>";
+        Cell cell{};
+        cell.item.iSubItem = column;
+        cell.item.pszText = at ? at->text : nullptr;
+        cell.item.cchTextMax = sizeof cell.text;
+        SIZE_T moved = 0;
+        if (at && WriteProcessMemory(process, at, &cell, sizeof cell, &moved) && moved == sizeof cell) {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(GetDlgItem(m_dialog, IDC_UPGRADE_LIST), LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                                reinterpret_cast<LPARAM>(at), SMTO_ABORTIFHUNG, ScaledDeadline(5000), &result);
+            text = ReadProcessMemory(process, at, &cell, sizeof cell, &moved) && moved == sizeof cell
+                       ? std::string(cell.text, strnlen(cell.text, sizeof cell.text))
+                       : "<unread>";
+        }
+        if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
+        CloseHandle(process);
+        return text;
+    }
     int ListRows() const
     {
         return static_cast<int>(SendDlgItemMessageA(m_dialog, IDC_UPGRADE_LIST, LVM_GETITEMCOUNT, 0, 0));
@@ -293,14 +323,15 @@ protected:
     }
 };
 
-// Next through the pages to the finished page; returns its title.
-std::string RunToTheEnd(BriskliftRun& run, const char* shots = nullptr)
+// Next through the pages to the finished page; returns its title. atList looks at the list of files first.
+std::string RunToTheEnd(BriskliftRun& run, const char* shots = nullptr, const std::function<void()>& atList = {})
 {
     if (!run.WaitDialog()) return "(no dialog)";
     if (shots) run.Screenshot((std::string(shots) + "_intro").c_str());
     run.Press(IDC_UPGRADE_NEXT);
     if (!run.WaitListPhase()) return "(no list)";
     if (shots) run.Screenshot((std::string(shots) + "_list").c_str());
+    if (atList) atList();
     run.Press(IDC_UPGRADE_NEXT);
     if (!run.WaitFinished()) return "(not finished)";
     if (shots) run.Screenshot((std::string(shots) + "_finished").c_str());
@@ -319,7 +350,15 @@ TEST_F(Brisklift, WebListReplacesThreeFilesBacksUpAndRestartsTheClient)
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitDialog());
     EXPECT_NE(run.ItemText(IDC_UPGRADE_INTRO).find("从Web服务器上进行升级"), std::string::npos);
-    EXPECT_EQ(RunToTheEnd(run, "web"), "更新文件成功!");
+    // The list names each changed file with its size in kilobytes to one decimal: a file of a few bytes
+    // (zexw.dll 38, sub\b.dll 15) reads 0.1, never 0.0.
+    std::map<std::string, std::string> sizes;
+    const auto readList = [&] {
+        for (int row = 0; row < run.ListRows(); ++row) sizes[run.ListCell(row, 0)] = run.ListCell(row, 1);
+    };
+    EXPECT_EQ(RunToTheEnd(run, "web", readList), "更新文件成功!");
+    EXPECT_EQ(sizes,
+              (std::map<std::string, std::string>{{"new.dat", "68.4"}, {"sub\\b.dll", "0.1"}, {"zexw.dll", "0.1"}}));
     EXPECT_NE(run.ItemText(IDC_UPGRADE_DONE_TEXT).find("第一行说明"), std::string::npos);
     EXPECT_EQ(run.ItemText(IDCANCEL), "确定");
     EXPECT_TRUE(install.IsNew());

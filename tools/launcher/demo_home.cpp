@@ -62,7 +62,7 @@ bool Wanted(const std::string& name)
 
 }  // namespace
 
-bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error)
+bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error, bool onlyMissing)
 {
     const std::string from = Slash(binFolder), to = Slash(home);
     WIN32_FIND_DATAA found;
@@ -77,8 +77,8 @@ bool CopyPrograms(const std::string& binFolder, const std::string& home, std::st
         ULONGLONG thereSize = 0;
         const std::string target = to + found.cFileName;
         const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        if (LastWrite(target, &there, &thereSize) && thereSize == size &&
-            CompareFileTime(&there, &found.ftLastWriteTime) >= 0)
+        if (LastWrite(target, &there, &thereSize) &&
+            (onlyMissing || (thereSize == size && CompareFileTime(&there, &found.ftLastWriteTime) >= 0)))
             continue;
         if (!CopyFileA((from + found.cFileName).c_str(), target.c_str(), FALSE) &&
             _stricmp(found.cFileName, "ZexW.exe") == 0) {
@@ -92,7 +92,7 @@ bool CopyPrograms(const std::string& binFolder, const std::string& home, std::st
     const std::string news = from + "RazarNews.exe";
     if (GetFileAttributesA(news.c_str()) != INVALID_FILE_ATTRIBUTES) {
         CreateDirectoryA((to + "RazarNews").c_str(), nullptr);
-        CopyFileA(news.c_str(), (to + "RazarNews\\RazarNews.exe").c_str(), FALSE);
+        CopyFileA(news.c_str(), (to + "RazarNews\\RazarNews.exe").c_str(), onlyMissing);
     }
     if (GetFileAttributesA((to + "ZexW.exe").c_str()) == INVALID_FILE_ATTRIBUTES) {
         *error = "no ZexW.exe in " + from;

@@ -17,8 +17,9 @@ struct HostPorts {
 };
 
 // Copies the client, Brisklift, ZexUnInstall and every library of binFolder that is missing in home or
-// older there. False with the reason when the client itself could not be copied.
-bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error);
+// older there (onlyMissing: that is missing there; a file the home holds stays as it is). False with the
+// reason when the client itself could not be copied.
+bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error, bool onlyMissing = false);
 // Writes the market into home unless the stamp shows it is already there for these options and this
 // launcher. Writing the market replaces the user folder too, so a stale home starts clean.
 bool PrepareMarket(const std::string& home, const fixture::Options& options, bool* written, std::string* error);

@@ -191,19 +191,15 @@ void EndJob(HANDLE job, HANDLE first)
     }
 }
 
-// --uninstall: the scratch copy installed beside the home, and ZexUnInstall run on it until it ends.
+// --uninstall: the scratch copy installed beside the home, and ZexUnInstall run on it until it ends. The
+// home is only read.
 int RunUninstall(const Arguments& args, const std::string& home, const fixture::Options& market)
 {
     std::string error;
-    bool written = false;
-    if (!launcher::HasMarket(home) && !launcher::PrepareMarket(home, market, &written, &error)) {
-        Say("zexw_launch: %s", error);
-        return 1;
-    }
     const std::string scratch = launcher::ScratchInstallFolder(home);
     std::string bin = args.bin;
     if (bin.back() != '\\') bin += '\\';
-    if (!launcher::InstallScratchCopy(home, scratch, bin, &error)) {
+    if (!launcher::InstallScratchCopy(home, scratch, bin, market, &error)) {
         Say("zexw_launch: %s", error);
         return 1;
     }
@@ -244,23 +240,19 @@ int main(int argc, char** argv)
     if (!Parse(argc, argv, &args)) return Usage();
     std::string home = args.home;
     if (home.back() != '\\') home += '\\';
-    CreateDirectoryA(home.c_str(), nullptr);
-    WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
-
-    std::string error;
-    if (!launcher::CopyPrograms(args.bin, home, &error)) {
-        Say("zexw_launch: %s", error);
-        return 1;
-    }
     fixture::Options market;
     market.full = args.full;
     market.writeBars = true;
     market.dayBars = args.full ? 600 : 2500;
-    if (args.uninstall) {
-        const int result = RunUninstall(args, home, market);
-        WSACleanup();
-        return result;
+    if (args.uninstall) return RunUninstall(args, home, market);
+
+    CreateDirectoryA(home.c_str(), nullptr);
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
+    std::string error;
+    if (!launcher::CopyPrograms(args.bin, home, &error)) {
+        Say("zexw_launch: %s", error);
+        return 1;
     }
     if (args.offline && !args.smoke) {
         if (!launcher::HasMarket(home)) {

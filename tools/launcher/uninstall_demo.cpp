@@ -5,6 +5,7 @@
 
 #include "tools/fixture/market_fixture.h"
 #include "tools/launcher/client_windows.h"
+#include "tools/launcher/demo_home.h"
 #include "tools/launcher/drive_steps.h"
 
 namespace launcher {
@@ -20,10 +21,8 @@ std::string Slash(const std::string& folder)
 
 bool IsDots(const char* name) { return lstrcmpA(name, ".") == 0 || lstrcmpA(name, "..") == 0; }
 
-// Copies from into to (both ending in "\"), folder by folder; the copy's files and folders below it are
-// added to the lists, a folder before the folders inside it.
-bool CopyTree(const std::string& from, const std::string& to, std::vector<std::string>* files,
-              std::vector<std::string>* folders)
+// Copies from into to (both ending in "\"), folder by folder.
+bool CopyTree(const std::string& from, const std::string& to)
 {
     if (!CreateDirectoryA(to.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     WIN32_FIND_DATAA found;
@@ -33,16 +32,32 @@ bool CopyTree(const std::string& from, const std::string& to, std::vector<std::s
     do {
         if (IsDots(found.cFileName)) continue;
         const std::string source = from + found.cFileName, target = to + found.cFileName;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            folders->push_back(target);
-            ok = CopyTree(source + "\\", target + "\\", files, folders) && ok;
-        } else {
-            files->push_back(target);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyTree(source + "\\", target + "\\") && ok;
+        else
             ok = CopyFileA(source.c_str(), target.c_str(), FALSE) && ok;
-        }
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return ok;
+}
+
+// The files and folders below folder (ending in "\"), a folder before the folders inside it.
+void ListTree(const std::string& folder, std::vector<std::string>* files, std::vector<std::string>* folders)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (IsDots(found.cFileName)) continue;
+        const std::string path = folder + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            folders->push_back(path);
+            ListTree(path + "\\", files, folders);
+        } else {
+            files->push_back(path);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 void CountTree(const std::string& folder, int* count)
@@ -80,14 +95,21 @@ std::string ScratchInstallFolder(const std::string& home)
 }
 
 bool InstallScratchCopy(const std::string& home, const std::string& scratch, const std::string& binFolder,
-                        std::string* error)
+                        const fixture::Options& market, std::string* error)
 {
+    // Only the copy is written: what the home lacks of an installation (the programs, a market) is put
+    // into the copy, and the home keeps every byte it has.
     fixture::RemoveFolder(scratch);
-    std::vector<std::string> files, folders = {scratch.substr(0, scratch.size() - 1)};
-    if (!CopyTree(Slash(home), scratch, &files, &folders)) {
+    const bool hasHome = GetFileAttributesA(Slash(home).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!(hasHome ? CopyTree(Slash(home), scratch) : CreateDirectoryA(scratch.c_str(), nullptr))) {
         *error = "cannot copy the home " + home + " into " + scratch;
         return false;
     }
+    if (!CopyPrograms(binFolder, scratch, error, true)) return false;
+    bool written = false;
+    if (!HasMarket(scratch) && !PrepareMarket(scratch, market, &written, error)) return false;
+    std::vector<std::string> files, folders = {scratch.substr(0, scratch.size() - 1)};
+    ListTree(scratch, &files, &folders);
     std::string cfg = std::string("[HEADER]\r\nTITLE=") + kDemoInstallTitle + "\r\n[IETOOLBAR]\r\nTOOLFLAG=0\r\n";
     Section(&cfg, "OCX", "OCXNUM", "OCX", {});
     Section(&cfg, "FILE", "FILENUM", "FILE", files);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tools/fixture/market_fixture.h"
+
 namespace launcher {
 
 // The copy's product title, as the uninstaller asks "确定要卸载<title>吗?".
@@ -14,10 +16,12 @@ constexpr const char* kDemoInstallTitle = "岚峪晟证券分析交易系统(演
 
 // The scratch folder beside the home: "<home without its last "\">-uninstall\".
 std::string ScratchInstallFolder(const std::string& home);
-// Copies the home into the scratch folder (an earlier copy removed first), writes its "uninstall.cfg" and
-// lists it among the installed programs with the uninstaller of binFolder. False with the reason.
+// Copies the home into the scratch folder (an earlier copy removed first), adds what the home lacks of an
+// installation (the programs of binFolder, the market), writes the copy's "uninstall.cfg" and lists it
+// among the installed programs with the uninstaller of binFolder. Nothing is written into the home. False
+// with the reason.
 bool InstallScratchCopy(const std::string& home, const std::string& scratch, const std::string& binFolder,
-                        std::string* error);
+                        const fixture::Options& market, std::string* error);
 // The files and folders left of the copy (none when it is gone).
 int CountLeft(const std::string& scratch);
 

@@ -34,7 +34,7 @@ std::string WriteUpgradeRelease(const std::string& home, const std::string& base
 // upgraded, and the quote host stops announcing the release.
 bool ReleaseFetched(const updateserver::CUpdateServer& server);
 
-// --upgrade with --smoke: the login, the prompt's 立即升级 button, Brisklift's Next with the client
+// --upgrade with --smoke: the login, the prompt's 升级到新版本 button, Brisklift's Next with the client
 // closing, the list of changed files, Next, the finished page with the home's files replaced, 确定; then the
 // client started again by Brisklift logs in by itself with the new version in its caption, and is closed.
 bool DriveUpgradeSmoke(const SmokeSteps& steps, const std::string& home);

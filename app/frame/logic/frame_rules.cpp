@@ -198,6 +198,57 @@ VitalLaunch ClassifyVitalFile(const std::string& file, const std::string& homeFo
     return VITAL_RUN_PROGRAM;
 }
 
+namespace {
+
+// Two texts equal but for the case of Latin letters outside double-byte characters.
+bool SameFolderText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x81) {
+            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (std::tolower(x) != std::tolower(y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ResolveHomeProgram(const std::string& path, const std::string& homeFolder, std::string* program)
+{
+    program->clear();
+    std::string text = TrimmedText(path);
+    if (text.empty() || homeFolder.empty() || homeFolder.back() != '\\') return false;
+    if (text.find_first_of("\"<>|&^%*?\t") != std::string::npos) return false;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    std::string inside = text;
+    if (text.size() >= 3 && text[1] == ':' && text[2] == '\\') {
+        if (text.size() <= homeFolder.size() || !SameFolderText(text.substr(0, homeFolder.size()), homeFolder))
+            return false;
+        inside = text.substr(homeFolder.size());
+    }
+    if (inside.find(':') != std::string::npos || inside[0] == '\\') return false;
+    // Every step a plain name: nothing that stays where it is or climbs out (the second byte of a double-byte
+    // character is part of its name, whatever it reads).
+    std::string step;
+    for (size_t i = 0; i <= inside.size(); ++i) {
+        if (i == inside.size() || inside[i] == '\\') {
+            const std::string bare = TrimmedText(step);
+            if (bare.empty() || bare.find_first_not_of('.') == std::string::npos) return false;
+            step.clear();
+            continue;
+        }
+        step += inside[i];
+        if (static_cast<unsigned char>(inside[i]) >= 0x81 && i + 1 < inside.size()) step += inside[++i];
+    }
+    *program = homeFolder + inside;
+    return true;
+}
+
 bool OfferDownloadAtClose(const CloseDownloadFacts& f)
 {
     if (f.localData || f.shareMode || f.littleFlux || !f.notify) return false;

@@ -103,6 +103,12 @@ StripHit HitMenuStrip(const StripLayout& layout, int x, int y);
 enum VitalLaunch { VITAL_REFUSED = 0, VITAL_OPEN_URL, VITAL_RUN_PROGRAM };
 VitalLaunch ClassifyVitalFile(const std::string& file, const std::string& homeFolder, std::string* program);
 
+// A program the configuration names to start beside the client (connect.cfg [EXTERN] AlongPathFile): a path
+// relative to the home folder, or a full path inside it (the drive and folders compared without regard to
+// the case of Latin letters), with no "." or ".." step, empty step, quotes, arguments or shell syntax.
+// *program receives the full path; false refuses it, and nothing is started.
+bool ResolveHomeProgram(const std::string& path, const std::string& homeFolder, std::string* program);
+
 // --- server alerts (answer type 44) ---
 // The records of the host's server alerts, in arrival order. The store starts with room for 800 and
 // doubles before a batch of 50 could fill it, up to kMaxRecords; at the limit, or when growing fails,

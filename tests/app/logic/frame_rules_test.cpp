@@ -266,6 +266,42 @@ TEST(FrameRules, VitalButtonsStartOnlyProgramsOfTheHomeFolder)
     }
 }
 
+TEST(FrameRules, ProgramsBesideTheClientAreOnlyThoseOfTheHomeFolder)
+{
+    const std::string home = "C:\\Zexw\\岚峪\\";
+    struct Case {
+        const char* path;
+        const char* program;  // "" refused
+    };
+    const Case cases[] = {
+        {"along.exe", "C:\\Zexw\\岚峪\\along.exe"},
+        {" tools/along.exe ", "C:\\Zexw\\岚峪\\tools\\along.exe"},
+        {"Pawm Client.exe", "C:\\Zexw\\岚峪\\Pawm Client.exe"},
+        {"C:\\Zexw\\岚峪\\along.exe", "C:\\Zexw\\岚峪\\along.exe"},
+        {"c:\\ZEXW\\岚峪\\tools\\along.exe", "C:\\Zexw\\岚峪\\tools\\along.exe"},
+        {"..\\along.exe", ""},
+        {"tools\\..\\..\\along.exe", ""},
+        {"C:\\Zexw\\岚峪\\..\\along.exe", ""},
+        {".\\along.exe", ""},
+        {"tools\\\\along.exe", ""},
+        {"C:\\Zexw\\along.exe", ""},
+        {"C:\\Zexw\\岚峪x\\along.exe", ""},
+        {"C:\\Windows\\system32\\cmd.exe", ""},
+        {"D:along.exe", ""},
+        {"\\\\server\\share\\along.exe", ""},
+        {"\\along.exe", ""},
+        {"along.exe\" /c del", ""},
+        {"along.exe & del", ""},
+        {"C:\\Zexw\\岚峪\\", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string program = "stale";
+        EXPECT_EQ(ResolveHomeProgram(c.path, home, &program), *c.program != 0) << c.path;
+        EXPECT_EQ(program, c.program) << c.path;
+    }
+}
+
 TEST(FrameRules, ServerAlertStoreGrowsThenDropsTheOldest)
 {
     BoundedAlertStore<int> store;
