@@ -567,6 +567,8 @@ struct BarShown {
             return ::testing::AssertionFailure()
                    << "the bar before the one of " << at << " is dated " << FieldText(window, IDC_DW_TIME);
     }
+    // The window fills its fields one after the other: the change is the last of those read here.
+    PumpUntil([&] { return !FieldText(window, IDC_DW_CHANGE).empty(); }, 10000);
     out->date = dateShown();
     out->close = FieldText(window, IDC_DW_CLOSE);
     out->change = FieldText(window, IDC_DW_CHANGE);

@@ -404,9 +404,13 @@ TEST(Adjust, AnAdjustedBarIsTheSameWhicheverWindowHoldsIt)
                 adjust(whole);
                 // Backward the first bar is worth twice (the bonus of 01-01), forward the last bar half (the
                 // bonus of 01-11, in force today; the one of 01-20 is not).
-                if (mode == 2) EXPECT_FLOAT_EQ(whole[0].close, 40.0f) << intraday << volumes;
-                if (mode == 1) EXPECT_FLOAT_EQ(whole[8].close, 10.0f) << intraday << volumes;
-                if (mode == 1) EXPECT_FLOAT_EQ(whole[9].close, 20.0f) << intraday << volumes;
+                if (mode == 2) {
+                    EXPECT_FLOAT_EQ(whole[0].close, 40.0f) << intraday << volumes;
+                }
+                if (mode == 1) {
+                    EXPECT_FLOAT_EQ(whole[8].close, 10.0f) << intraday << volumes;
+                    EXPECT_FLOAT_EQ(whole[9].close, 20.0f) << intraday << volumes;
+                }
                 for (const auto& w : windows) {
                     SCOPED_TRACE(std::string(intraday ? "5-minute" : "day") + (mode == 1 ? " forward" : " backward") +
                                  (volumes ? " with volumes" : "") + " bars " + std::to_string(w.first) + ".." +

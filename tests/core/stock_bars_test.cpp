@@ -36,7 +36,8 @@ bool SameBar(const BARRECORD& a, const BARRECORD& b) { return memcmp(&a, &b, siz
 // The adjustment the stock table applied before it took a query: day bars through the capital table,
 // intraday bars of one year likewise; offline N-day bars with their own adjustment and week and longer
 // bars regrouped from the adjusted local day bars, online those bars adjusted as they are with every
-// bar but the first rebuilt from the adjusted day bars (complete: the day's download is in).
+// bar but the first rebuilt from the adjusted day bars (the newest one only once the files hold the data date's
+// day or the day's download is in).
 void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars, int period, int mode,
                     bool online)
 {
@@ -79,7 +80,9 @@ void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<
     if (cutCount <= 0) return;
     BARRECORD* cut = days.data() + from;
     capital.AdjustDayBars(stock, cut, 0, cutCount - 1, cutCount, mode, PERIOD_DAY);
-    table.BuildPeriodBars(bars.data(), count, cut, cutCount, period, true, GetStockType(stock->market, stock->code));
+    const bool complete = GetLastLocalDayDate() >= LiveState().dataDate || LiveState().downloadedTodayFlag;
+    table.BuildPeriodBars(bars.data(), count, cut, cutCount, period, complete,
+                          GetStockType(stock->market, stock->code));
 }
 
 // The bars of a query read the way the callers did it before: the readers, then the adjustment.
