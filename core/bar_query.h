@@ -1,6 +1,6 @@
 // What CStockDataMgr::StockBars reads of a stock's bars: the period, today's bar, a window by dates or
 // by count, and the ex-rights adjustment. The window is cut before the adjustment, which covers exactly
-// the bars returned (the reports have always adjusted their window, not the whole file).
+// the bars returned; an adjusted price depends on the capital changes alone, not on the window.
 #pragma once
 
 #include "core/bar_files.h"

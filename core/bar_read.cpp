@@ -479,10 +479,10 @@ bool CStockDataMgr::ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery&
     const int fileDays = GetBarFileCount(GetDayBarPath(stock));
     if (fileDays <= 0 || fileDays > kMaxDayBarsForPeriods) return false;
     const bool forward = query.adjust == BarAdjust::Forward;
-    // The newest bars adjusted forward come from the day file's tail (forward adjustment moves a day the same
-    // in a tail as in the whole file), less its first period bar, which may lack the days before the read.
+    // The newest bars come from the day file's tail (an adjusted day depends on the capital changes alone, the
+    // same in a tail as in the whole file), less its first period bar, which may lack the days before the read.
     const long long wanted = static_cast<long long>(std::max(query.count, 0)) + std::max(query.skip, 0) + 1;
-    long long read = query.count > 0 && forward ? (wanted + 2) * DaysPerPeriodBar(period, 0) : fileDays;
+    long long read = query.count > 0 ? (wanted + 2) * DaysPerPeriodBar(period, 0) : fileDays;
     int first = 0, groups = 0;
     BARRECORD* days = nullptr;
     for (;;) {

@@ -218,58 +218,64 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
     const bool periodBars = IsPeriodBarPeriod(period);
     const bool composable = !periodBars && !LiveState().capital.adjustVolume;
     std::vector<PlacedMap> maps;
+    // The first bar dated on or after the event (last + 1 when the event is after them all): an event before
+    // the bars moves them all backward, one after them (in force today) moves them all forward.
+    auto placed = [&](const CAPITALEVENT& e) {
+        int k = first;
+        while (k <= last && bars[k].date < e.date) ++k;
+        return k;
+    };
+    // The period bar k holds the event when the bar before it is older than the event.
+    auto holds = [&](int k, const CAPITALEVENT& e) {
+        return periodBars && k > 0 && k < count && bars[k - 1].date < e.date;
+    };
 
     if (IsBackwardMode(mode)) {
         if (composable) {
             for (auto it = events.rbegin(); it != events.rend(); ++it) {
                 const CAPITALEVENT& e = **it;
-                if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate)) continue;
-                int m = first;
-                while (m <= last && bars[m].date < e.date) ++m;
+                if (fixedDate && e.date < LiveState().capital.fixedDate) continue;
+                const int m = placed(e);
                 if (m <= last) maps.push_back(PlacedMap{m, EventMath(e).BackwardMap()});
             }
             if (ApplyBackwardMaps(bars, count, maps)) return;
         }
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             const CAPITALEVENT& e = **it;
-            if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate)) continue;
+            if (fixedDate && e.date < LiveState().capital.fixedDate) continue;
             const EventMath math(e);
             if (math.ChangesNothing()) continue;
-            int m = first;
-            while (m <= last && bars[m].date < e.date) ++m;
+            const int m = placed(e);
             if (m > last) continue;
-            const bool apart = periodBars && m > 0;
+            const bool apart = holds(m, e);
             for (int k = apart ? m + 1 : m; k < count; ++k) math.BackwardBar(bars[k]);
             if (apart) BlendBackward(bars, m, count, math);
         }
         return;
     }
 
-    // The bar j with bar j-1 before the event and bar j at or after it (or bar 0 dated on it).
-    auto placeForward = [&](const CAPITALEVENT& e) {
-        if (first == 0 && bars[0].date == e.date) return 0;
-        for (int k = std::max(first, 1); k <= last; ++k) {
-            if (bars[k - 1].date < e.date && bars[k].date >= e.date) return k;
-        }
-        return -1;
+    // Forward: an event moves the bars before it once it is in force (dated today or before).
+    const int today = LiveState().todayDate;
+    auto inForce = [&](const CAPITALEVENT& e) {
+        return (today <= 0 || e.date <= today) && !(fixedDate && e.date > LiveState().capital.fixedDate);
     };
     if (composable) {
         for (const CAPITALEVENT* event : events) {
-            if (fixedDate && event->date > LiveState().capital.fixedDate) continue;
-            const int j = placeForward(*event);
+            if (!inForce(*event)) continue;
+            const int j = placed(*event);
             if (j > 0) maps.push_back(PlacedMap{j, EventMath(*event).ForwardMap()});
         }
         if (ApplyForwardMaps(bars, maps)) return;
     }
     for (const CAPITALEVENT* event : events) {
         const CAPITALEVENT& e = *event;
-        if (fixedDate && e.date > LiveState().capital.fixedDate) continue;
+        if (!inForce(e)) continue;
         const EventMath math(e);
         if (math.ChangesNothing()) continue;
-        const int j = placeForward(e);
-        if (j < 0) continue;
+        const int j = placed(e);
+        if (j <= 0) continue;
         for (int k = 0; k < j; ++k) math.ForwardBar(bars[k]);
-        if (periodBars && j > 0) BlendForward(bars, j, count, math);
+        if (holds(j, e)) BlendForward(bars, j, count, math);
     }
 }
 
@@ -286,27 +292,28 @@ void CCapitalTable::AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars
         if (distance >= yearsBack * 10000 - 8870 && distance <= yearsBack * 10000 + 1130 && e->date / 10000 == barYear)
             events.push_back(e);
     }
+    // The first bar of the year on or after the event's day (last + 1 when the event is after them all): an
+    // event before the bars moves them all backward, one after them (in force today) moves them all forward.
     auto findBar = [&](const CAPITALEVENT& e) {
         const int monthDay = e.date % 10000;
-        for (int k = first; k <= last; ++k) {
-            if (MonthDay(bars[k]) == monthDay) return k;
-            if (k > first && MonthDay(bars[k - 1]) < monthDay && MonthDay(bars[k]) > monthDay) return k;
-        }
-        return -1;
+        int k = first;
+        while (k <= last && MonthDay(bars[k]) < monthDay) ++k;
+        return k;
     };
     if (IsBackwardMode(mode)) {
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             const EventMath math(**it);
             const int m = findBar(**it);
-            if (m < 0 || math.ChangesNothing()) continue;
+            if (m > last || math.ChangesNothing()) continue;
             for (int k = m; k < count; ++k) math.BackwardBar(bars[k]);
         }
         return;
     }
+    const int today = LiveState().todayDate;
     for (const CAPITALEVENT* e : events) {
         const EventMath math(*e);
         const int j = findBar(*e);
-        if (j < 0 || math.ChangesNothing()) continue;
+        if (j <= 0 || math.ChangesNothing() || (today > 0 && e->date > today)) continue;
         for (int k = 0; k < j; ++k) math.ForwardBar(bars[k]);
     }
 }

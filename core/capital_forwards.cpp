@@ -73,9 +73,9 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
     const int stockType = GetStockType(stock->market, stock->code);
     try {
         // The day bars are read from the file's tail, as many as the adjusted period bars need (the reads
-        // grow until they are enough): forward adjustment moves a day by the events after it up to the last
-        // day, the same in a tail as in the whole file. Backward adjustment counts the events from the first
-        // day on: offline it takes the whole file, online the days from the first period bar's on.
+        // grow until they are enough): an adjusted day depends on the capital changes alone, so it is the
+        // same in a tail as in the whole file. Online, backward adjustment rebuilds the bars from the first
+        // period bar's days on.
         const int dayTotal = left && left->fileDays >= 0 ? left->fileDays : GetBarFileCount(GetDayBarPath(stock));
         long long want = (static_cast<long long>(count) + 2) * DaysPerPeriodBar(period, query.n);
         // The day bars (and offline their period bars) go behind the bars in the vector, whose memory stays
@@ -95,7 +95,6 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
                 m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
                 return count;
             }
-            if (!IsForwardMode(mode)) want = dayTotal;
             for (;;) {
                 const int read = static_cast<int>(std::min<long long>(want, dayTotal));
                 workFor(read, read);

@@ -87,6 +87,9 @@ public:
     void AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode,
                             int yearsBack);
     // Day-stamped bars of the period (4 day; 5, 6, 9, 10, 11 period bars with the containing bar blended).
+    // Every event counts, wherever it lies against the bars: backward, each event dated on or before a bar
+    // moves it; forward, each event in force (dated today or before) after a bar moves it. An adjusted
+    // bar is thus the same whatever part of the history is adjusted with it.
     void AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode, int period);
 
     int GetRelatedStocks(const STOCKRECORD* stock, RELATIONRECORD* out, int capacity);

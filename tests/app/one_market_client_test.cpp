@@ -5,6 +5,10 @@
 // quote panel, the K-line's today bar through its data window, 日线报表 (F1) and the intraday chart (F5) are
 // read as the texts they draw (tests/app/shown_texts.h), and the four rows of the quote table's 自选 page.
 // Last price, volume in lots, amount, tradable and total shares and the per-share figures are compared.
+// For an A share the day's change is one figure in every view, measured from the quote's previous close,
+// which is the close of the bar before today's; today is one bar, before and after a restart and a zoom.
+// Its backward-adjusted prices are those of the capital changes alone, whatever part of the history the
+// chart holds: the same after a zoom and a restart, and the adjustment commands change the bars.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -19,6 +23,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/date_time.h"
+#include "core/capital_table.h"
 #include "core/stock_class.h"
 #include "res/analysis_tools_res.h"
 #include "tests/app/client_process.h"
@@ -420,6 +426,495 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
     CaptureWindow(frame, "one_market_last");
     DWORD code = 1;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+namespace {
+
+constexpr UINT kAdjustBackward = 33096;  // 后复权 (Ctrl+B)
+constexpr UINT kAdjustForward = 33097;   // 前复权 (Ctrl+V)
+
+// The date a data window or 日线报表 writes ("2024/06/07/五", "2024-06-07,五"): yyyymmdd, 0 when none.
+int DateShown(const std::string& text)
+{
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(Trimmed(text).c_str(), "%4d%*[-/]%2d%*[-/]%2d", &year, &month, &day) != 3) return 0;
+    return year * 10000 + month * 100 + day;
+}
+
+// Whether a shown figure is the value to the digits it shows (one in the last place of slack for the float
+// behind it): "9.53" for 9.5300004, "1.78%" for 1.7838.
+::testing::AssertionResult Near(const std::string& where, const std::string& shown, double truth)
+{
+    const std::string t = Trimmed(shown);
+    const size_t dot = t.find('.');
+    size_t digits = 0;
+    if (dot != std::string::npos)
+        while (dot + 1 + digits < t.size() && std::isdigit(static_cast<unsigned char>(t[dot + 1 + digits]))) ++digits;
+    const double place = std::pow(10.0, -static_cast<double>(digits));
+    if (!t.empty() && std::fabs(std::atof(t.c_str()) - truth) <= place * 1.01) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << where << " shows \"" << shown << "\" where it should show "
+                                         << std::to_string(truth);
+}
+
+// The legend's text that starts with `name` ("MA5:9.69"), "" when none.
+std::string Legend(const std::vector<ShownText>& texts, const std::string& name)
+{
+    for (const ShownText& t : texts)
+        if (t.text.rfind(name, 0) == 0) return Trimmed(t.text);
+    return std::string();
+}
+
+// A stock of the market with what the stand-in host says of it at the close.
+struct DayStock {
+    std::string code;
+    int market = 0;
+    STOCKRECORD record{};
+    QUOTERECORD quote{};
+};
+
+// The first Shenzhen A share (its history has distributions and splits).
+DayStock FirstAShare(OnlineHome& online)
+{
+    DayStock s;
+    const fixture::MarketData data = fixture::BuildMarketData(fixture::Options());
+    for (const STOCKRECORD& r : data.market[0].stocks) {
+        const std::string code(r.code, strnlen(r.code, sizeof r.code));
+        if (code.rfind("000", 0) == 0 && !IsIndexCode(code.c_str(), 0)) {
+            s.code = code;
+            break;
+        }
+    }
+    const STOCKRECORD* r = online.host.FindStock(0, s.code.c_str(), 6);
+    if (r == nullptr) return DayStock();
+    s.record = *r;
+    quotehost::StockDay day;
+    if (!quotehost::BuildStockDay(online.host, 0, s.code.c_str(), &day)) return DayStock();
+    s.quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(online.host.GetSwitches()));
+    return s;
+}
+
+// An online home with the market at the close, its bars and the stock as the only self-selected one.
+bool MakeHomeAtTheClose(OnlineHome& online, const char* name, DayStock* stock, std::string* error)
+{
+    quotehost::Switches switches;
+    switches.marketMinute = 900;
+    if (!online.Make(name, switches)) {
+        *error = online.error;
+        return false;
+    }
+    fixture::Options withBars;
+    withBars.writeBars = true;
+    if (!fixture::WriteMarketFixture(online.home, withBars, error)) return false;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+    *stock = FirstAShare(online);
+    if (stock->code.empty()) {
+        *error = "no A share";
+        return false;
+    }
+    WriteText(online.user + "blocknew\\ZXG.blk", "\r\n0" + stock->code);
+    return true;
+}
+
+// The client logged in on a home, its frame maximised, and the views it shows.
+class ClientRun {
+public:
+    bool Start(const std::string& home, std::string* failure)
+    {
+        frame = LogIn(client, home, failure);
+        if (frame == nullptr) return false;
+        if (!PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000) ||
+            !PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) {
+            *failure = "no quote table";
+            return false;
+        }
+        ShowWindow(frame, SW_MAXIMIZE);
+        return true;
+    }
+    // The unit host view of the active window.
+    HWND View() const
+    {
+        HWND child = ActiveChild(mdi);
+        return child ? GetDlgItem(child, 0xE900) : nullptr;
+    }
+    DWORD Id() const { return client.Id(); }
+    bool Close()
+    {
+        DWORD code = 1;
+        return CloseAnsweringBoxes(client, frame, &code);
+    }
+
+    ClientProcess client;
+    HWND frame = nullptr;
+    HWND mdi = nullptr;
+};
+
+// The composite view's K-line page on the stock, as a trading program asks for it, once the chart has its bars
+// and the quote panel the stock's last price.
+::testing::AssertionResult ShowKLine(ClientRun& run, ShownTextsReceiver& shown, const DayStock& s)
+{
+    const UINT stockMessage = RegisterWindowMessageA("Stock");
+    PostMessageA(run.frame, stockMessage, static_cast<WPARAM>(6000000 + std::atoi(s.code.c_str())), 0);
+    PostMessageA(run.frame, WM_COMMAND, kCompositeKLinePage, 0);
+    std::vector<ShownText> panel, chart;
+    if (!PumpUntil(
+            [&] {
+                panel = shown.Of(run.View(), 1);
+                chart = shown.Of(run.View(), 0);
+                return Shows(panel, s.code) && Shows(panel, Price(s.quote.last, 2)) && Averaged(chart);
+            },
+            90000))
+        return ::testing::AssertionFailure() << "the K-line page of " << s.code << ":\n"
+                                             << AllShown(panel) << AllShown(chart);
+    return ::testing::AssertionSuccess();
+}
+
+// What the data window shows of one bar.
+struct BarShown {
+    int date = 0;
+    std::string close, change;
+};
+
+// The data window's figures of the newest bar (back 0) or of the bar `back` bars before it: Left opens the
+// window on the newest bar (End puts the cursor there when Left took it one bar back), each further Left moves
+// it one bar back. Escape closes it again.
+::testing::AssertionResult ReadBar(ClientRun& run, int newestDate, int back, BarShown* out)
+{
+    HWND window = nullptr;
+    auto dateShown = [&] { return window ? DateShown(FieldText(window, IDC_DW_TIME)) : 0; };
+    PostKey(run.View(), VK_LEFT);
+    if (!PumpUntil([&] { return (window = DataWindowOf(run.Id())) != nullptr && dateShown() != 0; }, 30000))
+        return ::testing::AssertionFailure() << "Left opened no data window";
+    if (dateShown() != newestDate) {
+        PostKey(run.View(), VK_END);
+        if (!PumpUntil([&] { return dateShown() == newestDate; }, 30000))
+            return ::testing::AssertionFailure()
+                   << "the newest bar is dated " << FieldText(window, IDC_DW_TIME) << ", not " << newestDate;
+    }
+    for (int i = 0; i < back; ++i) {
+        const int at = dateShown();
+        PostKey(run.View(), VK_LEFT);
+        if (!PumpUntil([&] { return dateShown() != 0 && dateShown() < at; }, 30000))
+            return ::testing::AssertionFailure()
+                   << "the bar before the one of " << at << " is dated " << FieldText(window, IDC_DW_TIME);
+    }
+    // The window fills its fields one after the other: the change is the last of those read here.
+    PumpUntil([&] { return !FieldText(window, IDC_DW_CHANGE).empty(); }, 10000);
+    out->date = dateShown();
+    out->close = FieldText(window, IDC_DW_CLOSE);
+    out->change = FieldText(window, IDC_DW_CHANGE);
+    PostKey(run.View(), VK_ESCAPE);
+    if (!PumpUntil([&] { return DataWindowOf(run.Id()) == nullptr; }, 20000))
+        return ::testing::AssertionFailure() << "Escape left the data window open";
+    return ::testing::AssertionSuccess();
+}
+
+// The change a view shows as "0.17(1.78%)", "0.17" and "1.78%": the change and its percentage agree with the
+// quote's last price against its previous close.
+void ExpectChange(const std::string& where, const std::string& change, const std::string& percent, const QUOTERECORD& q)
+{
+    const double truth = static_cast<double>(q.last) - q.prevClose;
+    EXPECT_TRUE(Near(where + "'s 涨跌", change, truth));
+    EXPECT_TRUE(Near(where + "'s 涨幅", percent, truth * 100 / q.prevClose));
+}
+
+// The newest bar of the K-line is today's, closing at the last price, its change from the quote's previous
+// close; the bar before it is of an earlier day and closes at that previous close.
+void ExpectTodayAndTheDayBefore(ClientRun& run, const DayStock& s, int today, const char* when)
+{
+    SCOPED_TRACE(when);
+    BarShown newest, before;
+    ASSERT_TRUE(ReadBar(run, today, 0, &newest));
+    EXPECT_TRUE(Near("the data window's newest 收盘价", newest.close, s.quote.last));
+    const size_t open = newest.change.find('(');
+    ExpectChange("the data window", newest.change.substr(0, open),
+                 open == std::string::npos ? std::string() : newest.change.substr(open + 1), s.quote);
+    ASSERT_TRUE(ReadBar(run, today, 1, &before));
+    EXPECT_LT(before.date, today);
+    EXPECT_TRUE(Near("the data window's 收盘价 of the bar before today's", before.close, s.quote.prevClose));
+}
+
+// 日线报表 (F1) of the chart: one row of today, its change from the previous row's close, which is the quote's
+// previous close. The K-line page is shown again afterwards.
+void ExpectDayReport(ClientRun& run, ShownTextsReceiver& shown, const DayStock& s, int today)
+{
+    PostKey(run.View(), VK_F1);
+    std::vector<ShownText> report;
+    ASSERT_TRUE(
+        PumpUntil([&] { return Shows(report = shown.Of(run.View(), 0), "日线报表") && report.size() > 40; }, 60000))
+        << AllShown(report);
+    std::vector<std::string> todays, before;
+    int todayRows = 0, beforeDate = 0;
+    for (const ShownText& t : report) {
+        const int date = DateShown(t.text);
+        if (date == 0 || date > today) continue;
+        if (date == today) {
+            ++todayRows;
+            todays = Row(report, t.y);
+        } else if (date > beforeDate) {
+            beforeDate = date;
+            before = Row(report, t.y);
+        }
+    }
+    EXPECT_EQ(todayRows, 1) << "日线报表's rows of " << today << ":\n" << AllShown(report);
+    ASSERT_GE(todays.size(), 7u) << AllShown(report);
+    ASSERT_GE(before.size(), 7u) << AllShown(report);
+    EXPECT_TRUE(Near("日线报表's 收盘 of today", todays[4], s.quote.last));
+    EXPECT_TRUE(Near("日线报表's 收盘 of the day before", before[4], s.quote.prevClose));
+    ExpectChange("日线报表", todays[5], todays[6], s.quote);
+    PostMessageA(run.frame, WM_COMMAND, kCompositeKLinePage, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(run.View(), 0)); }, 60000));
+}
+
+// The backward-adjusted price of a day from the capital changes: each distribution and split dated on or
+// before the day, the latest first, brings the price up to the basis before it.
+double BackwardAdjusted(const std::vector<CAPITALEVENT>& events, int date, double price)
+{
+    for (auto e = events.rbegin(); e != events.rend(); ++e) {
+        if (e->date > date) continue;
+        const double cash = e->value[CE_CASH], rightsPrice = e->value[CE_RIGHTS_PRICE];
+        const double bonus = e->value[CE_BONUS], rights = e->value[CE_RIGHTS_SHARES];
+        if (e->type == 1)
+            price = ((10 + bonus + rights) * price + cash - rights * rightsPrice) / 10;
+        else if (e->type == 11 && e->value[2] > 1)
+            price *= e->value[2];
+    }
+    return price;
+}
+
+}  // namespace
+
+TEST(OneMarketOneTruth, TodayIsOneBarWhoseChangeEveryViewMeasuresFromThePreviousCloseAcrossARestartAndAZoom)
+{
+    OnlineHome online;
+    DayStock s;
+    std::string error;
+    ASSERT_TRUE(MakeHomeAtTheClose(online, "one_market_today", &s, &error)) << error;
+    const QUOTERECORD& q = s.quote;
+    ASSERT_GT(std::fabs(q.last - q.prevClose), 0.005f) << "the stock does not move on the day";
+    const int today = online.host.Options().dataDate;
+    ShownTextsReceiver shown;
+
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart ? "after a restart" : "the first run");
+        ClientRun run;
+        std::string failure;
+        ASSERT_TRUE(run.Start(online.home, &failure)) << failure;
+        ASSERT_TRUE(ShowKLine(run, shown, s));
+        const std::vector<ShownText> panel = shown.Of(run.View(), 1);
+        ExpectChange("the quote panel", ShownRightOf(panel, "涨跌", 90), ShownRightOf(panel, "涨幅", 90), q);
+        CaptureWindow(run.frame, std::string("one_market_today_kline_") + std::to_string(restart));
+        ExpectTodayAndTheDayBefore(run, s, today, "the chart as it opened");
+
+        // Zoomed out five steps, the chart holds more of the history (asked of the host): the same two bars.
+        for (int i = 0; i < 5; ++i) PostKey(run.View(), VK_DOWN);
+        ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(run.View(), 0)); }, 60000));
+        CaptureWindow(run.frame, std::string("one_market_today_zoomed_") + std::to_string(restart));
+        ExpectTodayAndTheDayBefore(run, s, today, "the chart zoomed out");
+
+        ExpectDayReport(run, shown, s, today);
+
+        // The intraday chart's last minute.
+        PostKey(run.View(), VK_F5);
+        std::vector<ShownText> minutes;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                minutes = shown.Of(run.View(), 0);
+                return !Shows(minutes, "MA5:") && Shows(minutes, "分时");
+            },
+            60000))
+            << AllShown(minutes);
+        PostKey(run.View(), VK_END);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                minutes = shown.Of(run.View(), 0);
+                return ShownBelow(minutes, "时间") == "15:00" && !ShownBelow(minutes, "涨幅").empty();
+            },
+            30000))
+            << AllShown(minutes);
+        ExpectChange("the intraday chart's last minute", ShownBelow(minutes, "涨跌"), ShownBelow(minutes, "涨幅"), q);
+        PostKey(run.View(), VK_ESCAPE);
+
+        // The quote table's row.
+        PostMessageA(run.frame, WM_COMMAND, kSelfSelectedPage, 0);
+        std::vector<ShownText> grid;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                grid = shown.Of(run.View(), 0);
+                return Shows(grid, s.code) && Shows(grid, Price(q.last, 2));
+            },
+            60000))
+            << AllShown(grid);
+        const ShownText* code = FindShown(grid, s.code);
+        ASSERT_NE(code, nullptr);
+        auto cell = [&](const char* caption) {
+            const ShownText* head = FindShown(grid, caption);
+            if (!head) return std::string();
+            for (const ShownText& t : grid)
+                if (std::abs(t.y - code->y) <= 3 && std::abs(t.x - head->x) <= 3) return Trimmed(t.text);
+            return std::string();
+        };
+        EXPECT_TRUE(Near("the quote table's 昨收", cell("昨收"), q.prevClose));
+        ExpectChange("the quote table", cell("日涨跌"), cell("涨幅%"), q);
+        if (HasFailure()) std::printf("the quote table:\n%s", AllShown(grid).c_str());
+        ASSERT_TRUE(run.Close());
+    }
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+TEST(OneMarketOneTruth, BackwardAdjustedPricesComeFromTheCapitalChangesAloneAcrossAZoomAndARestart)
+{
+    OnlineHome online;
+    DayStock s;
+    std::string error;
+    ASSERT_TRUE(MakeHomeAtTheClose(online, "one_market_adjusted", &s, &error)) << error;
+    const QUOTERECORD& q = s.quote;
+    const int today = online.host.Options().dataDate;
+    fixture::Options withBars;
+    withBars.writeBars = true;
+    const std::vector<CAPITALEVENT> events = fixture::StockEvents(s.record, fixture::TradingDays(withBars), withBars);
+    // Every event of the history lies before the last two days: one map takes both of them to the first basis.
+    const double newest = BackwardAdjusted(events, today, q.last);
+    const double before = BackwardAdjusted(events, today, q.prevClose);
+    ASSERT_GT(newest - q.last, 0.5) << "the stock's history has no distribution to adjust for";
+    ShownTextsReceiver shown;
+    auto chartShows = [&](ClientRun& run, const char* part, bool shows) {
+        std::vector<ShownText> chart;
+        const bool done = PumpUntil(
+            [&] {
+                chart = shown.Of(run.View(), 0);
+                return Averaged(chart) && Shows(chart, part) == shows;
+            },
+            60000);
+        return done ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure()
+                          << "the chart " << (shows ? "does not show " : "shows ") << part << ":\n"
+                          << AllShown(chart);
+    };
+    auto expectBars = [&](ClientRun& run, double newestClose, double closeBefore, const char* when) {
+        SCOPED_TRACE(when);
+        BarShown bar;
+        ASSERT_TRUE(ReadBar(run, today, 0, &bar));
+        EXPECT_TRUE(Near("the data window's 收盘价 of today", bar.close, newestClose));
+        ASSERT_TRUE(ReadBar(run, today, 1, &bar));
+        EXPECT_TRUE(Near("the data window's 收盘价 of the day before", bar.close, closeBefore));
+    };
+
+    std::string averaged;
+    {
+        ClientRun run;
+        std::string failure;
+        ASSERT_TRUE(run.Start(online.home, &failure)) << failure;
+        ASSERT_TRUE(ShowKLine(run, shown, s));
+        PostMessageA(run.frame, WM_COMMAND, kAdjustBackward, 0);
+        ASSERT_TRUE(chartShows(run, "后复权", true));
+        averaged = Legend(shown.Of(run.View(), 0), "MA5:");
+        CaptureWindow(run.frame, "one_market_adjusted_backward");
+        // Zoomed out five steps, the chart holds more of the history: its averages stay where they were.
+        for (int i = 0; i < 5; ++i) PostKey(run.View(), VK_DOWN);
+        std::string zoomed;
+        EXPECT_TRUE(PumpUntil([&] { return (zoomed = Legend(shown.Of(run.View(), 0), "MA5:")) == averaged; }, 30000))
+            << "zoomed out the legend says " << zoomed << ", before " << averaged;
+        CaptureWindow(run.frame, "one_market_adjusted_zoomed");
+        expectBars(run, newest, before, "后复权, zoomed out");
+        ASSERT_TRUE(run.Close());
+    }
+    ClientRun run;
+    std::string failure;
+    ASSERT_TRUE(run.Start(online.home, &failure)) << failure;
+    ASSERT_TRUE(ShowKLine(run, shown, s));
+    ASSERT_TRUE(chartShows(run, "后复权", true)) << "后复权 is not kept over the restart";
+    EXPECT_EQ(Legend(shown.Of(run.View(), 0), "MA5:"), averaged) << "the averages after the restart";
+    CaptureWindow(run.frame, "one_market_adjusted_restart");
+    expectBars(run, newest, before, "后复权 after the restart");
+    // 后复权 again takes the adjustment off; once more puts it back; 前复权 leaves the newest bars as they are.
+    PostMessageA(run.frame, WM_COMMAND, kAdjustBackward, 0);
+    ASSERT_TRUE(chartShows(run, "后复权", false));
+    expectBars(run, q.last, q.prevClose, "不复权");
+    PostMessageA(run.frame, WM_COMMAND, kAdjustBackward, 0);
+    ASSERT_TRUE(chartShows(run, "后复权", true));
+    expectBars(run, newest, before, "后复权 once more");
+    PostMessageA(run.frame, WM_COMMAND, kAdjustForward, 0);
+    ASSERT_TRUE(chartShows(run, "前复权", true));
+    expectBars(run, q.last, q.prevClose, "前复权");
+    ASSERT_TRUE(run.Close());
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+namespace {
+
+// The host's average line through the first minutes of its day, as its minute answers carry it: the day's
+// amount over its volume (an index's volume counts as it is), to the price unit.
+double HostAverage(const quotehost::StockDay& day, int minutes)
+{
+    double volume = 0, amount = 0;
+    for (int i = 0; i < minutes; ++i) {
+        volume += day.volume[i];
+        amount += day.amount[i];
+    }
+    return std::round(amount / volume * day.scale) / day.scale;
+}
+
+}  // namespace
+
+// F3 and F4, the charts of the Shanghai and the Shenzhen composite index: their last minute ends the price
+// line and the average line where the host's minute answers do, and so does the minute before it.
+TEST(OneMarketOneTruth, TheIndexChartsOfF3AndF4EndTheirLinesOnTheHostsLastMinute)
+{
+    OnlineHome online;
+    quotehost::Switches switches;
+    switches.marketMinute = 900;
+    ASSERT_TRUE(online.Make("one_market_index", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+    ShownTextsReceiver shown;
+    ClientRun run;
+    std::string failure;
+    ASSERT_TRUE(run.Start(online.home, &failure)) << failure;
+    const struct {
+        UINT key;
+        int market;
+        const char* code;
+    } charts[] = {{VK_F3, 1, "999999"}, {VK_F4, 0, "399001"}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.code);
+        quotehost::StockDay day;
+        ASSERT_TRUE(quotehost::BuildStockDay(online.host, c.market, c.code, &day));
+        // The chart of the index: End puts the cursor on its last minute, whose price is the host's.
+        PostKey(run.View(), c.key);
+        std::vector<ShownText> chart;
+        std::string at, price;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                PostKey(run.View(), VK_END);
+                chart = shown.Of(run.View(), 0);
+                at = ShownBelow(chart, "时间");
+                price = ShownBelow(chart, "价位");
+                return Shows(chart, "分时") && at == "15:00" && Near("", price, day.price[239]);
+            },
+            60000))
+            << at << " " << price << "\n"
+            << AllShown(chart);
+        CaptureWindow(run.frame, std::string("one_market_index_") + c.code);
+        EXPECT_TRUE(Near("15:00's 均价", ShownBelow(chart, "均价"), HostAverage(day, 240)));
+        PostKey(run.View(), VK_LEFT);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                chart = shown.Of(run.View(), 0);
+                return (at = ShownBelow(chart, "时间")) == "14:59";
+            },
+            30000))
+            << at;
+        EXPECT_TRUE(Near("14:59's 价位", ShownBelow(chart, "价位"), day.price[238]));
+        EXPECT_TRUE(Near("14:59's 均价", ShownBelow(chart, "均价"), HostAverage(day, 239)));
+        PostKey(run.View(), VK_ESCAPE);
+    }
+    ASSERT_TRUE(run.Close());
     online.host.Stop();
     WSACleanup();
     fixture::RemoveFolder(online.home);

@@ -362,6 +362,72 @@ TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
     EXPECT_FLOAT_EQ(bars[6].close, 40.0f);  // on and after the second
 }
 
+// An adjusted bar depends on the capital changes alone: each window of a history, adjusted on its own, gives
+// the same bars as the whole history adjusted, both ways, with and without the volumes, for day bars and the
+// 5-minute bars of one year. An event before a window still moves it backward, an event after it (in force
+// today) still moves it forward; an event still to come moves nothing.
+TEST(Adjust, AnAdjustedBarIsTheSameWhicheverWindowHoldsIt)
+{
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
+    BarFolder folder;
+    SettingsGuard settings;
+    LiveState().todayDate = 20240112;
+    ASSERT_TRUE(
+        WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("000001", 20240101, 10), Bonus("000001", 20240104, 5, 1.0f),
+                                                    Event(0, "000001", 20240107, 11, 0, 0, 2.0f, 0),
+                                                    Bonus("000001", 20240111, 10), Bonus("000001", 20240120, 10)}));
+    CCapitalTable table;
+    STOCKRECORD stock = MakeStock(0, "000001");
+    // Day bars 2024-01-02..11 closing at 20, and 5-minute bars of the same days (one a day).
+    std::vector<BARRECORD> days, minutes;
+    for (int d = 2; d <= 11; ++d) {
+        days.push_back(DayBar(20240100 + d, 20));
+        minutes.push_back(FiveMinuteBar(100 + d, 900, 20));
+    }
+    // The windows: the whole history, its newest bars (the events before them), its oldest (the events after).
+    const struct {
+        int first, last;
+    } windows[] = {{0, 9}, {4, 9}, {6, 9}, {0, 4}, {0, 1}, {3, 6}};
+    for (bool intraday : {false, true})
+        for (int mode : {1, 2})
+            for (bool volumes : {false, true}) {
+                LiveState().capital.adjustVolume = volumes;
+                const std::vector<BARRECORD>& plain = intraday ? minutes : days;
+                auto adjust = [&](std::vector<BARRECORD>& bars) {
+                    const int n = static_cast<int>(bars.size());
+                    if (intraday)
+                        table.AdjustIntradayBars(&stock, bars.data(), 0, n - 1, n, mode, 0);
+                    else
+                        table.AdjustDayBars(&stock, bars.data(), 0, n - 1, n, mode, PERIOD_DAY);
+                };
+                std::vector<BARRECORD> whole = plain;
+                adjust(whole);
+                // Backward the first bar is worth twice (the bonus of 01-01), forward the last bar half (the
+                // bonus of 01-11, in force today; the one of 01-20 is not).
+                if (mode == 2) {
+                    EXPECT_FLOAT_EQ(whole[0].close, 40.0f) << intraday << volumes;
+                }
+                if (mode == 1) {
+                    EXPECT_FLOAT_EQ(whole[8].close, 10.0f) << intraday << volumes;
+                    EXPECT_FLOAT_EQ(whole[9].close, 20.0f) << intraday << volumes;
+                }
+                for (const auto& w : windows) {
+                    SCOPED_TRACE(std::string(intraday ? "5-minute" : "day") + (mode == 1 ? " forward" : " backward") +
+                                 (volumes ? " with volumes" : "") + " bars " + std::to_string(w.first) + ".." +
+                                 std::to_string(w.last));
+                    std::vector<BARRECORD> window(plain.begin() + w.first, plain.begin() + w.last + 1);
+                    adjust(window);
+                    for (int i = w.first; i <= w.last; ++i) {
+                        const BARRECORD& got = window[static_cast<size_t>(i - w.first)];
+                        const BARRECORD& want = whole[static_cast<size_t>(i)];
+                        EXPECT_FLOAT_EQ(got.close, want.close) << i;
+                        EXPECT_FLOAT_EQ(got.high, want.high) << i;
+                        EXPECT_EQ(got.volume, want.volume) << i;
+                    }
+                }
+            }
+}
+
 TEST(Capital, FiguresAtADateAndAlongASeries)
 {
     BarFolder folder;

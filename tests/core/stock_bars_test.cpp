@@ -37,7 +37,8 @@ bool SameBar(const BARRECORD& a, const BARRECORD& b) { return memcmp(&a, &b, siz
 // The adjustment the stock table applied before it took a query: day bars through the capital table,
 // intraday bars of one year likewise; offline N-day bars with their own adjustment and week and longer
 // bars regrouped from the adjusted local day bars, online those bars adjusted as they are with every
-// bar but the first rebuilt from the adjusted day bars (complete: the day's download is in).
+// bar but the first rebuilt from the adjusted day bars (the newest one only once the files hold the data date's
+// day or the day's download is in).
 void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars, int period, int mode,
                     bool online)
 {
@@ -80,7 +81,9 @@ void AdjustAsBefore(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<
     if (cutCount <= 0) return;
     BARRECORD* cut = days.data() + from;
     capital.AdjustDayBars(stock, cut, 0, cutCount - 1, cutCount, mode, PERIOD_DAY);
-    table.BuildPeriodBars(bars.data(), count, cut, cutCount, period, true, GetStockType(stock->market, stock->code));
+    const bool complete = GetLastLocalDayDate() >= LiveState().dataDate || LiveState().downloadedTodayFlag;
+    table.BuildPeriodBars(bars.data(), count, cut, cutCount, period, complete,
+                          GetStockType(stock->market, stock->code));
 }
 
 // The bars of a query read the way the callers did it before: the readers, then the adjustment.
@@ -97,9 +100,8 @@ std::vector<BARRECORD> AsBefore(CStockDataMgr& table, STOCKRECORD* stock, const 
     return bars;
 }
 
-// Day bars adjusted event by event: forward, an event dated after a bar and not after the last bar
-// moves it (oldest event first); backward, an event dated from the first bar up to a bar moves it
-// (newest event first).
+// Day bars adjusted event by event: forward, an event dated after a bar and in force today moves it
+// (oldest event first); backward, an event dated on or before a bar moves it (newest event first).
 std::vector<BARRECORD> EventByEvent(const std::vector<BARRECORD>& plain, const std::vector<CAPITALEVENT>& events,
                                     BarAdjust adjust)
 {
@@ -116,16 +118,15 @@ std::vector<BARRECORD> EventByEvent(const std::vector<BARRECORD>& plain, const s
                 e.value[CE_RIGHTS_SHARES] * e.value[CE_RIGHTS_PRICE]) *
                0.1;
     };
-    const int first = bars.front().date, last = bars.back().date;
     for (BARRECORD& bar : bars) {
         double price[4] = {bar.open, bar.high, bar.low, bar.close};
         if (adjust == BarAdjust::Forward) {
             for (const CAPITALEVENT& e : events)
-                if (bar.date < e.date && e.date <= last)
+                if (bar.date < e.date && e.date <= kToday)
                     for (double& p : price) p = forward(e, p);
         } else {
             for (auto e = events.rbegin(); e != events.rend(); ++e)
-                if (first <= e->date && e->date <= bar.date)
+                if (e->date <= bar.date)
                     for (double& p : price) p = backward(*e, p);
         }
         bar.open = static_cast<float>(price[0]);

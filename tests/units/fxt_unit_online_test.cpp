@@ -35,6 +35,8 @@ namespace {
 CWinApp theApp("K线联网测试");
 
 constexpr int kDayBars = 420;
+// The host's day bars of a stock: the fixture's stored days and the live day after them.
+constexpr int kHostBars = kDayBars + 1;
 
 class KLineOnline : public testing::Test {
 protected:
@@ -137,7 +139,7 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
         EXPECT_EQ(seen[older].kind, FXT_BARS_OLDER);
         EXPECT_EQ(seen[older].start, 390);
         EXPECT_EQ(seen[older].count, 390);
-        EXPECT_EQ(unit->HeldBars(), kDayBars);
+        EXPECT_EQ(unit->HeldBars(), kHostBars);
         EXPECT_TRUE(unit->HistoryExhausted());
         // Held bars stay oldest first, one after the other.
         for (int i = 1; i < unit->HeldBars(); ++i) ASSERT_GT(unit->Bars()[i].date, unit->Bars()[i - 1].date) << i;
@@ -254,7 +256,7 @@ TEST_F(KLineOnline, ABarAnswerIsTakenWithRoomForOneBatch)
     int at = -1;
     for (int i = 0; i + 260 <= unit->HeldBars() && at < 0; ++i)
         if (SameBars(now + i, held.data(), 260)) at = i;
-    EXPECT_EQ(at, kDayBars - 260 + 40) << "held " << unit->HeldBars();
+    EXPECT_EQ(at, kHostBars - 260 + 40) << "held " << unit->HeldBars();
     const int behind = unit->HeldBars() - at - 260;
     EXPECT_TRUE(at >= 0 && (behind == 0 || (behind == 1 && now[unit->HeldBars() - 1].date > held.back().date)))
         << behind << " bars behind the held ones";
@@ -770,7 +772,7 @@ TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars
     // The older batch: no second ask, the markers placed again over all bars.
     const int posted = INFO_TestAnswersPosted();
     ASSERT_TRUE(unit->RequestOlderBars());
-    ASSERT_TRUE(PumpUntil([&] { return unit->HeldBars() == kDayBars && !unit->Waiting(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return unit->HeldBars() == kHostBars && !unit->Waiting(); }, 30000));
     EXPECT_EQ(unit->MineAsks(), 1);
     EXPECT_TRUE(MarkersMatchTitles(*unit));
     unit->ProcessMsg(WM_PAINT, 0, 0);
@@ -861,7 +863,7 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
         ASSERT_TRUE(Loaded(unit));
     }
     EXPECT_TRUE(unit->HistoryExhausted());
-    EXPECT_EQ(kDayBars, unit->HeldBars());
+    EXPECT_EQ(kHostBars, unit->HeldBars());
     const std::vector<SeenBarRequest> seen = link.Seen();
     ASSERT_GT(seen.size(), before);
     for (size_t i = before; i < seen.size(); ++i) {

@@ -160,7 +160,10 @@ TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers)
     unit->SetStock(stock);
     unit->RequestData();
     EXPECT_TRUE(unit->Loaded());
-    ASSERT_EQ(unit->HeldBars(), kDayBars);
+    // The stored days, then the data date's bar from the quotes (the files end the trading day before it).
+    ASSERT_EQ(unit->HeldBars(), kDayBars + 1);
+    EXPECT_EQ(unit->Bars()[kDayBars].date, market.options.dataDate);
+    EXPECT_LT(unit->Bars()[kDayBars - 1].date, market.options.dataDate);
     const INDEXINSTANCE* gbbq = nullptr;
     for (int s = 0; s < unit->m_panes[0].count; ++s)
         if (unit->m_panes[0].slots[s]->kind == KIND_GBBQ) gbbq = unit->m_panes[0].slots[s];
@@ -208,7 +211,7 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
     ASSERT_NE(overlay, nullptr);
     unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
     unit->RequestData();
-    ASSERT_EQ(unit->HeldBars(), kDayBars);
+    ASSERT_EQ(unit->HeldBars(), kDayBars + 1);  // the stored days and the data date's
 
     const std::string path = fixture::MakeTempFolder("klineexport") + "export.txt";
     ASSERT_TRUE(unit->ExportToText(path.c_str()));
@@ -234,7 +237,7 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
     }
     EXPECT_EQ(from, written.size());
     auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t'); };
-    ASSERT_EQ(lines.size(), static_cast<size_t>(kDayBars) + 3);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kDayBars + 1) + 3);  // the heads, the stored days and the data date
     const std::string& heads = lines[2];
     EXPECT_EQ(fields(heads), 1 + 5 + 5 + 3);
     for (size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(fields(lines[i]), fields(heads)) << i;

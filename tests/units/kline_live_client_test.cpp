@@ -51,7 +51,8 @@ constexpr UINT kRemoveSignals = 33038;  // 删除指示
 constexpr UINT kCommonIndicatorKdj = 33996 + 15;
 constexpr UINT kFourPanes = 4064;
 constexpr uint16_t kServerInfoCode = 13;
-constexpr int kHostDayBars = 2500;  // the fixture's day bars of every stock
+constexpr int kHostDayBars =
+    2500 + 1;  // the host's day bars of every stock: the fixture's 2,500 stored days and the live day
 // The falling bars' colours: the default scheme's, and the one the online client's home shows.
 constexpr COLORREF kFallingColours[] = {RGB(84, 255, 255), RGB(0, 255, 255)};
 

@@ -565,12 +565,15 @@ TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost)
         }
     }
     EXPECT_LE(+report->Bars()[n - 1].date, LiveState().dataDate);
-    // Record by record the newest day bars the host keeps for the stock, its file's whole prices in yuan.
+    // Record by record the newest day bars the host keeps for the stock, its file's whole prices in yuan, and
+    // after them the day the host trades.
     const std::vector<BARRECORD> hostDays = HostDayBars();
-    ASSERT_GE(hostDays.size(), static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    ASSERT_GE(hostDays.size() + 1, static_cast<size_t>(n));
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(+report->Bars()[n - 1].date, world.host->Options().dataDate);
+    for (int i = 0; i < n - 1; ++i) {
         const BARRECORD& got = report->Bars()[i];
-        const BARRECORD& want = hostDays[hostDays.size() - static_cast<size_t>(n) + static_cast<size_t>(i)];
+        const BARRECORD& want = hostDays[hostDays.size() - static_cast<size_t>(n - 1) + static_cast<size_t>(i)];
         EXPECT_EQ(+got.date, +want.date) << i;
         EXPECT_FLOAT_EQ(+got.open, +want.open) << i;
         EXPECT_FLOAT_EQ(+got.high, +want.high) << i;

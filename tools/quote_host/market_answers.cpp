@@ -654,15 +654,11 @@ namespace {
 std::vector<MinutePoint> MinutesOf(const StockDay& day, int count)
 {
     std::vector<MinutePoint> points(static_cast<size_t>(count));
-    double volume = 0, amount = 0;
     const bool index = IsIndexCode(day.stock.code, day.stock.market) != 0;
     for (int i = 0; i < count; ++i) {
         MinutePoint& p = points[static_cast<size_t>(i)];
-        volume += day.volume[i];
-        amount += day.amount[i];
         p.price = static_cast<float>(day.price[i]);
-        const double unit = index ? 1.0 : (day.stock.unit > 0 ? day.stock.unit : 100);
-        p.average = static_cast<float>(Round(volume > 0 ? amount / volume / unit : day.price[i], day.scale));
+        p.average = static_cast<float>(AveragePrice(day, i + 1));
         // An index's minute carries its amount in hundreds of yuan (the charts show it in 10^4 after
         // dividing by 100, as the live minute takes the quote's amount); a share its volume.
         p.volume =
@@ -920,8 +916,33 @@ std::vector<BARRECORD> DayBarsInYuan(const CQuoteHost& host, const STOCKRECORD& 
     return bars;
 }
 
-// Minute bars: the live day (back 0) at the host's clock, then the seeded past days, each brought to its
-// day bar's close.
+// The live day's bar at the host's clock, dated the data date, in the day files' units (shares where the
+// quote counts lots); none before the day's first trade.
+bool LiveDayBar(CQuoteHost& host, const STOCKRECORD& stock, BARRECORD* bar)
+{
+    StockDay day;
+    const int elapsed = Elapsed(host);
+    if (elapsed <= 0 || !BuildDay(host, stock.market, stock.code, 0, &day)) return false;
+    const QUOTERECORD q = QuoteOf(host, day, elapsed);
+    const bool index = IsIndexCode(stock.code, stock.market) != 0;
+    *bar = BARRECORD{};
+    bar->date = host.Options().dataDate;
+    bar->open = q.open;
+    bar->high = q.high;
+    bar->low = q.low;
+    bar->close = q.last;
+    const double lot = stock.unit > 0 ? stock.unit : 100;
+    bar->volume = !index && IsNonBondStock(stock.market, stock.code) ? static_cast<uint32_t>(q.volume * lot) : q.volume;
+    bar->amount = q.amount;
+    if (index) {
+        bar->breadth.advancing = static_cast<int16_t>(q.bidVolume[0]);
+        bar->breadth.declining = static_cast<int16_t>(q.askVolume[0]);
+    }
+    return true;
+}
+
+// Minute bars: the live day (back 0) at the host's clock, then the seeded past days of the day file (the
+// newest of them the trading day before the live one), each brought to its day bar's close.
 std::vector<BARRECORD> MinuteBarsOf(CQuoteHost& host, const STOCKRECORD& stock, int width, int needed)
 {
     const std::vector<BARRECORD> days = DayBarsInYuan(host, stock);
@@ -929,7 +950,7 @@ std::vector<BARRECORD> MinuteBarsOf(CQuoteHost& host, const STOCKRECORD& stock, 
     const bool index = IsIndexCode(stock.code, stock.market) != 0;
     const double unit = index ? 1.0 : (stock.unit > 0 ? stock.unit : 100);
     return NewestMinuteBars(width, needed, [&](int back, MinuteDay* out) {
-        const int fileDay = static_cast<int>(days.size()) - 1 - back;  // back 0: the live day
+        const int fileDay = static_cast<int>(days.size()) - back;  // back 0: the live day, after the file's days
         if (fileDay < 0) return false;
         StockDay day;
         if (!BuildDay(host, stock.market, stock.code, back == 0 ? 0 : days[static_cast<size_t>(fileDay)].date, &day))
@@ -955,8 +976,18 @@ std::vector<BARRECORD> MinuteBarsOf(CQuoteHost& host, const STOCKRECORD& stock, 
     });
 }
 
+// The day bars of the file with the live day's bar after them: a host's day bars run up to the day it trades.
+std::vector<BARRECORD> DayBarsWithLiveDay(CQuoteHost& host, const STOCKRECORD& stock)
+{
+    std::vector<BARRECORD> days = DayBarsInYuan(host, stock);
+    BARRECORD live;
+    if (LiveDayBar(host, stock, &live) && (days.empty() || days.back().date < live.date)) days.push_back(live);
+    return days;
+}
+
 // 1324 and 1325: bars of every period. Minute periods come from the seeded days, the longer ones are
-// grouped from the day bars; the request's start skips the newest bars and its count takes the rest.
+// grouped from the day bars and the live day; the request's start skips the newest bars and its count
+// takes the rest.
 bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
@@ -967,7 +998,7 @@ bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
     if (stock && period <= 11) {
         const std::vector<BARRECORD> all =
             IsMinutePeriod(period) ? MinuteBarsOf(host, *stock, BarMinutes(period, multiplier), start + count)
-                                   : GroupDayBars(DayBarsInYuan(host, *stock), period, multiplier);
+                                   : GroupDayBars(DayBarsWithLiveDay(host, *stock), period, multiplier);
         bars = RequestSlice(all, start, count);
     }
     // Bars fit the answer's room: at most 800 a page.

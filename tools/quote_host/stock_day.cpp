@@ -113,6 +113,20 @@ double MinuteHigh(const StockDay& day, int i) { return std::max({day.open[i], da
 
 double MinuteLow(const StockDay& day, int i) { return std::min({day.open[i], day.turn[i], day.price[i]}); }
 
+double AveragePrice(const StockDay& day, int minutes)
+{
+    minutes = std::min(minutes, kDayMinutes);
+    if (minutes <= 0) return day.prevClose;
+    const bool index = IsIndexCode(day.stock.code, day.stock.market) != 0;
+    const double unit = index ? 1.0 : (day.stock.unit > 0 ? day.stock.unit : 100);
+    double volume = 0, amount = 0;
+    for (int i = 0; i < minutes; ++i) {
+        volume += day.volume[i];
+        amount += day.amount[i];
+    }
+    return RoundToScale(volume > 0 ? amount / volume / unit : day.price[minutes - 1], day.scale);
+}
+
 bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day)
 {
     return code && BuildDay(host, market, std::string(code, strnlen(code, 6)), 0, day);
@@ -189,6 +203,15 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.bidVolume[k] = static_cast<int32_t>(1 + depth * bidSide * (Draw(day.seed, elapsed, 2 * k) % 1000) / 500.0);
         q.askVolume[k] =
             static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
+    }
+    if (IsIndexCode(day.stock.code, day.stock.market)) {
+        // An index's quote carries its average line (the value the minute chart's last minute takes, rescaled
+        // by the previous close over the line's base in the third ask slot) and the host's series of its last
+        // minute, as its minute answers carry them.
+        q.value56.f = static_cast<float>(AveragePrice(day, elapsed));
+        q.askPrice[2] = q.prevClose;
+        if (elapsed > 0)
+            q.value28 = static_cast<float>(RoundToScale(day.price[elapsed - 1] - day.prevClose, day.scale));
     }
     if (day.figureRole && day.figures && day.figures->size() > static_cast<size_t>(elapsed))
         fixture::PutMarketFigures((*day.figures)[static_cast<size_t>(elapsed)], day.figureRole, q);

@@ -33,5 +33,9 @@ uint16_t TickSide(const StockDay& day, int i, int k);
 // The highest and the lowest trade of minute i.
 double MinuteHigh(const StockDay& day, int i);
 double MinuteLow(const StockDay& day, int i);
+// The day's average price through its first `minutes` minutes, the minute chart's average line: the amount
+// over the volume (a share's lots counted in shares), rounded to the price unit; the first minute's price
+// while nothing traded, the previous close before the first minute.
+double AveragePrice(const StockDay& day, int minutes);
 
 }  // namespace quotehost
