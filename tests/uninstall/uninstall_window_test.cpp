@@ -380,7 +380,9 @@ TEST_F(UninstallRun, ListedFoldersGoDeepestFirstAndWhatStaysIsNamed)
             }
             EXPECT_EQ(message, expected);
         }
-        if (std::string(c.name) == "user file") EXPECT_EQ(ReadText(inst.In("sub\\deep\\mine.txt")), "the user's own");
+        if (std::string(c.name) == "user file") {
+            EXPECT_EQ(ReadText(inst.In("sub\\deep\\mine.txt")), "the user's own");
+        }
         EXPECT_FALSE(KeyThere(keys.ListKey()));
     }
 }
