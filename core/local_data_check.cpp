@@ -10,7 +10,9 @@ namespace {
 
 const int kIdCancel = 2;
 
-bool Reaches(int date, int required) { return date > 0 && (date >= required || GetPrevWeekday(date) >= required); }
+// The newest local date reaches the required date, or the weekday before it: while the day trades, the files end
+// the trading day before and are complete.
+bool Reaches(int date, int required) { return date > 0 && (date >= required || date >= GetPrevWeekday(required)); }
 
 }  // namespace
 

@@ -367,8 +367,8 @@ inline Effect PageShows(CommandDrive& d, std::string title, std::vector<SlotWord
         for (const SlotWords& w : words) {
             const std::vector<ShownText> texts = ActiveTexts(d, w.slot);
             if (Shows(texts, w.words) != w.drawn) {
-                *found = "\"" + now + "\": its unit " + std::to_string(w.slot) + (w.drawn ? " does not draw \"" : " draws \"") +
-                         w.words + "\": " + Drawn(texts);
+                *found = "\"" + now + "\": its unit " + std::to_string(w.slot) +
+                         (w.drawn ? " does not draw \"" : " draws \"") + w.words + "\": " + Drawn(texts);
                 return false;
             }
         }
@@ -444,8 +444,8 @@ inline bool ReadIntervalStats(CommandDrive& d, IntervalStats* out, std::string* 
     if (!PumpUntil(
             [&] {
                 return (stats = FindProcessWindow(
-                            d.client.Id(), WindowIs::OfClass("#32770").CaptionHolding("区间统计").With(IDC_STAT_BARS))) !=
-                       nullptr;
+                            d.client.Id(),
+                            WindowIs::OfClass("#32770").CaptionHolding("区间统计").With(IDC_STAT_BARS))) != nullptr;
             },
             kWindowWaitMs)) {
         *why = "区间统计 (922) opened no statistics of the chart's bars";
@@ -589,7 +589,8 @@ inline Effect ChartPeriodIs(CommandDrive& d, ChartPeriod period, int slot = 0)
         } else if (period.kind == PeriodKind::Day) {
             last = SlashDate(days.back());
             bars = s.bars;
-            if (s.bars >= 2 && static_cast<size_t>(s.bars) <= days.size()) first = SlashDate(days[days.size() - s.bars]);
+            if (s.bars >= 2 && static_cast<size_t>(s.bars) <= days.size())
+                first = SlashDate(days[days.size() - s.bars]);
         } else if (period.kind == PeriodKind::Days) {
             // The days taken that many at a time from the first, the last bar with the days left.
             const size_t n = static_cast<size_t>(std::max(period.length, 1));
@@ -609,8 +610,8 @@ inline Effect ChartPeriodIs(CommandDrive& d, ChartPeriod period, int slot = 0)
             first = SlashDate(groupLast.front());
             bars = static_cast<int>(groupLast.size());
         }
-        *found = std::string(period.title) + ": the chart's bars run from \"" + s.first + "\" to \"" + s.last +
-                 "\", " + std::to_string(s.bars) + " of them; the market's " + period.title + " bars from \"" + first +
+        *found = std::string(period.title) + ": the chart's bars run from \"" + s.first + "\" to \"" + s.last + "\", " +
+                 std::to_string(s.bars) + " of them; the market's " + period.title + " bars from \"" + first +
                  "\" to \"" + last + "\", " + std::to_string(bars);
         return s.bars >= 2 && s.bars == bars && s.first == first && s.last == last;
     };
@@ -628,7 +629,8 @@ inline AxisLabels MainPaneAxis(const std::vector<ShownText>& texts)
 {
     AxisLabels axis;
     for (const ShownText& t : texts)
-        if (Trimmed(t.text).rfind("MA5:", 0) == 0 && axis.reference == 0) axis.reference = std::atof(Trimmed(t.text).c_str() + 4);
+        if (Trimmed(t.text).rfind("MA5:", 0) == 0 && axis.reference == 0)
+            axis.reference = std::atof(Trimmed(t.text).c_str() + 4);
     std::vector<std::pair<int, const ShownText*>> labels;
     for (const ShownText& t : texts)
         if (t.x < 30 && t.y > 12) labels.push_back({t.y, &t});
@@ -769,10 +771,10 @@ inline Effect ChartBarsDrawnAs(CommandDrive& d, BarKind kind)
 {
     return [&d, kind](std::string* found) {
         const BarPixels n = MainPanePixels(PaneOf(d.Active()));
-        *found = std::string(BarKindName(kind)) + ": the main pane has " + std::to_string(n.rising) + " pixels of the rising bars (" +
-                 std::to_string(n.risingSquares) + " squares filled), " + std::to_string(n.falling) +
-                 " of the falling ones (" + std::to_string(n.fallingSquares) + "), " + std::to_string(n.towerUp) +
-                 " and " + std::to_string(n.towerDown) + " of the tower's";
+        *found = std::string(BarKindName(kind)) + ": the main pane has " + std::to_string(n.rising) +
+                 " pixels of the rising bars (" + std::to_string(n.risingSquares) + " squares filled), " +
+                 std::to_string(n.falling) + " of the falling ones (" + std::to_string(n.fallingSquares) + "), " +
+                 std::to_string(n.towerUp) + " and " + std::to_string(n.towerDown) + " of the tower's";
         const bool candles = n.fallingSquares >= 20, tower = n.towerUp > 500 && n.towerDown > 500;
         switch (kind) {
         case BarKind::Hollow: return candles && n.risingSquares < 10 && !tower;

@@ -285,6 +285,12 @@ TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
     EXPECT_TRUE(CheckLocalData(nullptr, 0));
     EXPECT_EQ(messages.Last(), "本地数据太少,可能会导致结果不精确!");
 
+    // Files that end the weekday before the required date are complete (the day still trades); a day older is not.
+    local.Days(500, 20240606);
+    const size_t before = messages.Shown().size();
+    EXPECT_TRUE(CheckLocalData(nullptr, 0));
+    EXPECT_EQ(messages.Shown().size(), before);
+
     local.Days(99, 20240605);
     messages.Answer(IDCANCEL);
     EXPECT_FALSE(CheckLocalData(nullptr, 0));

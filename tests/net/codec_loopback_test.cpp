@@ -1052,7 +1052,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     EXPECT_EQ(ReadTickCache(sh, tik.data()), 180);
     EXPECT_EQ(std::memcmp(tik.data(), ticks.data(), kTickBlockSize), 0);
 
-    // 500 day bars of 000001: the bar page equals the fixture's bar file, and the bars downloaded
+    // 500 day bars of 000001: the bar page ends as the fixture's bar file does, then today, and the bars downloaded
     // for the after-hours merge complete a local file that lacked them.
     STOCKRECORD* sz = FirstOf(0, "000");
     const std::vector<int> days = fixture::TradingDays(host->Options());
@@ -1064,8 +1064,11 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
         152, [&](const RequestTag& tag) { return codec.RequestBars(tag, sz, 0, 500, PERIOD_DAY, 1, nullptr, nullptr); },
         [&] { return std::to_string(n = codec.ParseBars(Answer(), sz, bars.data(), 500, PERIOD_DAY, 0)); });
     ASSERT_EQ(n, 500);
-    for (size_t i = 0; i < 500; ++i) {
-        const BARRECORD& file = fileBars[fileBars.size() - 500 + i];
+    // The host's day bars run up to the day it trades: the file's newest 499, then the live day's bar.
+    EXPECT_EQ(+bars[499].date, host->Options().dataDate);
+    EXPECT_GT(+bars[499].date, +fileBars.back().date);
+    for (size_t i = 0; i < 499; ++i) {
+        const BARRECORD& file = fileBars[fileBars.size() - 499 + i];
         uint32_t close;
         std::memcpy(&close, &file.close, 4);
         ASSERT_EQ(+bars[i].date, +file.date);

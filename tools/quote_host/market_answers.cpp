@@ -932,7 +932,11 @@ bool LiveDayBar(CQuoteHost& host, const STOCKRECORD& stock, BARRECORD* bar)
     bar->low = q.low;
     bar->close = q.last;
     const double lot = stock.unit > 0 ? stock.unit : 100;
-    bar->volume = !index && IsNonBondStock(stock.market, stock.code) ? static_cast<uint32_t>(q.volume * lot) : q.volume;
+    // Bonds count their volume as the quote does; the kind is told by the capabilities this host announces (the
+    // host holds no client session to ask).
+    const int type = StockTypeWith(stock.market, stock.code, host.GetSwitches().capabilities);
+    const bool bond = (type >= 1 && type <= 5) || (type >= 11 && type <= 15);
+    bar->volume = !index && !bond ? static_cast<uint32_t>(q.volume * lot) : q.volume;
     bar->amount = q.amount;
     if (index) {
         bar->breadth.advancing = static_cast<int16_t>(q.bidVolume[0]);

@@ -64,7 +64,9 @@ inline const std::vector<HostAddressRow>& HostAddressRows()
         {"http://notice.example/a\x01"
          "b",
          false, false},
-        {"http://notice.example/a\x7f" "b", false, false},
+        {"http://notice.example/a\x7f"
+         "b",
+         false, false},
         {"http://notice.example/a<b", false, false},
         {"http://notice.example/a>b", false, false},
         {"http://notice.example/a^b", false, false},
