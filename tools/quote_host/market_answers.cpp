@@ -462,9 +462,10 @@ std::vector<const STOCKRECORD*> RankedShanghaiStocks(const CQuoteHost& host)
     const STOCKRECORD* fund = nullptr;
     for (const STOCKRECORD& s : host.Market().market[1].stocks) {
         if (IsIndexCode(s.code, 1)) continue;
-        if (GetStockType(1, s.code) == ST_SH_A)
+        if (StockTypeWith(1, s.code, host.GetSwitches().capabilities) == ST_SH_A)
             shares.push_back(&s);
-        else if (fund == nullptr && s.decimals == 3 && GetStockType(1, s.code) == ST_SH_FUND)
+        else if (fund == nullptr && s.decimals == 3 &&
+                 StockTypeWith(1, s.code, host.GetSwitches().capabilities) == ST_SH_FUND)
             fund = &s;
     }
     if (fund != nullptr) shares.insert(shares.begin() + std::min<size_t>(4, shares.size()), fund);
@@ -900,10 +901,8 @@ std::vector<BARRECORD> FileDayBars(const CQuoteHost& host, const STOCKRECORD& st
 // The stock's day bars in yuan (the file keeps scaled whole prices in the float fields).
 std::vector<BARRECORD> DayBarsInYuan(const CQuoteHost& host, const STOCKRECORD& stock)
 {
-    const double scale = stock.decimals == 3 && GetStockType(stock.market, stock.code) != ST_SZ_REPO &&
-                                 GetStockType(stock.market, stock.code) != ST_SH_REPO
-                             ? 1000.0
-                             : 100.0;
+    const int type = StockTypeWith(stock.market, stock.code, host.GetSwitches().capabilities);
+    const double scale = stock.decimals == 3 && type != ST_SZ_REPO && type != ST_SH_REPO ? 1000.0 : 100.0;
     std::vector<BARRECORD> bars = FileDayBars(host, stock);
     for (BARRECORD& bar : bars) {
         uint32_t p[4];
