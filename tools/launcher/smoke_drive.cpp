@@ -59,7 +59,7 @@ void CountQuoteRows(const Picture& p, int* rising, int* falling)
 bool SawPageRequest(quotehost::CQuoteHost& host)
 {
     for (uint16_t code : host.SeenCodes())
-        if (code == 1314 || code == 1315 || code == 1341 || code == 1342) return true;
+        if (code == 1314 || code == 1315 || code == 1316 || code == 1341 || code == 1342) return true;
     return false;
 }
 
