@@ -180,17 +180,19 @@ TEST_F(QuoteHost, QuotesGoOutInTheDecimalsTheCodeTablesAnnounce)
         EXPECT_NEAR(+quote.high, +expected.high, tick / 2);
         EXPECT_NEAR(+quote.bidPrice[0], +expected.bidPrice[0], tick / 2);
 
-        // The newest day bar (period 4, one bar from the newest) closes at the quote's previous close, and a
-        // day moves the price by less than a tenth.
-        AskAbout(1324, *stock, {4, 1, 0, 1}, requestId++);
+        // The two newest day bars (period 4): the day before closes at the quote's previous close, the newest
+        // is today's, closing at the quote's price; a day moves the price by less than a tenth.
+        AskAbout(1324, *stock, {4, 1, 0, 2}, requestId++);
         const int barLength = Read(&header);
         ASSERT_GT(barLength, 2);
         CWireReader bars(body.data(), static_cast<size_t>(barLength));
-        ASSERT_EQ(1, bars.U16());
-        BARRECORD newest = {};
-        ASSERT_EQ(1, UnpackBars(bars, stock->market, stock->code, &newest, 1));
-        EXPECT_NEAR(+newest.close, +quote.prevClose, tick / 2);
-        EXPECT_LT(std::fabs(quote.last / newest.close - 1), 0.1) << quote.last << " against " << newest.close;
+        ASSERT_EQ(2, bars.U16());
+        BARRECORD newest[2] = {};
+        ASSERT_EQ(2, UnpackBars(bars, stock->market, stock->code, newest, 2));
+        EXPECT_NEAR(+newest[0].close, +quote.prevClose, tick / 2);
+        EXPECT_NEAR(+newest[1].close, +quote.last, tick / 2);
+        EXPECT_EQ(+newest[1].date, host.Options().dataDate);
+        EXPECT_LT(std::fabs(quote.last / newest[0].close - 1), 0.1) << quote.last << " against " << newest[0].close;
     }
 }
 
