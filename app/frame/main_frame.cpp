@@ -40,6 +40,7 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_REGISTERED_MESSAGE(&UM_TIMER_PERIOD, OnTimerPeriod)
     FW_ON_REGISTERED_MESSAGE(&UM_MENU_ITEM_STATE, OnMenuItemState)
     FW_ON_REGISTERED_MESSAGE(&UM_CHILD_TITLE, OnChildTitle)
+    FW_ON_REGISTERED_MESSAGE(&CMainFrame::kAutoConnectInfo, OnAutoConnectInfo)
     FW_ON_REGISTERED_MESSAGE(&UM_CHILD_RETITLES_FRAME, OnChildRetitlesFrame)
     FW_ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingMsg)
     FW_ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChangedMsg)
@@ -194,7 +195,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     if (CUserClient* station = TheApp().UserClient())
         StartInfoLibrary(m_hWnd, LiveState().todayDate, CurrentLogin.guest ? "GUEST" : CurrentLogin.userName.c_str(), 0,
                          static_cast<uint8_t>(station->User().level), station->User().info.c_str(), 0);
-    if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline) PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline) PostMessage(kAutoConnectInfo, 0, 0);
     step.emplace("frame: self-selected block, keys, keep-alive");
     LoadSelfSelectBlock();
     if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo) PostMessage(WM_COMMAND, kMarqueeCommand, 0);

@@ -130,6 +130,10 @@ public:
     void OnConnectHost();
     void OnUpdateConnectHost(CCmdUI* ui);
     void OnConnectInfoHost();
+    // The automatic link to the information host after a login: the connect itself, whatever the menu item's
+    // state (the library may count itself linked before it has reported the link that fills the panes).
+    LRESULT OnAutoConnectInfo(WPARAM, LPARAM);
+    static const UINT kAutoConnectInfo;
     void OnDisconnectInfoHost();
     void OnUpdateConnectInfoHost(CCmdUI* ui);
     void OnUpdateDisconnectInfoHost(CCmdUI* ui);

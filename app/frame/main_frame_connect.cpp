@@ -116,7 +116,7 @@ void CMainFrame::OnConnectHost()
             }
     // f. The panes show the new link; the information host follows.
     InvalidateStatusPanes();
-    if (ConnectCfg.autoConnectIn && !INFO_IsConnect()) PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    if (ConnectCfg.autoConnectIn && !INFO_IsConnect()) PostMessage(kAutoConnectInfo, 0, 0);
     // g. A keep-alive of the new session.
     StopKeepAlive();
     StartKeepAlive();
@@ -148,6 +148,14 @@ void CMainFrame::OnUpdateConnectHost(CCmdUI* ui)
 }
 
 void CMainFrame::OnUpdateDisconnectHost(CCmdUI* ui) { ui->Enable(LiveState().quoteHostOnline); }
+
+const UINT CMainFrame::kAutoConnectInfo = ::RegisterWindowMessageA("ZexW.AutoConnectInfo");
+
+LRESULT CMainFrame::OnAutoConnectInfo(WPARAM, LPARAM)
+{
+    OnConnectInfoHost();
+    return 0;
+}
 
 void CMainFrame::OnConnectInfoHost()
 {
