@@ -225,6 +225,9 @@ public:
         return LogInToHome(error);
     }
 
+    // The drive's stand-in quote host (its market trades the data date after the stored days).
+    const quotehost::CQuoteHost& QuoteHost() const { return *m_hosts.quote; }
+
     void Stop()
     {
         if (frame) {

@@ -252,7 +252,7 @@ std::vector<Row> PeriodRows(drive::CommandDrive& d)
         if (command == kDay) row.before = 4207;
         return row;
     };
-    const auto closes = [] { return drive::FixtureDayCloses(0, kStock); };
+    const auto closes = [&d] { return drive::FixtureDayCloses(d, 0, kStock); };
     Row plain = Mark("常规周期图", 4220, kPlainKind);
     plain.before = 4221;
     plain.effect = drive::ChartPeriodIs(d, {"日线", PeriodKind::Day});

@@ -491,10 +491,17 @@ inline double FilePrice(float field, int decimals)
     return bits / (decimals == 3 ? 1000.0 : 100.0);
 }
 
-inline std::vector<double> FixtureDayCloses(int market, const std::string& code)
+// The day closes of a stock as the drive's client sees them: the file's days, then the live day's price at the
+// host's clock.
+inline std::vector<double> FixtureDayCloses(const CommandDrive& d, int market, const std::string& code)
 {
     std::vector<double> closes;
     for (const BARRECORD& bar : FixtureDayBars(market, code)) closes.push_back(FilePrice(bar.close, 2));
+    quotehost::StockDay day;
+    const quotehost::CQuoteHost& host = d.QuoteHost();
+    const int elapsed = quotehost::ElapsedMinutes(host.GetSwitches());
+    if (elapsed > 0 && quotehost::BuildStockDay(host, market, code.c_str(), &day))
+        closes.push_back(std::round(quotehost::QuoteAfter(day, elapsed).last * 100.0) / 100.0);
     return closes;
 }
 
@@ -506,12 +513,14 @@ struct ChartPeriod {
     int length = 0;  // the bar's minutes (PeriodKind::Minutes), or days (PeriodKind::Days: counted from the first day)
 };
 
-// The trading days of the drive's market, oldest first (its day bars end at the data date).
+// The trading days of the drive's market, oldest first: the stored days of the files, then the data date, the day
+// the host trades.
 inline const std::vector<int>& DriveTradingDays()
 {
     static const std::vector<int> days = [] {
         std::vector<int> all = fixture::TradingDays(DriveMarketOptions());
-        const size_t keep = static_cast<size_t>(DriveMarketOptions().dayBars);
+        all.push_back(DriveMarketOptions().dataDate);
+        const size_t keep = static_cast<size_t>(DriveMarketOptions().dayBars) + 1;
         if (all.size() > keep) all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(keep));
         return all;
     }();
