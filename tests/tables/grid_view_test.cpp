@@ -303,7 +303,7 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
     std::string caption, first;
     std::getline(in, caption);
     std::getline(in, first);
-    EXPECT_EQ(caption.rfind("代码   \t名称\t涨幅%%\t", 0), 0u) << caption;
+    EXPECT_EQ(caption.rfind("代码   \t名称\t涨幅%\t", 0), 0u) << caption;
     const STOCKRECORD* s = g_StockData->GetStockByIndex(Unit().Item(0));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(first.rfind(std::string(s->code) + "\t" + s->name + "\t", 0), 0u) << first;
