@@ -60,7 +60,7 @@ void CHqGridUnit::PaintDispatch()
         (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : MarketSession().State().quoteHostOnline;
     switch (redrawMode) {
     case 1:
-        if (online && hostActive && codec) {
+        if (online && hostActive && requester.Codec()) {
             Paint(false);
             RequestPageData(1);
         } else {
@@ -175,7 +175,7 @@ void CHqGridUnit::Paint(bool withData)
                 dc.Text(numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, TA_RIGHT | TA_TOP,
                         Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
             }
-            if (layoutSlot < 0) {
+            if (requester.LayoutSlot() < 0) {
                 // The corner opens the category menu.
                 const POINT corner[3] = {{numberWidth / 2 - 4, captionHeight / 2 - 2},
                                          {numberWidth / 2 + 4, captionHeight / 2 - 2},
