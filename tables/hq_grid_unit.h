@@ -1,8 +1,9 @@
 // CHqGridUnit: the quote table. Grid types (categories, blocks, extended markets, custom pages), the
 // column layouts, sorting by the host or here, page requests for the visible rows, painting with the
-// statistics rows, keys, mouse and export.
+// statistics rows, keys, mouse and export. Its home is hq_grid_unit.cpp, with the index of its files.
 //
-// Its requests take their ids from the host's request-id source, handed to the constructor.
+// Its requests (tables/grid_requester.h) take their ids from the host's request-id source, handed to the
+// constructor.
 // Messages it sends its host window (the grid view, or a custom-layout view): 2261 the title changed;
 // 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273

@@ -475,7 +475,7 @@ private:
     CTraderQuotePush m_traderPush;
     // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
     void LoadAssistPages();
-    // The host-wide refresh's minute and list (the refresh list points into it while the dialog runs).
+    // The host-wide refresh's minute and list.
     AutoRefreshState m_autoRefresh;
     // The stocks command 33303 refreshes: the list the last refresh request gave.
     std::vector<int16_t> m_refreshList;
