@@ -522,6 +522,8 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
     case 32160: ui->Enable(LiveState().quoteHostOnline && (LiveState().hostCapabilities & 0x1) != 0); return;
     case 33620: ui->Enable((LiveState().hostCapabilities & 0x20) != 0); return;
     case 33088: ui->Enable(ConnectCfg.littleFluxVersion == 0); return;
+    // The formula manager changes the formulas a screening or test run calculates with.
+    case 33031: ui->Enable(!LiveState().calcBusy); return;
     default: break;
     }
     if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320)) ui->Enable(FALSE);
