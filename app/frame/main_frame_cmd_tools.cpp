@@ -339,6 +339,7 @@ void FrameCommands::OnToolCommand(UINT id)
             const int c = ClassifyView(view);
             if (c == VIEW_COM || c == VIEW_COM2) SendToView(view, WM_USER + 1112, 0, 0);
         }
+        m_frame.RefreshFormulaTree();
         return;
     }
     case 33042: PickStock(); return;
