@@ -213,6 +213,8 @@ public:
     // changed); the web-link pane is told that the web stock changed (main_frame_bars.cpp).
     void RefreshFuncTree();
     void RefreshGpTree();
+    // The 指标 page lists the formula engine's formulas again (after the formula manager changed them).
+    void RefreshFormulaTree();
     void WebStockChanged();
     LRESULT OnToActiveView(WPARAM wParam, LPARAM lParam);
     // Reads "blocknew\ZXG.blk" of the per-user folder into the self-selected list.

@@ -208,6 +208,54 @@ TEST_F(GridViewTest, HostRanksByChangeAndTheClientByEarnings)
     }
 }
 
+// LockHQSort: a new category keeps the ranking and the host sends the new category's page in it; without the
+// option, or for a custom page, the sort is cleared.
+TEST_F(GridViewTest, ALockedSortStaysOnTheNextCategoryButNotOnACustomPage)
+{
+    struct Case {
+        const char* what;
+        bool lock;
+        int type;
+        int column;  // of the sort after the switch, 0 unsorted
+    };
+    const Case cases[] = {{"unlocked, 深证Ａ股", false, GT_SZ_A, 0},
+                          {"locked, 深证Ａ股", true, GT_SZ_A, 14},
+                          {"locked, a custom page", true, GT_FIRST_PAGE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedValue<bool> lock(TheGridOptions.lockSort, c.lock);
+        SendMessageA(view->m_hWnd, WM_COMMAND, 32845 + GT_SH_A, 0);
+        world->Pump();
+        Unit().ApplySort(1, 14, 1);
+        world->Pump();
+        ASSERT_EQ(+Unit().GetSortRequest()->columnId, 14);
+        if (c.type == GT_FIRST_PAGE)
+            Unit().SetGridTypeAndSort(0, c.type, 0, 0, 0);
+        else
+            SendMessageA(view->m_hWnd, WM_COMMAND, 32845 + c.type, 0);
+        world->Pump();
+        const GridSortRequest* request = Unit().GetSortRequest();
+        EXPECT_EQ(+request->columnId, c.column);
+        if (c.type == GT_FIRST_PAGE) continue;
+        // The page the host was asked for, and the rows it ranked.
+        ASSERT_EQ(LastRequest().code, 1314);
+        EXPECT_EQ(LastRequest().U16(2), c.type);
+        EXPECT_EQ(LastRequest().U16(4), c.column);
+        EXPECT_EQ(LastRequest().U16(10), c.column ? 1 : 0);
+        double previous = 1e9;
+        for (int r = 0; r < Unit().VisibleRows(); ++r) {
+            const STOCKRECORD* stock = g_StockData->GetStockByIndex(Unit().Item(r));
+            ASSERT_NE(stock, nullptr) << r;
+            EXPECT_EQ(stock->market, 0) << r << " " << stock->code;
+            if (!c.column) continue;
+            const QUOTERECORD q = TableQuote(Unit().Item(r));
+            const double change = q.prevClose > 0 ? (q.last - q.prevClose) / q.prevClose : -1e9;
+            EXPECT_LE(change, previous + 1e-6) << r;
+            previous = change;
+        }
+    }
+}
+
 TEST_F(GridViewTest, QuotesMovingOnTheHostShowAtTheNextRefresh)
 {
     const int stock = Unit().Item(0);
