@@ -41,6 +41,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(UM_GRID_HSCROLL, OnScrollBar)
     FW_ON_MESSAGE(UM_GRID_VSCROLL, OnScrollBar)
     FW_ON_MESSAGE(UM_GRID_WIDTHS_CHANGED, OnWidthsChanged)
+    FW_ON_MESSAGE(UM_GRID_SHOW_LIST, OnShowList)
     FW_ON_MESSAGE(UM_GRID_PRESET, OnPreset)
     FW_ON_MESSAGE(UM_GRID_RANKING, OnRanking)
     FW_ON_MESSAGE(UM_WIZARD_JUMP, OnWizardJump)
@@ -451,6 +452,12 @@ LRESULT CGridView::OnScrollBar(WPARAM wParam, LPARAM)
 LRESULT CGridView::OnWidthsChanged(WPARAM, LPARAM)
 {
     gridUnit->ColumnWidthsChanged();
+    return 0;
+}
+
+LRESULT CGridView::OnShowList(WPARAM wParam, LPARAM)
+{
+    gridUnit->ShowList(HIWORD(wParam), LOWORD(wParam));
     return 0;
 }
 

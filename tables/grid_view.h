@@ -27,6 +27,9 @@ class CHostCodec;
 constexpr UINT UM_TABS_SAVED = 6041;
 // Posted by the settings pages to the active view when the column widths were set back: ColumnWidthsChanged.
 constexpr UINT UM_GRID_WIDTHS_CHANGED = 2139;
+// A category or block chosen in the function tree (the frame's shell request 1): wParam's high word the kind,
+// its low word the number: ShowList.
+constexpr UINT UM_GRID_SHOW_LIST = 2228;
 // The frame's function code to the active view (wParam the code): Preset.
 constexpr UINT UM_GRID_PRESET = 2229;
 // The ranking menu of the big menu: wParam the preset (201-226), lParam the category: ShowRanking.
@@ -118,6 +121,7 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnScrollBar(WPARAM wParam, LPARAM lParam);
     LRESULT OnWidthsChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowList(WPARAM wParam, LPARAM lParam);
     LRESULT OnPreset(WPARAM wParam, LPARAM lParam);
     LRESULT OnRanking(WPARAM wParam, LPARAM lParam);
     LRESULT OnWizardJump(WPARAM wParam, LPARAM lParam);
