@@ -78,6 +78,19 @@ inline void End(Client* client)
     client->process = {};
 }
 
+// The processor time the process has spent, user and kernel, in milliseconds (0 when it cannot be read): on a
+// loaded machine a steadier figure of the client's own work than the time on the clock.
+inline double ProcessorMs(HANDLE process)
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
 // The load average of the machine (Wine reads Linux's /proc): "1.23 2.34 3.45", or "?" when it cannot be read.
 inline std::string LoadAverage()
 {

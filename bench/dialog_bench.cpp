@@ -85,10 +85,11 @@ struct Command {
 // One opening: the command posted, the first new window painted (a message box is answered with its default
 // button and named), then the window that says the dialog is filled, then the windows closed until the
 // process shows what it showed before. Times in ms; false when a window did not come within a minute.
-bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, double* filled, std::string* what,
-              double* beganMs = nullptr)
+bool OpenOnce(HANDLE process, DWORD pid, HWND frame, const Command& command, double* first, double* filled,
+              double* processorMs, std::string* what, double* beganMs = nullptr)
 {
     const std::vector<HWND> before = ShownWindows(pid);
+    const double processorBefore = benchclient::ProcessorMs(process);
     const double began = Seconds();
     if (beganMs) *beganMs = began * 1000;
     PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(command.id), 0);
@@ -110,6 +111,7 @@ bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, doub
             window = shown;
             if (*first < 0) {
                 *first = (Seconds() - began) * 1000;
+                *processorMs = benchclient::ProcessorMs(process) - processorBefore;
                 *what += launcher::WindowText(shown);
             }
             if (!command.filled) break;
@@ -207,22 +209,23 @@ int main(int argc, char** argv)
         {32958, "系统设置", nullptr},     {1775, "江恩正方", nullptr},
     };
     std::printf("dialog_bench, full market (5,000 stocks a market), offline, %d openings each (ms from the command "
-                "to the window painted):\n",
+                "to the window painted; cpu: the client's processor time in it, all openings' median):\n",
                 rounds);
-    std::printf("%-14s %9s %9s %9s %9s  %-16s %s\n", "command", "first", "filled", "later med", "later max", "load",
-                "window");
+    std::printf("%-14s %9s %9s %9s %9s %9s  %-16s %s\n", "command", "first", "filled", "later med", "later max",
+                "cpu med", "load", "window");
     double worst = 0;
     for (const Command& command : commands) {
         if (!frame) break;
         if (!only.empty() && std::find(only.begin(), only.end(), command.id) == only.end()) continue;
         double first = 0, filled = -1;
-        std::vector<double> later;
+        std::vector<double> later, processorTimes;
         std::string what;
         bool ok = true;
         for (int round = 0; round < rounds && ok; ++round) {
-            double opened = 0, done = 0, beganMs = 0;
+            double opened = 0, done = 0, beganMs = 0, processor = 0;
             std::string said;
-            ok = OpenOnce(pid, frame, command, &opened, &done, &said, &beganMs);
+            ok = OpenOnce(client.process.hProcess, pid, frame, command, &opened, &done, &processor, &said, &beganMs);
+            processorTimes.push_back(processor);
             if (round == 0) {
                 first = opened;
                 filled = done;
@@ -251,8 +254,8 @@ int main(int argc, char** argv)
         worst = std::max({worst, first, slowest});
         char filledText[32] = "-";
         if (filled >= 0) std::snprintf(filledText, sizeof filledText, "%.0f", filled);
-        std::printf("%-14s %9.0f %9s %9.0f %9.0f  %-16s %s\n", command.name, first, filledText, Median(later), slowest,
-                    benchclient::LoadAverage().c_str(), what.c_str());
+        std::printf("%-14s %9.0f %9s %9.0f %9.0f %9.0f  %-16s %s\n", command.name, first, filledText, Median(later),
+                    slowest, Median(processorTimes), benchclient::LoadAverage().c_str(), what.c_str());
         std::fflush(stdout);
     }
     std::printf("slowest opening: %.0f ms (goal: every one under 100 ms)\n", worst);
