@@ -416,7 +416,9 @@ void CParamTestDlg::RebuildColumns()
 void CParamTestDlg::RebuildRows()
 {
     HWND list = Item(m_hWnd, IDC_BT_LIST);
-    std::optional<CListRedrawHold> hold(std::in_place, list);
+    // An empty list given no rows (the dialog's opening) is not held: a hold costs two changes of its style.
+    std::optional<CListRedrawHold> hold;
+    if (!m_stocks.empty() || RowCount() > 0) hold.emplace(list);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     m_hasAverageRow = false;
     for (size_t i = 0; i < m_stocks.size(); ++i) {
