@@ -1,6 +1,7 @@
 // The quote table on the full synthetic market: a full repaint of a 1920 x 1080 grid (about 45 rows by
 // 20 columns) from the stored quotes, a refresh where a few shown stocks changed (only their cells are
-// drawn again), and a local sort of a whole category by a numeric column.
+// drawn again), that refresh painted at once as an answer paints it or through invalidation and the host
+// window's WM_PAINT, and a local sort of a whole category by a numeric column.
 //   grid_bench [rounds]            run it on a virtual display (tools/xvfb-env)
 #include <windows.h>
 
@@ -22,6 +23,26 @@
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 
+namespace {
+
+CHqGridUnit* PaintedGrid = nullptr;
+
+// The grid's host: its paint goes to the grid, as the grid view's does.
+LRESULT CALLBACK GridHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT && PaintedGrid) {
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        PaintedGrid->ProcessMsg(WM_PAINT, 0, 0);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 200;
@@ -33,6 +54,7 @@ int main(int argc, char** argv)
 
     HWND host = MakeBenchWindow("ZexGridBench", "grid", 1920, 1080);
     if (!host) return 1;
+    SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GridHostProc));
     CRequestIdSource requestIds(WID_QUOTE_TABLE);
     auto* grid = new CHqGridUnit(session, requestIds);
     grid->Create(host, 0, 0, 1920, 1080, 0, 0);
@@ -63,7 +85,7 @@ int main(int argc, char** argv)
     CStockDataMgr& stocks = session.StockData();
     std::vector<double> refreshes, still;
     grid->Paint(true);
-    for (int round = 0; round < rounds; ++round) {
+    auto changeQuotes = [&](int round) {
         for (int k = 0; k < kChanged; ++k) {
             const int row = grid->FirstRow() + (round * 7 + k * 9) % grid->DrawnRows();
             STOCKRECORD* s = stocks.GetStockByIndex(grid->Item(row));
@@ -74,6 +96,9 @@ int main(int argc, char** argv)
             const int position = s->index - (s->market == 1 ? stocks.GetMarketStockCount(0) : 0);
             stocks.SetStockQuote(s->market, position, &q, nullptr);
         }
+    };
+    for (int round = 0; round < rounds; ++round) {
+        changeQuotes(round);
         const double t0 = Seconds();
         grid->Paint(true);
         refreshes.push_back((Seconds() - t0) * 1000);
@@ -86,6 +111,28 @@ int main(int argc, char** argv)
     printf("refresh with %d of the shown stocks changed: median %.3f ms, min %.3f ms; nothing changed: "
            "median %.3f ms\n",
            kChanged, Median(refreshes), *std::min_element(refreshes.begin(), refreshes.end()), Median(still));
+
+    // An answer's refresh on the screen, the two ways alternated: painted at once (what the grid does), and
+    // through invalidation, the host's WM_PAINT handing the paint to the grid (UpdateWindow: the paint the
+    // message loop would make once the queue is empty).
+    std::vector<double> atOnce, invalidated;
+    PaintedGrid = grid;
+    for (int round = 0; round < rounds; ++round) {
+        changeQuotes(2 * round);
+        double t0 = Seconds();
+        grid->Paint(true);
+        atOnce.push_back((Seconds() - t0) * 1000);
+        changeQuotes(2 * round + 1);
+        t0 = Seconds();
+        InvalidateRect(host, nullptr, FALSE);
+        UpdateWindow(host);
+        invalidated.push_back((Seconds() - t0) * 1000);
+    }
+    PaintedGrid = nullptr;
+    printf("answer refresh (%d changed) painted at once: median %.3f ms, min %.3f ms; through invalidation and "
+           "WM_PAINT: median %.3f ms, min %.3f ms\n",
+           kChanged, Median(atOnce), *std::min_element(atOnce.begin(), atOnce.end()), Median(invalidated),
+           *std::min_element(invalidated.begin(), invalidated.end()));
 
     auto timeSorts = [&](const char* what, std::initializer_list<int> ids) {
         for (int id : ids) {

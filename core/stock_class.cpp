@@ -91,8 +91,7 @@ int IsIndexStock(const STOCKRECORD* stock) { return stock ? IsIndexCode(stock->c
 int IsNonBondStock(int market, const char* code)
 {
     if (IsIndexCode(code, market)) return 1;
-    int type = GetStockType(market, code);
-    return ((type >= 1 && type <= 5) || (type >= 11 && type <= 15)) ? 0 : 1;
+    return IsBondClassType(GetStockType(market, code)) ? 0 : 1;
 }
 
 int MatchStockKey(const STOCKKEY* key, const char* code, int market)

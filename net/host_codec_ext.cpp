@@ -266,9 +266,11 @@ int CHostCodec::StoreExtQuotes(const HostAnswer& answer)
     }
     case EXT_QUOTE_LIST:
     case EXT_SORTED_PAGE:
+        KeepPageOf(answer);
         DecodeExtQuoteList(body, length, [&](const ExtQuoteItem& item) {
             StoreExtQuote(item);
             ++stored;
+            if (m_page.count < QuotePageRows::kRoom) m_page.keys[m_page.count++] = item.key;
         });
         break;
     default: break;

@@ -270,8 +270,27 @@ int CHostCodec::ParseDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int
     return DecodeDayQuotes(answer, out, maximum, false);
 }
 
+void CHostCodec::KeepPageOf(const HostAnswer& answer)
+{
+    m_page.kind = answer.kind;
+    m_page.requestId = answer.header.requestId;
+    m_page.answerType = answer.header.answerType;
+    m_page.requestCode = answer.header.requestCode;
+    m_page.count = 0;
+}
+
+const QuotePageRows* CHostCodec::StoredPage(const HostAnswer& answer) const
+{
+    const ReplyHeader& h = answer.header;
+    if (m_page.kind != answer.kind || m_page.requestId != h.requestId || m_page.answerType != h.answerType ||
+        m_page.requestCode != h.requestCode)
+        return nullptr;
+    return &m_page;
+}
+
 int CHostCodec::StoreQuotes(const HostAnswer& answer)
 {
+    ForgetPage();
     if (answer.kind == kExtMarketHost) return StoreExtQuotes(answer);
     if (answer.kind != kQuoteHost) return 0;
     switch (answer.header.requestCode) {
@@ -297,8 +316,18 @@ int CHostCodec::StoreQuotes(const HostAnswer& answer)
     case 1316:
     case 1341:
     case 1342: {
+        static_assert(QuotePageRows::kRoom == kMaxPageRows, "a page's rows fit the kept page");
         std::vector<PageQuoteEntry> entries(kMaxPageRows);
-        return std::max(DecodePageQuotes(answer, entries.data(), kMaxPageRows, true), 0);
+        const int n = std::max(DecodePageQuotes(answer, entries.data(), kMaxPageRows, true), 0);
+        KeepPageOf(answer);
+        for (int i = 0; i < n; ++i) {
+            STOCKKEY& key = m_page.keys[i];
+            key = {};
+            key.market = entries[static_cast<size_t>(i)].key.market;
+            std::memcpy(key.code, entries[static_cast<size_t>(i)].key.code, 6);
+        }
+        m_page.count = n;
+        return n;
     }
     case 4029: return std::max(DecodeDayQuotes(answer, nullptr, kMaxDayQuoteKeys, true), 0);
     default: return 0;

@@ -20,10 +20,3 @@ struct LastGridType {
 extern LastGridType TheLastGridType;
 // The layout kind the quote grids showed last (one value for all of them).
 extern int TheLastLayoutKind;
-
-// The shared refresh list: the rows whose quotes the main window refreshes on command 33303.
-struct RefreshList {
-    int count = 0;
-    const int16_t* stocks = nullptr;
-};
-extern RefreshList TheRefreshList;

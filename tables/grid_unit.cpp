@@ -93,8 +93,6 @@ int CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         CUnitBase::ProcessMsg(message, wParam, lParam);
         SetRect(area.left, area.top, area.right, area.bottom, 0);
         return 1;
-    case UM_GRID_HSCROLL: OnHScroll(static_cast<int>(wParam)); return 0;
-    case UM_GRID_VSCROLL: OnVScroll(static_cast<int>(wParam)); return 0;
     case WM_TIMER:
         if (wParam == kScrollFlushTimer) {
             KillTimer(hostWindow, kScrollFlushTimer);

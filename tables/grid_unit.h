@@ -7,8 +7,9 @@
 //
 // Unit messages it takes through ProcessMsg, besides the display unit's own (WM_SIZE places the unit: wParam
 // x | y << 16, lParam width | height << 16, in host client coordinates):
-//   UM_GRID_HSCROLL (2129) / UM_GRID_VSCROLL (2130), wParam the bar's new position: OnHScroll/OnVScroll.
 //   WM_TIMER kScrollFlushTimer: applies a scroll notification the thinning held back.
+// Its scroll bars tell the host window their positions (UM_GRID_HSCROLL / UM_GRID_VSCROLL below); the host
+// hands them to ScrollTo.
 #pragma once
 
 #include <windows.h>
@@ -26,8 +27,8 @@
 #include "units/unit_base.h"
 
 // The child windows of a grid, on the host window: the horizontal and vertical scroll bars and the tab bar.
-// The bars tell the host their new position with these messages (wParam the position); the host passes them
-// to ProcessMsg. A tab is posted to the host as its message; a menu tab (menu resource 455) pops up the
+// The bars send the host window their new position with these messages (wParam the position, lParam the
+// grid's notification value); the host passes the position to the grid's ScrollTo. A tab is posted to the host as its message; a menu tab (menu resource 455) pops up the
 // sub-menu its parameter names, or a list menu for a negative parameter.
 constexpr int kHScrollId = 192;
 constexpr int kVScrollId = 193;
@@ -112,6 +113,15 @@ public:
     int ExportToFile(const char* path, int mode);
     void OnHScroll(int position);
     void OnVScroll(int position);
+    enum class ScrollBar { Horizontal, Vertical };
+    // A scroll bar's new position, as the bar told the host window.
+    void ScrollTo(ScrollBar bar, int position)
+    {
+        if (bar == ScrollBar::Horizontal)
+            OnHScroll(position);
+        else
+            OnVScroll(position);
+    }
 
     // --- Cell drawing (into the paint's off-screen context, origin at drawRect's top-left) ---
     void DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour, int indent,

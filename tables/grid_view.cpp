@@ -38,13 +38,12 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_WM_DESTROY()
     FW_ON_WM_SIZE()
     FW_ON_WM_ERASEBKGND()
-    FW_ON_MESSAGE(UM_GRID_HSCROLL, OnUnitMessage)
-    FW_ON_MESSAGE(UM_GRID_VSCROLL, OnUnitMessage)
-    FW_ON_MESSAGE(UM_GRID_WIDTHS_CHANGED, OnUnitMessage)
-    FW_ON_MESSAGE(UM_GRID_SHOW_LIST, OnUnitMessage)
-    FW_ON_MESSAGE(UM_GRID_PRESET, OnUnitMessage)
-    FW_ON_MESSAGE(UM_GRID_RANKING, OnUnitMessage)
-    FW_ON_MESSAGE(UM_WIZARD_JUMP, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_HSCROLL, OnScrollBar)
+    FW_ON_MESSAGE(UM_GRID_VSCROLL, OnScrollBar)
+    FW_ON_MESSAGE(UM_GRID_WIDTHS_CHANGED, OnWidthsChanged)
+    FW_ON_MESSAGE(UM_GRID_PRESET, OnPreset)
+    FW_ON_MESSAGE(UM_GRID_RANKING, OnRanking)
+    FW_ON_MESSAGE(UM_WIZARD_JUMP, OnWizardJump)
     FW_ON_MESSAGE(UM_GRID_RELOAD, OnGridReload)
     FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
     FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
@@ -441,10 +440,36 @@ void CGridView::OnSize(UINT, int, int)
 
 BOOL CGridView::OnEraseBkgnd(CDC*) { return TRUE; }
 
-// The unit's own messages, passed on unchanged (the message is the one being handled).
-LRESULT CGridView::OnUnitMessage(WPARAM wParam, LPARAM lParam)
+LRESULT CGridView::OnScrollBar(WPARAM wParam, LPARAM)
 {
-    return gridUnit->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
+    const bool vertical = GetCurrentMessage()->message == UM_GRID_VSCROLL;
+    gridUnit->ScrollTo(vertical ? CGridUnit::ScrollBar::Vertical : CGridUnit::ScrollBar::Horizontal,
+                       static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT CGridView::OnWidthsChanged(WPARAM, LPARAM)
+{
+    gridUnit->ColumnWidthsChanged();
+    return 0;
+}
+
+LRESULT CGridView::OnPreset(WPARAM wParam, LPARAM)
+{
+    gridUnit->Preset(static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT CGridView::OnRanking(WPARAM wParam, LPARAM lParam)
+{
+    gridUnit->ShowRanking(static_cast<int>(lParam), static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT CGridView::OnWizardJump(WPARAM wParam, LPARAM lParam)
+{
+    gridUnit->JumpTo(WizardTarget::FromMessage(static_cast<intptr_t>(wParam), lParam));
+    return 0;
 }
 
 LRESULT CGridView::OnGridReload(WPARAM, LPARAM)

@@ -4,9 +4,8 @@
 // quote pages (page tabs, the page title and the button "本表资讯" with its information panel), the
 // keyboard wizard on typed characters, the statistics menu, the stock marks and the export.
 //
-// Messages (besides the unit messages it passes on unchanged, hq_grid_unit.h):
-//   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; lParam the
-//         const HostAnswer* (valid during the call).
+// Messages it takes from other windows, each handed to the unit's typed call (besides its bars' UM_GRID_HSCROLL
+// and UM_GRID_VSCROLL, tables/grid_unit.h, and the unit's own notices, hq_grid_unit.h):
 //   2261  the unit's title changed.
 #pragma once
 
@@ -26,6 +25,14 @@
 class CHostCodec;
 
 constexpr UINT UM_TABS_SAVED = 6041;
+// Posted by the settings pages to the active view when the column widths were set back: ColumnWidthsChanged.
+constexpr UINT UM_GRID_WIDTHS_CHANGED = 2139;
+// The frame's function code to the active view (wParam the code): Preset.
+constexpr UINT UM_GRID_PRESET = 2229;
+// The ranking menu of the big menu: wParam the preset (201-226), lParam the category: ShowRanking.
+constexpr UINT UM_GRID_RANKING = 2260;
+// A jump of the keyboard wizard, the block panel or the block dialog (WizardTarget::FromMessage): JumpTo.
+constexpr UINT UM_WIZARD_JUMP = 9001;
 constexpr int kPageTabsId = 195;
 constexpr int kInfoButtonId = 216;
 constexpr int kInfoPanelId = 211;
@@ -109,7 +116,11 @@ protected:
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* dc);
-    LRESULT OnUnitMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScrollBar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWidthsChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPreset(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRanking(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWizardJump(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridTitleChanged(WPARAM wParam, LPARAM lParam);
     // The grid paints now and the texts it drew go to the window lParam (WM_COPYDATA, one "x\ty\ttext" line

@@ -230,9 +230,7 @@ void CHotBlockReportUnit::DrawTitleLine(HDC dc)
         x = TitleText(dc, x, (ReportDateText(startDate) + "-" + ReportDateText(endDate)).c_str(), Scheme(CS_VOLUME));
     }
     if (sortColumn != 0) {
-        std::string column = Titles[sortColumn];
-        for (size_t at = column.find("%%"); at != std::string::npos; at = column.find("%%", at + 1))
-            column.erase(at, 1);
+        const std::string column = ShownCaption(Titles[sortColumn]);
         char sortText[64];
         std::snprintf(sortText, sizeof sortText, " 按『%s』%s", column.c_str(), descending ? "降序" : "升序");
         x = TitleText(dc, x, sortText, Scheme(CS_VOLUME));

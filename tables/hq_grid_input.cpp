@@ -166,7 +166,7 @@ void CHqGridUnit::OnCommand(int id)
         switch (id) {
         case 33066: SwitchCategory(true); break;
         case 115:
-            if (!autoPage && layoutSlot < 0 && HasShell() &&
+            if (!autoPage && requester.LayoutSlot() < 0 && HasShell() &&
                 Shell().ShowMessage(hostWindow, "你确认自动换页吗?", "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 break;
             autoPage = autoPage ? 0 : 1;

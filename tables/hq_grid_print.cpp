@@ -145,7 +145,7 @@ std::vector<std::string> CHqGridUnit::TextExportLines(int kind)
     };
     auto caption = [&](int position) {
         const int id = ColumnIdAt(position);
-        line += id < 0 ? "NULL" : id < kFirstCustomColumn ? ColumnCaption(id, layoutKind) : PageColumnTitle(id);
+        line += id < 0 ? "NULL" : id < kFirstCustomColumn ? ColumnTitle(id, layoutKind) : PageColumnTitle(id);
         line += '\t';
     };
     for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)

@@ -1,7 +1,8 @@
-// CHqGridUnit: sorting (by the host or here), the page requests for the visible rows, the parsing of
-// their answers and the refresh timer.
+// CHqGridUnit: sorting (by the host or here), the page requests for the visible rows (through its
+// CGridRequester), the reading of their answers and the refresh timer.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/logic/app_state.h"
 #include "core/ext_market.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-// Answers of ranked user lists between two full refreshes of their quotes.
-int RankedListAnswers = 0;
+// Answers of a ranked user list between two full refreshes of its quotes.
 constexpr int kFullRefreshEvery = 30;
 
 bool IsExtCategory(int type) { return type >= GT_FIRST_EXT && type <= GT_LAST_EXT; }
@@ -33,10 +33,9 @@ bool HostOnlineFor(const AppState& state, int type)
 
 CellContext CHqGridUnit::Context() const
 {
-    static uint32_t scheme[36];
-    for (int i = 0; i < 36; ++i) scheme[i] = Scheme(i);
+    for (int i = 0; i < 36; ++i) schemeColours[i] = Scheme(i);
     CellContext c;
-    c.scheme = scheme;
+    c.scheme = schemeColours;
     c.facts = &cellFacts;
     c.gridType = gridType;
     c.indexChangeSZ = indexChangeSZ;
@@ -143,110 +142,48 @@ const GridSortRequest* CHqGridUnit::GetSortRequest()
     return &sortRequest;
 }
 
-namespace {
-
-// The host's request id with the priority and the answer type: the page answer's, or inside a custom
-// layout the unit's own.
-RequestTag BeginRequest(uint16_t requestId, int extended, uint8_t priority, int layoutSlot)
-{
-    RequestTag tag{requestId, static_cast<uint16_t>(kPageRefreshAnswerType + (extended ? 1 : 0)), priority};
-    if (layoutSlot >= 0)
-        tag.answerType = MakeUnitAnswerType(layoutSlot, extended ? kUnitAnswerExtended : kUnitAnswerQuote);
-    return tag;
-}
-
-}  // namespace
-
 void CHqGridUnit::RequestPageData(uint8_t priority)
 {
-    if (rowCount <= 0 || !codec) return;
-    const int id = ColumnIdAt(sortColumn);
-    const int order = SortOrderCode(gridType, sortColumn == 0 ? 0 : id, descending != 0);
-    const int fetch = std::min(drawnRows, 80);
+    if (rowCount <= 0 || !requester.Codec()) return;
+    GridPage page;
+    page.gridType = gridType;
+    page.columnId = ColumnIdAt(sortColumn);
+    page.order = SortOrderCode(gridType, sortColumn == 0 ? 0 : page.columnId, descending != 0);
+    page.firstRow = firstRow;
+    page.drawnRows = drawnRows;
+    page.layoutKind = layoutKind;
     bool sent = false;
     if ((gridType >= 0 && gridType <= 13) || IsExtCategory(gridType)) {
-        if (HostRanksPage(gridType, id, order)) {
-            if (IsExtCategory(gridType)) {
-                const int slot = gridType - GT_FIRST_EXT;
-                const uint8_t market = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].marketId : 0;
-                const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
-                const RequestTag tag = BeginRequest(requestIds.RequestId(), 1, priority, layoutSlot);
-                lastRequestId[1] = tag.requestId;
-                if (codec->RequestExtSortedPage(tag, market, static_cast<uint16_t>(std::max(column, 0)),
-                                                static_cast<uint16_t>(firstRow), static_cast<uint16_t>(drawnRows),
-                                                static_cast<uint16_t>(order)) == 0 &&
-                    inTimerRefresh)
-                    refreshRefused = 1;
-            } else {
-                const RequestTag tag = BeginRequest(requestIds.RequestId(), 0, priority, layoutSlot);
-                lastRequestId[0] = tag.requestId;
-                if (codec->RequestSortedPage(tag, gridType, id, firstRow, fetch, order) == 0 && inTimerRefresh)
-                    refreshRefused = 1;
-            }
-            sent = true;
-        } else {
-            SortRows();
-        }
+        sent = requester.RequestSortedPage(page, priority);
+        if (!sent) SortRows();
     }
-    if (!sent) {
-        STOCKKEY extKeys[80];
-        QuoteKey keys[80];
-        int extCount = 0, count = 0;
-        for (int r = firstRow; r < firstRow + fetch && r < rowCount; ++r) {
-            const STOCKRECORD* s = items[r] >= 0 ? Stocks().GetStockByIndex(items[r]) : nullptr;
-            if (!s) continue;
-            if (items[r] >= EXT_STOCK_BASE) {
-                STOCKKEY& k = extKeys[extCount++];
-                std::memset(&k, 0, sizeof k);
-                k.market = s->market;
-                std::memcpy(k.code, s->code, strnlen(s->code, sizeof k.code - 1));
-            } else {
-                QuoteKey& k = keys[count++];
-                std::memset(&k, 0, sizeof k);
-                k.market = s->market;
-                std::memcpy(k.code, s->code, strnlen(s->code, 6));
-            }
-        }
-        if (extCount > 0) {
-            const RequestTag tag = BeginRequest(requestIds.RequestId(), 1, priority, layoutSlot);
-            lastRequestId[1] = tag.requestId;
-            if (codec->RequestExtQuoteList(tag, extKeys, extCount) == 0 && inTimerRefresh) refreshRefused = 1;
-        }
-        if (count > 0) {
-            const RequestTag tag = BeginRequest(requestIds.RequestId(), 0, priority, layoutSlot);
-            lastRequestId[0] = tag.requestId;
-            if (codec->RequestPageQuotes(tag, keys, count) == 0 && inTimerRefresh) refreshRefused = 1;
-        }
-    }
-    if (!inTimerRefresh && hostWindow)
+    if (!sent) requester.RequestRowQuotes(items, rowCount, page, priority);
+    if (!requester.InTimedRefresh() && hostWindow)
         SetTimer(hostWindow, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
 }
 
 void CHqGridUnit::ParseAnswer(const HostAnswer& answer)
 {
+    CHostCodec* codec = requester.Codec();
     if (!codec) return;
-    const int fetch = std::min(drawnRows, 80);
+    const int fetch = CGridRequester::FetchRows(drawnRows);
     const bool userList = IsUserList() != 0;
-    if (answer.kind == kExtMarketHost) {
-        STOCKKEY keys[80];
-        const int n = codec->ParseExtQuoteList(answer, keys, 80);
-        for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
-            const uint16_t index = Stocks().GetStockIndex(keys[i].code, keys[i].market);
+    const QuotePageRows* page = codec->StoredPage(answer);
+    const int n = page ? page->count : 0;
+    for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
+        const STOCKKEY& key = page->keys[i];
+        const uint16_t index = Stocks().GetStockIndex(key.code, key.market);
+        if (answer.kind == kExtMarketHost) {
             if (index != NO_STOCK) items[firstRow + i] = static_cast<short>(index);
-        }
-    } else {
-        static PageQuoteEntry entries[80];
-        const int n = codec->ParsePageQuotes(answer, entries, 80);
-        for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
-            char code[8] = {};
-            std::memcpy(code, entries[i].key.code, 6);
-            const uint16_t index = Stocks().GetStockIndex(code, entries[i].key.market);
+        } else {
             items[firstRow + i] = index == NO_STOCK ? -1 : static_cast<short>(index);
         }
+    }
+    if (answer.kind != kExtMarketHost) {
         const int id = ColumnIdAt(sortColumn);
         if (RanksLocallyAfterRefresh(gridType) && sortColumn != 0 && id != 0 && id != 1) {
             SortRows();
-            if (++RankedListAnswers % kFullRefreshEvery == 0) RefreshAllRows();
+            if (++rankedAnswers % kFullRefreshEvery == 0) RefreshAllRows();
         }
     }
     Paint(true);
@@ -254,23 +191,14 @@ void CHqGridUnit::ParseAnswer(const HostAnswer& answer)
 
 void CHqGridUnit::RefreshAllRows()
 {
-    TheRefreshList.count = rowCount;
-    TheRefreshList.stocks = baseOrder;
-    HWND target = mainWindow ? mainWindow : (hostWindow ? GetAncestor(hostWindow, GA_ROOT) : nullptr);
-    if (target) PostMessageA(target, WM_COMMAND, kRefreshListCommand, 0);
+    if (listRefresh) listRefresh->RequestRefreshList(std::vector<int16_t>(baseOrder, baseOrder + rowCount));
 }
 
 void CHqGridUnit::OnAnswer(const HostAnswer& answer, uint16_t requestTag)
 {
-    const ReplyHeader& header = answer.header;
-    if (layoutSlot >= 0) {
-        if (header.requestId == requestTag) ParseAnswer(answer);
-        return;
-    }
-    if (header.answerType != kPageRefreshAnswerType && header.answerType != kExtPageRefreshAnswerType) return;
-    if (header.requestId == requestTag) ParseAnswer(answer);
-    CHostConnection* connection = HostConnections[answer.kind == kExtMarketHost ? 1 : 0];
-    if (header.priority != 2 && connection) connection->Queue().OnPageAnswer(header.priority);
+    if (!requester.IsPageAnswer(answer)) return;
+    if (answer.header.requestId == requestTag) ParseAnswer(answer);
+    requester.PageAnswerTaken(answer);
 }
 
 void CHqGridUnit::RefreshNow()
@@ -282,12 +210,11 @@ void CHqGridUnit::RefreshNow()
 
 void CHqGridUnit::TimedRefresh()
 {
-    inTimerRefresh = 1;
-    refreshRefused = 0;
+    requester.BeginTimedRefresh();
     RefreshNow();
-    inTimerRefresh = 0;
+    const bool refused = requester.EndTimedRefresh();
     if (!hostWindow) return;
-    if (refreshRefused)
+    if (refused)
         SetTimer(hostWindow, kRefreshRetryTimer, kRefreshRetryMs, nullptr);
     else
         KillTimer(hostWindow, kRefreshRetryTimer);

@@ -1,4 +1,5 @@
-// CHqGridUnit: grid types, column layouts, tab bar styles and the unit messages that change them.
+// CHqGridUnit: grid types, column layouts, tab bar styles and the typed calls that change them (lists,
+// rankings, presets, jumps, column widths).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -19,7 +20,6 @@
 GridOptions TheGridOptions;
 LastGridType TheLastGridType;
 int TheLastLayoutKind = 1;
-RefreshList TheRefreshList;
 
 int AutoPageMilliseconds(int seconds) { return (seconds < 4 || seconds > 600 ? 8 : seconds) * 1000; }
 
@@ -60,31 +60,6 @@ const Preset kPresets[] = {
 };
 
 }  // namespace
-
-CHqGridUnit::CHqGridUnit(CMarketSession& market, IRequestIds& ids) : CGridUnit(market, 2, 1), requestIds(ids)
-{
-    noVScroll = TheGridOptions.noVScroll ? 1 : 0;
-    std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);
-    std::fill(customIds, customIds + kColumnIds, -1);
-    std::fill(baseOrder, baseOrder + kMaxGridRows, static_cast<short>(-1));
-    std::fill(prevLast, prevLast + kMaxGridRows, 0.0f);
-    std::fill(prevBid, prevBid + kMaxGridRows, 0.0f);
-    std::fill(prevAsk, prevAsk + kMaxGridRows, 0.0f);
-    std::fill(prevVolume, prevVolume + kMaxGridRows, 0);
-    const ColumnLayout& initial = InitialColumnLayout();
-    layoutColumns = initial.count;
-    std::copy(initial.ids, initial.ids + initial.count, columnIds);
-    columnCount = layoutColumns - frozenColumns;
-}
-
-CHqGridUnit::~CHqGridUnit()
-{
-    // The type shown last is the grid view's start type next time.
-    if (gridType < GT_FIRST_PAGE) {
-        TheLastGridType.type = gridType;
-        TheLastGridType.subIndex = subIndex;
-    }
-}
 
 int CHqGridUnit::ColumnIdAt(int position) const
 {
@@ -155,7 +130,7 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         pageLoaded = LoadCustomPage(gridType - GT_FIRST_PAGE, subIndex);
         BuildTabs(-1);
         if (hasTabBar) SelectTabForType(gridType, subIndex);
-        requestIds.RequestId();
+        requester.DropOutstanding();
         TheLastLayoutKind = 8;
         std::string pageName, subPageTitle;
         const bool named = pageHost && pageHost->PageTitles(gridType - GT_FIRST_PAGE, subIndex, pageName, subPageTitle);
@@ -386,7 +361,7 @@ bool CHqGridUnit::IsPresetChecked(int n) const
 
 void CHqGridUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
-    OnAnswer(answer, lastRequestId[kind == kUnitAnswerExtended ? 1 : 0]);
+    OnAnswer(answer, requester.LastRequestId(kind == kUnitAnswerExtended ? 1 : 0));
 }
 
 void CHqGridUnit::ReloadGrid()
@@ -436,64 +411,64 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         OnMouse(message, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
-    case UM_GRID_WIDTHS_CHANGED:
-        std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);
-        ReloadGrid();
-        return 0;
-    case UM_GRID_SHOW_LIST: {
-        const int kind = HIWORD(wParam), n = LOWORD(wParam);
-        ResetScroll();
-        if (kind == 0)
-            SetGridTypeAndSort(-1, n, 0, 0, 0);
-        else if (kind == 1)
-            SetGridTypeAndSort(n, GT_BLOCK, 0, 0, 0);
-        else
-            SetGridTypeAndSort(n + (kind == 2 ? 100 : kind == 3 ? 200 : 300), GT_BLOCK, 0, 0, 0);
-        return 0;
-    }
-    case UM_GRID_PRESET: Preset(static_cast<int>(wParam)); return 0;
-    case UM_GRID_RANKING:
-        SetGridType(-1, static_cast<int>(lParam));
-        if (wParam >= 201 && wParam <= 226) Preset(static_cast<int>(wParam));
-        return 0;
-    case UM_WIZARD_JUMP: {
-        firstColumn = firstRow = currentRow = 0;
-        const int kind = static_cast<int>(wParam);
-        const int value = static_cast<int>(lParam);
-        const int perPageRows =
-            rowHeight > 0 ? std::max<int>((drawRect.bottom - drawRect.top - headerHeight) / rowHeight, 1) : 1;
-        if (kind == -3) {
-            // A custom-page row (the block dialog's jump): (page x 64 + section) x 2^21 + row number,
-            // kept whole in 64 bits.
-            const int64_t key = static_cast<int64_t>(lParam);
-            const int64_t page = key >> 27;
-            if (key < 0 || page > GT_LAST_PAGE - GT_FIRST_PAGE) return 0;
-            SetGridTypeAndSort(static_cast<int>((key >> 21) & 63), GT_FIRST_PAGE + static_cast<int>(page), 0, 0, 0);
-            const int row = static_cast<int>(key & 0x1FFFFF) - 1;
-            if (row >= 0 && row < rowCount) {
-                currentRow = row;
-                firstRow = row / perPageRows * perPageRows;
-            }
-            Repaint(1);
-            vScroll.SetPos(currentRow, TRUE);
-            return 0;
-        }
-        if (kind == -1)
-            SetGridTypeAndSort(-1, GT_CONDITION, 0, 0, 0);
-        else if (kind == -2)
-            SetGridTypeAndSort(-1, GT_SELF, 0, 0, 0);
-        else
-            SetGridTypeAndSort(kind, GT_BLOCK, 0, 0, 0);
-        for (int r = 0; r < rowCount; ++r)
-            if (items[r] == value) {
-                currentRow = r;
-                firstRow = r / perPageRows * perPageRows;
-                break;
-            }
-        Repaint(1);
-        vScroll.SetPos(currentRow, TRUE);
-        return 0;
-    }
     default: return CGridUnit::ProcessMsg(message, wParam, lParam);
     }
+}
+
+void CHqGridUnit::ColumnWidthsChanged()
+{
+    std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);
+    ReloadGrid();
+}
+
+void CHqGridUnit::ShowList(int kind, int number)
+{
+    ResetScroll();
+    if (kind == 0)
+        SetGridTypeAndSort(-1, number, 0, 0, 0);
+    else if (kind == 1)
+        SetGridTypeAndSort(number, GT_BLOCK, 0, 0, 0);
+    else
+        SetGridTypeAndSort(number + (kind == 2 ? 100 : kind == 3 ? 200 : 300), GT_BLOCK, 0, 0, 0);
+}
+
+void CHqGridUnit::ShowRanking(int type, int preset)
+{
+    SetGridType(-1, type);
+    if (preset >= 201 && preset <= 226) Preset(preset);
+}
+
+void CHqGridUnit::JumpTo(const WizardTarget& target)
+{
+    firstColumn = firstRow = currentRow = 0;
+    const int perPageRows =
+        rowHeight > 0 ? std::max<int>((drawRect.bottom - drawRect.top - headerHeight) / rowHeight, 1) : 1;
+    if (target.list == WizardTarget::kPageRow) {
+        const int64_t key = target.pageKey;
+        const int64_t page = key >> 27;
+        if (key < 0 || page > GT_LAST_PAGE - GT_FIRST_PAGE) return;
+        SetGridTypeAndSort(static_cast<int>((key >> 21) & 63), GT_FIRST_PAGE + static_cast<int>(page), 0, 0, 0);
+        const int row = static_cast<int>(key & 0x1FFFFF) - 1;
+        if (row >= 0 && row < rowCount) {
+            currentRow = row;
+            firstRow = row / perPageRows * perPageRows;
+        }
+        Repaint(1);
+        vScroll.SetPos(currentRow, TRUE);
+        return;
+    }
+    if (target.list == WizardTarget::kConditionStocks)
+        SetGridTypeAndSort(-1, GT_CONDITION, 0, 0, 0);
+    else if (target.list == WizardTarget::kSelfSelected)
+        SetGridTypeAndSort(-1, GT_SELF, 0, 0, 0);
+    else
+        SetGridTypeAndSort(target.list, GT_BLOCK, 0, 0, 0);
+    for (int r = 0; r < rowCount; ++r)
+        if (items[r] == target.stock) {
+            currentRow = r;
+            firstRow = r / perPageRows * perPageRows;
+            break;
+        }
+    Repaint(1);
+    vScroll.SetPos(currentRow, TRUE);
 }

@@ -1,13 +1,16 @@
 // CHqGridUnit: the quote table. Grid types (categories, blocks, extended markets, custom pages), the
 // column layouts, sorting by the host or here, page requests for the visible rows, painting with the
-// statistics rows, keys, mouse and export.
+// statistics rows, keys, mouse and export. Its home is hq_grid_unit.cpp, with the index of its files.
 //
-// Its requests take their ids from the host's request-id source, handed to the constructor.
+// Its requests (tables/grid_requester.h) take their ids from the host's request-id source, handed to the
+// constructor.
 // Messages it sends its host window (the grid view, or a custom-layout view): 2261 the title changed;
 // 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
-// command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2139, 2228, 2229, 2260 and 9001. Its CurrentStock is the current row's stock; inside a custom layout its OnAnswer takes
-// the answers of the quote (kind 99) or the extended-market host (100) to the unit's last request.
+// command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse; what its hosts were told by other
+// windows (lists, rankings, presets, jumps, new column widths) reaches it through typed calls. Its CurrentStock
+// is the current row's stock; inside a custom layout its OnAnswer takes the answers of the quote (kind 99) or
+// the extended-market host (100) to the unit's last request.
 #pragma once
 
 #include <string>
@@ -19,8 +22,10 @@
 #include "net/logic/request_id.h"
 #include "tables/logic/custom_page.h"
 #include "tables/grid_canvas.h"
+#include "tables/grid_requester.h"
 #include "tables/logic/grid_stats.h"
 #include "tables/grid_unit.h"
+#include "units/logic/wizard_target.h"
 
 class CHostCodec;
 class ICustomPageHost;
@@ -47,16 +52,8 @@ constexpr UINT UM_GRID_LEFT_PAGE = 4057;
 inline const UINT UM_GRID_ENTERED_PAGE = ::RegisterWindowMessageA("ZexW_GridEnteredPage");
 // To the grid view: the grid's ReloadGrid (the options changed).
 constexpr UINT UM_GRID_RELOAD = 2132;
-constexpr UINT UM_GRID_WIDTHS_CHANGED = 2139;
-constexpr UINT UM_GRID_SHOW_LIST = 2228;
-constexpr UINT UM_GRID_PRESET = 2229;
-constexpr UINT UM_GRID_RANKING = 2260;
 // Posted to the grid view: when the blocks changed, the grid's UserListsChanged.
 constexpr UINT UM_USER_LISTS_CHANGED = 4054;
-constexpr UINT UM_WIZARD_JUMP = 9001;
-// The request kinds of the grid's answers inside a custom layout (the kind of OnAnswer).
-constexpr WPARAM kUnitAnswerQuote = 99;
-constexpr WPARAM kUnitAnswerExtended = 100;
 constexpr UINT_PTR kRefreshTimer = 1;
 // A timed refresh the link refused (an answer was outstanding) is tried again after this long, until it goes
 // out: left to the next period, a refresh that keeps meeting another poll's answer would never go out.
@@ -85,10 +82,19 @@ public:
     int GetColumnPos(int layoutPosition, int* width) override;
     void PageColumnsLeft() override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
-    // A custom page shown goes back to the first category; the list is read again (also after 2139, the
-    // column widths changed). A user list sorted by nothing is read again.
+    // A custom page shown goes back to the first category; the list is read again (also after the column
+    // widths changed). A user list sorted by nothing is read again.
     void ReloadGrid() override;
     void UserListsChanged() override;
+    // The column widths were set back: the grid takes the shared widths and reloads.
+    void ColumnWidthsChanged();
+    // kind 0: category `number`; 1: block `number`; 2 region, 3 industry, other: concept block `number`. The
+    // grid scrolls back to its first row.
+    void ShowList(int kind, int number);
+    // Category `type` ranked by preset `preset` (201-226; another value leaves the sort as it is).
+    void ShowRanking(int type, int preset);
+    // Shows the target's list with its stock current (the page of that row shown), or the custom page row.
+    void JumpTo(const WizardTarget& target);
     void SetGridType(int subIndex, int type);
     void SetGridTypeAndSort(int subIndex, int type, int applySort, int sortColumnId, int descending);
     void ResetScroll() { currentRow = firstRow = firstColumn = 0; }
@@ -107,7 +113,7 @@ public:
     int ClickedColumn() const { return clickedColumn; }
     void SetClickedColumn(int column) { clickedColumn = column; }
 
-    // --- Sorting, paging and host requests ---
+    // --- Sorting, paging and host requests (tables/grid_requester.h) ---
     void ApplySort(int applySort, int sortColumnId, int descending);
     void SortRows();
     float GetSortValue(short stock) const;
@@ -116,6 +122,8 @@ public:
     // priority: 1 for a request of the user's, 2 for a forced refresh of a timer (it goes out only while
     // the link is idle).
     void RequestPageData(uint8_t priority);
+    // A page answer: the rows' order the quote store kept from it (CHostCodec::StoredPage), a ranked user list
+    // sorted again, then the paint.
     void ParseAnswer(const HostAnswer& answer);
     // An answer that reached the host (the view's answer types 10/11, or a custom layout's unit
     // answer): parsed when its echoed request id is the host's current tag; in a grid view the
@@ -126,21 +134,26 @@ public:
     // The timed page refresh (priority 2: it goes out only while the link is idle); a refused one is tried
     // again on kRefreshRetryTimer.
     void TimedRefresh();
-    void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
+    void SetCodec(CHostCodec* hostCodec) { requester.SetCodec(hostCodec); }
     // The application's shared all-quote refresh (its state and the main window that requests the list); the
-    // grid asks it when the statistics rows or an export of all rows need every stock's quote.
+    // grid asks it when the statistics rows or an export of all rows need every stock's quote. Its target also
+    // refreshes a ranked user list's every row (RefreshAllRows).
     void SetAutoRefresh(AutoRefreshState* state, IAutoRefreshTarget* target)
     {
         refreshState = state;
         refreshTarget = target;
+        listRefresh = target;
     }
+    // Where a ranked user list asks for the quotes of all its rows, when the grid has no all-quote refresh (a
+    // custom layout's grid).
+    void SetListRefresh(IAutoRefreshTarget* target) { listRefresh = target; }
     // The information marks of the name column (null: none are drawn).
     void SetInfoMarks(const IInfoMarkSource* source) { infoMarks = source; }
     // The host view is the active view (a grid in an inactive view paints from the stored quotes).
     void SetHostActive(bool active) { hostActive = active; }
     void SetMainWindow(HWND window) { mainWindow = window; }
     // Inside a custom layout: the unit's slot for its answer types.
-    void SetLayoutSlot(int slot) { layoutSlot = slot; }
+    void SetLayoutSlot(int slot) { requester.SetLayoutSlot(slot); }
     // The custom pages' records, rights and data update (tables/hq_grid_custom.h); without it no page loads.
     void SetCustomPageHost(ICustomPageHost* host) { pageHost = host; }
     const CCustomPage& CustomPage() const { return customPage; }
@@ -262,8 +275,6 @@ protected:
     int clickedColumn = 0;
     int autoPage = 0;
     int sortColumnId = 0;
-    int inTimerRefresh = 0;
-    int refreshRefused = 0;  // the last timed page refresh was refused by the link
     GridSortRequest sortRequest = {};
 
     float prevLast[kMaxGridRows];
@@ -284,15 +295,17 @@ protected:
     int printRows = 0;
     int printRowsPerPage = 1;
 
-    CHostCodec* codec = nullptr;
     AutoRefreshState* refreshState = nullptr;
     IAutoRefreshTarget* refreshTarget = nullptr;
+    IAutoRefreshTarget* listRefresh = nullptr;
+    // Answers of a ranked user list since its last full refresh.
+    int rankedAnswers = 0;
     const IInfoMarkSource* infoMarks = nullptr;
     bool hostActive = true;
     HWND mainWindow = nullptr;
-    int layoutSlot = -1;
-    IRequestIds& requestIds;
-    uint16_t lastRequestId[2] = {0, 0};  // of the last request to the quote host and to the extended host
+    CGridRequester requester;
+    // The colours of the scheme the cells' context points to.
+    mutable uint32_t schemeColours[36] = {};
     int changedCells = 0;
     CellContext paintContext;  // the cells' context during a paint
     GridCanvas canvas;

@@ -137,8 +137,7 @@ void CReportGridUnit::Draw(HDC screen)
         int w = 0;
         const int x = GetColumnPos(p, &w);
         if (x >= width || w <= 0) return x < width;
-        std::string text = ColumnTitle(ColumnAt(p));
-        for (size_t at = text.find("%%"); at != std::string::npos; at = text.find("%%", at + 1)) text.erase(at, 1);
+        const std::string text = ShownCaption(ColumnTitle(ColumnAt(p)));
         ExportCell(text.c_str());
         const bool left = p < frozenColumns;
         SetTextColor(dc, Scheme(CS_CAPTION));

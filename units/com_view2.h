@@ -157,7 +157,8 @@ public:
     int FreeGrid() const;
     // The grid and list commands; false for a command that is not theirs.
     bool RouteGridCommand(unsigned id);
-    // A grid message (2228, 2229, 2260, 9001) to the free grid; false when there is none.
+    // A grid message the view was sent (2228, 2229, 2260, 9001), decoded into the free grid's typed call; false
+    // when there is no free grid.
     bool RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // An answer of the quote host or the extended-market host: the grids' pages first, then the unit host's.
     void TakeAnswer(const HostAnswer& answer) override;

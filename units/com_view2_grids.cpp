@@ -128,7 +128,14 @@ bool CComView2::RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const int slot = FreeGrid();
     if (slot < 0) return false;
-    GridAt(slot)->ProcessMsg(message, wParam, lParam);
+    CUnitBase& grid = *GridAt(slot);
+    switch (message) {
+    case UM_GRID_SHOWLIST: m_grids->ShowList(grid, HIWORD(wParam), LOWORD(wParam)); break;
+    case UM_FUNC_CODE: m_grids->Preset(grid, static_cast<int>(wParam)); break;
+    case UM_GRID_RANKING_MSG: m_grids->ShowRanking(grid, static_cast<int>(lParam), static_cast<int>(wParam)); break;
+    case UM_GRID_WIZARD: m_grids->JumpTo(grid, WizardTarget::FromMessage(static_cast<intptr_t>(wParam), lParam)); break;
+    default: return false;
+    }
     return true;
 }
 

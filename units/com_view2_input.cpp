@@ -427,7 +427,8 @@ LRESULT CComView2::OnGridScroll(WPARAM wParam, LPARAM lParam)
 {
     const UINT message = GetCurrentMessage()->message;
     const int slot = static_cast<int>(lParam);
-    if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
+    if (CUnitBase* grid = GridAt(slot))
+        m_grids->ScrollTo(*grid, message == UM_GRID_VSCROLL_MSG, static_cast<int>(wParam));
     // The news unit's scroll bar reports on the same message with the unit's slot.
     else if (message == UM_GRID_VSCROLL_MSG && slot >= 0 && slot < m_units.count &&
              m_units.slots[slot].type == NEWS_UNIT && m_units.slots[slot].unit != nullptr)

@@ -10,6 +10,7 @@
 
 #include "net/logic/request_id.h"
 #include "ui/draw_tools.h"
+#include "units/logic/wizard_target.h"
 #include "units/unit_base.h"
 
 namespace units {
@@ -36,6 +37,14 @@ public:
     virtual void SetType(CUnitBase& grid, int block, int type) = 0;
     virtual void BuildTabs(CUnitBase& grid, int tabStyle) = 0;
     virtual void HideTabBar(CUnitBase& grid) = 0;
+    // A scroll bar of the grid told the host its new position.
+    virtual void ScrollTo(CUnitBase& grid, bool vertical, int position) = 0;
+    // What the view was told for its free grid: a list (kind and number as the grid's ShowList), a category
+    // ranked by a preset, a preset, a jump.
+    virtual void ShowList(CUnitBase& grid, int kind, int number) = 0;
+    virtual void ShowRanking(CUnitBase& grid, int type, int preset) = 0;
+    virtual void Preset(CUnitBase& grid, int n) = 0;
+    virtual void JumpTo(CUnitBase& grid, const WizardTarget& target) = 0;
     // The grid's rows (stock indexes) in the order shown.
     virtual std::vector<short> Rows(const CUnitBase& grid) const = 0;
     // The texts the grid drew at its last paint and the names of its tabs, with their places (the view's
@@ -44,7 +53,8 @@ public:
 };
 
 // ILayoutGrids for a grid class with CGridUnit's operations (Create, OnKeyDown, OnKeyUp, IsTypeFixed,
-// GetType, BuildTabs, HideTabBar, GetStockList, TabBar) and CHqGridUnit's SetGridType, SetLayoutSlot and Canvas.
+// GetType, BuildTabs, HideTabBar, GetStockList, TabBar, ScrollTo) and CHqGridUnit's SetGridType, SetLayoutSlot,
+// Canvas, ShowList, ShowRanking, Preset and JumpTo.
 // Configure gives a new grid what the program shares with its grids (codec, main window, marks).
 template <class Grid>
 class CLayoutGridsOf : public ILayoutGrids {
@@ -68,6 +78,14 @@ public:
     void SetType(CUnitBase& grid, int block, int type) override { As(grid).SetGridType(block, type); }
     void BuildTabs(CUnitBase& grid, int tabStyle) override { As(grid).BuildTabs(tabStyle); }
     void HideTabBar(CUnitBase& grid) override { As(grid).HideTabBar(); }
+    void ScrollTo(CUnitBase& grid, bool vertical, int position) override
+    {
+        As(grid).ScrollTo(vertical ? Grid::ScrollBar::Vertical : Grid::ScrollBar::Horizontal, position);
+    }
+    void ShowList(CUnitBase& grid, int kind, int number) override { As(grid).ShowList(kind, number); }
+    void ShowRanking(CUnitBase& grid, int type, int preset) override { As(grid).ShowRanking(type, preset); }
+    void Preset(CUnitBase& grid, int n) override { As(grid).Preset(n); }
+    void JumpTo(CUnitBase& grid, const WizardTarget& target) override { As(grid).JumpTo(target); }
     std::vector<short> Rows(const CUnitBase& grid) const override
     {
         const Grid& g = As(grid);

@@ -543,7 +543,7 @@ const CommandRange kCommands[] = {
     {4400, 4406, &FrameCommands::OnInfoCommand, nullptr},
     {33563, 33563, &FrameCommands::OnEtfCommand, nullptr},
     {33361, 33379, &FrameCommands::OnEtfCommand, nullptr},
-    {33031, 33031, &FrameCommands::OnToolCommand, nullptr},
+    {33031, 33031, &FrameCommands::OnToolCommand, &FrameCommands::OnUpdateToolCommand},
     {33042, 33042, &FrameCommands::OnToolCommand, nullptr},
     {33046, 33046, &FrameCommands::OnViewCommand, nullptr},
     {4000, 4000, &FrameCommands::OnViewCommand, &FrameCommands::OnUpdateViewCommand},

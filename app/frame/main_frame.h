@@ -213,6 +213,8 @@ public:
     // changed); the web-link pane is told that the web stock changed (main_frame_bars.cpp).
     void RefreshFuncTree();
     void RefreshGpTree();
+    // The 指标 page lists the formula engine's formulas again (after the formula manager changed them).
+    void RefreshFormulaTree();
     void WebStockChanged();
     LRESULT OnToActiveView(WPARAM wParam, LPARAM lParam);
     // Reads "blocknew\ZXG.blk" of the per-user folder into the self-selected list.
@@ -235,8 +237,9 @@ public:
     int InfoMineMark(int index) const { return index >= 0 && index < kInfoMineStocks ? m_infoMineMarks[index] : 0; }
     // The same marks as the quote grid reads them (app/frame/main_frame_views.cpp).
     static const IInfoMarkSource& InfoMarks();
-    // The all-quote refresh the grids and reports ask for: its state and the frame's side (the refresh list
-    // and command 33303 to the frame).
+    // The all-quote refresh the grids and reports ask for: its state and the frame's side, which keeps the list
+    // it was given and runs the refresh dialog over it on command 33303 (posted: the dialog is modal and the
+    // list is asked for while an answer is being handled).
     AutoRefreshState& AutoRefresh() { return m_autoRefresh; }
     static IAutoRefreshTarget& RefreshTarget();
     bool BossVisible() const { return m_bossVisible; }
@@ -474,8 +477,10 @@ private:
     CTraderQuotePush m_traderPush;
     // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
     void LoadAssistPages();
-    // The host-wide refresh's minute and list (the refresh list points into it while the dialog runs).
+    // The host-wide refresh's minute and list.
     AutoRefreshState m_autoRefresh;
+    // The stocks command 33303 refreshes: the list the last refresh request gave.
+    std::vector<int16_t> m_refreshList;
 };
 
 // The main toolbar's edge from the user's settings: the top under auto-hide or for position 2, right for 1,

@@ -620,6 +620,12 @@ void CMainFrame::RefreshGpTree()
         pane->Refill();
 }
 
+void CMainFrame::RefreshFormulaTree()
+{
+    if (auto* pane = dynamic_cast<info::CZbTree*>(m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(2)) : nullptr))
+        pane->Refill();
+}
+
 void CMainFrame::WebStockChanged()
 {
     const int tab = TreeTab(5);

@@ -339,6 +339,7 @@ void FrameCommands::OnToolCommand(UINT id)
             const int c = ClassifyView(view);
             if (c == VIEW_COM || c == VIEW_COM2) SendToView(view, WM_USER + 1112, 0, 0);
         }
+        m_frame.RefreshFormulaTree();
         return;
     }
     case 33042: PickStock(); return;
@@ -522,6 +523,8 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
     case 32160: ui->Enable(LiveState().quoteHostOnline && (LiveState().hostCapabilities & 0x1) != 0); return;
     case 33620: ui->Enable((LiveState().hostCapabilities & 0x20) != 0); return;
     case 33088: ui->Enable(ConnectCfg.littleFluxVersion == 0); return;
+    // The formula manager changes the formulas a screening or test run calculates with.
+    case 33031: ui->Enable(!LiveState().calcBusy); return;
     default: break;
     }
     if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320)) ui->Enable(FALSE);

@@ -42,8 +42,8 @@ void CMainFrame::RunListRefresh()
     CCodecRefreshHost host(*codec, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 0;
-    const int count = TheRefreshList.stocks ? std::clamp(TheRefreshList.count, 0, kRefreshMaxStocks) : 0;
-    std::copy(TheRefreshList.stocks, TheRefreshList.stocks + count, dlg->stocks);
+    const int count = std::clamp(static_cast<int>(m_refreshList.size()), 0, kRefreshMaxStocks);
+    std::copy(m_refreshList.begin(), m_refreshList.begin() + count, dlg->stocks);
     dlg->count = static_cast<int16_t>(count);
     dlg->DoModal();
 }

@@ -93,8 +93,8 @@ bool CMainFrame::ChangeStockInLayoutView(int stockIndex)
 void CMainFrame::ShowBlockInGrid(int list)
 {
     for (CView* view : ListedViews())
-        if (ClassifyView(view) == VIEW_GRID && view->m_hWnd) {
-            view->SendMessage(UM_WIZARD_JUMP, static_cast<WPARAM>(list), 0);
+        if (auto* grid = dynamic_cast<CGridView*>(view); grid && ClassifyView(view) == VIEW_GRID && view->m_hWnd) {
+            grid->Unit().JumpTo(WizardTarget::List(list, 0));
             break;
         }
     SetFocus();
@@ -143,16 +143,14 @@ const IInfoMarkSource& CMainFrame::InfoMarks()
 
 IAutoRefreshTarget& CMainFrame::RefreshTarget()
 {
-    // The list to refresh stays in the frame's refresh state while the refresh dialog runs over it.
+    // The frame keeps its own copy of the list for the refresh dialog that command runs.
     class FrameRefresh : public IAutoRefreshTarget {
     public:
-        void RequestRefreshList(const std::vector<int16_t>&) override
+        void RequestRefreshList(const std::vector<int16_t>& stocks) override
         {
             auto* frame = ShellFrame();
             if (!frame || !frame->m_hWnd) return;
-            const std::vector<int16_t>& stocks = frame->AutoRefresh().stocks;
-            TheRefreshList.count = static_cast<int>(stocks.size());
-            TheRefreshList.stocks = stocks.data();
+            frame->m_refreshList = stocks;
             frame->PostMessage(WM_COMMAND, kRefreshListCommand, 0);
         }
     };

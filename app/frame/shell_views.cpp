@@ -102,8 +102,8 @@ units::ComView2Options Com2OptionsOfUser()
     return options;
 }
 
-// The quote grids of custom layouts get what the grid view's grid gets: the codec, the main window and
-// the information marks.
+// The quote grids of custom layouts get what the grid view's grid gets: the codec, the main window, the
+// information marks and the frame's refresh of a ranked list's every row.
 class LayoutGrids : public units::CLayoutGridsOf<CHqGridUnit> {
 protected:
     void Configure(CHqGridUnit& grid) override
@@ -111,6 +111,7 @@ protected:
         grid.SetCodec(TheApp().Codec());
         grid.SetMainWindow(TheApp().m_pMainWnd ? TheApp().m_pMainWnd->m_hWnd : nullptr);
         grid.SetInfoMarks(&CMainFrame::InfoMarks());
+        grid.SetListRefresh(&CMainFrame::RefreshTarget());
     }
 };
 

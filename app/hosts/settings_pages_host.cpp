@@ -14,7 +14,7 @@
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
 #include "tables/his_view.h"
-#include "tables/hq_grid_unit.h"
+#include "tables/grid_view.h"
 #include "ui/select_stock_dlg.h"
 #include "ui/small_dialogs.h"
 

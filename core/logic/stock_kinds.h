@@ -38,6 +38,10 @@ int IsIndexCode(const char* code, int market);
 // Shenzhen "002" codes are a type of their own.
 int16_t StockTypeWith(int market, const char* code, unsigned capabilities);
 
+// The warrant, bond and repo types of either market (1-5, 11-15): their volume counts in the quote's own unit,
+// where the other stocks' day files count shares for the quote's lots.
+inline bool IsBondClassType(int type) { return (type >= 1 && type <= 5) || (type >= 11 && type <= 15); }
+
 // Whether a type mask of the type-filtered stock lists selects a type of the market; without capability
 // 0x4 a Shenzhen ETF (type 19) counts as the "other" type 9.
 bool MaskSelectsType(int mask, int market, int type, unsigned capabilities);

@@ -150,6 +150,20 @@ extern int InfoCategoryCount;
 
 constexpr size_t kRequestBufferBytes = 2068;
 
+// The rows of a quote page as the host sent them: the stock each quote named, in the host's order (a report
+// page 1314-1316, 1341, 1342, or the extended host's quote list or sorted page). The quote store decodes a page
+// once, keeps its rows with the answer they came from, and the page's reader takes them from there
+// (CHostCodec::StoredPage).
+struct QuotePageRows {
+    static constexpr int kRoom = 80;
+    int kind = -1;  // kQuoteHost or kExtMarketHost; -1 none kept
+    uint16_t requestId = 0;
+    uint16_t answerType = 0;
+    uint16_t requestCode = 0;
+    int count = 0;
+    STOCKKEY keys[kRoom] = {};  // code zero-terminated
+};
+
 class CHostCodec {
 public:
     CHostCodec(IHostLink& link, IHostCodecShell& shell);
@@ -355,6 +369,9 @@ public:
     // follows every answer whether or not a window still wants it; the parsers below only decode.
     // Returns the quotes the answer held (0 for answers of other requests).
     int StoreQuotes(const HostAnswer& answer);
+    // The rows of the page the last StoreQuotes took, when that answer was this one (its host, request id,
+    // answer type and request code); null when it was no page or another answer.
+    const QuotePageRows* StoredPage(const HostAnswer& answer) const;
 
     // The snapshot of one stock into quote (and ext for stamped answers). The snapshot names its
     // stock (its first seven bytes); StoreQuotes has stored it. 1 done; 0 for a short or malformed
@@ -549,6 +566,10 @@ private:
     int DecodePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, int maximum, bool store);
     int DecodeDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int maximum, bool store);
     int StoreExtQuotes(const HostAnswer& answer);
+    // Starts the kept page of this answer (no rows yet); ForgetPage keeps none.
+    void KeepPageOf(const HostAnswer& answer);
+    void ForgetPage() { m_page.kind = -1; }
+    QuotePageRows m_page;
     int m_reportPeriod = 5;
     bool m_barRequestsBlocked = false;
     IQuotePush* m_quotePush = nullptr;

@@ -927,12 +927,13 @@ const char* ColumnCaption(int id, int layoutKind)
     return kColumns[id].caption;
 }
 
-std::string ColumnTitle(int id, int layoutKind)
+std::string ShownCaption(std::string caption)
 {
-    std::string s = ColumnCaption(id, layoutKind);
-    for (size_t at = s.find("%%"); at != std::string::npos; at = s.find("%%", at + 1)) s.erase(at, 1);
-    return s;
+    for (size_t at = caption.find("%%"); at != std::string::npos; at = caption.find("%%", at + 1)) caption.erase(at, 1);
+    return caption;
 }
+
+std::string ColumnTitle(int id, int layoutKind) { return ShownCaption(ColumnCaption(id, layoutKind)); }
 
 float DefaultWidthFactor(int id) { return id >= 0 && id < kColumnIds ? kColumns[id].width : 0.0f; }
 

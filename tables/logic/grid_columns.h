@@ -43,6 +43,8 @@ const char* CategoryName(int type);
 // Caption of a built-in id as a format string ("%%" shows one "%"); the empty text outside 0-109.
 // In layout kind 3 column 17 is "持仓量".
 const char* ColumnCaption(int id, int layoutKind = 1);
+// A caption stored as a format string as it is drawn: each "%%" one "%".
+std::string ShownCaption(std::string caption);
 // The caption as drawn (a single "%").
 std::string ColumnTitle(int id, int layoutKind = 1);
 // Default width factor of a built-in id, in characters.

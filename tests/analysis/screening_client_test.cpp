@@ -1,5 +1,6 @@
 // Smart, custom and plug-in screening in the client, online against the in-process stand-in quote host over
-// the fixture market with its day bars: 33175 智能选股 is stopped in its progress window, opened again to
+// the fixture market with its day bars: 33175 智能选股 is stopped in its progress window (公式管理器 grey
+// while it runs), opened again to
 // compute the rest (the cache grows by the stocks left), and its list is saved into the condition-stock block,
 // which the quote table then shows; 33114 定制选股 loads a .Cus scheme, runs into TJG, is stopped, and runs
 // into a chosen block; 9100 插件选股 lists the sample plug-in copied to home\plugin\, shows its notes in the
@@ -36,7 +37,25 @@ namespace {
 constexpr UINT kSmartSelectCommand = 33175;
 constexpr UINT kCustomSelectCommand = 33114;
 constexpr UINT kPluginSelectCommand = 9100;
-constexpr int kConditionBlockRow = 1;  // the block chooser's second row: the condition stocks (TJG)
+constexpr int kConditionBlockRow = 1;           // the block chooser's second row: the condition stocks (TJG)
+constexpr UINT kFormulaManagerCommand = 33031;  // 公式管理器
+
+// How the frame's menu shows a command once the popup that holds it had its opening update (the frame's
+// registered "ZexW.MenuItemState", app/frame/frame_commands.h).
+enum class MenuItem { Missing, Enabled, Grey };
+MenuItem FrameMenuItem(HWND frame, UINT command)
+{
+    static const UINT message = RegisterWindowMessageA("ZexW.MenuItemState");
+    DWORD_PTR bits = 0;
+    if (!SendMessageTimeoutA(frame, message, command, 0, SMTO_NORMAL, ScaledDeadline(10000), &bits) || !(bits & 1))
+        return MenuItem::Missing;
+    return (bits & 2) ? MenuItem::Grey : MenuItem::Enabled;
+}
+
+const char* MenuItemName(MenuItem item)
+{
+    return item == MenuItem::Grey ? "grey" : item == MenuItem::Enabled ? "enabled" : "missing";
+}
 
 // A home for an online run whose market has its day bars on disk: the fixture with bars, the stand-in host
 // serving the login's files, connect.cfg naming it.
@@ -253,6 +272,7 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     // removed and the stop tried again.
     HWND dialog = nullptr;
     long stoppedSize = 0, wholeSize = 0;
+    bool askedWhileRunning = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         PostMessageA(frame, WM_COMMAND, kSmartSelectCommand, 0);
         HWND running = nullptr;
@@ -263,9 +283,20 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
             },
             120000))
             << "33175 showed neither its progress nor its dialog";
-        if (running != nullptr) PostMessageA(running, WM_CHAR, VK_ESCAPE, 1);
+        if (running != nullptr) {
+            // The formula manager is grey while the run calculates with the formulas. The progress window
+            // still there after the answer was there when the frame answered.
+            const MenuItem manager = FrameMenuItem(frame, kFormulaManagerCommand);
+            if (IsWindow(running)) {
+                askedWhileRunning = true;
+                EXPECT_STREQ(MenuItemName(manager), "grey") << "公式管理器 while the run goes";
+            }
+            PostMessageA(running, WM_CHAR, VK_ESCAPE, 1);
+        }
         dialog = WaitForProcessWindow(pid, "#32770", 120000, "智能选股");
         ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection after the stop";
+        EXPECT_STREQ(MenuItemName(FrameMenuItem(frame, kFormulaManagerCommand)), "enabled")
+            << "公式管理器 after the run";
         ASSERT_TRUE(PumpUntil([&] { return FileSize(cache) >= 9; }, 20000)) << "no cache written";
         stoppedSize = FileSize(cache);
         EXPECT_EQ((stoppedSize - 9) % 12, 0) << stoppedSize;
@@ -290,6 +321,7 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 20000));
         ASSERT_TRUE(DeleteFileA(cache.c_str()));
     }
+    EXPECT_TRUE(askedWhileRunning) << "no run lasted until the frame told how 公式管理器 shows";
     EXPECT_GT(wholeSize, stoppedSize) << "the second run appended nothing";
     EXPECT_EQ((wholeSize - 9) % 12, 0) << wholeSize;
 

@@ -2,8 +2,8 @@
 // with the information library's stand-in switched on: every tree page filled, leaves chosen in each
 // (categories and a region block for the quote grid and the report view, a chart function, a formula, an
 // information column, a financial-news title, a web link), the assist area's coloured web page and
-// information page, a flash buy of an index refused, and a registration address of the forum page reaching
-// the frame.
+// information page, a flash buy of an index refused, a registration address of the forum page reaching
+// the frame, and a formula changed in 公式管理器 shown changed in the 指标 page.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -16,6 +16,7 @@
 
 #include "core/categories.h"
 #include "libs/Infodesk/infodesk.h"
+#include "libs/ZCalc/calc_dialogs_res.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
@@ -146,6 +147,52 @@ std::string AddressIn(HWND window, const std::string& prefix)
     AddressSearch search{prefix, std::string()};
     if (window) EnumChildWindows(window, FindAddress, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The texts of every item of a tree of the client, in tree order: TVM_GETITEM in the client's memory.
+std::vector<std::string> ItemTexts(DWORD pid, HWND tree)
+{
+    std::vector<std::string> texts;
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return texts;
+    constexpr size_t kRoom = 256;
+    auto* remote = static_cast<char*>(
+        VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kRoom, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT))
+        pending.push_back(item);
+    std::reverse(pending.begin(), pending.end());
+    while (remote && !pending.empty()) {
+        HTREEITEM item = pending.back();
+        pending.pop_back();
+        TVITEMA asked = {};
+        asked.mask = TVIF_TEXT;
+        asked.hItem = item;
+        asked.pszText = remote + sizeof(TVITEMA);
+        asked.cchTextMax = kRoom;
+        char text[kRoom] = {};
+        SIZE_T moved = 0;
+        DWORD_PTR done = 0;
+        if (WriteProcessMemory(process, remote, &asked, sizeof asked, &moved) &&
+            SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
+                                ScaledDeadline(5000), &done) &&
+            ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kRoom - 1, &moved))
+            texts.push_back(text);
+        std::vector<HTREEITEM> children;
+        for (HTREEITEM child = Next(tree, item, TVGN_CHILD); child; child = Next(tree, child, TVGN_NEXT))
+            children.push_back(child);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return texts;
+}
+
+bool Lists(const std::vector<std::string>& texts, const std::string& name)
+{
+    for (const std::string& text : texts)
+        if (text.find(name) != std::string::npos) return true;
+    return false;
 }
 
 bool Shot(HWND frame, const char* name)
@@ -392,6 +439,52 @@ TEST(TreeBarInTheClient, ARegistrationAddressReachesTheFrame)
     DWORD code = 0;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
     EXPECT_NE(ReadText(online.user + "user.ini").find("LastLoginType=1"), std::string::npos);
+    online.host.Stop();
+    WSACleanup();
+}
+
+// A formula changed in 公式管理器 shows changed in the 指标 page once the manager closes.
+TEST(TreeBarInTheClient, AFormulaChangedInTheManagerShowsInTheFormulaPage)
+{
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("tree_bar_formula", quotehost::Switches())) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\n");
+
+    ClientProcess client;
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
+    const DWORD pid = client.Id();
+    HWND treeBar = FindControl(frame, kTreeBarId);
+    ASSERT_NE(treeBar, nullptr);
+    HWND page = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (page = PageOf(treeBar, "指标")) != nullptr; }, 30000));
+    HWND tree = TreeOf(page);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount(tree) > 0; }, 30000));
+    const std::string description = "改过的说明";
+    std::vector<std::string> texts = ItemTexts(pid, tree);
+    ASSERT_TRUE(Lists(texts, "MACD")) << "the 指标 page lists no MACD: " << texts.size() << " items read";
+    ASSERT_FALSE(Lists(texts, description));
+
+    // 公式管理器 opens on the first indicator; 修改 opens it in the editor, which takes a new description; OK
+    // stores it; the manager closes.
+    PostMessageA(frame, WM_COMMAND, 33031, 0);
+    HWND manager = WaitForProcessWindow(pid, "#32770", 60000, "公式管理器");
+    ASSERT_NE(manager, nullptr) << "33031 opened no formula manager";
+    PostMessageA(manager, WM_COMMAND, IDC_EDIT, 0);
+    HWND editor = WaitForProcessWindow(pid, "#32770", 30000, "公式编辑器");
+    ASSERT_NE(editor, nullptr) << "修改 opened no formula editor";
+    SetWindowTextA(GetDlgItem(editor, IDC_DESC), description.c_str());
+    PostMessageA(editor, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 30000)) << "the editor refused the formula";
+    PostMessageA(manager, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(manager); }, 30000));
+
+    EXPECT_TRUE(PumpUntil([&] { return Lists(ItemTexts(pid, tree), description); }, 20000))
+        << "the 指标 page shows the formula's old description (" << ItemTexts(pid, tree).size() << " items)";
+    DWORD code = 0;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
     online.host.Stop();
     WSACleanup();
 }

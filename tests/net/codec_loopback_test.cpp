@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -668,21 +669,38 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_EQ(+full[1].quote.last, +HostQuote(sz).last);
 
     std::vector<PageQuoteEntry> page(80);
+    // The quote store keeps the page's rows in the host's order with the answer they came from; its reader
+    // takes them from there instead of decoding the page again.
+    auto keptRows = [&](int n) -> std::string {
+        const QuotePageRows* kept = codec.StoredPage(Answer());
+        if (!kept) return "none kept";
+        std::string rows = std::to_string(kept->count) + " kept";
+        for (int i = 0; i < std::min(n, kept->count); ++i)
+            if (kept->keys[i].market != page[i].key.market || std::strncmp(kept->keys[i].code, page[i].key.code, 6))
+                rows += ", row " + std::to_string(i) + " differs";
+        return rows;
+    };
     r = Exchange(
         138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 20, 0); },
-        [&] { return "rows " + std::to_string(codec.ParsePageQuotes(Answer(), page.data(), 80)); });
-    EXPECT_EQ(r, "rows 20");
+        [&] {
+            const int n = codec.ParsePageQuotes(Answer(), page.data(), 80);
+            return "rows " + std::to_string(n) + ", " + keptRows(n);
+        });
+    EXPECT_EQ(r, "rows 20, 20 kept");
     r = Exchange(
         139, [&](const RequestTag& tag) { return codec.RequestPageQuotes(tag, keys, 3); },
-        [&] { return "rows " + std::to_string(codec.ParsePageQuotes(Answer(), page.data(), 80)); });
-    EXPECT_EQ(r, "rows 3");
+        [&] {
+            const int n = codec.ParsePageQuotes(Answer(), page.data(), 80);
+            return "rows " + std::to_string(n) + ", " + keptRows(n);
+        });
+    EXPECT_EQ(r, "rows 3, 3 kept");
     EXPECT_NE(+sh->reportFields[0], 0.0f);
 
     DayQuoteEntry days[3];
     r = Exchange(
         132, [&](const RequestTag& tag) { return codec.RequestDayQuotes(tag, keys, 3); },
-        [&] { return "entries " + std::to_string(codec.ParseDayQuotes(Answer(), days, 3)); });
-    EXPECT_EQ(r, "entries 3");
+        [&] { return "entries " + std::to_string(codec.ParseDayQuotes(Answer(), days, 3)) + ", " + keptRows(0); });
+    EXPECT_EQ(r, "entries 3, none kept");
     EXPECT_EQ(+days[0].day.high, +expected.high);
 
     r = Exchange(

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "core/blocks.h"
 #include "core/categories.h"
 #include "core/stock_class.h"
 #include "framework/app.h"
@@ -206,6 +208,54 @@ TEST_F(GridViewTest, HostRanksByChangeAndTheClientByEarnings)
     }
 }
 
+// LockHQSort: a new category keeps the ranking and the host sends the new category's page in it; without the
+// option, or for a custom page, the sort is cleared.
+TEST_F(GridViewTest, ALockedSortStaysOnTheNextCategoryButNotOnACustomPage)
+{
+    struct Case {
+        const char* what;
+        bool lock;
+        int type;
+        int column;  // of the sort after the switch, 0 unsorted
+    };
+    const Case cases[] = {{"unlocked, 深证Ａ股", false, GT_SZ_A, 0},
+                          {"locked, 深证Ａ股", true, GT_SZ_A, 14},
+                          {"locked, a custom page", true, GT_FIRST_PAGE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedValue<bool> lock(TheGridOptions.lockSort, c.lock);
+        SendMessageA(view->m_hWnd, WM_COMMAND, 32845 + GT_SH_A, 0);
+        world->Pump();
+        Unit().ApplySort(1, 14, 1);
+        world->Pump();
+        ASSERT_EQ(+Unit().GetSortRequest()->columnId, 14);
+        if (c.type == GT_FIRST_PAGE)
+            Unit().SetGridTypeAndSort(0, c.type, 0, 0, 0);
+        else
+            SendMessageA(view->m_hWnd, WM_COMMAND, 32845 + c.type, 0);
+        world->Pump();
+        const GridSortRequest* request = Unit().GetSortRequest();
+        EXPECT_EQ(+request->columnId, c.column);
+        if (c.type == GT_FIRST_PAGE) continue;
+        // The page the host was asked for, and the rows it ranked.
+        ASSERT_EQ(LastRequest().code, 1314);
+        EXPECT_EQ(LastRequest().U16(2), c.type);
+        EXPECT_EQ(LastRequest().U16(4), c.column);
+        EXPECT_EQ(LastRequest().U16(10), c.column ? 1 : 0);
+        double previous = 1e9;
+        for (int r = 0; r < Unit().VisibleRows(); ++r) {
+            const STOCKRECORD* stock = g_StockData->GetStockByIndex(Unit().Item(r));
+            ASSERT_NE(stock, nullptr) << r;
+            EXPECT_EQ(stock->market, 0) << r << " " << stock->code;
+            if (!c.column) continue;
+            const QUOTERECORD q = TableQuote(Unit().Item(r));
+            const double change = q.prevClose > 0 ? (q.last - q.prevClose) / q.prevClose : -1e9;
+            EXPECT_LE(change, previous + 1e-6) << r;
+            previous = change;
+        }
+    }
+}
+
 TEST_F(GridViewTest, QuotesMovingOnTheHostShowAtTheNextRefresh)
 {
     const int stock = Unit().Item(0);
@@ -303,7 +353,7 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
     std::string caption, first;
     std::getline(in, caption);
     std::getline(in, first);
-    EXPECT_EQ(caption.rfind("代码   \t名称\t涨幅%%\t", 0), 0u) << caption;
+    EXPECT_EQ(caption.rfind("代码   \t名称\t涨幅%\t", 0), 0u) << caption;
     const STOCKRECORD* s = g_StockData->GetStockByIndex(Unit().Item(0));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(first.rfind(std::string(s->code) + "\t" + s->name + "\t", 0), 0u) << first;
@@ -624,5 +674,81 @@ TEST_F(GridViewTest, StatisticsRowsAskForEveryQuoteOnce)
     world->Pump();
     EXPECT_EQ(recorder.calls, 1);
     SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);
+    Unit().SetAutoRefresh(nullptr, nullptr);
+}
+
+// What other windows tell the view reaches the grid as typed calls: a list, a category ranked by a preset. The
+// grid lists the stocks the list names (a region's, a category's), ranked as the preset says.
+TEST_F(GridViewTest, ListsAndRankingsListTheStocksTheyName)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int type, sub;  // the list shown
+        int sortId;     // its ranking (0 none)
+        bool descending;
+    };
+    const Case cases[] = {
+        {"category 7", [&] { Unit().ShowList(0, 7); }, 7, -1, 0, false},
+        {"region 1", [&] { Unit().ShowList(2, 1); }, GT_BLOCK, 101, 0, false},
+        {"category 2 by 今日涨幅 down", [&] { Unit().ShowRanking(2, 203); }, 2, -1, 14, true},
+        {"category 6 by 今日跌幅", [&] { Unit().ShowRanking(6, 204); }, 6, -1, 14, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit().ShowList(0, 0);
+        world->Pump();
+        c.call();
+        world->Pump();
+        int type = 0, sub = 0;
+        Unit().GetType(&type, &sub);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(sub, c.sub);
+        std::vector<int16_t> listed(kMaxGridRows);
+        listed.resize(static_cast<size_t>(
+            std::max(GetCategoryStocks(c.sub, c.type, listed.data(), static_cast<int>(listed.size())), 0)));
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(Unit().RowCount(), static_cast<int>(listed.size()));
+        // The shown rows (their order the host's for a ranking) are stocks of the list.
+        for (int r = Unit().FirstRow(); r < Unit().FirstRow() + Unit().DrawnRows() && r < Unit().RowCount(); ++r)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), Unit().Item(r)), listed.end()) << "row " << r;
+        EXPECT_EQ(Unit().SortColumnId(), c.sortId);
+        if (c.sortId != 0) {
+            EXPECT_EQ(Unit().Descending(), c.descending);
+            EXPECT_EQ(LastRequest().U16(4), c.sortId) << "the host was not asked for the ranked page";
+            EXPECT_EQ(LastRequest().U16(10), c.descending ? 1 : 2);
+        }
+    }
+}
+
+// A user list ranked here asks only for the quotes of its shown rows; every thirtieth of its answers the grid
+// hands the refresh every row of the list, so that the rows ranked out of sight follow too.
+TEST_F(GridViewTest, ARankedUserListHasAllItsRowsRefreshedEveryThirtiethAnswer)
+{
+    std::vector<short> stocks;
+    for (short i = 0; static_cast<int>(stocks.size()) < 12 && i < 200; ++i)
+        if (g_StockData->GetStockByIndex(i)) stocks.push_back(i);
+    ASSERT_EQ(SaveStocksToBlock(stocks.data(), static_cast<int>(stocks.size()), 0, false), BlockError::None);
+    AutoRefreshState state;
+    RefreshRecorder recorder;
+    Unit().SetAutoRefresh(&state, &recorder);
+    Unit().ResetScroll();
+    Unit().SetGridTypeAndSort(-1, GT_SELF, 1, 14, 1);
+    world->Pump();
+    ASSERT_EQ(Unit().RowCount(), static_cast<int>(stocks.size()));
+    ASSERT_EQ(Unit().SortColumnId(), 14);
+    recorder.calls = 0;
+    int asked = 0;
+    while (recorder.calls == 0 && asked < 30) {
+        const size_t before = world->link->sent.size();
+        Unit().RequestPageData(1);
+        ASSERT_EQ(world->link->sent.size(), before + 1);
+        world->Pump();
+        ++asked;
+    }
+    EXPECT_EQ(recorder.calls, 1) << "after " << asked << " answers";
+    std::vector<short> listed(recorder.asked.begin(), recorder.asked.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, stocks);
     Unit().SetAutoRefresh(nullptr, nullptr);
 }

@@ -244,6 +244,28 @@ public:
     void SetType(CUnitBase&, int, int) override {}
     void BuildTabs(CUnitBase&, int tabStyle) override { tabs.push_back(tabStyle); }
     void HideTabBar(CUnitBase&) override {}
+    // The typed calls are recorded as the view's message that asked for them, with its wParam.
+    void ScrollTo(CUnitBase& grid, bool vertical, int position) override
+    {
+        Record(grid, vertical ? UM_GRID_VSCROLL_MSG : UM_GRID_HSCROLL_MSG, static_cast<WPARAM>(position));
+    }
+    void ShowList(CUnitBase& grid, int kind, int number) override
+    {
+        Record(grid, UM_GRID_SHOWLIST, MAKEWPARAM(number, kind));
+    }
+    void ShowRanking(CUnitBase& grid, int, int preset) override
+    {
+        Record(grid, UM_GRID_RANKING_MSG, static_cast<WPARAM>(preset));
+    }
+    void Preset(CUnitBase& grid, int n) override { Record(grid, UM_FUNC_CODE, static_cast<WPARAM>(n)); }
+    void JumpTo(CUnitBase& grid, const WizardTarget& target) override
+    {
+        Record(grid, UM_GRID_WIZARD, static_cast<WPARAM>(target.list));
+    }
+    static void Record(CUnitBase& grid, UINT message, WPARAM wParam)
+    {
+        static_cast<RecordingGrid&>(grid).got.push_back({message, wParam});
+    }
     std::vector<short> Rows(const CUnitBase&) const override { return {}; }
     std::vector<DrawnText> ShownTexts(const CUnitBase&) const override { return {}; }
     std::vector<int> tabs;

@@ -933,8 +933,7 @@ bool LiveDayBar(CQuoteHost& host, const STOCKRECORD& stock, BARRECORD* bar)
     const double lot = stock.unit > 0 ? stock.unit : 100;
     // Bonds count their volume as the quote does; the kind is told by the capabilities this host announces (the
     // host holds no client session to ask).
-    const int type = StockTypeWith(stock.market, stock.code, host.GetSwitches().capabilities);
-    const bool bond = (type >= 1 && type <= 5) || (type >= 11 && type <= 15);
+    const bool bond = IsBondClassType(StockTypeWith(stock.market, stock.code, host.GetSwitches().capabilities));
     bar->volume = !index && !bond ? static_cast<uint32_t>(q.volume * lot) : q.volume;
     bar->amount = q.amount;
     if (index) {
