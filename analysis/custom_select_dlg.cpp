@@ -11,6 +11,7 @@
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
+#include "ui/list_view_rows.h"
 
 namespace {
 
@@ -80,14 +81,17 @@ void CCustomSelectDlg::SelectTab(int tab)
     ::SendDlgItemMessageA(m_hWnd, IDC_CUS_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
     HWND list = ::GetDlgItem(m_hWnd, IDC_CUS_FIGURES);
     m_figure = -1;
-    ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     const std::vector<SelFigureInfo> rows = CustomTabFigures(m_tab);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<char*>(rows[i].name);
-        ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    {
+        const CListRedrawHold hold(list);
+        ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(i);
+            item.pszText = const_cast<char*>(rows[i].name);
+            ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        }
     }
     SelectFigure(rows.empty() ? -1 : 0);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "res/analysis_backtest_res.h"
+#include "ui/list_view_rows.h"
 
 namespace {
 
@@ -392,6 +394,7 @@ std::string CParamTestDlg::Message() const
 void CParamTestDlg::RebuildColumns()
 {
     HWND list = Item(m_hWnd, IDC_BT_LIST);
+    const CListRedrawHold hold(list);
     while (m_columnCount > 0) ::SendMessageA(list, LVM_DELETECOLUMN, static_cast<WPARAM>(--m_columnCount), 0);
     std::vector<ResultColumn> shown;
     if (m_purpose == 0) {
@@ -413,6 +416,9 @@ void CParamTestDlg::RebuildColumns()
 void CParamTestDlg::RebuildRows()
 {
     HWND list = Item(m_hWnd, IDC_BT_LIST);
+    // An empty list given no rows (the dialog's opening) is not held: a hold costs two changes of its style.
+    std::optional<CListRedrawHold> hold;
+    if (!m_stocks.empty() || RowCount() > 0) hold.emplace(list);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     m_hasAverageRow = false;
     for (size_t i = 0; i < m_stocks.size(); ++i) {
@@ -427,6 +433,7 @@ void CParamTestDlg::RebuildRows()
     char count[16];
     std::snprintf(count, sizeof count, "%d", static_cast<int>(m_stocks.size()));
     ::SetDlgItemTextA(m_hWnd, IDC_BT_STOCK_COUNT, count);
+    hold.reset();
     UpdateButtons();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "res/analysis_select_res.h"
+#include "ui/list_view_rows.h"
 
 namespace {
 
@@ -190,6 +192,7 @@ BOOL CPluginSelectDlg::OnInitDialog()
     ::CheckDlgButton(m_hWnd, IDC_PLG_ADJUST, BST_CHECKED);
 
     HWND list = ::GetDlgItem(m_hWnd, IDC_PLG_LIST);
+    std::optional<CListRedrawHold> hold(std::in_place, list);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
     const struct {
         const char* title;
@@ -202,6 +205,7 @@ BOOL CPluginSelectDlg::OnInitDialog()
         column.cx = columns[c].width;
         ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
     }
+    hold.reset();
     for (int k = 0; k < kPluginMaxParams; ++k) {
         ::SendDlgItemMessageA(m_hWnd, IDC_PLG_SPIN1 + k, UDM_SETBUDDY,
                               reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_PLG_EDIT1 + k)), 0);
@@ -247,6 +251,7 @@ void CPluginSelectDlg::RefreshList()
         } while (m_plugins.size() < static_cast<size_t>(kPluginMaxListed) && ::FindNextFileA(h, &found));
         ::FindClose(h);
     }
+    std::optional<CListRedrawHold> hold(std::in_place, list);
     for (size_t i = 0; i < m_plugins.size(); ++i) {
         const PluginEntry& p = m_plugins[i];
         LVITEMA item{};

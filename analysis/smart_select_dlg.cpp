@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "analysis/logic/kline_pattern.h"
 #include "analysis/scheme_market.h"
@@ -21,6 +22,7 @@
 #include "core/stock_class.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
+#include "ui/list_view_rows.h"
 
 namespace {
 
@@ -239,6 +241,7 @@ BOOL CSmartSelectDlg::OnInitDialog()
     column.cx = 136;
     ::SendMessageA(conditions, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
     HWND stocks = ::GetDlgItem(m_hWnd, IDC_SMART_STOCKS);
+    std::optional<CListRedrawHold> hold(std::in_place, stocks);
     ListView_SetExtendedListViewStyle(stocks, LVS_EX_FULLROWSELECT);
     const struct {
         const char* title;
@@ -252,6 +255,7 @@ BOOL CSmartSelectDlg::OnInitDialog()
         col.cx = columns[c].width;
         ::SendMessageA(stocks, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
     }
+    hold.reset();
     ShowItem(m_hWnd, IDC_SMART_NOTES, ::GetFileAttributesA(m_notesPath.c_str()) != INVALID_FILE_ATTRIBUTES);
     ::SetTimer(m_hWnd, kSmartQuoteTimer, 5000, nullptr);
     SelectTab(0);
@@ -298,6 +302,7 @@ void CSmartSelectDlg::FillConditions()
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_SMART_CONDITIONS);
     m_condition = -1;
+    std::optional<CListRedrawHold> hold(std::in_place, list);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     const std::vector<std::pair<int, std::string>> rows = TabRows(m_tab);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -309,6 +314,7 @@ void CSmartSelectDlg::FillConditions()
         item.lParam = rows[i].first;
         ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+    hold.reset();
     SelectCondition(0);
 }
 
@@ -362,7 +368,12 @@ void CSmartSelectDlg::ShowCondition()
 void CSmartSelectDlg::FillStocks(bool keepRows)
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_SMART_STOCKS);
-    if (!keepRows) ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    // New rows are put in with the list's drawing held; a refresh of the shown rows' figures is drawn cell by cell.
+    std::optional<CListRedrawHold> hold;
+    if (!keepRows) {
+        hold.emplace(list);
+        ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    }
     for (size_t i = 0; i < m_stocks.size(); ++i) {
         STOCKRECORD* s = m_session.StockData().GetStockByIndex(m_stocks[i]);
         if (!s) continue;

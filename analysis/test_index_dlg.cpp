@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 #include "analysis/logic/backtest_texts.h"
@@ -16,6 +17,7 @@
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "res/analysis_backtest_res.h"
+#include "ui/list_view_rows.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ BOOL CTestIndexDlg::OnInitDialog()
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
     HWND list = ::GetDlgItem(m_hWnd, IDC_BT_LIST);
+    std::optional<CListRedrawHold> hold(std::in_place, list);
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     static const ResultColumn kOptimiserColumns[] = {
         {"指标名称", 80}, {"目标收益(%)", 80}, {"盈利交易", 70}, {"亏损交易", 70}, {"指标参数", 100}};
@@ -73,6 +76,7 @@ BOOL CTestIndexDlg::OnInitDialog()
         item.lParam = i;
         ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+    hold.reset();
     for (int p = 0; p < kOptimiserPeriods; ++p)
         ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_SETCURSEL, kOptimiserDayPosition, 0);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_client.h"
 #include "bench/bench_clock.h"
 #include "bench/bench_trace.h"
 #include "core/console_shell.h"
@@ -84,10 +85,11 @@ struct Command {
 // One opening: the command posted, the first new window painted (a message box is answered with its default
 // button and named), then the window that says the dialog is filled, then the windows closed until the
 // process shows what it showed before. Times in ms; false when a window did not come within a minute.
-bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, double* filled, std::string* what,
-              double* beganMs = nullptr)
+bool OpenOnce(HANDLE process, DWORD pid, HWND frame, const Command& command, double* first, double* filled,
+              double* processorMs, std::string* what, double* beganMs = nullptr)
 {
     const std::vector<HWND> before = ShownWindows(pid);
+    const double processorBefore = benchclient::ProcessorMs(process);
     const double began = Seconds();
     if (beganMs) *beganMs = began * 1000;
     PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(command.id), 0);
@@ -109,6 +111,7 @@ bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, doub
             window = shown;
             if (*first < 0) {
                 *first = (Seconds() - began) * 1000;
+                *processorMs = benchclient::ProcessorMs(process) - processorBefore;
                 *what += launcher::WindowText(shown);
             }
             if (!command.filled) break;
@@ -124,7 +127,12 @@ bool OpenOnce(DWORD pid, HWND frame, const Command& command, double* first, doub
     // Closed the way a user does (the window's close box), until the process shows what it showed before.
     for (const double closing = Seconds(); Seconds() - closing < 60;) {
         HWND open = NewWindow(pid, before);
-        if (!open) return *first >= 0;
+        if (!open) {
+            // The next opening starts from a quiet client: what the close posted (the frame's release of the
+            // tool window, its destruction) is not counted in it.
+            benchclient::WaitQuiet(frame, 3);
+            return *first >= 0;
+        }
         PostMessageA(open, WM_CLOSE, 0, 0);
         for (const double wait = Seconds(); IsWindow(open) && IsWindowVisible(open) && Seconds() - wait < 5;) Sleep(5);
     }
@@ -179,37 +187,21 @@ int main(int argc, char** argv)
     // 智能选股's first opening is one from no cache.
     DeleteFileA((fixture::UserFolderOf(home) + "CleCache.Tmp").c_str());
     const std::string exe = ProgramFolder() + "ZexW.exe";
-    std::string commandLine = "\"" + exe + "\"";
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
-                        &process)) {
+    benchclient::Client client;
+    if (!benchclient::StartOffline(exe, home, 120, &client) && !client.process.hProcess) {
         std::fprintf(stderr, "cannot start %s\n", exe.c_str());
         return 1;
     }
-    const DWORD pid = process.dwProcessId;
-    HWND login = nullptr, frame = nullptr;
-    for (const double began = Seconds(); Seconds() - began < 120 && !(frame && launcher::Painted(frame));) {
-        if (!login && (login = launcher::VisibleTopLevel(pid, "#32770")) != nullptr)
-            PostMessageA(login, WM_COMMAND, 7001, 0);  // 脱机运行
-        if (login && !frame) frame = launcher::VisibleTopLevel(pid, "ZexW_MainFrame_Class");
-        Sleep(5);
-    }
+    const DWORD pid = client.process.dwProcessId;
+    const HWND frame = client.painted > 0 ? client.frame : nullptr;
     int failed = 0;
     if (!frame) {
         std::fprintf(stderr, "the main frame did not come\n");
         failed = 1;
     }
     // The frame paints while the start goes on (the first views, the prompts): the commands wait until the
-    // start has ended and the frame's thread answers at once, five times in a row.
-    for (int quick = 0; frame && quick < 5;) {
-        const double asked = Seconds();
-        DWORD_PTR result = 0;
-        SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-        quick = Seconds() - asked < 0.03 ? quick + 1 : 0;
-        Sleep(100);
-    }
+    // start has ended.
+    benchclient::WaitQuiet(frame);
     const Command commands[] = {
         {33175, "智能选股", "智能选股"},  {33030, "条件选股", nullptr},     {33114, "定制选股", nullptr},
         {9100, "插件选股", nullptr},      {9002, "综合选股", nullptr},      {33032, "条件选股测试", nullptr},
@@ -217,21 +209,23 @@ int main(int argc, char** argv)
         {32958, "系统设置", nullptr},     {1775, "江恩正方", nullptr},
     };
     std::printf("dialog_bench, full market (5,000 stocks a market), offline, %d openings each (ms from the command "
-                "to the window painted):\n",
+                "to the window painted; cpu: the client's processor time in it, all openings' median):\n",
                 rounds);
-    std::printf("%-14s %9s %9s %9s %9s  %s\n", "command", "first", "filled", "later med", "later max", "window");
+    std::printf("%-14s %9s %9s %9s %9s %9s  %-16s %s\n", "command", "first", "filled", "later med", "later max",
+                "cpu med", "load", "window");
     double worst = 0;
     for (const Command& command : commands) {
         if (!frame) break;
         if (!only.empty() && std::find(only.begin(), only.end(), command.id) == only.end()) continue;
         double first = 0, filled = -1;
-        std::vector<double> later;
+        std::vector<double> later, processorTimes;
         std::string what;
         bool ok = true;
         for (int round = 0; round < rounds && ok; ++round) {
-            double opened = 0, done = 0, beganMs = 0;
+            double opened = 0, done = 0, beganMs = 0, processor = 0;
             std::string said;
-            ok = OpenOnce(pid, frame, command, &opened, &done, &said, &beganMs);
+            ok = OpenOnce(client.process.hProcess, pid, frame, command, &opened, &done, &processor, &said, &beganMs);
+            processorTimes.push_back(processor);
             if (round == 0) {
                 first = opened;
                 filled = done;
@@ -260,15 +254,12 @@ int main(int argc, char** argv)
         worst = std::max({worst, first, slowest});
         char filledText[32] = "-";
         if (filled >= 0) std::snprintf(filledText, sizeof filledText, "%.0f", filled);
-        std::printf("%-14s %9.0f %9s %9.0f %9.0f  %s\n", command.name, first, filledText, Median(later), slowest,
-                    what.c_str());
+        std::printf("%-14s %9.0f %9s %9.0f %9.0f %9.0f  %-16s %s\n", command.name, first, filledText, Median(later),
+                    slowest, Median(processorTimes), benchclient::LoadAverage().c_str(), what.c_str());
         std::fflush(stdout);
     }
     std::printf("slowest opening: %.0f ms (goal: every one under 100 ms)\n", worst);
-    if (frame) PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 9);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    benchclient::End(&client);
     if (!keep) fixture::RemoveFolder(home);
     return failed ? 2 : 0;
 }

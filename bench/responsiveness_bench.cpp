@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_client.h"
 #include "bench/bench_clock.h"
 #include "bench/bench_trace.h"
 #include "core/market_session.h"
@@ -168,17 +169,6 @@ double Percentile(std::vector<double> v, double p)
 
 // The processor time the process has used so far (user and kernel), in ms: on a machine shared with other work
 // the drive's own cost, which the answer times show only mixed with the waits for a processor.
-double ProcessorMs(HANDLE process)
-{
-    FILETIME created, ended, kernel, user;
-    if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-               10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
-
 int Fail(const char* why)
 {
     std::fprintf(stderr, "responsiveness_bench: %s\n", why);
@@ -394,10 +384,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     if (!loginOnly) {
-        const double processorBefore = ProcessorMs(client.hProcess);
+        const double processorBefore = benchclient::ProcessorMs(client.hProcess);
         Drive(client.hProcess, frame, rounds, loginMs, &marks);
         std::printf("  the client's processor time in the drive %8.0f ms\n",
-                    ProcessorMs(client.hProcess) - processorBefore);
+                    benchclient::ProcessorMs(client.hProcess) - processorBefore);
         std::fflush(stdout);
     }
     if (tracing) {

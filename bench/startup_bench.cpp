@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_client.h"
 #include "bench/bench_clock.h"
 #include "bench/bench_trace.h"
 #include "core/market_session.h"
@@ -56,33 +57,14 @@ struct Round {
 bool RunOnce(const std::string& exe, const std::string& home, Round* round, const std::string& trace = std::string())
 {
     if (!trace.empty()) DeleteFileA(trace.c_str());
-    std::string command = "\"" + exe + "\"";
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process = {};
-    const double began = Seconds();
-    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start, &process))
-        return false;
-    const DWORD pid = process.dwProcessId;
-    bool ok = false;
-    HWND login = nullptr, frame = nullptr;
-    double pressed = 0;
-    while (Seconds() - began < 60) {
-        if (!login && (login = VisibleWindow(pid, "#32770")) != nullptr) {
-            pressed = Seconds();
-            round->login = pressed - began;
-            PostMessageA(login, WM_COMMAND, 7001, 0);  // 脱机运行
-        }
-        if (login && !frame && (frame = VisibleWindow(pid, "ZexW_MainFrame_Class")) != nullptr)
-            round->shown = Seconds() - began;
-        if (frame && Painted(frame)) {
-            const double now = Seconds();
-            round->frame = now - pressed;
-            round->total = now - began;
-            ok = true;
-            break;
-        }
-        Sleep(1);
+    benchclient::Client client;
+    const bool ok = benchclient::StartOffline(exe, home, 60, &client);
+    const double began = client.created;
+    if (client.pressed > 0) round->login = client.pressed - began;
+    if (client.shown > 0) round->shown = client.shown - began;
+    if (ok) {
+        round->frame = client.painted - client.pressed;
+        round->total = client.painted - began;
     }
     if (!trace.empty()) {
         // The frame paints while the start goes on (the first views, the prompts): its steps are read once the
@@ -94,15 +76,12 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round, cons
         };
         for (const double waitFrom = Seconds(); ok && !ended() && Seconds() - waitFrom < 10;) Sleep(20);
         std::vector<benchtrace::Line> marks = {{began * 1000, "bench: process created"},
-                                               {pressed * 1000, "bench: 脱机运行 pressed"},
-                                               {(began + round->shown) * 1000, "bench: main frame shown"},
-                                               {(began + round->total) * 1000, "bench: main frame painted"}};
+                                               {client.pressed * 1000, "bench: 脱机运行 pressed"},
+                                               {client.shown * 1000, "bench: main frame shown"},
+                                               {client.painted * 1000, "bench: main frame painted"}};
         benchtrace::Print(benchtrace::Merge(benchtrace::Read(trace), marks), began * 1000, 0, 1e12);
     }
-    if (frame) PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 9);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    benchclient::End(&client);
     return ok;
 }
 
@@ -193,7 +172,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             emptyStarts.push_back(took * 1000);
-            std::printf("round %d: empty window program %.0f ms\n", i + 1, emptyStarts.back());
+            std::printf("round %d: empty window program %.0f ms (load %s)\n", i + 1, emptyStarts.back(),
+                        benchclient::LoadAverage().c_str());
         }
         Round round;
         if (!RunOnce(exe, home, &round, trace)) {
@@ -205,8 +185,8 @@ int main(int argc, char** argv)
         total.push_back(round.total * 1000);
         shown.push_back(round.shown * 1000);
         std::printf("round %d: login dialog %.0f ms, offline to painted frame %.0f ms, start to painted frame "
-                    "%.0f ms\n",
-                    i + 1, login.back(), frame.back(), total.back());
+                    "%.0f ms (load %s)\n",
+                    i + 1, login.back(), frame.back(), total.back(), benchclient::LoadAverage().c_str());
     }
     std::printf("startup_bench, full market (5,000 stocks a market), offline, %d rounds, medians:\n", rounds);
     std::printf("  process created -> login dialog shown      %7.0f ms\n", Median(login));

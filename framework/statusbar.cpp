@@ -194,8 +194,17 @@ void CStatusBar::UpdateParts()
         edges.push_back(x);
     }
     if (edges.empty()) edges.push_back(-1);
+    // The control paints itself at once at every text it is given (under Wine): the parts and their texts are
+    // put in with its drawing held, and it is drawn once, with the next paint. A hidden bar is not held (the end
+    // of a hold would show it).
+    const bool hold = (GetStyle() & WS_VISIBLE) != 0;
+    if (hold) SendMessage(WM_SETREDRAW, FALSE);
     SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (size_t i = 0; i < m_panes.size(); ++i) UpdatePane(static_cast<int>(i));
+    if (hold) {
+        SendMessage(WM_SETREDRAW, TRUE);
+        Invalidate();
+    }
 }
 
 CSize CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horz)

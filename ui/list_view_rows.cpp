@@ -34,6 +34,19 @@ HICON DrawnIcon(COLORREF colour)
 
 }  // namespace
 
+CListRedrawHold::CListRedrawHold(HWND list)
+    : m_list(list && (::GetWindowLongPtrA(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr)
+{
+    if (m_list) ::SendMessageA(m_list, WM_SETREDRAW, FALSE, 0);
+}
+
+CListRedrawHold::~CListRedrawHold()
+{
+    if (!m_list) return;
+    ::SendMessageA(m_list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(m_list, nullptr, TRUE);
+}
+
 void AddListColumn(HWND list, int column, const char* title, int width, int format)
 {
     LVCOLUMNA c = {};

@@ -9,6 +9,20 @@
 #include <string>
 #include <vector>
 
+// Holds a list's drawing while its columns or rows are put in (WM_SETREDRAW): each insertion would size,
+// scroll and invalidate the list and its header again; the list is laid out and drawn once, when the hold
+// ends. A list without WS_VISIBLE is not held (the end of a hold would show it).
+class CListRedrawHold {
+public:
+    explicit CListRedrawHold(HWND list);
+    ~CListRedrawHold();
+    CListRedrawHold(const CListRedrawHold&) = delete;
+    CListRedrawHold& operator=(const CListRedrawHold&) = delete;
+
+private:
+    HWND m_list;
+};
+
 void AddListColumn(HWND list, int column, const char* title, int width, int format = LVCFMT_LEFT);
 // Appends a row with its first text and image; returns its index.
 int AddListRow(HWND list, const char* text, int image);

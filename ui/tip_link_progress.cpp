@@ -183,16 +183,22 @@ void CHyperLink::PreSubclassWindow()
     if (GetWindowText().IsEmpty()) SetWindowText(m_url);
     PositionWindow();
     m_cursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    m_tipText = m_url;
+}
+
+void CHyperLink::MakeTip()
+{
     HWND parent = ::GetParent(m_hWnd);
     if (m_tip.Create(parent ? CWnd::FromHandle(parent) : this)) {
         CRect client;
         GetClientRect(&client);
-        m_tip.AddTool(this, m_url, &client, 1);
+        m_tip.AddTool(this, m_tipText, &client, 1);
     }
 }
 
 BOOL CHyperLink::PreTranslateMessage(MSG* msg)
 {
+    if (!m_tip.m_hWnd && msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) MakeTip();
     if (m_tip.m_hWnd) m_tip.RelayEvent(msg);
     return CStatic::PreTranslateMessage(msg);
 }

@@ -100,6 +100,7 @@ protected:
     void OnClicked();
     void PositionWindow();
     void ReportError(INT_PTR code);
+    void MakeTip();
 
     bool m_visited = false;
     bool m_underline = true;
@@ -107,7 +108,10 @@ protected:
     CString m_url;
     CFont m_underlineFont;
     HCURSOR m_cursor = nullptr;
+    // The address's tip, made when the mouse first moves over the link (a tip is a top-level window, which the
+    // dialog need not make before it shows); it tells the address the link had when it was subclassed.
     CToolTipCtrl m_tip;
+    CString m_tipText;
     HWND m_clickWnd = nullptr;
     UINT m_clickMessage = 0;
 };

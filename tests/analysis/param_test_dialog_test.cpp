@@ -413,7 +413,8 @@ TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere)
 }
 
 // Watches the result list: at the first text written into column 1 during a run it clicks "中止测试", or
-// (press) only pushes the mouse button down on it.
+// (press) only pushes the mouse button down on it, there and then: a press posted instead was taken after the
+// run's end when the run ended within the same tick of its watch (a loaded machine), and was a press on "关闭".
 struct FirstRowStopper {
     HWND dialog = nullptr;
     CParamTestDlg* owner = nullptr;
@@ -430,7 +431,7 @@ LRESULT CALLBACK StopAtFirstRow(HWND list, UINT message, WPARAM wParam, LPARAM l
         g_stopper->stoppedAtRow < 0 && g_stopper->owner->Running()) {
         g_stopper->stoppedAtRow = static_cast<int>(wParam);
         if (g_stopper->pressOnly)
-            ::PostMessageA(::GetDlgItem(g_stopper->dialog, IDCANCEL), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+            ::SendMessageA(::GetDlgItem(g_stopper->dialog, IDCANCEL), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
         else
             ::SendMessageA(g_stopper->dialog, WM_COMMAND, IDCANCEL, 0);
     }

@@ -2,6 +2,8 @@
 // waits and running a job in steps on its timer, the hyperlink, the pie chart, the lists, the drag sources and the gradient progress bar.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -321,6 +323,33 @@ TEST(ProgressWindow, EscapeCancelsTheJobOnlyWhenAsked)
     EXPECT_EQ(second.m_hWnd, nullptr);
     EXPECT_TRUE(main.IsWindowEnabled());
     main.DestroyWindow();
+}
+
+// The link's tip tells its address once the mouse is over it (the tip is made then, not with the dialog).
+TEST_F(ControlsTest, HyperLinkTipTellsTheAddressWhenTheMouseIsOverIt)
+{
+    HWND link = dlg.m_link.m_hWnd;
+    auto tipText = [&]() -> std::string {
+        for (HWND tip = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); tip;
+             tip = ::FindWindowExA(nullptr, tip, TOOLTIPS_CLASSA, nullptr)) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(tip, &pid);
+            if (pid != ::GetCurrentProcessId() || ::GetWindow(tip, GW_OWNER) != dlg.m_hWnd) continue;
+            char text[256] = "";
+            TTTOOLINFOA info = {};
+            info.cbSize = TTTOOLINFOA_V2_SIZE;
+            info.hwnd = link;
+            info.uId = 1;
+            info.lpszText = text;
+            ::SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+            if (text[0]) return text;
+        }
+        return std::string();
+    };
+    ::PostMessageA(link, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(PumpUntil([&] { return !tipText().empty(); }, 5000,
+                          [](MSG& msg) { return CWinThread::WalkPreTranslateTree(&msg) != FALSE; }));
+    EXPECT_EQ(tipText(), "http://www.example.com/");
 }
 
 TEST_F(ControlsTest, HyperLinkOpensOnlyOnClickAndOnlySafeAddresses)
