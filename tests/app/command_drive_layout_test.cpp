@@ -5,22 +5,24 @@
 //
 // What follows is read from outside: a content row's unit draws its texts in the cell (the view's texts of a unit,
 // tests/app/shown_texts.h; a quote grid's are those its last paint drew); a cell row's second cell is told by the menu
-// opened again, where 删除单元 is enabled with two cells and grey with one; a switch by its mark in the menu opened
-// again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?") disables the frame until it is
-// answered: the drive answers it and waits for it to go before the next right click. Driven: the 7 switches and layout
+// opened again, where 删除单元 is enabled with two cells and grey with one, and its side by the half of the view the
+// first cell's unit then takes; a switch by its mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?") disables the frame until it is
+// answered: the drive answers it and waits for it to go before the next right click. Driven: the 6 switches and layout
 // items, the 5 cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
 // of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked by the rows of
 // its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
 // login whose quote host grants them, the 2 broker seats on a login that goes on to the extended-market host), the
 // grids of the extended markets the popup 三方市场 lists on that login (an item a market, built at run time), and Enter
-// on a quote grid of the layout; on a home of its own the layout filed (退出设置版面, its name asked) and deleted
-// again (删除当前版面, answered: its file gone) (LayoutFileDrive). On the login without grants 12 contents are
+// on a quote grid of the layout; on a home of its own the layout filed (退出设置版面, its name asked), renamed
+// (修改版面名称: its file under the new names) and deleted again (删除当前版面, answered: its file gone)
+// (LayoutFileDrive). On the login without grants 12 contents are
 // checked grey in the menu (the 8 of the deep quote data, 服务器预警, 新闻信息 and the 2 broker seats:
 // GreyContents); there 服务器预警 and 新闻信息 are given by the view's message; 服务器预警 is driven on the login whose
 // host offers the server alerts, 新闻信息 by the message only, and the 2 broker-seat contents on an instrument of the
 // extended-market host (LayoutSeatDrive; StockContents says why there and not with the other contents of one
 // stock).
 #include "tests/app/command_drive_more.h"
+#include "tests/app/command_drive_views.h"
 #include "tests/app/seat_drive.h"
 #include "tests/app/shown_texts.h"
 
@@ -96,7 +98,6 @@ const std::vector<Row>& SwitchRows()
         // One empty cell: nothing to delete, no layout of the user's to delete.
         r.push_back(Row{"删除单元", kDeleteCell, Follows::Grey});
         r.push_back(Row{"删除当前版面", 33535, Follows::Grey});
-        r.push_back(Row{"修改版面名称", 33525, Follows::Dialog, "保存版面"});
         return r;
     }();
     return rows;
@@ -129,14 +130,16 @@ const std::vector<Row>& GroupRows()
     return rows;
 }
 
-// The layout filed and deleted, on a home of its own (LayoutFileDrive): 退出设置版面 on the blank layout asks
-// for its name and files it; 删除当前版面 on the filed layout asks and deletes its file.
+// The layout filed, renamed and deleted, on a home of its own (LayoutFileDrive): 退出设置版面 on the blank layout
+// asks for its name and files it; 修改版面名称 on the filed layout asks with its names and files it under the new
+// ones; 删除当前版面 on it asks and deletes its file.
 constexpr UINT kDesignMode = 33534;    // 退出设置版面 / 开始设置版面
 constexpr UINT kDeleteLayout = 33535;  // 删除当前版面
 const std::vector<Row>& FileRows()
 {
     static const std::vector<Row> rows = {
         {"退出设置版面", kDesignMode, Follows::Dialog, "保存版面"},
+        {"修改版面名称", 33525, Follows::Dialog, "保存版面"},
         {"删除当前版面", kDeleteLayout, Follows::Box, "你确定删除当前版面吗?"},
     };
     return rows;
@@ -169,6 +172,7 @@ namespace {
 constexpr UINT kNewBlankLayout = 33533;  // 定制版面 → 新建空白版面
 constexpr UINT kInsertLeft = 33335;      // 左插入
 constexpr UINT kEmptyContent = 33401;    // 普通走势图
+constexpr UINT kFillingContent = 33400;  // 综合排名
 constexpr const char* kBlankTitle = "定制版面-tmp";
 constexpr int kWizardList = 1026;  // the keyboard wizard's list (res/ui_dialogs_res.h)
 constexpr const char* kDeleteQuestion = "你确定删除此单元吗?";
@@ -250,8 +254,105 @@ protected:
             << name << ": not " << n << " cells, " << found;
     }
 
-    // A cell row the one way: an insertion makes the second cell, put back by 删除单元 with its question
-    // answered; 删除单元 itself, given with two cells, asks, and answered leaves one.
+    // Where the unit of the cell the rows start from lies in the pane (slot 0: an insertion keeps the unit in its
+    // slot and gives the new, empty cell the next): its size by the texts it draws (their places count from the
+    // unit's corner), its side by the picture, where the other half holds nothing drawn but the cells' frames.
+    enum class Half { Left, Right, Top, Bottom, Whole };
+    drive::StateCheck FirstUnitIn(Half half)
+    {
+        static const char* const names[] = {"the left half", "the right half", "the upper half", "the lower half",
+                                            "the whole pane"};
+        return [this, half](std::string* found) {
+            const std::vector<ShownText> now = texts.Of(popup.Pane(), 0);
+            RECT pane = {};
+            GetClientRect(popup.Pane(), &pane);
+            const int midX = pane.right / 2, midY = pane.bottom / 2;
+            int right = 0, bottom = 0;
+            for (const ShownText& t : now) {
+                right = std::max(right, t.x);
+                bottom = std::max(bottom, t.y);
+            }
+            // The pixels other than the background's in each half, a margin inside its edges (the frames).
+            const ScreenPicture p = TakeScreenPicture(popup.Pane());
+            std::map<COLORREF, long> colours;
+            for (int y = 0; y < p.height; y += 4)
+                for (int x = 0; x < p.width; x += 4) ++colours[p.At(x, y)];
+            COLORREF background = 0;
+            long most = 0;
+            for (const auto& [colour, n] : colours)
+                if (n > most) {
+                    most = n;
+                    background = colour;
+                }
+            const bool across = half == Half::Left || half == Half::Right;
+            long ink[2] = {0, 0};
+            constexpr int kMargin = 8;
+            for (int y = kMargin; y < p.height - kMargin; ++y)
+                for (int x = kMargin; x < p.width - kMargin; ++x) {
+                    const int at = across ? x : y, middle = across ? midX : midY;
+                    if (at > middle - kMargin && at < middle + kMargin) continue;
+                    ink[at < middle ? 0 : 1] += p.At(x, y) != background;
+                }
+            *found = "the first cell's unit draws " + std::to_string(now.size()) + " texts over " +
+                     std::to_string(right) + " x " + std::to_string(bottom) + " in a pane of " +
+                     std::to_string(pane.right) + " x " + std::to_string(pane.bottom) + "; " +
+                     (across ? "the left and the right half" : "the upper and the lower half") + " hold " +
+                     std::to_string(ink[0]) + " and " + std::to_string(ink[1]) + " drawn pixels; not in " +
+                     names[static_cast<int>(half)];
+            if (now.empty()) return false;
+            const bool first = half == Half::Left || half == Half::Top;
+            switch (half) {
+            case Half::Left:
+            case Half::Right:
+                return right < midX && ink[first ? 0 : 1] > 1000 && ink[first ? 1 : 0] * 20 < ink[first ? 0 : 1];
+            case Half::Top:
+            case Half::Bottom:
+                return bottom < midY && ink[first ? 0 : 1] > 1000 && ink[first ? 1 : 0] * 20 < ink[first ? 0 : 1];
+            case Half::Whole: break;
+            }
+            return right >= midX && bottom >= midY;
+        };
+    }
+
+    // The cell the rows start from: a composite ranking, whose boards draw their titles over the whole cell.
+    void FillTheCell()
+    {
+        PostMessageA(popup.Pane(), WM_COMMAND, kFillingContent, 0);
+        std::string found;
+        ASSERT_TRUE(PumpUntil([&] { return FirstUnitIn(Half::Whole)(&found); }, kWindowWaitMs)) << found;
+        d.Restore("the cell filled");
+    }
+
+    // Where each cell row leaves the first cell's unit: an insertion puts the new cell on its side, so that the
+    // unit takes the other half; 删除单元 on the new cell gives the unit the whole pane again.
+    static Half HalfAfter(UINT command)
+    {
+        switch (command) {
+        case 33335: return Half::Right;   // 左插入
+        case 33336: return Half::Left;    // 右插入
+        case 33337: return Half::Bottom;  // 上插入
+        case 33338: return Half::Top;     // 下插入
+        default: return Half::Whole;
+        }
+    }
+
+    // A point of the pane in the middle of the new cell, which the unit's half leaves to it.
+    POINT NewCellPoint(Half unit)
+    {
+        RECT pane = {};
+        GetClientRect(popup.Pane(), &pane);
+        POINT at = {pane.right / 2, pane.bottom / 2};
+        if (unit == Half::Left) at.x = pane.right * 3 / 4;
+        if (unit == Half::Right) at.x = pane.right / 4;
+        if (unit == Half::Top) at.y = pane.bottom * 3 / 4;
+        if (unit == Half::Bottom) at.y = pane.bottom / 4;
+        ClientToScreen(popup.Pane(), &at);
+        return at;
+    }
+
+    // A cell row the one way: an insertion makes the second cell on its side, put back by 删除单元 on that cell
+    // (focused by a click in it) with its question answered; 删除单元 itself, given with two cells, asks, and
+    // answered leaves one, the unit over the whole pane again.
     void DriveCellRow(const Row& row, drive::PopupWay way)
     {
         const std::string name = std::string(kCellPlace.name) + ": " + row.item + " (" + std::to_string(row.command) +
@@ -262,6 +363,9 @@ protected:
             PostMessageA(popup.Pane(), WM_COMMAND, kInsertLeft, 0);
             ExpectCells(2, name + ", 左插入 given first");
         }
+        const drive::StateCheck effect = FirstUnitIn(HalfAfter(row.command));
+        std::string found;
+        EXPECT_TRUE(PumpUntil([&] { return !effect(&found); }, kWindowWaitMs)) << name << ": the effect holds before";
         if (way == drive::PopupWay::Click) {
             std::string why;
             HMENU menu = popup.Open(kCellPlace, row.command, false, &why);
@@ -275,12 +379,20 @@ protected:
         }
         if (!deletes) {
             ExpectCells(2, name);
+            EXPECT_TRUE(PumpUntil([&] { return effect(&found); }, kWindowWaitMs)) << name << ": " << found;
             if (way == drive::PopupWay::Click)
                 CaptureWindow(d.frame, "command_drive_layout_" + std::to_string(row.command));
+            // The menu opened again focused the cell under the click: the new cell is focused again for its
+            // deletion.
+            EXPECT_TRUE(popup.Click(NewCellPoint(HalfAfter(row.command)), true)) << name;
+            d.Restore(name + ", the new cell clicked");
             PostMessageA(popup.Pane(), WM_COMMAND, kDeleteCell, 0);
         }
         AnswerDeleteQuestion(name);
         ExpectCells(1, name + (deletes ? "" : ", put back"));
+        const drive::StateCheck whole = FirstUnitIn(Half::Whole);
+        EXPECT_TRUE(PumpUntil([&] { return whole(&found); }, kWindowWaitMs))
+            << name << (deletes ? "" : ", put back") << ": " << found;
         d.Restore(name);
     }
 
@@ -324,23 +436,27 @@ protected:
 
 // The blank layout's switches and layout items: marks seen in the menu opened again, and put back by the
 // item again; 删除单元 and 删除当前版面 grey with one cell and no layout of the user's (given anyway, nothing
-// opens); 修改版面名称 opens its dialog.
+// opens).
 TEST_F(LayoutMenuDrive, Switches)
 {
     CaptureWindow(d.frame, "command_drive_layout_blank");
     popup.DriveRows(SwitchRows(), kCellPlace);
 }
 
-// The cell rows, one way a login: a cell deleted stays in the layout's tree as a collapsed node until the
-// layout is filed, each insertion goes a level deeper, and after nine the view refuses the next ("不要再乱折腾
-// 啦,偶受不了的啦!"); the five rows each way make five.
+// The cell rows, one way a login, on the cell made a composite ranking: each insertion puts an empty cell on its
+// side of the ranking, which then lies in the other half of the view (seen by the texts it draws); 删除单元 on
+// the new cell gives the ranking the whole view again. A cell deleted stays in the layout's tree as a collapsed
+// node until the layout is filed, each insertion goes a level deeper, and after nine the view refuses the next
+// ("不要再乱折腾啦,偶受不了的啦!"); the five rows each way make five.
 TEST_F(LayoutMenuDrive, CellsByMessage)
 {
+    ASSERT_NO_FATAL_FAILURE(FillTheCell());
     for (const Row& row : CellRows()) DriveCellRow(row, drive::PopupWay::Message);
 }
 
 TEST_F(LayoutMenuDrive, CellsByMenu)
 {
+    ASSERT_NO_FATAL_FAILURE(FillTheCell());
     for (const Row& row : CellRows()) DriveCellRow(row, drive::PopupWay::Click);
 }
 
@@ -1040,17 +1156,21 @@ protected:
 TEST_F(LayoutExtMarketDrive, ExtMarketContents1) { DriveExtMarketContents(0); }
 TEST_F(LayoutExtMarketDrive, ExtMarketContents2) { DriveExtMarketContents(1); }
 
-// --- A layout filed and deleted ---------------------------------------------------------------------------
+// --- A layout filed, renamed and deleted -----------------------------------------------------------------
 
 namespace {
 
 constexpr const char* kLayoutName = "驱动版面";
 constexpr const char* kLayoutTitle = "DRIVE";  // the file's short name
+constexpr const char* kRenamedName = "改名版面";
+constexpr const char* kRenamedTitle = "RENAMED";
 
 // Each way on a home of its own: the blank layout opened, 退出设置版面 answered with a name files it under its
 // short name (PAD\<short name>.sp in the user's folder, naming the layout) and the view shows it by its name;
-// 删除当前版面 on it (the design menu's in design mode again: 开始设置版面 given first) answered deletes the file,
-// and with no start layout to show instead the view closes.
+// 修改版面名称 on it (the design menu's in design mode again: 开始设置版面 given first) asks with the names its
+// file holds and, answered with new ones, files it under the new short name naming the new name, the old file
+// gone and the view titled with the new name; 删除当前版面 answered deletes the file, and with no start layout to
+// show instead the view closes.
 class LayoutFileDrive : public testing::Test {
 protected:
     void SetUp() override
@@ -1105,6 +1225,7 @@ protected:
     void DriveWay(drive::PopupWay way)
     {
         const std::string how = std::string(" by ") + drive::PopupWayName(way);
+        layoutFile = fixture::UserFolderOf(d.Home()) + "PAD\\" + kLayoutTitle + ".sp";
         ASSERT_NO_FATAL_FAILURE(OpenBlankLayout());
         const Row& file = FileRows()[0];
         std::string name = file.item + how;
@@ -1123,15 +1244,42 @@ protected:
             EXPECT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == title; }, kWindowWaitMs))
                 << name << ": the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
         }
-        const Row& remove = FileRows()[1];
-        name = remove.item + how;
-        SCOPED_TRACE(name);
         d.Settle();
         // The design menu shows in design mode: 开始设置版面 (no question on a filed layout).
         if (way != drive::PopupWay::Message) {
             DWORD_PTR ignored = 0;
             SendMessageTimeoutA(popup.Pane(), WM_COMMAND, kDesignMode, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored);
         }
+        const Row& rename = FileRows()[1];
+        name = rename.item + how;
+        {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(Give(rename, way, name));
+            HWND dialog = ExpectWindow(d.client.Id(), WindowIs::Dialog(rename.what));
+            ASSERT_NE(dialog, nullptr) << name << ": no name asked";
+            // It asks with the layout's names as its file holds them.
+            EXPECT_EQ(drive::SentText(GetDlgItem(dialog, IDC_PAD_NAME)), kLayoutName) << name;
+            EXPECT_EQ(drive::SentText(GetDlgItem(dialog, IDC_PAD_TITLE)), kLayoutTitle) << name;
+            SendMessageA(GetDlgItem(dialog, IDC_PAD_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRenamedName));
+            SendMessageA(GetDlgItem(dialog, IDC_PAD_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRenamedTitle));
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(ExpectClosed(dialog)) << name;
+            // Filed under the new short name, naming the new name; the old file gone; the view titled so.
+            const std::string oldFile = layoutFile;
+            layoutFile = fixture::UserFolderOf(d.Home()) + "PAD\\" + kRenamedTitle + ".sp";
+            EXPECT_TRUE(PumpUntil([&] { return FiledName() == kRenamedName; }, kWindowWaitMs))
+                << name << ": " << layoutFile << " names \"" << FiledName() << "\"";
+            EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA(oldFile.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                                  kWindowWaitMs))
+                << name << ": " << oldFile << " is still there";
+            const std::string title = std::string("定制版面-") + kRenamedName;
+            EXPECT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()) == title; }, kWindowWaitMs))
+                << name << ": the active view is \"" << drive::CommandDrive::TitleOf(d.Active()) << "\"";
+            d.Settle();
+        }
+        const Row& remove = FileRows()[2];
+        name = remove.item + how;
+        SCOPED_TRACE(name);
         ASSERT_TRUE(Give(remove, way, name));
         HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(remove.what));
         ASSERT_NE(box, nullptr) << name << ": nothing asked";

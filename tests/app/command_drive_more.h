@@ -94,6 +94,8 @@ public:
             EXPECT_TRUE(PumpUntil([&] { return !s.ready || s.ready(&found); }, kWindowWaitMs))
                 << name << ": " << row.before << " given first did not take: " << found;
         }
+        std::string absent;
+        EXPECT_TRUE(EffectAbsent(row.effect, &absent)) << name << ": " << absent;
         if (way == PopupWay::Click || way == PopupWay::ContextKey) {
             std::string why;
             HMENU menu = p.Open(place, row.command, way == PopupWay::ContextKey, &why);
@@ -119,6 +121,8 @@ public:
         } else {
             d.ExpectOutcome(row, name);
         }
+        std::string effect;
+        EXPECT_TRUE(EffectHolds(row.effect, &effect)) << name << ": " << effect;
         if (row.after) {
             d.Restore(name);
             PostMessageA(s.toFrame ? d.frame : p.Pane(), WM_COMMAND, row.after, 0);

@@ -3,6 +3,7 @@
 // does; 功能 → 个人理财 and the keyboard wizard's "32" open the personal investment records (zedozo.dll) over
 // the holdings of the user's "zedozo" folder, valued at the client's quotes, and an added holding is kept there.
 #include "tests/app/command_drive.h"
+#include "tests/app/command_drive_views.h"
 
 #include <commctrl.h>
 
@@ -49,35 +50,6 @@ FixtureStock StockOf(int market, const char* prefix)
         if (code.rfind(prefix, 0) == 0) return {code, std::string(stock.name, strnlen(stock.name, 8))};
     }
     return {};
-}
-
-// The text of a cell of a list view of the client: the item record and its text live in the client's memory.
-std::string ClientCell(DWORD pid, HWND list, int row, int column)
-{
-    struct Cell {
-        LVITEMA item;
-        char text[128];
-    };
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return "<no process>";
-    auto* at = static_cast<Cell*>(VirtualAllocEx(process, nullptr, sizeof(Cell), MEM_COMMIT, PAGE_READWRITE));
-    std::string text = "<no memory>";
-    Cell cell{};
-    cell.item.iSubItem = column;
-    cell.item.pszText = at ? at->text : nullptr;
-    cell.item.cchTextMax = sizeof cell.text;
-    SIZE_T moved = 0;
-    if (at && WriteProcessMemory(process, at, &cell, sizeof cell, &moved) && moved == sizeof cell) {
-        DWORD_PTR result = 0;
-        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(at), SMTO_NORMAL,
-                            ScaledDeadline(5000), &result);
-        text = ReadProcessMemory(process, at, &cell, sizeof cell, &moved) && moved == sizeof cell
-                   ? std::string(cell.text, strnlen(cell.text, sizeof cell.text))
-                   : "<unread>";
-    }
-    if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return text;
 }
 
 class ShellCommandsDrive : public testing::Test {
@@ -149,14 +121,14 @@ TEST_F(ShellCommandsDrive, PersonalFinanceListsTheHoldingsAtTheClientsQuotesAndK
     HWND list = GetDlgItem(dialog, IDC_ZD_LIST);
     const DWORD pid = d.client.Id();
     // The holding of the file with the client's name for the stock, valued at the price shown.
-    EXPECT_EQ(ClientCell(pid, list, 0, 0), held.code);
-    EXPECT_EQ(ClientCell(pid, list, 0, 1), held.name);
-    EXPECT_EQ(ClientCell(pid, list, 0, 2), "1000");
-    const double price = std::atof(ClientCell(pid, list, 0, 4).c_str());
-    EXPECT_GT(price, 0) << ClientCell(pid, list, 0, 4);
+    EXPECT_EQ(drive::ClientListCell(pid, list, 0, 0), held.code);
+    EXPECT_EQ(drive::ClientListCell(pid, list, 0, 1), held.name);
+    EXPECT_EQ(drive::ClientListCell(pid, list, 0, 2), "1000");
+    const double price = std::atof(drive::ClientListCell(pid, list, 0, 4).c_str());
+    EXPECT_GT(price, 0) << drive::ClientListCell(pid, list, 0, 4);
     char value[32];
     std::snprintf(value, sizeof value, "%.2f", 1000 * price);
-    EXPECT_EQ(ClientCell(pid, list, 0, 5), value);
+    EXPECT_EQ(drive::ClientListCell(pid, list, 0, 5), value);
     EXPECT_TRUE(CaptureWindow(dialog, "shell_commands_finance"));
 
     // A holding typed in and added: listed with its name, and kept in the user's file.
@@ -168,7 +140,7 @@ TEST_F(ShellCommandsDrive, PersonalFinanceListsTheHoldingsAtTheClientsQuotesAndK
     PostMessageA(dialog, WM_COMMAND, IDC_ZD_ADD, 0);
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 2; }))
         << ProcessWindowsReport(pid, "not-added");
-    EXPECT_EQ(ClientCell(pid, list, 1, 1), added.name);
+    EXPECT_EQ(drive::ClientListCell(pid, list, 1, 1), added.name);
     const std::string records = fixture::UserFolderOf(d.Home()) + "zedozo\\holdings.txt";
     EXPECT_EQ(Lines(records),
               (std::vector<std::string>{"1," + held.code + ",1000,10.000", "0," + added.code + ",300,8.500"}));
