@@ -1,6 +1,7 @@
 // The client's side of the formula engine.
 #include "analysis/formula_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,35 @@ void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* va
 bool FormulaNotCompiled(const tag_INDEXINFO* record)
 {
     return record && (record->stateFlags & CALC_STATE_NOT_COMPILED) != 0;
+}
+
+std::vector<IndicatorGroup> IndicatorGroups(CalcInterface& calc)
+{
+    std::vector<FormulaTreeNode> nodes(static_cast<size_t>(std::max(calc.GetTreeInfo(nullptr, 0, -1), 0)));
+    if (!nodes.empty()) {
+        const size_t filled = static_cast<size_t>(std::max(calc.GetTreeInfo(nodes.data(), 0, -1), 0));
+        if (filled < nodes.size()) nodes.resize(filled);
+    }
+    std::vector<IndicatorGroup> groups;
+    const int count = calc.GetTypeNum();
+    for (int t = 0; t < count; ++t) {
+        const char* name = calc.GetTypeName(t);
+        IndicatorGroup group{name ? name : "", t};
+        for (const FormulaTreeNode& node : nodes)
+            if (std::string(node.name, strnlen(node.name, sizeof node.name)) == group.name) {
+                group.category = node.id;
+                break;
+            }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+int IndicatorGroupOf(const std::vector<IndicatorGroup>& groups, int category)
+{
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].category == category) return static_cast<int>(g);
+    return -1;
 }
 
 bool IsNoData(float value) { return IsCalcNoData(value); }

@@ -24,6 +24,18 @@ void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* va
 bool FormulaNotCompiled(const tag_INDEXINFO* record);
 extern const char* const kFormulaNotCompiledText;
 
+// --- Indicator groups: the categories the 指标 page and the indicator chooser list, 0 to GetTypeNum() - 1,
+// named GetTypeName. An indicator's category byte is the id of the engine's formula-tree node that files it
+// (the number its formula file keeps), so each group carries the id of the kind-0 node of its name; a group
+// the tree has no node for takes the indicators whose byte is the group's own number. ---
+struct IndicatorGroup {
+    std::string name;
+    int category;  // the category byte of the indicators filed under the group
+};
+std::vector<IndicatorGroup> IndicatorGroups(CalcInterface& calc);
+// The group (its position in groups) that files an indicator of this category byte; -1 when none does.
+int IndicatorGroupOf(const std::vector<IndicatorGroup>& groups, int category);
+
 // --- Periods: analysis/logic/period_list.h. ---
 
 // --- No value and signals (bit patterns, never float comparisons of the marker). ---

@@ -2,7 +2,9 @@
 #include "analysis/index_select_dlg.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "analysis/formula_bridge.h"
 #include "analysis/index_param_dlg.h"
 #include "base/text_helpers.h"
 #include "core/outside_libraries.h"
@@ -122,13 +124,12 @@ void CIndexSelectDlg::FillTree()
             if (r) AddSelectItem(tree, common, FormulaItemText(*r), ItemData(kSelectCodeIndicator, number), 1);
         }
         ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(common));
-        const int types = calc ? calc->GetTypeNum() : 0;
-        for (int t = 0; t < types; ++t) {
-            const char* typeName = calc->GetTypeName(t);
-            HTREEITEM group = AddSelectItem(tree, TVI_ROOT, typeName ? typeName : "", 0, 0);
+        const std::vector<IndicatorGroup> groups = calc ? IndicatorGroups(*calc) : std::vector<IndicatorGroup>();
+        for (const IndicatorGroup& g : groups) {
+            HTREEITEM group = AddSelectItem(tree, TVI_ROOT, g.name, 0, 0);
             for (int i = 0; i < count; ++i) {
                 const tag_INDEXINFO* r = calc->GetIndexInfo(0, i);
-                if (r && r->category == t && (r->displayFlags & 1) == 0)
+                if (r && r->category == g.category && (r->displayFlags & 1) == 0)
                     AddSelectItem(tree, group, FormulaItemText(*r), ItemData(kSelectCodeIndicator, i), 1);
             }
         }

@@ -171,10 +171,7 @@ public:
     {
         std::vector<std::string> names;
         if (CalcInterface* calc = GetCalcInterface())
-            for (int t = 0; t < calc->GetTypeNum(); ++t) {
-                const char* name = calc->GetTypeName(t);
-                names.push_back(name ? name : "");
-            }
+            for (const IndicatorGroup& group : IndicatorGroups(*calc)) names.push_back(group.name);
         return names;
     }
     std::vector<info::FormulaEntry> Formulas() override
@@ -182,10 +179,12 @@ public:
         std::vector<info::FormulaEntry> formulas;
         CalcInterface* calc = GetCalcInterface();
         if (!calc) return formulas;
+        const std::vector<IndicatorGroup> groups = IndicatorGroups(*calc);
         for (int kind : {0, 2, 3})
             for (int i = 0; i < calc->GetIndexNum(static_cast<uint8_t>(kind)); ++i)
                 if (const tag_INDEXINFO* record = calc->GetIndexInfo(static_cast<uint8_t>(kind), i))
-                    formulas.push_back({i, kind, record->category, FieldText(record->name, sizeof record->name),
+                    formulas.push_back({i, kind, kind == 0 ? IndicatorGroupOf(groups, record->category) : -1,
+                                        FieldText(record->name, sizeof record->name),
                                         FieldText(record->description, sizeof record->description)});
         return formulas;
     }

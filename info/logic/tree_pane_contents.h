@@ -75,7 +75,7 @@ constexpr int32_t kDeleteSignalsData = 0x30000;
 struct FormulaEntry {
     int index = 0;     // the engine's index
     int kind = 0;      // 0 indicator, 2 trading system, 3 coloured K-line
-    int category = 0;  // of an indicator
+    int category = 0;  // of an indicator: its group, the position of its name in the categories (-1 none)
     std::string name;
     std::string description;
 };

@@ -3,7 +3,8 @@
 // (categories and a region block for the quote grid and the report view, a chart function, a formula, an
 // information column, a financial-news title, a web link), the assist area's coloured web page and
 // information page, a flash buy of an index refused, a registration address of the forum page reaching
-// the frame, and a formula changed in 公式管理器 shown changed in the 指标 page.
+// the frame, a formula changed in 公式管理器 shown changed in the 指标 page, and each indicator listed there under
+// the group its formula file names, one new in the editor under 其他类型.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/categories.h"
@@ -149,25 +151,30 @@ std::string AddressIn(HWND window, const std::string& prefix)
     return search.found;
 }
 
-// The texts of every item of a tree of the client, in tree order: TVM_GETITEM in the client's memory.
-std::vector<std::string> ItemTexts(DWORD pid, HWND tree)
+// Every item of a tree of the client in tree order, its text with the text of the top-level item it sits under
+// (its own for a top-level item): TVM_GETITEM in the client's memory.
+std::vector<std::pair<std::string, std::string>> ItemsWithGroups(DWORD pid, HWND tree)
 {
-    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, std::string>> items;
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return texts;
+    if (!process) return items;
     constexpr size_t kRoom = 256;
     auto* remote = static_cast<char*>(
         VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kRoom, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    std::vector<HTREEITEM> pending;
+    struct Pending {
+        HTREEITEM item;
+        std::string group;  // empty for a top-level item
+    };
+    std::vector<Pending> pending;
     for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT))
-        pending.push_back(item);
+        pending.push_back({item, std::string()});
     std::reverse(pending.begin(), pending.end());
     while (remote && !pending.empty()) {
-        HTREEITEM item = pending.back();
+        const Pending at = pending.back();
         pending.pop_back();
         TVITEMA asked = {};
         asked.mask = TVIF_TEXT;
-        asked.hItem = item;
+        asked.hItem = at.item;
         asked.pszText = remote + sizeof(TVITEMA);
         asked.cchTextMax = kRoom;
         char text[kRoom] = {};
@@ -177,15 +184,33 @@ std::vector<std::string> ItemTexts(DWORD pid, HWND tree)
             SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
                                 ScaledDeadline(5000), &done) &&
             ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kRoom - 1, &moved))
-            texts.push_back(text);
-        std::vector<HTREEITEM> children;
-        for (HTREEITEM child = Next(tree, item, TVGN_CHILD); child; child = Next(tree, child, TVGN_NEXT))
-            children.push_back(child);
+            items.push_back({text, at.group.empty() ? std::string(text) : at.group});
+        const std::string group = at.group.empty() ? std::string(text) : at.group;
+        std::vector<Pending> children;
+        for (HTREEITEM child = Next(tree, at.item, TVGN_CHILD); child; child = Next(tree, child, TVGN_NEXT))
+            children.push_back({child, group});
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
+    return items;
+}
+
+// The texts of every item of a tree of the client, in tree order.
+std::vector<std::string> ItemTexts(DWORD pid, HWND tree)
+{
+    std::vector<std::string> texts;
+    for (const auto& item : ItemsWithGroups(pid, tree)) texts.push_back(item.first);
     return texts;
+}
+
+// The groups (top-level items) under which a tree of the client lists an item of this text.
+std::vector<std::string> GroupsOf(DWORD pid, HWND tree, const std::string& text)
+{
+    std::vector<std::string> groups;
+    for (const auto& item : ItemsWithGroups(pid, tree))
+        if (item.first == text && item.second != text) groups.push_back(item.second);
+    return groups;
 }
 
 bool Lists(const std::vector<std::string>& texts, const std::string& name)
@@ -483,6 +508,74 @@ TEST(TreeBarInTheClient, AFormulaChangedInTheManagerShowsInTheFormulaPage)
 
     EXPECT_TRUE(PumpUntil([&] { return Lists(ItemTexts(pid, tree), description); }, 20000))
         << "the 指标 page shows the formula's old description (" << ItemTexts(pid, tree).size() << " items)";
+    DWORD code = 0;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+}
+
+// Each indicator is listed in the 指标 page under the group its formula file names: the program's own, one the
+// user filed under 能量型 in the user's formula file, and one new in the formula editor, which files it under
+// 其他类型.
+TEST(TreeBarInTheClient, TheFormulaPageListsEachIndicatorUnderItsOwnGroup)
+{
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("tree_bar_groups", quotehost::Switches())) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\n");
+    WriteText(online.user + "UserFormula.txt", "#FORMULA\r\nKIND=0\r\nNAME=YHNL\r\nDESC=用户能量\r\nCATEGORY=3\r\n"
+                                               "SOURCE:\r\nX:SUM(V,5);\r\n#END\r\n");
+
+    ClientProcess client;
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
+    const DWORD pid = client.Id();
+    HWND treeBar = FindControl(frame, kTreeBarId);
+    ASSERT_NE(treeBar, nullptr);
+    HWND page = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (page = PageOf(treeBar, "指标")) != nullptr; }, 30000));
+    HWND tree = TreeOf(page);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount(tree) > 0; }, 30000));
+
+    struct Filed {
+        const char* item;
+        const char* group;
+    };
+    const Filed cases[] = {
+        {"RSI 相对强弱指标", "超买超卖型"},
+        {"MACD 平滑异同平均线", "趋向型"},
+        {"BRAR 情绪指标", "能量型"},
+        {"VOL 成交量", "成交量型"},
+        {"MA 均线", "均线型"},
+        {"KLINE K线与标记", "图表型"},
+        {"BOLL 布林线", "路径型"},
+        {"SAR 抛物转向", "停损型"},
+        {"ZXNH 走势转折点", "其他类型"},
+        {"YHNL 用户能量", "能量型"},
+    };
+    for (const Filed& c : cases) EXPECT_EQ(GroupsOf(pid, tree, c.item), std::vector<std::string>{c.group}) << c.item;
+
+    // 公式管理器 opens on the first indicator; 新建 opens the editor on a new indicator; OK stores it.
+    const std::string fresh = "YHXZ 用户新指标";
+    ASSERT_TRUE(GroupsOf(pid, tree, fresh).empty());
+    PostMessageA(frame, WM_COMMAND, 33031, 0);
+    HWND manager = WaitForProcessWindow(pid, "#32770", 60000, "公式管理器");
+    ASSERT_NE(manager, nullptr) << "33031 opened no formula manager";
+    PostMessageA(manager, WM_COMMAND, IDC_NEW, 0);
+    HWND editor = WaitForProcessWindow(pid, "#32770", 30000, "公式编辑器");
+    ASSERT_NE(editor, nullptr) << "新建 opened no formula editor";
+    SetWindowTextA(GetDlgItem(editor, IDC_NAME), "YHXZ");
+    SetWindowTextA(GetDlgItem(editor, IDC_DESC), "用户新指标");
+    SetWindowTextA(GetDlgItem(editor, IDC_SOURCE), "X:MA(C,5);");
+    PostMessageA(editor, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 30000)) << "the editor refused the formula";
+    PostMessageA(manager, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(manager); }, 30000));
+
+    EXPECT_TRUE(PumpUntil([&] { return Lists(ItemTexts(pid, tree), fresh); }, 20000))
+        << "the 指标 page does not list the new indicator (" << ItemTexts(pid, tree).size() << " items)";
+    EXPECT_EQ(GroupsOf(pid, tree, fresh), std::vector<std::string>{"其他类型"});
     DWORD code = 0;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
     online.host.Stop();
