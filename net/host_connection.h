@@ -152,7 +152,8 @@ protected:
     int Run() override;
 
 private:
-    // Set by InitInstance once the events exist (or could not be made); Start waits for it.
+    // Set by InitInstance once the events exist (or could not be made); Start waits for it. A leaf of
+    // the connection's lock order (CHostConnection).
     std::mutex m_startLock;
     std::condition_variable m_startDone;
     int m_startState = 0;  // 0 starting, 1 ready, -1 failed
@@ -270,25 +271,35 @@ private:
     std::thread m_connectThread;
     HANDLE m_connectStop = nullptr;  // manual-reset: ends every wait of the connect thread
 
-    std::mutex m_tunnelLock;
+    // The lock order of a connection. A thread that holds one of these takes only those below it:
+    //   1. the send queue's m_queueLock, then its m_sendLock (net/logic/send_queue.h): a request goes to
+    //      SendRaw with the first or both held;
+    //   2. m_outLock (the output buffer): taken by SendRaw inside the queue's locks, and released before
+    //      SendRaw takes m_threadLock;
+    //   3. m_threadLock (m_reqThread): taken inside the queue's locks, never while m_outLock is held;
+    //   4. m_tunnelLock, m_textLock and CReqThread::m_startLock: leaves, nothing is taken while one is held.
+    // No lock is held while a thread is waited for or a socket is written (a send copies its bytes out of
+    // m_outLock first), and the connection never calls into its queue while it holds a lock of its own,
+    // so the receive and request threads and the GUI thread never wait for each other in a circle. The condition waits (m_sendDone, CReqThread::m_startDone) release their lock while they wait.
+    std::mutex m_tunnelLock;  // leaf: guards m_tunnel between the connect thread and the GUI thread
     TunnelOutcome m_tunnel;
 
     CReqThread* m_reqThread = nullptr;
-    std::mutex m_threadLock;  // guards m_reqThread against the receive thread's wake
+    std::mutex m_threadLock;  // 3: guards m_reqThread against the receive thread's wake
     const int m_kind;
     IShellHost& m_shell;
     CHostLinks& m_links;
     HWND m_frameWindow = nullptr;
     IShellHost* m_frameShell = nullptr;
-    std::mutex m_textLock;
+    std::mutex m_textLock;  // leaf
     std::string m_statusText;
     int m_port;
     std::string m_host;
     std::atomic<bool> m_connected{false};
     CHostSocket m_socket;
     CSendQueue* m_queue;  // large; lives on the heap with the connection
-    // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock, which
-    // is taken inside the queue's locks and never the other way round.
+    // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock (2 in the
+    // order above), which is taken inside the queue's locks and never the other way round.
     std::mutex m_outLock;
     std::vector<uint8_t> m_output;
     size_t m_outputSent = 0;  // bytes at the front of m_output that are gone
