@@ -110,8 +110,8 @@ FW_BEGIN_MESSAGE_MAP(CConnectCfgDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_CFG_TEST_PROXY, OnTestProxy)
 FW_END_MESSAGE_MAP()
 
-CConnectCfgDlg::CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, CWnd* parent)
-    : CDialog(IDD_CONNECT_CFG, parent), m_user(user), m_userIni(userIni)
+CConnectCfgDlg::CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, ProxySettings& proxy, CWnd* parent)
+    : CDialog(IDD_CONNECT_CFG, parent), m_user(user), m_userIni(userIni), m_proxy(proxy)
 {}
 
 void CConnectCfgDlg::StoreEntry(HostTable& table, int index, const std::string& name, const std::string& address,
@@ -160,7 +160,7 @@ BOOL CConnectCfgDlg::OnInitDialog()
     }
 
     // 4. The proxy.
-    const ProxySettings& p = CurrentProxySettings;
+    const ProxySettings& p = m_proxy;
     ::CheckDlgButton(m_hWnd, IDC_CFG_USE_PROXY, p.HasProxy ? BST_CHECKED : BST_UNCHECKED);
     ::CheckRadioButton(m_hWnd, IDC_CFG_SOCKS4, IDC_CFG_HTTP,
                        p.SockType == PROXY_SOCKS4   ? IDC_CFG_SOCKS4
@@ -274,7 +274,7 @@ void CConnectCfgDlg::OnModify(int which)
 
 ProxySettings CConnectCfgDlg::DialogProxy() const
 {
-    ProxySettings p = CurrentProxySettings;
+    ProxySettings p = m_proxy;
     p.HasProxy = Checked(IDC_CFG_USE_PROXY) ? 1 : 0;
     p.SockType = Checked(IDC_CFG_SOCKS4) ? PROXY_SOCKS4 : Checked(IDC_CFG_SOCKS5) ? PROXY_SOCKS5 : PROXY_HTTP;
     p.ProxyPort = static_cast<int32_t>(::GetDlgItemInt(m_hWnd, IDC_CFG_PROXY_PORT, nullptr, FALSE));
@@ -316,7 +316,7 @@ void CConnectCfgDlg::OnOK()
         const int selected = Selected(which);
         if (selected >= 0 && selected < m_hosts[which].HostNum) m_hosts[which].PrimaryHost = selected;
     }
-    CurrentProxySettings = DialogProxy();
+    m_proxy = DialogProxy();
     ConnectConfig& c = ConnectCfg;
     c.autoConnectIn = Checked(IDC_CFG_AUTO_INFO);
     c.autoLogo = Checked(IDC_CFG_AUTO_QUOTE);
@@ -326,7 +326,7 @@ void CConnectCfgDlg::OnOK()
     SetCommSettings(m_userIni, m_user, CurrentLogin.useExtMarkets, UserSettings.fastestHost != 0);
 
     const std::string cfg = ConfigPaths.HomeFile("connect.cfg");
-    const ProxySettings& p = CurrentProxySettings;
+    const ProxySettings& p = m_proxy;
     WriteProfileInt(cfg, "PROXY", "HasProxy", p.HasProxy ? 1 : 0);
     WriteProfileInt(cfg, "PROXY", "SockType", p.SockType);
     WriteProfileInt(cfg, "PROXY", "ProxyPort", p.ProxyPort);

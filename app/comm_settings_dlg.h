@@ -33,8 +33,9 @@ class CConnectCfgDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
     // The extended-market wish and the fastest-host search are the shell's settings of "user.ini"
-    // (user, written from userIni at close); the rest goes to "connect.cfg" at OK.
-    CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, CWnd* parent = nullptr);
+    // (user, written from userIni at close); the rest goes to "connect.cfg" at OK, the proxy and relay
+    // settings also to proxy (the host links').
+    CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, ProxySettings& proxy, CWnd* parent = nullptr);
 
     // Runs the host editor; tests replace it to answer for the user.
     virtual int RunHostEditor(CHostEditDlg& editor) { return static_cast<int>(editor.DoModal()); }
@@ -53,6 +54,7 @@ public:
 private:
     UserIniSettings& m_user;
     CIniDocument& m_userIni;
+    ProxySettings& m_proxy;
     void FillList(int which);
     void UpdateProxyControls();
     void OnProxyType();

@@ -51,7 +51,7 @@ FW_BEGIN_MESSAGE_MAP(CHostTestDlg, CDialog)
     FW_ON_NOTIFY(NM_DBLCLK, IDC_TEST_LIST, OnListDoubleClick)
 FW_END_MESSAGE_MAP()
 
-CHostTestDlg::CHostTestDlg(CWnd* parent) : CDialog(IDD_HOST_TEST, parent) {}
+CHostTestDlg::CHostTestDlg(const ProxySettings& proxy, CWnd* parent) : CDialog(IDD_HOST_TEST, parent), m_proxy(proxy) {}
 
 CHostTestDlg::~CHostTestDlg()
 {
@@ -107,7 +107,7 @@ void CHostTestDlg::RunTest()
     ::SetDlgItemTextA(m_hWnd, IDC_TEST_AGAIN, "正在测试");
     // The probes work on copies: the host list may change while they run.
     const HostTable hosts = QuoteHostTable;
-    const ProxySettings proxy = CurrentProxySettings;
+    const ProxySettings proxy = m_proxy;
     const LPARAM ticket = m_work.Start(m_hWnd, UM_HOST_TEST_DONE, [hosts, proxy](HANDLE stop) {
         return reinterpret_cast<WPARAM>(new std::vector<ProbeResult>(ProbeEveryHost(hosts, proxy, stop)));
     });

@@ -9,6 +9,7 @@
 
 #include "framework/dialog.h"
 #include "net/fastest_host.h"
+#include "net/proxy_settings.h"
 #include "net/socket_work.h"
 
 // One row of the result: the host, its load in percent and the composite value it is sorted by.
@@ -33,7 +34,8 @@ constexpr UINT UM_HOST_TEST_DONE = WM_USER + 3043;
 class CHostTestDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CHostTestDlg(CWnd* parent = nullptr);
+    // The probes go through the proxy settings (the host links').
+    explicit CHostTestDlg(const ProxySettings& proxy, CWnd* parent = nullptr);
     ~CHostTestDlg() override;
 
     int m_chosenHost = -1;
@@ -54,6 +56,7 @@ private:
     void OnListDoubleClick(NMHDR* header, LRESULT* result);
     void FillRows(const std::vector<ProbeResult>& probes);
 
+    const ProxySettings& m_proxy;
     HIMAGELIST m_images = nullptr;
     CSocketWork m_work;
 };

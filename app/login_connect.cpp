@@ -43,10 +43,6 @@ std::vector<int> TriedHosts;
 
 bool ConnectRunning = false;
 
-CHostConnection* QuoteConnection() { return HostConnections[kQuoteHost]; }
-
-CHostConnection* ExtConnection() { return HostConnections[kExtMarketHost]; }
-
 UINT TimeOutMs()
 {
     const int seconds = ConnectCfg.logoTimeOut > 0 ? ConnectCfg.logoTimeOut : 8;
@@ -75,7 +71,7 @@ void CLoginDlg::StopTimer(UINT_PTR id)
 void CLoginDlg::DisconnectQuote()
 {
     ConnectRunning = false;
-    if (CHostConnection* c = QuoteConnection()) c->Disconnect();
+    if (CHostConnection* c = m_services.links.Quote()) c->Disconnect();
 }
 
 void CLoginDlg::ResetDownloadState()
@@ -101,7 +97,7 @@ LRESULT CLoginDlg::OnConnectHost(WPARAM, LPARAM)
         m_fastestPending = 0;
         // The search works on copies: the dialog may change the list while it runs.
         const HostTable hosts = QuoteHostTable;
-        const ProxySettings proxy = CurrentProxySettings;
+        const ProxySettings proxy = m_services.links.proxy;
         StartWork(WORK_FASTEST_HOST, [hosts, proxy](HANDLE stop) {
             return static_cast<WPARAM>(static_cast<INT_PTR>(FindFastestHost(hosts, proxy, stop)));
         });
@@ -233,7 +229,7 @@ void CLoginDlg::ConnectQuoteHost()
     }
     ResetDownloadState();
 
-    CHostConnection* quote = QuoteConnection();
+    CHostConnection* quote = m_services.links.Quote();
     if (!quote) {
         SetStatusText("不能连接到行情主站!");
         EnableControls(true);
@@ -362,9 +358,9 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
     StopTimer(kConnectTimer);
     StopTimer(kExtConnectTimer);
     const bool ext = kind == kExtMarketHost;
-    const int ready = CompleteHostConnect(ext ? 1 : 0, static_cast<int>(result));
+    const int ready = m_services.links.CompleteConnect(ext ? kExtMarketHost : kQuoteHost, static_cast<int>(result));
     if (!ext) {
-        CHostConnection* quote = QuoteConnection();
+        CHostConnection* quote = m_services.links.Quote();
         if (!ready || !quote || !quote->StartThreads()) {
             QuoteConnectFailed();
             return 0;
@@ -386,7 +382,7 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
         AnswerDue(kQuoteHost);
         return 0;
     }
-    CHostConnection* extLink = ExtConnection();
+    CHostConnection* extLink = m_services.links.Ext();
     if (ready && extLink && extLink->StartThreads()) {
         SaveConfig();
         SetStatusText("请求第三方市场服务...");
@@ -408,7 +404,7 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
 
 void CLoginDlg::QuoteConnectFailed()
 {
-    CHostConnection* quote = QuoteConnection();
+    CHostConnection* quote = m_services.links.Quote();
     const std::string status = quote ? quote->GetStatusText() : std::string();
     DisconnectQuote();
     if (IsPreOpenTime()) {
@@ -518,7 +514,7 @@ LRESULT CLoginDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
 {
     if (static_cast<int>(kind) == kExtMarketHost) {
         if (m_extReplyArmed) StopTimer(kExtReplyTimer);
-        ExtHostOnline = true;
+        m_services.links.extOnline = true;
     } else if (m_quoteReplyArmed) {
         StopTimer(kReplyTimer);
     }
@@ -541,8 +537,8 @@ LRESULT CLoginDlg::OnAfterAnswer(WPARAM what, LPARAM)
         EndDialog(IDCANCEL);
         break;
     case AFTER_EXT_REFUSED:
-        if (CHostConnection* ext = ExtConnection()) ext->Disconnect();
-        ExtHostOnline = false;
+        if (CHostConnection* ext = m_services.links.Ext()) ext->Disconnect();
+        m_services.links.extOnline = false;
         EndDialog(IDOK);
         break;
     default: break;
@@ -588,7 +584,7 @@ void CLoginDlg::ExtLoginDone(bool accepted)
         PostMessage(UM_LOGIN_AFTER_ANSWER, AFTER_EXT_REFUSED, 0);
         return;
     }
-    ExtLinkState = 1;
+    m_services.links.extState = 1;
     EndDialog(IDOK);
 }
 
@@ -606,7 +602,7 @@ void CLoginDlg::FinishLogin()
     ConnectCfg.userName = CurrentLogin.userName;
     SaveLoginSettings(m_services.user);
     LiveState().offlineMode = false;
-    QuoteLinkState = 1;
+    m_services.links.quoteState = 1;
     SetStatusText("初始化商业智能平台...");
     if (const char* calcText = CalcStatusText(CreateCalcInterface())) ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
     if (SplashWithAutoConnect()) HideSplashScreen();
@@ -619,8 +615,8 @@ void CLoginDlg::FinishLogin()
 
 void CLoginDlg::ConnectExtHosts()
 {
-    CHostConnection* ext = ExtConnection();
-    while (LiveState().extMarketSwitch && ext && !ExtHostOnline && ExtHostTable.HostNum > 0 &&
+    CHostConnection* ext = m_services.links.Ext();
+    while (LiveState().extMarketSwitch && ext && !m_services.links.extOnline && ExtHostTable.HostNum > 0 &&
            m_extAttempts < ExtHostTable.HostNum) {
         const int primary = ExtHostTable.PrimaryHost < 0 ? 0 : ExtHostTable.PrimaryHost;
         ext->SetHost(ExtHostTable.IPAddress[primary], ExtHostTable.Port[primary]);

@@ -119,13 +119,14 @@ BOOL CLoginDlg::OnInitDialog()
     steptrace::Step("login: dialog's window and controls made");
     CDialog::OnInitDialog();
     m_statusKnown = false;  // a new window: its status line holds the template's text
-    m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
-    m_previousLoginWindow = LoginDialogWindow;
-    LoginDialogWindow = m_hWnd;
+    CHostLinks& links = m_services.links;
+    m_previousAnswerWindow = links.answerWindow.exchange(m_hWnd);
+    m_previousLoginWindow = links.loginDialog;
+    links.loginDialog = m_hWnd;
 
     // 1. The hosts as they were, then the configuration read again.
     m_savedHosts = QuoteHostTable;
-    LoadConfig();
+    LoadConfig(m_services.links.proxy);
     LoadBranchList();
     LoadLoginSettings(m_services.user);
     m_mode = CurrentLogin.mode;
@@ -318,8 +319,8 @@ void CLoginDlg::OnOK()
     // 2. A live connection is dropped first where the configuration allows connecting again.
     if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode) {
         DisconnectQuote();
-        if (HostConnections[1]) HostConnections[1]->Disconnect();
-        QuoteLinkState = ExtLinkState = 0;
+        if (CHostConnection* ext = m_services.links.Ext()) ext->Disconnect();
+        m_services.links.quoteState = m_services.links.extState = 0;
     }
     ReadControls();
     // Names and passwords longer than the login request's fields are refused here, never cut.
@@ -360,7 +361,7 @@ void CLoginDlg::OnCancel()
     if (m_passThrough) return CDialog::OnCancel();
     StopTimer(256);
     StopTimer(257);
-    if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode && QuoteLinkState == 1) {
+    if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode && m_services.links.quoteState == 1) {
         QuoteHostTable = m_savedHosts;
     } else {
         DisconnectQuote();
@@ -379,7 +380,7 @@ void CLoginDlg::OnSettings()
         m_progress.SetPos(0);
     }
     SaveHostTable(&QuoteHostTable, nullptr, nullptr, nullptr, true, ConfigPaths.HomeFile("connect.cfg"));
-    CConnectCfgDlg dialog(m_services.user, m_services.userIni, this);
+    CConnectCfgDlg dialog(m_services.user, m_services.userIni, m_services.links.proxy, this);
     if (dialog.DoModal() != IDOK) return;
     FillHostList();
     EnableItem(m_hWnd, IDC_LOGIN_HOSTS, !UserSettings.fastestHost);
@@ -409,7 +410,7 @@ LRESULT CLoginDlg::OnRegisterLink(WPARAM, LPARAM)
 
 LRESULT CLoginDlg::OnSpeedTestLink(WPARAM, LPARAM)
 {
-    m_speedTest = std::make_unique<CHostTestDlg>(this);
+    m_speedTest = std::make_unique<CHostTestDlg>(m_services.links.proxy, this);
     if (m_speedTest->DoModal() != IDOK || m_speedTest->m_chosenHost < 0) return 0;
     QuoteHostTable.PrimaryHost = m_speedTest->m_chosenHost;
     ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(QuoteHostTable.PrimaryHost), 0);
@@ -422,8 +423,9 @@ void CLoginDlg::OnShowWindow(BOOL show, UINT)
 {
     if (!show || !m_firstShow) return;
     // The automatic login starts once the dialog has shown: a timer comes after its first paint.
-    if (ConnectCfg.autoLogo || m_autoConnect || AutoConnectRequest) SetTimer(kAutoConnectTimer, 0, nullptr);
-    AutoConnectRequest = false;
+    if (ConnectCfg.autoLogo || m_autoConnect || m_services.links.autoConnectRequest)
+        SetTimer(kAutoConnectTimer, 0, nullptr);
+    m_services.links.autoConnectRequest = false;
     m_firstShow = 0;
 }
 
@@ -509,8 +511,9 @@ void CLoginDlg::OnDestroy()
 {
     StopWork();
     for (UINT_PTR id : {UINT_PTR{256}, UINT_PTR{257}, UINT_PTR{512}, UINT_PTR{513}, kAutoConnectTimer}) StopTimer(id);
-    if (AnswerWindow.load() == m_hWnd) AnswerWindow = m_previousAnswerWindow;
-    if (LoginDialogWindow == m_hWnd) LoginDialogWindow = m_previousLoginWindow;
+    CHostLinks& links = m_services.links;
+    if (links.answerWindow.load() == m_hWnd) links.answerWindow = m_previousAnswerWindow;
+    if (links.loginDialog == m_hWnd) links.loginDialog = m_previousLoginWindow;
 }
 
 void CLoginDlg::StartProgress(int upper)

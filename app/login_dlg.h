@@ -8,7 +8,7 @@
 //
 // The application runs it at start-up (IDOK: logged in, or offline chosen; IDCANCEL: end the program)
 // and the main frame runs it again to reconnect (m_startup = 0). While it runs it is the answer window
-// of both host connections (HostConnections) and LoginDialogWindow.
+// of both host connections and their login dialog (LoginServices::links).
 #pragma once
 
 #include <memory>
@@ -23,6 +23,7 @@
 #include "ui/tip_link_progress.h"
 
 class CHostCodec;
+class CHostLinks;
 class CUserClient;
 class IAccountHost;
 class CIniDocument;
@@ -74,6 +75,7 @@ inline bool IsComponentVerifyStyle(int style) { return style == 2 || style == 3 
 // What the dialog works with; the application owns all of it.
 struct LoginServices {
     CHostCodec& codec;
+    CHostLinks& links;  // the dialog is their answer window and login dialog while it runs
     CUserClient& userClient;
     IAccountHost& accountHost;
     UserIniSettings& user;                    // "user.ini": the login mode and the extended-market wish

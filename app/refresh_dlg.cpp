@@ -233,7 +233,7 @@ void CCodecRefreshHost::RequestSortedPage(const RequestTag& tag, int category, i
     m_codec.RequestSortedPage(tag, category, column, first, rows, order);
 }
 
-bool CCodecRefreshHost::ExtMarketOnline() { return ExtHostOnline; }
+bool CCodecRefreshHost::ExtMarketOnline() { return m_links.extOnline; }
 
 void CCodecRefreshHost::RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
                                              int order)

@@ -131,12 +131,15 @@ private:
 };
 
 class CHostCodec;
+class CHostLinks;
 class CStockDataMgr;
 
 // The refresh dialog's quote host: the request codec and the stock table of the session.
 class CCodecRefreshHost : public IRefreshHost {
 public:
-    CCodecRefreshHost(CHostCodec& codec, CStockDataMgr& stocks) : m_codec(codec), m_stocks(stocks) {}
+    CCodecRefreshHost(CHostCodec& codec, const CHostLinks& links, CStockDataMgr& stocks)
+        : m_codec(codec), m_links(links), m_stocks(stocks)
+    {}
     bool StockKey(int stockIndex, QuoteKey* key) override;
     void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) override;
     void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int order) override;
@@ -148,5 +151,6 @@ public:
 
 private:
     CHostCodec& m_codec;
+    const CHostLinks& m_links;
     CStockDataMgr& m_stocks;
 };

@@ -55,18 +55,19 @@ private:
 
 bool CStartupShell::LoginConnecting() { return CLoginDlg::ConnectSequenceRunning(); }
 
-bool CStartupShell::TakesAnswers() { return AnswerWindow.load() != nullptr; }
+bool CStartupShell::TakesAnswers() { return m_links.answerWindow.load() != nullptr; }
 
 // Sent, not posted: the answer's body is the receive thread's and valid until the window has read it.
 void CStartupShell::DeliverAnswer(const HostAnswer& answer)
 {
-    if (HWND window = AnswerWindow.load())
+    if (HWND window = m_links.answerWindow.load())
         ::SendMessageA(window, UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
 }
 
 void CStartupShell::DeliverHostError(int, const char* text)
 {
-    if (HWND window = AnswerWindow.load()) ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+    if (HWND window = m_links.answerWindow.load())
+        ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
 }
 
 std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user)
@@ -99,8 +100,8 @@ bool RunLoginDialog(StartupLoginContext& context, int startup, bool autoConnect)
 {
     CShellAccountHost accountHost(context.userClient, context.user);
     CTradeModulesVerifier verifier(TheApp().Trading());
-    LoginServices services{context.codec,   context.userClient,      accountHost, context.user,
-                           context.userIni, context.taskbarAtBottom, &verifier};
+    LoginServices services{context.codec, context.links,   context.userClient,      accountHost,
+                           context.user,  context.userIni, context.taskbarAtBottom, &verifier};
     CLoginDlg dialog(services);
     if (!startup) dialog.m_startup = 0;
     dialog.m_autoConnect = autoConnect ? 1 : 0;

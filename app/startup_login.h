@@ -7,12 +7,14 @@
 
 class CHostCodec;
 class CUserClient;
+class CHostLinks;
 class CIniDocument;
 class IAccountHost;
 struct UserIniSettings;
 
 struct StartupLoginContext {
     CHostCodec& codec;
+    CHostLinks& links;
     CUserClient& userClient;
     UserIniSettings& user;  // the remembered trading account and the login keys of "user.ini"
     CIniDocument& userIni;  // the document they are written back into at close

@@ -7,12 +7,14 @@
 
 #include "app/upgrade_prompt.h"
 #include "core/logic/app_state.h"
+#include "net/host_links.h"
 #include "net/logic/host_codec.h"
 #include "core/console_shell.h"
 
 class CStartupShell : public ConsoleShell, public IHostCodecShell {
 public:
-    CStartupShell() : ConsoleShell("ZexW") {}
+    // The answers go to the links' answer window.
+    explicit CStartupShell(CHostLinks& links) : ConsoleShell("ZexW"), m_links(links) {}
     int ShowMessage(HWND owner, const char* text, const char* caption, unsigned flags) override
     {
         return ::MessageBoxA(owner, text, caption, flags);
@@ -83,4 +85,5 @@ private:
         IShellHost* attached = HasShell() ? &::Shell() : nullptr;
         return attached != this ? attached : nullptr;
     }
+    CHostLinks& m_links;
 };

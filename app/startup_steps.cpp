@@ -22,7 +22,6 @@
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
 #include "net/host_table.h"
 #include "net/user_client.h"
 #include "ui/draw_tools.h"
@@ -253,13 +252,10 @@ void CZexWApp::CreateHomeFolders()
 
 bool CZexWApp::CreateHostObjects()
 {
-    m_quoteConnection = std::make_unique<CHostConnection>(0, m_shell);
-    m_extConnection = std::make_unique<CHostConnection>(1, m_shell);
+    m_links.Open(kQuoteHost, m_shell);
+    m_links.Open(kExtMarketHost, m_shell);
     m_userClient = std::make_unique<CUserClient>();
-    HostConnections[0] = m_quoteConnection.get();
-    HostConnections[1] = m_extConnection.get();
-    m_link = std::make_unique<CHostConnectionLink>();
-    m_codec = std::make_unique<CHostCodec>(*m_link, m_shell);
+    m_codec = std::make_unique<CHostCodec>(m_links, m_shell);
     const int ready = m_codec->Init();
     if (ready == CHostCodec::kInitNoMemory)
         m_shell.ShowMessage(nullptr, CHostCodec::kInitNoMemoryText, "", MB_OK | MB_ICONSTOP);

@@ -34,7 +34,6 @@
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
 #include "net/user_client.h"
 #include "tables/grid_options.h"
 #include "tables/grid_view.h"
@@ -159,7 +158,8 @@ BOOL CZexWApp::InitInstance()
     bool offline = false;
     bool loggedIn = false;
     try {
-        StartupLoginContext login{*m_codec, *m_userClient, m_state.user, m_state.userIni, m_state.taskbarAtBottom};
+        StartupLoginContext login{*m_codec,     m_links,         *m_userClient,
+                                  m_state.user, m_state.userIni, m_state.taskbarAtBottom};
         loggedIn = RunStartupLogin(login, m_state.restart, &offline);
     } catch (...) {
         ShowMessageBox(nullptr, "未知错误，请重新连接!", MBX_EXCLAMATION);
@@ -314,11 +314,7 @@ int CZexWApp::ExitInstance()
     g_DrawTools.DeleteSchemeObjects();
     m_viewServices.reset();
     m_codec.reset();
-    m_link.reset();
-    HostConnections[0] = nullptr;
-    HostConnections[1] = nullptr;
-    m_quoteConnection.reset();
-    m_extConnection.reset();
+    m_links.Close();
     m_userClient.reset();
     m_session->State().priceAlertList = nullptr;
     m_session->State().priceAlertCount = 0;

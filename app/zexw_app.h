@@ -20,11 +20,10 @@
 #include "settings/user_settings.h"
 #include "core/key_wizard.h"
 #include "framework/framework.h"
+#include "net/host_links.h"
 #include "net/logic/answer_sinks.h"
 
 class CMarketSession;
-class CHostConnection;
-class CHostConnectionLink;
 class CHostCodec;
 class CModuleHost;
 class CUserClient;
@@ -111,6 +110,8 @@ public:
     CModuleHost* Modules() { return m_modules.get(); }
     // Who takes the hosts' answers, by the window id their requests carry (net/logic/answer_sinks.h).
     CAnswerSinks& AnswerSinks() { return m_answerSinks; }
+    // The two host connections with their state and answer window (net/host_links.h).
+    CHostLinks& Links() { return m_links; }
     // What the quote grid and report views get (built before the first view opens).
     const CShellViewServices& ViewServices() const { return *m_viewServices; }
     CTradeModules& Trading() { return m_trading; }
@@ -156,7 +157,7 @@ private:
     std::vector<CView*> CloseViewList();
     void RunStartPrompts();
 
-    CStartupShell m_shell;
+    CStartupShell m_shell{m_links};  // keeps a reference only: the links are made below
     IShellHost* m_previousShell = nullptr;
     // With a step trace (base/win/step_trace.h): the message in hand and when it was taken; messages
     // that hold the thread this long are traced.
@@ -174,10 +175,8 @@ private:
     CShellTradeHost m_tradeHost;
     CTradeModules m_trading{"", "", m_tradeHost};
 
-    std::unique_ptr<CHostConnection> m_quoteConnection;
-    std::unique_ptr<CHostConnection> m_extConnection;
+    CHostLinks m_links;
     std::unique_ptr<CUserClient> m_userClient;
-    std::unique_ptr<CHostConnectionLink> m_link;
     std::unique_ptr<CHostCodec> m_codec;
     std::unique_ptr<CModuleHost> m_modules;
     CAnswerSinks m_answerSinks;

@@ -27,7 +27,7 @@
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "options/download_dlg.h"
 #include "res/options_tools_res.h"
 #include "tools/fixture/bars_fixture.h"
@@ -72,6 +72,9 @@ bool TimedBarFileWrite(const char* path, const void* data, size_t size)
     return ok;
 }
 
+// The links of the run, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 // Answers go to the dialog as the frame hands them on (window id 14), on this thread.
 LRESULT CALLBACK BenchAnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -84,8 +87,8 @@ LRESULT CALLBACK BenchAnswerWindowProc(HWND window, UINT message, WPARAM wParam,
         }
         return 0;
     case UM_CONNECTED:
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
-            HostConnections[lParam]->StartThreads();
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads();
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -255,13 +258,13 @@ int main(int argc, char** argv)
     HWND answers =
         CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     shell.answerWindow = answers;
-    AnswerWindow = answers;
-    LoginDialogWindow = answers;
-    auto connection = std::make_unique<CHostConnection>(kQuoteHost, shell);
-    HostConnections[0] = connection.get();
+    CHostLinks links;
+    TheLinks = &links;
+    links.answerWindow = answers;
+    links.loginDialog = answers;
+    CHostConnection* connection = &links.Open(kQuoteHost, shell);
     connection->SetHost("127.0.0.1", host.Port());
-    CHostConnectionLink link;
-    CHostCodec codec(link, shell);
+    CHostCodec codec(links, shell);
     if (codec.Init() != 1 || connection->Connect() != 1) {
         fprintf(stderr, "no link to the host\n");
         return 1;
@@ -343,11 +346,9 @@ int main(int argc, char** argv)
     }
 
     SetBarFileWriter(nullptr);
-    connection.reset();
-    HostConnections[0] = nullptr;
+    links.Close();
+    TheLinks = nullptr;
     host.Stop();
-    AnswerWindow = nullptr;
-    LoginDialogWindow = nullptr;
     DestroyWindow(answers);
     g_StockData = nullptr;
     fixture::RemoveFolder(home);

@@ -25,6 +25,8 @@ namespace fuzzing {
 class AnswerLink : public IHostLink {
 public:
     bool HasConnection(int) override { return true; }
+    CSendQueue* Queue(int) override { return nullptr; }
+    bool ExtMarketOnline() override { return false; }
     int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
     // The answer as the receiving side delivers it.
     HostAnswer Answer(int kind = kQuoteHost) const { return AnswerOf(kind, *m_answer); }

@@ -31,7 +31,7 @@ bool IsHostPreOpenTime()
 namespace {
 
 // Only a frame reconnects: before it exists and after its close the login dialog owns the link.
-void Reconnect(IShellHost& shell, HWND frame)
+void Reconnect(IShellHost& shell, HWND frame, bool& autoConnectRequest)
 {
     if (!frame) return;
     shell.ClearDownloadRunning();
@@ -41,19 +41,19 @@ void Reconnect(IShellHost& shell, HWND frame)
         PostMessageA(frame, UM_CONN_LOST, 0, 0);
     } else {
         shell.RunConnectCommand();
-        AutoConnectRequest = true;
+        autoConnectRequest = true;
         shell.SetReconnectAsked();
     }
 }
 
 }  // namespace
 
-void HandleQuoteLinkClosed(IShellHost& shell, HWND frame)
+void CHostLinks::QuoteLinkClosed(IShellHost& shell, HWND frame)
 {
     if (shell.LoginConnecting()) {
-        if (LoginDialogWindow) SendMessageA(LoginDialogWindow, UM_CONNECT_FAILED, 0, 0);
-        ShowMessageBox(LoginDialogWindow, kTextConnectFailed, MBX_EXCLAMATION);
-        if (LoginDialogWindow) PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
+        if (loginDialog) SendMessageA(loginDialog, UM_CONNECT_FAILED, 0, 0);
+        ShowMessageBox(loginDialog, kTextConnectFailed, MBX_EXCLAMATION);
+        if (loginDialog) PostMessageA(loginDialog, UM_LOGIN_ENABLE, 0, 0);
         return;
     }
     if (LiveState().closedDayFlag && shell.PreOpenTime()) {
@@ -63,22 +63,22 @@ void HandleQuoteLinkClosed(IShellHost& shell, HWND frame)
         return;
     }
     if (!shell.DownloadRunning() && shell.UseAutoConnect()) {
-        Reconnect(shell, frame);
+        Reconnect(shell, frame, autoConnectRequest);
         return;
     }
     if (!shell.MainFrameVisible()) return;
-    if (frame && TickerShown) {
+    if (frame && tickerShown) {
         ShowMessageBox(frame, kTextOffline, MBX_EXCLAMATION);
         return;
     }
     if (shell.DownloadStoring()) return;
     if (shell.DownloadRunning()) {
         ShowMessageBox(frame, kTextDownloadBroken, MBX_EXCLAMATION);
-        Reconnect(shell, frame);
+        Reconnect(shell, frame, autoConnectRequest);
         return;
     }
     bool autoConnect = shell.UseAutoConnect();
     const bool ok = shell.AskReconnect(kTextAskReconnect, kTextAutoReconnectCheck, &autoConnect);
     shell.SetUseAutoConnect(autoConnect);
-    if (ok) Reconnect(shell, frame);
+    if (ok) Reconnect(shell, frame, autoConnectRequest);
 }

@@ -20,7 +20,6 @@ ExtMarketList ExtMarkets;
 BranchTable BranchList;
 UserSwitches UserSettings;
 ConfigFolders ConfigPaths;
-ProxySettings CurrentProxySettings;
 
 const char* const kDefaultPreName = "岚峪晟标准版";
 const char* const kDefaultCorpWeb = "http://www.zexw.example/";
@@ -230,7 +229,7 @@ int VitalButtonCommand(int type)
     }
 }
 
-void LoadConfig()
+void LoadConfig(ProxySettings& proxy)
 {
     const Reader cfg(ConfigPaths.HomeFile("connect.cfg"));
     ConnectConfig& c = ConnectCfg;
@@ -261,7 +260,7 @@ void LoadConfig()
         c.webPages.push_back(link);
     }
 
-    LoadProxySettings(cfg, c, CurrentProxySettings);
+    LoadProxySettings(cfg, c, proxy);
 
     c.emailStr = cfg.Text(other, "EmailStr", "", 250);
     c.emailUrl = cfg.Text(other, "EmailURL", "", 250);

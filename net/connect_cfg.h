@@ -183,9 +183,11 @@ extern const char* const kDefaultPreName;
 extern const char* const kDefaultCorpWeb;
 extern const char* const kDefaultForumUrl;
 
+struct ProxySettings;
+
 // A configuration without quote hosts is shown through the shell as a stop box captioned with the
-// client title.
-void LoadConfig();
+// client title. The proxy and relay settings go to proxy (the host links').
+void LoadConfig(ProxySettings& proxy);
 void SaveConfig();
 void LoadBranchList();
 // The trading-account dialog keeps the branch chosen last.

@@ -111,9 +111,10 @@ DWORD WINAPI ProbeThread(void* parameter)
 
 }  // namespace
 
-int ProbeHost(const char* address, int port, ProbeResult* result, int index, HANDLE stopEvent)
+int ProbeHost(const char* address, int port, const ProxySettings& proxy, ProbeResult* result, int index,
+              HANDLE stopEvent)
 {
-    return ProbeWithProxy(address, port, result, index, stopEvent, CurrentProxySettings);
+    return ProbeWithProxy(address, port, result, index, stopEvent, proxy);
 }
 
 std::string ProbeStatusText()
@@ -277,5 +278,3 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE s
     if (stopped) return -1;
     return ChooseFastestHost(results, finished, count);
 }
-
-int FindFastestHost() { return FindFastestHost(QuoteHostTable, CurrentProxySettings); }

@@ -28,10 +28,11 @@ extern ProbeResult ProbeResults[kMaxHosts];
 constexpr uint16_t kProbeRequestCode = 21;
 constexpr int kProbeAnswerBytes = 427;
 
-// Probes one host on the calling thread (index 0-49 names its result slot for the caller). 1 with
-// the result filled, 0 after a failure (and a pause of 1,000 ms). A set stop event ends every wait
-// early; the probe then closes its socket and returns 0.
-int ProbeHost(const char* address, int port, ProbeResult* result, int index, HANDLE stopEvent = nullptr);
+// Probes one host through the proxy settings on the calling thread (index 0-49 names its result slot
+// for the caller). 1 with the result filled, 0 after a failure (and a pause of 1,000 ms). A set stop
+// event ends every wait early; the probe then closes its socket and returns 0.
+int ProbeHost(const char* address, int port, const ProxySettings& proxy, ProbeResult* result, int index,
+              HANDLE stopEvent = nullptr);
 // The text of the last probe's outcome, shown by the speed test ("处理成功!", "发送数据失败!", ...).
 std::string ProbeStatusText();
 
@@ -56,5 +57,3 @@ std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySetti
 // 6 s a step for the first probes to end, so windows run it as socket work: a set stop event ends
 // the search at once with -1 (its probes then end by themselves).
 int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent = nullptr);
-// The same on the quote host list and the current proxy settings.
-int FindFastestHost();

@@ -11,16 +11,6 @@
 #include "net/proxy_settings.h"
 #include "net/socket_loops.h"
 
-std::atomic<HWND> AnswerWindow{nullptr};
-HWND LoginDialogWindow = nullptr;
-int QuoteLinkState = 0;
-int ExtLinkState = 0;
-bool ExtHostOnline = false;
-bool TickerShown = false;
-bool AutoConnectRequest = false;
-
-CHostConnection* HostConnections[2] = {nullptr, nullptr};
-
 namespace {
 
 const char kTextReady[] = "就绪";
@@ -254,9 +244,10 @@ void CHostSocket::OnConnect(int error)
 {
     // A link not logged in reports to the login dialog; with no login dialog open the connect is the
     // main frame's automatic reconnect, and its answer window completes it.
-    const int loggedIn = m_kind == kExtMarketHost ? ExtLinkState : QuoteLinkState;
-    HWND target = loggedIn == 1 || !LoginDialogWindow ? AnswerWindow.load() : LoginDialogWindow;
-    const bool relay = CurrentProxySettings.RelayMode != 0;
+    const CHostLinks& links = m_owner->Links();
+    const int loggedIn = m_kind == kExtMarketHost ? links.extState : links.quoteState;
+    HWND target = loggedIn == 1 || !links.loginDialog ? links.answerWindow.load() : links.loginDialog;
+    const bool relay = m_owner->Links().proxy.RelayMode != 0;
     WPARAM result;
     if (m_linkReady) {
         if (!error && relay) {
@@ -265,14 +256,14 @@ void CHostSocket::OnConnect(int error)
             return;
         }
         result = error ? CONNECT_FAILED : CONNECT_DONE;
-    } else if (!CurrentProxySettings.HasProxy) {
+    } else if (!m_owner->Links().proxy.HasProxy) {
         return;
     } else if (error) {
         result = CONNECT_PROXY_UNREACHABLE;
     } else {
         // The proxy is reached: the handshake (and the relay CONNECT behind it) runs on the
         // connection's connect thread, which then posts UM_CONNECTED.
-        const uint8_t type = CurrentProxySettings.SockType;
+        const uint8_t type = m_owner->Links().proxy.SockType;
         result = type == PROXY_SOCKS4   ? CONNECT_SOCKS4_DUE
                  : type == PROXY_SOCKS5 ? CONNECT_SOCKS5_DUE
                                         : CONNECT_HTTP_DUE;
@@ -288,23 +279,24 @@ void CHostSocket::OnClose(int)
     // close in its read and reports the connect's end itself (a proxy closes right after its refusal); taken
     // here, the close stopped that thread before its report and the connect ended without one.
     if (!m_linkReady) return;
-    HWND answerWindow = AnswerWindow.load();
+    CHostLinks& links = m_owner->Links();
+    HWND answerWindow = links.answerWindow.load();
     if (m_kind == kExtMarketHost) {
-        ExtHostOnline = false;
+        links.extOnline = false;
         if (answerWindow) PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
         return;
     }
     m_owner->Disconnect();
     if (answerWindow) PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
-    QuoteLinkState = 0;
-    HandleQuoteLinkClosed(m_owner->LinkShell(), m_owner->FrameWindow());
+    links.quoteState = 0;
+    links.QuoteLinkClosed(m_owner->LinkShell(), m_owner->FrameWindow());
 }
 
 // ---- connection ---------------------------------------------------------------------------------
 
-CHostConnection::CHostConnection(int kind, IShellHost& shell)
-    : m_kind(kind), m_shell(shell), m_statusText(kTextReady), m_port(kDefaultPort), m_socket(this, kind),
-      m_queue(new CSendQueue(kind, *this))
+CHostConnection::CHostConnection(int kind, IShellHost& shell, CHostLinks& links)
+    : m_kind(kind), m_shell(shell), m_links(links), m_statusText(kTextReady), m_port(kDefaultPort),
+      m_socket(this, kind), m_queue(new CSendQueue(kind, *this))
 {
     WSADATA data;
     m_winsockStarted = WSAStartup(MAKEWORD(1, 1), &data) == 0;
@@ -368,7 +360,7 @@ int CHostConnection::Connect()
         std::lock_guard<std::mutex> lock(m_tunnelLock);
         m_tunnel = TunnelOutcome();
     }
-    const ProxySettings& proxy = CurrentProxySettings;
+    const ProxySettings& proxy = m_links.proxy;
     std::string host;
     int port;
     if (!proxy.HasProxy) {
@@ -424,7 +416,7 @@ void CHostConnection::StartTunnel(HWND target, WPARAM result, bool proxyHandshak
         m_tunnel = TunnelOutcome();
     }
     // The thread works on copies: the settings and the host may change while it runs.
-    const ProxySettings proxy = CurrentProxySettings;
+    const ProxySettings proxy = m_links.proxy;
     const std::string host = m_host;
     const int port = m_port;
     StartConnectWork([this, target, result, proxyHandshake, relayConnect, proxy, host, port] {
@@ -793,18 +785,4 @@ bool CHostConnection::ExchangeRelayConnect(const std::string& host, int port, co
     }
     m_socket.m_linkReady = 1;
     return true;
-}
-
-int CompleteHostConnect(int extFlag, int connectResult)
-{
-    CHostConnection* connection = HostConnections[extFlag ? 1 : 0];
-    if (!connection) return 0;
-    if (connectResult >= static_cast<int>(CONNECT_SOCKS4_DUE)) {
-        if (!connection->ProxyHandshake()) return 0;
-    } else if (connectResult != static_cast<int>(CONNECT_DONE)) {
-        connection->SetStatusText(CurrentProxySettings.RelayMode ? kTextNoRelay : kTextNoHost);
-        return 0;
-    }
-    if (CurrentProxySettings.RelayMode) return connection->RelayConnect();
-    return 1;
 }

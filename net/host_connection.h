@@ -23,10 +23,12 @@
 #include "net/logic/answer_receiver.h"
 #include "net/logic/framing.h"
 #include "net/host_answer.h"
+#include "net/host_links.h"
 #include "net/proxy_settings.h"
 #include "net/logic/send_queue.h"
 
-// Messages of the connections. All go to the answer window unless said otherwise.
+// Messages of the connections. All go to the links' answer window (CHostLinks::answerWindow) unless said
+// otherwise.
 //
 // UM_SERVER_ANSWER: wParam = connection kind, lParam = const HostAnswer* (net/host_answer.h), the
 //   complete answer. The receive thread hands it to the shell (IShellHost::DeliverAnswer), which sends
@@ -37,7 +39,7 @@
 // UM_CONNECTED: wParam 1 connected, 0 failed; 10 proxy unreachable; 11, 12, 13 proxy reached and
 //   the SOCKS4, SOCKS5 or HTTP handshake is due. lParam = connection kind. Posted by the socket's
 //   connect handler to the login dialog, or to the answer window when that kind is logged in. The
-//   receiver calls CompleteHostConnect and then StartThreads.
+//   receiver calls CHostLinks::CompleteConnect and then StartThreads.
 // UM_CONN_CLOSED: 0, 0. Sent by Disconnect of the quote connection to the frame that watches the
 //   link (CHostConnection::AttachFrame), only while one does.
 // UM_CONN_LOST: wParam 0; lParam 1: check and reconnect the extended-market link (posted to the
@@ -69,17 +71,8 @@ enum ConnectResult : WPARAM {
     CONNECT_HTTP_DUE = 13,
 };
 
-// Process-wide state of the links that the application shell sets and the connections read.
-// AnswerWindow is read by the receive threads, so it is atomic.
-extern std::atomic<HWND> AnswerWindow;  // login dialog while it runs, the main frame afterwards
-extern HWND LoginDialogWindow;
-extern int QuoteLinkState;  // 0 offline, 1 logged in, 2 after a failed reconnect
-extern int ExtLinkState;
-extern bool ExtHostOnline;
-extern bool TickerShown;
-extern bool AutoConnectRequest;
-
 class CHostConnection;
+class CHostLinks;
 class CReceiveThread;
 
 class CHostSocket : public CAsyncSocket {
@@ -159,7 +152,8 @@ protected:
     int Run() override;
 
 private:
-    // Set by InitInstance once the events exist (or could not be made); Start waits for it.
+    // Set by InitInstance once the events exist (or could not be made); Start waits for it. A leaf of
+    // the connection's lock order (CHostConnection).
     std::mutex m_startLock;
     std::condition_variable m_startDone;
     int m_startState = 0;  // 0 starting, 1 ready, -1 failed
@@ -171,8 +165,10 @@ private:
 
 class CHostConnection : private IFrameSender {
 public:
-    // The shell takes the answers and decides what happens when the host closes the quote link.
-    CHostConnection(int kind, IShellHost& shell);
+    // The shell takes the answers and decides what happens when the host closes the quote link; the
+    // links are the application's, whose state and answer window the socket's handlers read
+    // (CHostLinks::Open makes the connections).
+    CHostConnection(int kind, IShellHost& shell, CHostLinks& links);
     virtual ~CHostConnection();
     CHostConnection(const CHostConnection&) = delete;
     CHostConnection& operator=(const CHostConnection&) = delete;
@@ -184,6 +180,7 @@ public:
     void SetStatusText(const std::string& text);
     int Kind() const { return m_kind; }
     IShellHost& Shell() const { return m_shell; }
+    CHostLinks& Links() const { return m_links; }
 
     // The main frame watches the link for as long as it lives: Disconnect tells its window
     // (UM_CONN_CLOSED), and a link the host closed is decided by the frame's shell. The connection
@@ -273,24 +270,36 @@ private:
     int TunnelStepPassed(int TunnelOutcome::*step, const char* timeoutText);
     std::thread m_connectThread;
     HANDLE m_connectStop = nullptr;  // manual-reset: ends every wait of the connect thread
-    std::mutex m_tunnelLock;
+
+    // The lock order of a connection. A thread that holds one of these takes only those below it:
+    //   1. the send queue's m_queueLock, then its m_sendLock (net/logic/send_queue.h): a request goes to
+    //      SendRaw with the first or both held;
+    //   2. m_outLock (the output buffer): taken by SendRaw inside the queue's locks, and released before
+    //      SendRaw takes m_threadLock;
+    //   3. m_threadLock (m_reqThread): taken inside the queue's locks, never while m_outLock is held;
+    //   4. m_tunnelLock, m_textLock and CReqThread::m_startLock: leaves, nothing is taken while one is held.
+    // No lock is held while a thread is waited for or a socket is written (a send copies its bytes out of
+    // m_outLock first), and the connection never calls into its queue while it holds a lock of its own,
+    // so the receive and request threads and the GUI thread never wait for each other in a circle. The condition waits (m_sendDone, CReqThread::m_startDone) release their lock while they wait.
+    std::mutex m_tunnelLock;  // leaf: guards m_tunnel between the connect thread and the GUI thread
     TunnelOutcome m_tunnel;
 
     CReqThread* m_reqThread = nullptr;
-    std::mutex m_threadLock;  // guards m_reqThread against the receive thread's wake
+    std::mutex m_threadLock;  // 3: guards m_reqThread against the receive thread's wake
     const int m_kind;
     IShellHost& m_shell;
+    CHostLinks& m_links;
     HWND m_frameWindow = nullptr;
     IShellHost* m_frameShell = nullptr;
-    std::mutex m_textLock;
+    std::mutex m_textLock;  // leaf
     std::string m_statusText;
     int m_port;
     std::string m_host;
     std::atomic<bool> m_connected{false};
     CHostSocket m_socket;
     CSendQueue* m_queue;  // large; lives on the heap with the connection
-    // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock, which
-    // is taken inside the queue's locks and never the other way round.
+    // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock (2 in the
+    // order above), which is taken inside the queue's locks and never the other way round.
     std::mutex m_outLock;
     std::vector<uint8_t> m_output;
     size_t m_outputSent = 0;  // bytes at the front of m_output that are gone
@@ -307,18 +316,6 @@ private:
     bool m_winsockStarted = false;
 };
 
-// The application's two connections (null when absent): [0] quote host, [1] extended-market host.
-extern CHostConnection* HostConnections[2];
-
-// The receiver of UM_CONNECTED: runs the proxy handshake when one is due, then the relay CONNECT in
-// relay mode. 1 when the link is ready for StartThreads; 0 with the status text set.
-int CompleteHostConnect(int extFlag, int connectResult);
-
-// The quote link was closed by the host: the login dialog, the pre-open pause and the reconnect
-// choices, decided by the shell (called by the quote socket's close handler after it disconnected).
-// frame is the main frame watching the link (null while none does): it gets the reconnect messages
-// and owns the messages shown.
-void HandleQuoteLinkClosed(IShellHost& shell, HWND frame);
 // The host's morning: strictly between 08:50 and 09:20 on the host-adjusted clock (for the shell's
 // PreOpenTime).
 bool IsHostPreOpenTime();

@@ -1,4 +1,5 @@
-// The process-wide proxy and relay-channel settings, loaded from connect.cfg.
+// The proxy and relay-channel settings, loaded from connect.cfg (the host links hold the run's:
+// CHostLinks::proxy, net/host_links.h).
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,3 @@ struct ProxySettings {
 };
 #pragma pack(pop)
 static_assert(sizeof(ProxySettings) == 417, "the proxy record keeps its packed layout");
-
-extern ProxySettings CurrentProxySettings;

@@ -88,6 +88,7 @@ bool CGridRequester::IsPageAnswer(const HostAnswer& answer) const
 void CGridRequester::PageAnswerTaken(const HostAnswer& answer)
 {
     if (layoutSlot >= 0) return;
-    CHostConnection* connection = HostConnections[answer.kind == kExtMarketHost ? 1 : 0];
-    if (answer.header.priority != 2 && connection) connection->Queue().OnPageAnswer(answer.header.priority);
+    if (answer.header.priority == 2 || !codec) return;
+    if (CSendQueue* queue = codec->Link().Queue(answer.kind == kExtMarketHost ? kExtMarketHost : kQuoteHost))
+        queue->OnPageAnswer(answer.header.priority);
 }

@@ -260,8 +260,8 @@ void CGridView::OnActivateView(BOOL activate, CView* activateView, CView* deacti
     if (pageTabs) pageTabs->SetCurTab(pageTabs->GetCurTab());
     if (deactiveView && deactiveView != this) {
         // A switch from another view: the page slots start idle and the grid refreshes at once.
-        for (CHostConnection* connection : HostConnections)
-            if (connection) connection->Queue().ResetSlotState();
+        for (int kind : {kQuoteHost, kExtMarketHost})
+            if (CSendQueue* queue = services.codec.Link().Queue(kind)) queue->ResetSlotState();
         gridUnit->RefreshNow();
     }
     ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);

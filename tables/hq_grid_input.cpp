@@ -328,7 +328,7 @@ void CHqGridUnit::SortClick(int position)
     else
         descending = 1, sortColumn = position;
     const bool extended = gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT;
-    const bool offline = extended ? !ExtHostOnline : !MarketSession().State().quoteHostOnline;
+    const bool offline = extended ? !ExtLinkOnline() : !MarketSession().State().quoteHostOnline;
     if (offline || gridType >= GT_FIRST_PAGE) {
         SortRows();
     } else if (RanksLocallyAfterRefresh(gridType)) {

@@ -56,8 +56,8 @@ void CHqGridUnit::ToggleStatistics(int kind)
 
 void CHqGridUnit::PaintDispatch()
 {
-    const bool online =
-        (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : MarketSession().State().quoteHostOnline;
+    const bool online = (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtLinkOnline()
+                                                                              : MarketSession().State().quoteHostOnline;
     switch (redrawMode) {
     case 1:
         if (online && hostActive && requester.Codec()) {

@@ -24,12 +24,13 @@ constexpr int kFullRefreshEvery = 30;
 
 bool IsExtCategory(int type) { return type >= GT_FIRST_EXT && type <= GT_LAST_EXT; }
 
-bool HostOnlineFor(const AppState& state, int type)
-{
-    return IsExtCategory(type) ? ExtHostOnline : state.quoteHostOnline;
-}
-
 }  // namespace
+
+bool CHqGridUnit::ExtLinkOnline() const
+{
+    CHostCodec* codec = requester.Codec();
+    return codec != nullptr && codec->Link().ExtMarketOnline();
+}
 
 CellContext CHqGridUnit::Context() const
 {
@@ -87,7 +88,7 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
     }
     if (sortColumn != 0) {
         const bool offline = IsExtCategory(gridType)
-                                 ? !ExtHostOnline
+                                 ? !ExtLinkOnline()
                                  : (gridType < GT_FIRST_EXT && !MarketSession().State().quoteHostOnline);
         if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE)) SortRows();
     }
@@ -204,7 +205,9 @@ void CHqGridUnit::OnAnswer(const HostAnswer& answer, uint16_t requestTag)
 void CHqGridUnit::RefreshNow()
 {
     if (TheGridOptions.littleFlux && !IsNearTradingTime(5)) return;
-    if (gridType >= GT_FIRST_PAGE || !HostOnlineFor(MarketSession().State(), gridType)) return;
+    if (gridType >= GT_FIRST_PAGE ||
+        !(IsExtCategory(gridType) ? ExtLinkOnline() : MarketSession().State().quoteHostOnline))
+        return;
     RequestPageData(2);
 }
 

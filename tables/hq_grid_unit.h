@@ -304,6 +304,8 @@ protected:
     bool hostActive = true;
     HWND mainWindow = nullptr;
     CGridRequester requester;
+    // The extended-market host is logged in to (false without a codec).
+    bool ExtLinkOnline() const;
     // The colours of the scheme the cells' context points to.
     mutable uint32_t schemeColours[36] = {};
     int changedCells = 0;

@@ -163,8 +163,8 @@ HostTimerState CComView::TimerState()
 // The links start afresh: nothing is in flight, and the units ask again under a new tag.
 LRESULT CComView::OnReconnected(WPARAM, LPARAM)
 {
-    for (CHostConnection* link : HostConnections)
-        if (link != nullptr) link->Queue().SetIdleAndAnswered();
+    for (int kind : {kQuoteHost, kExtMarketHost})
+        if (CSendQueue* queue = LinkQueue(kind)) queue->SetIdleAndAnswered();
     NewRequestTag();
     LayoutUnits(1);
     return 0;

@@ -151,12 +151,10 @@ void CComView2::TakeAnswer(const HostAnswer& answer)
         // A grid's page: only the answer to the view's current tag, only to a grid still in that slot.
         if (header.requestId == m_requestTag)
             if (CUnitBase* grid = GridAt(slot)) grid->OnAnswer(subKind, answer);
-        if (header.priority != 2 && HostConnections[kind] != nullptr)
-            HostConnections[kind]->Queue().OnPageAnswer(header.priority);
+        if (CSendQueue* queue = LinkQueue(kind); queue && header.priority != 2) queue->OnPageAnswer(header.priority);
         return;
     }
-    if (header.priority != 2 && HostConnections[kind] != nullptr)
-        HostConnections[kind]->Queue().OnPageAnswer(header.priority);
+    if (CSendQueue* queue = LinkQueue(kind); queue && header.priority != 2) queue->OnPageAnswer(header.priority);
     // The grids' other answers are served here too: the unit host hands a grid slot nothing.
     if (header.answerType != kPushAnswerType && header.requestId == m_requestTag)
         if (CUnitBase* grid = GridAt(slot)) {

@@ -146,7 +146,8 @@ bool CComView2::ContentEnabled(unsigned id) const
     const int focus = m_units.focus;
     const AppState& state = m_session.State();
     if (id >= ID_EXT_GRID_FIRST && id <= ID_EXT_GRID_LAST)
-        return m_options.hasDS && ExtHostOnline && focus >= 0 && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_NOT_LOCKED);
+        return m_options.hasDS && m_codec != nullptr && m_codec->Link().ExtMarketOnline() && focus >= 0 &&
+               TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_NOT_LOCKED);
     // The ten levels, the queue, the trades one by one, the short quote panel and the order rankings.
     if (id >= ID_DEEP_CONTENT_FIRST && id <= ID_DEEP_CONTENT_LAST) return HasAnyMarketFlag(state) != 0;
     if (id == ID_SERVER_ALERT_CONTENT) return (state.hostCapabilities & HOSTCAP_SERVER_ALERTS) != 0;

@@ -152,7 +152,8 @@ void CComView::OnKeyUp(UINT key)
 {
     if (key == VK_ADD) {
         // Only while the quote link has nothing queued: the switch asks for the new panel's data.
-        const bool idle = HostConnections[0] == nullptr || HostConnections[0]->Queue().GetQueueLength() == 0;
+        CSendQueue* queue = LinkQueue(kQuoteHost);
+        const bool idle = queue == nullptr || queue->GetQueueLength() == 0;
         if (idle) CycleSideTab(::GetKeyState(VK_SHIFT) < 0);
         return;
     }
@@ -204,9 +205,8 @@ void CComView::TakeAnswer(const HostAnswer& answer)
     // parked behind them for good, and a K-line chart loads nothing while one is parked.
     const bool pageAnswer =
         header.answerType == kPageRefreshAnswerType || header.answerType == kExtPageRefreshAnswerType;
-    if (pageAnswer && header.priority != 2 && (answer.kind == kQuoteHost || answer.kind == kExtMarketHost) &&
-        HostConnections[answer.kind] != nullptr)
-        HostConnections[answer.kind]->Queue().OnPageAnswer(header.priority);
+    if (pageAnswer && header.priority != 2)
+        if (CSendQueue* queue = LinkQueue(answer.kind)) queue->OnPageAnswer(header.priority);
     CUnitView::TakeAnswer(answer);
 }
 

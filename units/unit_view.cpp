@@ -170,9 +170,11 @@ void CUnitView::NewRequestTag() { m_requestTag = NextViewTag(m_requestTag, m_vie
 
 bool CUnitView::QuoteHostOnline() const { return m_session.State().quoteHostOnline; }
 
+CSendQueue* CUnitView::LinkQueue(int kind) const { return m_codec != nullptr ? m_codec->Link().Queue(kind) : nullptr; }
+
 void CUnitView::TruncateQuoteQueue()
 {
-    if (HostConnections[0] != nullptr) HostConnections[0]->TruncateQueue(0);
+    if (CSendQueue* queue = LinkQueue(kQuoteHost)) queue->TruncateQueue(0);
 }
 
 void CUnitView::ResetRefreshTimer()

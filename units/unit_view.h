@@ -21,6 +21,7 @@
 #include "units/logic/unit_view_rules.h"
 
 class CHostCodec;
+class CSendQueue;
 struct HostAnswer;
 struct UserIniSettings;
 
@@ -130,6 +131,8 @@ public:
     // ----- request tags and answers (unit_view.cpp) -----
     // The request codec of the host links; without one nothing is requested.
     void SetCodec(CHostCodec* codec) { m_codec = codec; }
+    // The request queue of a host link (null without a codec or that link).
+    CSendQueue* LinkQueue(int kind) const;
     uint16_t RequestTag() const { return m_requestTag; }
     // Takes the next tag of the view (view kind in bits 10-15, sequence 1-1023).
     void NewRequestTag();

@@ -111,8 +111,8 @@ const UINT kDrawTools[] = {4105, 4106, 4107, 4123, 4124, 4120, 4108, 4109, 4110,
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : m_alerts(
-          std::make_unique<CAlertWatch>(TheApp().Session()->State(), TheApp().State().columns, TheApp().State().user))
+    : m_links(TheApp().Links()), m_alerts(std::make_unique<CAlertWatch>(
+                                     TheApp().Session()->State(), TheApp().State().columns, TheApp().State().user))
 {}
 
 CMainFrame::~CMainFrame() { m_keepAlive.Stop(); }
@@ -186,10 +186,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     // the frame through the engine's bar provider, online and offline.
     Commands().InstallScreeningData();
     // The host links hand their answers to the answer window of the moment: from now on the frame.
-    m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
+    m_previousAnswerWindow = m_links.answerWindow.exchange(m_hWnd);
     LiveState().mainFrameAlive = true;
     // The frame hears of the quote link's close and decides its reconnect for as long as it lives.
-    if (HostConnections[0]) HostConnections[0]->AttachFrame(m_hWnd, *this);
+    if (CHostConnection* link = m_links.Quote()) link->AttachFrame(m_hWnd, *this);
     SendMessage(UM_INDEX_REQUEST, 0, 0);
     // The information library reports its events (its connection among them) to the frame.
     if (CUserClient* station = TheApp().UserClient())
@@ -384,9 +384,9 @@ void CMainFrame::OnClose()
 void CMainFrame::ReleaseAnswerWindow()
 {
     HWND self = m_hWnd;
-    AnswerWindow.compare_exchange_strong(self, m_previousAnswerWindow);
+    m_links.answerWindow.compare_exchange_strong(self, m_previousAnswerWindow);
     m_previousAnswerWindow = nullptr;
-    if (HostConnections[0]) HostConnections[0]->DetachFrame(m_hWnd);
+    if (CHostConnection* link = m_links.Quote()) link->DetachFrame(m_hWnd);
 }
 
 void CMainFrame::OnDestroy()

@@ -39,6 +39,7 @@
 // The frame's window class; other programs find the client by it.
 
 class CHostCodec;
+class CHostLinks;
 
 constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
 // The frame's timers.
@@ -415,6 +416,7 @@ private:
     std::unique_ptr<CMyStatusBar> m_status;
     CMyToolBar m_drawBar;
     FrameSupervision m_supervision;
+    CHostLinks& m_links;  // the application's, which outlive the frame
     std::unique_ptr<CAlertWatch> m_alerts;
     std::vector<CAnswerSinks::Registration> m_answerSinks;
     // The frame's own requests (its polls and what their answers call for) count under one id.

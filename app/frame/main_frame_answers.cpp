@@ -99,8 +99,8 @@ void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)
         } else if (header->answerType == 101) {
             char text[256] = {};
             if (!codec->ParseExtMarketLogin(answer, text, sizeof text)) {
-                if (HostConnections[1]) HostConnections[1]->Disconnect();
-                ExtHostOnline = false;
+                if (CHostConnection* link = m_links.Ext()) link->Disconnect();
+                m_links.extOnline = false;
             }
         }
         return;

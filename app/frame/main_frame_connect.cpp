@@ -60,7 +60,7 @@ void CMainFrame::OnConnectHost()
     // While the login dialog has the quote link, the supervision tick makes no attempt of its own.
     m_supervision.LoginRuns(true);
     try {
-        StartupLoginContext context{*codec, *station, state.user, state.userIni, state.taskbarAtBottom};
+        StartupLoginContext context{*codec, m_links, *station, state.user, state.userIni, state.taskbarAtBottom};
         loggedIn = RunReconnectLogin(context, m_reconnectAsked);
         m_reconnectAsked = false;
     } catch (...) {
@@ -198,7 +198,7 @@ void CMainFrame::ConnectInfoHostIfDue(bool limited)
 void CMainFrame::OnCommSettings()
 {
     ShellState& state = TheApp().State();
-    CConnectCfgDlg dialog(state.user, state.userIni, this);
+    CConnectCfgDlg dialog(state.user, state.userIni, m_links.proxy, this);
     dialog.DoModal();
 }
 

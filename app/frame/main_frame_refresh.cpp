@@ -39,7 +39,7 @@ void CMainFrame::RunListRefresh()
     CHostCodec* codec = TheApp().Codec();
     CMarketSession* session = TheApp().Session();
     if (!LiveState().quoteHostOnline || !codec || !session) return;
-    CCodecRefreshHost host(*codec, session->StockData());
+    CCodecRefreshHost host(*codec, m_links, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 0;
     const int count = std::clamp(static_cast<int>(m_refreshList.size()), 0, kRefreshMaxStocks);
@@ -53,7 +53,7 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
     CHostCodec* codec = TheApp().Codec();
     CMarketSession* session = TheApp().Session();
     if (!LiveState().quoteHostOnline || !context || !codec || !session) return;
-    CCodecRefreshHost host(*codec, session->StockData());
+    CCodecRefreshHost host(*codec, m_links, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 1;
     dlg->context = context;
@@ -101,17 +101,17 @@ void CMainFrame::RunConnectInfoDialog()
     ConnectInfo info;
     info.title = GetProgramTitle();
     info.quoteOnline = LiveState().quoteHostOnline;
-    if (CHostConnection* quote = HostConnections[0]) {
+    if (CHostConnection* quote = m_links.Quote()) {
         info.quoteHost = quote->GetHost();
         info.quotePort = quote->GetPort();
     }
     info.hasDS = state.switches.hasDS;
-    if (CHostConnection* ext = HostConnections[1]; ext && ExtHostOnline) {
+    if (CHostConnection* ext = m_links.Ext(); ext && m_links.extOnline) {
         info.extOnline = true;
         info.extHost = ext->GetHost();
         info.extPort = ext->GetPort();
     }
-    info.relay = CurrentProxySettings.RelayMode != 0;
+    info.relay = m_links.proxy.RelayMode != 0;
     info.urgentNotice = state.system.urgentNoticeValid;
     info.infoMenuCount = static_cast<int>(state.system.infoMenu.size());
     info.marketFolder = LiveState().dataFolder;

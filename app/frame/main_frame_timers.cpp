@@ -53,15 +53,15 @@ void CMainFrame::OnTimer(UINT_PTR id)
         SYSTEMTIME now;
         ::GetLocalTime(&now);
         if (m_supervision.DayRolledOver(now.wHour * 60 + now.wMinute) && online) {
-            if (HostConnections[0]) HostConnections[0]->Disconnect();
+            if (CHostConnection* link = m_links.Quote()) link->Disconnect();
             m_supervision.ResetStates();
             Reconnect();
         }
         break;
     }
     case TIMER_WAKE_REQUESTS:
-        if (online && HostConnections[0] && HostConnections[1])
-            for (CHostConnection* c : HostConnections) c->OnIdleTick();
+        if (online && m_links.Quote() && m_links.Ext())
+            for (int kind : {kQuoteHost, kExtMarketHost}) m_links.Connection(kind)->OnIdleTick();
         break;
     case TIMER_SUPERVISION: SuperviseLinks(); break;
     case TIMER_LATER_PARTS:
@@ -130,21 +130,21 @@ void CMainFrame::PollScanSlice()
 
 void CMainFrame::SuperviseLinks()
 {
-    if (ExtHostOnline)
+    if (m_links.extOnline)
         if (CHostCodec* codec = FrameCodec()) {
             codec->RequestExtServerInfo(FrameTag(40, 2));
         }
     AskInfoMineMarks();
     // An offline link's next attempt, or the end of one that took a whole period, ends the tick.
     for (int kind = 0; kind < 2; ++kind) {
-        if (kind == 0 ? LiveState().quoteHostOnline : ExtHostOnline) continue;
+        if (kind == 0 ? LiveState().quoteHostOnline : m_links.extOnline) continue;
         const SupervisionAction action = m_supervision.SuperviseOffline(kind);
         if (action == SUPERVISE_POST_LOST) {
             PostMessage(UM_CONN_LOST, 0, kind);
             return;
         }
         if (action == SUPERVISE_ABORT_ATTEMPT) {
-            if (HostConnections[kind]) HostConnections[kind]->Disconnect();
+            if (CHostConnection* link = m_links.Connection(kind)) link->Disconnect();
             return;
         }
     }
@@ -234,8 +234,8 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
 LRESULT CMainFrame::OnConnClosed(WPARAM, LPARAM)
 {
     LiveState().quoteHostOnline = false;
-    if (ExtHostOnline && HostConnections[1]) HostConnections[1]->Disconnect();
-    ExtHostOnline = false;
+    if (m_links.extOnline && m_links.Ext()) m_links.Ext()->Disconnect();
+    m_links.extOnline = false;
     InvalidateStatusPanes();
     return 0;
 }
@@ -243,8 +243,8 @@ LRESULT CMainFrame::OnConnClosed(WPARAM, LPARAM)
 LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
 {
     if (kind == 1) {
-        if (m_supervision.ExtLinkLost(TheApp().State().switches.hasDS, ExtHostOnline) == CONN_LOST_CONNECT &&
-            (!HostConnections[1] || !HostConnections[1]->Connect()))
+        if (m_supervision.ExtLinkLost(TheApp().State().switches.hasDS, m_links.extOnline) == CONN_LOST_CONNECT &&
+            (!m_links.Ext() || !m_links.Ext()->Connect()))
             m_supervision.ConnectFailed(1);
         return 0;
     }
@@ -257,7 +257,7 @@ LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
         ShowMessage(m_hWnd, "行情连接被断开,进入脱机运行状态!", nullptr, MB_OK | MB_ICONQUESTION);
         break;
     case CONN_LOST_CONNECT:
-        if (!HostConnections[0] || !HostConnections[0]->Connect()) m_supervision.ConnectFailed(0);
+        if (!m_links.Quote() || !m_links.Quote()->Connect()) m_supervision.ConnectFailed(0);
         break;
     default: break;
     }
@@ -269,9 +269,9 @@ LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
 LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
 {
     const int k = kind == 1 ? 1 : 0;
-    CHostConnection* connection = HostConnections[k];
+    CHostConnection* connection = m_links.Connection(k);
     if (!connection) return 0;
-    if (!CompleteHostConnect(k, static_cast<int>(result))) {
+    if (!m_links.CompleteConnect(k, static_cast<int>(result))) {
         connection->Disconnect();
         m_supervision.ConnectFailed(k);
         return 0;
@@ -279,7 +279,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
     connection->StartThreads();
     if (k == 0) {
         LiveState().quoteHostOnline = true;
-        QuoteLinkState = 1;  // logged in again: its next connect reports here
+        m_links.quoteState = 1;  // logged in again: its next connect reports here
         connection->TruncateQueue(0);
         m_statusState.autoReconnect = false;
         InvalidateStatusPanes();
@@ -289,8 +289,8 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
         // Quotes move again without the user doing anything.
         AskViewsAgain();
     } else {
-        ExtHostOnline = true;
-        ExtLinkState = 1;
+        m_links.extOnline = true;
+        m_links.extState = 1;
         if (CHostCodec* codec = FrameCodec()) {
             codec->LoginExtMarket(FrameTag(101, 1), CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0,
                                   0);
@@ -301,9 +301,9 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
 
 LRESULT CMainFrame::OnDsError(WPARAM wParam, LPARAM text)
 {
-    if (wParam != 0 || !ExtHostOnline) return 0;
-    if (HostConnections[1]) HostConnections[1]->Disconnect();
-    ExtHostOnline = false;
+    if (wParam != 0 || !m_links.extOnline) return 0;
+    if (CHostConnection* link = m_links.Ext()) link->Disconnect();
+    m_links.extOnline = false;
     const char* message = reinterpret_cast<const char*>(text);
     ShowMessage(m_hWnd, message ? message : "", nullptr, MB_OK | MB_ICONINFORMATION);
     return 0;
@@ -320,7 +320,7 @@ void CMainFrame::OnDisconnectHost()
     // The keep-alive thread closes the station: a login it is running is broken off, never waited for.
     const bool stationMode = m_stationLink && m_keepAlive.Running();
     if (stationMode) m_keepAlive.CloseStation(*m_stationLink);
-    if (HostConnections[0]) HostConnections[0]->Disconnect();
+    if (CHostConnection* link = m_links.Quote()) link->Disconnect();
     m_supervision.ResetStates();
     if (TheApp().State().user.hasPopTip && !(stationMode && !m_stationLink->StationOnline()))
         ShowMessage(m_hWnd, "行情连接被断开!", nullptr, MB_OK | MB_ICONINFORMATION);

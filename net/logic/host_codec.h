@@ -39,12 +39,18 @@
 #include "net/wire_records.h"
 
 class BarFileErrors;
+class CSendQueue;
 class CStockCodeIndex;
 
 // The connections the codec talks through. The application implements it over its two host
-// connections (HostConnectionLink, net/host_link.h); tests implement it with a fake or a loopback.
+// connections (CHostLinks, net/host_links.h); tests implement it with a fake or a loopback.
 class IHostLink {
 public:
+    // The request queue of a connection (its page slot, the parked page answer, the waiting requests):
+    // null when the link has none of that kind.
+    virtual CSendQueue* Queue(int kind) = 0;
+    // The extended-market host is logged in to (the quote host's is the session's quoteHostOnline).
+    virtual bool ExtMarketOnline() = 0;
     virtual bool HasConnection(int kind) = 0;
     // A request body with its tag (request id and answer type): 0 sent, kept or queued; -1 refused.
     virtual int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) = 0;
@@ -168,6 +174,8 @@ class CHostCodec {
 public:
     CHostCodec(IHostLink& link, IHostCodecShell& shell);
     ~CHostCodec();
+    // The connections the codec talks through, for their queues and state.
+    IHostLink& Link() const { return m_link; }
     CHostCodec(const CHostCodec&) = delete;
     CHostCodec& operator=(const CHostCodec&) = delete;
 

@@ -106,6 +106,8 @@ private:
     const Clock m_clock;
     std::atomic<bool> m_connected;
 
+    // Taken before m_sendLock, and both before the connection's own locks (the lock order is written in
+    // net/host_connection.h, where the connection's are declared).
     std::mutex m_queueLock;
     int m_outstanding;
     bool m_answered;

@@ -184,7 +184,8 @@ void CTickDetailDlg::LayoutUnits(bool request)
 
 void CTickDetailDlg::RenewRequestId()
 {
-    if (Session().State().quoteHostOnline && HostConnections[0] != nullptr) HostConnections[0]->TruncateQueue(0);
+    if (OptionalRef<CHostCodec> codec = Codec(); codec && Session().State().quoteHostOnline)
+        if (CSendQueue* queue = codec->Link().Queue(kQuoteHost)) queue->TruncateQueue(0);
     m_requestId = MakeRequestId(&m_requestCounter, kWindowId);
 }
 

@@ -77,7 +77,7 @@ TEST(HostSpeedTest, ListsFourHostsWithTheSilentOneLastAndLogsInToTheChosenOne)
     AddHost(&table, "127.0.0.1", env.quoteHosts[2]->Port());
     ScopedValue<HostTable> hosts(QuoteHostTable, table);
 
-    CHostTestDlg dialog;
+    CHostTestDlg dialog(env.links.proxy);
     std::vector<std::string> names, delays, loads;
     ModalScript run(ModalScript::DialogWithControl(IDC_TEST_LIST), [&](HWND h) {
         // The test has run once the rows show results instead of "....".
@@ -137,7 +137,7 @@ TEST(HostSpeedTest, StaysResponsiveWhileAHostIsSlowAndGoesBackInTheMiddleOfATest
     AddHost(&table, "127.0.0.1", env.quoteHosts[1]->Port());
     ScopedValue<HostTable> hosts(QuoteHostTable, table);
 
-    CHostTestDlg dialog;
+    CHostTestDlg dialog(env.links.proxy);
     bool runningSeen = false, resultsCame = false, secondRunSeen = false;
     ModalScript run(ModalScript::DialogWithControl(IDC_TEST_LIST), [&](HWND h) {
         HWND again = ::GetDlgItem(h, IDC_TEST_AGAIN);
@@ -184,9 +184,8 @@ TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)
     WriteText(env.user + "user.ini", "[Other]\r\nUseDS=1\r\n");
     env.userSettings.useDS = false;
     env.userIni.SetInt("Other", "UseDS", 0);
-    ScopedValue<ProxySettings> proxy(CurrentProxySettings, ProxySettings{});
     ScopedValue<bool> wish(CurrentLogin.useExtMarkets, false);
-    CConnectCfgDlg dialog(env.userSettings, env.userIni);
+    CConnectCfgDlg dialog(env.userSettings, env.userIni, env.links.proxy);
     std::string httpPort, socksPort;
     bool useDsShown = false, useDsChecked = true;
     ModalScript run(ModalScript::DialogWithControl(IDC_CFG_PROXY_PORT), [&](HWND h) {
@@ -207,8 +206,8 @@ TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(httpPort, "80");
     EXPECT_EQ(socksPort, "1080");
-    EXPECT_EQ(CurrentProxySettings.HasProxy, 1);
-    EXPECT_EQ(CurrentProxySettings.SockType, PROXY_SOCKS5);
+    EXPECT_EQ(env.links.proxy.HasProxy, 1);
+    EXPECT_EQ(env.links.proxy.SockType, PROXY_SOCKS5);
     EXPECT_EQ(ReadProfileInt(env.home + "connect.cfg", "PROXY", "ProxyPort", 0), 1080);
     EXPECT_EQ(ReadProfileText(env.home + "connect.cfg", "PROXY", "ProxyIP", "", 100), "127.0.0.1");
     // The choice went to the shell's settings and their document; the file is written at close only.

@@ -21,6 +21,7 @@ public:
             return ::MessageBoxA(owner, text, caption, flags);
         };
         LoginTestEnv env("login_demo", 3);
+        s_links = &env.links;
         env.WriteConnectCfgForHosts();
         if (std::strcmp(which, "speed") == 0) {
             env.Switch(1, [](quotehost::Switches& s) {
@@ -33,11 +34,11 @@ public:
             AddHost(&table, "127.0.0.1", env.quoteHosts[1]->Port());
             AddHost(&table, "127.0.0.1", env.quoteHosts[2]->Port());
             QuoteHostTable = table;
-            CHostTestDlg dialog;
+            CHostTestDlg dialog(env.links.proxy);
             dialog.DoModal();
         } else if (std::strcmp(which, "settings") == 0) {
-            LoadConfig();
-            CConnectCfgDlg dialog(env.userSettings, env.userIni);
+            LoadConfig(env.links.proxy);
+            CConnectCfgDlg dialog(env.userSettings, env.userIni, env.links.proxy);
             dialog.DoModal();
         } else {
             if (std::strcmp(which, "download") == 0) env.Switch(0, [](quotehost::Switches& s) { s.delayMs = 400; });
@@ -55,13 +56,14 @@ public:
 private:
     static void CALLBACK StartLogin(HWND, UINT, UINT_PTR id, DWORD)
     {
-        HWND dialog = LoginDialogWindow;
+        HWND dialog = s_links ? s_links->loginDialog : nullptr;
         if (!dialog || !::IsWindowVisible(dialog)) return;
         ::KillTimer(nullptr, id);
         TheTestShell.answerWindow = dialog;
         if (s_download) ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     }
     static inline bool s_download = false;
+    static inline const CHostLinks* s_links = nullptr;
 };
 
 CDemoApp theApp;

@@ -164,8 +164,8 @@ TEST_F(LoginPaths, TheExtendedMarketLoginFollowsTheQuoteLogin)
         const std::vector<uint16_t> codes = env.extHost->Host().SeenCodes();
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes.front(), 9300);
-        EXPECT_EQ(ExtHostOnline, c.accepted);
-        EXPECT_EQ(ExtLinkState, c.accepted ? 1 : 0);
+        EXPECT_EQ(env.links.extOnline, c.accepted);
+        EXPECT_EQ(env.links.extState, c.accepted ? 1 : 0);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 9205) > 0, c.accepted);
         EXPECT_EQ(FileThere(env.user + "codelist.inf"), c.accepted);
         EXPECT_EQ(FileThere(env.user + "timerset.inf"), c.accepted);
@@ -232,8 +232,8 @@ TEST_F(LoginPaths, AHostileExtendedMarketHostEndsItsLinkAndTheQuoteLinkGoesOn)
         EXPECT_EQ(result, IDOK) << stop.status;
         EXPECT_FALSE(stop.stopped);
         EXPECT_FALSE(frozen) << "the login dialog did not answer for 5 s";
-        EXPECT_FALSE(ExtHostOnline);
-        EXPECT_EQ(ExtLinkState, 0);
+        EXPECT_FALSE(env.links.extOnline);
+        EXPECT_EQ(env.links.extState, 0);
         EXPECT_FALSE(FileThere(env.user + "codelist.inf"));
         EXPECT_EQ(status, "不能连接到第三方市场主站!");
         ASSERT_GE(env.extHost->Host().SeenCodes().size(), 1u) << "the extended host was never asked";
@@ -243,7 +243,7 @@ TEST_F(LoginPaths, AHostileExtendedMarketHostEndsItsLinkAndTheQuoteLinkGoesOn)
             ::CreateWindowExA(0, "STATIC", "answers", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ASSERT_NE(answers, nullptr);
         TheTestShell.answerWindow = answers;
-        AnswerWindow = answers;
+        env.links.answerWindow = answers;
         static std::atomic<int> quoteAnswers;
         quoteAnswers = 0;
         const WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
@@ -258,7 +258,7 @@ TEST_F(LoginPaths, AHostileExtendedMarketHostEndsItsLinkAndTheQuoteLinkGoesOn)
             << "the quote host did not answer after the login";
         EXPECT_GT(env.quoteHosts[0]->RequestCount(), before);
         TheTestShell.answerWindow = nullptr;
-        AnswerWindow = nullptr;
+        env.links.answerWindow = nullptr;
         ::DestroyWindow(answers);
     }
 }
@@ -347,9 +347,10 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
         int VerifyTradingUser(HWND window, int style) override
         {
             calls.push_back(style);
-            windowWasTheLogin = window == LoginDialogWindow || ::GetDlgItem(window, IDC_LOGIN_STATUS) != nullptr;
+            windowWasTheLogin = window == links->loginDialog || ::GetDlgItem(window, IDC_LOGIN_STATUS) != nullptr;
             return answer;
         }
+        const CHostLinks* links = nullptr;
         int answer = 0;
         std::vector<int> calls;
         bool windowWasTheLogin = false;
@@ -376,6 +377,7 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
         WriteProfileInt(cfg, "UserHost", "WtUserVerifyStyle", c.style);
         env.userSettings.lastLoginType = 2;
         FakeVerifier verifier;
+        verifier.links = &env.links;
         verifier.answer = c.answer;
         env.services->tradeVerifier = c.component ? &verifier : nullptr;
         TheTestShell.message = [](HWND, const char*, const char*, unsigned) { return IDOK; };

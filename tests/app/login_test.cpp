@@ -184,7 +184,7 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
 
     // The second login (the link dropped, as the main frame's reconnect finds it) finds both stock files
     // current: nothing more is asked for after the pass.
-    HostConnections[0]->Disconnect();
+    env.links.Quote()->Disconnect();
     const size_t before = host.SeenCodes().size();
     ASSERT_EQ(RunLogin(env, Connect), IDOK);
     const std::vector<uint16_t> all = host.SeenCodes();

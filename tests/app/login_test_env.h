@@ -23,7 +23,7 @@
 #include "net/connect_cfg.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/profile_io.h"
 #include "net/proxy_settings.h"
 #include "tests/harness/test_shell_host.h"
@@ -64,7 +64,7 @@ struct LoginTestEnv {
         std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", user.c_str());
         ConfigPaths.home = home;
         ConfigPaths.user = user;
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        links.proxy = ProxySettings{};
         for (int i = 0; i < hosts; ++i) {
             auto host = std::make_unique<quotehost::CQuoteHost>();
             quotehost::Switches s;
@@ -76,16 +76,14 @@ struct LoginTestEnv {
             quoteHosts.push_back(std::move(host));
         }
         if (!quoteHosts.empty()) quotehost::WriteLoginFiles(*quoteHosts[0], served, kBrokerFile, "");
-        connections[0] = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        HostConnections[0] = connections[0].get();
-        HostConnections[1] = nullptr;
-        codec = std::make_unique<CHostCodec>(link, codecShell);
+        links.Open(kQuoteHost, TheTestShell);
+        codec = std::make_unique<CHostCodec>(links, codecShell);
         codec->Init();
         TheTestShell.answerMessage = UM_SERVER_ANSWER;
         TheTestShell.hostErrorMessage = UM_DS_ERROR;
         TheTestShell.loginConnecting = [] { return CLoginDlg::ConnectSequenceRunning(); };
         services = std::make_unique<LoginServices>(
-            LoginServices{*codec, account.client, account, userSettings, userIni, taskbarAtBottom});
+            LoginServices{*codec, links, account.client, account, userSettings, userIni, taskbarAtBottom});
         // One answer window for the test shell: the login dialog, found while it runs.
         TheTestShell.answerWindow = nullptr;
         m_savedToday = LiveState().todayDate;
@@ -96,28 +94,21 @@ struct LoginTestEnv {
 
     ~LoginTestEnv()
     {
-        if (extConnection) {
-            extConnection->Disconnect();
-            extConnection.reset();
+        if (extHost) {
+            links.Ext()->Disconnect();
             extHost->Stop();
         }
-        HostConnections[1] = nullptr;
         LiveState().extMarketSwitch = false;
-        ExtHostOnline = false;
         ExtHostTable = HostTable{};
         codec.reset();
-        connections[0].reset();
-        HostConnections[0] = nullptr;
+        links.Close();
         for (auto& h : quoteHosts) h->Stop();
         quoteHosts.clear();
         TheTestShell.Reset();
         LiveState().todayDate = m_savedToday;
         LiveState().closedDayFlag = m_savedClosed;
         ClearHostTimeOfDay();
-        QuoteLinkState = ExtLinkState = 0;
         CurrentLogin = LoginState();
-        AnswerWindow = nullptr;
-        LoginDialogWindow = nullptr;
         WSACleanup();
         fixture::RemoveFolder(home);
     }
@@ -148,8 +139,7 @@ struct LoginTestEnv {
     {
         extHost = std::make_unique<quotehost::CExtMarketHost>();
         extHost->Start();
-        extConnection = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
-        HostConnections[1] = extConnection.get();
+        links.Open(kExtMarketHost, TheTestShell);
         HostTable ext{};
         ext.HostNum = 1;
         std::snprintf(ext.HostName[0], sizeof ext.HostName[0], "扩展行情主站");
@@ -178,10 +168,9 @@ struct LoginTestEnv {
     const std::string user;
     const std::string served;
     std::vector<std::unique_ptr<quotehost::CQuoteHost>> quoteHosts;
-    std::unique_ptr<CHostConnection> connections[1];
+    // The quote connection, and the extended-market one once StartExtHost made it.
+    CHostLinks links;
     std::unique_ptr<quotehost::CExtMarketHost> extHost;
-    std::unique_ptr<CHostConnection> extConnection;
-    CHostConnectionLink link;
     LoginCodecShell codecShell;
     std::unique_ptr<CHostCodec> codec;
     TestAccountHost account;

@@ -27,6 +27,8 @@ public:
     FakeHostLink() { answers[0] = {}, answers[1] = {}; }
 
     bool HasConnection(int kind) override { return connected[kind == 1 ? 1 : 0]; }
+    CSendQueue* Queue(int) override { return nullptr; }
+    bool ExtMarketOnline() override { return extOnline; }
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
         if (refuse) return -1;
@@ -52,6 +54,7 @@ public:
     std::vector<uint8_t> LastBody() const { return sent.empty() ? std::vector<uint8_t>() : sent.back().body; }
 
     bool connected[2] = {true, true};
+    bool extOnline = false;
     bool refuse = false;
     std::vector<SentRequest> sent;
     AnswerBuffer answers[2];

@@ -30,7 +30,7 @@
 #include "core/sessions.h"
 #include "net/window_ids.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/profile_io.h"
 #include "net/proxy_connect.h"
 #include "tests/harness/test_shell_host.h"
@@ -53,6 +53,9 @@ struct Delivery {
 };
 Delivery* TheDelivery = nullptr;
 
+// The links of the running test, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -65,8 +68,8 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         TheDelivery->answer = nullptr;
         return 0;
     case UM_CONNECTED:
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
-            HostConnections[lParam]->StartThreads();
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads();
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -83,6 +86,7 @@ protected:
     ShellAnswers shellAnswers;
     void SetUp() override
     {
+        TheLinks = &links;
         TheDelivery = &delivery;
         delivery.store = &codec;
         ASSERT_FALSE(folder.empty());
@@ -102,12 +106,12 @@ protected:
         window =
             CreateWindowExA(0, wc.lpszClassName, "codec", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(window);
-        AnswerWindow = window;
-        LoginDialogWindow = window;
+        links.answerWindow = window;
+        links.loginDialog = window;
         shellAnswers->answerWindow = window;
         shellAnswers->answerMessage = UM_SERVER_ANSWER;
         shellAnswers->hostErrorMessage = UM_DS_ERROR;
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        links.proxy = ProxySettings{};
 
         host = std::make_unique<quotehost::CQuoteHost>();
         quotehost::Switches switches;
@@ -118,8 +122,7 @@ protected:
         switches.capabilities = 0x20;
         host->SetSwitches(switches);
         ASSERT_TRUE(host->Start());
-        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        HostConnections[0] = connection.get();
+        connection = &links.Open(kQuoteHost, TheTestShell);
         connection->SetHost("127.0.0.1", host->Port());
         ASSERT_EQ(codec.Init(), 1);
         ASSERT_EQ(connection->Connect(), 1);
@@ -130,11 +133,12 @@ protected:
 
     void TearDown() override
     {
-        connection.reset();
-        HostConnections[0] = nullptr;
+        links.Close();
+        TheLinks = nullptr;
+        connection = nullptr;
         host.reset();
-        AnswerWindow = nullptr;
-        LoginDialogWindow = nullptr;
+        links.answerWindow = nullptr;
+        links.loginDialog = nullptr;
         DestroyWindow(window);
         TheDelivery = nullptr;
     }
@@ -205,10 +209,10 @@ protected:
     Bytes blockFile;
     HWND window = nullptr;
     std::unique_ptr<quotehost::CQuoteHost> host;
-    std::unique_ptr<CHostConnection> connection;
-    CHostConnectionLink link;
+    CHostConnection* connection = nullptr;
+    CHostLinks links;
     FakeCodecShell shell;
-    CHostCodec codec{link, shell};
+    CHostCodec codec{links, shell};
     uint16_t idCounter = 0;
     std::vector<std::string> table;
 };

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The proxy and relay settings the last load read.
+ProxySettings LoadedProxy;
+
 std::string Profile(const std::string& file, const char* section, const char* key)
 {
     char buffer[512];
@@ -147,7 +150,7 @@ std::string Snapshot()
         for (int i = 0; i < t->HostNum; ++i) s << ' ' << t->HostName[i] << '@' << t->IPAddress[i] << ':' << t->Port[i];
         s << '\n';
     }
-    const ProxySettings& p = CurrentProxySettings;
+    const ProxySettings& p = LoadedProxy;
     s << "proxy " << p.HasProxy << ' ' << int(p.SockType) << ' ' << p.ProxyPort << ' ' << p.ProxyIP << ' '
       << p.ProxyUser << ' ' << p.ProxyPass << ' ' << p.RelayMode << ' ' << p.RelayIP << ' ' << p.RelayPort << '\n';
     s << "user " << UserSettings.simpleMode << UserSettings.fastestHost << '\n';
@@ -172,7 +175,7 @@ protected:
 
     void LoadAll()
     {
-        LoadConfig();
+        LoadConfig(LoadedProxy);
         LoadBranchList();
     }
 };
@@ -218,13 +221,13 @@ TEST_F(ConnectCfgTest, FullConfigurationWithEveryClamp)
     EXPECT_EQ(c.alongPathFile, "along.txt");
 
     // Fields of the packed record are copied out: a reference to them would be misaligned.
-    EXPECT_EQ(int(CurrentProxySettings.HasProxy), 1);
-    EXPECT_EQ(int(CurrentProxySettings.SockType), 0);
-    EXPECT_EQ(int(CurrentProxySettings.ProxyPort), 1080);
-    EXPECT_STREQ(CurrentProxySettings.ProxyIP, "proxy.example");
-    EXPECT_EQ(int(CurrentProxySettings.RelayMode), 0);  // buse without HasVuvIvedu
-    EXPECT_STREQ(CurrentProxySettings.RelayIP, "relay.example");
-    EXPECT_EQ(int(CurrentProxySettings.RelayPort), 443);
+    EXPECT_EQ(int(LoadedProxy.HasProxy), 1);
+    EXPECT_EQ(int(LoadedProxy.SockType), 0);
+    EXPECT_EQ(int(LoadedProxy.ProxyPort), 1080);
+    EXPECT_STREQ(LoadedProxy.ProxyIP, "proxy.example");
+    EXPECT_EQ(int(LoadedProxy.RelayMode), 0);  // buse without HasVuvIvedu
+    EXPECT_STREQ(LoadedProxy.RelayIP, "relay.example");
+    EXPECT_EQ(int(LoadedProxy.RelayPort), 443);
 
     EXPECT_EQ(c.preName, "测试");
     EXPECT_EQ(c.titleName, "测试证券分析交易系统");
@@ -310,9 +313,9 @@ TEST_F(ConnectCfgTest, SparseConfigurationUsesDefaultsAndWarnsOnce)
     EXPECT_EQ(c.atOnceDown, 1);
     EXPECT_EQ(c.dataPath, "");
     EXPECT_EQ(UserSettings.fastestHost, 1);
-    EXPECT_EQ(int(CurrentProxySettings.RelayMode), 1);
-    EXPECT_EQ(int(CurrentProxySettings.SockType), 2);
-    EXPECT_EQ(int(CurrentProxySettings.ProxyPort), 80);
+    EXPECT_EQ(int(LoadedProxy.RelayMode), 1);
+    EXPECT_EQ(int(LoadedProxy.SockType), 2);
+    EXPECT_EQ(int(LoadedProxy.ProxyPort), 80);
     EXPECT_EQ(c.titleName, std::string(kDefaultPreName) + "证券分析交易系统");
     EXPECT_EQ(c.userHostPort, 7715);
     EXPECT_EQ(c.guestLogin, 1);

@@ -21,7 +21,7 @@
 #include "core/host_clock.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/proxy_settings.h"
 #include "tests/core/bar_test_util.h"
 #include "tests/harness/test_shell_host.h"
@@ -42,6 +42,9 @@ std::function<void(const HostAnswer&)>* TheAnswerHandler = nullptr;
 int ConnectFailures = 0;
 int ConnectsDone = 0;
 
+// The links of the running test, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -49,8 +52,8 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (TheAnswerHandler && *TheAnswerHandler) (*TheAnswerHandler)(*AnswerFromParam(lParam));
         return 0;
     case UM_CONNECTED:
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
-            HostConnections[lParam]->StartThreads())
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads())
             ++ConnectsDone;
         else
             ++ConnectFailures;
@@ -64,7 +67,11 @@ bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b
 class ExtHostLive : public testing::Test {
 protected:
     ShellAnswers shellAnswers;
-    void SetUp() override { Start(ExtHostOptions()); }
+    void SetUp() override
+    {
+        TheLinks = &links;
+        Start(ExtHostOptions());
+    }
 
     void Start(const ExtHostOptions& options)
     {
@@ -80,24 +87,22 @@ protected:
         window = CreateWindowExA(0, wc.lpszClassName, "ext answers", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                                  wc.hInstance, nullptr);
         ASSERT_TRUE(window);
-        AnswerWindow = window;
-        LoginDialogWindow = window;
+        links.answerWindow = window;
+        links.loginDialog = window;
         shellAnswers->answerWindow = window;
         shellAnswers->answerMessage = UM_SERVER_ANSWER;
         shellAnswers->hostErrorMessage = UM_DS_ERROR;
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        links.proxy = ProxySettings{};
         LiveState().extMarketSwitch = true;
         LiveExtSide().listed = ListedExtMarkets();
         LiveExtSide().marketCount = 0;
 
         host = std::make_unique<CExtMarketHost>(options);
         ASSERT_TRUE(host->Start());
-        quote = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        ext = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
-        HostConnections[0] = quote.get();
-        HostConnections[1] = ext.get();
+        quote = &links.Open(kQuoteHost, TheTestShell);
+        ext = &links.Open(kExtMarketHost, TheTestShell);
         ext->SetHost("127.0.0.1", host->Port());
-        codec = std::make_unique<CHostCodec>(link, shell);
+        codec = std::make_unique<CHostCodec>(links, shell);
         ASSERT_EQ(codec->Init(), 1);
         ASSERT_EQ(ext->Connect(), 1);
         ASSERT_TRUE(PumpUntil([] { return ConnectsDone > 0 || ConnectFailures > 0; }, kAnswerWaitMs));
@@ -107,14 +112,13 @@ protected:
     void TearDown() override
     {
         codec.reset();
-        ext.reset();
-        quote.reset();
-        HostConnections[0] = HostConnections[1] = nullptr;
+        links.Close();
+        ext = quote = nullptr;
         host.reset();
         table.reset();
         g_StockData = keepTable;
-        AnswerWindow = nullptr;
-        LoginDialogWindow = nullptr;
+        links.answerWindow = nullptr;
+        links.loginDialog = nullptr;
         if (window) DestroyWindow(window);
         window = nullptr;
         TheAnswerHandler = nullptr;
@@ -203,11 +207,11 @@ protected:
     const HostAnswer* current = nullptr;
     const HostAnswer& Answer() const { return *current; }
     HWND window = nullptr;
-    CHostConnectionLink link;
+    CHostLinks links;
     FakeCodecShell shell;
     std::unique_ptr<CExtMarketHost> host;
-    std::unique_ptr<CHostConnection> quote;
-    std::unique_ptr<CHostConnection> ext;
+    CHostConnection* quote = nullptr;
+    CHostConnection* ext = nullptr;
     std::unique_ptr<CHostCodec> codec;
     std::unique_ptr<CStockDataMgr> table;
     // The test session's stock table, whose side tables the login fills before the test loads its own.

@@ -50,13 +50,7 @@ TEST(ChooseFastestHost, TimeFirstThenLoad)
 
 class Probe : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::memset(&hosts, 0, sizeof hosts);
-        saved = CurrentProxySettings;
-        CurrentProxySettings = NoProxy();
-    }
-    void TearDown() override { CurrentProxySettings = saved; }
+    void SetUp() override { std::memset(&hosts, 0, sizeof hosts); }
 
     // A host given `after` holds each probe answer until the probe of that round has been answered by `after`
     // and has closed its link (so the search has measured it), and only then waits its own delay. A stall of
@@ -95,28 +89,28 @@ protected:
 
     WinsockScope winsock;
     HostTable hosts;
-    ProxySettings saved;
+    const ProxySettings proxy = NoProxy();
 };
 
 TEST_F(Probe, ReadsLoadCapacityAndTime)
 {
     auto host = StartHost(80, 321, 4000);
     ProbeResult result = {-1, 0, 0};
-    ASSERT_EQ(ProbeHost("127.0.0.1", host->Port(), &result, 0), 1);
+    ASSERT_EQ(ProbeHost("127.0.0.1", host->Port(), proxy, &result, 0), 1);
     EXPECT_EQ(result.loadCount, 321);
     EXPECT_EQ(result.capacity, 4000);
     EXPECT_GE(result.elapsedMs, 70);
     EXPECT_EQ(ProbeStatusText(), "处理成功!");
     EXPECT_EQ(host->SeenCodes(), std::vector<uint16_t>{kProbeRequestCode});
 
-    EXPECT_EQ(ProbeHost("127.0.0.1", host->Port(), &result, 50), 0);
+    EXPECT_EQ(ProbeHost("127.0.0.1", host->Port(), proxy, &result, 50), 0);
 
     // An answer one byte short is not a probe answer.
     host->SetHandler(kProbeRequestCode, [](CQuoteHost&, const quotehost::Request&, std::vector<uint8_t>* body) {
         body->assign(426, 0);
         return true;
     });
-    EXPECT_EQ(ProbeHost("127.0.0.1", host->Port(), &result, 0), 0);
+    EXPECT_EQ(ProbeHost("127.0.0.1", host->Port(), proxy, &result, 0), 0);
     EXPECT_EQ(ProbeStatusText(), "接收数据失败!");
 }
 
@@ -136,7 +130,7 @@ TEST_F(Probe, TheFastestOfFourDelayedHostsIsChosen)
     // The process-wide list and settings give the same answer.
     const HostTable savedHosts = QuoteHostTable;
     QuoteHostTable = hosts;
-    EXPECT_EQ(FindFastestHost(), 1);
+    EXPECT_EQ(FindFastestHost(QuoteHostTable, proxy), 1);
     QuoteHostTable = savedHosts;
 }
 

@@ -66,6 +66,9 @@ struct Seen {
 };
 Seen* TheSeen = nullptr;
 
+// The links of the running test, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Seen& seen = *TheSeen;
@@ -76,15 +79,15 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         seen.answers.push_back({static_cast<int>(wParam), buffer.header.answerType, buffer.header.requestId,
                                 std::string(reinterpret_cast<const char*>(buffer.body), buffer.length)});
         if (seen.pageAnswers && GetRequestClass(buffer.header.answerType) == REQUEST_COALESCED)
-            HostConnections[wParam]->Queue().OnPageAnswer(buffer.header.priority);
+            TheLinks->Connection(static_cast<int>(wParam))->Queue().OnPageAnswer(buffer.header.priority);
         if (seen.onAnswer) seen.onAnswer();
         return 0;
     }
     case UM_DS_ERROR: seen.hostErrors.push_back(reinterpret_cast<const char*>(lParam)); return 0;
     case UM_CONNECTED:
         seen.connectResults.push_back(wParam);
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
-            HostConnections[lParam]->StartThreads())
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads())
             ++seen.completed;
         else
             ++seen.failed;
@@ -97,8 +100,8 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND: seen.events.push_back({WM_COMMAND, static_cast<LPARAM>(wParam)}); return 0;
     case WM_TIMER:
         // The main frame's 100 ms timer.
-        for (CHostConnection* connection : HostConnections)
-            if (connection) connection->OnIdleTick();
+        for (int kind : {kQuoteHost, kExtMarketHost})
+            if (CHostConnection* connection = TheLinks->Connection(kind)) connection->OnIdleTick();
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -160,6 +163,7 @@ class HostConnectionTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        TheLinks = &links;
         TheSeen = &seen;
         WNDCLASSA wc = {};
         wc.lpfnWndProc = TestWindowProc;
@@ -170,9 +174,9 @@ protected:
                                  wc.hInstance, nullptr);
         ASSERT_TRUE(window);
         SetTimer(window, 4, 100, nullptr);
-        AnswerWindow = window;
-        LoginDialogWindow = window;
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        links.answerWindow = window;
+        links.loginDialog = window;
+        links.proxy = ProxySettings{};
         shell->answerWindow = window;
         shell->answerMessage = UM_SERVER_ANSWER;
         shell->hostErrorMessage = UM_DS_ERROR;
@@ -195,18 +199,18 @@ protected:
             return true;
         });
         ASSERT_TRUE(host->Start());
-        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        HostConnections[0] = connection.get();
+        connection = &links.Open(kQuoteHost, TheTestShell);
         connection->SetHost("127.0.0.1", host->Port());
     }
 
     void TearDown() override
     {
-        connection.reset();
-        HostConnections[0] = nullptr;
+        links.Close();
+        TheLinks = nullptr;
+        connection = nullptr;
         host.reset();
-        AnswerWindow = nullptr;
-        LoginDialogWindow = nullptr;
+        links.answerWindow = nullptr;
+        links.loginDialog = nullptr;
         LiveState().mainFrameAlive = false;
         LiveState().closedDayFlag = false;
         DestroyWindow(window);
@@ -236,11 +240,12 @@ protected:
 
     WinsockScope winsock;
     ShellAnswers shell;
+    CHostLinks links;
     Seen seen;
     HWND window = nullptr;
     std::atomic<bool> holdEchoes{false};  // before the host, whose threads read it
     std::unique_ptr<CQuoteHost> host;
-    std::unique_ptr<CHostConnection> connection;
+    CHostConnection* connection = nullptr;
 };
 
 TEST_F(HostConnectionTest, AnswersReachTheWindowInOrder)
@@ -361,9 +366,9 @@ TEST_F(HostConnectionTest, AQueuedRequestLeavesWithoutTheFramesTimer)
 TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
 {
     const auto keepClosedDayFlag = KeepValue(LiveState().closedDayFlag);
-    const auto keepTickerShown = KeepValue(TickerShown);
+    const auto keepTickerShown = KeepValue(links.tickerShown);
     const auto keepMainFrameAlive = KeepValue(LiveState().mainFrameAlive);
-    const auto keepQuoteLinkState = KeepValue(QuoteLinkState);
+    const auto keepQuoteLinkState = KeepValue(links.quoteState);
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -395,7 +400,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         {"ticker shown",
          [] {
              TheTestShell.mainFrameVisible = [] { return true; };
-             TickerShown = true;
+             TheLinks->tickerShown = true;
          },
          {},
          "行情连接被断开,进入脱机运行状态!"},
@@ -410,11 +415,11 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         TheTestShell.askReconnect = nullptr;
         TheTestShell.preOpenTime = [] { return false; };
         LiveState().closedDayFlag = false;
-        TickerShown = false;
+        links.tickerShown = false;
         MessageBoxText.clear();
         c.setUp();
         ConnectAndWait();
-        QuoteLinkState = 1;
+        links.quoteState = 1;
         seen.events.clear();
         seen.answers.clear();
         Switch([](quotehost::Switches& s) { s.closeMidAnswer = s.closeMidAnswer + 1; });
@@ -425,7 +430,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         EXPECT_TRUE(seen.answers.empty());  // half an answer is never handed on
         EXPECT_FALSE(connection->IsConnected());
         EXPECT_EQ(connection->RunningThreads(), 0);
-        EXPECT_EQ(QuoteLinkState, 0);
+        EXPECT_EQ(links.quoteState, 0);
         std::vector<UINT> after;
         for (const auto& e : seen.events)
             if (e.first != UM_CONN_CLOSED && !(e.first == UM_CONN_LOST && e.second == 1)) after.push_back(e.first);
@@ -436,7 +441,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
             EXPECT_EQ(seen.events.back().second, static_cast<LPARAM>(kConnectHostCommand));
         }
     }
-    TickerShown = false;
+    links.tickerShown = false;
     // The reconnect itself: a new connect on the same object works and answers flow again.
     Switch([](quotehost::Switches& s) { s.closeMidAnswer = 0; });
     ConnectAndWait();
@@ -604,12 +609,12 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
         SCOPED_TRACE(c.name);
         CTestProxy proxy(c.kind, c.user, *c.user ? "s3cret" : "");
         ASSERT_TRUE(proxy.Start());
-        CurrentProxySettings.HasProxy = 1;
-        CurrentProxySettings.SockType = c.type;
-        CurrentProxySettings.ProxyPort = proxy.Port();
-        std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
-        std::strcpy(CurrentProxySettings.ProxyUser, c.user);
-        std::strcpy(CurrentProxySettings.ProxyPass, c.password);
+        links.proxy.HasProxy = 1;
+        links.proxy.SockType = c.type;
+        links.proxy.ProxyPort = proxy.Port();
+        std::strcpy(links.proxy.ProxyIP, "127.0.0.1");
+        std::strcpy(links.proxy.ProxyUser, c.user);
+        std::strcpy(links.proxy.ProxyPass, c.password);
         seen.connectResults.clear();
         seen.answers.clear();
         seen.failed = 0;
@@ -636,15 +641,15 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
     ASSERT_TRUE(http.Start());
     for (bool behindProxy : {false, true}) {
         SCOPED_TRACE(behindProxy ? "relay behind proxy" : "relay");
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
-        CurrentProxySettings.RelayMode = 1;
-        std::strcpy(CurrentProxySettings.RelayIP, "127.0.0.1");
-        CurrentProxySettings.RelayPort = relay.Port();
+        links.proxy = ProxySettings{};
+        links.proxy.RelayMode = 1;
+        std::strcpy(links.proxy.RelayIP, "127.0.0.1");
+        links.proxy.RelayPort = relay.Port();
         if (behindProxy) {
-            CurrentProxySettings.HasProxy = 1;
-            CurrentProxySettings.SockType = PROXY_HTTP;
-            CurrentProxySettings.ProxyPort = http.Port();
-            std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+            links.proxy.HasProxy = 1;
+            links.proxy.SockType = PROXY_HTTP;
+            links.proxy.ProxyPort = http.Port();
+            std::strcpy(links.proxy.ProxyIP, "127.0.0.1");
         }
         seen.answers.clear();
         seen.failed = 0;
@@ -659,7 +664,7 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
     // No relay listening: the connect fails with the relay's text.
     relay.Stop();
     seen.failed = 0;
-    CurrentProxySettings.HasProxy = 0;
+    links.proxy.HasProxy = 0;
     ASSERT_EQ(connection->Connect(), 1);
     ASSERT_TRUE(PumpUntil([&] { return seen.failed == 1; }));
     EXPECT_EQ(connection->GetStatusText(), kTextNoRelay);
@@ -689,12 +694,12 @@ TEST_F(HostConnectionTest, AProxyClosingInItsHandshakeLeavesTheHandshakeToReport
         send(s, reinterpret_cast<const char*>(refused), 2, 0);
         closesocket(s);
     });
-    CurrentProxySettings.HasProxy = 1;
-    CurrentProxySettings.SockType = PROXY_SOCKS5;
-    CurrentProxySettings.ProxyPort = ntohs(at.sin_port);
-    std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
-    std::strcpy(CurrentProxySettings.ProxyUser, "trader");
-    std::strcpy(CurrentProxySettings.ProxyPass, "guess");
+    links.proxy.HasProxy = 1;
+    links.proxy.SockType = PROXY_SOCKS5;
+    links.proxy.ProxyPort = ntohs(at.sin_port);
+    std::strcpy(links.proxy.ProxyIP, "127.0.0.1");
+    std::strcpy(links.proxy.ProxyUser, "trader");
+    std::strcpy(links.proxy.ProxyPass, "guess");
     seen.connectResults.clear();
     seen.failed = 0;
     ASSERT_EQ(connection->Connect(), 1);
@@ -725,10 +730,10 @@ TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
     SOCKET silent = INVALID_SOCKET;
     std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
 
-    CurrentProxySettings.HasProxy = 1;
-    CurrentProxySettings.SockType = PROXY_SOCKS5;
-    CurrentProxySettings.ProxyPort = ntohs(at.sin_port);
-    std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+    links.proxy.HasProxy = 1;
+    links.proxy.SockType = PROXY_SOCKS5;
+    links.proxy.ProxyPort = ntohs(at.sin_port);
+    std::strcpy(links.proxy.ProxyIP, "127.0.0.1");
     seen.connectResults.clear();
     DWORD start = GetTickCount();
     ASSERT_EQ(connection->Connect(), 1);
@@ -755,7 +760,7 @@ TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
     closesocket(listener);
 
     // A host by name: resolved on the connect thread, then connected as usual.
-    std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+    links.proxy = ProxySettings{};
     connection->SetHost("localhost", host->Port());
     ConnectAndWait();
     ASSERT_EQ(Send(100, kEchoCode), 0);

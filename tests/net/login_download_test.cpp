@@ -24,7 +24,7 @@
 #include "codec_fakes.h"
 #include "core/stock_table.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/logic/send_queue.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
@@ -86,6 +86,9 @@ CLoginDownload* TheDownload = nullptr;
 // Answers handed to the download so far.
 int DeliveredAnswers = 0;
 
+// The links of the running test, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -95,8 +98,8 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     }
     case UM_CONNECTED:
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
-            HostConnections[lParam]->StartThreads();
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads();
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -129,6 +132,7 @@ class LoginDownload : public testing::Test {
 protected:
     void SetUp() override
     {
+        TheLinks = &links;
         ASSERT_FALSE(folder.empty());
         served = folder + "served\\";
         ASSERT_TRUE(CreateDirectoryA(served.c_str(), nullptr));
@@ -141,19 +145,18 @@ protected:
         window =
             CreateWindowExA(0, wc.lpszClassName, "login", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(window);
-        AnswerWindow = window;
-        LoginDialogWindow = window;
+        links.answerWindow = window;
+        links.loginDialog = window;
         shellAnswers->answerWindow = window;
         shellAnswers->answerMessage = UM_SERVER_ANSWER;
         shellAnswers->hostErrorMessage = UM_DS_ERROR;
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        links.proxy = ProxySettings{};
 
         host = std::make_unique<quotehost::CQuoteHost>();
         host->SetSwitches(PlainSwitches());
         ASSERT_TRUE(host->Start());
         ASSERT_TRUE(quotehost::WriteLoginFiles(*host, served, "broker.zip", ""));
-        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        HostConnections[0] = connection.get();
+        connection = &links.Open(kQuoteHost, TheTestShell);
         connection->SetHost("127.0.0.1", host->Port());
         ASSERT_EQ(codec.Init(), 1);
         download = std::make_unique<CLoginDownload>(codec, site);
@@ -164,11 +167,12 @@ protected:
     {
         TheDownload = nullptr;
         download.reset();
-        connection.reset();
-        HostConnections[0] = nullptr;
+        links.Close();
+        TheLinks = nullptr;
+        connection = nullptr;
         host.reset();
-        AnswerWindow = nullptr;
-        LoginDialogWindow = nullptr;
+        links.answerWindow = nullptr;
+        links.loginDialog = nullptr;
         DestroyWindow(window);
     }
 
@@ -219,10 +223,10 @@ protected:
     std::string served;
     HWND window = nullptr;
     std::unique_ptr<quotehost::CQuoteHost> host;
-    std::unique_ptr<CHostConnection> connection;
-    CHostConnectionLink link;
+    CHostConnection* connection = nullptr;
+    CHostLinks links;
     FakeCodecShell shell;
-    CHostCodec codec{link, shell};
+    CHostCodec codec{links, shell};
     RecordingSite site;
     std::unique_ptr<CLoginDownload> download;
 };

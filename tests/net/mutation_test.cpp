@@ -539,6 +539,8 @@ class GuardedAnswerLink : public IHostLink {
 public:
     GuardedAnswerLink() : m_block(sizeof(AnswerBuffer)) {}
     bool HasConnection(int) override { return true; }
+    CSendQueue* Queue(int) override { return nullptr; }
+    bool ExtMarketOnline() override { return false; }
     int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
     HostAnswer Answer() const { return AnswerOf(kQuoteHost, *m_answer); }
 

@@ -22,7 +22,7 @@
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/logic/traffic_counters.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
 #include "options/update_data_dlg.h"
@@ -61,12 +61,15 @@ Bytes Pattern(size_t n, uint8_t seed)
     return b;
 }
 
+// The links of the running test, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 // Completes the connection's handshake on the test's thread, as the main frame does.
 LRESULT CALLBACK ConnectWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == UM_CONNECTED) {
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
-            HostConnections[lParam]->StartThreads();
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads();
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -94,6 +97,7 @@ class UpdateData : public testing::Test {
 protected:
     void SetUp() override
     {
+        TheLinks = &links;
         ASSERT_FALSE(state.folder.empty());
         served = state.folder + "served\\";
         ASSERT_TRUE(CreateDirectoryA(served.c_str(), nullptr));
@@ -105,14 +109,14 @@ protected:
         window =
             CreateWindowExA(0, wc.lpszClassName, "update", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(window);
-        AnswerWindow = window;
+        links.answerWindow = window;
         shell->answerMessage = UM_SERVER_ANSWER;
         shell->hostErrorMessage = UM_DS_ERROR;
         shell->message = [this](HWND, const char* text, const char*, unsigned) {
             messages.push_back(text ? text : "");
             return IDOK;
         };
-        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        links.proxy = ProxySettings{};
 
         host = std::make_unique<quotehost::CQuoteHost>();
         quotehost::Switches switches;
@@ -120,8 +124,7 @@ protected:
         host->SetSwitches(switches);
         ASSERT_TRUE(host->Start());
         ASSERT_TRUE(quotehost::WriteUpdatePackages(*host, served));
-        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        HostConnections[0] = connection.get();
+        connection = &links.Open(kQuoteHost, TheTestShell);
         connection->SetHost("127.0.0.1", host->Port());
         ASSERT_EQ(codec.Init(), 1);
         ASSERT_EQ(connection->Connect(), 1);
@@ -130,10 +133,11 @@ protected:
 
     void TearDown() override
     {
-        connection.reset();
-        HostConnections[0] = nullptr;
+        links.Close();
+        TheLinks = nullptr;
+        connection = nullptr;
         host.reset();
-        AnswerWindow = nullptr;
+        links.answerWindow = nullptr;
         DestroyWindow(window);
     }
 
@@ -217,10 +221,10 @@ protected:
     static inline CUpdateDataDlg* s_open = nullptr;
     CAnswerSinks answers;
     std::unique_ptr<quotehost::CQuoteHost> host;
-    std::unique_ptr<CHostConnection> connection;
-    CHostConnectionLink link;
+    CHostConnection* connection = nullptr;
+    CHostLinks links;
     FakeCodecShell codecShell;
-    CHostCodec codec{link, codecShell};
+    CHostCodec codec{links, codecShell};
     RecordingUpdateHost updateHost;
 };
 

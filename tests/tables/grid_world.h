@@ -64,6 +64,8 @@ public:
     }
 
     bool HasConnection(int) override { return connected; }
+    CSendQueue* Queue(int) override { return nullptr; }
+    bool ExtMarketOnline() override { return false; }
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
         if (refuseForced && tag.priority == 2)

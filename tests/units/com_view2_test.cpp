@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "net/host_connection.h"
 #include "net/logic/host_codec.h"
+#include "tests/net/codec_fakes.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"
 #include "tests/units/com_view2_fixture.h"
@@ -354,7 +355,18 @@ TEST_F(ComView2Test, ContentCommandsFollowTheHostsAndTheFocusedUnit)
     const auto keepGrant = KeepValue(state.extQuoteGrant);
     const auto keepRight = KeepValue(state.marketRightFlags[0]);
     const auto keepCapabilities = KeepValue(state.hostCapabilities);
-    const auto keepExtOnline = KeepValue(ExtHostOnline);
+    // The extended-market host's state is the link's, which the view reaches through its codec.
+    FakeHostLink link;
+    FakeCodecShell codecShell;
+    CHostCodec codec(link, codecShell);
+    ASSERT_EQ(codec.Init(), 1);
+    struct DropCodec {
+        units::CComView2*& view;
+        ~DropCodec()
+        {
+            if (view) view->SetCodec(nullptr);
+        }
+    } dropCodec{view};
     for (bool hasDS : {false, true}) {
         SCOPED_TRACE(hasDS ? "with the extended-market host" : "without the extended-market host");
         view->SetEditMode(true);  // nothing is saved on the way out
@@ -365,6 +377,7 @@ TEST_F(ComView2Test, ContentCommandsFollowTheHostsAndTheFocusedUnit)
         view = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell}, options, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
+        view->SetCodec(&codec);
         DispatchPending();
         view->NewThreeUnitLayout();
         view->SetFocus(1);
@@ -383,7 +396,7 @@ TEST_F(ComView2Test, ContentCommandsFollowTheHostsAndTheFocusedUnit)
                 state.extQuoteGrant = c.hosts.deepGrant;
                 state.marketRightFlags[0] = c.hosts.deepGrant;
                 state.hostCapabilities = c.hosts.serverAlerts ? HOSTCAP_SERVER_ALERTS : 0;
-                ExtHostOnline = c.hosts.extOnline;
+                link.extOnline = c.hosts.extOnline;
                 bool enabled = !c.enabled, checked = false;
                 const char* text = nullptr;
                 ASSERT_TRUE(view->CommandState(c.id, &enabled, &checked, &text)) << c.id;

@@ -22,7 +22,7 @@
 #include "core/stock_table.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/logic/series_codec.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_shell_host.h"
@@ -169,7 +169,7 @@ public:
         m_window = ::CreateWindowExA(0, wc.lpszClassName, "answers", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
                                      nullptr);
         if (m_window == nullptr) return false;
-        AnswerWindow = m_window;
+        links.answerWindow = m_window;
         m_shellAnswers->answerWindow = m_window;
         m_shellAnswers->answerMessage = UM_SERVER_ANSWER;
         m_shellAnswers->hostErrorMessage = UM_DS_ERROR;
@@ -177,8 +177,7 @@ public:
             host.SetHandler(code, [this](quotehost::CQuoteHost& h, const quotehost::Request& r,
                                          std::vector<uint8_t>* body) { return AnswerBars(h, r, body); });
         if (!host.Start()) return false;
-        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
-        HostConnections[0] = connection.get();
+        connection = &links.Open(kQuoteHost, TheTestShell);
         connection->SetHost("127.0.0.1", host.Port());
         if (codec.Init() != 1 || connection->Connect() != 1) return false;
         // The main frame's 100 ms timer wakes the request thread for the queued requests (the units').
@@ -187,10 +186,10 @@ public:
     }
     ~HostLink()
     {
-        connection.reset();
-        HostConnections[0] = nullptr;
+        links.Close();
+        connection = nullptr;
         host.Stop();
-        AnswerWindow = nullptr;
+        links.answerWindow = nullptr;
         if (m_window) ::DestroyWindow(m_window);
         The() = nullptr;
     }
@@ -216,10 +215,10 @@ public:
 
     WinsockScope winsock;
     quotehost::CQuoteHost host;
-    std::unique_ptr<CHostConnection> connection;
-    CHostConnectionLink link;
+    CHostConnection* connection = nullptr;
+    CHostLinks links;
     FakeCodecShell shell;
-    CHostCodec codec{link, shell};
+    CHostCodec codec{links, shell};
 
 private:
     static HostLink*& The()
@@ -237,12 +236,12 @@ private:
             return 0;
         }
         if (message == WM_TIMER && wParam == 4) {
-            if (HostConnections[0] != nullptr) HostConnections[0]->OnIdleTick();
+            if (self != nullptr && self->links.Quote() != nullptr) self->links.Quote()->OnIdleTick();
             return 0;
         }
-        if (message == UM_CONNECTED) {
-            if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
-                HostConnections[lParam]->StartThreads();
+        if (message == UM_CONNECTED && self != nullptr) {
+            if (self->links.CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+                self->links.Connection(static_cast<int>(lParam))->StartThreads();
             return 0;
         }
         return ::DefWindowProcA(window, message, wParam, lParam);

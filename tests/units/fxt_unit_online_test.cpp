@@ -475,18 +475,21 @@ TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheG
     EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
 }
 
-// The stand-in extended host on the extended link (HostConnections[1]), as the login leaves it: its
+// The stand-in extended host on the extended link (the links' second connection), as the login leaves it: its
 // instruments loaded into the stock table and the extended markets switched on.
 class ExtHostOnline {
 public:
-    explicit ExtHostOnline(CMarketSession& session)
-        : m_session(session), m_switch(session.State().extMarketSwitch, true)
-    {}
+    // The extended link is made on the links of the quote link's harness.
+    ExtHostOnline(CMarketSession& session, CHostLinks& links)
+        : m_session(session), m_links(links), m_switch(session.State().extMarketSwitch, true)
+    {
+        s_links = &links;
+    }
     ~ExtHostOnline()
     {
         if (m_timer) ::KillTimer(nullptr, m_timer);
-        connection.reset();
-        HostConnections[kExtMarketHost] = nullptr;
+        if (connection) connection->Disconnect();
+        s_links = nullptr;
         host.Stop();
         FreeExtTables(m_session.StockData());
     }
@@ -496,13 +499,12 @@ public:
     bool Start()
     {
         if (LoadExtStocks(m_session.StockData()) != 1 || !host.Start()) return false;
-        connection = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
-        HostConnections[kExtMarketHost] = connection.get();
+        connection = &m_links.Open(kExtMarketHost, TheTestShell);
         connection->SetHost("127.0.0.1", host.Port());
         if (connection->Connect() != 1) return false;
         // The main frame's 100 ms timer wakes the extended link's request thread for its queued requests too.
         m_timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (HostConnections[kExtMarketHost] != nullptr) HostConnections[kExtMarketHost]->OnIdleTick();
+            if (s_links != nullptr && s_links->Ext() != nullptr) s_links->Ext()->OnIdleTick();
         });
         return PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }, 30000);
     }
@@ -529,10 +531,12 @@ public:
     }
 
     quotehost::CExtMarketHost host;
-    std::unique_ptr<CHostConnection> connection;
+    CHostConnection* connection = nullptr;
 
 private:
+    static inline CHostLinks* s_links = nullptr;  // for the timer's callback
     CMarketSession& m_session;
+    CHostLinks& m_links;
     ScopedValue<bool> m_switch;
     UINT_PTR m_timer = 0;
     uint16_t m_barrierIds = 0;
@@ -543,7 +547,7 @@ private:
 // short answer ends the history.
 TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost)
 {
-    ExtHostOnline ext(market.Session());
+    ExtHostOnline ext(market.Session(), link.links);
     ASSERT_TRUE(ext.Start());
     struct Case {
         const char* name;

@@ -555,6 +555,8 @@ class TwoHostLink : public IHostLink {
 public:
     TwoHostLink(SyncHostLink& quote, SyncHostLink& ext) : m_quote(quote), m_ext(ext) {}
     bool HasConnection(int kind) override { return Of(kind).HasConnection(kind); }
+    CSendQueue* Queue(int kind) override { return Of(kind).Queue(kind); }
+    bool ExtMarketOnline() override { return Of(kExtMarketHost).ExtMarketOnline(); }
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
         return Of(kind).SendRequest(kind, tag, body, length);

@@ -11,7 +11,7 @@
 
 #include "core/logic/app_state.h"
 #include "net/host_connection.h"
-#include "net/host_link.h"
+#include "net/host_links.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
 #include "net/logic/quote_codec.h"
@@ -64,6 +64,9 @@ public:
     bool done = false;
 };
 
+// The links of the running seed download, on which its window completes a connect.
+CHostLinks* TheLinks = nullptr;
+
 LRESULT CALLBACK SeedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == UM_SERVER_ANSWER) {
@@ -73,8 +76,8 @@ LRESULT CALLBACK SeedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     if (message == UM_CONNECTED) {
-        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
-            HostConnections[lParam]->StartThreads();
+        if (TheLinks->CompleteConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+            TheLinks->Connection(static_cast<int>(lParam))->StartThreads();
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -108,7 +111,6 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
     CreateDirectoryA(served.c_str(), nullptr);
     std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", home.c_str());
     std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", home.c_str());
-    std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
 
     quotehost::CQuoteHost host;
     quotehost::Switches switches;
@@ -133,14 +135,14 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
     RegisterClassA(&wc);
     g_window =
         CreateWindowExA(0, wc.lpszClassName, "seeds", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    AnswerWindow = g_window;
-    LoginDialogWindow = g_window;
+    CHostLinks links;
+    TheLinks = &links;
+    links.answerWindow = g_window;
+    links.loginDialog = g_window;
     SeedShell shell;
-    CHostConnection connection(kQuoteHost, shell);
-    HostConnections[0] = &connection;
-    CHostConnectionLink link;
+    CHostConnection& connection = links.Open(kQuoteHost, shell);
     QuietCodecShell codecShell;
-    CHostCodec codec(link, codecShell);
+    CHostCodec codec(links, codecShell);
     SeedSite site;
     CLoginDownload download(codec, site);
     g_download = &download;
@@ -163,9 +165,8 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
             PumpUntil(site.ended);
     }
     connection.Disconnect();
-    HostConnections[0] = nullptr;
-    AnswerWindow = nullptr;
-    LoginDialogWindow = nullptr;
+    links.Close();
+    TheLinks = nullptr;
     g_download = nullptr;
     g_answers = nullptr;
     DestroyWindow(g_window);

@@ -37,6 +37,7 @@
 class CShapedTabBar;
 class CTitleTip;
 class CHostCodec;
+class CSendQueue;
 class CStockDataMgr;
 struct HostAnswer;
 struct UserIniSettings;
@@ -437,6 +438,10 @@ private:
     void AlignOverlays();
     bool Online() const;
     OptionalRef<CHostCodec> Codec() const;
+    // A page refresh of the quote table waits parked behind another request: the chart does not load.
+    bool PageRefreshParked() const;
+    // The quote link's request queue (null without a codec or that link).
+    CSendQueue* QuoteQueue() const;
     bool IsExtended() const { return stock >= 10000; }
     void EnsureBuffers(int bars);
     void Notify(int code, LPARAM value);

@@ -80,6 +80,18 @@ bool CFxtUnit::Online() const { return host != nullptr && host->Session().State(
 
 OptionalRef<CHostCodec> CFxtUnit::Codec() const { return host != nullptr ? host->Codec() : OptionalRef<CHostCodec>(); }
 
+CSendQueue* CFxtUnit::QuoteQueue() const
+{
+    OptionalRef<CHostCodec> codec = Codec();
+    return codec ? codec->Link().Queue(kQuoteHost) : nullptr;
+}
+
+bool CFxtUnit::PageRefreshParked() const
+{
+    CSendQueue* quotes = QuoteQueue();
+    return quotes != nullptr && quotes->GetSlotState() == CSendQueue::SLOT_PARKED;
+}
+
 void CFxtUnit::Notify(int code, LPARAM value)
 {
     if (host != nullptr && ::IsWindow(host->HostWindow()))
@@ -97,8 +109,7 @@ int CFxtUnit::OnRequestData(bool askHost)
 {
     if (record == nullptr) return 0;
     // While a page refresh of the quote table waits parked behind another, the chart does not load.
-    CHostConnection* quotes = HostConnections[kQuoteHost];
-    if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) {
+    if (PageRefreshParked()) {
         m_deferredLoad = askHost ? 0 : 1;
         return 0;
     }
@@ -116,7 +127,7 @@ int CFxtUnit::OnRequestData(bool askHost)
     if (m_visibleCount > 0)
         m_initialZoomCount = std::min(std::max(m_visibleCount + 1, m_user.initKNum >= 5 ? 5 : 45), m_batchSize);
     if (askHost) {
-        if (quotes != nullptr) quotes->Queue().ResetSlotState();
+        if (CSendQueue* quotes = QuoteQueue()) quotes->ResetSlotState();
         m_zoomCount = 0;
         ReadData(false);
     } else {
@@ -151,8 +162,7 @@ void CFxtUnit::OnBarAnswer(const HostAnswer& answer)
 void CFxtUnit::OnRefreshTick()
 {
     if (m_deferredLoad < 0) return;
-    CHostConnection* quotes = HostConnections[kQuoteHost];
-    if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) return;
+    if (PageRefreshParked()) return;
     OnRequestData(m_deferredLoad == 0);
     Paint();
 }
