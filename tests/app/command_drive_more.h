@@ -7,7 +7,8 @@
 //     drive::StateDrive more(d, popup);
 //     more.DriveRows(kSideRows, kSidePlace);
 // with rows of StateRow: the row of command_drive.h, the check that says its outcome holds (null for the
-// row's Follows), the check that says the view is back after Row::after (null for the view's title).
+// row's Follows), the check that says the view is back after Row::after (null for the view's title). The row's
+// effect (Row::effect) must not hold before it is driven, and hold after, as in the popup drive.
 #pragma once
 
 #include <functional>
@@ -94,6 +95,8 @@ public:
             EXPECT_TRUE(PumpUntil([&] { return !s.ready || s.ready(&found); }, kWindowWaitMs))
                 << name << ": " << row.before << " given first did not take: " << found;
         }
+        std::string absent;
+        EXPECT_TRUE(EffectAbsent(row.effect, &absent)) << name << ": " << absent;
         if (way == PopupWay::Click || way == PopupWay::ContextKey) {
             std::string why;
             HMENU menu = p.Open(place, row.command, way == PopupWay::ContextKey, &why);
@@ -119,6 +122,8 @@ public:
         } else {
             d.ExpectOutcome(row, name);
         }
+        std::string effect;
+        EXPECT_TRUE(EffectHolds(row.effect, &effect)) << name << ": " << effect;
         if (row.after) {
             d.Restore(name);
             PostMessageA(s.toFrame ? d.frame : p.Pane(), WM_COMMAND, row.after, 0);

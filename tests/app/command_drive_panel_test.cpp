@@ -4,6 +4,7 @@
 // broker-seat tabs on a login that reaches the extended-market host with the edition that has seats; and the
 // composite ranking panel's own menu (选项, 市场), which a left click on its title's icon opens, in the cell of
 // a custom layout.
+#include "tests/app/command_drive_market.h"
 #include "tests/app/command_drive_more.h"
 #include "tests/app/seat_drive.h"
 #include "tests/app/shown_texts.h"
@@ -222,11 +223,15 @@ std::vector<StateRow> ZoomedRows(drive::PopupDrive& popup, drive::StateDrive& mo
             {out, PanelShown(more, 0), SideColumnGone(popup)}};
 }
 
+constexpr const char* kStock = "000887";  // the composite view's stock, the quote table's first
+
 // The quote panel's menu: the stock's blocks, its marks, a block to add it to or take it from. A mark is
-// seen checked in the menu opened again, and taken off after.
-std::vector<StateRow> QuotePanelRows(drive::StateDrive& more)
+// seen checked in the menu opened again and drawn beside the stock's name in the quote table, and taken off
+// after.
+std::vector<StateRow> QuotePanelRows(drive::CommandDrive& d, drive::StateDrive& more)
 {
     static const char* const kMarks[] = {"标记①", "标记②", "标记③", "标记④", "标记⑤", "标记⑥"};
+    static const char* const kSymbols[] = {"①", "②", "③", "④", "⑤", "⑥"};
     std::vector<StateRow> rows = {
         FrameRow(KeyedRow("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R'))),
         FrameRow({"标记管理", 34039, Follows::Dialog, "标记管理"}),
@@ -245,11 +250,13 @@ std::vector<StateRow> QuotePanelRows(drive::StateDrive& more)
         const UINT command = 33671 + static_cast<UINT>(k);
         Row row{kMarks[k], command, Follows::View};
         row.after = kUnmark;
+        row.effect = drive::GridMarkIs(d, kStock, kSymbols[k]);
         rows.push_back({row, checked(command, true), checked(command, false), true});
     }
     // 取消标记 takes off the mark given first.
     Row unmark{"取消标记", kUnmark, Follows::View};
     unmark.before = 33673;
+    unmark.effect = drive::GridMarkIs(d, kStock, "");
     rows.push_back({unmark, checked(33673, false), nullptr, true, checked(33673, true)});
     return rows;
 }
@@ -267,7 +274,7 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     ShownTextsReceiver texts;
     const std::string homePage;
     const std::vector<StateRow> side = PanelRows(more, 4), sideZoom = SideZoomRows(popup, more),
-                                zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(more);
+                                zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(d, more);
     ExpectWhole(kSideMenu, side);
     ExpectWhole(kSideZoomMenu, sideZoom);
     ExpectWhole(kZoomedMenu, zoomed, kZoomedLeftOut);
@@ -340,7 +347,7 @@ TEST_F(PanelMenuDrive, QuotePanel)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, -1));
     CaptureWindow(d.frame, "command_drive_panel_quote");
-    more.DriveRows(QuotePanelRows(more), kQuotePanelPlace);
+    more.DriveRows(QuotePanelRows(d, more), kQuotePanelPlace);
 }
 
 // --- The side panel's broker-seat tabs --------------------------------------------------------------------

@@ -1,0 +1,119 @@
+// More effects of the drive's commands (tests/app/command_drive.h, Row::effect) for the views' own menus: the
+// instrument a chart shows, the panel the composite view's side column shows, the figures of a report's rows
+// against the home's day files. Read from the running client as texts its units draw.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/app/command_drive_effects.h"
+
+namespace drive {
+
+// The active view is the composite view titled `title` on the intraday chart of the instrument whose code the
+// quote panel (its unit 1) draws.
+inline Effect IntradayOfIndex(CommandDrive& d, std::string title, std::string code)
+{
+    return [&d, title, code](std::string* found) {
+        const std::string now = CommandDrive::TitleOf(d.Active());
+        if (now != title) {
+            *found = "the active view is \"" + now + "\"";
+            return false;
+        }
+        const std::vector<ShownText> chart = ActiveTexts(d, 0), panel = ActiveTexts(d, 1);
+        *found = "\"" + now + "\": the chart draws " + Drawn(chart, 200) + "; the panel " + Drawn(panel, 300);
+        return FindShown(chart, "分时") != nullptr && FindShown(panel, code) != nullptr;
+    };
+}
+
+// ---- the history report ----------------------------------------------------------------------------
+
+// A figure a report writes ("29.91", "469.36万", "1.35亿") and the place of its last digit; false when none.
+inline bool FigureOf(const std::string& text, double* value, double* place)
+{
+    std::string t = Trimmed(text);
+    double scale = 1;
+    for (const auto& [word, factor] : {std::pair<const char*, double>{"万", 1e4}, {"亿", 1e8}})
+        if (t.size() > 2 && t.compare(t.size() - 2, 2, word) == 0) {
+            scale = factor;
+            t.resize(t.size() - 2);
+        }
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (t.empty() || end == t.c_str() || *end != '\0') return false;
+    const size_t dot = t.find('.');
+    const int digits = dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
+    *value = v * scale;
+    *place = std::pow(10.0, -digits) * scale;
+    return true;
+}
+
+// The date the history report's title line names right of 日期: ("2024年06月07日"): yyyymmdd, 0 when none.
+inline int HistoryDay(const std::vector<ShownText>& texts)
+{
+    int y = 0, m = 0, day = 0;
+    const std::string shown = ShownRightOf(texts, "日期:");
+    if (std::sscanf(shown.c_str(), "%d年%d月%d日", &y, &m, &day) != 3) return 0;
+    return y * 10000 + m * 100 + day;
+}
+
+// The history report (历史行情报表) shows the day `day` gives (computed when the check runs: 0 any), and its
+// first rows are the stocks' bars of that day as their day files hold them: 开盘, 最高, 最低, 收盘 to the cent,
+// 总金额 to its last digit. The page's columns: 代码, 名称, 涨幅%, 开盘, 最高, 最低, 收盘, 成交量, 总金额, ...
+inline Effect HistoryRowsOfTheDay(CommandDrive& d, std::function<bool(int shown)> day)
+{
+    return [&d, day](std::string* found) {
+        const std::vector<ShownText> texts = ActiveTexts(d, 0);
+        const int shown = HistoryDay(texts);
+        if (!shown || !day(shown)) {
+            *found = "the report shows the day " + std::to_string(shown) + ": " + Drawn(texts, 200);
+            return false;
+        }
+        int rows = 0;
+        for (const ShownText& code : texts) {
+            if (code.x > 60 || code.y < 40 || !IsStockCode(code.text) || rows >= 5) continue;
+            std::vector<const ShownText*> row;
+            for (const ShownText& t : texts)
+                if (std::abs(t.y - code.y) <= 3) row.push_back(&t);
+            std::sort(row.begin(), row.end(), [](const ShownText* a, const ShownText* b) { return a->x < b->x; });
+            const std::string c = Trimmed(code.text);
+            const int market = c[0] == '6' ? 1 : 0;
+            const std::vector<BARRECORD> bars = FixtureDayBars(market, c);
+            const auto bar =
+                std::find_if(bars.begin(), bars.end(), [&](const BARRECORD& b) { return b.date == shown; });
+            if (bar == bars.end() || row.size() < 9) {
+                *found = c + ": no bar of " + std::to_string(shown) + " in its day file, or a row of " +
+                         std::to_string(row.size()) + " texts";
+                return false;
+            }
+            const struct {
+                const char* name;
+                size_t column;
+                double truth;
+            } figures[] = {{"开盘", 3, FilePrice(bar->open, 2)},
+                           {"最高", 4, FilePrice(bar->high, 2)},
+                           {"最低", 5, FilePrice(bar->low, 2)},
+                           {"收盘", 6, FilePrice(bar->close, 2)},
+                           {"总金额", 8, bar->amount}};
+            for (const auto& f : figures) {
+                double v = 0, place = 0;
+                const std::string text = Trimmed(row[f.column]->text);
+                if (!FigureOf(text, &v, &place) || std::fabs(v - f.truth) > place * 0.51 + std::fabs(f.truth) * 1e-6) {
+                    char truth[32];
+                    std::snprintf(truth, sizeof truth, "%.2f", f.truth);
+                    *found = c + "'s " + f.name + " of " + std::to_string(shown) + " shows \"" + text +
+                             "\" where its day file has " + truth;
+                    return false;
+                }
+            }
+            ++rows;
+        }
+        *found = "the report shows no rows of stocks: " + Drawn(texts, 300);
+        return rows > 0;
+    };
+}
+
+}  // namespace drive
