@@ -60,9 +60,30 @@ inline int HistoryDay(const std::vector<ShownText>& texts)
     return y * 10000 + m * 100 + day;
 }
 
-// The history report (历史行情报表) shows the day `day` gives (computed when the check runs: 0 any), and its
-// first rows are the stocks' bars of that day as their day files hold them: 开盘, 最高, 最低, 收盘 to the cent,
-// 总金额 to its last digit. The page's columns: 代码, 名称, 涨幅%, 开盘, 最高, 最低, 收盘, 成交量, 总金额, ...
+// The day's figures of a stock of the drive's market: its day file's bar of the date, or on the day the host
+// trades (the data date, after the files' days) its quote at the host's clock; false when neither has the day.
+struct DayFigures {
+    double open = 0, high = 0, low = 0, close = 0, amount = 0;
+};
+inline bool DayFiguresOf(CommandDrive& d, int market, const std::string& code, int date, DayFigures* out)
+{
+    for (const BARRECORD& bar : FixtureDayBars(market, code))
+        if (bar.date == date) {
+            *out = {FilePrice(bar.open, 2), FilePrice(bar.high, 2), FilePrice(bar.low, 2), FilePrice(bar.close, 2),
+                    bar.amount};
+            return true;
+        }
+    const quotehost::CQuoteHost& host = d.QuoteHost();
+    quotehost::StockDay day;
+    if (date != host.Options().dataDate || !quotehost::BuildStockDay(host, market, code.c_str(), &day)) return false;
+    const QUOTERECORD q = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host.GetSwitches()));
+    *out = {q.open, q.high, q.low, q.last, q.amount};
+    return true;
+}
+
+// The history report (历史行情报表) shows the day `day` gives (computed when the check runs), and its first rows
+// are the stocks' figures of that day (DayFiguresOf): 开盘, 最高, 最低, 收盘 to the cent, 总金额 to its last
+// digit. Right of a row's code the page's columns: 名称, 涨幅%, 开盘, 最高, 最低, 收盘, 成交量, 总金额, ...
 inline Effect HistoryRowsOfTheDay(CommandDrive& d, std::function<bool(int shown)> day)
 {
     return [&d, day](std::string* found) {
@@ -77,15 +98,12 @@ inline Effect HistoryRowsOfTheDay(CommandDrive& d, std::function<bool(int shown)
             if (code.x > 60 || code.y < 40 || !IsStockCode(code.text) || rows >= 5) continue;
             std::vector<const ShownText*> row;
             for (const ShownText& t : texts)
-                if (std::abs(t.y - code.y) <= 3) row.push_back(&t);
+                if (std::abs(t.y - code.y) <= 3 && t.x >= code.x) row.push_back(&t);
             std::sort(row.begin(), row.end(), [](const ShownText* a, const ShownText* b) { return a->x < b->x; });
             const std::string c = Trimmed(code.text);
-            const int market = c[0] == '6' ? 1 : 0;
-            const std::vector<BARRECORD> bars = FixtureDayBars(market, c);
-            const auto bar =
-                std::find_if(bars.begin(), bars.end(), [&](const BARRECORD& b) { return b.date == shown; });
-            if (bar == bars.end() || row.size() < 9) {
-                *found = c + ": no bar of " + std::to_string(shown) + " in its day file, or a row of " +
+            DayFigures f;
+            if (!DayFiguresOf(d, c[0] == '6' ? 1 : 0, c, shown, &f) || row.size() < 9) {
+                *found = c + ": no figures of " + std::to_string(shown) + " in its day file or quote, or a row of " +
                          std::to_string(row.size()) + " texts";
                 return false;
             }
@@ -93,19 +111,20 @@ inline Effect HistoryRowsOfTheDay(CommandDrive& d, std::function<bool(int shown)
                 const char* name;
                 size_t column;
                 double truth;
-            } figures[] = {{"开盘", 3, FilePrice(bar->open, 2)},
-                           {"最高", 4, FilePrice(bar->high, 2)},
-                           {"最低", 5, FilePrice(bar->low, 2)},
-                           {"收盘", 6, FilePrice(bar->close, 2)},
-                           {"总金额", 8, bar->amount}};
-            for (const auto& f : figures) {
+            } figures[] = {{"开盘", 3, f.open},
+                           {"最高", 4, f.high},
+                           {"最低", 5, f.low},
+                           {"收盘", 6, f.close},
+                           {"总金额", 8, f.amount}};
+            for (const auto& figure : figures) {
                 double v = 0, place = 0;
-                const std::string text = Trimmed(row[f.column]->text);
-                if (!FigureOf(text, &v, &place) || std::fabs(v - f.truth) > place * 0.51 + std::fabs(f.truth) * 1e-6) {
+                const std::string text = Trimmed(row[figure.column]->text);
+                if (!FigureOf(text, &v, &place) ||
+                    std::fabs(v - figure.truth) > place * 0.51 + std::fabs(figure.truth) * 1e-6) {
                     char truth[32];
-                    std::snprintf(truth, sizeof truth, "%.2f", f.truth);
-                    *found = c + "'s " + f.name + " of " + std::to_string(shown) + " shows \"" + text +
-                             "\" where its day file has " + truth;
+                    std::snprintf(truth, sizeof truth, "%.2f", figure.truth);
+                    *found = c + "'s " + figure.name + " of " + std::to_string(shown) + " shows \"" + text +
+                             "\" where the market has " + truth;
                     return false;
                 }
             }
