@@ -29,6 +29,62 @@ inline Effect IntradayOfIndex(CommandDrive& d, std::string title, std::string co
     };
 }
 
+// ---- the composite view's side panel ------------------------------------------------------------------
+
+// The side panel's unit in the composite view (after the chart and the quote panel).
+constexpr int kSidePanelSlot = 2;
+
+// Whether the side panel's texts are those of the panel of the side tab `tab` (its rows as the panel lays them
+// out); *what tells what they look like. 0 分时成交明细: rows of a time, a price, a volume, B or S and the
+// trades' count; 1 分价表: prices with their volumes, no times; 3 详细买卖盘: columns of trades under times,
+// each trade's B or S at the column's left; 4 分时走势 and 5 大盘走势: a price axis at the left, the stock's
+// prices (below 1000, with decimals) or the index's points (1000 and more, whole); 6 相关数值: the limit prices and the CDP
+// figures. The panels 2 and 7 draw no texts for the drive's stock and are not told apart here (false).
+inline bool SidePanelDraws(const std::vector<ShownText>& texts, int tab, std::string* what)
+{
+    auto isTime = [](const std::string& x) { return x.size() == 5 && x[2] == ':'; };
+    auto isSide = [](const std::string& x) { return x == "B" || x == "S"; };
+    int tickRows = 0, bookSides = 0, times = 0, prices = 0, points = 0, axisPrices = 0;
+    for (const ShownText& t : texts) {
+        const std::string x = Trimmed(t.text);
+        double v = 0;
+        bool percent = false;
+        const bool number = NumberOf(x, &v, &percent) && !percent;
+        times += isTime(x);
+        if (isTime(x) && t.x < 10)
+            for (const ShownText& u : texts)
+                tickRows += u.y == t.y && u.x >= 120 && u.x <= 170 && isSide(Trimmed(u.text));
+        bookSides += t.x < 10 && isSide(x);
+        prices += t.x >= 10 && t.x <= 30 && number && x.find('.') != std::string::npos;
+        axisPrices += t.x <= 3 && number && x.find('.') != std::string::npos && v < 1000;
+        points += t.x <= 3 && number && x.find('.') == std::string::npos && v >= 1000;
+    }
+    *what = std::to_string(tickRows) + " trade rows, " + std::to_string(bookSides) + " trades at the left, " +
+            std::to_string(times) + " times, " + std::to_string(prices) + " prices of a price table, " +
+            std::to_string(axisPrices) + " axis prices, " + std::to_string(points) +
+            " axis points: " + Drawn(texts, 200);
+    switch (tab) {
+    case 0: return tickRows >= 3 && bookSides == 0;
+    case 1: return prices >= 5 && times == 0;
+    case 3: return bookSides >= 2 && tickRows == 0;
+    case 4: return axisPrices >= 5 && times == 0;  // its volume axis may reach 1000
+    case 5: return points >= 5 && axisPrices == 0 && times == 0;
+    case 6: return FindShown(texts, "涨停价") && FindShown(texts, "ＣＤＰ");
+    default: return false;
+    }
+}
+
+// The active view's side panel shows the panel of the side tab.
+inline Effect SidePanelIs(CommandDrive& d, int tab)
+{
+    return [&d, tab](std::string* found) {
+        std::string what;
+        const bool is = SidePanelDraws(ActiveTexts(d, kSidePanelSlot), tab, &what);
+        *found = "the side panel draws " + what;
+        return is;
+    };
+}
+
 // ---- the history report ----------------------------------------------------------------------------
 
 // A figure a report writes ("29.91", "469.36万", "1.35亿") and the place of its last digit; false when none.

@@ -72,9 +72,11 @@ drive::StateCheck SideColumnGone(drive::PopupDrive& popup)
     };
 }
 
-// The panel list of the side menu: each tab's panel is shown and its tab marked; the view's own panel is put
-// back after. Outside the edition with broker seats the two seat panels are grey.
-std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab)
+// The panel list of the side menu: each tab's panel is shown (the panel's texts, drive::SidePanelIs) and its
+// tab marked; the view's own panel is put back after, and its own row starts from another one. 逐笔成交明细 and
+// 主力大单 draw no texts for the drive's stock: their mark alone is read. Outside the edition with broker
+// seats the two seat panels are grey.
+std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab, drive::CommandDrive* d = nullptr)
 {
     static const char* const kNames[] = {"分时成交明细", "分价表",   "逐笔成交明细", "详细买卖盘",   "分时走势",
                                          "大盘走势",     "相关数值", "主力大单",     "买家券商席位", "卖家券商席位"};
@@ -87,6 +89,10 @@ std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab)
         }
         Row row{kNames[tab], command, Follows::View};
         if (tab != homeTab) row.after = kFirstSideTab + static_cast<UINT>(homeTab);
+        if (d && tab != 2 && tab != 7) {
+            row.effect = drive::SidePanelIs(*d, tab);
+            if (tab == homeTab) row.before = kFirstSideTab + static_cast<UINT>(homeTab == 6 ? 5 : 6);
+        }
         rows.push_back({row, PanelShown(more, tab), PanelShown(more, homeTab)});
     }
     return rows;
@@ -273,27 +279,29 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     drive::StateDrive more{d, popup};
     ShownTextsReceiver texts;
     const std::string homePage;
-    const std::vector<StateRow> side = PanelRows(more, 4), sideZoom = SideZoomRows(popup, more),
+    const std::vector<StateRow> side = PanelRows(more, 4, &d), sideZoom = SideZoomRows(popup, more),
                                 zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(d, more);
     ExpectWhole(kSideMenu, side);
     ExpectWhole(kSideZoomMenu, sideZoom);
     ExpectWhole(kZoomedMenu, zoomed, kZoomedLeftOut);
     // 取消标记 puts every mark row back: each of them drives it.
     ExpectWhole(kQuotePanelMenu, quote);
-    size_t rows = 0, drives = 0, left = kZoomedLeftOut.size();
+    size_t rows = 0, drives = 0, left = kZoomedLeftOut.size(), effects = 0;
     for (const auto* table : {&side, &sideZoom, &zoomed, &quote})
         for (const StateRow& row : *table) {
             ++rows;
             drives += 2 + (row.row.key.vk ? 1 : 0);
+            effects += row.row.effect != nullptr;
         }
-    std::printf("panels' menus: %zu rows (%zu drives), %zu left out\n", rows, drives, left);
+    std::printf("panels' menus: %zu rows (%zu drives), %zu with an effect read from the view, %zu left out\n", rows,
+                drives, effects, left);
 }
 
 TEST_F(PanelMenuDrive, SidePanelOfTheKLine)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, 4));
     CaptureWindow(d.frame, "command_drive_panel_kline");
-    more.DriveRows(PanelRows(more, 4), kSidePlace);
+    more.DriveRows(PanelRows(more, 4, &d), kSidePlace);
 }
 
 TEST_F(PanelMenuDrive, SidePanelOfTheIntradayChart)
