@@ -8,6 +8,7 @@
 #include "framework/doctemplate.h"
 #include "framework/dockbar.h"
 #include "framework/resources.h"
+#include "framework/threadstate.h"
 #include "framework/view.h"
 
 const UINT FW_WM_RAISEOWNED = ::RegisterWindowMessageA("Fw.RaiseOwnedWindows");
@@ -190,9 +191,32 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     return TRUE;
 }
 
+namespace {
+
+// A focus change brings the top-level window that takes the focus up over every other on a display without a
+// window manager (Wine restacks it there itself), also over the windows it owns, and tells the window nothing:
+// the frame puts them back up once the change is done. One watch a thread, kept until the thread ends.
+LRESULT CALLBACK FocusWatch(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS && wParam) {
+        HWND root = ::GetAncestor(reinterpret_cast<HWND>(wParam), GA_ROOT);
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(root))) frame->PostRaiseOwnedWindows();
+    }
+    return ::CallNextHookEx(FwGetThreadState().focusHook, code, wParam, lParam);
+}
+
+void WatchFocus()
+{
+    FwThreadState& state = FwGetThreadState();
+    if (!state.focusHook) state.focusHook = ::SetWindowsHookExA(WH_CBT, FocusWatch, nullptr, ::GetCurrentThreadId());
+}
+
+}  // namespace
+
 int CFrameWnd::OnCreate(LPCREATESTRUCTA cs)
 {
     if (Default() == -1) return -1;
+    if (!(cs->style & WS_CHILD)) WatchFocus();
     auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
     if (cs->dwExStyle & WS_EX_MDICHILD) {
         // An MDI child gets its parameter inside the MDI creation record.
@@ -377,8 +401,8 @@ void CFrameWnd::UpdateFrameTitleForDocument(const char* docName)
 void CFrameWnd::OnActivate(UINT state, CWnd*, BOOL minimized)
 {
     Default();
-    // A click that activates the frame brings it up over the windows it owns: once it is done, they go back up.
-    if (state != WA_INACTIVE && !minimized) KeepOwnedWindowsAbove(nullptr);
+    // The activation gave the frame the focus, which brought it up over the windows it owns on the display.
+    if (state != WA_INACTIVE && !minimized) PostRaiseOwnedWindows();
     CFrameWnd* frame = GetActiveFrame();
     CView* view = frame ? frame->GetActiveView() : nullptr;
     if (!view) return;
@@ -394,9 +418,11 @@ void CFrameWnd::OnWindowPosChanged(WINDOWPOS* pos)
 
 void CFrameWnd::KeepOwnedWindowsAbove(const WINDOWPOS* pos)
 {
-    if (pos && (pos->flags & SWP_NOZORDER)) return;
-    RaiseOwnedWindows();
-    // The activation or move under way may reorder the windows again after this message: once more after it.
+    if (pos && !(pos->flags & SWP_NOZORDER)) RaiseOwnedWindows();
+}
+
+void CFrameWnd::PostRaiseOwnedWindows()
+{
     if (m_hWnd && !m_raiseOwnedPosted && ::PostMessageA(m_hWnd, FW_WM_RAISEOWNED, 0, 0)) m_raiseOwnedPosted = true;
 }
 
@@ -407,15 +433,59 @@ LRESULT CFrameWnd::OnRaiseOwned(WPARAM, LPARAM)
     return 0;
 }
 
+namespace {
+
+// Puts `window` right below `anchor` (HWND_TOP: at the top) in the order of the windows, without activating it.
+// A window already at the top is moved all the same: the system skips a move to the place a window holds, and
+// with it the restack on the display, where the owner may have come up over it meanwhile.
+void RaiseOwnedWindow(HWND window, HWND anchor)
+{
+    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (anchor == HWND_TOP && !::GetWindow(window, GW_HWNDPREV)) {
+        if (HWND below = ::GetWindow(window, GW_HWNDNEXT))
+            ::SetWindowPos(window, below, 0, 0, 0, 0, kFlags | SWP_NOREDRAW);
+    }
+    ::SetWindowPos(window, anchor, 0, 0, 0, 0, kFlags);
+}
+
+}  // namespace
+
 void CFrameWnd::RaiseOwnedWindows()
 {
     if (!m_hWnd || (GetStyle() & WS_CHILD) || !IsWindowVisible() || IsIconic()) return;
-    // The fallen ones, top first.
-    std::vector<HWND> fallen;
-    for (HWND w = ::GetWindow(m_hWnd, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
-        if (::GetWindow(w, GW_OWNER) == m_hWnd && ::IsWindowVisible(w)) fallen.push_back(w);
-    for (auto it = fallen.rbegin(); it != fallen.rend(); ++it)
-        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // The shown windows of this thread that the frame owns, top first: those above it and those below it.
+    struct Search {
+        HWND frame;
+        bool passed = false;
+        std::vector<HWND> above, below;
+    } search{m_hWnd, false, {}, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (h == s->frame) {
+                s->passed = true;
+            } else if (::GetWindow(h, GW_OWNER) == s->frame && ::IsWindowVisible(h)) {
+                (s->passed ? s->below : s->above).push_back(h);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.above.empty() && search.below.empty()) return;
+    // Is a shown window of another owner above the frame?
+    HWND other = nullptr;
+    for (HWND w = ::GetWindow(m_hWnd, GW_HWNDPREV); w && !other; w = ::GetWindow(w, GW_HWNDPREV))
+        if (::IsWindowVisible(w) && ::GetWindow(w, GW_OWNER) != m_hWnd) other = w;
+    std::vector<HWND> raise = search.below;
+    HWND anchor = ::GetWindow(m_hWnd, GW_HWNDPREV);
+    if (!other) {
+        // The frame is at the top (an activation or a focus change brought it there): all of them go to the top,
+        // also those still above it in the windows' order, for the display may show the frame over them already.
+        raise.insert(raise.begin(), search.above.begin(), search.above.end());
+        anchor = HWND_TOP;
+    }
+    // The lowest first, so that each goes over the ones before and they keep their order.
+    for (auto it = raise.rbegin(); it != raise.rend(); ++it) RaiseOwnedWindow(*it, anchor);
 }
 
 void CFrameWnd::OnSetFocus(CWnd*)

@@ -120,6 +120,9 @@ public:
     // Shows or hides a bar window; a floating bar's own frame goes with it. The frame's layout follows at once
     // (delay FALSE) or at idle time.
     virtual void ShowBarWindow(CWnd* bar, BOOL show, BOOL delay = FALSE);
+    // Raises the windows this frame owns above it once the messages posted before are done (see
+    // RaiseOwnedWindows); one raise is pending at a time.
+    void PostRaiseOwnedWindows();
     // Menu commands named after a bar's id toggle that bar (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ...).
     BOOL OnBarCheck(UINT id);
     void OnUpdateControlBarMenu(CCmdUI* ui);
@@ -155,13 +158,20 @@ public:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     // A top-level frame that came up in the windows' order takes the windows it owns along (below).
     void OnWindowPosChanged(WINDOWPOS* pos);
-    // Puts back above this frame every shown window it owns that lies below it, in their order, now and once
-    // more when the messages posted before are done (FW_WM_RAISEOWNED): an owned window stays above its owner.
-    // The system keeps that order where it moves the owner itself; Wine without a window manager does not when
-    // a click activates the owner. Frames that handle WM_WINDOWPOSCHANGED themselves call it after a change of
-    // the order (pos without SWP_NOZORDER); pos null: after an activation.
+    // An owned window (a dialog, a floating bar's frame) stays above its owner. The system keeps that order where
+    // it moves the owner itself; Wine without a window manager does not: a focus change into the frame's windows
+    // (the click that activates it, a click into another pane) brings the frame up over them on the display, and
+    // the order of the windows follows when the display's report of it comes in, with no message to the frame.
+    // So the frame raises them again after every change of its place in the order (WM_WINDOWPOSCHANGED: frames
+    // that handle it themselves call KeepOwnedWindowsAbove, which looks at pos's SWP_NOZORDER) and, posted
+    // (FW_WM_RAISEOWNED), after every focus change into its windows (a thread's focus watch, frame.cpp) and
+    // activation: the display restacks them after the frame, and its reports come in in that order.
     void KeepOwnedWindowsAbove(const WINDOWPOS* pos);
     LRESULT OnRaiseOwned(WPARAM, LPARAM);
+    // The shown windows it owns go above the frame in their order: all of them to the top when no window of
+    // another owner is above the frame (also those still above it in the order, which the display may show
+    // under it), else those below it to right above it. Raising them activates nothing and moves no frame, so
+    // it sets off no further raise.
     void RaiseOwnedWindows();
     void OnSetFocus(CWnd* old);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);

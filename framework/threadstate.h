@@ -45,7 +45,8 @@ struct FwThreadState {
     CWnd* creating = nullptr;  // the object that the next created window is attached to
     HHOOK createHook = nullptr;
     int createDepth = 0;
-    MSG current = {};  // the message being handled by the framework's window procedure
+    HHOOK focusHook = nullptr;  // the focus watch of a thread with top-level frames (framework/frame.cpp)
+    MSG current = {};           // the message being handled by the framework's window procedure
     CWinThread* thread = nullptr;
     HMENU trackedPopup = nullptr;
     CWnd* socketWindow = nullptr;  // made by the first asynchronous socket of the thread

@@ -43,6 +43,7 @@ FwThreadState::FwThreadState() = default;
 
 FwThreadState::~FwThreadState()
 {
+    if (focusHook) ::UnhookWindowsHookEx(focusHook);
     if (socketWindow) {
         socketWindow->DestroyWindow();
         delete socketWindow;

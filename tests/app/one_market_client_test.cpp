@@ -1059,6 +1059,8 @@ TEST(OneMarketOneTruth, TheIndexChartsOfF3AndF4EndTheirLinesOnTheHostsLastMinute
             60000))
             << at << " " << price << "\n"
             << AllShown(chart);
+        // The texts above are the unit's own report; the picture waits until the window has painted them.
+        EXPECT_TRUE(PumpUntil([&] { return Painted(run.frame); }, 30000));
         CaptureWindow(run.frame, std::string("one_market_index_") + c.code);
         EXPECT_TRUE(Near("15:00's 均价", ShownBelow(chart, "均价"), HostAverage(day, 240)));
         PostKey(run.View(), VK_LEFT);

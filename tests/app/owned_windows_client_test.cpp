@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/wnd.h"
+
 namespace {
 
 constexpr UINT kConditionSelect = 33030;  // 条件选股 (Ctrl+T)
@@ -55,6 +57,10 @@ TEST_F(OwnedWindowsClient, TheScreeningDialogAndTheDrawingPaletteStayAboveTheFra
     PostMessageA(d.frame, WM_COMMAND, kDrawTools, 0);
     HWND palette = ExpectWindow(d.client.Id(), WindowIs::OfClass("").Caption("画线工具").OwnedBy(d.frame));
     ASSERT_NE(palette, nullptr);
+    // The palette's buttons take their states (grey without a K-line view) at the client's next idle time: the
+    // pictures to compare with are taken once they have, not while it still shows the states it was made with.
+    DWORD_PTR updated = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(d.frame, FW_WM_IDLEUPDATECMDUI, TRUE, 0, SMTO_NORMAL, kWindowWaitMs, &updated));
     ASSERT_TRUE(PumpUntil([&] { return Painted(dialog) && Painted(palette) && Painted(d.frame); }, kWindowWaitMs));
     const HWND owned[2] = {dialog, palette};
     const char* const names[2] = {"the 条件选股 dialog", "the 画线工具 palette"};
