@@ -8,6 +8,9 @@
 //   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; lParam the
 //         const HostAnswer* (valid during the call).
 //   2261  the unit's title changed.
+//   2240  (units::UM_UNITTEXTS) slot / window: slot 0 the texts the table draws now; kGridRowsSlot every row the
+//         table holds, top to bottom whatever page shows: one text a row, x the stock's market, y the row, the
+//         text its code (sent to the window as WM_COPYDATA, ui/shown_texts.h); answered with their number.
 #pragma once
 
 #include <memory>
@@ -26,6 +29,7 @@
 class CHostCodec;
 
 constexpr UINT UM_TABS_SAVED = 6041;
+constexpr int kGridRowsSlot = 1;
 constexpr int kPageTabsId = 195;
 constexpr int kInfoButtonId = 216;
 constexpr int kInfoPanelId = 211;
