@@ -990,7 +990,7 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
         "the run-time home's menu: %zu items, %zu added at run time: %zu rows, %zu markets' rows, %zu left out\n",
         items.size(), added.size(), kRunTimeRows.size() + 1, markets.size(), kRunTimeLeftOutItems.size());
 
-    for (const std::vector<Row>* group : {&kRunTimeRows, &markets})
+    for (const std::vector<Row>* group : {&kRunTimeRows, static_cast<const std::vector<Row>*>(&markets)})
         for (const Row& row : *group) {
             const char letter = LetterAt(tops[row.command]);
             d.DriveRow(row, drive::Way::Message, letter);
