@@ -231,14 +231,22 @@ size_t CMainFrame::SendMenuItems(HWND to)
             }
         }
     };
+    // A maximized view's window menu, which the bar shows first, is the view's, not the frame's: its popups are
+    // counted without it.
+    auto windowMenu = [](HMENU popup) {
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i)
+            if (::GetMenuItemID(popup, i) >= SC_SIZE && ::GetMenuItemID(popup, i) != static_cast<UINT>(-1)) return true;
+        return false;
+    };
     HMENU bar = ::GetMenu(m_hWnd);
+    int own = 0;
     for (int top = 0; bar && top < ::GetMenuItemCount(bar) && top < 16; ++top) {
         HMENU popup = ::GetSubMenu(bar, top);
-        if (!popup) continue;
+        if (!popup || windowMenu(popup)) continue;
         SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(top, FALSE));
         char title[64] = "";
         ::GetMenuStringA(bar, static_cast<UINT>(top), title, sizeof title, MF_BYPOSITION);
-        collect(popup, top, std::string(title) + "→", 1);
+        collect(popup, own++, std::string(title) + "→", 1);
     }
     ui::SendShownTexts(m_hWnd, to, 0, items);
     return items.size();

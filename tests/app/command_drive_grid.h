@@ -359,11 +359,15 @@ inline bool RowsAreList(const HomeList& list, const std::vector<std::string>& ro
 }
 
 // The quote table in the active view is titled "行情图-<name>" and holds the list's stocks, read in the
-// home's files when the check runs.
+// home's files.
 inline Effect GridHoldsList(CommandDrive& d, std::function<HomeList()> expected)
 {
-    return [&d, expected](std::string* found) {
-        const HomeList list = expected();
+    // The files are read at the first check, once the client has logged in (a login's download writes the stock
+    // files), and kept: a check is asked again and again while it waits.
+    auto kept = std::make_shared<std::unique_ptr<HomeList>>();
+    return [&d, expected, kept](std::string* found) {
+        if (!*kept) *kept = std::make_unique<HomeList>(expected());
+        const HomeList& list = **kept;
         const std::string title = CommandDrive::TitleOf(d.Active());
         if (title != "行情图-" + list.name) {
             *found = "the active view is \"" + title + "\", not the quote table of " + list.name;

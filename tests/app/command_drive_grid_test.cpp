@@ -246,7 +246,17 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
 }
 
 TEST_F(GridMenuDrive, Rows) { popup.DriveRows(kContextRows, kRowsPlace); }
-TEST_F(GridMenuDrive, Categories) { popup.DriveRows(WithLists(CategoryRows(), d), kRowsPlace); }
+TEST_F(GridMenuDrive, Categories)
+{
+    // For the record: how many stocks each category lists in the drive's home (an empty list checks its title
+    // and that the table holds nothing).
+    std::string sizes;
+    for (int c = 0; c < drive::kCategoryCount; ++c)
+        sizes += std::string(" ") + drive::CategoryName(c) + " " +
+                 std::to_string(drive::HomeCategoryList(d.Home(), c).members.size());
+    std::printf("the categories' lists:%s\n", sizes.c_str());
+    popup.DriveRows(WithLists(CategoryRows(), d), kRowsPlace);
+}
 TEST_F(GridMenuDrive, Regions) { popup.DriveRows(WithLists(RegionRows(), d), kRowsPlace); }
 TEST_F(GridMenuDrive, ColumnsFirstHalf) { DriveColumns(kFirstColumnItem, kFirstColumnItem + 23); }
 TEST_F(GridMenuDrive, ColumnsSecondHalf) { DriveColumns(kFirstColumnItem + 24, kLastColumnItem); }
