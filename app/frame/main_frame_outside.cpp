@@ -29,6 +29,7 @@
 #include "tables/grid_batch_dlg.h"
 #include "tables/grid_view.h"
 #include "ui/account_dialogs.h"
+#include "ui/new_menu.h"
 #include "ui/shaped_tab_bar.h"
 #include "ui/shown_texts.h"
 #include "units/kline/logic/fxt_mine_rules.h"
@@ -222,6 +223,11 @@ size_t CMainFrame::SendMenuItems(HWND to)
         for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
             char text[256] = "";
             ::GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            // An item the owner-drawn menu added keeps its text there.
+            CString drawn;
+            if (CNewMenu* owner = CNewMenu::FromHandleNew(popup);
+                !text[0] && owner && owner->GetMenuText(static_cast<UINT>(i), drawn, MF_BYPOSITION))
+                std::snprintf(text, sizeof text, "%s", drawn.Std().c_str());
             if (HMENU sub = ::GetSubMenu(popup, i)) {
                 if (depth > 3) continue;
                 SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));

@@ -478,13 +478,15 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
 }
 
 // Items the frame adds to its menu as a popup opens (the saved layouts, 外部功能's modules, the account items, the
-// extended markets of 三方行情, the help menu's mail item), by command range, left out with the reason; what the
-// drive's home gives of them is driven where a row names it.
-struct RunTimeItems {
-    UINT first, last;
-    const char* why;
+// extended markets of 三方行情, the help menu's mail item) that no drive gives, with the reason. The others are
+// rows of the home that gives them (MainMenuRunTimeDrive).
+constexpr UINT kRegisterUser = 931, kMailItem = 32971;
+const std::map<UINT, const char*> kRunTimeLeftOutItems = {
+    {kRegisterUser, "注册用户 of a guest whose home registers on the web (UserHost OnlyWebUser, on by default) opens "
+                    "the registration page in the web browser"},
+    {kMailItem, "the help menu's mail item opens its address (mailto:) in the machine's mail program, outside the "
+                "client"},
 };
-const std::vector<RunTimeItems> kRunTimeLeftOut = {};
 
 // The menu as the running client has it after its login, every popup completed as its opening completes it:
 // every item is a row of the tables, left out with its reason, or a run-time item left out with its reason.
@@ -499,9 +501,7 @@ TEST_F(MainMenuDrive, RunningMenuItemsAreRowsOrLeftOut)
     ASSERT_FALSE(items.empty()) << "the frame did not tell its menu's items";
     int runTime = 0;
     for (const drive::RunningItem& item : items) {
-        const bool leftOutAtRunTime =
-            std::any_of(kRunTimeLeftOut.begin(), kRunTimeLeftOut.end(),
-                        [&](const RunTimeItems& r) { return item.command >= r.first && item.command <= r.last; });
+        const bool leftOutAtRunTime = kRunTimeLeftOutItems.count(item.command) != 0;
         runTime += !resource.count(item.command);
         EXPECT_TRUE(rows.count(item.command) || kLeftOut.count(item.command) || leftOutAtRunTime)
             << item.path << " (" << item.command << ") is neither a row nor left out"
@@ -899,9 +899,6 @@ const std::vector<Row> kRunTimeRows = {
     {"删除用户", 936, Follows::Dialog, "删除用户"},
 };
 const Row kForumRow = {"投资论坛", 933, Follows::Shown, "论坛", {}, kAssistBar};
-const std::map<UINT, const char*> kRunTimeLeftOutItems = {
-    {32971, "the help menu's mail item opens its address (mailto:) in the machine's mail program, outside the client"},
-};
 
 // A home that gives the menu every kind of its run-time items: two saved layouts (定制版面), a plug-in module
 // (外部功能), the extended markets of 三方行情 (a registered user of level 2 who chose them), the account items of
@@ -984,7 +981,7 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
     }
     for (const Row& row : kRunTimeRows) EXPECT_TRUE(added.count(row.command)) << row.item << " is not in the menu";
     EXPECT_TRUE(added.count(kForumRow.command)) << kForumRow.item << " is not in the menu";
-    for (const auto& [command, why] : kRunTimeLeftOutItems) EXPECT_TRUE(added.count(command)) << why;
+    EXPECT_TRUE(added.count(kMailItem)) << "the help menu has no mail item";
     EXPECT_GE(markets.size(), 2u) << "三方行情 lists " << markets.size() << " markets";
     std::printf(
         "the run-time home's menu: %zu items, %zu added at run time: %zu rows, %zu markets' rows, %zu left out\n",
