@@ -886,14 +886,12 @@ const char kWeekLayout[] =
     "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=-1\r\nSplitRatio=100\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=5\r\nWndNum=3\r\n";
 
-// The run-time items of the home below, each a row (the extended markets' rows are made from the menu, one a
-// market: RunTimeDrive). The layouts open under their names; the module's item shows its first function in the
+// The run-time items of the home below, each a row (the layouts' and the extended markets' rows are made from the
+// menu, one a layout or market: the layouts open under their names). The module's item shows its first function in the
 // outside program's view; the registered user's account items open the password dialog in its two modes;
 // 投资论坛 shows the assist area's page of its kind.
-constexpr UINT kFirstExtMarket = 9300, kLastExtMarket = 9363;
+constexpr UINT kFirstExtMarket = 9300, kLastExtMarket = 9363, kFirstLayout = 660, kLastLayout = 689;
 const std::vector<Row> kRunTimeRows = {
-    {"定制版面→trio", 660, Follows::View, "定制版面-trio"},
-    {"定制版面→week", 661, Follows::View, "定制版面-week"},
     {"外部功能→双功能模块", 3000, Follows::View, "外部高级功能"},
     {"修改密码", 935, Follows::Dialog, "修改密码"},
     {"删除用户", 936, Follows::Dialog, "删除用户"},
@@ -957,7 +955,8 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
     known.insert(kForumRow.command);
     const std::vector<drive::RunningItem> items = drive::RunningMenuItems(d);
     ASSERT_FALSE(items.empty()) << "the frame did not tell its menu's items";
-    std::vector<Row> markets;
+    std::vector<Row> markets, layouts;
+    std::set<std::string> layoutNames;
     static std::deque<std::string> texts;
     std::set<UINT> added;
     std::map<UINT, int> tops;
@@ -965,6 +964,17 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
         tops[item.command] = item.top;
         if (resource.count(item.command)) continue;
         added.insert(item.command);
+        if (item.command >= kFirstLayout && item.command <= kLastLayout) {
+            // A saved layout, under its name: the view's title names it.
+            const std::string name = item.path.substr(item.path.rfind("→") + std::strlen("→"));
+            texts.push_back(item.path);
+            Row row{texts.back().c_str(), item.command, Follows::View};
+            texts.push_back("定制版面-" + name);
+            row.what = texts.back().c_str();
+            layouts.push_back(row);
+            layoutNames.insert(name);
+            continue;
+        }
         if (item.command >= kFirstExtMarket && item.command <= kLastExtMarket) {
             const std::string name = item.path.substr(item.path.rfind("→") + std::strlen("→"));
             texts.push_back(item.path);
@@ -983,11 +993,16 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
     EXPECT_TRUE(added.count(kForumRow.command)) << kForumRow.item << " is not in the menu";
     EXPECT_TRUE(added.count(kMailItem)) << "the help menu has no mail item";
     EXPECT_GE(markets.size(), 2u) << "三方行情 lists " << markets.size() << " markets";
+    EXPECT_EQ(layoutNames, (std::set<std::string>{"trio", "week"}))
+        << "定制版面 lists " << layouts.size() << " layouts";
     std::printf(
-        "the run-time home's menu: %zu items, %zu added at run time: %zu rows, %zu markets' rows, %zu left out\n",
-        items.size(), added.size(), kRunTimeRows.size() + 1, markets.size(), kRunTimeLeftOutItems.size());
+        "the run-time home's menu: %zu items, %zu added at run time: %zu rows, %zu layouts' and %zu markets' rows, %zu "
+        "left out\n",
+        items.size(), added.size(), kRunTimeRows.size() + 1, layouts.size(), markets.size(),
+        kRunTimeLeftOutItems.size());
 
-    for (const std::vector<Row>* group : {&kRunTimeRows, static_cast<const std::vector<Row>*>(&markets)})
+    for (const std::vector<Row>* group : {&kRunTimeRows, static_cast<const std::vector<Row>*>(&layouts),
+                                          static_cast<const std::vector<Row>*>(&markets)})
         for (const Row& row : *group) {
             const char letter = LetterAt(tops[row.command]);
             d.DriveRow(row, drive::Way::Message, letter);
