@@ -212,10 +212,40 @@ struct HomeList {
     bool known = true;  // false: the home has no list of that name
 };
 
-inline FixtureStock AsFixtureStock(const HomeStock& s) { return {s.market, s.code, s.name, s.region, s.industry}; }
+// The kind of an instrument of an exchange by its code's family, as the client's stock types tell them apart: an
+// index by its code; Shenzhen "00" A shares ("002" the SME board's), "03" and "08" warrants, "10"-"12" bonds,
+// "13" repos, "15"-"18" funds, "2" B shares, "4" the third board; Shanghai "6" A shares, "58" warrants, "5" funds,
+// "0" (above 30), "1", "75" and "77" bonds, "2" repos, "900" B shares. Any other family (Shenzhen's "30", a
+// board the families do not name) is of no kind, and the lists of bonds take it.
+inline Kind ListedKind(int market, const std::string& c)
+{
+    if (Starts(c, {"88", "83"})) return Kind::Index;
+    if (market == 0) {
+        if (Starts(c, {"39"})) return Kind::Index;
+        if (Starts(c, {"00"})) return Kind::AShare;
+        if (Starts(c, {"03", "08"})) return Kind::Warrant;
+        if (Starts(c, {"10", "11", "12"})) return Kind::Bond;
+        if (Starts(c, {"13"})) return Kind::Repo;
+        if (Starts(c, {"15", "16", "17", "18"})) return Kind::Fund;
+        if (Starts(c, {"2"})) return Kind::BShare;
+        if (Starts(c, {"4"})) return Kind::ThirdBoard;
+        return Kind::Other;
+    }
+    const long value = std::atol(c.c_str());
+    if (value < 30 || value > 999000 || value == 300 || (value >= 900 && value <= 999)) return Kind::Index;
+    if (Starts(c, {"0"})) return value <= 30 ? Kind::Other : Kind::Bond;
+    if (Starts(c, {"1"})) return Kind::Bond;
+    if (Starts(c, {"2"})) return Kind::Repo;
+    if (Starts(c, {"58"})) return Kind::Warrant;
+    if (Starts(c, {"5"})) return Kind::Fund;
+    if (Starts(c, {"6"})) return Kind::AShare;
+    if (Starts(c, {"75", "77"})) return Kind::Bond;
+    if (Starts(c, {"900"})) return Kind::BShare;
+    return Kind::Other;
+}
 
-// The category's list (上证Ａ股 0 .. 特色品种 17, CategoryName) by the kinds the codes' families tell; 自选股 and
-// 条件股 are the lists of their block files.
+// The category's list (上证Ａ股 0 .. 特色品种 17, CategoryName) by the kinds the codes' families tell (ListedKind;
+// 特色品种 the "88" and "83" families); 自选股 and 条件股 are the lists of their block files.
 inline HomeList HomeCategoryList(const std::string& home, int category)
 {
     HomeList list;
@@ -224,33 +254,31 @@ inline HomeList HomeCategoryList(const std::string& home, int category)
         for (const std::string& key : HomeBlockFileKeys(home, category == 14 ? "ZXG" : "TJG")) list.members.insert(key);
         return list;
     }
-    for (const HomeStock& h : HomeStocks(home)) {
-        const FixtureStock s = AsFixtureStock(h);
-        const Kind k = KindOf(s);
+    for (const HomeStock& s : HomeStocks(home)) {
+        const Kind k = ListedKind(s.market, s.code);
         const bool sh = s.market == 1, sz = s.market == 0;
-        const bool sme = sz && Starts(s.code, {"002"});
-        bool member = false, may = false;
+        const bool bonds = k == Kind::Bond || k == Kind::Repo || k == Kind::Other;
+        bool member = false;
         switch (category) {
         case 0: member = sh && k == Kind::AShare; break;
         case 1: member = sh && k == Kind::BShare; break;
         case 2: member = sz && k == Kind::AShare; break;
         case 3: member = sz && k == Kind::BShare; break;
-        case 4: member = sh && k == Kind::Bond, may = sh && k == Kind::Repo; break;
-        case 5: member = sz && k == Kind::Bond, may = sz && k == Kind::Repo; break;
+        case 4: member = sh && bonds; break;
+        case 5: member = sz && bonds; break;
         case 6: member = k == Kind::AShare; break;
         case 7: member = k == Kind::BShare; break;
-        case 8: member = k == Kind::Bond, may = k == Kind::Repo; break;
+        case 8: member = bonds; break;
         case 9: member = k == Kind::Fund; break;
-        case 10: member = k != Kind::Index, may = k == Kind::Index; break;
+        case 10: member = k != Kind::Index; break;
         case 11: member = k == Kind::Index; break;
-        case 12: member = sme; break;
+        case 12: member = sz && Starts(s.code, {"002"}); break;
         case 13: member = k == Kind::Warrant; break;
         case 16: member = k == Kind::ThirdBoard; break;
-        default: break;  // 特色品种: no such instrument in an exchange's files
+        case 17: member = Starts(s.code, {"88", "83"}) && !Starts(s.code, {"88888"}); break;
+        default: break;
         }
-        const std::string key = StockKey(s.market, s.code);
-        if (member) list.members.insert(key);
-        if (may) list.mayAlso.insert(key);
+        if (member) list.members.insert(StockKey(s.market, s.code));
     }
     return list;
 }
@@ -285,7 +313,7 @@ inline HomeList HomeNamedList(const std::string& home, const std::string& name)
         } else if (name == "次新股") {
             const int date = HomeDataDate(home);
             for (const HomeStock& s : stocks)
-                if (KindOf(AsFixtureStock(s)) == Kind::AShare && s.listed > date - 10000 && s.listed != date)
+                if (ListedKind(s.market, s.code) == Kind::AShare && s.listed > date - 10000 && s.listed != date)
                     list.members.insert(StockKey(s.market, s.code));
         } else {
             // A code names the first stock of that code, Shenzhen's before Shanghai's.
