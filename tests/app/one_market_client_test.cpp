@@ -814,10 +814,19 @@ TEST(OneMarketOneTruth, BackwardAdjustedPricesComeFromTheCapitalChangesAloneAcro
         ASSERT_TRUE(chartShows(run, "后复权", true));
         averaged = Legend(shown.Of(run.View(), 0), "MA5:");
         CaptureWindow(run.frame, "one_market_adjusted_backward");
-        // Zoomed out five steps, the chart holds more of the history: its averages stay where they were.
+        // Zoomed out five steps, the chart holds more of the history: its averages stay where they were. The
+        // legend says the same before the keys are taken, so the wait is for a picture that changed (its axes and
+        // dates) with the legend as it was.
+        const std::string unzoomed = AllShown(shown.Of(run.View(), 0));
         for (int i = 0; i < 5; ++i) PostKey(run.View(), VK_DOWN);
         std::string zoomed;
-        EXPECT_TRUE(PumpUntil([&] { return (zoomed = Legend(shown.Of(run.View(), 0), "MA5:")) == averaged; }, 30000))
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<ShownText> chart = shown.Of(run.View(), 0);
+                zoomed = Legend(chart, "MA5:");
+                return AllShown(chart) != unzoomed && zoomed == averaged;
+            },
+            30000))
             << "zoomed out the legend says " << zoomed << ", before " << averaged;
         CaptureWindow(run.frame, "one_market_adjusted_zoomed");
         expectBars(run, newest, before, "后复权, zoomed out");
