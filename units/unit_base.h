@@ -114,6 +114,9 @@ public:
     // The unit has its stock but not yet its data, and takes no pointer input until they come (a K-line chart
     // while its bars are asked: a new stock, a period chosen). Units that take input at once keep false.
     virtual bool WaitsForData() const { return false; }
+    // The unit has its stock but what it shows of it has not come yet: a K-line chart's bars (WaitsForData), an
+    // intraday chart's day of minutes (it takes input meanwhile, but cannot replay the day).
+    virtual bool AwaitsItsData() const { return WaitsForData(); }
     virtual void SetChartKind(int kind) { (void)kind; }
     virtual void SetDrawTool(int commandId) { (void)commandId; }
     // The chart commands of the host view. The K-line chart takes them all, the intraday chart the overlays,

@@ -74,7 +74,8 @@ enum UnitViewMessage : unsigned {
     UM_UNITTEXTS = 2240,         // slot / window: the slot's unit paints now and the texts it drew go to the
                                  // window as WM_COPYDATA (dwData the slot; lines "x\ty\ttext"); returns their count
     UM_UNITWAITS = 2242,         // 0 / client point (x low word, y high word): returns 1 when the shown unit there
-                                 // waits for its data (WaitsForData: a click on it now is dropped), else 0
+                                 // waits for its data (WaitsForData: a click on it now is dropped), else 0;
+                                 // 1 / point: 1 when what it shows has not come yet (AwaitsItsData)
 };
 
 // Sent to a unit-host window: by its units, and for the request tag by whoever wants the view's.

@@ -113,6 +113,12 @@ bool CUnitView::UnitWaitsAt(POINT p) const
     return slot >= 0 && m_units.slots[slot].unit->WaitsForData();
 }
 
+bool CUnitView::UnitAwaitsItsDataAt(POINT p) const
+{
+    const int slot = UnitAtPoint(m_units, p);
+    return slot >= 0 && m_units.slots[slot].unit->AwaitsItsData();
+}
+
 // The focused slot stays: the next page's unit in it takes the view's commands.
 void CUnitView::DeleteAllUnits()
 {
@@ -329,8 +335,10 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_STOCKPUSHED: RelayPushedStock(static_cast<int>(wParam)); break;
     case UM_REPAINTUNITS: SendToShown(WM_PAINT, 0, 0); break;
     case UM_UNITTEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
-    case UM_UNITWAITS:
-        return UnitWaitsAt(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}) ? 1 : 0;
+    case UM_UNITWAITS: {
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        return (wParam == 1 ? UnitAwaitsItsDataAt(p) : UnitWaitsAt(p)) ? 1 : 0;
+    }
     case UM_ZSTAXISCHANGED:
         for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
             if (!m_units.slots[i].hidden) m_units.slots[i].unit->IntradayAxisChanged();

@@ -188,6 +188,7 @@ protected:
     CUnitBase* FocusedOfType(int type) const;
     // Whether a click at the client point goes to a shown unit that waits for its data and drops it (UM_UNITWAITS).
     virtual bool UnitWaitsAt(POINT p) const;
+    bool UnitAwaitsItsDataAt(POINT p) const;
 
     void OnTimer(UINT_PTR id);
     LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);

@@ -104,11 +104,17 @@ public:
                 d.Restore(name);
                 return;
             }
-        } else if (way == PopupWay::Key) {
-            EXPECT_TRUE(d.SettledInFront()) << d.FrontReport();
-            PressKey(row.key);
         } else {
-            PostMessageA(s.toFrame ? d.frame : pane, WM_COMMAND, row.command, 0);
+            // As a user sees the chart drawn before choosing: one still without its data answers some commands
+            // otherwise (分时重播 says the day's data are not complete).
+            EXPECT_TRUE(PumpUntil([&] { return p.UnitWaits(place, true) == 0; }, kWindowWaitMs))
+                << name << ": the view's unit at the place still waits for its data";
+            if (way == PopupWay::Key) {
+                EXPECT_TRUE(d.SettledInFront()) << d.FrontReport();
+                PressKey(row.key);
+            } else {
+                PostMessageA(s.toFrame ? d.frame : pane, WM_COMMAND, row.command, 0);
+            }
         }
         if (row.follows == Follows::Grey) {
             if (way != PopupWay::Click && way != PopupWay::ContextKey) d.ExpectNothingOpened(name);

@@ -169,12 +169,15 @@ public:
     // Whether the active view's unit at the place waits for its data (UM_UNITWAITS, units/unit_messages.h): a
     // K-line chart takes no pointer input and no menu key until its bars came. 0 it does not (or the view has
     // no units), 1 it waits, -1 the view did not answer.
-    int UnitWaits(const PopupPlace& place) const
+    // With `shown`: whether what the unit shows has not come yet (an intraday chart without its day's minutes
+    // takes clicks, but cannot replay the day).
+    int UnitWaits(const PopupPlace& place, bool shown = false) const
     {
         POINT p = ScreenPoint(place);
         ScreenToClient(Pane(), &p);
         DWORD_PTR waits = 0;
-        if (!SendMessageTimeoutA(Pane(), kUnitWaitsMessage, 0, MAKELPARAM(p.x, p.y), SMTO_NORMAL, 20000, &waits))
+        if (!SendMessageTimeoutA(Pane(), kUnitWaitsMessage, shown ? 1 : 0, MAKELPARAM(p.x, p.y), SMTO_NORMAL, 20000,
+                                 &waits))
             return -1;
         return static_cast<int>(waits);
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/date_time.h"
 #include "core/stock_class.h"
@@ -204,7 +206,16 @@ TEST_F(StockClassOnTable, CompositeIndexOfAStock)
     ASSERT_NE(sz, NO_STOCK);
     EXPECT_EQ(GetMarketIndexStock(First(0, "000")->index), sz);
     EXPECT_EQ(GetMarketIndexStock(First(0, "002")->index), sz);
-    EXPECT_EQ(GetMarketIndexStock(First(0, "300")->index), cy);
+    // The market holds no growth-board share (listed among the other kinds, they would show under the bonds):
+    // a share's code is made one for the moment.
+    STOCKRECORD* share = m_table->GetStockByIndex(First(0, "001")->index);
+    const std::string code = share->code;
+    for (const char* growth : {"300010", "370010", "380010"}) {
+        std::snprintf(share->code, sizeof share->code, "%s", growth);
+        EXPECT_EQ(GetMarketIndexStock(share->index), cy) << growth;
+    }
+    std::snprintf(share->code, sizeof share->code, "%s", code.c_str());
+    EXPECT_EQ(GetMarketIndexStock(share->index), sz);
     EXPECT_EQ(GetMarketIndexStock(First(1, "600")->index), sh);
     // No stock: the stock at index 14 stands in (a Shenzhen share of the fixture).
     EXPECT_EQ(GetMarketIndexStock(-1), sz);

@@ -314,9 +314,13 @@ bool ChartReadyForLines(DWORD pid, HWND view, quotehost::CQuoteHost& host, int m
     if (!took) *seen = (DataWindowOf(pid) != nullptr ? *seen : "no data window") + ", the quote's " + want;
     bool inPane = false;
     if (took) {
-        PointerAt(view, Place(view, 500, 300));
+        // The pointer moves within the pane as a user's hand does, a pixel to and fro, until the chart heard a
+        // move (a single warp of the pointer can go unreported to a busy client).
+        const POINT inside = Place(view, 500, 300);
+        int moves = 0;
         inPane = PumpUntil(
             [&] {
+                PointerAt(view, POINT{inside.x + (moves++ & 1), inside.y});
                 const std::string time = shownTime();
                 return !time.empty() && time.rfind(date, 0) != 0;
             },

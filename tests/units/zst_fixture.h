@@ -79,7 +79,9 @@ protected:
         world.SetMinute(minute);
         g_clockMinute = minute - 1;
     }
-    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700, CHostCodec* codec = nullptr)
+    // Without `pump` the host's answers to the page's requests are still to be handed over.
+    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700, CHostCodec* codec = nullptr,
+                   bool pump = true)
     {
         view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, width, height, "组合图");
@@ -87,7 +89,7 @@ protected:
         view->SetCodec(codec != nullptr ? codec : world.codec.get());
         taker = view;
         view->SetPageCode(pageCode, stockIndex);
-        Pump();
+        if (pump) Pump();
         return view;
     }
     // Dispatches what waits and hands the host's answers to the view until none is left.

@@ -240,11 +240,19 @@ TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage)
 
 // A replay tells in the title how far it has come: the time of the last minute it shows, from the day's
 // first minute on; the title says nothing of it once the replay stops.
+// Until the day's minutes came there is nothing to replay, and the view says so of a point in the chart (what a
+// driver of the running client asks before it gives the command), though the chart takes clicks meanwhile.
 TEST_F(ZstUnitTest, AReplayTellsItsMinuteInTheTitle)
 {
-    ASSERT_NE(Open(0x10100, stock), nullptr);
+    ASSERT_NE(Open(0x10100, stock, 1000, 700, nullptr, false), nullptr);
     CZstUnit* chart = Chart();
     ASSERT_NE(chart, nullptr);
+    const RECT r = view->Units().slots[0].rect;
+    const LPARAM inChart = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_FALSE(chart->Loaded());  // asked, not yet answered
+    EXPECT_EQ(1, view->SendMessage(UM_UNITWAITS, 1, inChart));
+    EXPECT_EQ(0, view->SendMessage(UM_UNITWAITS, 0, inChart));
+    EXPECT_FALSE(chart->SetReplay(true));
     ASSERT_TRUE(PumpUntil(
         [&] {
             Pump();
@@ -252,6 +260,7 @@ TEST_F(ZstUnitTest, AReplayTellsItsMinuteInTheTitle)
         },
         20000));
     ASSERT_GT(chart->ShownCount(), 11);
+    EXPECT_EQ(0, view->SendMessage(UM_UNITWAITS, 1, inChart));
     auto replayTitles = [&] {
         std::string found;
         for (const std::string& t : chart->TitleTexts())

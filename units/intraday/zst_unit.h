@@ -77,6 +77,7 @@ public:
     const float* Series() const { return m_data->series; }
     double Base() const { return m_base; }
     bool Loaded() const { return m_loaded; }
+    bool AwaitsItsData() const override { return stock >= 0 && !m_loaded; }
     const intraday::Ranges& Ranges() const { return m_ranges; }
     const QUOTERECORD& Quote() const { return m_quote; }
     bool CursorShown() const { return m_cursorOn && m_cursorVisible; }
