@@ -45,6 +45,26 @@ std::vector<std::string> ShownCodes(const std::vector<ShownText>& texts)
     return codes;
 }
 
+// The codes of the rows that show no figures of their quote yet (fewer than three prices in their line).
+std::vector<std::string> UnquotedCodes(const std::vector<ShownText>& texts)
+{
+    const ShownText* caption = FindShown(texts, "代码");
+    std::vector<std::string> unquoted;
+    if (!caption) return unquoted;
+    for (const ShownText& code : texts) {
+        if (code.y <= caption->y || std::abs(code.x - caption->x) > 2 || !IsCode(Trimmed(code.text))) continue;
+        int prices = 0;
+        for (const ShownText& t : texts) {
+            const std::string v = Trimmed(t.text);
+            if (std::abs(t.y - code.y) <= 2 && v.find('.') != std::string::npos &&
+                v.find_first_of("0123456789") != std::string::npos)
+                ++prices;
+        }
+        if (prices < 3) unquoted.push_back(Trimmed(code.text));
+    }
+    return unquoted;
+}
+
 std::string Joined(const std::vector<std::string>& codes)
 {
     std::string all;
@@ -261,6 +281,11 @@ TEST_F(GridListsDrive, TheFundAndWarrantTabsListTheirKind)
         ASSERT_TRUE(d.SettledInFront()) << d.FrontReport();
         ASSERT_TRUE(popup.Click(popup.ScreenPoint(place), true)) << "the tab is covered";
         ExpectList(tab.title, expected, false, tab.text);
+        // Each row shows its quote's figures (the host quotes every kind it lists).
+        std::vector<std::string> unquoted;
+        EXPECT_TRUE(PumpUntil([&] { return (unquoted = UnquotedCodes(texts.Of(popup.Pane(), 0))).empty(); },
+                              kWindowWaitMs))
+            << "rows without their figures: " << Joined(unquoted);
         PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs);
         CaptureWindow(d.frame, tab.picture);
         PutBackHomeList();

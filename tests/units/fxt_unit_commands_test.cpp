@@ -502,7 +502,10 @@ TEST_F(KLineCommands, TheParameterDialogChangesTheMovingAverageDrawn)
     EXPECT_EQ(twenties[0], twenties[1]);
     EXPECT_EQ(LegendTexts(*chart, "MA").front().substr(0, 5), "MA20:");
     EXPECT_EQ(LegendTexts(*chart, "MA5:").size(), 1u);  // the volume's
+    // The picture once the frame painted where the dialog was: the chart with its MA20 line and titles.
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     view->SendMessage(UM_REPAINTUNITS, 0, 0);
+    DispatchPending();
     ::GdiFlush();
     CaptureWindow(frame->m_hWnd, "kline_ma_params");
 
