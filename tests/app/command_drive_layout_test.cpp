@@ -811,9 +811,10 @@ TEST_F(LayoutContentDrive, StockContents1) { DriveStockContents(0); }
 TEST_F(LayoutContentDrive, StockContents2) { DriveStockContents(1); }
 TEST_F(LayoutContentDrive, EnterOnAGrid) { EnterOnGrid(); }
 
-// The group rows on the cell made an intraday chart: the menu opened again shows the chosen group checked (the
-// cell starts in 分组1, and is put back there); locked (设为独立单元, checked) the cell takes no group, and 分组2
-// is grey until the lock is put back. What a group does is seen in GroupsShareTheirStock.
+// The group rows on the cell made an intraday chart and given a stock in 分组1: the menu opened again shows the
+// chosen group checked and the cell shows that group's stock (分组2-4 have none; the cell starts in 分组1, and is
+// put back there); locked (设为独立单元, checked) the cell takes no group, and 分组2 is grey until the lock is put
+// back. Two cells sharing their groups' stocks are seen in GroupsShareTheirStock.
 class LayoutGroupDrive : public LayoutContentDrive {
 protected:
     // The item as the menu opened at the cell shows it: checked or not, and grey or not.
@@ -825,6 +826,33 @@ protected:
             *found = "the menu opened again shows " + std::to_string(command) + (state.checked ? " checked" : "") +
                      (state.grey ? " grey" : " enabled");
             return state.checked == checked && state.grey == grey;
+        };
+    }
+
+    // A stock of the exchange the stand-in serves whose code starts so, typed by its whole code (the wizard's one
+    // row): its code and the name the charts draw; empty when there is none.
+    std::pair<std::string, std::string> StockOf(int market, const char* prefix)
+    {
+        const fixture::MarketData& m = d.QuoteHost().Market();
+        for (const STOCKRECORD& r : m.market[market].stocks) {
+            const std::string code(r.code, strnlen(r.code, sizeof r.code));
+            const bool elsewhere = std::any_of(
+                m.market[1 - market].stocks.begin(), m.market[1 - market].stocks.end(),
+                [&](const STOCKRECORD& o) { return code == std::string(o.code, strnlen(o.code, sizeof o.code)); });
+            if (code.rfind(prefix, 0) == 0 && code.size() == 6 && !elsewhere)
+                return std::make_pair(code, std::string(r.name, strnlen(r.name, sizeof r.name)));
+        }
+        return std::make_pair(std::string(), std::string());
+    }
+
+    // The cell's unit draws the words now (shows) or does not.
+    drive::StateCheck CellDraws(int slot, const std::string& words, bool shows)
+    {
+        return [this, slot, words, shows](std::string* found) {
+            const std::string now = CellTexts(slot);
+            *found = "cell " + std::to_string(slot) + (shows ? " shows no " : " still shows ") + words + ": it draws \"" +
+                     now.substr(0, 300) + "\"";
+            return (now.find(words) != std::string::npos) == shows;
         };
     }
 
@@ -856,15 +884,23 @@ TEST_F(LayoutGroupDrive, GroupRows)
     ASSERT_TRUE(PumpUntil([&] { return Item(kFirstGroup, true, false)(&found); }, kWindowWaitMs))
         << "the cell made an intraday chart: " << found;
     d.Restore("the cell made a chart");
+    // 分组1 is given a stock; the other groups of the blank layout have none: a cell put into one of them shows
+    // its group's stock no more, and back in 分组1 shows it again.
+    const auto [code, name] = StockOf(1, "600");
+    ASSERT_FALSE(name.empty()) << "the stand-in market has no stock to give";
+    GiveStock(code, name, 0);
+    if (HasFatalFailure()) return;
+    const drive::StateCheck inFirst = Both(Item(kFirstGroup, true, false), CellDraws(0, name, true));
     std::vector<drive::StateRow> rows;
     for (const Row& row : GroupRows()) {
         if (row.command == kLockCell)
             rows.push_back({row, Both(Item(kLockCell, true, false), Item(kFirstGroup + 1, false, true)),
                             Both(Item(kLockCell, false, false), Item(kFirstGroup + 1, false, false))});
         else if (row.command == kFirstGroup)
-            rows.push_back({row, Item(kFirstGroup, true, false), nullptr, false, Item(kFirstGroup + 1, true, false)});
+            rows.push_back({row, inFirst, nullptr, false,
+                            Both(Item(kFirstGroup + 1, true, false), CellDraws(0, name, false))});
         else
-            rows.push_back({row, Item(row.command, true, false), Item(kFirstGroup, true, false)});
+            rows.push_back({row, Both(Item(row.command, true, false), CellDraws(0, name, false)), inFirst});
     }
     more.DriveRows(rows, kCellPlace);
 }
@@ -875,22 +911,8 @@ TEST_F(LayoutGroupDrive, GroupRows)
 // Back in 分组1 it shows A again, in 分组2 once more B. The second cell goes again with 删除单元.
 TEST_F(LayoutGroupDrive, GroupsShareTheirStock)
 {
-    // A stock of each exchange the stand-in serves, typed by its whole code (the wizard's one row): the charts
-    // draw its name.
-    auto stockOf = [&](int market, const char* prefix) {
-        const fixture::MarketData& m = d.QuoteHost().Market();
-        for (const STOCKRECORD& r : m.market[market].stocks) {
-            const std::string code(r.code, strnlen(r.code, sizeof r.code));
-            const bool elsewhere = std::any_of(
-                m.market[1 - market].stocks.begin(), m.market[1 - market].stocks.end(),
-                [&](const STOCKRECORD& o) { return code == std::string(o.code, strnlen(o.code, sizeof o.code)); });
-            if (code.rfind(prefix, 0) == 0 && code.size() == 6 && !elsewhere)
-                return std::make_pair(code, std::string(r.name, strnlen(r.name, sizeof r.name)));
-        }
-        return std::make_pair(std::string(), std::string());
-    };
-    const auto [codeA, a] = stockOf(1, "600");
-    const auto [codeB, b] = stockOf(0, "000");
+    const auto [codeA, a] = StockOf(1, "600");
+    const auto [codeB, b] = StockOf(0, "000");
     ASSERT_FALSE(a.empty() || b.empty() || a == b) << "the stand-in market has no two stocks to give";
     GiveStock(codeA, a, 0);
     if (HasFatalFailure()) return;

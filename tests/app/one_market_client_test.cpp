@@ -35,6 +35,7 @@
 #include "tests/harness/test_files.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "units/unit_messages.h"
 
 namespace {
 
@@ -109,6 +110,18 @@ std::string FieldText(HWND window, int id)
 }
 
 // The chart has its bars: the legend's first average has a value.
+// Whether the K-line in the view's upper left (its main pane) has its bars: the view says whether its unit
+// there still waits for them (and drops the keys meanwhile).
+bool ChartHasItsBars(HWND view)
+{
+    RECT r = {};
+    GetClientRect(view, &r);
+    DWORD_PTR waits = 1;
+    return SendMessageTimeoutA(view, units::UM_UNITWAITS, 0, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL,
+                               20000, &waits) &&
+           waits == 0;
+}
+
 bool Averaged(const std::vector<ShownText>& texts)
 {
     for (const ShownText& t : texts)
@@ -600,11 +613,18 @@ struct BarShown {
             return ::testing::AssertionFailure()
                    << "the bar before the one of " << at << " is dated " << FieldText(window, IDC_DW_TIME);
     }
-    // The window fills its fields one after the other: the change is the last of those read here.
-    PumpUntil([&] { return !FieldText(window, IDC_DW_CHANGE).empty(); }, 10000);
-    out->date = dateShown();
-    out->close = FieldText(window, IDC_DW_CLOSE);
-    out->change = FieldText(window, IDC_DW_CHANGE);
+    // The window fills its fields one after the other: the fields are read until two readings agree, with the
+    // change (the last of those read here) filled in.
+    BarShown last;
+    PumpUntil(
+        [&] {
+            const BarShown now{dateShown(), FieldText(window, IDC_DW_CLOSE), FieldText(window, IDC_DW_CHANGE)};
+            const bool same = now.date == last.date && now.close == last.close && now.change == last.change;
+            last = now;
+            return same && !now.change.empty();
+        },
+        10000);
+    *out = last;
     PostKey(run.View(), VK_ESCAPE);
     if (!PumpUntil([&] { return DataWindowOf(run.Id()) == nullptr; }, 20000))
         return ::testing::AssertionFailure() << "Escape left the data window open";
@@ -708,9 +728,17 @@ TEST(OneMarketOneTruth, TodayIsOneBarWhoseChangeEveryViewMeasuresFromThePrevious
         CaptureWindow(run.frame, std::string("one_market_today_kline_") + std::to_string(restart));
         ExpectTodayAndTheDayBefore(run, s, today, "the chart as it opened");
 
-        // Zoomed out five steps, the chart holds more of the history (asked of the host): the same two bars.
+        // Zoomed out five steps, the chart holds more of the history (asked of the host): the same two bars. The
+        // legend is averaged before the keys are taken too: the wait is for a picture that changed, drawn from the
+        // bars that came.
+        const std::string unzoomed = AllShown(shown.Of(run.View(), 0));
         for (int i = 0; i < 5; ++i) PostKey(run.View(), VK_DOWN);
-        ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(run.View(), 0)); }, 60000));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<ShownText> chart = shown.Of(run.View(), 0);
+                return AllShown(chart) != unzoomed && Averaged(chart) && ChartHasItsBars(run.View());
+            },
+            60000));
         CaptureWindow(run.frame, std::string("one_market_today_zoomed_") + std::to_string(restart));
         ExpectTodayAndTheDayBefore(run, s, today, "the chart zoomed out");
 
