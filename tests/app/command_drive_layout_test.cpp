@@ -850,8 +850,8 @@ protected:
     {
         return [this, slot, words, shows](std::string* found) {
             const std::string now = CellTexts(slot);
-            *found = "cell " + std::to_string(slot) + (shows ? " shows no " : " still shows ") + words + ": it draws \"" +
-                     now.substr(0, 300) + "\"";
+            *found = "cell " + std::to_string(slot) + (shows ? " shows no " : " still shows ") + words +
+                     ": it draws \"" + now.substr(0, 300) + "\"";
             return (now.find(words) != std::string::npos) == shows;
         };
     }
@@ -897,8 +897,8 @@ TEST_F(LayoutGroupDrive, GroupRows)
             rows.push_back({row, Both(Item(kLockCell, true, false), Item(kFirstGroup + 1, false, true)),
                             Both(Item(kLockCell, false, false), Item(kFirstGroup + 1, false, false))});
         else if (row.command == kFirstGroup)
-            rows.push_back({row, inFirst, nullptr, false,
-                            Both(Item(kFirstGroup + 1, true, false), CellDraws(0, name, false))});
+            rows.push_back(
+                {row, inFirst, nullptr, false, Both(Item(kFirstGroup + 1, true, false), CellDraws(0, name, false))});
         else
             rows.push_back({row, Both(Item(row.command, true, false), CellDraws(0, name, false)), inFirst});
     }

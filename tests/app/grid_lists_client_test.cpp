@@ -283,8 +283,8 @@ TEST_F(GridListsDrive, TheFundAndWarrantTabsListTheirKind)
         ExpectList(tab.title, expected, false, tab.text);
         // Each row shows its quote's figures (the host quotes every kind it lists).
         std::vector<std::string> unquoted;
-        EXPECT_TRUE(PumpUntil([&] { return (unquoted = UnquotedCodes(texts.Of(popup.Pane(), 0))).empty(); },
-                              kWindowWaitMs))
+        EXPECT_TRUE(
+            PumpUntil([&] { return (unquoted = UnquotedCodes(texts.Of(popup.Pane(), 0))).empty(); }, kWindowWaitMs))
             << "rows without their figures: " << Joined(unquoted);
         PumpUntil([&] { return Painted(d.frame); }, kWindowWaitMs);
         CaptureWindow(d.frame, tab.picture);

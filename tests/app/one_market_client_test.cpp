@@ -117,8 +117,8 @@ bool ChartHasItsBars(HWND view)
     RECT r = {};
     GetClientRect(view, &r);
     DWORD_PTR waits = 1;
-    return SendMessageTimeoutA(view, units::UM_UNITWAITS, 0, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL,
-                               20000, &waits) &&
+    return SendMessageTimeoutA(view, units::UM_UNITWAITS, 0, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL, 20000,
+                               &waits) &&
            waits == 0;
 }
 
