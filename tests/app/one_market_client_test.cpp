@@ -111,13 +111,13 @@ std::string FieldText(HWND window, int id)
 
 // The chart has its bars: the legend's first average has a value.
 // Whether the K-line in the view's upper left (its main pane) has its bars: the view says whether its unit
-// there still waits for them (and drops the keys meanwhile).
+// there still waits for them (its first bars, or older ones a zoom asked).
 bool ChartHasItsBars(HWND view)
 {
     RECT r = {};
     GetClientRect(view, &r);
     DWORD_PTR waits = 1;
-    return SendMessageTimeoutA(view, units::UM_UNITWAITS, 0, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL, 20000,
+    return SendMessageTimeoutA(view, units::UM_UNITWAITS, 1, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL, 20000,
                                &waits) &&
            waits == 0;
 }

@@ -1112,6 +1112,33 @@ TEST_F(KLineOnline, TheViewSaysTheChartWaitsUntilAChosenPeriodsBarsCame)
     EXPECT_EQ(0, waitsAt(inChart));
 }
 
+// The bar under the data window's cursor stays that bar when older bars join the chart: the cursor put on the
+// newest bar, then zoomed out until the host is asked for more history, is on the newest bar once they came (it
+// stayed at its index, on a bar of months before: the data window showed that bar's figures).
+TEST_F(KLineOnline, TheCursorStaysOnItsBarWhenOlderBarsCome)
+{
+    CFxtUnit* unit = OpenKLinePage();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
+    ASSERT_GE(unit->m_cursorBar, 0);
+    const int newest = static_cast<int>(unit->Bars()[unit->HeldBars() - 1].date);
+    ASSERT_EQ(static_cast<int>(unit->Bars()[unit->m_cursorBar].date), newest);
+    const int held = unit->HeldBars();
+    for (int presses = 0; presses < 40 && !unit->Waiting(); ++presses) unit->ProcessMsg(WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(unit->Waiting()) << "the zoom asked no older bars";
+    // Meanwhile the chart takes input, and the view says that what it shows is still to come.
+    const RECT r = composite->Units().slots[0].rect;
+    const LPARAM inChart = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(0, composite->SendMessage(UM_UNITWAITS, 0, inChart));
+    EXPECT_EQ(1, composite->SendMessage(UM_UNITWAITS, 1, inChart));
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_EQ(0, composite->SendMessage(UM_UNITWAITS, 1, inChart));
+    ASSERT_GT(unit->HeldBars(), held);
+    EXPECT_EQ(static_cast<int>(unit->Bars()[unit->m_cursorBar].date), newest)
+        << "the cursor is on bar " << unit->m_cursorBar << " of " << unit->HeldBars();
+}
+
 // A custom layout in its edit mode takes the clicks itself (its design menu): a chart still waiting for its
 // bars there drops none.
 TEST_F(KLineOnline, ALayoutInItsEditModeSaysNoUnitWaits)

@@ -135,6 +135,8 @@ public:
     void InitPeriod(int period) override;
     ChartUnitState ChartState() const override;
     bool WaitsForData() const override { return stock >= 0 && !m_loaded; }
+    // Older bars asked (a zoom out) are still to come too.
+    bool AwaitsItsData() const override { return WaitsForData() || (stock >= 0 && m_waiting); }
     void SetChartKind(int kind) override;
     HWND ToolTip() const override;
 

@@ -220,6 +220,11 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer)
             if (merged.exhausted) m_exhausted = true;
             // The first answer: the stock's information-mine titles are asked for.
             if (merged.held <= m_batchSize) RequestMineTitles();
+            // Older bars go in front of those held: the cursor and the selection stay on their bars.
+            if (m_barCount > 0 && merged.added > 0) {
+                m_cursorBar += merged.added;
+                if (m_selectedBar >= 0) m_selectedBar += merged.added;
+            }
             int dropped = 0;
             m_barCount = DropTrailingEmptyBars(m_main->bars, merged.held, &dropped);
             m_droppedBars += dropped;
