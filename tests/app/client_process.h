@@ -118,7 +118,10 @@ inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* f
         if (failure) *failure = what;
         return nullptr;
     };
-    if (!client.Start(home)) return fail("the client did not start");
+    if (!client.Start(home)) {
+        const DWORD error = GetLastError();
+        return fail(("the client did not start in " + home + " (error " + std::to_string(error) + ")").c_str());
+    }
     HWND login = WaitForProcessWindow(client.Id(), LoginDialog(), 90000);
     if (!login)
         return fail(("the login dialog did not appear; " + ProcessWindowsReport(client.Id(), "no-login")).c_str());
