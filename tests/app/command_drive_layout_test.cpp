@@ -382,11 +382,20 @@ protected:
             EXPECT_TRUE(PumpUntil([&] { return effect(&found); }, kWindowWaitMs)) << name << ": " << found;
             if (way == drive::PopupWay::Click)
                 CaptureWindow(d.frame, "command_drive_layout_" + std::to_string(row.command));
-            // The menu opened again focused the cell under the click: the new cell is focused again for its
-            // deletion.
-            EXPECT_TRUE(popup.Click(NewCellPoint(HalfAfter(row.command)), true)) << name;
-            d.Restore(name + ", the new cell clicked");
-            PostMessageA(popup.Pane(), WM_COMMAND, kDeleteCell, 0);
+            // 删除单元 from the new cell's own menu: its right click focuses the cell under it, and the choice
+            // comes after the click in the order of the input (a click and a command posted after it were taken
+            // the other way round on a busy machine: the first cell was deleted).
+            POINT at = NewCellPoint(HalfAfter(row.command));
+            ScreenToClient(popup.Pane(), &at);
+            const drive::PopupPlace newCell = {"the new cell", at};
+            const Row deletion{"删除单元", kDeleteCell, Follows::Box, kDeleteQuestion};
+            std::string why;
+            HMENU menu = popup.Open(newCell, kDeleteCell, false, &why);
+            if (!menu || !popup.Choose(deletion, menu, &why)) {
+                ADD_FAILURE() << name << ", the new cell's 删除单元: " << why;
+                d.Restore(name);
+                return;
+            }
         }
         AnswerDeleteQuestion(name);
         ExpectCells(1, name + (deletes ? "" : ", put back"));
