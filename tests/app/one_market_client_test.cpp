@@ -267,6 +267,23 @@ int DateShown(const std::string& text)
     return year * 10000 + month * 100 + day;
 }
 
+// 日线报表 (F1) is the stock's with rows of the days (yyyymmdd): its title names the stock's code, and each day
+// has a row of figures. The report draws its title at once and its rows once it has the bars; the rows of the
+// stock shown before would be dated alike.
+bool DayReportShows(const std::vector<ShownText>& report, const std::string& code, const std::vector<int>& days)
+{
+    bool titled = false;
+    for (const ShownText& t : report)
+        titled = titled || (t.text.find("日线报表") != std::string::npos && t.text.find(code) != std::string::npos);
+    if (!titled) return false;
+    for (int day : days) {
+        bool row = false;
+        for (const ShownText& t : report) row = row || (DateShown(t.text) == day && Row(report, t.y).size() >= 10);
+        if (!row) return false;
+    }
+    return true;
+}
+
 // How many bars back from today's the data window reads an older bar.
 constexpr size_t kOlderBar = 3;
 
@@ -468,11 +485,13 @@ void ExpectEveryViewOfEachKind(const char* name, std::vector<Kind> kinds)
             PostKey(View(), VK_ESCAPE);
             ASSERT_TRUE(PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 20000));
 
-            // 日线报表 (F1).
+            // 日线报表 (F1), once it is the stock's with the rows of today and the three days before.
             PostKey(View(), VK_F1);
             std::vector<ShownText> report;
+            std::vector<int> reportDays = {date};
+            for (size_t back = 1; back <= 3; ++back) reportDays.push_back(k.days[today - back].date);
             ASSERT_TRUE(
-                PumpUntil([&] { return Shows(report = shown.Of(View(), 0), "日线报表") && report.size() > 40; }, 60000))
+                PumpUntil([&] { return DayReportShows(report = shown.Of(View(), 0), k.code, reportDays); }, 60000))
                 << AllShown(report);
             char todayShown[16];
             std::snprintf(todayShown, sizeof todayShown, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
@@ -801,8 +820,7 @@ void ExpectDayReport(ClientRun& run, ShownTextsReceiver& shown, const DayStock& 
 {
     PostKey(run.View(), VK_F1);
     std::vector<ShownText> report;
-    ASSERT_TRUE(
-        PumpUntil([&] { return Shows(report = shown.Of(run.View(), 0), "日线报表") && report.size() > 40; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return DayReportShows(report = shown.Of(run.View(), 0), s.code, {today}); }, 60000))
         << AllShown(report);
     std::vector<std::string> todays, before;
     int todayRows = 0, beforeDate = 0;
