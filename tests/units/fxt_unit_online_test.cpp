@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -266,10 +267,21 @@ TEST_F(KLineOnline, AStockShownWhileTheChartWaitsForTheBarsOfTheStockBeforeGetsO
     // The answer of the bars asked can only be taken once messages are pumped: the stock changes first.
     composite->ShowStock(shown, 0);
     ASSERT_EQ(composite->Units().slots[0].unit, unit) << "the page keeps its chart";
-    ASSERT_TRUE(SeenAtLeast(asked + 2));
+    // The host is asked the bars of the stock before (once or more while the page is made), then the shown stock's.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<SeenBarRequest> seen = link.Seen();
+            return std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(asked), seen.end(),
+                               [&](const SeenBarRequest& r) { return r.stock == shownCode; });
+        },
+        30000));
     const std::vector<SeenBarRequest> seen = link.Seen();
-    EXPECT_EQ(seen[asked].stock, beforeCode);
-    EXPECT_EQ(seen[asked + 1].stock, shownCode);
+    size_t first = asked;
+    while (seen[first].stock != shownCode) {
+        EXPECT_EQ(seen[first].stock, beforeCode) << "request " << first - asked;
+        ++first;
+    }
+    EXPECT_GT(first, asked) << "the stock before was not asked";
     // The chart holds the shown stock's days once their answer came, after the one of the stock before.
     auto chartDays = [&] {
         return unit->Loaded() && !unit->Waiting()
