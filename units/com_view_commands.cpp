@@ -195,6 +195,10 @@ void CComView::ShowStock(int stock, int pageCode)
         SetPageCode(code, stock);
         return;
     }
+    // The units keep their places and each asks its data of the new stock below. Their answers still on the
+    // way are the stock's shown before: the new tag drops them, or a unit would read them as the new stock's
+    // (a K-line's day bars of the one stock kept in the other's day-bar cache, which 日线报表 then lists).
+    NewRequestTag();
     m_stock = stock;
     for (int i = 0; i < m_units.count; ++i) {
         CUnitBase* u = m_units.slots[i].unit;
@@ -242,7 +246,6 @@ void CComView::PageStocks(bool down)
     int first = m_stock < 0 ? 0 : m_stock;
     if (m_pager.HasList()) m_pager.Locate(m_stock);
     if (m_pager.NextPage(&page, 1, down, &first) <= 0) return;
-    NewRequestTag();
     ShowStock(page[0], 0);
 }
 

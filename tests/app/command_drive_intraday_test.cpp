@@ -1,6 +1,10 @@
 // The command drive of the intraday chart's right-button menu (tests/app/command_drive_popup.h): the menu of
 // the chart of today in the composite view the main menu's 即时分析 opens, every item a row or left out with
 // its reason. The chart's menu gives its choice to the frame, which hands the view's commands on to it.
+// Each row that changes the chart reads what it changed (tests/app/command_drive_market.h): the page, the index
+// the chart shows, the days it draws, its percentage axis, the overlaid index.
+#include "tests/app/command_drive_effects.h"
+#include "tests/app/command_drive_market.h"
 #include "tests/app/command_drive_more.h"
 
 #include <cstdio>
@@ -39,50 +43,61 @@ Row R(const char* item, UINT command, Follows follows, const char* what = "", Ke
     row.key = key;
     return row;
 }
-Row Mark(const char* item, UINT command, UINT after)
+Row Mark(const char* item, UINT command, UINT after, drive::Effect effect = nullptr)
 {
     Row row = R(item, command, Follows::Checked);
     row.after = after;
+    row.effect = std::move(effect);
     return row;
 }
-// An index's intraday chart in the stock's place; 前只股票 brings the stock back.
-Row Index(const char* item, UINT command, const char* title)
+// An index's intraday chart in the stock's place (the panel quotes the index); 前只股票 brings the stock back.
+Row Index(drive::CommandDrive& d, const char* item, UINT command, const char* title, const char* code)
 {
     Row row = R(item, command, Follows::View, title);
     row.after = kStockBefore;
+    row.effect = drive::IntradayOfIndex(d, title, code);
     return row;
 }
 
-const std::vector<Row>& ChartRows()
+constexpr const char* kStock = "000887";          // the chart's stock
+constexpr const char* kMarketIndex = "深市成份";  // the index of its market, which 自动叠加对应大盘 overlays
+
+// The chart's menu. 自动叠加权证的正股 changes nothing the chart of a stock that is no warrant draws: its check mark
+// alone is read. 当日 starts from two days, the chart's own from the start.
+std::vector<Row> ChartRows(drive::CommandDrive& d)
 {
-    static const std::vector<Row> rows = [] {
-        Row kline = R("进入分析图", 4330, Follows::Popup, "", Plain(VK_F5));
-        kline.control = kKLineMenuItem;
-        kline.after = kKLinePage;
-        return std::vector<Row>{
-            kline,
-            Index("上证综指走势", 4302, "组合图-沪市综合"),
-            Index("深证成份走势", 4308, "组合图-深市成份"),
-            Index("沪深300走势", 4319, "组合图-两市三百"),
-            R("分时区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),
-            R("叠加指定股票", 33179, Follows::Dialog, "选择叠加的股票", Ctrl('O')),
-            Mark("自动叠加对应大盘", 34041, 34041),
-            Mark("自动叠加权证的正股", 34042, 34042),
-            Mark("当日", 5070, 5070),
-            Mark("最近2日", 5071, 5070),
-            Mark("最近3日", 5072, 5070),
-            Mark("最近4日", 5073, 5070),
-            Mark("最近5日", 5074, 5070),
-            Mark("10%分时线坐标", 33234, 33234),
-            R("所属板块", 559, Follows::DialogHolding, "所属板块"),
-            R("加入到板块", 32795, Follows::Dialog, "加入到板块"),
-            R("从板块中删除", 32796, Follows::Dialog, "该股票包括在下列自定义板块中"),
-        };
-    }();
-    return rows;
+    Row kline = R("进入分析图", 4330, Follows::Popup, "", Plain(VK_F5));
+    kline.control = kKLineMenuItem;
+    kline.after = kKLinePage;
+    kline.effect = drive::KLinePage(d);
+    const drive::Effect overlaid = [&d](std::string* found) {
+        if (HWND ask = FindProcessWindow(d.client.Id(), WindowIs::MessageBoxSaying("是否换成百分比坐标")))
+            PostMessageA(ask, WM_COMMAND, IDNO, 0);
+        return drive::ChartOverlay(d, kMarketIndex)(found);
+    };
+    Row today = Mark("当日", 5070, 5070, drive::IntradayDays(d, 1));
+    today.before = 5071;
+    return {
+        kline,
+        Index(d, "上证综指走势", 4302, "组合图-沪市综合", "999999"),
+        Index(d, "深证成份走势", 4308, "组合图-深市成份", "399001"),
+        Index(d, "沪深300走势", 4319, "组合图-两市三百", "399300"),
+        R("分时区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),
+        R("叠加指定股票", 33179, Follows::Dialog, "选择叠加的股票", Ctrl('O')),
+        Mark("自动叠加对应大盘", 34041, 34041, overlaid),
+        Mark("自动叠加权证的正股", 34042, 34042),
+        today,
+        Mark("最近2日", 5071, 5070, drive::IntradayDays(d, 2)),
+        Mark("最近3日", 5072, 5070, drive::IntradayDays(d, 3)),
+        Mark("最近4日", 5073, 5070, drive::IntradayDays(d, 4)),
+        Mark("最近5日", 5074, 5070, drive::IntradayDays(d, 5)),
+        Mark("10%分时线坐标", 33234, 33234, drive::IntradayTenPerCent(d, true)),
+        R("所属板块", 559, Follows::DialogHolding, "所属板块"),
+        R("加入到板块", 32795, Follows::Dialog, "加入到板块"),
+        R("从板块中删除", 32796, Follows::Dialog, "该股票包括在下列自定义板块中"),
+    };
 }
 
-constexpr const char* kStock = "000887";  // the chart's stock
 constexpr UINT kReplay = 33294, kHalfDay = 921, kInfoMine = 33173, kDiary = 32977, kOverlayOff = 571;
 
 // The rows whose outcome is a state read from outside (the tests below drive them with their checks): the
@@ -132,7 +147,7 @@ protected:
 
     void Drive(size_t first, size_t last)
     {
-        const std::vector<Row>& all = ChartRows();
+        const std::vector<Row> all = ChartRows(d);
         popup.DriveRows(std::vector<Row>(all.begin() + first, all.begin() + std::min(last, all.size())), kChart);
     }
 
@@ -200,16 +215,22 @@ protected:
 // The table holds every item of the chart's menu as the program has it, once, or leaves it out with its reason.
 TEST(IntradayMenuTable, EveryItemIsARowOrLeftOut)
 {
-    size_t keys = 0;
-    for (const Row& row : ChartRows()) keys += row.key.vk != 0;
+    drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
+    const std::vector<Row> rows = ChartRows(d);
+    size_t keys = 0, effects = 0;
+    for (const Row& row : rows) {
+        keys += row.key.vk != 0;
+        effects += row.effect != nullptr;
+    }
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kIntradayMenu);
     ASSERT_FALSE(items.empty()) << "the program has no intraday chart's menu";
     for (const Row& row : StateRows()) keys += row.key.vk != 0;
-    std::vector<UINT> commands = drive::CommandsOf(ChartRows());
+    std::vector<UINT> commands = drive::CommandsOf(rows);
     for (const Row& row : StateRows()) commands.push_back(row.command);
     drive::ExpectEveryItemOnce("", items, commands, kLeftOut);
-    std::printf("分时图's menu: %zu rows (%zu drives), %zu left out\n", commands.size(), 2 * commands.size() + keys,
-                kLeftOut.size());
+    // The rows of StateRows check their state each; the others their effect, if any.
+    std::printf("分时图's menu: %zu rows (%zu drives), %zu with a state of their own, %zu left out\n", commands.size(),
+                2 * commands.size() + keys, effects + StateRows().size(), kLeftOut.size());
 }
 
 TEST_F(IntradayMenuDrive, PagesAndViews) { Drive(0, 6); }

@@ -7,7 +7,8 @@
 //     drive::StateDrive more(d, popup);
 //     more.DriveRows(kSideRows, kSidePlace);
 // with rows of StateRow: the row of command_drive.h, the check that says its outcome holds (null for the
-// row's Follows), the check that says the view is back after Row::after (null for the view's title).
+// row's Follows), the check that says the view is back after Row::after (null for the view's title). The row's
+// effect (Row::effect) must not hold before it is driven, and hold after, as in the popup drive.
 #pragma once
 
 #include <functional>

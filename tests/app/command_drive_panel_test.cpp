@@ -4,6 +4,7 @@
 // broker-seat tabs on a login that reaches the extended-market host with the edition that has seats; and the
 // composite ranking panel's own menu (选项, 市场), which a left click on its title's icon opens, in the cell of
 // a custom layout.
+#include "tests/app/command_drive_market.h"
 #include "tests/app/command_drive_more.h"
 #include "tests/app/seat_drive.h"
 #include "tests/app/shown_texts.h"
@@ -71,9 +72,11 @@ drive::StateCheck SideColumnGone(drive::PopupDrive& popup)
     };
 }
 
-// The panel list of the side menu: each tab's panel is shown and its tab marked; the view's own panel is put
-// back after. Outside the edition with broker seats the two seat panels are grey.
-std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab)
+// The panel list of the side menu: each tab's panel is shown (the panel's texts, drive::SidePanelIs) and its
+// tab marked; the view's own panel is put back after, and its own row starts from another one. 逐笔成交明细 and
+// 主力大单 draw no texts for the drive's stock: their mark alone is read. Outside the edition with broker
+// seats the two seat panels are grey.
+std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab, drive::CommandDrive* d = nullptr)
 {
     static const char* const kNames[] = {"分时成交明细", "分价表",   "逐笔成交明细", "详细买卖盘",   "分时走势",
                                          "大盘走势",     "相关数值", "主力大单",     "买家券商席位", "卖家券商席位"};
@@ -86,6 +89,10 @@ std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab)
         }
         Row row{kNames[tab], command, Follows::View};
         if (tab != homeTab) row.after = kFirstSideTab + static_cast<UINT>(homeTab);
+        if (d && tab != 2 && tab != 7) {
+            row.effect = drive::SidePanelIs(*d, tab);
+            if (tab == homeTab) row.before = kFirstSideTab + static_cast<UINT>(homeTab == 6 ? 5 : 6);
+        }
         rows.push_back({row, PanelShown(more, tab), PanelShown(more, homeTab)});
     }
     return rows;
@@ -222,11 +229,15 @@ std::vector<StateRow> ZoomedRows(drive::PopupDrive& popup, drive::StateDrive& mo
             {out, PanelShown(more, 0), SideColumnGone(popup)}};
 }
 
+constexpr const char* kStock = "000887";  // the composite view's stock, the quote table's first
+
 // The quote panel's menu: the stock's blocks, its marks, a block to add it to or take it from. A mark is
-// seen checked in the menu opened again, and taken off after.
-std::vector<StateRow> QuotePanelRows(drive::StateDrive& more)
+// seen checked in the menu opened again and drawn beside the stock's name in the quote table, and taken off
+// after.
+std::vector<StateRow> QuotePanelRows(drive::CommandDrive& d, drive::StateDrive& more)
 {
     static const char* const kMarks[] = {"标记①", "标记②", "标记③", "标记④", "标记⑤", "标记⑥"};
+    static const char* const kSymbols[] = {"①", "②", "③", "④", "⑤", "⑥"};
     std::vector<StateRow> rows = {
         FrameRow(KeyedRow("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R'))),
         FrameRow({"标记管理", 34039, Follows::Dialog, "标记管理"}),
@@ -245,11 +256,13 @@ std::vector<StateRow> QuotePanelRows(drive::StateDrive& more)
         const UINT command = 33671 + static_cast<UINT>(k);
         Row row{kMarks[k], command, Follows::View};
         row.after = kUnmark;
+        row.effect = drive::GridMarkIs(d, kStock, kSymbols[k]);
         rows.push_back({row, checked(command, true), checked(command, false), true});
     }
     // 取消标记 takes off the mark given first.
     Row unmark{"取消标记", kUnmark, Follows::View};
     unmark.before = 33673;
+    unmark.effect = drive::GridMarkIs(d, kStock, "");
     rows.push_back({unmark, checked(33673, false), nullptr, true, checked(33673, true)});
     return rows;
 }
@@ -266,27 +279,29 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     drive::StateDrive more{d, popup};
     ShownTextsReceiver texts;
     const std::string homePage;
-    const std::vector<StateRow> side = PanelRows(more, 4), sideZoom = SideZoomRows(popup, more),
-                                zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(more);
+    const std::vector<StateRow> side = PanelRows(more, 4, &d), sideZoom = SideZoomRows(popup, more),
+                                zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(d, more);
     ExpectWhole(kSideMenu, side);
     ExpectWhole(kSideZoomMenu, sideZoom);
     ExpectWhole(kZoomedMenu, zoomed, kZoomedLeftOut);
     // 取消标记 puts every mark row back: each of them drives it.
     ExpectWhole(kQuotePanelMenu, quote);
-    size_t rows = 0, drives = 0, left = kZoomedLeftOut.size();
+    size_t rows = 0, drives = 0, left = kZoomedLeftOut.size(), effects = 0;
     for (const auto* table : {&side, &sideZoom, &zoomed, &quote})
         for (const StateRow& row : *table) {
             ++rows;
             drives += 2 + (row.row.key.vk ? 1 : 0);
+            effects += row.row.effect != nullptr;
         }
-    std::printf("panels' menus: %zu rows (%zu drives), %zu left out\n", rows, drives, left);
+    std::printf("panels' menus: %zu rows (%zu drives), %zu with an effect read from the view, %zu left out\n", rows,
+                drives, effects, left);
 }
 
 TEST_F(PanelMenuDrive, SidePanelOfTheKLine)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, 4));
     CaptureWindow(d.frame, "command_drive_panel_kline");
-    more.DriveRows(PanelRows(more, 4), kSidePlace);
+    more.DriveRows(PanelRows(more, 4, &d), kSidePlace);
 }
 
 TEST_F(PanelMenuDrive, SidePanelOfTheIntradayChart)
@@ -340,7 +355,7 @@ TEST_F(PanelMenuDrive, QuotePanel)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome(kKLinePage, -1));
     CaptureWindow(d.frame, "command_drive_panel_quote");
-    more.DriveRows(QuotePanelRows(more), kQuotePanelPlace);
+    more.DriveRows(QuotePanelRows(d, more), kQuotePanelPlace);
 }
 
 // --- The side panel's broker-seat tabs --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // each report page, every item, in the report the main menu opens in the quote table's place. The items that
 // change what the page shows (its day, list, kind, benchmark, category, indicators) are checked in the texts
 // the page draws (UM_UNITTEXTS, tests/app/shown_texts.h).
+#include "tests/app/command_drive_market.h"
 #include "tests/app/command_drive_more.h"
 
 #include <algorithm>
@@ -189,9 +190,10 @@ StateRow CategoryStep(ReportTexts& page, int type)
             page.ValueIs("市场:", CategoryName(std::max(type, 0)))};
 }
 
-// The history page's rows read in its texts: the day stepped back and forth, the list stepped, and 删除排序指标
-// enabled by 加入排序指标's dialog answered with OK (its first formula), which puts the indicators shown before
-// (`indicator`) back. `day`: the day the page shows before each drive, read by the caller.
+// The history page's rows read in its texts: the day stepped back and forth (the rows then the stocks' bars of
+// the day shown in their day files), the list stepped, and 删除排序指标 enabled by 加入排序指标's dialog
+// answered with OK (its first formula), which puts the indicators shown before (`indicator`) back. `day`: the
+// day the page shows before each drive, read by the caller.
 std::vector<StateRow> HistoryTextRows(ReportTexts& page, int type, const std::string& indicator, const std::string* day)
 {
     auto earlier = [&page, day](bool before) {
@@ -211,9 +213,19 @@ std::vector<StateRow> HistoryTextRows(ReportTexts& page, int type, const std::st
         const std::string now = page.Value("指标:", found);
         return !now.empty() && now != indicator;
     };
+    auto stepped = [&page, day](bool before) {
+        Row row{before ? "前交易日" : "后交易日", before ? 33071u : 33070u, Follows::View};
+        row.effect = drive::HistoryRowsOfTheDay(page.d, [day, before](int shown) {
+            int y = 0, m = 0, dd = 0;
+            if (std::sscanf(day->c_str(), "%d年%d月%d日", &y, &m, &dd) != 3) return false;
+            const int was = y * 10000 + m * 100 + dd;
+            return before ? shown < was : shown > was;
+        });
+        return row;
+    };
     return {
-        {Row{"前交易日", 33071, Follows::View}, earlier(true)},
-        {Row{"后交易日", 33070, Follows::View}, earlier(false)},
+        {stepped(true), earlier(true)},
+        {stepped(false), earlier(false)},
         CategoryStep(page, type),
         {remove, page.ValueIs("指标:", indicator), nullptr, false, added},
     };

@@ -1,10 +1,12 @@
 // One market, one truth: the figures that several views of the running client show for a stock agree with
-// each other and with the stand-in host's quote of it, each in the unit the view shows it in. For an A share,
-// an index, a fund with three decimals and a warrant, the client (online against the in-process stand-in
-// hosts, the market standing at the close) is shown the stock as a trading program asks for it; then the
-// quote panel, the K-line's today bar through its data window, 日线报表 (F1) and the intraday chart (F5) are
-// read as the texts they draw (tests/app/shown_texts.h), and the four rows of the quote table's 自选 page.
-// Last price, volume in lots, amount, tradable and total shares and the per-share figures are compared.
+// each other, with the stand-in host's quote of it and with the home's day file of it, each in the unit the view
+// shows it in. For an A share of each exchange, an index, a fund with three decimals, a warrant, a B share and a
+// bond, the client (online against the in-process stand-in hosts, the market standing at the close) is shown
+// the stock as a trading program asks for it; then the quote panel, the K-line's volume pane with its averages (in the bars' count),
+// its today bar and an older one through its data window, 日线报表 (F1) and the intraday chart (F5) are read
+// as the texts they draw (tests/app/shown_texts.h), and the rows of the quote table's 自选 page; all of it
+// again after a restart. Last price, volume in hands (lots), amount, tradable and total shares and the
+// per-share figures are compared.
 // For an A share the day's change is one figure in every view, measured from the quote's previous close,
 // which is the close of the bar before today's; today is one bar, before and after a restart and a zoom.
 // Its backward-adjusted prices are those of the capital changes alone, whatever part of the history the
@@ -162,17 +164,18 @@ struct Minute {
     double volume = 0;  // lots
 };
 
-// One stock of each kind, with what the host says of it.
+// One stock of each kind, with what the host says of it and what the home's day file holds of it.
 struct Kind {
     const char* name;
-    std::string code;
     int market = 0;
+    std::string prefix;  // the stock is the first of its market whose code starts so (a whole code names one)
+    std::string code{};
     STOCKRECORD record{};
     QUOTERECORD quote{};
     int decimals = 2;
     bool index = false;
-    bool lots = true;          // the quote counts lots (the day files shares)
-    STOCKRECORD fileRecord{};  // the stock as the home's files hold it (its day bars made from it)
+    bool lots = true;               // the quote counts lots (the day files shares)
+    std::vector<BARRECORD> days{};  // the home's day file, oldest first: the days before today
     Minute lastMinute{};
 };
 
@@ -191,32 +194,136 @@ std::string Price(float value, int decimals)
     return text;
 }
 
-}  // namespace
+// The bars of the home's day file of a stock ("vipdoc\SZ\lday\SZ000001.day"), oldest first.
+std::vector<BARRECORD> DayFile(const std::string& home, int market, const std::string& code)
+{
+    const std::string exchange = market == 0 ? "SZ" : "SH";
+    const std::vector<uint8_t> bytes = ReadBytes(home + "vipdoc\\" + exchange + "\\lday\\" + exchange + code + ".day");
+    std::vector<BARRECORD> bars(bytes.size() / sizeof(BARRECORD));
+    if (!bars.empty()) std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BARRECORD));
+    return bars;
+}
 
-TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
+// A day file's volume in the unit the views show it in: hands where the quote counts lots (the file counts
+// shares), else as the file counts it.
+double Hands(const Kind& k, uint32_t volume) { return k.lots ? volume / 100.0 : static_cast<double>(volume); }
+
+// The volume of the day at `at` of the stock's days, the home's day file followed by today's, as the K-line's
+// bars count it and its volume pane draws it: the file's count (shares where the quote counts lots), today's
+// the quote's lots times the lot size.
+double BarVolume(const Kind& k, size_t at)
+{
+    if (at < k.days.size()) return k.days[at].volume;
+    return k.lots ? static_cast<double>(k.quote.volume) * k.record.unit : k.quote.volume;
+}
+
+// The mean of the n bar volumes of the days up to the one at `last` (a volume average's value on that day).
+double VolumeAverage(const Kind& k, size_t last, int n)
+{
+    double sum = 0;
+    for (size_t at = last + 1 - static_cast<size_t>(n); at <= last; ++at) sum += BarVolume(k, at);
+    return sum / n;
+}
+
+// Whether a figure drawn to its digits ("123456.70") is the value: within half its last place, and the little a
+// float of its size holds less.
+::testing::AssertionResult Exactly(const std::string& where, const std::string& shown, double truth)
+{
+    const std::string t = Trimmed(shown);
+    const size_t dot = t.find('.');
+    size_t digits = 0;
+    if (dot != std::string::npos)
+        while (dot + 1 + digits < t.size() && std::isdigit(static_cast<unsigned char>(t[dot + 1 + digits]))) ++digits;
+    const double place = std::pow(10.0, -static_cast<double>(digits));
+    if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
+        std::fabs(std::atof(t.c_str()) - truth) <= place * 0.51 + std::fabs(truth) * 1e-5)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << where << " shows \"" << shown << "\" where the home's files have "
+                                         << std::to_string(truth);
+}
+
+// The K-line's volume pane's legend, "VOLUME:12345600.00", "MA5:..." and "MA10:..." on one row (below the main
+// pane's title with its own MA5): the values, "" where not drawn. The pane draws the bars' volumes as the
+// formula engine gets them, in the bars' count.
+struct VolumeLegend {
+    std::string volume, ma5, ma10;
+};
+VolumeLegend VolumeLegendOf(const std::vector<ShownText>& texts)
+{
+    VolumeLegend legend;
+    const ShownText* head = nullptr;
+    for (const ShownText& t : texts)
+        if (t.text.rfind("VOLUME:", 0) == 0) head = &t;
+    if (!head) return legend;
+    legend.volume = Trimmed(head->text.substr(7));
+    for (const ShownText& t : texts) {
+        if (std::abs(t.y - head->y) > 3 || t.x < head->x) continue;
+        if (t.text.rfind("MA5:", 0) == 0) legend.ma5 = Trimmed(t.text.substr(4));
+        if (t.text.rfind("MA10:", 0) == 0) legend.ma10 = Trimmed(t.text.substr(5));
+    }
+    return legend;
+}
+
+// The volume pane's legend on the day at `at` of the stock's days: its volume, its averages of 5 and 10 days.
+void ExpectVolumeLegend(const std::string& where, const VolumeLegend& legend, const Kind& k, size_t at)
+{
+    EXPECT_TRUE(Exactly(where + "'s VOLUME", legend.volume, BarVolume(k, at)));
+    EXPECT_TRUE(Exactly(where + "'s MA5", legend.ma5, VolumeAverage(k, at, 5)));
+    EXPECT_TRUE(Exactly(where + "'s MA10", legend.ma10, VolumeAverage(k, at, 10)));
+}
+
+// The date a data window or 日线报表 writes ("2024/06/07/五", "2024-06-07,五"): yyyymmdd, 0 when none.
+int DateShown(const std::string& text)
+{
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(Trimmed(text).c_str(), "%4d%*[-/]%2d%*[-/]%2d", &year, &month, &day) != 3) return 0;
+    return year * 10000 + month * 100 + day;
+}
+
+// 日线报表 (F1) is the stock's with rows of the days (yyyymmdd): its title names the stock's code, and each day
+// has a row of figures. The report draws its title at once and its rows once it has the bars; the rows of the
+// stock shown before would be dated alike.
+bool DayReportShows(const std::vector<ShownText>& report, const std::string& code, const std::vector<int>& days)
+{
+    bool titled = false;
+    for (const ShownText& t : report)
+        titled = titled || (t.text.find("日线报表") != std::string::npos && t.text.find(code) != std::string::npos);
+    if (!titled) return false;
+    for (int day : days) {
+        bool row = false;
+        for (const ShownText& t : report) row = row || (DateShown(t.text) == day && Row(report, t.y).size() >= 10);
+        if (!row) return false;
+    }
+    return true;
+}
+
+// How many bars back from today's the data window reads an older bar.
+constexpr size_t kOlderBar = 3;
+
+// Reads every view of each kind's stock in a client started twice on the home (the second time after the
+// first was closed): the quote panel, the K-line with its volume pane, the data window on today's bar and on
+// an older one, 日线报表 (F1) with today's row and three past ones, the intraday chart's last minute (F5), and
+// the quote table's 自选 page, where the kinds are the self-selected stocks. The expected figures are the
+// stand-in host's quote and the home's day files.
+void ExpectEveryViewOfEachKind(const char* name, std::vector<Kind> kinds)
 {
     OnlineHome online;
     quotehost::Switches switches;
     switches.marketMinute = 900;  // after the close: every figure stands still
-    ASSERT_TRUE(online.Make("one_market", switches)) << online.error;
+    ASSERT_TRUE(online.Make(name, switches)) << online.error;
     fixture::Options withBars;
     withBars.writeBars = true;
     std::string error;
     ASSERT_TRUE(fixture::WriteMarketFixture(online.home, withBars, &error)) << error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
 
-    // The stocks: the first A share, the market's composite index, an ETF and a call warrant of Shenzhen.
     const fixture::MarketData data = fixture::BuildMarketData(fixture::Options());
-    std::vector<Kind> kinds = {{"A股", "", 0}, {"指数", "399001", 0}, {"基金", "159901", 0}, {"权证", "", 0}};
-    for (const STOCKRECORD& r : data.market[0].stocks) {
-        const std::string code(r.code, strnlen(r.code, sizeof r.code));
-        if (kinds[0].code.empty() && code.rfind("000", 0) == 0) kinds[0].code = code;
-        if (kinds[3].code.empty() && code.rfind("03", 0) == 0) kinds[3].code = code;
-    }
-    const fixture::MarketData files = fixture::BuildMarketData(withBars);
     for (Kind& k : kinds) {
-        for (const STOCKRECORD& r : files.market[k.market].stocks)
-            if (k.code == std::string(r.code, strnlen(r.code, sizeof r.code))) k.fileRecord = r;
+        for (const STOCKRECORD& r : data.market[k.market].stocks) {
+            const std::string code(r.code, strnlen(r.code, sizeof r.code));
+            if (k.code.empty() && code.rfind(k.prefix, 0) == 0) k.code = code;
+        }
+        ASSERT_FALSE(k.code.empty()) << "the market has no " << k.name << " " << k.prefix;
         const STOCKRECORD* r = online.host.FindStock(k.market, k.code.c_str(), 6);
         ASSERT_NE(r, nullptr) << k.name << " " << k.code;
         k.record = *r;
@@ -227,235 +334,306 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         k.decimals = r->decimals == 3 ? 3 : 2;
         k.index = IsIndexCode(k.code.c_str(), k.market) != 0;
         k.lots = !k.index && IsNonBondStock(k.market, k.code.c_str()) != 0;
+        // The day file as the home holds it before the client ever ran.
+        k.days = DayFile(online.home, k.market, k.code);
+        ASSERT_GE(k.days.size(), 20u) << k.name << " " << k.code << " has no day file";
+        ASSERT_LT(k.days.back().date, online.host.Options().dataDate) << k.code << "'s day file holds today";
     }
 
-    // The four are the self-selected stocks: the quote table's 自选 page shows them in rows.
+    // The kinds are the self-selected stocks: the quote table's 自选 page shows them in rows.
     std::string block;
     for (const Kind& k : kinds) block += "\r\n" + std::to_string(k.market) + k.code;
     WriteText(online.user + "blocknew\\ZXG.blk", block);
+    const int date = online.host.Options().dataDate;
 
-    ClientProcess client;
-    std::string failure;
-    HWND frame = LogIn(client, online.home, &failure);
-    ASSERT_NE(frame, nullptr) << failure;
-    const DWORD pid = client.Id();
-    HWND mdi = nullptr;
-    ASSERT_TRUE(
-        PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000));
-    ShowWindow(frame, SW_MAXIMIZE);
-    PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
-    HWND view = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            HWND child = ActiveChild(mdi);
-            if (!child || Caption(child).rfind("组合图-", 0) != 0) return false;
-            view = GetDlgItem(child, 0xE900);
-            return view != nullptr;
-        },
-        90000));
     ShownTextsReceiver shown;
     const UINT stockMessage = RegisterWindowMessageA("Stock");
-    // The view of the active window (a stock shown from outside may open it anew).
-    auto View = [&] {
-        HWND child = ActiveChild(mdi);
-        return child ? GetDlgItem(child, 0xE900) : nullptr;
-    };
-
-    for (const Kind& k : kinds) {
-        SCOPED_TRACE(std::string(k.name) + " " + k.code);
-        const QUOTERECORD& q = k.quote;
-        const double lots = q.volume, amount = q.amount;
-        // The K-line page on the stock, as a trading program asks for it.
-        PostMessageA(frame, stockMessage,
-                     static_cast<WPARAM>((k.market == 0 ? 6000000 : 7000000) + std::atoi(k.code.c_str())), 0);
-        PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
-        std::vector<ShownText> panel;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                panel = shown.Of(View(), 1);
-                return Shows(panel, k.code) && Shows(panel, Price(q.last, k.decimals));
-            },
-            60000))
-            << "the quote panel:\n"
-            << AllShown(panel);
-        const std::string last = Price(q.last, k.decimals);
-        const double tradable = k.record.LTAG * 10000.0, total = k.record.base[BF_ZGB] * 10000.0;
-        if (k.index) {
-            EXPECT_EQ(ShownRightOf(panel, "最新指数"), last);
-            EXPECT_TRUE(Agrees("the panel's 总成交量", ShownRightOf(panel, "总成交量"), lots));
-            EXPECT_TRUE(Agrees("the panel's 总成交额", ShownRightOf(panel, "总成交额"), amount));
-        } else {
-            EXPECT_EQ(ShownRightOf(panel, "现价", 90), last);
-            EXPECT_TRUE(Agrees("the panel's 总量", ShownRightOf(panel, "总量", 90), lots));
-        }
-        if (k.lots && k.code.rfind("15", 0) != 0) {
-            EXPECT_TRUE(Agrees("the panel's 流通", ShownRightOf(panel, "流通"), tradable));
-            EXPECT_TRUE(Agrees("the panel's 股本", ShownRightOf(panel, "股本"), total));
-            EXPECT_TRUE(Agrees("the panel's 净资", ShownRightOf(panel, "净资", 90),
-                               k.record.base[BF_JZC] / k.record.base[BF_ZGB]));
-            EXPECT_TRUE(Agrees("the panel's 收益㈣", ShownRightOf(panel, "收益㈣"),
-                               k.record.base[BF_JLY] / k.record.base[BF_ZGB]));
-        }
-        if (HasFailure()) std::printf("%s panel:\n%s", k.name, AllShown(panel).c_str());
-
-        // The K-line's today bar in its data window (Left opens it on the newest bar).
-        std::vector<ShownText> chart;
-        ASSERT_TRUE(PumpUntil([&] { return Averaged(chart = shown.Of(View(), 0)) && Shows(chart, "日线"); }, 60000))
-            << AllShown(chart);
-        CaptureWindow(frame, std::string("one_market_chart_") + k.code);
-        PostKey(View(), VK_LEFT);
-        HWND window = nullptr;
-        const int date = online.host.Options().dataDate;
-        char day[16];
-        std::snprintf(day, sizeof day, "%04d/%02d/%02d", date / 10000, date / 100 % 100, date % 100);
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return (window = DataWindowOf(pid)) != nullptr && FieldText(window, IDC_DW_TIME).rfind(day, 0) == 0 &&
-                       !FieldText(window, IDC_DW_VOLUME).empty() && !FieldText(window, IDC_DW_AMOUNT).empty();
-            },
-            30000))
-            << "no data window on the newest bar: " << (window ? FieldText(window, IDC_DW_TIME) : std::string("none"))
-            << "\n"
-            << AllShown(shown.Of(View(), 0));
-        EXPECT_EQ(FieldText(window, IDC_DW_CLOSE), last) << "the data window's 收盘价";
-        EXPECT_TRUE(Agrees("the data window's 成交量", FieldText(window, IDC_DW_VOLUME), lots));
-        EXPECT_TRUE(Agrees("the data window's 成交额", FieldText(window, IDC_DW_AMOUNT), amount));
-        if (!k.index) {
-            EXPECT_TRUE(Agrees("the data window's 流通股", FieldText(window, IDC_DW_CAPITAL), tradable));
-        }
-        PostKey(View(), VK_ESCAPE);
-        ASSERT_TRUE(PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 20000));
-
-        // 日线报表 (F1).
-        PostKey(View(), VK_F1);
-        std::vector<ShownText> report;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "after a restart" : "the first run");
+        const std::string picture = std::string(run ? "_restarted" : "");
+        ClientProcess client;
+        std::string failure;
+        HWND frame = LogIn(client, online.home, &failure);
+        ASSERT_NE(frame, nullptr) << failure;
+        const DWORD pid = client.Id();
+        HWND mdi = nullptr;
         ASSERT_TRUE(
-            PumpUntil([&] { return Shows(report = shown.Of(View(), 0), "日线报表") && report.size() > 40; }, 60000))
-            << AllShown(report);
-        char today[16];
-        std::snprintf(today, sizeof today, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
-        std::vector<std::string> row;
-        for (const ShownText& t : report)
-            if (t.text.rfind(today, 0) == 0) row = Row(report, t.y);
-        ASSERT_GE(row.size(), 10u) << "no row of " << today << " in 日线报表:\n" << AllShown(report);
-        EXPECT_EQ(row[4], last) << "日线报表's close";
-        EXPECT_TRUE(Agrees("日线报表's 成交量", row[8], lots));
-        EXPECT_TRUE(Agrees("日线报表's 成交额", row[9], amount));
-        // Three past rows: each the day file's bar of its date, the volume in the unit of the today's row (the
-        // file counts shares, the view hands where the quote counts lots).
-        const std::vector<int> days = fixture::TradingDays(withBars);
-        const std::vector<BARRECORD> bars =
-            fixture::StockDayBars(k.fileRecord, days, fixture::StockEvents(k.fileRecord, days, withBars), withBars);
-        ASSERT_GE(bars.size(), 4u);
-        for (size_t back = 1; back <= 3; ++back) {
-            const BARRECORD& bar = bars[bars.size() - 1 - back];
-            char day[16];
-            std::snprintf(day, sizeof day, "%04d-%02d-%02d", bar.date / 10000, bar.date / 100 % 100, bar.date % 100);
-            std::vector<std::string> past;
-            for (const ShownText& t : report)
-                if (t.text.rfind(day, 0) == 0) past = Row(report, t.y);
-            ASSERT_GE(past.size(), 10u) << "no row of " << day << " in 日线报表:\n" << AllShown(report);
-            EXPECT_EQ(past[4], Price(static_cast<float>(FilePrice(bar.close, k.decimals)), k.decimals))
-                << "日线报表's close of " << day;
-            if (!k.index) {
-                EXPECT_TRUE(Agrees(std::string("日线报表's 成交量 of ") + day, past[8],
-                                   k.lots ? bar.volume / 100.0 : static_cast<double>(bar.volume)));
-            }
-        }
-
-        // The intraday chart (F5).
+            PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000));
+        ShowWindow(frame, SW_MAXIMIZE);
         PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
-        ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(View(), 0)); }, 60000));
-        PostKey(View(), VK_F5);
-        std::vector<ShownText> minutes;
+        HWND view = nullptr;
         ASSERT_TRUE(PumpUntil(
             [&] {
-                minutes = shown.Of(View(), 0);
-                return !Shows(minutes, "MA5:") && minutes.size() > 10;
+                HWND child = ActiveChild(mdi);
+                if (!child || Caption(child).rfind("组合图-", 0) != 0) return false;
+                view = GetDlgItem(child, 0xE900);
+                return view != nullptr;
+            },
+            90000));
+        // The view of the active window (a stock shown from outside may open it anew).
+        auto View = [&] {
+            HWND child = ActiveChild(mdi);
+            return child ? GetDlgItem(child, 0xE900) : nullptr;
+        };
+
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.name) + " " + k.code);
+            const QUOTERECORD& q = k.quote;
+            const double lots = q.volume, amount = q.amount;
+            const size_t today = k.days.size();  // today's place among the stock's days
+            // The K-line page on the stock, as a trading program asks for it.
+            PostMessageA(frame, stockMessage,
+                         static_cast<WPARAM>((k.market == 0 ? 6000000 : 7000000) + std::atoi(k.code.c_str())), 0);
+            PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+            std::vector<ShownText> panel;
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    panel = shown.Of(View(), 1);
+                    return Shows(panel, k.code) && Shows(panel, Price(q.last, k.decimals));
+                },
+                60000))
+                << "the quote panel:\n"
+                << AllShown(panel);
+            const std::string last = Price(q.last, k.decimals);
+            const double tradable = k.record.LTAG * 10000.0, total = k.record.base[BF_ZGB] * 10000.0;
+            if (k.index) {
+                EXPECT_EQ(ShownRightOf(panel, "最新指数"), last);
+                EXPECT_TRUE(Agrees("the panel's 总成交量", ShownRightOf(panel, "总成交量"), lots));
+                EXPECT_TRUE(Agrees("the panel's 总成交额", ShownRightOf(panel, "总成交额"), amount));
+            } else {
+                EXPECT_EQ(ShownRightOf(panel, "现价", 90), last);
+                EXPECT_TRUE(Agrees("the panel's 总量", ShownRightOf(panel, "总量", 90), lots));
+            }
+            if (k.lots && k.code.rfind("15", 0) != 0) {
+                EXPECT_TRUE(Agrees("the panel's 流通", ShownRightOf(panel, "流通"), tradable));
+                EXPECT_TRUE(Agrees("the panel's 股本", ShownRightOf(panel, "股本"), total));
+                EXPECT_TRUE(Agrees("the panel's 净资", ShownRightOf(panel, "净资", 90),
+                                   k.record.base[BF_JZC] / k.record.base[BF_ZGB]));
+                EXPECT_TRUE(Agrees("the panel's 收益㈣", ShownRightOf(panel, "收益㈣"),
+                                   k.record.base[BF_JLY] / k.record.base[BF_ZGB]));
+            }
+            if (::testing::Test::HasFailure()) std::printf("%s panel:\n%s", k.name, AllShown(panel).c_str());
+
+            // The K-line: its volume pane's legend tells today's volume and its averages over the day file's days.
+            std::vector<ShownText> chart;
+            ASSERT_TRUE(PumpUntil([&] { return Averaged(chart = shown.Of(View(), 0)) && Shows(chart, "日线"); }, 60000))
+                << AllShown(chart);
+            // The legend of the stock's bars, once they came.
+            PumpUntil(
+                [&] { return Exactly("", VolumeLegendOf(chart = shown.Of(View(), 0)).volume, BarVolume(k, today)); },
+                10000);
+            CaptureWindow(frame, std::string("one_market_chart_") + k.code + picture);
+            ExpectVolumeLegend("the volume pane's legend of today", VolumeLegendOf(chart), k, today);
+
+            // Its today bar in the data window (Left opens it on the newest bar).
+            PostKey(View(), VK_LEFT);
+            HWND window = nullptr;
+            char day[16];
+            std::snprintf(day, sizeof day, "%04d/%02d/%02d", date / 10000, date / 100 % 100, date % 100);
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    return (window = DataWindowOf(pid)) != nullptr &&
+                           FieldText(window, IDC_DW_TIME).rfind(day, 0) == 0 &&
+                           !FieldText(window, IDC_DW_VOLUME).empty() && !FieldText(window, IDC_DW_AMOUNT).empty();
+                },
+                30000))
+                << "no data window on the newest bar: "
+                << (window ? FieldText(window, IDC_DW_TIME) : std::string("none")) << "\n"
+                << AllShown(shown.Of(View(), 0));
+            EXPECT_EQ(FieldText(window, IDC_DW_CLOSE), last) << "the data window's 收盘价";
+            EXPECT_TRUE(Agrees("the data window's 成交量", FieldText(window, IDC_DW_VOLUME), lots));
+            EXPECT_TRUE(Agrees("the data window's 成交额", FieldText(window, IDC_DW_AMOUNT), amount));
+            if (!k.index) {
+                EXPECT_TRUE(Agrees("the data window's 流通股", FieldText(window, IDC_DW_CAPITAL), tradable));
+            }
+            // An older bar: each Left one bar back. The window and the volume pane's legend tell the day file's
+            // bar of that day.
+            for (size_t back = 1; back <= kOlderBar; ++back) {
+                const int at = DateShown(FieldText(window, IDC_DW_TIME));
+                PostKey(View(), VK_LEFT);
+                ASSERT_TRUE(PumpUntil(
+                    [&] {
+                        const int now = DateShown(FieldText(window, IDC_DW_TIME));
+                        return now != 0 && now < at;
+                    },
+                    30000))
+                    << "Left left the data window on " << FieldText(window, IDC_DW_TIME);
+            }
+            const BARRECORD& older = k.days[today - kOlderBar];
+            const std::string olderClose = Price(static_cast<float>(FilePrice(older.close, k.decimals)), k.decimals);
+            // The window's fields follow the bar one after the other: read once the close and the volume are the
+            // bar's.
+            PumpUntil(
+                [&] {
+                    return FieldText(window, IDC_DW_CLOSE) == olderClose &&
+                           Agrees("", FieldText(window, IDC_DW_VOLUME), Hands(k, older.volume));
+                },
+                10000);
+            EXPECT_EQ(DateShown(FieldText(window, IDC_DW_TIME)), older.date) << "the data window's older bar";
+            EXPECT_EQ(FieldText(window, IDC_DW_OPEN),
+                      Price(static_cast<float>(FilePrice(older.open, k.decimals)), k.decimals))
+                << "the data window's 开盘价 of " << older.date;
+            EXPECT_EQ(FieldText(window, IDC_DW_HIGH),
+                      Price(static_cast<float>(FilePrice(older.high, k.decimals)), k.decimals))
+                << "the data window's 最高价 of " << older.date;
+            EXPECT_EQ(FieldText(window, IDC_DW_LOW),
+                      Price(static_cast<float>(FilePrice(older.low, k.decimals)), k.decimals))
+                << "the data window's 最低价 of " << older.date;
+            EXPECT_EQ(FieldText(window, IDC_DW_CLOSE), olderClose) << "the data window's 收盘价 of " << older.date;
+            EXPECT_TRUE(Agrees("the data window's 成交量 of an older bar", FieldText(window, IDC_DW_VOLUME),
+                               Hands(k, older.volume)));
+            EXPECT_TRUE(
+                Agrees("the data window's 成交额 of an older bar", FieldText(window, IDC_DW_AMOUNT), older.amount));
+            // The legend follows the window's bar.
+            PumpUntil(
+                [&] {
+                    chart = shown.Of(View(), 0);
+                    return Exactly("", VolumeLegendOf(chart).volume, BarVolume(k, today - kOlderBar));
+                },
+                10000);
+            ExpectVolumeLegend("the volume pane's legend of an older bar", VolumeLegendOf(chart), k, today - kOlderBar);
+            if (::testing::Test::HasFailure())
+                std::printf("%s chart on an older bar:\n%s", k.name, AllShown(chart).c_str());
+            PostKey(View(), VK_ESCAPE);
+            ASSERT_TRUE(PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 20000));
+
+            // 日线报表 (F1), once it is the stock's with the rows of today and the three days before.
+            PostKey(View(), VK_F1);
+            std::vector<ShownText> report;
+            std::vector<int> reportDays = {date};
+            for (size_t back = 1; back <= 3; ++back) reportDays.push_back(k.days[today - back].date);
+            ASSERT_TRUE(
+                PumpUntil([&] { return DayReportShows(report = shown.Of(View(), 0), k.code, reportDays); }, 60000))
+                << AllShown(report);
+            char todayShown[16];
+            std::snprintf(todayShown, sizeof todayShown, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
+            std::vector<std::string> row;
+            for (const ShownText& t : report)
+                if (t.text.rfind(todayShown, 0) == 0) row = Row(report, t.y);
+            ASSERT_GE(row.size(), 10u) << "no row of " << todayShown << " in 日线报表:\n" << AllShown(report);
+            EXPECT_EQ(row[4], last) << "日线报表's close";
+            EXPECT_TRUE(Agrees("日线报表's 成交量", row[8], lots));
+            EXPECT_TRUE(Agrees("日线报表's 成交额", row[9], amount));
+            // Three past rows: each the day file's bar of its date, the volume in the unit of the today's row (the
+            // file counts shares, the view hands where the quote counts lots).
+            for (size_t back = 1; back <= 3; ++back) {
+                const BARRECORD& bar = k.days[today - back];
+                std::snprintf(day, sizeof day, "%04d-%02d-%02d", bar.date / 10000, bar.date / 100 % 100,
+                              bar.date % 100);
+                std::vector<std::string> past;
+                for (const ShownText& t : report)
+                    if (t.text.rfind(day, 0) == 0) past = Row(report, t.y);
+                ASSERT_GE(past.size(), 10u) << "no row of " << day << " in 日线报表:\n" << AllShown(report);
+                EXPECT_EQ(past[4], Price(static_cast<float>(FilePrice(bar.close, k.decimals)), k.decimals))
+                    << "日线报表's close of " << day;
+                if (!k.index) {
+                    EXPECT_TRUE(Agrees(std::string("日线报表's 成交量 of ") + day, past[8], Hands(k, bar.volume)));
+                }
+                EXPECT_TRUE(Agrees(std::string("日线报表's 成交额 of ") + day, past[9], bar.amount));
+            }
+            if (::testing::Test::HasFailure()) std::printf("%s 日线报表:\n%s", k.name, AllShown(report).c_str());
+
+            // The intraday chart (F5).
+            PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+            ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(View(), 0)); }, 60000));
+            PostKey(View(), VK_F5);
+            std::vector<ShownText> minutes;
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    minutes = shown.Of(View(), 0);
+                    return !Shows(minutes, "MA5:") && minutes.size() > 10;
+                },
+                60000))
+                << AllShown(minutes);
+            // Its price axis is centred on the previous close the panel measures 涨跌 from.
+            EXPECT_TRUE(Shows(minutes, "分时"));
+            EXPECT_TRUE(Shows(minutes, Price(q.prevClose, k.index ? 0 : k.decimals)) || k.index);
+            // End puts the cursor on the day's last minute: its box shows that minute's price and volume, the
+            // host's last minute (and at the close its price is the last price).
+            PostKey(View(), VK_END);
+            std::string at, price, volume;
+            const bool boxed = PumpUntil(
+                [&] {
+                    minutes = shown.Of(View(), 0);
+                    at = ShownBelow(minutes, "时间");
+                    price = ShownBelow(minutes, "价位");
+                    volume = ShownBelow(minutes, "成交量");
+                    return !at.empty() && !price.empty();
+                },
+                30000);
+            CaptureWindow(frame, std::string("one_market_minute_") + k.code + picture);
+            ASSERT_TRUE(boxed) << "End showed no cursor box:\n" << AllShown(minutes);
+            EXPECT_EQ(at, "15:00");
+            EXPECT_TRUE(Agrees("the intraday chart's last minute", price, k.lastMinute.price));
+            EXPECT_TRUE(Agrees("the intraday chart's last minute", price, q.last));
+            if (!k.index) {
+                EXPECT_TRUE(Agrees("the intraday chart's last minute's 成交量", volume, k.lastMinute.volume));
+            }
+            PostKey(View(), VK_ESCAPE);
+        }
+        // The quote table's 自选 page.
+        PostMessageA(frame, WM_COMMAND, kSelfSelectedPage, 0);
+        std::vector<ShownText> grid;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                grid = shown.Of(View(), 0);
+                for (const Kind& k : kinds)
+                    if (!Shows(grid, k.code) || !Shows(grid, Price(k.quote.last, k.decimals))) return false;
+                return true;
             },
             60000))
-            << AllShown(minutes);
-        // Its price axis is centred on the previous close the panel measures 涨跌 from.
-        EXPECT_TRUE(Shows(minutes, "分时"));
-        EXPECT_TRUE(Shows(minutes, Price(q.prevClose, k.index ? 0 : k.decimals)) || k.index);
-        // End puts the cursor on the day's last minute: its box shows that minute's price and volume, the
-        // host's last minute (and at the close its price is the last price).
-        PostKey(View(), VK_END);
-        std::string at, price, volume;
-        const bool boxed = PumpUntil(
-            [&] {
-                minutes = shown.Of(View(), 0);
-                at = ShownBelow(minutes, "时间");
-                price = ShownBelow(minutes, "价位");
-                volume = ShownBelow(minutes, "成交量");
-                return !at.empty() && !price.empty();
-            },
-            30000);
-        CaptureWindow(frame, std::string("one_market_minute_") + k.code);
-        ASSERT_TRUE(boxed) << "End showed no cursor box:\n" << AllShown(minutes);
-        EXPECT_EQ(at, "15:00");
-        EXPECT_TRUE(Agrees("the intraday chart's last minute", price, k.lastMinute.price));
-        EXPECT_TRUE(Agrees("the intraday chart's last minute", price, q.last));
-        if (!k.index) {
-            EXPECT_TRUE(Agrees("the intraday chart's last minute's 成交量", volume, k.lastMinute.volume));
+            << "the quote table's 自选 page:\n"
+            << AllShown(grid);
+        // Each stock's row: the cell under a caption (both drawn from the column's right edge).
+        auto cell = [&](int y, const char* caption) {
+            const ShownText* head = FindShown(grid, caption);
+            if (!head) return std::string();
+            for (const ShownText& t : grid)
+                if (std::abs(t.y - y) <= 3 && std::abs(t.x - head->x) <= 3) return Trimmed(t.text);
+            return std::string();
+        };
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string("the quote table's row of ") + k.name + " " + k.code);
+            const ShownText* code = FindShown(grid, k.code);
+            ASSERT_NE(code, nullptr);
+            const QUOTERECORD& q = k.quote;
+            EXPECT_EQ(cell(code->y, "现价"), Price(q.last, k.decimals));
+            EXPECT_EQ(cell(code->y, "昨收"), Price(q.prevClose, k.decimals));
+            EXPECT_EQ(cell(code->y, "最高"), Price(q.high, k.decimals));
+            EXPECT_EQ(cell(code->y, "最低"), Price(q.low, k.decimals));
+            EXPECT_TRUE(Agrees("the row's 总量", cell(code->y, "总量"), q.volume));
+            EXPECT_TRUE(Agrees("the row's 总金额", cell(code->y, "总金额"), q.amount));
         }
-        PostKey(View(), VK_ESCAPE);
+        if (::testing::Test::HasFailure()) std::printf("the quote table's 自选 page:\n%s", AllShown(grid).c_str());
+        CaptureWindow(frame, std::string("one_market_last") + picture);
+        DWORD code = 1;
+        EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
     }
-    // The quote table's 自选 page.
-    PostMessageA(frame, WM_COMMAND, kSelfSelectedPage, 0);
-    std::vector<ShownText> grid;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            grid = shown.Of(View(), 0);
-            for (const Kind& k : kinds)
-                if (!Shows(grid, k.code) || !Shows(grid, Price(k.quote.last, k.decimals))) return false;
-            return true;
-        },
-        60000))
-        << "the quote table's 自选 page:\n"
-        << AllShown(grid);
-    // Each stock's row: the cell under a caption (both drawn from the column's right edge).
-    auto cell = [&](int y, const char* caption) {
-        const ShownText* head = FindShown(grid, caption);
-        if (!head) return std::string();
-        for (const ShownText& t : grid)
-            if (std::abs(t.y - y) <= 3 && std::abs(t.x - head->x) <= 3) return Trimmed(t.text);
-        return std::string();
-    };
-    for (const Kind& k : kinds) {
-        SCOPED_TRACE(std::string("the quote table's row of ") + k.name + " " + k.code);
-        const ShownText* code = FindShown(grid, k.code);
-        ASSERT_NE(code, nullptr);
-        const QUOTERECORD& q = k.quote;
-        EXPECT_EQ(cell(code->y, "现价"), Price(q.last, k.decimals));
-        EXPECT_EQ(cell(code->y, "昨收"), Price(q.prevClose, k.decimals));
-        EXPECT_EQ(cell(code->y, "最高"), Price(q.high, k.decimals));
-        EXPECT_EQ(cell(code->y, "最低"), Price(q.low, k.decimals));
-        EXPECT_TRUE(Agrees("the row's 总量", cell(code->y, "总量"), q.volume));
-        EXPECT_TRUE(Agrees("the row's 总金额", cell(code->y, "总金额"), q.amount));
-    }
-    if (HasFailure()) std::printf("the quote table's 自选 page:\n%s", AllShown(grid).c_str());
-    CaptureWindow(frame, "one_market_last");
-    DWORD code = 1;
-    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
     online.host.Stop();
     WSACleanup();
     fixture::RemoveFolder(online.home);
+}
+
+}  // namespace
+
+// Shenzhen's A share (the first one), its composite index, an ETF with three decimals and a call warrant.
+TEST(OneMarketOneTruth, EveryViewShowsTheFiguresOfShenzhensAShareIndexFundAndWarrantAcrossARestart)
+{
+    ExpectEveryViewOfEachKind("one_market_sz",
+                              {{"A股", 0, "000"}, {"指数", 0, "399001"}, {"基金", 0, "159901"}, {"权证", 0, "03"}});
+}
+
+// Shanghai's A share, its B share (priced to three decimals) and a bond (counted in lots of ten).
+TEST(OneMarketOneTruth, EveryViewShowsTheFiguresOfShanghaisAShareBShareAndBondAcrossARestart)
+{
+    ExpectEveryViewOfEachKind("one_market_sh", {{"A股", 1, "600"}, {"B股", 1, "900"}, {"债券", 1, "010"}});
 }
 
 namespace {
 
 constexpr UINT kAdjustBackward = 33096;  // 后复权 (Ctrl+B)
 constexpr UINT kAdjustForward = 33097;   // 前复权 (Ctrl+V)
-
-// The date a data window or 日线报表 writes ("2024/06/07/五", "2024-06-07,五"): yyyymmdd, 0 when none.
-int DateShown(const std::string& text)
-{
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(Trimmed(text).c_str(), "%4d%*[-/]%2d%*[-/]%2d", &year, &month, &day) != 3) return 0;
-    return year * 10000 + month * 100 + day;
-}
 
 // Whether a shown figure is the value to the digits it shows (one in the last place of slack for the float
 // behind it): "9.53" for 9.5300004, "1.78%" for 1.7838.
@@ -662,8 +840,7 @@ void ExpectDayReport(ClientRun& run, ShownTextsReceiver& shown, const DayStock& 
 {
     PostKey(run.View(), VK_F1);
     std::vector<ShownText> report;
-    ASSERT_TRUE(
-        PumpUntil([&] { return Shows(report = shown.Of(run.View(), 0), "日线报表") && report.size() > 40; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return DayReportShows(report = shown.Of(run.View(), 0), s.code, {today}); }, 60000))
         << AllShown(report);
     std::vector<std::string> todays, before;
     int todayRows = 0, beforeDate = 0;

@@ -149,6 +149,7 @@ struct SeenBarRequest {
     uint16_t code;
     int kind;  // the request sub-kind, the low byte of the answer type
     int period, start, count;
+    std::string stock;  // its six-character code
 };
 
 // The stand-in host over a loopback connection, its bar requests recorded (and bent when a test asks),
@@ -251,8 +252,10 @@ private:
         std::function<void(std::vector<BARRECORD>&)> bend;
         {
             std::lock_guard<std::mutex> lock(m_lock);
+            std::string stock;
+            if (r.body.size() >= 10) stock.assign(reinterpret_cast<const char*>(r.body.data()) + 4, 6);
             m_seen.push_back(SeenBarRequest{r.code, r.header.answerType & 0xFF, quotehost::RequestU16(r, 10),
-                                            quotehost::RequestU16(r, 14), quotehost::RequestU16(r, 16)});
+                                            quotehost::RequestU16(r, 14), quotehost::RequestU16(r, 16), stock});
             bend = m_bend;
         }
         quotehost::AnswerBars(h, r, body);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "analysis/formula_bridge.h"
 #include "units/kline/fxt_formula_dialogs.h"
 #include "units/kline/logic/fxt_mine_rules.h"
+#include "units/panels/day_report_unit.h"
 
 using namespace units;
 using namespace kline_test;
@@ -96,6 +99,30 @@ protected:
     bool SeenAtLeast(size_t n)
     {
         return PumpUntil([&] { return link.SeenCount() >= n; }, 30000);
+    }
+    // The stock's stored days as the host keeps them (whole hundredths in the fixture's files), in yuan, oldest
+    // first: the host's day bars before its live day.
+    std::vector<BARRECORD> HostDays(int stock)
+    {
+        const STOCKRECORD* record = market.Record(stock);
+        if (record == nullptr) return {};
+        for (const STOCKRECORD& s : link.host.Market().market[record->market].stocks) {
+            if (std::strncmp(s.code, record->code, 6) != 0) continue;
+            const std::vector<int> days = fixture::TradingDays(link.host.Options());
+            std::vector<BARRECORD> bars =
+                fixture::StockDayBars(s, days, fixture::StockEvents(s, days, link.host.Options()), link.host.Options());
+            const double scale = s.decimals == 3 ? 1000.0 : 100.0;
+            for (BARRECORD& bar : bars) {
+                uint32_t p[4];
+                std::memcpy(p, &bar.open, sizeof p);
+                bar.open = static_cast<float>(p[0] / scale);
+                bar.high = static_cast<float>(p[1] / scale);
+                bar.low = static_cast<float>(p[2] / scale);
+                bar.close = static_cast<float>(p[3] / scale);
+            }
+            return bars;
+        }
+        return {};
     }
 
     KLineMarket market{kDayBars};
@@ -193,6 +220,92 @@ TEST_F(KLineOnline, APeriodGivenWhileThePagesChartWaitsForItsBarsIsTheOneShown)
     auto week = [](int date) { return (DaysFromCivil(date / 10000, date / 100 % 100, date % 100) + 3) / 7; };
     for (int i = 1; i < chart->HeldBars(); ++i)
         ASSERT_GT(week(chart->Bars()[i].date), week(chart->Bars()[i - 1].date)) << "bars " << i - 1 << " and " << i;
+}
+
+// Whether `n` bars held oldest first are the stock's `days`: each bar before the host's live day closes as the
+// stock closed on its date, and they are most of a batch.
+testing::AssertionResult DaysOfTheStock(const BARRECORD* bars, int n, const std::vector<BARRECORD>& days, int liveDate)
+{
+    int compared = 0;
+    for (int i = 0; i < n; ++i) {
+        const int date = bars[i].date;
+        const float close = bars[i].close;
+        if (date >= liveDate) continue;
+        const auto day = std::find_if(days.begin(), days.end(), [&](const BARRECORD& d) { return +d.date == date; });
+        if (day == days.end())
+            return testing::AssertionFailure() << "bar " << i << " is of " << date << ", a day the stock has no bar of";
+        if (std::fabs(close - day->close) > 0.001f)
+            return testing::AssertionFailure() << "bar " << i << " of " << date << " closes at " << close
+                                               << " where the stock closed at " << +day->close;
+        ++compared;
+    }
+    if (compared < 200)
+        return testing::AssertionFailure() << "only " << compared << " bars of days before " << liveDate;
+    return testing::AssertionSuccess();
+}
+
+// A stock shown on the K-line page while its chart still waits for the bars of the stock before (a trading
+// program's stock message right after the page opened): the chart takes none of those bars as the new
+// stock's, nor keeps them in the new stock's day-bar cache, from which 日线报表 (F1) and the next chart of the
+// stock are served.
+TEST_F(KLineOnline, AStockShownWhileTheChartWaitsForTheBarsOfTheStockBeforeGetsOnlyItsOwnDays)
+{
+    const int before = market.FirstStock(1), shown = market.FirstStock(1, 1);
+    ASSERT_GE(before, 0);
+    ASSERT_GE(shown, 0);
+    const int live = link.host.Options().dataDate;
+    const std::vector<BARRECORD> shownDays = HostDays(shown), beforeDays = HostDays(before);
+    ASSERT_GT(beforeDays.size(), 260u);
+    // The stocks' days tell them apart.
+    ASSERT_FALSE(DaysOfTheStock(beforeDays.data() + beforeDays.size() - 259, 259, shownDays, live));
+    const std::string beforeCode(market.Record(before)->code, 6), shownCode(market.Record(shown)->code, 6);
+
+    const size_t asked = link.SeenCount();
+    CFxtUnit* unit = OpenKLinePage(before);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->Waiting());
+    // The answer of the bars asked can only be taken once messages are pumped: the stock changes first.
+    composite->ShowStock(shown, 0);
+    ASSERT_EQ(composite->Units().slots[0].unit, unit) << "the page keeps its chart";
+    // The host is asked the bars of the stock before (once or more while the page is made), then the shown stock's.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<SeenBarRequest> seen = link.Seen();
+            return std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(asked), seen.end(),
+                               [&](const SeenBarRequest& r) { return r.stock == shownCode; });
+        },
+        30000));
+    const std::vector<SeenBarRequest> seen = link.Seen();
+    size_t first = asked;
+    while (seen[first].stock != shownCode) {
+        EXPECT_EQ(seen[first].stock, beforeCode) << "request " << first - asked;
+        ++first;
+    }
+    EXPECT_GT(first, asked) << "the stock before was not asked";
+    // The chart holds the shown stock's days once their answer came, after the one of the stock before.
+    auto chartDays = [&] {
+        return unit->Loaded() && !unit->Waiting()
+                   ? DaysOfTheStock(unit->UnadjustedBars(), unit->HeldBars(), shownDays, live)
+                   : testing::AssertionFailure() << "the chart waits for its bars";
+    };
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<bool>(chartDays()); }, 30000)) << chartDays().message();
+    EXPECT_EQ(unit->Stock(), shown);
+
+    // 日线报表 of the shown stock: its day bars as the cache holds them.
+    composite->SetDayReportOnce();
+    composite->OnViewCommand(502);
+    auto* report = dynamic_cast<panels::CDayReportUnit*>(composite->Units().slots[0].unit);
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->Stock(), shown);
+    ASSERT_TRUE(PumpUntil([&] { return report->Paging().loaded > 0; }, 30000));
+    EXPECT_TRUE(DaysOfTheStock(report->Bars(), report->Paging().loaded, shownDays, live)) << "日线报表";
+    // A new chart of the stock.
+    composite->SetPageCode(0x20500, shown);
+    auto* chart = dynamic_cast<CFxtUnit*>(composite->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(Loaded(chart));
+    EXPECT_TRUE(DaysOfTheStock(chart->UnadjustedBars(), chart->HeldBars(), shownDays, live))
+        << "the chart opened again";
 }
 
 TEST_F(KLineOnline, AHundredBarAnswerEndsTheHistory)
