@@ -53,6 +53,7 @@ public:
     static int RememberedFormula;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void Closing() override;
     void EnableForRun(bool running) override;
@@ -75,6 +76,11 @@ protected:
     bool m_finishedRun = false;
     bool m_radiosWereEnabled = false;
     HBRUSH m_statusBrush = nullptr;
+    CComboBox m_formulaBox;
+    CComboBox m_periodBox;
+    CDateTimeCtrl m_dateFrom;
+    CDateTimeCtrl m_dateTo;
+    CListBox m_list;
 };
 
 // CSelectSchemeFileDlg (dialog 301): the ".Con", ".Cus" or ".Czh" files of the user folder; deletes them too.
@@ -86,6 +92,7 @@ public:
     int m_type = 0;          // 0 ".Con", 1 ".Cus", 2 ".Czh"
     std::string m_fileName;  // after IDOK: the chosen name with its extension
 
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void DeleteSelectedFile();
@@ -95,4 +102,5 @@ private:
     void Fill(int select);
     std::string m_folder;
     std::vector<std::string> m_files;
+    CListBox m_list;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "analysis/logic/period_list.h"
 #include "base/file_replace.h"
 #include "base/text_helpers.h"
 #include "core/blocks.h"
@@ -40,6 +41,20 @@ CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarke
 
 CScreeningDlg::~CScreeningDlg() = default;
 
+void CScreeningDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, m_controls.progress, m_progress);
+}
+
+BOOL CScreeningDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_progress.SetRange32(0, 0);
+    ShowRangeText();
+    return TRUE;
+}
+
 bool CScreeningDlg::Open(CWnd* parent)
 {
     m_pParentWnd = parent;
@@ -49,6 +64,26 @@ bool CScreeningDlg::Open(CWnd* parent)
 }
 
 void CScreeningDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, m_controls.status, text); }
+
+void CScreeningDlg::FillPeriods(CComboBox& box)
+{
+    for (int p = 0; p < kPeriodListSize; ++p) box.AddString(PeriodListText(p));
+    box.SetCurSel(kPeriodListDay);
+}
+
+int CScreeningDlg::ChosenPeriod(const CComboBox& box)
+{
+    const int sel = box.GetCurSel();
+    return sel < 0 ? kPeriodListDay : sel;
+}
+
+int CScreeningDlg::PickerDate(const CDateTimeCtrl& picker, SYSTEMTIME* day)
+{
+    SYSTEMTIME t{};
+    const bool valid = picker.GetTime(&t) == GDT_VALID;
+    if (day) *day = valid ? t : SYSTEMTIME{};
+    return valid ? t.wYear * 10000 + t.wMonth * 100 + t.wDay : 0;
+}
 
 // ----- The range -----
 
@@ -94,8 +129,8 @@ void CScreeningDlg::ShowRunStart(int total)
     std::snprintf(text, sizeof text, "%d", total);
     ::SetDlgItemTextA(m_hWnd, m_controls.stocks, text);
     ::SetDlgItemTextA(m_hWnd, m_controls.selected, "0");
-    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, 0, 0);
+    m_progress.SetRange32(0, total);
+    m_progress.SetPos(0);
 }
 
 void CScreeningDlg::BeginRun()
@@ -127,10 +162,7 @@ void CScreeningDlg::OnDestroy()
     m_session.State().calcBusy = false;
 }
 
-void CScreeningDlg::ShowProgress(int done)
-{
-    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
-}
+void CScreeningDlg::ShowProgress(int done) { m_progress.SetPos(done); }
 
 void CScreeningDlg::ShowSelected(int selected, int total)
 {

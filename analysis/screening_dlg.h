@@ -88,6 +88,11 @@ protected:
     CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarketSession& session, CWnd* parent,
                   const ScreeningControls& controls);
 
+    // Binds the progress bar; a dialog binding controls of its own calls this first.
+    void DoDataExchange(CDataExchange* dx) override;
+    // What every screening dialog opens with: the progress bar empty and the range's names shown. A dialog
+    // calls this first and goes on with its own controls.
+    BOOL OnInitDialog() override;
     void OnOK() override {}
     // While a run goes on: asks it to stop. Otherwise the dialog closes: Closing(), then the host's notice.
     void OnCancel() override;
@@ -101,6 +106,12 @@ protected:
 
     void Status(const char* text);
     void ShowRangeText();
+    // The period box with the periods of the period list, the day chosen.
+    static void FillPeriods(CComboBox& box);
+    // The list position of the period chosen in the box, the day when none is.
+    static int ChosenPeriod(const CComboBox& box);
+    // The picker's day as yyyymmdd (also in `day` when given), 0 when the picker holds none.
+    static int PickerDate(const CDateTimeCtrl& picker, SYSTEMTIME* day = nullptr);
     // The stocks of the ranges, merged in range order.
     std::vector<int> RangeStocks() const;
 
@@ -148,6 +159,7 @@ private:
     CRunWatch m_watch{kRunTimer, 10};
     UINT m_templateId;
     ScreeningControls m_controls;
+    CProgressCtrl m_progress;
 };
 
 template <class Work, class Show, class Done>
