@@ -251,9 +251,8 @@ bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName)
 
 void CConditionSelectDlg::LoadScheme()
 {
-    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
-    chooser.m_type = 0;
-    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+    const std::string fileName = ChooseSchemeFile(0);
+    if (!fileName.empty()) LoadSchemeFile(fileName);
 }
 
 void CConditionSelectDlg::ShowUsage()
@@ -363,64 +362,4 @@ void CConditionSelectDlg::Closing()
 {
     ::SendMessageA(m_panel.m_hWnd, UM_PARAMSRESTORE, 0, 0);
     RememberedFormula = m_formula;
-}
-
-// ----- CSelectSchemeFileDlg -----
-
-FW_BEGIN_MESSAGE_MAP(CSelectSchemeFileDlg, CDialog)
-    FW_ON_BN_CLICKED(IDC_ANL_SCHEME_DELETE, DeleteSelectedFile)
-FW_END_MESSAGE_MAP()
-
-CSelectSchemeFileDlg::CSelectSchemeFileDlg(std::string folder, CWnd* parent)
-    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder))
-{}
-
-void CSelectSchemeFileDlg::Fill(int select)
-{
-    m_files.clear();
-    m_list.ResetContent();
-    static const char* const kPatterns[] = {"*.Con", "*.Cus", "*.Czh"};
-    const std::string pattern = m_folder + kPatterns[m_type >= 0 && m_type <= 2 ? m_type : 0];
-    WIN32_FIND_DATAA found;
-    HANDLE h = ::FindFirstFileA(pattern.c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            m_files.push_back(found.cFileName);
-            m_list.AddString(found.cFileName);
-        } while (::FindNextFileA(h, &found));
-        ::FindClose(h);
-    }
-    m_list.SetCurSel(std::max(select, 0));
-}
-
-void CSelectSchemeFileDlg::DoDataExchange(CDataExchange* dx)
-{
-    CDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_ANL_SCHEME_LIST, m_list);
-}
-
-BOOL CSelectSchemeFileDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    Fill(0);
-    return TRUE;
-}
-
-void CSelectSchemeFileDlg::OnOK()
-{
-    const int sel = m_list.GetCurSel();
-    if (sel < 0 || static_cast<size_t>(sel) >= m_files.size()) return;
-    m_fileName = m_files[static_cast<size_t>(sel)];
-    CDialog::OnOK();
-}
-
-void CSelectSchemeFileDlg::DeleteSelectedFile()
-{
-    const int sel = m_list.GetCurSel();
-    if (sel >= 0 && static_cast<size_t>(sel) < m_files.size()) {
-        const std::string path = m_folder + m_files[static_cast<size_t>(sel)];
-        if (!::DeleteFileA(path.c_str())) ShowMessageBox(m_hWnd, "文件删除错误!", MBX_EXCLAMATION);
-    }
-    Fill(sel > 0 ? sel - 1 : 0);
 }

@@ -195,9 +195,8 @@ bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName)
 
 void CCustomSelectDlg::LoadScheme()
 {
-    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
-    chooser.m_type = 1;
-    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+    const std::string fileName = ChooseSchemeFile(1);
+    if (!fileName.empty()) LoadSchemeFile(fileName);
 }
 
 void CCustomSelectDlg::EnableForRun(bool running)

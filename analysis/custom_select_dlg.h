@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/condition_select_dlg.h"
 #include "analysis/logic/custom_select_rules.h"
+#include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 
 class CalcInterface;

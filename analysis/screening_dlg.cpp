@@ -17,6 +17,7 @@
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/message_box.h"
+#include "res/analysis_dialogs_res.h"
 #include "ui/small_dialogs.h"
 
 FW_BEGIN_MESSAGE_MAP(CScreeningDlg, CDialog)
@@ -238,3 +239,70 @@ bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes
 }
 
 void CScreeningDlg::ShowUnreadable() { ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION); }
+
+std::string CScreeningDlg::ChooseSchemeFile(int type)
+{
+    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
+    chooser.m_type = type;
+    return chooser.DoModal() == IDOK ? chooser.m_fileName : std::string();
+}
+
+// ----- CSelectSchemeFileDlg -----
+
+FW_BEGIN_MESSAGE_MAP(CSelectSchemeFileDlg, CDialog)
+    FW_ON_BN_CLICKED(IDC_ANL_SCHEME_DELETE, DeleteSelectedFile)
+FW_END_MESSAGE_MAP()
+
+CSelectSchemeFileDlg::CSelectSchemeFileDlg(std::string folder, CWnd* parent)
+    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder))
+{}
+
+void CSelectSchemeFileDlg::Fill(int select)
+{
+    m_files.clear();
+    m_list.ResetContent();
+    static const char* const kPatterns[] = {"*.Con", "*.Cus", "*.Czh"};
+    const std::string pattern = m_folder + kPatterns[m_type >= 0 && m_type <= 2 ? m_type : 0];
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(pattern.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            m_files.push_back(found.cFileName);
+            m_list.AddString(found.cFileName);
+        } while (::FindNextFileA(h, &found));
+        ::FindClose(h);
+    }
+    m_list.SetCurSel(std::max(select, 0));
+}
+
+void CSelectSchemeFileDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_ANL_SCHEME_LIST, m_list);
+}
+
+BOOL CSelectSchemeFileDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    Fill(0);
+    return TRUE;
+}
+
+void CSelectSchemeFileDlg::OnOK()
+{
+    const int sel = m_list.GetCurSel();
+    if (sel < 0 || static_cast<size_t>(sel) >= m_files.size()) return;
+    m_fileName = m_files[static_cast<size_t>(sel)];
+    CDialog::OnOK();
+}
+
+void CSelectSchemeFileDlg::DeleteSelectedFile()
+{
+    const int sel = m_list.GetCurSel();
+    if (sel >= 0 && static_cast<size_t>(sel) < m_files.size()) {
+        const std::string path = m_folder + m_files[static_cast<size_t>(sel)];
+        if (!::DeleteFileA(path.c_str())) ShowMessageBox(m_hWnd, "文件删除错误!", MBX_EXCLAMATION);
+    }
+    Fill(sel > 0 ? sel - 1 : 0);
+}

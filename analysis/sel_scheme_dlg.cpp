@@ -513,9 +513,8 @@ bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName)
 
 void CSelSchemeDlg::LoadScheme()
 {
-    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
-    chooser.m_type = 2;
-    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+    const std::string fileName = ChooseSchemeFile(2);
+    if (!fileName.empty()) LoadSchemeFile(fileName);
 }
 
 // ----- Usage -----

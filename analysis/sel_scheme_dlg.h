@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/condition_select_dlg.h"
 #include "analysis/desc_form_dlg.h"
 #include "analysis/logic/sel_scheme.h"
+#include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 
 // Tree item data: (index << 16) | kind for a condition, (node << 16) | 10000 + kind for a formula group,
