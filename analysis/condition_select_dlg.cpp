@@ -25,13 +25,6 @@ constexpr char kScreenDataNote[] = "选股在下载的日线数据中进行,请�
 constexpr char kHistoryExplanation[] =
     "历史阶段选股的含义是:\r\n如果在设置的历史时间段满足条件(而不只是当天满足),就将此股票选出.";
 
-int PickerDate(HWND dialog, int id)
-{
-    SYSTEMTIME t{};
-    if (::SendDlgItemMessageA(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) != GDT_VALID) return 0;
-    return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
-}
-
 SYSTEMTIME DaysFrom(const SYSTEMTIME& now, int days)
 {
     FILETIME f;
@@ -80,24 +73,28 @@ CConditionSelectDlg::~CConditionSelectDlg()
 
 CalcInterface* CConditionSelectDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-int CConditionSelectDlg::PeriodPosition() const
+int CConditionSelectDlg::PeriodPosition() const { return ChosenPeriod(m_periodBox); }
+
+void CConditionSelectDlg::DoDataExchange(CDataExchange* dx)
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_GETCURSEL, 0, 0);
-    return sel < 0 ? 5 : static_cast<int>(sel);
+    CScreeningDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_ANL_COND_FORMULA, m_formulaBox);
+    DDX_Control(dx, IDC_ANL_COND_PERIOD, m_periodBox);
+    DDX_Control(dx, IDC_ANL_COND_DATE_FROM, m_dateFrom);
+    DDX_Control(dx, IDC_ANL_COND_DATE_TO, m_dateTo);
+    DDX_Control(dx, IDC_ANL_COND_LIST, m_list);
 }
 
 BOOL CConditionSelectDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScreeningDlg::OnInitDialog();
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     SYSTEMTIME range[2] = {DaysFrom(now, -10000), now};
-    for (int id : {IDC_ANL_COND_DATE_FROM, IDC_ANL_COND_DATE_TO})
-        ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+    for (CDateTimeCtrl* picker : {&m_dateFrom, &m_dateTo}) picker->SetRange(range);
     SYSTEMTIME weekAgo = DaysFrom(now, -7);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID,
-                          reinterpret_cast<LPARAM>(&weekAgo));
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
+    m_dateFrom.SetTime(&weekAgo);
+    m_dateTo.SetTime(&now);
     Status(kScreenDataNote);
 
     RECT group;
@@ -116,14 +113,11 @@ BOOL CConditionSelectDlg::OnInitDialog()
         char line[128];
         std::snprintf(line, sizeof line, "%-8s - %-16s", FieldText(r->name, sizeof r->name).c_str(),
                       FieldText(r->description, sizeof r->description).c_str());
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_FORMULA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        m_formulaBox.AddString(line);
     }
     m_formula = count == 0 ? -1 : (RememberedFormula >= 0 && RememberedFormula < count ? RememberedFormula : 0);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(m_formula), 0);
-    for (int p = 0; p < kPeriodListSize; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(PeriodListText(p)));
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PERIOD, CB_SETCURSEL, 5, 0);
+    m_formulaBox.SetCurSel(m_formula);
+    FillPeriods(m_periodBox);
     ShowPanel();
 
     ::CheckDlgButton(m_hWnd, IDC_ANL_COND_ADJUST, BST_CHECKED);
@@ -131,8 +125,6 @@ BOOL CConditionSelectDlg::OnInitDialog()
     UpdateRadios();
     EnableItem(m_hWnd, IDC_ANL_COND_DATE_FROM, false);
     EnableItem(m_hWnd, IDC_ANL_COND_DATE_TO, false);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PROGRESS, PBM_SETRANGE32, 0, 0);
-    ShowRangeText();
     return TRUE;
 }
 
@@ -144,7 +136,7 @@ void CConditionSelectDlg::ShowPanel()
 
 void CConditionSelectDlg::OnFormulaChanged()
 {
-    const int sel = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_FORMULA, CB_GETCURSEL, 0, 0));
+    const int sel = m_formulaBox.GetCurSel();
     if (sel == m_formula || sel < 0) return;
     m_formula = sel;
     ShowPanel();
@@ -189,10 +181,8 @@ void CConditionSelectDlg::UpdateRadios()
 
 void CConditionSelectDlg::RefillList()
 {
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_RESETCONTENT, 0, 0);
-    for (const ConditionEntry& e : m_table.entries)
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(ConditionListLine(e).c_str()));
+    m_list.ResetContent();
+    for (const ConditionEntry& e : m_table.entries) m_list.AddString(ConditionListLine(e).c_str());
 }
 
 void CConditionSelectDlg::AddCondition()
@@ -213,20 +203,19 @@ void CConditionSelectDlg::AddCondition()
     const ConditionEntry entry = MakeConditionEntry(FieldText(record->name, sizeof record->name), params, period);
     const size_t at = ConditionInsertPosition(m_table.entries, period);
     m_table.entries.insert(m_table.entries.begin() + static_cast<long>(at), entry);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_INSERTSTRING, at,
-                          reinterpret_cast<LPARAM>(ConditionListLine(entry).c_str()));
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_SETCURSEL, at, 0);
+    m_list.InsertString(static_cast<int>(at), ConditionListLine(entry).c_str());
+    m_list.SetCurSel(static_cast<int>(at));
     UpdateRadios();
 }
 
 void CConditionSelectDlg::DeleteCondition()
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_GETCURSEL, 0, 0);
+    const int sel = m_list.GetCurSel();
     if (sel < 0 || static_cast<size_t>(sel) >= m_table.entries.size()) return;
     m_table.entries.erase(m_table.entries.begin() + sel);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+    m_list.DeleteString(static_cast<UINT>(sel));
     UpdateRadios();
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_LIST, LB_SETCURSEL, sel > 0 ? sel - 1 : 0, 0);
+    m_list.SetCurSel(sel > 0 ? sel - 1 : 0);
 }
 
 bool CConditionSelectDlg::SaveSchemeAs(const std::string& name)
@@ -262,9 +251,8 @@ bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName)
 
 void CConditionSelectDlg::LoadScheme()
 {
-    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
-    chooser.m_type = 0;
-    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+    const std::string fileName = ChooseSchemeFile(0);
+    if (!fileName.empty()) LoadSchemeFile(fileName);
 }
 
 void CConditionSelectDlg::ShowUsage()
@@ -299,8 +287,8 @@ bool CConditionSelectDlg::Run(int block)
     ScreenSpec spec;
     spec.logic = m_table.logic;
     spec.history = ::IsDlgButtonChecked(m_hWnd, IDC_ANL_COND_HISTORY) == BST_CHECKED;
-    spec.startDate = PickerDate(m_hWnd, IDC_ANL_COND_DATE_FROM);
-    spec.endDate = PickerDate(m_hWnd, IDC_ANL_COND_DATE_TO);
+    spec.startDate = PickerDate(m_dateFrom);
+    spec.endDate = PickerDate(m_dateTo);
     spec.adjust = ::IsDlgButtonChecked(m_hWnd, IDC_ANL_COND_ADJUST) == BST_CHECKED;
     spec.mergedTrend = ::IsDlgButtonChecked(m_hWnd, IDC_ANL_COND_MERGED) == BST_CHECKED;
     if (spec.history && spec.startDate > spec.endDate) {
@@ -374,59 +362,4 @@ void CConditionSelectDlg::Closing()
 {
     ::SendMessageA(m_panel.m_hWnd, UM_PARAMSRESTORE, 0, 0);
     RememberedFormula = m_formula;
-}
-
-// ----- CSelectSchemeFileDlg -----
-
-FW_BEGIN_MESSAGE_MAP(CSelectSchemeFileDlg, CDialog)
-    FW_ON_BN_CLICKED(IDC_ANL_SCHEME_DELETE, DeleteSelectedFile)
-FW_END_MESSAGE_MAP()
-
-CSelectSchemeFileDlg::CSelectSchemeFileDlg(std::string folder, CWnd* parent)
-    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder))
-{}
-
-void CSelectSchemeFileDlg::Fill(int select)
-{
-    m_files.clear();
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_RESETCONTENT, 0, 0);
-    static const char* const kPatterns[] = {"*.Con", "*.Cus", "*.Czh"};
-    const std::string pattern = m_folder + kPatterns[m_type >= 0 && m_type <= 2 ? m_type : 0];
-    WIN32_FIND_DATAA found;
-    HANDLE h = ::FindFirstFileA(pattern.c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            m_files.push_back(found.cFileName);
-            ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_ADDSTRING, 0,
-                                  reinterpret_cast<LPARAM>(found.cFileName));
-        } while (::FindNextFileA(h, &found));
-        ::FindClose(h);
-    }
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_SETCURSEL, static_cast<WPARAM>(std::max(select, 0)), 0);
-}
-
-BOOL CSelectSchemeFileDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    Fill(0);
-    return TRUE;
-}
-
-void CSelectSchemeFileDlg::OnOK()
-{
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_GETCURSEL, 0, 0);
-    if (sel < 0 || static_cast<size_t>(sel) >= m_files.size()) return;
-    m_fileName = m_files[static_cast<size_t>(sel)];
-    CDialog::OnOK();
-}
-
-void CSelectSchemeFileDlg::DeleteSelectedFile()
-{
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_ANL_SCHEME_LIST, LB_GETCURSEL, 0, 0);
-    if (sel >= 0 && static_cast<size_t>(sel) < m_files.size()) {
-        const std::string path = m_folder + m_files[static_cast<size_t>(sel)];
-        if (!::DeleteFileA(path.c_str())) ShowMessageBox(m_hWnd, "文件删除错误!", MBX_EXCLAMATION);
-    }
-    Fill(sel > 0 ? static_cast<int>(sel) - 1 : 0);
 }

@@ -1,7 +1,8 @@
 // CConditionSelectDlg (dialog 299, "条件选股"): screens the stocks of a range with a combination of condition
 // formulas, each with its parameter values and period, joined by AND or OR, on the latest bar or within a
 // date window. Hits go to the condition-stock list (TJG) or a user block. The combination is saved to and
-// loaded from ".Con" files in the user folder (CSelectSchemeFileDlg, dialog 301, "选择选股方案文件").
+// loaded from ".Con" files in the user folder (CSelectSchemeFileDlg, dialog 301, "选择选股方案文件",
+// analysis/screening_dlg.h).
 //
 // Modeless, one at a time, owned by the main frame: closing posts the frame's close notice (0xA7, wParam
 // the dialog's window) through the host. A run screens on all cores (analysis/logic/screen_run.h) while the
@@ -53,6 +54,7 @@ public:
     static int RememberedFormula;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void Closing() override;
     void EnableForRun(bool running) override;
@@ -75,24 +77,9 @@ protected:
     bool m_finishedRun = false;
     bool m_radiosWereEnabled = false;
     HBRUSH m_statusBrush = nullptr;
-};
-
-// CSelectSchemeFileDlg (dialog 301): the ".Con", ".Cus" or ".Czh" files of the user folder; deletes them too.
-class CSelectSchemeFileDlg : public CDialog {
-    FW_DECLARE_MESSAGE_MAP()
-public:
-    // The files of `folder`, the user folder ending in a backslash.
-    explicit CSelectSchemeFileDlg(std::string folder, CWnd* parent = nullptr);
-    int m_type = 0;          // 0 ".Con", 1 ".Cus", 2 ".Czh"
-    std::string m_fileName;  // after IDOK: the chosen name with its extension
-
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    void DeleteSelectedFile();
-    std::vector<std::string> Files() const { return m_files; }
-
-private:
-    void Fill(int select);
-    std::string m_folder;
-    std::vector<std::string> m_files;
+    CComboBox m_formulaBox;
+    CComboBox m_periodBox;
+    CDateTimeCtrl m_dateFrom;
+    CDateTimeCtrl m_dateTo;
+    CListBox m_list;
 };

@@ -45,24 +45,21 @@ CCustomSelectDlg::CCustomSelectDlg(ICustomSelectHost& host, CMarketSession& sess
 
 CCustomSelectDlg::~CCustomSelectDlg() = default;
 
+void CCustomSelectDlg::DoDataExchange(CDataExchange* dx)
+{
+    CScreeningDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_CUS_TABS, m_tabs);
+    DDX_Control(dx, IDC_CUS_FIGURES, m_figures);
+    DDX_Control(dx, IDC_CUS_LIST, m_list);
+}
+
 BOOL CCustomSelectDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScreeningDlg::OnInitDialog();
     Status(kCustomDataNote);
-    HWND tabs = ::GetDlgItem(m_hWnd, IDC_CUS_TABS);
-    for (int t = 0; t < kCustomTabs; ++t) {
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(CustomTabName(t));
-        ::SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(t), reinterpret_cast<LPARAM>(&item));
-    }
-    LVCOLUMNA column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = 180;
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_FIGURES, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    for (int t = 0; t < kCustomTabs; ++t) m_tabs.InsertItem(t, CustomTabName(t));
+    m_figures.InsertColumn(0, "", LVCFMT_LEFT, 180);
     ::CheckRadioButton(m_hWnd, IDC_CUS_AND, IDC_CUS_OR, IDC_CUS_AND);
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_PROGRESS, PBM_SETRANGE32, 0, 0);
-    ShowRangeText();
     SelectTab(0);
     return TRUE;
 }
@@ -78,7 +75,7 @@ HBRUSH CCustomSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT)
 void CCustomSelectDlg::SelectTab(int tab)
 {
     m_tab = tab < 0 || tab >= kCustomTabs ? 0 : tab;
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
+    m_tabs.SetCurSel(m_tab);
     HWND list = ::GetDlgItem(m_hWnd, IDC_CUS_FIGURES);
     m_figure = -1;
     const std::vector<SelFigureInfo> rows = CustomTabFigures(m_tab);
@@ -100,16 +97,13 @@ void CCustomSelectDlg::SelectFigure(int row)
 {
     m_figure = row;
     if (row < 0) return;
-    LVITEMA state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_FIGURES, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&state));
+    m_figures.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CCustomSelectDlg::OnTabChanged(NMHDR*, LRESULT* result)
 {
-    SelectTab(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_CUS_TABS, TCM_GETCURSEL, 0, 0)));
+    SelectTab(m_tabs.GetCurSel());
+
     *result = 0;
 }
 
@@ -132,11 +126,9 @@ void CCustomSelectDlg::OnRadio() { m_scheme.logic = ::IsDlgButtonChecked(m_hWnd,
 
 void CCustomSelectDlg::RefillList(int select)
 {
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_RESETCONTENT, 0, 0);
-    for (const CustomScreenEntry& e : m_scheme.entries)
-        ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(CustomEntryText(e).c_str()));
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
+    m_list.ResetContent();
+    for (const CustomScreenEntry& e : m_scheme.entries) m_list.AddString(CustomEntryText(e).c_str());
+    m_list.SetCurSel(select);
 }
 
 void CCustomSelectDlg::AddCondition()
@@ -155,22 +147,22 @@ void CCustomSelectDlg::AddCondition()
 
 void CCustomSelectDlg::ModifyCondition()
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_GETCURSEL, 0, 0);
+    const int sel = m_list.GetCurSel();
     if (sel < 0 || static_cast<size_t>(sel) >= m_scheme.entries.size()) return;
     CustomScreenEntry entry = m_scheme.entries[static_cast<size_t>(sel)];
     const SelFigureInfo* figure = SelFigure(entry.figure);
     if (!figure || CustomFigureTab(figure->id) < 0) return;
     if (!m_customHost.EditCustomCondition(this, *figure, entry, true)) return;
     m_scheme.entries[static_cast<size_t>(sel)] = entry;
-    RefillList(static_cast<int>(sel));
+    RefillList(sel);
 }
 
 void CCustomSelectDlg::DeleteCondition()
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_CUS_LIST, LB_GETCURSEL, 0, 0);
+    const int sel = m_list.GetCurSel();
     if (sel < 0 || static_cast<size_t>(sel) >= m_scheme.entries.size()) return;
     m_scheme.entries.erase(m_scheme.entries.begin() + sel);
-    RefillList(sel > 0 ? static_cast<int>(sel) - 1 : 0);
+    RefillList(sel > 0 ? sel - 1 : 0);
 }
 
 bool CCustomSelectDlg::SaveSchemeAs(const std::string& name)
@@ -203,9 +195,8 @@ bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName)
 
 void CCustomSelectDlg::LoadScheme()
 {
-    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
-    chooser.m_type = 1;
-    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+    const std::string fileName = ChooseSchemeFile(1);
+    if (!fileName.empty()) LoadSchemeFile(fileName);
 }
 
 void CCustomSelectDlg::EnableForRun(bool running)

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/condition_select_dlg.h"
 #include "analysis/logic/custom_select_rules.h"
+#include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 
 class CalcInterface;
@@ -52,6 +52,7 @@ public:
     const CustomScheme& Scheme() const { return m_scheme; }
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void EnableForRun(bool running) override;
     void OnTabChanged(NMHDR* header, LRESULT* result);
@@ -70,4 +71,7 @@ protected:
     int m_figure = -1;
     int m_threads = 0;
     bool m_statusRed = true;
+    CTabCtrl m_tabs;
+    CListCtrl m_figures;
+    CListBox m_list;
 };

@@ -57,6 +57,12 @@ CDescFormDlg::~CDescFormDlg()
 
 CalcInterface* CDescFormDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
+void CDescFormDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    for (int p = 0; p < kParamPlaces; ++p) DDX_Control(dx, IDC_ANL_PARAM_SPIN + p, m_spins[p]);
+}
+
 bool CDescFormDlg::Create(CWnd* host, const RECT& area)
 {
     if (!CDialog::Create(IDD_ANL_PARAM_PANEL, host)) return false;
@@ -64,7 +70,7 @@ bool CDescFormDlg::Create(CWnd* host, const RECT& area)
     ::MoveWindow(m_hWnd, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     ::ShowWindow(m_hWnd, SW_SHOW);
     for (int p = 0; p < kParamPlaces; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_PARAM_EDIT + p, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        GetDlgItem(IDC_ANL_PARAM_EDIT + p)->SetFont(CFont::FromHandle(m_font), FALSE);
     return true;
 }
 
@@ -155,7 +161,7 @@ void CDescFormDlg::SetIndicator(int kind, int number, int periodSlot, bool speci
                          m_rect.top + place.row * (m_charHeight + 8) + 2, m_cellWidth, m_charHeight + 2, TRUE);
             ShowDescFormValue(m_hWnd, p, m_current[p]);
             ::ShowWindow(edit, SW_SHOW);
-            ::SendDlgItemMessageA(m_hWnd, IDC_ANL_PARAM_SPIN + p, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+            m_spins[p].SetBuddy(CWnd::FromHandle(edit));
         }
         for (int p = 0; p < ShownParams(); ++p) ShowItem(m_hWnd, IDC_ANL_PARAM_SPIN + p, true);
     }

@@ -58,6 +58,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override {}
     void OnCancel() override {}
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -85,4 +86,5 @@ protected:
     RECT m_rect = {0, 0, 0, 0};
     RECT m_initialRect = {0, 0, 0, 0};
     HFONT m_font = nullptr;
+    CSpinButtonCtrl m_spins[kParamPlaces];
 };

@@ -39,7 +39,9 @@ CGannSquareDlg::CGannSquareDlg(CWnd* parent) : CDialog(IDD_GANN_SQUARE, parent) 
 void CGannSquareDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_GANN_DIRECTION, m_directionBox);
     DDX_Text(dx, IDC_GANN_START, startValue);
+
     DDX_Text(dx, IDC_GANN_UNIT, unitValue);
     DDV_MinMaxFloat(dx, unitValue, kGannUnitMin, kGannUnitMax);
 }
@@ -54,11 +56,10 @@ BOOL CGannSquareDlg::OnInitDialog()
     Renumber();
     ComputeLevels();
     m_current = startValue;
-    HWND combo = ::GetDlgItem(m_hWnd, IDC_GANN_DIRECTION);
-    ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("阻力位"));
-    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("支撑位"));
-    ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(direction), 0);
+    m_directionBox.ResetContent();
+    m_directionBox.AddString("阻力位");
+    m_directionBox.AddString("支撑位");
+    m_directionBox.SetCurSel(direction);
     UpdateData(FALSE);
     ::SetDlgItemTextA(m_hWnd, IDC_GANN_CURRENT, GannLevelText(startValue).c_str());
     PlaceCells();
@@ -90,8 +91,7 @@ void CGannSquareDlg::OnOK()
 
 void CGannSquareDlg::OnDirectionChanged()
 {
-    const int chosen = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_GANN_DIRECTION, CB_GETCURSEL, 0, 0));
-    direction = GannDirectionOf(chosen);
+    direction = GannDirectionOf(m_directionBox.GetCurSel());
     ComputeLevels();
     ShowCurrent();
     Invalidate(FALSE);

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "analysis/logic/chart_tool_rules.h"
+#include "framework/controls.h"
 #include "framework/dialog.h"
 
 class CGannSquareDlg : public CDialog {
@@ -66,4 +67,5 @@ private:
     int m_numbers[chart_tools::kGannSide][chart_tools::kGannSide] = {};
     double m_levels[chart_tools::kGannCells] = {};
     RECT m_cells[chart_tools::kGannSide][chart_tools::kGannSide] = {};
+    CComboBox m_directionBox;
 };

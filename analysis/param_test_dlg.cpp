@@ -127,19 +127,19 @@ CalcInterface* CParamTestDlg::Engine() const { return m_calc ? m_calc : GetCalcI
 
 int CParamTestDlg::Formula() const
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_BT_FORMULA, CB_GETCURSEL, 0, 0);
+    const int sel = m_formulaBox.GetCurSel();
     return sel == CB_ERR ? -1 : static_cast<int>(sel);
 }
 
 int CParamTestDlg::PeriodPosition() const
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_GETCURSEL, 0, 0);
+    const int sel = m_periodBox.GetCurSel();
     return sel == CB_ERR ? kTestDayPosition : static_cast<int>(sel);
 }
 
 int CParamTestDlg::Target() const
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_GETCURSEL, 0, 0);
+    const int sel = m_targetBox.GetCurSel();
     return sel == CB_ERR ? 0 : static_cast<int>(sel);
 }
 
@@ -150,6 +150,18 @@ tag_INDEXINFO* CParamTestDlg::Record() const
     return calc && formula >= 0 ? calc->GetIndexInfo(static_cast<uint8_t>(m_kind), formula) : nullptr;
 }
 
+void CParamTestDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_BT_FORMULA, m_formulaBox);
+    DDX_Control(dx, IDC_BT_PERIOD, m_periodBox);
+    DDX_Control(dx, IDC_BT_TARGET, m_targetBox);
+    DDX_Control(dx, IDC_BT_DATE_FROM, m_dateFrom);
+    DDX_Control(dx, IDC_BT_DATE_TO, m_dateTo);
+    DDX_Control(dx, IDC_BT_LIST, m_list);
+    DDX_Control(dx, IDC_BT_PROGRESS, m_progress);
+}
+
 BOOL CParamTestDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -157,18 +169,15 @@ BOOL CParamTestDlg::OnInitDialog()
     ::SetWindowTextA(m_hWnd, trading ? "交易系统参数测试" : "条件选股参数测试");
     ::SetDlgItemTextA(m_hWnd, IDC_BT_KIND_LABEL, trading ? "交易系统" : "条件选股");
     SYSTEMTIME range[2] = {BacktestDayBefore(m_session.State(), 10000), BacktestDayBefore(m_session.State(), 0)};
-    for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO})
-        ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+    for (CDateTimeCtrl* picker : {&m_dateFrom, &m_dateTo}) picker->SetRange(range);
     SYSTEMTIME from = BacktestDayBefore(m_session.State(), 365), to = BacktestDayBefore(m_session.State(), 0);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
+    m_dateFrom.SetTime(&from);
+    m_dateTo.SetTime(&to);
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
-    for (int id : {IDC_BT_FORMULA, IDC_BT_PERIOD, IDC_BT_TARGET})
-        ::SendDlgItemMessageA(m_hWnd, id, CB_SETITEMHEIGHT, 0, 16);
+    for (CComboBox* box : {&m_formulaBox, &m_periodBox, &m_targetBox}) box->SetItemHeight(0, 16);
     ::CheckRadioButton(m_hWnd, IDC_BT_FEE, IDC_BT_NO_FEE, IDC_BT_FEE);
-    for (int p = 0; p < kTestPeriodCount; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_SETCURSEL, kTestDayPosition, 0);
+    for (int p = 0; p < kTestPeriodCount; ++p) m_periodBox.AddString(PeriodListText(p));
+    m_periodBox.SetCurSel(kTestDayPosition);
     if (CalcInterface* calc = Engine()) {
         for (int i = 0;; ++i) {
             const tag_INDEXINFO* r = calc->GetIndexInfo(static_cast<uint8_t>(m_kind), i);
@@ -178,20 +187,18 @@ BOOL CParamTestDlg::OnInitDialog()
             std::memcpy(desc, r->description, sizeof r->description);
             char text[96];
             std::snprintf(text, sizeof text, "%s  - %s", name, desc);
-            ::SendDlgItemMessageA(m_hWnd, IDC_BT_FORMULA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            m_formulaBox.AddString(text);
         }
     }
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_FORMULA, CB_SETCURSEL, 0, 0);
+    m_formulaBox.SetCurSel(0);
     const char* const* targets = trading ? kTradeTargetNames : kConditionTargetNames;
-    for (int t = 0; t < kBacktestTargets; ++t)
-        ::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(targets[t]));
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_SETCURSEL, trading ? 0 : 1, 0);
+    for (int t = 0; t < kBacktestTargets; ++t) m_targetBox.AddString(targets[t]);
+    m_targetBox.SetCurSel(trading ? 0 : 1);
     ShowItem(m_hWnd, IDC_BT_WINDOW_LABEL, !trading);
     ShowItem(m_hWnd, IDC_BT_WINDOW, !trading);
     ShowItem(m_hWnd, IDC_BT_CHART, trading);
     ::SetDlgItemInt(m_hWnd, IDC_BT_WINDOW, 20, FALSE);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     ::SetDlgItemTextA(m_hWnd, IDC_BT_STOCK_COUNT, "0");
     OnFormulaChanged();
     SetPurpose(1);
@@ -437,38 +444,20 @@ void CParamTestDlg::RebuildRows()
     UpdateButtons();
 }
 
-int CParamTestDlg::RowCount() const
-{
-    return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMCOUNT, 0, 0));
-}
+int CParamTestDlg::RowCount() const { return m_list.GetItemCount(); }
 
 void CParamTestDlg::SetCell(int row, int column, const std::string& text)
 {
-    LVITEMA sub{};
-    sub.iSubItem = column;
-    sub.pszText = const_cast<char*>(text.c_str());
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&sub));
+    m_list.SetItemText(row, column, text.c_str());
 }
 
-std::string CParamTestDlg::CellText(int row, int column) const
-{
-    char text[128] = {};
-    LVITEMA sub{};
-    sub.iSubItem = column;
-    sub.pszText = text;
-    sub.cchTextMax = sizeof text;
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&sub));
-    return text;
-}
+std::string CParamTestDlg::CellText(int row, int column) const { return m_list.GetItemText(row, column).GetString(); }
 
 void CParamTestDlg::UpdateButtons()
 {
     if (m_running || !m_idle) return;
     const bool rows = !m_stocks.empty();
-    const int sel = static_cast<int>(
-        ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    const int sel = m_list.GetNextItem(-1, LVNI_SELECTED);
     EnableItem(m_hWnd, IDC_BT_DETAILS, rows && sel >= 0);
     EnableItem(m_hWnd, IDC_BT_CHART, rows && m_purpose == 1);
 }
@@ -503,10 +492,10 @@ void CParamTestDlg::ReadTypedParams(float* values) const
     }
 }
 
-int CParamTestDlg::Date(int id) const
+int CParamTestDlg::Date(const CDateTimeCtrl& picker) const
 {
     SYSTEMTIME t{};
-    ::SendDlgItemMessageA(m_hWnd, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
+    picker.GetTime(&t);
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
@@ -516,8 +505,8 @@ bool CParamTestDlg::PrepareSpec(BacktestSpec& spec, bool search)
     spec.formula = Formula();
     spec.target = Target();
     spec.periodCode = PeriodCodeOfPosition(PeriodPosition());
-    spec.fromDate = Date(IDC_BT_DATE_FROM);
-    spec.toDate = Date(IDC_BT_DATE_TO);
+    spec.fromDate = Date(m_dateFrom);
+    spec.toDate = Date(m_dateTo);
     spec.window = static_cast<int>(::GetDlgItemInt(m_hWnd, IDC_BT_WINDOW, nullptr, FALSE));
     const tag_INDEXINFO* r = Record();
     if (!r) return false;
@@ -537,16 +526,15 @@ void CParamTestDlg::Watch(std::unique_ptr<BacktestWork> work, int step, std::fun
                           std::function<void(bool)> done)
 {
     CBacktestRun& run = work->run;
-    HWND progress = Item(m_hWnd, IDC_BT_PROGRESS);
-    ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::min<int64_t>(run.Total() / step, 0x7FFFFFFF)));
-    auto show = [&run, progress, step, merged] {
+    m_progress.SetRange32(0, static_cast<int>(std::min<int64_t>(run.Total() / step, 0x7FFFFFFF)));
+    auto show = [this, &run, step, merged] {
         if (merged) merged(run.Merged());
-        ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / step), 0);
+        m_progress.SetPos(static_cast<int>(run.Done() / step));
     };
-    m_watch.Watch(m_hWnd, std::move(work), show, [this, &run, progress, merged, done](bool stopped) {
+    m_watch.Watch(m_hWnd, std::move(work), show, [this, &run, merged, done](bool stopped) {
         if (merged) merged(run.Merged());  // the stocks that finished while a stop took effect
         if (stopped) {
-            ::SendMessageA(progress, PBM_SETPOS, 0, 0);
+            m_progress.SetPos(0);
             SetMessage("测试中断!", kStoppedRed);
         }
         m_lastRunFinished = !stopped;
@@ -615,7 +603,7 @@ bool CParamTestDlg::Run()
         ShowMessageBox(m_hWnd, "请输入一个在 2 和 9999 之间的整数。", MBX_EXCLAMATION);
         return false;
     }
-    if (Date(IDC_BT_DATE_FROM) > Date(IDC_BT_DATE_TO)) {
+    if (Date(m_dateFrom) > Date(m_dateTo)) {
         ShowMessageBox(m_hWnd, "起始日期应在终至日期之前!", MBX_INFORMATION);
         return false;
     }
@@ -689,8 +677,7 @@ void CParamTestDlg::EndRun(const CBacktestRun& run, const BacktestSpec& spec, bo
             item.iItem = RowCount();
             item.pszText = const_cast<char*>(label.c_str());
             item.lParam = 0xFFFF0000;
-            const int row = static_cast<int>(
-                ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+            const int row = static_cast<int>(m_list.InsertItem(&item));
             int column = 1;
             for (int sw = 1; sw < static_cast<int>(ReturnColumns(m_kind).size()); ++sw) {
                 if (!m_switches[sw]) continue;
@@ -787,7 +774,7 @@ void CParamTestDlg::ShowDetails()
     double capital = 0;
     market.FetchBars(stock, PeriodCodeOfPosition(m_lastPeriod), true, false, bars, &capital);
     int first = 0, n = 0;
-    BacktestPeriod(bars, Date(IDC_BT_DATE_FROM), Date(IDC_BT_DATE_TO), &first, &n);
+    BacktestPeriod(bars, Date(m_dateFrom), Date(m_dateTo), &first, &n);
     if (n < 1) return;
     m_details.clear();
     CWorkerBacktestCalc worker(*calc);
@@ -837,6 +824,6 @@ void CParamTestDlg::BuildChart()
         if (!finished) return;
         if (!m_chart.empty()) m_host.ShowPerformance(this, m_chart);
         SetMessage("测试完毕！", kDoneBlue);
-        ::SendDlgItemMessageA(m_hWnd, IDC_BT_PROGRESS, PBM_SETPOS, 0, 0);
+        m_progress.SetPos(0);
     });
 }

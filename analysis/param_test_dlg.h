@@ -112,6 +112,7 @@ public:
     bool m_switches[kReturnSwitches];
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override { Run(); }
     void OnCancel() override;
@@ -140,7 +141,7 @@ protected:
     void SetInputs(bool running);
     void UpdateButtons();
     void ReadTypedParams(float* values) const;
-    int Date(int id) const;
+    int Date(const CDateTimeCtrl& picker) const;
     bool PrepareSpec(BacktestSpec& spec, bool search);
     // The sums of the return test's shown columns over the rows with values, for "综合平均".
     struct RowSums {
@@ -180,4 +181,11 @@ protected:
     CWnd* m_lastDetails = nullptr;
     COLORREF m_messageColor = RGB(240, 0, 0);
     HBRUSH m_dialogBrush = nullptr;
+    CComboBox m_formulaBox;
+    CComboBox m_periodBox;
+    CComboBox m_targetBox;
+    CDateTimeCtrl m_dateFrom;
+    CDateTimeCtrl m_dateTo;
+    CListCtrl m_list;
+    CProgressCtrl m_progress;
 };

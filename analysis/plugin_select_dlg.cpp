@@ -50,13 +50,6 @@ Fn PluginFunction(HMODULE library, const char* name)
     return fn;
 }
 
-int PluginPickerDate(HWND dialog, int id, SYSTEMTIME* t)
-{
-    *t = SYSTEMTIME{};
-    if (::SendDlgItemMessageA(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(t)) != GDT_VALID) return 0;
-    return t->wYear * 10000 + t->wMonth * 100 + t->wDay;
-}
-
 tag_NTime PluginDay(const SYSTEMTIME& t)
 {
     tag_NTime n{};
@@ -171,9 +164,18 @@ CPluginSelectDlg::CPluginSelectDlg(IConditionSelectHost& host, CMarketSession& s
 
 CPluginSelectDlg::~CPluginSelectDlg() = default;
 
+void CPluginSelectDlg::DoDataExchange(CDataExchange* dx)
+{
+    CScreeningDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PLG_PERIOD, m_periodBox);
+    DDX_Control(dx, IDC_PLG_DATE_FROM, m_dateFrom);
+    DDX_Control(dx, IDC_PLG_DATE_TO, m_dateTo);
+    for (int k = 0; k < kPluginMaxParams; ++k) DDX_Control(dx, IDC_PLG_SPIN1 + k, m_spins[k]);
+}
+
 BOOL CPluginSelectDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScreeningDlg::OnInitDialog();
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     SYSTEMTIME yearAgo = now;
@@ -181,14 +183,11 @@ BOOL CPluginSelectDlg::OnInitDialog()
     if (yearAgo.wMonth == 2 && yearAgo.wDay == 29) yearAgo.wDay = 28;
     SYSTEMTIME range[2] = {now, now};
     range[0].wYear = static_cast<WORD>(now.wYear - 27);
-    for (int id : {IDC_PLG_DATE_FROM, IDC_PLG_DATE_TO})
-        ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&yearAgo));
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
+    for (CDateTimeCtrl* picker : {&m_dateFrom, &m_dateTo}) picker->SetRange(range);
+    m_dateFrom.SetTime(&yearAgo);
+    m_dateTo.SetTime(&now);
     Status(kPluginDataNote);
-    for (int p = 0; p < kPeriodListSize; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_SETCURSEL, 5, 0);
+    FillPeriods(m_periodBox);
     ::CheckDlgButton(m_hWnd, IDC_PLG_ADJUST, BST_CHECKED);
 
     HWND list = ::GetDlgItem(m_hWnd, IDC_PLG_LIST);
@@ -207,15 +206,11 @@ BOOL CPluginSelectDlg::OnInitDialog()
     }
     hold.reset();
     for (int k = 0; k < kPluginMaxParams; ++k) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_SPIN1 + k, UDM_SETBUDDY,
-                              reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_PLG_EDIT1 + k)), 0);
-        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_SPIN1 + k, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN),
-                              static_cast<LPARAM>(INT_MAX));
+        m_spins[k].SetBuddy(GetDlgItem(IDC_PLG_EDIT1 + k));
+        m_spins[k].SetRange32(INT_MIN, INT_MAX);
     }
     ::CheckRadioButton(m_hWnd, IDC_PLG_ALL_DATA, IDC_PLG_WINDOW, IDC_PLG_ALL_DATA);
     OnPeriodChanged();
-    ShowRangeText();
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETRANGE32, 0, 0);
     RefreshList();
     return TRUE;
 }
@@ -342,11 +337,7 @@ void CPluginSelectDlg::ShowUsageNote(const std::string& caption, const std::stri
     ::MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), MB_OK);
 }
 
-int CPluginSelectDlg::PeriodPosition() const
-{
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_GETCURSEL, 0, 0);
-    return sel < 0 ? 5 : static_cast<int>(sel);
-}
+int CPluginSelectDlg::PeriodPosition() const { return ChosenPeriod(m_periodBox); }
 
 void CPluginSelectDlg::OnPeriodChanged()
 {
@@ -377,8 +368,9 @@ bool CPluginSelectDlg::Run(int block)
     if (m_running) return false;
     const bool window = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_WINDOW) == BST_CHECKED;
     SYSTEMTIME from{}, to{};
-    const int start = PluginPickerDate(m_hWnd, IDC_PLG_DATE_FROM, &from);
-    const int end = PluginPickerDate(m_hWnd, IDC_PLG_DATE_TO, &to);
+    const int start = PickerDate(m_dateFrom, &from);
+    const int end = PickerDate(m_dateTo, &to);
+
     if (window && start > end) {
         ShowMessageBox(m_hWnd, "起始日期应在终至日期之前!", MBX_INFORMATION);
         return false;

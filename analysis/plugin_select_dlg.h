@@ -47,6 +47,7 @@ public:
     const int32_t* LastValues() const { return m_lastValues; }
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void EnableForRun(bool running) override;
     void OnListChanged(NMHDR* header, LRESULT* result);
@@ -64,4 +65,8 @@ protected:
     std::vector<PluginEntry> m_plugins;
     int m_selected = -1;
     int32_t m_lastValues[kPluginMaxParams] = {};
+    CComboBox m_periodBox;
+    CDateTimeCtrl m_dateFrom;
+    CDateTimeCtrl m_dateTo;
+    CSpinButtonCtrl m_spins[kPluginMaxParams];
 };

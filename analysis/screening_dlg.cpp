@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "analysis/logic/period_list.h"
 #include "base/file_replace.h"
 #include "base/text_helpers.h"
 #include "core/blocks.h"
@@ -16,6 +17,7 @@
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/message_box.h"
+#include "res/analysis_dialogs_res.h"
 #include "ui/small_dialogs.h"
 
 FW_BEGIN_MESSAGE_MAP(CScreeningDlg, CDialog)
@@ -40,6 +42,20 @@ CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarke
 
 CScreeningDlg::~CScreeningDlg() = default;
 
+void CScreeningDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, m_controls.progress, m_progress);
+}
+
+BOOL CScreeningDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_progress.SetRange32(0, 0);
+    ShowRangeText();
+    return TRUE;
+}
+
 bool CScreeningDlg::Open(CWnd* parent)
 {
     m_pParentWnd = parent;
@@ -49,6 +65,26 @@ bool CScreeningDlg::Open(CWnd* parent)
 }
 
 void CScreeningDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, m_controls.status, text); }
+
+void CScreeningDlg::FillPeriods(CComboBox& box)
+{
+    for (int p = 0; p < kPeriodListSize; ++p) box.AddString(PeriodListText(p));
+    box.SetCurSel(kPeriodListDay);
+}
+
+int CScreeningDlg::ChosenPeriod(const CComboBox& box)
+{
+    const int sel = box.GetCurSel();
+    return sel < 0 ? kPeriodListDay : sel;
+}
+
+int CScreeningDlg::PickerDate(const CDateTimeCtrl& picker, SYSTEMTIME* day)
+{
+    SYSTEMTIME t{};
+    const bool valid = picker.GetTime(&t) == GDT_VALID;
+    if (day) *day = valid ? t : SYSTEMTIME{};
+    return valid ? t.wYear * 10000 + t.wMonth * 100 + t.wDay : 0;
+}
 
 // ----- The range -----
 
@@ -94,8 +130,8 @@ void CScreeningDlg::ShowRunStart(int total)
     std::snprintf(text, sizeof text, "%d", total);
     ::SetDlgItemTextA(m_hWnd, m_controls.stocks, text);
     ::SetDlgItemTextA(m_hWnd, m_controls.selected, "0");
-    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, 0, 0);
+    m_progress.SetRange32(0, total);
+    m_progress.SetPos(0);
 }
 
 void CScreeningDlg::BeginRun()
@@ -127,10 +163,7 @@ void CScreeningDlg::OnDestroy()
     m_session.State().calcBusy = false;
 }
 
-void CScreeningDlg::ShowProgress(int done)
-{
-    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
-}
+void CScreeningDlg::ShowProgress(int done) { m_progress.SetPos(done); }
 
 void CScreeningDlg::ShowSelected(int selected, int total)
 {
@@ -206,3 +239,70 @@ bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes
 }
 
 void CScreeningDlg::ShowUnreadable() { ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION); }
+
+std::string CScreeningDlg::ChooseSchemeFile(int type)
+{
+    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
+    chooser.m_type = type;
+    return chooser.DoModal() == IDOK ? chooser.m_fileName : std::string();
+}
+
+// ----- CSelectSchemeFileDlg -----
+
+FW_BEGIN_MESSAGE_MAP(CSelectSchemeFileDlg, CDialog)
+    FW_ON_BN_CLICKED(IDC_ANL_SCHEME_DELETE, DeleteSelectedFile)
+FW_END_MESSAGE_MAP()
+
+CSelectSchemeFileDlg::CSelectSchemeFileDlg(std::string folder, CWnd* parent)
+    : CDialog(IDD_ANL_SCHEME_FILE, parent), m_folder(std::move(folder))
+{}
+
+void CSelectSchemeFileDlg::Fill(int select)
+{
+    m_files.clear();
+    m_list.ResetContent();
+    static const char* const kPatterns[] = {"*.Con", "*.Cus", "*.Czh"};
+    const std::string pattern = m_folder + kPatterns[m_type >= 0 && m_type <= 2 ? m_type : 0];
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(pattern.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            m_files.push_back(found.cFileName);
+            m_list.AddString(found.cFileName);
+        } while (::FindNextFileA(h, &found));
+        ::FindClose(h);
+    }
+    m_list.SetCurSel(std::max(select, 0));
+}
+
+void CSelectSchemeFileDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_ANL_SCHEME_LIST, m_list);
+}
+
+BOOL CSelectSchemeFileDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    Fill(0);
+    return TRUE;
+}
+
+void CSelectSchemeFileDlg::OnOK()
+{
+    const int sel = m_list.GetCurSel();
+    if (sel < 0 || static_cast<size_t>(sel) >= m_files.size()) return;
+    m_fileName = m_files[static_cast<size_t>(sel)];
+    CDialog::OnOK();
+}
+
+void CSelectSchemeFileDlg::DeleteSelectedFile()
+{
+    const int sel = m_list.GetCurSel();
+    if (sel >= 0 && static_cast<size_t>(sel) < m_files.size()) {
+        const std::string path = m_folder + m_files[static_cast<size_t>(sel)];
+        if (!::DeleteFileA(path.c_str())) ShowMessageBox(m_hWnd, "文件删除错误!", MBX_EXCLAMATION);
+    }
+    Fill(sel > 0 ? sel - 1 : 0);
+}

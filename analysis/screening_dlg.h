@@ -1,7 +1,8 @@
 // CScreeningDlg: what the screening dialogs (condition screening, custom screening, the screening scheme and
 // the plug-in screening) share: the range of stocks and its choice, the run into the condition stocks (TJG)
-// or a chosen block, the progress with its stop, the save of the hits, and the modeless life under the
-// main frame. Each dialog keeps its own resources and texts and names the controls the shared part fills.
+// or a chosen block, the progress with its stop, the save of the hits, the scheme files of the user folder
+// with their chooser (CSelectSchemeFileDlg), and the modeless life under the main frame. Each dialog keeps
+// its own resources and texts and names the controls the shared part fills.
 //
 // A run goes on worker threads (the plug-in screening in slices on this thread) while the dialog's timer
 // watches it and this thread goes back to its message loop: "停止选股" (the cancel button while running) or
@@ -88,6 +89,11 @@ protected:
     CScreeningDlg(UINT templateId, IConditionSelectHost& host, CMarketSession& session, CWnd* parent,
                   const ScreeningControls& controls);
 
+    // Binds the progress bar; a dialog binding controls of its own calls this first.
+    void DoDataExchange(CDataExchange* dx) override;
+    // What every screening dialog opens with: the progress bar empty and the range's names shown. A dialog
+    // calls this first and goes on with its own controls.
+    BOOL OnInitDialog() override;
     void OnOK() override {}
     // While a run goes on: asks it to stop. Otherwise the dialog closes: Closing(), then the host's notice.
     void OnCancel() override;
@@ -101,6 +107,12 @@ protected:
 
     void Status(const char* text);
     void ShowRangeText();
+    // The period box with the periods of the period list, the day chosen.
+    static void FillPeriods(CComboBox& box);
+    // The list position of the period chosen in the box, the day when none is.
+    static int ChosenPeriod(const CComboBox& box);
+    // The picker's day as yyyymmdd (also in `day` when given), 0 when the picker holds none.
+    static int PickerDate(const CDateTimeCtrl& picker, SYSTEMTIME* day = nullptr);
     // The stocks of the ranges, merged in range order.
     std::vector<int> RangeStocks() const;
 
@@ -134,6 +146,9 @@ protected:
     bool ReadUserFile(const std::string& fileName, std::string& bytes);
     // The refusal of a file that cannot be read or decoded.
     void ShowUnreadable();
+    // The name, with its extension, of the ".Con" (type 0), ".Cus" (1) or ".Czh" (2) file of the user folder
+    // the user chooses (CSelectSchemeFileDlg); empty when none was chosen.
+    std::string ChooseSchemeFile(int type);
 
     IConditionSelectHost& m_host;
     // The stock table the runs read and the run's state (folders, the busy and stop flags).
@@ -148,6 +163,7 @@ private:
     CRunWatch m_watch{kRunTimer, 10};
     UINT m_templateId;
     ScreeningControls m_controls;
+    CProgressCtrl m_progress;
 };
 
 template <class Work, class Show, class Done>
@@ -172,3 +188,25 @@ void CScreeningDlg::Watch(std::unique_ptr<Work> work, int total, Done done)
         },
         std::move(done));
 }
+
+// CSelectSchemeFileDlg (dialog 301): the ".Con", ".Cus" or ".Czh" files of the user folder; deletes them too.
+class CSelectSchemeFileDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    // The files of `folder`, the user folder ending in a backslash.
+    explicit CSelectSchemeFileDlg(std::string folder, CWnd* parent = nullptr);
+    int m_type = 0;          // 0 ".Con", 1 ".Cus", 2 ".Czh"
+    std::string m_fileName;  // after IDOK: the chosen name with its extension
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void DeleteSelectedFile();
+    std::vector<std::string> Files() const { return m_files; }
+
+private:
+    void Fill(int select);
+    std::string m_folder;
+    std::vector<std::string> m_files;
+    CListBox m_list;
+};

@@ -35,14 +35,6 @@ std::string SchemeItemText(HWND dialog, int id)
     return text;
 }
 
-int SchemePickerDate(HWND dialog)
-{
-    SYSTEMTIME t{};
-    if (::SendDlgItemMessageA(dialog, IDC_SCH_DATE, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) != GDT_VALID)
-        return 0;
-    return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
-}
-
 bool SchemeShowsPrices(const tag_INDEXINFO* r)
 {
     const uint32_t flags = r->displayFlags;
@@ -92,28 +84,31 @@ CSelSchemeDlg::~CSelSchemeDlg() = default;
 
 CalcInterface* CSelSchemeDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
-int CSelSchemeDlg::PeriodPosition() const
-{
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_GETCURSEL, 0, 0);
-    return sel < 0 ? 5 : static_cast<int>(sel);
-}
+int CSelSchemeDlg::PeriodPosition() const { return ChosenPeriod(m_periodBox); }
 
 int CSelSchemeDlg::Tab() const
 {
-    const LRESULT t = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_GETCURSEL, 0, 0);
-    return t < 0 ? 0 : static_cast<int>(t);
+    const int t = m_tabs.GetCurSel();
+    return t < 0 ? 0 : t;
+}
+
+void CSelSchemeDlg::DoDataExchange(CDataExchange* dx)
+{
+    CScreeningDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SCH_TABS, m_tabs);
+    DDX_Control(dx, IDC_SCH_TREE, m_tree);
+    DDX_Control(dx, IDC_SCH_DATE, m_date);
+    DDX_Control(dx, IDC_SCH_PERIOD, m_periodBox);
+    DDX_Control(dx, IDC_SCH_OPERATOR, m_operatorBox);
+    DDX_Control(dx, IDC_SCH_LINE, m_lineBox);
+    DDX_Control(dx, IDC_SCH_VALUE, m_valueBox);
+    DDX_Control(dx, IDC_SCH_LIST, m_list);
 }
 
 BOOL CSelSchemeDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    for (int t = 0; t < 4; ++t) {
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(kSchemeTabs[t]);
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_INSERTITEMA, static_cast<WPARAM>(t),
-                              reinterpret_cast<LPARAM>(&item));
-    }
+    CScreeningDlg::OnInitDialog();
+    for (int t = 0; t < 4; ++t) m_tabs.InsertItem(t, kSchemeTabs[t]);
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     const int data = m_session.State().dataDate;
@@ -122,20 +117,15 @@ BOOL CSelSchemeDlg::OnInitDialog()
         now.wMonth = static_cast<WORD>(data / 100 % 100);
         now.wDay = static_cast<WORD>(data % 100);
     }
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_DATE, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
-    for (int op = 0; op < kSelOperators; ++op)
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SelOperatorName(op)));
-    for (int p = 0; p < kPeriodListSize; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_SETCURSEL, 5, 0);
+    m_date.SetTime(&now);
+    for (int op = 0; op < kSelOperators; ++op) m_operatorBox.AddString(SelOperatorName(op));
+    FillPeriods(m_periodBox);
     m_panel.CreateInFrame(this, IDC_SCH_PARAM_GROUP, this);
     m_panel.HideParams();
     ::CheckRadioButton(m_hWnd, IDC_SCH_AND, IDC_SCH_OR, IDC_SCH_AND);
     UpdateRadios();
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETRANGE32, 0, 0);
     BuildTree();
     ShowBoxes();
-    ShowRangeText();
     return TRUE;
 }
 
@@ -149,8 +139,7 @@ HTREEITEM CSelSchemeDlg::Insert(HTREEITEM parent, const std::string& text, LPARA
     in.item.mask = TVIF_TEXT | TVIF_PARAM;
     in.item.pszText = const_cast<char*>(text.c_str());
     in.item.lParam = data;
-    return reinterpret_cast<HTREEITEM>(
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TREE, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
+    return m_tree.InsertItem(&in);
 }
 
 void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab)
@@ -194,7 +183,7 @@ void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab)
 
 void CSelSchemeDlg::BuildTree()
 {
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TREE, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    m_tree.DeleteAllItems();
     m_kind = m_index = -1;
     const int tab = Tab();
     for (int root = 0; root < 5; ++root) {
@@ -288,24 +277,20 @@ void CSelSchemeDlg::ShowBoxes()
     if (formula) m_panel.SetIndicator(m_kind, m_index, PeriodCodeOfPosition(PeriodPosition()), false);
 
     // Operators: all twelve for an indicator, the first six for a figure.
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_RESETCONTENT, 0, 0);
+    m_operatorBox.ResetContent();
     const int ops = m_kind == kSelIndicator ? kSelOperators : 6;
-    for (int op = 0; op < ops; ++op)
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SelOperatorName(op)));
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_SETCURSEL, 1, 0);
+    for (int op = 0; op < ops; ++op) m_operatorBox.AddString(SelOperatorName(op));
+    m_operatorBox.SetCurSel(1);
 
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_RESETCONTENT, 0, 0);
+    m_lineBox.ResetContent();
     CalcInterface* calc = Engine();
     const tag_INDEXINFO* r = m_kind == kSelIndicator && calc ? calc->GetIndexInfo(0, m_index) : nullptr;
     if (r) {
         if (SchemeShowsPrices(r))
-            for (const char* p : kSchemePrices)
-                ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
+            for (const char* p : kSchemePrices) m_lineBox.AddString(p);
         for (int l = 0; l < r->lineCount && l < CALC_MAX_LINES; ++l)
-            ::SendDlgItemMessageA(
-                m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0,
-                reinterpret_cast<LPARAM>(FieldText(r->lines[l].name, sizeof r->lines[l].name).c_str()));
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_SETCURSEL, 0, 0);
+            m_lineBox.AddString(FieldText(r->lines[l].name, sizeof r->lines[l].name).c_str());
+        m_lineBox.SetCurSel(0);
     }
     FillValueBox();
 }
@@ -313,20 +298,18 @@ void CSelSchemeDlg::ShowBoxes()
 void CSelSchemeDlg::FillValueBox()
 {
     const std::string previous = SchemeItemText(m_hWnd, IDC_SCH_VALUE);
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_RESETCONTENT, 0, 0);
+    m_valueBox.ResetContent();
     if (m_kind == kSelIndicator) {
-        const int chosen = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETCURSEL, 0, 0));
-        const int lines = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETCOUNT, 0, 0));
+        const int chosen = m_lineBox.GetCurSel();
+        const int lines = m_lineBox.GetCount();
         for (int l = 0; l < lines; ++l) {
             if (l == chosen) continue;
-            char text[64] = {};
-            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETLBTEXT, static_cast<WPARAM>(l),
-                                  reinterpret_cast<LPARAM>(text));
-            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            CString text;
+            m_lineBox.GetLBText(l, text);
+            m_valueBox.AddString(text.GetString());
         }
-        const LRESULT again = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                    reinterpret_cast<LPARAM>(previous.c_str()));
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_SETCURSEL, again >= 0 ? static_cast<WPARAM>(again) : 0, 0);
+        const int again = m_valueBox.FindStringExact(-1, previous.c_str());
+        m_valueBox.SetCurSel(again >= 0 ? again : 0);
     }
 }
 
@@ -334,10 +317,10 @@ void CSelSchemeDlg::OnLineChanged() { FillValueBox(); }
 
 void CSelSchemeDlg::OnOperatorChanged()
 {
-    const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
+    const int op = m_operatorBox.GetCurSel();
     if (SelIsRanking(op)) {
         ShowItem(m_hWnd, IDC_SCH_VALUE, true);
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_RESETCONTENT, 0, 0);
+        m_valueBox.ResetContent();
         ::SetDlgItemTextA(m_hWnd, IDC_SCH_VALUE, "");
     } else if (op >= kSelRise) {
         ShowItem(m_hWnd, IDC_SCH_VALUE, false);
@@ -349,7 +332,7 @@ void CSelSchemeDlg::OnOperatorChanged()
 
 void CSelSchemeDlg::SetOperator(int op)
 {
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_SETCURSEL, static_cast<WPARAM>(op), 0);
+    m_operatorBox.SetCurSel(op);
     OnOperatorChanged();
 }
 
@@ -369,28 +352,27 @@ void CSelSchemeDlg::UpdateRadios()
 
 void CSelSchemeDlg::RefillList()
 {
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_RESETCONTENT, 0, 0);
+    m_list.ResetContent();
     int widest = 0;
     HDC dc = ::GetDC(::GetDlgItem(m_hWnd, IDC_SCH_LIST));
     for (const std::string& text : m_scheme.Descriptions()) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        m_list.AddString(text.c_str());
         SIZE size{};
         if (dc) ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
         widest = std::max(widest, static_cast<int>(size.cx));
     }
     if (dc) ::ReleaseDC(::GetDlgItem(m_hWnd, IDC_SCH_LIST), dc);
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
-    if (m_scheme.Count() > 0)
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_SETCURSEL, static_cast<WPARAM>(m_scheme.Count() - 1), 0);
+    m_list.SetHorizontalExtent(widest + 8);
+    if (m_scheme.Count() > 0) m_list.SetCurSel(m_scheme.Count() - 1);
 }
 
 // ----- Conditions -----
 
 std::string CSelSchemeDlg::Description(const std::string& value)
 {
-    std::string text = SelDatePrefix(SchemePickerDate(m_hWnd));
+    std::string text = SelDatePrefix(PickerDate(m_date));
     CalcInterface* calc = Engine();
-    const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
+    const int op = m_operatorBox.GetCurSel();
     if (m_kind == kSelFigure) {
         const SelFigureInfo* f = SelFigure(m_index);
         return text + (f ? f->name : "") + SelOperatorName(op) + value + (f ? f->unit : "");
@@ -420,7 +402,7 @@ void CSelSchemeDlg::AddCondition()
     const bool valueShown =
         (m_kind == kSelIndicator || m_kind == kSelFigure) && ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_SCH_VALUE));
     const std::string value = TrimmedText(SchemeItemText(m_hWnd, IDC_SCH_VALUE), kLineBlanks);
-    const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
+    const int op = m_operatorBox.GetCurSel();
     constexpr char kBadValue[] = "条件设置有误，请在下面的条件设置中设置正确的值！";
     if (valueShown && value.empty()) {
         ShowMessageBox(m_hWnd, kBadValue, MBX_STOP);
@@ -440,7 +422,7 @@ void CSelSchemeDlg::AddCondition()
     CSelCondition c;
     c.kind = m_kind;
     c.index = m_index;
-    c.date = SchemePickerDate(m_hWnd);
+    c.date = PickerDate(m_date);
     c.text = text;
     if (m_kind == kSelIndicator) {
         CalcInterface* calc = Engine();
@@ -457,7 +439,7 @@ void CSelSchemeDlg::AddCondition()
             }
             return o;
         };
-        const int line = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETCURSEL, 0, 0));
+        const int line = m_lineBox.GetCurSel();
         c.left = operandOf(std::max(line, 0));
         c.op = static_cast<int16_t>(op);
         if (ranking) {
@@ -465,10 +447,9 @@ void CSelSchemeDlg::AddCondition()
         } else if (!valueShown || value.empty()) {
             c.right.push_back(c.left);
         } else {
-            const LRESULT found =
-                ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                      reinterpret_cast<LPARAM>(value.c_str()));
-            c.right.push_back(found >= 0 ? operandOf(static_cast<int>(found))
+            const int found = m_lineBox.FindStringExact(-1, value.c_str());
+            c.right.push_back(found >= 0 ? operandOf(found)
+
                                          : SelConstantOperand(static_cast<float>(number)));
         }
     } else if (m_kind == kSelFigure) {
@@ -486,11 +467,11 @@ void CSelSchemeDlg::AddCondition()
 
 void CSelSchemeDlg::DeleteCondition()
 {
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_GETCURSEL, 0, 0);
+    const int sel = m_list.GetCurSel();
     if (sel < 0 || sel >= m_scheme.Count()) return;
-    m_scheme.Delete(static_cast<int>(sel));
+    m_scheme.Delete(sel);
     RefillList();
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_SETCURSEL, sel > 0 ? static_cast<WPARAM>(sel - 1) : 0, 0);
+    m_list.SetCurSel(sel > 0 ? sel - 1 : 0);
     UpdateRadios();
 }
 
@@ -532,9 +513,8 @@ bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName)
 
 void CSelSchemeDlg::LoadScheme()
 {
-    CSelectSchemeFileDlg chooser(m_session.State().userFolder, this);
-    chooser.m_type = 2;
-    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+    const std::string fileName = ChooseSchemeFile(2);
+    if (!fileName.empty()) LoadSchemeFile(fileName);
 }
 
 // ----- Usage -----

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/condition_select_dlg.h"
 #include "analysis/desc_form_dlg.h"
 #include "analysis/logic/sel_scheme.h"
+#include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 
 // Tree item data: (index << 16) | kind for a condition, (node << 16) | 10000 + kind for a formula group,
@@ -58,6 +58,7 @@ public:
     const CSelScheme& Scheme() const { return m_scheme; }
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void EnableForRun(bool running) override;
     void OnTabChange(NMHDR* header, LRESULT* result);
@@ -85,4 +86,12 @@ protected:
     int m_kind = -1;  // the selected tree item's kind and index, -1 none
     int m_index = -1;
     int m_threads = 0;
+    CTabCtrl m_tabs;
+    CTreeCtrl m_tree;
+    CDateTimeCtrl m_date;
+    CComboBox m_periodBox;
+    CComboBox m_operatorBox;
+    CComboBox m_lineBox;
+    CComboBox m_valueBox;
+    CListBox m_list;
 };

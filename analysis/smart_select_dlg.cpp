@@ -201,8 +201,16 @@ std::vector<std::pair<int, std::string>> CSmartSelectDlg::TabRows(int tab)
     return rows;
 }
 
+void CSmartSelectDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SMART_TABS, m_tabs);
+    DDX_Control(dx, IDC_SMART_CONDITIONS, m_conditions);
+}
+
 BOOL CSmartSelectDlg::OnInitDialog()
 {
+
     CDialog::OnInitDialog();
     m_white = ::CreateSolidBrush(RGB(255, 255, 255));
     // The saved place, when it lies on the screen: the top within the screen's height, the left within its width.
@@ -294,7 +302,7 @@ int CSmartSelectDlg::CountOf(int tab, int row, std::vector<int>* stocks) const
 void CSmartSelectDlg::SelectTab(int tab)
 {
     m_tab = tab < 0 || tab > 5 ? 0 : tab;
-    ::SendDlgItemMessageA(m_hWnd, IDC_SMART_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
+    m_tabs.SetCurSel(m_tab);
     FillConditions();
 }
 
@@ -321,17 +329,13 @@ void CSmartSelectDlg::FillConditions()
 void CSmartSelectDlg::SelectCondition(int row)
 {
     m_condition = row;
-    LVITEMA state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendDlgItemMessageA(m_hWnd, IDC_SMART_CONDITIONS, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&state));
+    m_conditions.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ShowCondition();
 }
 
 void CSmartSelectDlg::OnTabChanged(NMHDR*, LRESULT* result)
 {
-    SelectTab(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SMART_TABS, TCM_GETCURSEL, 0, 0)));
+    SelectTab(m_tabs.GetCurSel());
     *result = 0;
 }
 

@@ -128,6 +128,7 @@ public:
     static std::vector<std::pair<int, std::string>> TabRows(int tab);
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override;
@@ -152,4 +153,6 @@ protected:
     std::vector<int> m_stocks;
     HIMAGELIST m_images = nullptr;
     HBRUSH m_white = nullptr;
+    CTabCtrl m_tabs;
+    CListCtrl m_conditions;
 };

@@ -41,16 +41,26 @@ CTestIndexDlg::~CTestIndexDlg()
 
 bool CTestIndexDlg::Open(CWnd* parent) { return Create(IDD_BT_TEST_INDEX, parent) != FALSE; }
 
+void CTestIndexDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_BT_PERIOD, m_periodBox);
+    DDX_Control(dx, IDC_BT_TARGET, m_targetBox);
+    DDX_Control(dx, IDC_BT_DATE_FROM, m_dateFrom);
+    DDX_Control(dx, IDC_BT_DATE_TO, m_dateTo);
+    DDX_Control(dx, IDC_BT_LIST, m_list);
+}
+
 BOOL CTestIndexDlg::OnInitDialog()
 {
+
     CDialog::OnInitDialog();
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
     SYSTEMTIME range[2] = {BacktestDayBefore(m_session.State(), 10000), BacktestDayBefore(m_session.State(), 0)};
-    for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO})
-        ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+    for (CDateTimeCtrl* picker : {&m_dateFrom, &m_dateTo}) picker->SetRange(range);
     SYSTEMTIME from = BacktestDayBefore(m_session.State(), 365), to = BacktestDayBefore(m_session.State(), 0);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
+    m_dateFrom.SetTime(&from);
+    m_dateTo.SetTime(&to);
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
     HWND list = ::GetDlgItem(m_hWnd, IDC_BT_LIST);
     std::optional<CListRedrawHold> hold(std::in_place, list);
@@ -77,12 +87,10 @@ BOOL CTestIndexDlg::OnInitDialog()
         ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
     hold.reset();
-    for (int p = 0; p < kOptimiserPeriods; ++p)
-        ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_SETCURSEL, kOptimiserDayPosition, 0);
-    for (int t = 0; t < kBacktestTargets; ++t)
-        ::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kTradeTargetNames[t]));
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_SETCURSEL, 0, 0);
+    for (int p = 0; p < kOptimiserPeriods; ++p) m_periodBox.AddString(PeriodListText(p));
+    m_periodBox.SetCurSel(kOptimiserDayPosition);
+    for (int t = 0; t < kBacktestTargets; ++t) m_targetBox.AddString(kTradeTargetNames[t]);
+    m_targetBox.SetCurSel(0);
     ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_STOCKS, "1");
     ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_TOTAL, "0");
     ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_DONE, "0");
@@ -101,7 +109,7 @@ BOOL CTestIndexDlg::OnInitDialog()
 
 void CTestIndexDlg::UpdateRangeControls()
 {
-    const LRESULT position = ::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_GETCURSEL, 0, 0);
+    const int position = m_periodBox.GetCurSel();
     const bool dayLike = position == 5 || position == 6 || position == 7 || position == 9;
     if (!dayLike) ::CheckRadioButton(m_hWnd, IDC_BT_IDX_ALL_DATA, IDC_BT_IDX_RANGE, IDC_BT_IDX_ALL_DATA);
     EnableItem(m_hWnd, IDC_BT_IDX_RANGE, dayLike && !m_running);
@@ -158,39 +166,18 @@ std::string CTestIndexDlg::ItemText(int id) const
 
 std::string CTestIndexDlg::Message() const { return ItemText(IDC_BT_MESSAGE); }
 
-int CTestIndexDlg::RowCount() const
-{
-    return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMCOUNT, 0, 0));
-}
+int CTestIndexDlg::RowCount() const { return m_list.GetItemCount(); }
 
 void CTestIndexDlg::SetRowText(int row, int column, const std::string& text)
 {
-    LVITEMA sub{};
-    sub.iSubItem = column;
-    sub.pszText = const_cast<char*>(text.c_str());
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&sub));
+    m_list.SetItemText(row, column, text.c_str());
 }
 
-std::string CTestIndexDlg::CellText(int row, int column) const
-{
-    char text[128] = {};
-    LVITEMA sub{};
-    sub.iSubItem = column;
-    sub.pszText = text;
-    sub.cchTextMax = sizeof text;
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&sub));
-    return text;
-}
+std::string CTestIndexDlg::CellText(int row, int column) const { return m_list.GetItemText(row, column).GetString(); }
 
 void CTestIndexDlg::SetChecked(int row, bool on)
 {
-    LVITEMA state{};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&state));
+    m_list.SetItemState(row, INDEXTOSTATEIMAGEMASK(on ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 
 void CTestIndexDlg::ToggleSelectAll()
@@ -200,10 +187,10 @@ void CTestIndexDlg::ToggleSelectAll()
     ::SetDlgItemTextA(m_hWnd, IDC_BT_IDX_SELECT_ALL, m_selectAll ? "全部取消" : "全部选中");
 }
 
-int CTestIndexDlg::Date(int id) const
+int CTestIndexDlg::Date(const CDateTimeCtrl& picker) const
 {
     SYSTEMTIME t{};
-    ::SendDlgItemMessageA(m_hWnd, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
+    picker.GetTime(&t);
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
 
@@ -234,11 +221,11 @@ bool CTestIndexDlg::Run()
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
     COutsideData* data = InstalledOutsideData();
     const bool range = ::IsDlgButtonChecked(m_hWnd, IDC_BT_IDX_RANGE) == BST_CHECKED;
-    if (range && Date(IDC_BT_DATE_FROM) > Date(IDC_BT_DATE_TO)) {
+    if (range && Date(m_dateFrom) > Date(m_dateTo)) {
         ShowMessageBox(m_hWnd, "起始日期应在终至日期之前!", MBX_INFORMATION);
         return false;
     }
-    const int position = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_PERIOD, CB_GETCURSEL, 0, 0));
+    const int position = m_periodBox.GetCurSel();
     if (position == 0 || position == 8) {
         ShowMessageBox(m_hWnd, "暂不支持此周期,请选择其它周期!", MBX_INFORMATION);
         return false;
@@ -258,9 +245,8 @@ bool CTestIndexDlg::Run()
     std::vector<int> refused;
     int64_t total = 0;
     for (int r = 0; r < RowCount(); ++r) {
-        const LRESULT state =
-            ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMSTATE, static_cast<WPARAM>(r), LVIS_STATEIMAGEMASK);
-        if ((static_cast<UINT>(state) & LVIS_STATEIMAGEMASK) != INDEXTOSTATEIMAGEMASK(2)) continue;
+        const UINT state = m_list.GetItemState(r, LVIS_STATEIMAGEMASK);
+        if ((state & LVIS_STATEIMAGEMASK) != INDEXTOSTATEIMAGEMASK(2)) continue;
         const tag_INDEXINFO* record = calc->GetIndexInfo(CALC_TRADING, r);
         if (!record) continue;
         OptimiserFormula f;
@@ -293,10 +279,10 @@ bool CTestIndexDlg::Run()
     market.FetchBars(m_stock, PeriodCodeOfPosition(position), true, false, bars, &capital);
     if (range) {
         int first = 0, count = 0;
-        BacktestPeriod(bars, Date(IDC_BT_DATE_FROM), Date(IDC_BT_DATE_TO), &first, &count);
+        BacktestPeriod(bars, Date(m_dateFrom), Date(m_dateTo), &first, &count);
         bars = std::vector<CALCBAR>(bars.begin() + first, bars.begin() + first + count);
     }
-    const int target = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_TARGET, CB_GETCURSEL, 0, 0));
+    const int target = m_targetBox.GetCurSel();
     auto work = std::make_unique<OptimiserWork>();
     COptimiserRun& run = work->run;
     const bool haveBars = !bars.empty();

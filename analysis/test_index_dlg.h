@@ -55,6 +55,7 @@ public:
     bool LastRunFinished() const { return m_lastRunFinished; }
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override { Run(); }
     void OnCancel() override;
@@ -70,7 +71,7 @@ protected:
     void SetRowText(int row, int column, const std::string& text);
     void SetRunning(bool running);
     void UpdateRangeControls();
-    int Date(int id) const;
+    int Date(const CDateTimeCtrl& picker) const;
 
     IOptimiserHost& m_host;
     CMarketSession& m_session;
@@ -85,4 +86,9 @@ protected:
     CRunWatch m_watch{kRunTimer, 10};
     COLORREF m_messageColor = RGB(240, 0, 0);
     HBRUSH m_dialogBrush = nullptr;
+    CComboBox m_periodBox;
+    CComboBox m_targetBox;
+    CDateTimeCtrl m_dateFrom;
+    CDateTimeCtrl m_dateTo;
+    CListCtrl m_list;
 };

@@ -54,7 +54,8 @@ CHostEditDlg::CHostEditDlg(CWnd* parent) : CDialog(IDD_HOST_EDIT, parent) {}
 BOOL CHostEditDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ::SendDlgItemMessageA(m_hWnd, IDC_HOST_NAME, EM_LIMITTEXT, 100, 0);
+    m_nameEdit.SubclassDlgItem(IDC_HOST_NAME, this);
+    m_nameEdit.LimitText(100);
     SetWindowText(m_add ? "添加主站" : "修改主站");
     if (m_add) m_port = m_kind == HOSTLIST_INFO ? 7711 : m_kind == HOSTLIST_TRADE ? 7708 : 7709;
     ::SetDlgItemTextA(m_hWnd, IDC_HOST_NAME, m_name.c_str());
@@ -138,6 +139,9 @@ bool CConnectCfgDlg::Checked(int id) const { return ::IsDlgButtonChecked(m_hWnd,
 BOOL CConnectCfgDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    for (int which = 0; which < 3; ++which) m_lists[which].SubclassDlgItem(static_cast<UINT>(kListIds[which]), this);
+    const int proxyEdits[3] = {IDC_CFG_PROXY_IP, IDC_CFG_PROXY_USER, IDC_CFG_PROXY_PASS};
+    for (int e = 0; e < 3; ++e) m_proxyEdits[e].SubclassDlgItem(static_cast<UINT>(proxyEdits[e]), this);
     const ConnectConfig& c = ConnectCfg;
     // 1. The optional checks.
     ShowItem(m_hWnd, IDC_CFG_FASTEST, c.enableNlb != 0);
@@ -166,8 +170,7 @@ BOOL CConnectCfgDlg::OnInitDialog()
                        p.SockType == PROXY_SOCKS4   ? IDC_CFG_SOCKS4
                        : p.SockType == PROXY_SOCKS5 ? IDC_CFG_SOCKS5
                                                     : IDC_CFG_HTTP);
-    for (int id : {IDC_CFG_PROXY_IP, IDC_CFG_PROXY_USER, IDC_CFG_PROXY_PASS})
-        ::SendDlgItemMessageA(m_hWnd, id, EM_LIMITTEXT, 99, 0);
+    for (CEdit& edit : m_proxyEdits) edit.LimitText(99);
     ::SetDlgItemTextA(m_hWnd, IDC_CFG_PROXY_IP, p.ProxyIP);
     ::SetDlgItemInt(m_hWnd, IDC_CFG_PROXY_PORT, static_cast<UINT>(p.ProxyPort), FALSE);
     ::SetDlgItemTextA(m_hWnd, IDC_CFG_PROXY_USER, p.ProxyUser);
@@ -200,19 +203,14 @@ void CConnectCfgDlg::Arrange()
 
 void CConnectCfgDlg::FillList(int which)
 {
-    HWND list = ::GetDlgItem(m_hWnd, kListIds[which]);
+    CComboBox& list = m_lists[which];
     const HostTable& t = m_hosts[which];
-    ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < t.HostNum && i < kMaxHosts; ++i)
-        ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowText(t, i).c_str()));
-    if (t.HostNum > 0 && t.PrimaryHost >= 0 && t.PrimaryHost < t.HostNum)
-        ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(t.PrimaryHost), 0);
+    list.ResetContent();
+    for (int i = 0; i < t.HostNum && i < kMaxHosts; ++i) list.AddString(RowText(t, i).c_str());
+    if (t.HostNum > 0 && t.PrimaryHost >= 0 && t.PrimaryHost < t.HostNum) list.SetCurSel(t.PrimaryHost);
 }
 
-int CConnectCfgDlg::Selected(int which) const
-{
-    return static_cast<int>(::SendDlgItemMessageA(m_hWnd, kListIds[which], CB_GETCURSEL, 0, 0));
-}
+int CConnectCfgDlg::Selected(int which) const { return m_lists[which].GetCurSel(); }
 
 void CConnectCfgDlg::UpdateProxyControls()
 {

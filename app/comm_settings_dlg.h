@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "net/host_table.h"
 #include "net/proxy_settings.h"
@@ -24,6 +25,9 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+private:
+    CEdit m_nameEdit;
 };
 
 class CIniDocument;
@@ -73,4 +77,7 @@ private:
     int Selected(int which) const;
     bool Checked(int id) const;
     void Arrange();
+
+    CComboBox m_lists[3];   // quote, information, trading
+    CEdit m_proxyEdits[3];  // address, user, password
 };

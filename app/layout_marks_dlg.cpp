@@ -318,8 +318,11 @@ CDebugDlg::CDebugDlg(CWnd* parent, CStockDataMgr& stocks, IMarkHost& host)
 BOOL CDebugDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ::SendDlgItemMessageA(m_hWnd, IDC_DEBUG_OLD, EM_LIMITTEXT, 6, 0);
-    ::SendDlgItemMessageA(m_hWnd, IDC_DEBUG_NEW, EM_LIMITTEXT, 6, 0);
+    m_oldEdit.SubclassDlgItem(IDC_DEBUG_OLD, this);
+    m_newEdit.SubclassDlgItem(IDC_DEBUG_NEW, this);
+    m_oldEdit.LimitText(6);
+    m_newEdit.LimitText(6);
+
     std::vector<CAPITALEVENT> events(1000);
     const int n = std::max(0, std::min(1000, m_stocks.GetRecentCapitalEvents(events.data(), 1000)));
     std::vector<std::string> seen;

@@ -104,6 +104,8 @@ protected:
 private:
     CStockDataMgr& m_stocks;
     IMarkHost& m_host;
+    CEdit m_oldEdit;  // the codes, six characters each
+    CEdit m_newEdit;
 };
 
 // Set once a code was replaced; the bar requests then keep to local data (with connect.cfg DebugMode).

@@ -158,7 +158,7 @@ void CLoginDlg::FastestHostFound(int fastest)
         return;
     }
     QuoteHostTable.PrimaryHost = fastest;
-    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(fastest), 0);
+    m_hosts.SetCurSel(fastest);
     StartVerification();
 }
 
@@ -196,7 +196,7 @@ void CLoginDlg::VerificationEnded(bool verified)
                       ConnectCfg.registerLoginStr.empty() ? "注册用户" : ConnectCfg.registerLoginStr.c_str(),
                       ConnectCfg.guestLoginStr.empty() ? "浏览用户" : ConnectCfg.guestLoginStr.c_str());
         if (ShowMessageBox(m_hWnd, question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_MODES, CB_SETCURSEL, 0, 0);
+            m_modes.SetCurSel(0);
             ApplyMode();
         }
     }
@@ -460,7 +460,8 @@ int CLoginDlg::TryNextHost()
     }
     // 6.
     if (m_firstTriedHost == -1) m_firstTriedHost = current;
-    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(next), 0);
+    m_hosts.SetCurSel(next);
+
     QuoteHostTable.PrimaryHost = next;
     OnOK();
     return 1;

@@ -212,9 +212,13 @@ void CLoginDlg::SetUpControls()
     if (!m_startup) m_speedLink.ShowWindow(SW_HIDE);
     m_progress.SubclassDlgItem(IDC_LOGIN_PROGRESS, this);
     m_progress.ShowPercent(true);
+    m_hosts.SubclassDlgItem(IDC_LOGIN_HOSTS, this);
+    m_modes.SubclassDlgItem(IDC_LOGIN_MODES, this);
+    m_user.SubclassDlgItem(IDC_LOGIN_USER, this);
+    m_password.SubclassDlgItem(IDC_LOGIN_PASSWORD, this);
 
-    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_USER, EM_LIMITTEXT, kUserNameChars, 0);
-    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_PASSWORD, EM_LIMITTEXT, kPasswordChars, 0);
+    m_user.LimitText(kUserNameChars);
+    m_password.LimitText(kPasswordChars);
 
     ShowItem(m_hWnd, IDC_LOGIN_FASTEST, ConnectCfg.enableNlb && ConnectCfg.nlbOnLogo);
     ::CheckDlgButton(m_hWnd, IDC_LOGIN_FASTEST, UserSettings.fastestHost ? BST_CHECKED : BST_UNCHECKED);
@@ -225,33 +229,29 @@ void CLoginDlg::SetUpControls()
 
 void CLoginDlg::FillHostList()
 {
-    HWND list = ::GetDlgItem(m_hWnd, IDC_LOGIN_HOSTS);
-    ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < QuoteHostTable.HostNum && i < kMaxHosts; ++i)
-        ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(QuoteHostTable.HostName[i]));
-    ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(QuoteHostTable.PrimaryHost), 0);
+    m_hosts.ResetContent();
+    for (int i = 0; i < QuoteHostTable.HostNum && i < kMaxHosts; ++i) m_hosts.AddString(QuoteHostTable.HostName[i]);
+    m_hosts.SetCurSel(QuoteHostTable.PrimaryHost);
 }
 
 void CLoginDlg::FillModeList()
 {
-    HWND list = ::GetDlgItem(m_hWnd, IDC_LOGIN_MODES);
-    ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
+    m_modes.ResetContent();
     int selected = -1;
     for (int mode = 0; mode < 4; ++mode) {
         if (!ModeOffered(mode)) continue;
-        const LRESULT item = ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ModeCaption(mode)));
-        ::SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(item), mode);
-        if (mode == m_mode) selected = static_cast<int>(item);
+        const int item = m_modes.AddString(ModeCaption(mode));
+        m_modes.SetItemData(item, static_cast<DWORD_PTR>(mode));
+        if (mode == m_mode) selected = item;
     }
-    ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
+    m_modes.SetCurSel(selected < 0 ? 0 : selected);
     ApplyMode();
 }
 
 int CLoginDlg::SelectedMode() const
 {
-    HWND list = ::GetDlgItem(m_hWnd, IDC_LOGIN_MODES);
-    const LRESULT item = ::SendMessageA(list, CB_GETCURSEL, 0, 0);
-    return item < 0 ? 0 : static_cast<int>(::SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+    const int item = m_modes.GetCurSel();
+    return item < 0 ? 0 : static_cast<int>(m_modes.GetItemData(item));
 }
 
 void CLoginDlg::ApplyMode()
@@ -267,7 +267,7 @@ void CLoginDlg::OnModeChange() { ApplyMode(); }
 
 void CLoginDlg::OnHostChange()
 {
-    const LRESULT item = ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_GETCURSEL, 0, 0);
+    const int item = m_hosts.GetCurSel();
     if (item >= 0 && item < QuoteHostTable.HostNum) QuoteHostTable.PrimaryHost = static_cast<int32_t>(item);
 }
 
@@ -413,7 +413,8 @@ LRESULT CLoginDlg::OnSpeedTestLink(WPARAM, LPARAM)
     m_speedTest = std::make_unique<CHostTestDlg>(m_services.links.proxy, this);
     if (m_speedTest->DoModal() != IDOK || m_speedTest->m_chosenHost < 0) return 0;
     QuoteHostTable.PrimaryHost = m_speedTest->m_chosenHost;
-    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(QuoteHostTable.PrimaryHost), 0);
+    m_hosts.SetCurSel(QuoteHostTable.PrimaryHost);
+
     m_fastestPending = 0;
     OnOK();
     return 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "net/host_table.h"
 #include "net/login_download.h"
@@ -201,6 +202,10 @@ private:
     CHyperLink m_registerLink;
     CHyperLink m_speedLink;
     CGradientProgress m_progress;
+    CComboBox m_hosts;
+    CComboBox m_modes;
+    CEdit m_user;
+    CEdit m_password;
     int m_progressUpper = 1;  // the bar's range and the position it shows
     int m_progressShown = 0;
     std::string m_statusShown;  // the status line's text as last set

@@ -171,6 +171,8 @@ public:
     }
     int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
     int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+    // The width the items may scroll through sideways, in pixels.
+    void SetHorizontalExtent(int extent) { SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent)); }
     int GetItemHeight(int index) const
     {
         return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
@@ -540,6 +542,11 @@ public:
     }
     // Either bound may be null (no limit on that side).
     BOOL SetRange(const CTime* minTime, const CTime* maxTime);
+    // Both bounds: range[0] the earliest day, range[1] the latest.
+    BOOL SetRange(const SYSTEMTIME (&range)[2])
+    {
+        return static_cast<BOOL>(SendMessage(DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range)));
+    }
     BOOL SetFormat(const char* format)
     {
         return static_cast<BOOL>(SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(format)));

@@ -14,9 +14,6 @@ namespace {
 
 constexpr const char* kNewsViewCaption = "公告消息";
 constexpr const char* kNewsResultsRow = "检索结果";
-constexpr UINT kNewsCmdSelectAll = 32959;
-constexpr UINT kNewsCmdCopy = 32960;
-constexpr UINT kNewsCmdMemo = 32961;
 constexpr UINT kNewsCmdFullWindow = 32963;
 constexpr UINT kNewsCmdSearch = 33228;
 constexpr UINT kNewsCmdResults = 33229;
@@ -75,9 +72,9 @@ HICON NewsIcon(COLORREF colour)
 
 }  // namespace
 
-FW_IMPLEMENT_DYNAMIC(CNewsView, CView)
+FW_IMPLEMENT_DYNAMIC(CNewsView, CRichTextView)
 
-FW_BEGIN_MESSAGE_MAP(CNewsView, CView)
+FW_BEGIN_MESSAGE_MAP(CNewsView, CRichTextView)
     FW_ON_WM_CREATE()
     FW_ON_WM_SIZE()
     FW_ON_WM_ERASEBKGND()
@@ -85,11 +82,6 @@ FW_BEGIN_MESSAGE_MAP(CNewsView, CView)
     FW_ON_MESSAGE(kUmNewsViewCommand, OnViewCommand)
     FW_ON_NOTIFY(LVN_ITEMCHANGED, kNewsSourceListId, OnSourceChanged)
     FW_ON_NOTIFY(LVN_ITEMCHANGED, kNewsTitleListId, OnTitleChanged)
-    FW_ON_COMMAND(kNewsCmdSelectAll, OnSelectAll)
-    FW_ON_COMMAND(kNewsCmdCopy, OnCopy)
-    FW_ON_UPDATE_COMMAND_UI(kNewsCmdCopy, OnUpdateSelection)
-    FW_ON_COMMAND(kNewsCmdMemo, OnMemo)
-    FW_ON_UPDATE_COMMAND_UI(kNewsCmdMemo, OnUpdateSelection)
     FW_ON_COMMAND(kNewsCmdFullWindow, OnFullWindow)
     FW_ON_UPDATE_COMMAND_UI(kNewsCmdFullWindow, OnUpdateFullWindow)
     FW_ON_COMMAND(kNewsCmdSearch, OnSearch)
@@ -178,21 +170,6 @@ std::vector<std::string> CNewsView::Titles() const
     return titles;
 }
 
-std::string CNewsView::Text() const
-{
-    if (!m_text.m_hWnd) return std::string();
-    // In the text's own code page, line ends as the control keeps them.
-    GETTEXTLENGTHEX size{GTL_NUMBYTES | GTL_PRECISE, 936};
-    const LRESULT bytes = ::SendMessageA(m_text.m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&size), 0);
-    if (bytes <= 0) return std::string();
-    std::string text(static_cast<size_t>(bytes) + 1, '\0');
-    GETTEXTEX get{static_cast<DWORD>(text.size()), GT_DEFAULT, 936, nullptr, nullptr};
-    const LRESULT copied =
-        ::SendMessageA(m_text.m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(std::max<LRESULT>(0, copied)));
-    return text;
-}
-
 void CNewsView::Relayout()
 {
     if (!m_text.m_hWnd) return;
@@ -230,35 +207,6 @@ void CNewsView::OnDraw(CDC* dc)
     GetClientRect(&client);
     dc->FillSolidRect(CRect(kNewsSourceWidth + 1, 0, kNewsSourceWidth + 3, kNewsListsHeight), RGB(192, 192, 192));
     dc->FillSolidRect(CRect(0, kNewsListsHeight + 1, client.right, kNewsListsHeight + 3), RGB(192, 192, 192));
-}
-
-void CNewsView::ShowText(const std::string& text)
-{
-    m_shown = text;
-    if (!m_text.m_hWnd) return;
-    m_text.SetRedraw(FALSE);
-    m_text.SetWindowText(text.c_str());
-    CHARFORMATA plain{};
-    plain.cbSize = sizeof plain;
-    plain.dwMask = CFM_COLOR;
-    plain.crTextColor = m_text.GetTextColor();
-    m_text.SetSel(0, -1);
-    m_text.SetSelectionCharFormat(plain);
-    m_text.SetSel(0, 0);
-    const std::vector<std::string> keywords = m_host.Keywords();
-    if (!keywords.empty()) {
-        const KeywordHits hits = FindKeywords(text, keywords);
-        CHARFORMATA red = plain;
-        red.crTextColor = RGB(255, 0, 0);
-        for (const auto& range : hits.ranges) {
-            m_text.SetSel(RichTextPosition(text, range.first), RichTextPosition(text, range.first + range.second));
-            m_text.SetSelectionCharFormat(red);
-        }
-        const long caret = RichTextPosition(text, hits.caret);
-        m_text.SetSel(caret, caret);
-    }
-    m_text.SetRedraw(TRUE);
-    m_text.Invalidate();
 }
 
 void CNewsView::ClearTitles()
@@ -352,25 +300,6 @@ BOOL CNewsView::PreTranslateMessage(MSG* msg)
     return CView::PreTranslateMessage(msg);
 }
 
-void CNewsView::OnSelectAll() { m_text.SetSel(0, -1); }
-
-void CNewsView::OnCopy() { m_text.Copy(); }
-
-void CNewsView::OnUpdateSelection(CCmdUI* ui)
-{
-    long start = 0, end = 0;
-    m_text.GetSel(start, end);
-    ui->Enable(end > start);
-}
-
-void CNewsView::OnMemo()
-{
-    const CString selected = m_text.GetSelText();
-    if (selected.IsEmpty()) return;
-    AppendToMemo(m_host.UserFolder(),
-                 std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
-}
-
 void CNewsView::OnFullWindow()
 {
     m_fullWindow = !m_fullWindow;
@@ -418,14 +347,6 @@ void CNewsView::OnSearch()
     }
     ::DeleteFileA(result.c_str());
     SearchEnded(0);
-}
-
-void CNewsView::SearchEnded(int found)
-{
-    if (m_destroying) return;
-    ShowText(m_shown);
-    m_resultRow = -1;
-    if (found > 0) OnSearchResults();
 }
 
 void CNewsView::OnSearchResults()

@@ -18,10 +18,10 @@
 #include "info/logic/info_files.h"
 #include "info/info_search.h"
 #include "info/logic/text_download.h"
+#include "info/rich_text_view.h"
 #include "net/logic/answer_sinks.h"
 #include "net/logic/host_codec.h"
 #include "ui/draw_tools.h"
-#include "ui/rich_edit.h"
 
 namespace info {
 
@@ -79,7 +79,7 @@ public:
     virtual bool ChooseResult(CWnd& view, int* row, const std::vector<std::string>& sourceNames) = 0;
 };
 
-class CNewsView : public CView, public IAnswerTaker {
+class CNewsView : public CRichTextView, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CNewsView)
 public:
     explicit CNewsView(INewsViewHost& host);
@@ -96,13 +96,11 @@ public:
     // The search result record shown as a local text of its source, the results row selected.
     void ShowResult(int record);
 
-    std::string Text() const;
     std::vector<std::string> Titles() const;
     int SourceRows() const;
     int CurrentSource() const { return m_source; }
     int CurrentTitle() const { return m_title; }
     bool FullWindow() const { return m_fullWindow; }
-    CSkinRichEdit& TextControl() { return m_text; }
 
 protected:
     int OnCreate(LPCREATESTRUCTA create);
@@ -112,16 +110,12 @@ protected:
     LRESULT OnViewCommand(WPARAM wParam, LPARAM lParam);
     void OnSourceChanged(NMHDR* header, LRESULT* result);
     void OnTitleChanged(NMHDR* header, LRESULT* result);
-    void OnSelectAll();
-    void OnCopy();
-    void OnUpdateSelection(CCmdUI* ui);
-    void OnMemo();
     void OnFullWindow();
     void OnUpdateFullWindow(CCmdUI* ui);
     void OnSearch();
-    // The search's scan ended with `found` files: the text again, then the results when there are any.
-    void SearchEnded(int found);
-    void OnSearchResults();
+    void OnSearchResults() override;
+    std::vector<std::string> Keywords() override { return m_host.Keywords(); }
+    std::string UserFolder() override { return m_host.UserFolder(); }
     FW_DECLARE_MESSAGE_MAP()
 
 private:
@@ -143,7 +137,6 @@ private:
     void AnswerHarbourFile(const HostAnswer& answer);
 
     void Relayout();
-    void ShowText(const std::string& text);
     void ClearTitles();
     bool Selecting() const { return m_selecting > 0; }
 
@@ -153,11 +146,9 @@ private:
     CListCtrl m_sourceList;
     CListCtrl m_titleList;
     CImageList m_images;
-    CSkinRichEdit m_text;
     CFont m_listFont;
     bool m_fullWindow = false;
     bool m_wizardOpen = false;
-    bool m_destroying = false;
     int m_selecting = 0;  // a selection the view makes itself shows nothing
 
     uint16_t m_requestCounter = 0;
@@ -175,8 +166,6 @@ private:
 
     std::vector<std::string> m_harbourLines;
     std::map<std::string, std::string> m_harbourTexts;
-    std::string m_shown;
-    int m_resultRow = -1;
     std::unique_ptr<IScanRun> m_scanRun;  // the search's scan while the shell runs it
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "base/text_helpers.h"
 #include "info/logic/info_rules.h"
 #include "info/news_view.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr const char* kNewsCannotSave = "不能将远程公告新闻存盘!";
 constexpr size_t kHarbourTextRoom = 30000;
 constexpr int kHarbourLines = 100;
-
-bool NewsFileBytes(const std::string& path, std::string* bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->clear();
-    char chunk[8192];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
-    std::fclose(file);
-    return true;
-}
 
 }  // namespace
 
@@ -104,7 +94,7 @@ void CNewsView::RequestHostText(int k, int title)
         return;
     }
     std::string bytes;
-    if (NewsFileBytes(m_cachePath, &bytes)) {
+    if (ReadFileText(m_cachePath, &bytes)) {
         BlankNuls(bytes);
         ShowText("\r\n" + bytes);
     }
@@ -115,7 +105,7 @@ void CNewsView::AnswerLength(const HostAnswer& answer)
     const int32_t length = m_host.Codec()->ParseFileInfo(answer, nullptr, nullptr);
     if (!AnnouncedLengthValid(length)) return;
     std::string cached;
-    if (NewsFileBytes(m_cachePath, &cached) && CacheMatchesAnnounced(static_cast<int64_t>(cached.size()), length)) {
+    if (ReadFileText(m_cachePath, &cached) && CacheMatchesAnnounced(static_cast<int64_t>(cached.size()), length)) {
         BlankNuls(cached);
         ShowText("\r\n" + cached);
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/file_reader.h"
 #include "base/text_helpers.h"
 #include "info/logic/info_rules.h"
 #include "info/news_view.h"
@@ -17,17 +18,6 @@ namespace info {
 namespace {
 
 constexpr const char* kNewsTitleOnly = "该报道仅为标题新闻!";
-
-bool ReadNewsFile(const std::string& path, std::string* bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->clear();
-    char chunk[8192];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
-    std::fclose(file);
-    return true;
-}
 
 // The files (not folders) a pattern matches, in the order the system lists them.
 std::vector<std::string> MatchingNewsFiles(const std::string& pattern)
@@ -48,7 +38,7 @@ std::vector<std::string> FirstNewsLines(const std::string& path, size_t count)
 {
     std::string bytes;
     std::vector<std::string> lines;
-    if (!ReadNewsFile(path, &bytes)) return lines;
+    if (!ReadFileText(path, &bytes)) return lines;
     for (const std::string& line : ListLines(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
         if (lines.size() >= count) break;
         lines.push_back(line);
@@ -89,7 +79,7 @@ void CNewsView::ShowSource(int row)
     }
     case NewsRow::Urgent: {
         std::string bytes;
-        ReadNewsFile(m_sources[static_cast<size_t>(row)].path, &bytes);
+        ReadFileText(m_sources[static_cast<size_t>(row)].path, &bytes);
         const UrgentNotice notice = ReadUrgentNotice(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ShowText(UrgentNoticeText(notice, m_host.Today()));
         return;
@@ -152,7 +142,7 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
             AddTitle(title, name, 0);
         }
         std::string list;
-        if (ReadNewsFile(source.path + "xwlist.lst", &list))
+        if (ReadFileText(source.path + "xwlist.lst", &list))
             for (const ListedTitle& title :
                  ReadNewsList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), kMaxLocalTitles))
                 AddTitle(title.title, title.item, 0);
@@ -162,7 +152,7 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
         // Numbered by the source's place in the list from 1 (a configured source has no host number).
         const int n = m_source + 1;
         std::string list;
-        if (ReadNewsFile(DayListPath(source.path, today, n), &list))
+        if (ReadFileText(DayListPath(source.path, today, n), &list))
             for (const ListedTitle& title :
                  ReadDayList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), kMaxLocalTitles))
                 AddTitle(title.title, title.item, 0);
@@ -196,7 +186,7 @@ void CNewsView::ListLocalTitles(const NewsSource& source)
 void CNewsView::ShowLocalFile(const std::string& path)
 {
     std::string bytes;
-    if (!ReadNewsFile(path, &bytes)) {
+    if (!ReadFileText(path, &bytes)) {
         ShowText(kNewsTitleOnly);
         return;
     }
@@ -208,7 +198,7 @@ void CNewsView::ListResults()
 {
     m_results.clear();
     std::string bytes;
-    if (!ReadNewsFile(m_host.UserFolder() + "NewsFind.dat", &bytes)) return;
+    if (!ReadFileText(m_host.UserFolder() + "NewsFind.dat", &bytes)) return;
     const FindFile file =
         ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kNewsFindRecordBytes);
     for (FindRecord record : file.records) {
@@ -230,7 +220,7 @@ void CNewsView::ListHostCache(int k)
     const NewsSource& source = m_sources[static_cast<size_t>(m_configured + k)];
     std::string bytes;
     const std::string path = HostListCachePath(m_host.UserFolder(), m_host.Today() / 10000, source.path, k + 1);
-    if (!ReadNewsFile(path, &bytes)) return;
+    if (!ReadFileText(path, &bytes)) return;
     for (const ListedTitle& title :
          ReadHostTitleList(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kMaxHostTitles))
         AddTitle(title.title, title.item, 1);

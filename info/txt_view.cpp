@@ -16,9 +16,6 @@ constexpr const char* kTxtChooseStockHint =
 constexpr const char* kTxtNoContentHint = "暂无内容，请按TAB键或点击右键切换";
 constexpr const char* kTxtViewCaption = "个股资料";
 
-constexpr UINT kTxtCmdSelectAll = 32959;
-constexpr UINT kTxtCmdCopy = 32960;
-constexpr UINT kTxtCmdMemo = 32961;
 constexpr UINT kTxtCmdSearch = 33228;
 constexpr UINT kTxtCmdResults = 33229;
 constexpr UINT kTxtCmdOneSource = 31700;
@@ -48,9 +45,9 @@ std::string TxtTableCaption(const uint8_t* field, size_t size)
 
 }  // namespace
 
-FW_IMPLEMENT_DYNAMIC(CTxtView, CView)
+FW_IMPLEMENT_DYNAMIC(CTxtView, CRichTextView)
 
-FW_BEGIN_MESSAGE_MAP(CTxtView, CView)
+FW_BEGIN_MESSAGE_MAP(CTxtView, CRichTextView)
     FW_ON_WM_CREATE()
     FW_ON_WM_SIZE()
     FW_ON_WM_ERASEBKGND()
@@ -61,11 +58,6 @@ FW_BEGIN_MESSAGE_MAP(CTxtView, CView)
     FW_ON_COMMAND_RANGE(kTxtFirstModeCommand, kTxtLastModeCommand, OnModeCommand)
     FW_ON_UPDATE_COMMAND_UI_RANGE(kTxtFirstModeCommand, kTxtLastModeCommand, OnUpdateModeCommand)
     FW_ON_COMMAND(kTxtCmdOneSource, OnOneSource)
-    FW_ON_COMMAND(kTxtCmdSelectAll, OnSelectAll)
-    FW_ON_COMMAND(kTxtCmdCopy, OnCopy)
-    FW_ON_UPDATE_COMMAND_UI(kTxtCmdCopy, OnUpdateSelection)
-    FW_ON_COMMAND(kTxtCmdMemo, OnMemo)
-    FW_ON_UPDATE_COMMAND_UI(kTxtCmdMemo, OnUpdateSelection)
     FW_ON_COMMAND(kTxtCmdSearch, OnSearch)
     FW_ON_COMMAND(kTxtCmdResults, OnSearchResults)
     FW_ON_COMMAND(kTxtCmdBlocksOfStock, OnStockBlocks)
@@ -278,59 +270,6 @@ void CTxtView::ShowLocalReport(int stockIndex)
 {
     const LocalReportInput input = m_host.ReportInput(stockIndex);
     ShowText(BuildLocalReport(input));
-}
-
-std::string CTxtView::Text() const
-{
-    if (!m_text.m_hWnd) return std::string();
-    // In the text's own code page, line ends as the control keeps them.
-    GETTEXTLENGTHEX size{GTL_NUMBYTES | GTL_PRECISE, 936};
-    const LRESULT bytes = ::SendMessageA(m_text.m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&size), 0);
-    if (bytes <= 0) return std::string();
-    std::string text(static_cast<size_t>(bytes) + 1, '\0');
-    GETTEXTEX get{static_cast<DWORD>(text.size()), GT_DEFAULT, 936, nullptr, nullptr};
-    const LRESULT copied =
-        ::SendMessageA(m_text.m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(std::max<LRESULT>(0, copied)));
-    return text;
-}
-
-void CTxtView::ShowText(const std::string& text)
-{
-    m_shown = text;
-    if (!m_text.m_hWnd) return;
-    m_text.SetRedraw(FALSE);
-    m_text.SetWindowText(text.c_str());
-    // Every character back to the control's own colour: a keyword coloured in an earlier text stays red otherwise.
-    CHARFORMATA plain{};
-    plain.cbSize = sizeof plain;
-    plain.dwMask = CFM_COLOR;
-    plain.crTextColor = m_text.GetTextColor();
-    m_text.SetSel(0, -1);
-    m_text.SetSelectionCharFormat(plain);
-    m_text.SetSel(0, 0);
-    HighlightKeywords(text);
-    m_text.SetRedraw(TRUE);
-    m_text.Invalidate();
-}
-
-void CTxtView::HighlightKeywords(const std::string& text)
-{
-    const std::vector<std::string> keywords = m_host.Keywords();
-    if (keywords.empty()) return;
-    const KeywordHits hits = FindKeywords(text, keywords);
-    CHARFORMATA red{};
-    red.cbSize = sizeof red;
-    red.dwMask = CFM_COLOR;
-    red.crTextColor = RGB(255, 0, 0);
-    for (const auto& range : hits.ranges) {
-        const long start = RichTextPosition(text, range.first);
-        const long end = RichTextPosition(text, range.first + range.second);
-        m_text.SetSel(start, end);
-        m_text.SetSelectionCharFormat(red);
-    }
-    const long caret = RichTextPosition(text, hits.caret);
-    m_text.SetSel(caret, caret);
 }
 
 bool IsListCategory(const TxtPageRecord& record)
@@ -631,25 +570,6 @@ void CTxtView::OnUpdateModeCommand(CCmdUI* ui)
     ui->SetCheck(mode == m_mode ? 1 : 0);
 }
 
-void CTxtView::OnSelectAll() { m_text.SetSel(0, -1); }
-
-void CTxtView::OnCopy() { m_text.Copy(); }
-
-void CTxtView::OnUpdateSelection(CCmdUI* ui)
-{
-    long start = 0, end = 0;
-    m_text.GetSel(start, end);
-    ui->Enable(end > start);
-}
-
-void CTxtView::OnMemo()
-{
-    const CString selected = m_text.GetSelText();
-    if (selected.IsEmpty()) return;
-    AppendToMemo(m_host.UserFolder(),
-                 std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
-}
-
 void CTxtView::OnSearch()
 {
     static int lastScope = 0;
@@ -678,14 +598,6 @@ void CTxtView::OnSearch()
     }
     ::DeleteFileA(result.c_str());
     SearchEnded(0);
-}
-
-void CTxtView::SearchEnded(int found)
-{
-    if (m_destroying) return;
-    ShowText(m_shown);
-    m_resultRow = -1;
-    if (found > 0) OnSearchResults();
 }
 
 void CTxtView::OnSearchResults()

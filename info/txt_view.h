@@ -23,11 +23,11 @@
 #include "info/info_search.h"
 #include "info/logic/local_report.h"
 #include "info/logic/text_download.h"
+#include "info/rich_text_view.h"
 #include "net/logic/answer_sinks.h"
 #include "net/logic/host_codec.h"
 #include "ui/buttons.h"
 #include "ui/draw_tools.h"
-#include "ui/rich_edit.h"
 
 namespace info {
 
@@ -147,7 +147,7 @@ struct TxtPageRecord {
 // The record names a list category whose pages the main window can load.
 bool IsListCategory(const TxtPageRecord& record);
 
-class CTxtView : public CView, public IAnswerTaker {
+class CTxtView : public CRichTextView, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CTxtView)
 public:
     explicit CTxtView(ITxtViewHost& host);
@@ -168,12 +168,10 @@ public:
 
     // What tests and the shell read.
     int Mode() const { return m_mode; }
-    std::string Text() const;
     int ButtonCount() const;
     int CheckedButton() const;
     int PreviousStock() const { return m_previous; }
     int NextStock() const { return m_next; }
-    CSkinRichEdit& TextControl() { return m_text; }
     // The web pane (child 363), null when the host names no page for it.
     CWebBrowser2* WebPane() { return m_webPane.get(); }
 
@@ -187,14 +185,10 @@ protected:
     void OnButton(UINT id);
     void OnModeCommand(UINT id);
     void OnUpdateModeCommand(CCmdUI* ui);
-    void OnSelectAll();
-    void OnCopy();
-    void OnUpdateSelection(CCmdUI* ui);
-    void OnMemo();
     void OnSearch();
-    // The search's scan ended with `found` files: the text again, then the results when there are any.
-    void SearchEnded(int found);
-    void OnSearchResults();
+    void OnSearchResults() override;
+    std::vector<std::string> Keywords() override { return m_host.Keywords(); }
+    std::string UserFolder() override { return m_host.UserFolder(); }
     void OnOneSource();
     void OnStockBlocks();
     void OnAddToBlock();
@@ -222,8 +216,6 @@ private:
 
     // txt_view.cpp
     void Relayout();
-    void ShowText(const std::string& text);
-    void HighlightKeywords(const std::string& text);
     void ShowLocalReport(int stockIndex);
     void FindNeighbours();
     void StepStock(bool forward);
@@ -234,12 +226,10 @@ private:
 
     ITxtViewHost& m_host;
     TxtHostFacts m_facts;
-    CSkinRichEdit m_text;
     CFont m_buttonFont;
     std::array<CHoverButton, 40> m_buttons;
     bool m_created = false;
     bool m_wizardOpen = false;
-    bool m_destroying = false;
 
     std::string m_code;
     int m_market = 0;
@@ -251,7 +241,6 @@ private:
     CTextDownload m_download;
     bool m_categoriesReceived = false;
     int m_category = 0;
-    std::string m_shown;
 
     // The host's page under the text: its address ("xxxxxx" stands for the code when m_webPerStock).
     std::unique_ptr<CWebBrowser2> m_webPane;
@@ -268,7 +257,6 @@ private:
     int m_previous = -1;
     int m_next = -1;
     RECT m_previousBox{}, m_nextBox{}, m_sourceBox1{}, m_sourceBox2{};
-    int m_resultRow = -1;
     std::unique_ptr<IScanRun> m_scanRun;  // the search's scan while the shell runs it
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "info/logic/info_rules.h"
 #include "info/txt_view.h"
 #include "net/logic/request_id.h"
@@ -18,18 +19,6 @@ constexpr const char* kTxtNoTextHint = "该股票无相应的个股资料.";
 constexpr const char* kTxtNoCategoryText = "尚未有相关资料!";
 constexpr const char* kTxtCannotSave = "不能将个股资料存盘!";
 constexpr const char* kTxtCategoryKeysHint = "提示:空格键到下一分类,退格键到上一分类,Ctrl+PageUp/PageDown到上/下股票";
-
-// The whole file, or false when it does not open.
-bool ReadWholeTxtFile(const std::string& path, std::string* bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->clear();
-    char chunk[8192];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
-    std::fclose(file);
-    return true;
-}
 
 // The modification time of a file as a time_t, false when it cannot be read.
 bool TxtFileTime(const std::string& path, std::time_t* modified)
@@ -92,7 +81,7 @@ void CTxtView::RequestHostText()
 void CTxtView::ShowCachedText()
 {
     std::string bytes;
-    if (!ReadWholeTxtFile(CachePath(), &bytes)) return;
+    if (!ReadFileText(CachePath(), &bytes)) return;
     BlankNuls(bytes);
     if (bytes.size() >= static_cast<size_t>(kInfoTextBufferBytes)) bytes.resize(kInfoTextBufferBytes - 1);
     ShowText(bytes);
@@ -121,7 +110,7 @@ void CTxtView::AnswerLength(const HostAnswer& answer)
     const std::string path = CachePath();
     std::string cached;
     m_download.Start(announced, m_facts.bigPieces ? kInfoBigPiece : kInfoSmallPiece);
-    if (ReadWholeTxtFile(path, &cached) && CacheMatchesAnnounced(static_cast<int64_t>(cached.size()), announced)) {
+    if (ReadFileText(path, &cached) && CacheMatchesAnnounced(static_cast<int64_t>(cached.size()), announced)) {
         ShowCachedText();
         std::time_t modified = 0;
         if (TxtFileTime(path, &modified) && CachedTextIsStale(std::time(nullptr), modified)) {

@@ -41,10 +41,9 @@ CBlockCalcDlg::CBlockCalcDlg(IBlockWindowsHost& host, CWnd* parent) : CDialog(ID
 BOOL CBlockCalcDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    HWND operation = ::GetDlgItem(m_hWnd, IDC_BLK_CALC_OPERATION);
-    for (const char* name : {"并集 (+)", "差集 (-)", "交集 (*)"})
-        ::SendMessageA(operation, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    ::SendMessageA(operation, CB_SETCURSEL, 0, 0);
+    m_operation.SubclassDlgItem(IDC_BLK_CALC_OPERATION, this);
+    for (const char* name : {"并集 (+)", "差集 (-)", "交集 (*)"}) m_operation.AddString(name);
+    m_operation.SetCurSel(0);
     m_resultList.SubclassDlgItem(IDC_BLK_CALC_RESULT, this);
     m_resultList.InsertColumn(0, "", LVCFMT_LEFT, 120);
     m_resultList.SetExtendedStyle(LVS_EX_FULLROWSELECT);
@@ -82,7 +81,8 @@ void CBlockCalcDlg::Calculate()
     const RangeEntry both[2] = {m_group1, m_group2};
     std::vector<int16_t> merged(kMaxBlockStocks);
     merged.resize(static_cast<size_t>(MergeCategoryLists(both, 2, merged.data(), kMaxBlockStocks)));
-    const int operation = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BLK_CALC_OPERATION, CB_GETCURSEL, 0, 0));
+    const int operation = m_operation.GetCurSel();
+
     m_result = CombineRanges(operation < 0 ? kCalcUnion : operation, merged, a, b);
     FillResult();
 }

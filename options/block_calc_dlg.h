@@ -43,6 +43,7 @@ protected:
     IBlockWindowsHost& m_host;
     CDragListCtrl m_resultList;
     CColorLabel m_label1, m_label2;
+    CComboBox m_operation;
     CImageList m_images;
     std::vector<int16_t> m_result;
 };

@@ -35,10 +35,12 @@ BOOL CBlockNameDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ::SetWindowTextA(m_hWnd, m_mode == kCreate ? "新建板块" : "板块改名");
+    m_nameEdit.SubclassDlgItem(IDC_BLK_NAME_EDIT, this);
     m_shortEdit.SubclassDlgItem(IDC_BLK_SHORT_EDIT, this);
     m_shortEdit.SetFilterKind(4);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BLK_NAME_EDIT, EM_LIMITTEXT, kBlockNameBytes, 0);
-    ::SendDlgItemMessageA(m_hWnd, IDC_BLK_SHORT_EDIT, EM_LIMITTEXT, kBlockShortNameBytes, 0);
+    m_nameEdit.LimitText(kBlockNameBytes);
+    m_shortEdit.LimitText(kBlockShortNameBytes);
+
     ::SetDlgItemTextA(m_hWnd, IDC_BLK_NAME_EDIT, m_name.c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_BLK_SHORT_EDIT, m_shortName.c_str());
     m_ready = true;

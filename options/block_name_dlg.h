@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "ui/filter_edit.h"
 
@@ -27,6 +28,7 @@ protected:
     void OnNameChanged();
     std::string ItemText(int id) const;
 
+    CEdit m_nameEdit;
     CFilterEdit m_shortEdit;
     bool m_ready = false;  // the name's own setting at start proposes nothing
 };

@@ -14,12 +14,11 @@ namespace {
 
 constexpr int kSpinMiddle = 500;  // the spins never reach an end: each step is read from its delta
 
-void FillHints(HWND combo, int hint)
+void FillHints(CComboBox& combo, int hint)
 {
-    for (const char* text : {"无", "买入", "卖出"})
-        ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(hint >= 0 && hint <= 2 ? hint : 0), 0);
-    ::EnableWindow(combo, FALSE);
+    for (const char* text : {"无", "买入", "卖出"}) combo.AddString(text);
+    combo.SetCurSel(hint >= 0 && hint <= 2 ? hint : 0);
+    combo.EnableWindow(FALSE);
 }
 
 }  // namespace
@@ -32,6 +31,15 @@ FW_END_MESSAGE_MAP()
 
 CPriceWarnDlg::CPriceWarnDlg(CWnd* parent, IAlertPagesHost* host) : CDialog(IDD_APAGE_PRICE, parent), m_host(host) {}
 
+void CPriceWarnDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_APAGE_UP_SPIN, m_upSpin);
+    DDX_Control(dx, IDC_APAGE_DOWN_SPIN, m_downSpin);
+    DDX_Control(dx, IDC_APAGE_UP_HINT, m_upHintBox);
+    DDX_Control(dx, IDC_APAGE_DOWN_HINT, m_downHintBox);
+}
+
 BOOL CPriceWarnDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -39,14 +47,13 @@ BOOL CPriceWarnDlg::OnInitDialog()
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SetDlgItemTextA(m_hWnd, IDC_APAGE_UP, AlertPriceEditText(m_up).c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_APAGE_DOWN, AlertPriceEditText(m_down).c_str());
-    for (int spin : {IDC_APAGE_UP_SPIN, IDC_APAGE_DOWN_SPIN}) {
-        HWND edit = ::GetDlgItem(m_hWnd, spin == IDC_APAGE_UP_SPIN ? IDC_APAGE_UP : IDC_APAGE_DOWN);
-        ::SendDlgItemMessageA(m_hWnd, spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-        ::SendDlgItemMessageA(m_hWnd, spin, UDM_SETRANGE32, 0, 2 * kSpinMiddle);
-        ::SendDlgItemMessageA(m_hWnd, spin, UDM_SETPOS32, 0, kSpinMiddle);
+    for (CSpinButtonCtrl* spin : {&m_upSpin, &m_downSpin}) {
+        spin->SetBuddy(GetDlgItem(spin == &m_upSpin ? IDC_APAGE_UP : IDC_APAGE_DOWN));
+        spin->SetRange32(0, 2 * kSpinMiddle);
+        spin->SetPos(kSpinMiddle);
     }
-    FillHints(::GetDlgItem(m_hWnd, IDC_APAGE_UP_HINT), m_upHint);
-    FillHints(::GetDlgItem(m_hWnd, IDC_APAGE_DOWN_HINT), m_downHint);
+    FillHints(m_upHintBox, m_upHint);
+    FillHints(m_downHintBox, m_downHint);
     const std::string label = "[" + m_code + "] " + m_name;
     ::SetDlgItemTextA(m_hWnd, IDC_APAGE_STOCK_LABEL, label.c_str());
     return TRUE;
@@ -78,8 +85,9 @@ void CPriceWarnDlg::OnOK()
 {
     const float up = static_cast<float>(EditNumber(m_hWnd, IDC_APAGE_UP));
     const float down = static_cast<float>(EditNumber(m_hWnd, IDC_APAGE_DOWN));
-    const int upHint = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_APAGE_UP_HINT, CB_GETCURSEL, 0, 0));
-    const int downHint = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_APAGE_DOWN_HINT, CB_GETCURSEL, 0, 0));
+    const int upHint = m_upHintBox.GetCurSel();
+    const int downHint = m_downHintBox.GetCurSel();
+
     const PriceInputCheck check = CheckPriceAlertInput(up, down, upHint < 0 ? 0 : upHint, downHint < 0 ? 0 : downHint);
     if (check != PriceInputCheck::Ok) {
         m_refusal = PriceInputMessage(check);

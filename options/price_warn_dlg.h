@@ -26,6 +26,7 @@ public:
     std::string m_code;
     std::string m_name;
 
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     // Checks the prices (a refusal shows its message and keeps the dialog open), then closes with OK.
     void OnOK() override;
@@ -40,4 +41,8 @@ protected:
 
     IAlertPagesHost* m_host;
     std::string m_refusal;
+    CSpinButtonCtrl m_upSpin;
+    CSpinButtonCtrl m_downSpin;
+    CComboBox m_upHintBox;
+    CComboBox m_downHintBox;
 };

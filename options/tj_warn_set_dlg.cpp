@@ -32,16 +32,21 @@ CTjWarnSetDlg::CTjWarnSetDlg(IAlertPagesHost& host, CWnd* parent)
     : CDialog(IDD_APAGE_TJSET, parent), m_host(host), m_calc(host.Calc())
 {}
 
+void CTjWarnSetDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_APAGE_COND, m_chooser);
+    DDX_Control(dx, IDC_APAGE_PERIOD, m_periods);
+}
+
 BOOL CTjWarnSetDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    HWND chooser = ::GetDlgItem(m_hWnd, IDC_APAGE_COND);
-    HWND periods = ::GetDlgItem(m_hWnd, IDC_APAGE_PERIOD);
-    for (HWND box : {chooser, periods}) {
-        ::SendMessageA(box, CB_SETITEMHEIGHT, 0, 16);
-        ::SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
+    for (CComboBox* box : {&m_chooser, &m_periods}) {
+        box->SetItemHeight(0, 16);
+        box->SetItemHeight(-1, 16);
     }
-    if (m_modify) ::EnableWindow(chooser, FALSE);
+    if (m_modify) m_chooser.EnableWindow(FALSE);
 
     RECT frame;
     ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_APAGE_PANEL_FRAME), &frame);
@@ -61,17 +66,16 @@ BOOL CTjWarnSetDlg::OnInitDialog()
         if (record)
             std::snprintf(entry, sizeof entry, "%-8s - %-16s", FieldText(record->name, sizeof record->name).c_str(),
                           FieldText(record->description, sizeof record->description).c_str());
-        ::SendMessageA(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        m_chooser.AddString(entry);
     }
     if (count > 0 && slot.number < 0) slot.number = 0;
     if (slot.number >= count) slot.number = -1;
-    if (slot.number >= 0) ::SendMessageA(chooser, CB_SETCURSEL, static_cast<WPARAM>(slot.number), 0);
+    if (slot.number >= 0) m_chooser.SetCurSel(slot.number);
     m_formula = slot.number;
 
-    for (const char* name : kAlertPeriodNames) ::SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const char* name : kAlertPeriodNames) m_periods.AddString(name);
     const int period = slot.periodIndex;
-    ::SendMessageA(periods, CB_SETCURSEL,
-                   static_cast<WPARAM>(period >= 0 && period < kAlertPeriodCount ? period : kDailySlot), 0);
+    m_periods.SetCurSel(period >= 0 && period < kAlertPeriodCount ? period : kDailySlot);
     slot.periodIndex = kDailySlot;
 
     // A condition being modified shows its own stored values, not whatever the engine's record holds
@@ -97,13 +101,14 @@ HBRUSH CTjWarnSetDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 
 void CTjWarnSetDlg::ChooseFormula(int index)
 {
-    ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_COND, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    m_chooser.SetCurSel(index);
     OnConditionChange();
 }
 
 void CTjWarnSetDlg::OnConditionChange()
 {
-    const int index = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_APAGE_COND, CB_GETCURSEL, 0, 0));
+    const int index = m_chooser.GetCurSel();
+
     if (index < 0 || index == m_formula) return;
     m_formula = index;
     m_panel.HideParams();

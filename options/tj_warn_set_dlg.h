@@ -26,6 +26,7 @@ public:
     // In: an existing condition keeps its formula (the chooser is disabled).
     bool m_modify = false;
 
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     // Unknown formula: the dialog stays open. Otherwise the name and the panel's values go into the slot.
     void OnOK() override;
@@ -44,4 +45,6 @@ protected:
     CalcInterface* m_calc;
     CDescFormDlg m_panel;
     int m_formula = -1;
+    CComboBox m_chooser;
+    CComboBox m_periods;
 };

@@ -44,7 +44,8 @@ BOOL CExportDlg::OnInitDialog()
     m_description.SetTextColor(RGB(0, 64, 64));
     m_tabs.SubclassDlgItem(IDC_EXPORT_TABS, this);
     for (int f = 0; f < kExportFormatCount; ++f) m_tabs.InsertItem(f, ExportTabLabel(f));
-    ::SendDlgItemMessageA(m_hWnd, IDC_EXPORT_NAME, EM_LIMITTEXT, kExportNameMax, 0);
+    m_name.SubclassDlgItem(IDC_EXPORT_NAME, this);
+    m_name.LimitText(kExportNameMax);
     ::CheckRadioButton(m_hWnd, IDC_EXPORT_SCREEN, IDC_EXPORT_ALL, scope == 1 ? IDC_EXPORT_ALL : IDC_EXPORT_SCREEN);
     SelectFormat(s_lastFormat);
     return TRUE;
@@ -117,7 +118,8 @@ BOOL CTextToolDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ::SetWindowTextA(m_hWnd, "添加文字");
-    ::SendDlgItemMessageA(m_hWnd, IDC_TEXT_TOOL_TEXT, EM_LIMITTEXT, kToolTextMax, 0);
+    m_text.SubclassDlgItem(IDC_TEXT_TOOL_TEXT, this);
+    m_text.LimitText(kToolTextMax);
     ::SetDlgItemTextA(m_hWnd, IDC_TEXT_TOOL_TEXT, text.c_str());
     m_colorButton.SubclassDlgItem(IDC_TEXT_TOOL_COLOR, this);
     m_colorButton.SetColor(color);
@@ -165,11 +167,10 @@ BOOL CCustomCondDlg::OnInitDialog()
     m_name.SetTextColor(RGB(0, 0, 255));
     m_name.SetText(m_figure.name.c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_CUSTOM_COND_UNIT, m_figure.unit.c_str());
-    HWND combo = ::GetDlgItem(m_hWnd, IDC_CUSTOM_COND_COMPARE);
-    ::SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
-    ::SendMessageA(combo, CB_SETITEMHEIGHT, 0, 16);
-    for (int c = 0; c < kCustomComparisonCount; ++c)
-        ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CustomComparisonName(c)));
+    m_comparison.SubclassDlgItem(IDC_CUSTOM_COND_COMPARE, this);
+    m_comparison.SetItemHeight(-1, 16);
+    m_comparison.SetItemHeight(0, 16);
+    for (int c = 0; c < kCustomComparisonCount; ++c) m_comparison.AddString(CustomComparisonName(c));
     const bool real = m_figure.valueType == 0;
     ShowItem(m_hWnd, IDC_CUSTOM_COND_REAL, real);
     ShowItem(m_hWnd, IDC_CUSTOM_COND_WHOLE, !real);
@@ -186,13 +187,14 @@ BOOL CCustomCondDlg::OnInitDialog()
             ::SetDlgItemInt(m_hWnd, IDC_CUSTOM_COND_WHOLE, whole, TRUE);
         }
     }
-    ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    m_comparison.SetCurSel(selected);
     return TRUE;
 }
 
 void CCustomCondDlg::OnOK()
 {
-    const int comparison = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_CUSTOM_COND_COMPARE, CB_GETCURSEL, 0, 0));
+    const int comparison = m_comparison.GetCurSel();
+
     const float real = static_cast<float>(std::atof(ToolItemText(m_hWnd, IDC_CUSTOM_COND_REAL).c_str()));
     const int whole = std::atoi(ToolItemText(m_hWnd, IDC_CUSTOM_COND_WHOLE).c_str());
     FillCustomCond(m_figure, comparison < 0 ? 0 : comparison, real, whole, m_entry);

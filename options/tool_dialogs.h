@@ -41,6 +41,7 @@ protected:
 
     CColorLabel m_description;
     CTabCtrl m_tabs;
+    CEdit m_name;
 };
 
 class CTextToolDlg : public CDialog {
@@ -64,6 +65,7 @@ protected:
 
     CColorButton m_colorButton;
     CSpinButtonCtrl m_spin;
+    CEdit m_text;
 };
 
 class CCustomCondDlg : public CDialog {
@@ -81,4 +83,5 @@ protected:
     const CustomFigure& m_figure;
     CustomCondEntry* m_entry;
     CColorLabel m_name;
+    CComboBox m_comparison;
 };

@@ -93,8 +93,8 @@ CIndexSortDlg::~CIndexSortDlg()
 
 int CIndexSortDlg::PeriodPosition() const
 {
-    const int p = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SORT_PERIOD, CB_GETCURSEL, 0, 0));
-    return p < 0 ? 5 : p;
+    const int p = periodBox.GetCurSel();
+    return p < 0 ? kPeriodListDay : p;
 }
 
 BOOL CIndexSortDlg::OnInitDialog()
@@ -111,10 +111,10 @@ BOOL CIndexSortDlg::OnInitDialog()
         panel.HideParams();
         ::ShowWindow(panel.m_hWnd, SW_SHOW);
     }
-    HWND period = ::GetDlgItem(m_hWnd, IDC_SORT_PERIOD);
-    for (int p = 0; p < kPeriodListSize; ++p)
-        ::SendMessageA(period, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
-    ::SendMessageA(period, CB_SETCURSEL, 5, 0);
+    periodBox.SubclassDlgItem(IDC_SORT_PERIOD, this);
+    for (int p = 0; p < kPeriodListSize; ++p) periodBox.AddString(PeriodListText(p));
+    periodBox.SetCurSel(kPeriodListDay);
+
     panel.SetIndicator(CALC_INDICATOR, 0, 5, 0);
 
     HWND list = ::GetDlgItem(m_hWnd, IDC_SORT_FORMULAS);

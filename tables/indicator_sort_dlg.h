@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "tables/sort_indicators.h"
 
@@ -65,6 +66,7 @@ protected:
     SortIndicatorSet& indicators;
     CParamPanel panel;
     HIMAGELIST images = nullptr;
+    CComboBox periodBox;
 };
 
 // The report view's commands: 33078 "更改排序指标" edits the last indicator in use (append false), 33080

@@ -46,9 +46,9 @@ CPeriodRankDlg::CPeriodRankDlg(IReportDialogHost& dialogHost, CWnd* parent)
 BOOL CPeriodRankDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    HWND list = ::GetDlgItem(m_hWnd, IDC_RANK_LIST);
-    ::SendMessageA(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
-    ::SendMessageA(list, CB_SETITEMHEIGHT, 0, 16);
+    choiceBox.SubclassDlgItem(IDC_RANK_LIST, this);
+    choiceBox.SetItemHeight(-1, 16);
+    choiceBox.SetItemHeight(0, 16);
     HWND start = ::GetDlgItem(m_hWnd, IDC_DATE_START), end = ::GetDlgItem(m_hWnd, IDC_DATE_END);
     RangeReportPicker(start);
     RangeReportPicker(end);
@@ -76,16 +76,13 @@ BOOL CPeriodRankDlg::OnInitDialog()
 
 void CPeriodRankDlg::FillList()
 {
-    HWND list = ::GetDlgItem(m_hWnd, IDC_RANK_LIST);
-    ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
+    choiceBox.ResetContent();
     if (rangeKind == 0) {
-        for (int i = 0; i < kCategoryCount; ++i)
-            ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CategoryName(i)));
-        ::SendMessageA(list, CB_SETCURSEL, kCategoryDefault, 0);
+        for (int i = 0; i < kCategoryCount; ++i) choiceBox.AddString(CategoryName(i));
+        choiceBox.SetCurSel(kCategoryDefault);
     } else {
-        for (const std::string& name : PeriodRankBlockNames(host.Session().State()))
-            ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        ::SendMessageA(list, CB_SETCURSEL, 0, 0);
+        for (const std::string& name : PeriodRankBlockNames(host.Session().State())) choiceBox.AddString(name.c_str());
+        choiceBox.SetCurSel(0);
     }
 }
 
@@ -111,7 +108,8 @@ HBRUSH CPeriodRankDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 
 bool CPeriodRankDlg::Accept()
 {
-    const int position = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_RANK_LIST, CB_GETCURSEL, 0, 0));
+    const int position = choiceBox.GetCurSel();
+
     if (position < 0) return false;
     HWND startPicker = ::GetDlgItem(m_hWnd, IDC_DATE_START);
     const int start = ReportPickerDate(startPicker);

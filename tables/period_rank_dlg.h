@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "tables/report_dialog_host.h"
 
@@ -38,6 +39,7 @@ protected:
     void FillList();
 
     IReportDialogHost& host;
+    CComboBox choiceBox;  // the categories or the blocks
 };
 
 // The entries of the "常见板块" list: the 32 regions, the 52 industries, the concept blocks, the

@@ -129,7 +129,7 @@ int CIconListBox::InsertString(int index, const char* text)
         if (old) dc.SelectObject(old);
         if (size.cx + 48 > m_extent) {
             m_extent = size.cx + 48;
-            SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_extent));
+            SetHorizontalExtent(m_extent);
         }
     }
     return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
@@ -162,7 +162,7 @@ void CIconListBox::OnSize(UINT, int, int)
     GetClientRect(&client);
     if (client.Width() > m_extent) {
         m_extent = client.Width();
-        SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_extent));
+        SetHorizontalExtent(m_extent);
     }
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 constexpr int kPeriodListSize = 12;
+// The position of the day (period code 4), what a period box shows first.
+constexpr int kPeriodListDay = 5;
 // The text shown at position p of a period box and the period code it stands for.
 const char* PeriodListText(int position);
 int PeriodCodeOfPosition(int position);    // -1 out of range

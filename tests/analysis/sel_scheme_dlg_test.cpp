@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/logic/screen_run.h"
 #include "analysis/scheme_market.h"
 #include "analysis/sel_scheme_dlg.h"
 #include "base/file_replace.h"

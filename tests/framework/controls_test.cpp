@@ -93,6 +93,37 @@ TEST(Controls, EveryWrapperBindsToTheDialogAndReadsBackChineseTexts)
     EXPECT_EQ(dlg.m_button.m_hWnd, nullptr);  // the wrappers let go with the dialog
 }
 
+// The date picker takes both ends of its range in one call, and the list box the width its items scroll through:
+// the control reports what was set (neither was set before).
+TEST(Controls, DatePickerRangeAndListBoxExtentReachTheControls)
+{
+    CAllControlsDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_ALL_CONTROLS));
+
+    SYSTEMTIME read[2] = {};
+    ASSERT_EQ(dlg.m_date.SendMessage(DTM_GETRANGE, 0, reinterpret_cast<LPARAM>(read)), 0);
+    SYSTEMTIME range[2] = {};
+    range[0].wYear = 2023;
+    range[0].wMonth = 11;
+    range[0].wDay = 2;
+    range[1].wYear = 2024;
+    range[1].wMonth = 2;
+    range[1].wDay = 29;
+    EXPECT_TRUE(dlg.m_date.SetRange(range));
+    EXPECT_EQ(dlg.m_date.SendMessage(DTM_GETRANGE, 0, reinterpret_cast<LPARAM>(read)), GDTR_MIN | GDTR_MAX);
+    EXPECT_EQ(read[0].wYear * 10000 + read[0].wMonth * 100 + read[0].wDay, 20231102);
+    EXPECT_EQ(read[1].wYear * 10000 + read[1].wMonth * 100 + read[1].wDay, 20240229);
+
+    // A list with a horizontal scroll bar, as the lists whose lines outgrow them are.
+    CListBox wide;
+    ASSERT_TRUE(
+        wide.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL, CRect(8, 8, 88, 68), &dlg, 4242));
+    ASSERT_EQ(wide.SendMessage(LB_GETHORIZONTALEXTENT), 0);
+    wide.SetHorizontalExtent(312);
+    EXPECT_EQ(wide.SendMessage(LB_GETHORIZONTALEXTENT), 312);
+    dlg.DestroyWindow();
+}
+
 // An owner-drawn list box paints its own items through reflection.
 class ColorListBox : public CListBox {
 public:

@@ -19,6 +19,7 @@
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
 #include "ui/select_stock_dlg.h"
+#include "units/chart_info_pages.h"
 #include "units/intraday/zst_unit.h"
 #include "units/unit_messages.h"
 
@@ -253,39 +254,23 @@ void CZstUnit::ShowInfo(bool mine, bool diary, int title)
 {
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (!shell) return;
-    if (mine) {
-        shell->ShowAssistPage(4);
-        if (diary) shell->ShowAssistPage(6);
-    } else if (diary) {
-        shell->ShowAssistPage(6);
-    } else if (!shell->AssistShown()) {
-        return;
-    }
-    if (isExtended) return;
+    if (!shell || !RaiseInfoTabs(*shell, mine, diary) || isExtended) return;
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
-    const int market = GetStockMarket(record);
+    const InfoPagesStock pages{GetStockMarket(record), code};
     auto* titles = reinterpret_cast<ext_info_title*>(m_titles.empty() ? nullptr : m_titles.data());
-    if (HWND page = shell->AssistPageWindow(1))
-        INFO_ShowFunc(page, 1, 0, 0, market, code, m_titleCount, titles, nullptr, title);
-    if (HWND page = shell->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, market, code, 0, nullptr, nullptr, -1);
+    FillMinePage(*shell, pages, false, m_titleCount, titles, title);
+    FillClassifiedPage(*shell, pages, -1);
 }
 
 void CZstUnit::OnReqFlzl(WPARAM show)
 {
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (!shell) return;
-    if (show == 1)
-        shell->ShowAssistPage(5);
-    else if (!shell->AssistShown())
-        return;
-    if (isExtended) return;
+    if (!shell || !RaiseInfoTab(*shell, kClassifiedAssistTab, show == 1) || isExtended) return;
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
-    if (HWND page = shell->AssistPageWindow(2))
-        INFO_ShowFunc(page, 2, 0, 0, GetStockMarket(record), code, 0, nullptr, nullptr, 0);
+    FillClassifiedPage(*shell, {GetStockMarket(record), code}, 0);
 }
 
 void CZstUnit::OnReReadDiary(WPARAM show)
@@ -298,14 +283,8 @@ void CZstUnit::OnReReadDiary(WPARAM show)
     m_diaryCount =
         std::clamp(INFO_GetGGBWTitle(GetStockMarket(record), code, diary, kDiaryCapacity), 0, kDiaryCapacity);
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (!shell) return;
-    if (show == 1)
-        shell->ShowAssistPage(6);
-    else if (!shell->AssistShown())
-        return;
-    if (isExtended) return;
-    if (HWND page = shell->AssistPageWindow(3))
-        INFO_ShowFunc(page, 3, 0, 0, GetStockMarket(record), code, m_diaryCount, nullptr, diary, 0xFFFF);
+    if (!shell || !RaiseInfoTab(*shell, kDiaryAssistTab, show == 1) || isExtended) return;
+    FillDiaryPage(*shell, {GetStockMarket(record), code}, m_diaryCount, diary, 0xFFFF);
 }
 
 int CZstUnit::MarkerAt(int x, int y) const

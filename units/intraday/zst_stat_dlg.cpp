@@ -92,14 +92,9 @@ BOOL CZstStatDlg::OnInitDialog()
     m_pie.SubclassDlgItem(IDC_ZSTAT_PIE, this);
     m_pie.SetTitle("龙虎统计:");
     m_pie.ShowWindow(SW_HIDE);
-    HWND tabs = ::GetDlgItem(m_hWnd, IDC_ZSTAT_TABS);
+    m_tabs.SubclassDlgItem(IDC_ZSTAT_TABS, this);
     const char* const names[3] = {"统计信息", "大单成交", "价量分布"};
-    for (int i = 0; i < 3; ++i) {
-        TCITEMA item = {};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(names[i]);
-        ::SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    }
+    for (int i = 0; i < 3; ++i) m_tabs.InsertItem(i, names[i]);
     HWND list = ::GetDlgItem(m_hWnd, IDC_ZSTAT_LIST);
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_icons = ImageList_LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ZSTAT_ICONS), 16, 0,
@@ -265,7 +260,7 @@ void CZstStatDlg::Recount()
 void CZstStatDlg::ShowTab(int tab)
 {
     m_tab = std::clamp(tab, 0, 2);
-    ::SendDlgItemMessageA(m_hWnd, IDC_ZSTAT_TABS, TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
+    m_tabs.SetCurSel(m_tab);
     const int show0 = m_tab == 0 ? SW_SHOW : SW_HIDE;
     for (int id : kStatControls) {
         ::ShowWindow(::GetDlgItem(m_hWnd, id), show0);
@@ -283,7 +278,8 @@ BOOL CZstStatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header != nullptr && header->idFrom == IDC_ZSTAT_TABS && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
-        ShowTab(static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_ZSTAT_TABS, TCM_GETCURSEL, 0, 0)));
+        ShowTab(m_tabs.GetCurSel());
+
         return TRUE;
     }
     if (header != nullptr && header->idFrom == IDC_ZSTAT_LIST && header->code == static_cast<UINT>(LVN_COLUMNCLICK)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/sessions.h"
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "net/logic/answer_sinks.h"
 #include "net/window_ids.h"
@@ -112,6 +113,7 @@ private:
     bool m_sortAscending = true;
     RECT m_listRect = {0, 0, 0, 0};
     CPieChartCtrl m_pie;
+    CTabCtrl m_tabs;
     HIMAGELIST m_icons = nullptr;
 };
 

@@ -10,18 +10,10 @@
 #include "core/market_helpers.h"
 #include "libs/Infodesk/infodesk.h"
 #include "settings/user_settings.h"
+#include "units/chart_info_pages.h"
 #include "units/kline/logic/fxt_mine_rules.h"
 
 namespace units {
-
-namespace {
-
-// The assist area's tabs: the information mine, the classified information, the investment diary.
-constexpr int kMineAssistTab = 4;
-constexpr int kClassifiedAssistTab = 5;
-constexpr int kDiaryAssistTab = 6;
-
-}  // namespace
 
 UINT MineTitlesMessage()
 {
@@ -50,40 +42,21 @@ void CFxtUnit::ShowInfoPages(bool mine, bool diary, int index)
 {
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (!shell) return;
-    if (mine) {
-        shell->ShowAssistPage(kMineAssistTab);
-        if (diary) shell->ShowAssistPage(kDiaryAssistTab);
-    } else if (diary) {
-        shell->ShowAssistPage(kDiaryAssistTab);
-    } else if (!shell->AssistShown()) {
-        return;
-    }
-    if (IsExtended()) return;
-    const int marketByte = static_cast<uint8_t>(market);
-    if (HWND page = shell->AssistPageWindow(1))
-        INFO_ShowFunc(page, 1, 1, 0, marketByte, record->code, static_cast<int>(m_mineTitles.size()),
-                      m_mineTitles.empty() ? nullptr : m_mineTitles.data(), nullptr, index);
-    if (HWND page = shell->AssistPageWindow(2))
-        INFO_ShowFunc(page, 2, 0, 0, marketByte, record->code, 0, nullptr, nullptr, -1);
+    if (!shell || !RaiseInfoTabs(*shell, mine, diary) || IsExtended()) return;
+    const InfoPagesStock pages{static_cast<uint8_t>(market), record->code};
+    FillMinePage(*shell, pages, true, static_cast<int>(m_mineTitles.size()),
+                 m_mineTitles.empty() ? nullptr : m_mineTitles.data(), index);
+    FillClassifiedPage(*shell, pages, -1);
     if (!diary) return;
-    if (HWND page = shell->AssistPageWindow(3))
-        INFO_ShowFunc(page, 3, 0, 0, marketByte, record->code, m_diaryCount, nullptr,
-                      m_diary.empty() ? nullptr : m_diary.data(), index);
+    FillDiaryPage(*shell, pages, m_diaryCount, m_diary.empty() ? nullptr : m_diary.data(), index);
 }
 
 void CFxtUnit::OnClassifiedInfo(WPARAM show)
 {
     if (host == nullptr || record == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (!shell) return;
-    if (show != 0)
-        shell->ShowAssistPage(kClassifiedAssistTab);
-    else if (!shell->AssistShown())
-        return;
-    if (IsExtended()) return;
-    if (HWND page = shell->AssistPageWindow(2))
-        INFO_ShowFunc(page, 2, 0, 0, static_cast<uint8_t>(market), record->code, 0, nullptr, nullptr, 0);
+    if (!shell || !RaiseInfoTab(*shell, kClassifiedAssistTab, show != 0) || IsExtended()) return;
+    FillClassifiedPage(*shell, {static_cast<uint8_t>(market), record->code}, 0);
 }
 
 void CFxtUnit::OnReReadDiary(WPARAM show)
@@ -100,15 +73,9 @@ void CFxtUnit::OnReReadDiary(WPARAM show)
     }
     if (host == nullptr) return;
     OptionalRef<IUnitShell> shell = host->Shell();
-    if (!shell) return;
-    if (show != 0)
-        shell->ShowAssistPage(kDiaryAssistTab);
-    else if (!shell->AssistShown())
-        return;
-    if (IsExtended()) return;
-    if (HWND page = shell->AssistPageWindow(3))
-        INFO_ShowFunc(page, 3, 0, 0, static_cast<uint8_t>(market), record->code, m_diaryCount, nullptr,
-                      m_diary.empty() ? nullptr : m_diary.data(), -1);
+    if (!shell || !RaiseInfoTab(*shell, kDiaryAssistTab, show != 0) || IsExtended()) return;
+    FillDiaryPage(*shell, {static_cast<uint8_t>(market), record->code}, m_diaryCount,
+                  m_diary.empty() ? nullptr : m_diary.data(), -1);
 }
 
 void CFxtUnit::RequestMineTitles()

@@ -28,13 +28,14 @@ CCbSetDlg::CCbSetDlg(std::string path, CWnd* parent) : CDialog(IDD_CB_SET, paren
 void CCbSetDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_CB_TABS, m_tabs);
     DDX_Text(dx, IDC_CB_DECAY, m_decay);
     DDX_Text(dx, IDC_CB_DAYS, m_days);
     DDV_MinMaxInt(dx, m_days, kCbMinDays, kCbMaxDays);
     DDX_Radio(dx, IDC_CB_EVEN, m_algorithm);
 }
 
-int CCbSetDlg::Tab() const { return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_CB_TABS, TCM_GETCURSEL, 0, 0)); }
+int CCbSetDlg::Tab() const { return m_tabs.GetCurSel(); }
 
 int16_t* CCbSetDlg::TabDays(int tab, int16_t** count)
 {
@@ -51,14 +52,10 @@ BOOL CCbSetDlg::OnInitDialog()
     MendCbSettings(&m_record);
     m_decay = m_record.decay;
     m_algorithm = m_record.algorithm == 0 ? 0 : 1;
-    HWND tabs = ::GetDlgItem(m_hWnd, IDC_CB_TABS);
-    TCITEMA item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>("远期成本分布");
-    ::SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    item.pszText = const_cast<char*>("近期成本分布");
-    ::SendMessageA(tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
-    ::SendMessageA(tabs, TCM_SETCURSEL, 0, 0);
+    m_tabs.InsertItem(0, "远期成本分布");
+    m_tabs.InsertItem(1, "近期成本分布");
+    m_tabs.SetCurSel(0);
+
     FillList();
     UpdateData(FALSE);
     return TRUE;

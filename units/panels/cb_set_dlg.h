@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "units/panels/logic/cb_model.h"
 
@@ -36,6 +37,7 @@ private:
     float m_decay = 1.0f;
     int m_days = 40;
     int m_algorithm = 1;
+    CTabCtrl m_tabs;
 };
 
 }  // namespace units::panels
