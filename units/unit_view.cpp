@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/win/step_trace.h"
+#include "core/bar_files.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/frame.h"
@@ -22,8 +23,6 @@ static_assert(units::UM_UNITTEXTS == ui::UM_SHOWN_TEXTS, "the views and the tab 
 
 namespace units {
 namespace {
-
-constexpr int kDayBarPeriod = 4;  // the day bars among the K-line periods
 
 std::vector<CUnitView*>& Registry()
 {
@@ -138,7 +137,7 @@ void CUnitView::BeginDayDetail(int stock)
         facts[i].slot = SlotFacts{s.unit != nullptr, s.hidden, s.type};
         if (s.unit == nullptr || s.type != FXT_UNIT) continue;
         facts[i].stock = s.unit->Stock();
-        facts[i].dayBars = s.unit->ChartState().period == kDayBarPeriod;
+        facts[i].dayBars = s.unit->ChartState().period == PERIOD_DAY;
     }
     m_dayDetailOpen = true;
     m_dayStepSlot = DayDetailOwnerSlot(facts, count, m_units.focus, stock);
