@@ -23,7 +23,7 @@
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/unit_messages.h"
 
 namespace {
@@ -47,7 +47,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(UM_WIZARD_JUMP, OnWizardJump)
     FW_ON_MESSAGE(UM_GRID_RELOAD, OnGridReload)
     FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
-    FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
+    FW_ON_MESSAGE(ui::UM_SHOWN_TEXTS, OnShownTexts)
     FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
     FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
     FW_ON_REGISTERED_MESSAGE(&UM_GRID_ENTERED_PAGE, OnGridEnteredPage)

@@ -66,16 +66,11 @@ enum UnitMessage : unsigned {
     UM_MOUSELEFT = 6162,        // no message: MouseLeft's number, as 5136
 };
 
-// Messages to a unit-host view window that it relays to its units (units/unit_view.h).
+// Messages to a unit-host view window that it relays to its units (units/unit_view.h). The views also answer
+// the test drives' observation messages (ui/observation_messages.h).
 enum UnitViewMessage : unsigned {
     UM_VIEW_TRADESYSTEM = 2230,  // as received: the focused K-line unit (else every visible one) gets 1135
     UM_REPAINTUNITS = 2238,      // 0 / 0: every shown unit paints now (colours changed, before printing)
-    UM_HOSTTIMERCOUNT = 2239,    // timer id / 0: returns how often that timer fired on the view so far
-    UM_UNITTEXTS = 2240,         // slot / window: the slot's unit paints now and the texts it drew go to the
-                                 // window as WM_COPYDATA (dwData the slot; lines "x\ty\ttext"); returns their count
-    UM_UNITWAITS = 2242,         // 0 / client point (x low word, y high word): returns 1 when the shown unit there
-                                 // waits for its data (WaitsForData: a click on it now is dropped), else 0;
-                                 // 1 / point: 1 when what it shows has not come yet (AwaitsItsData)
 };
 
 // Sent to a unit-host window: by its units, and for the request tag by whoever wants the view's.

@@ -14,12 +14,10 @@
 #include "net/refresh_period.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
-
-static_assert(units::UM_UNITTEXTS == ui::UM_SHOWN_TEXTS, "the views and the tab bars answer one message");
 
 namespace units {
 namespace {
@@ -309,7 +307,7 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_TIMER: ++m_timerCounts[static_cast<UINT>(wParam)]; break;
-    case UM_HOSTTIMERCOUNT: {
+    case ui::UM_HOSTTIMERCOUNT: {
         const auto found = m_timerCounts.find(static_cast<UINT>(wParam));
         return found != m_timerCounts.end() ? found->second : 0;
     }
@@ -333,8 +331,8 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case UM_STOCKPUSHED: RelayPushedStock(static_cast<int>(wParam)); break;
     case UM_REPAINTUNITS: SendToShown(WM_PAINT, 0, 0); break;
-    case UM_UNITTEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
-    case UM_UNITWAITS: {
+    case ui::UM_SHOWN_TEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
+    case ui::UM_UNITWAITS: {
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         return (wParam == 1 ? UnitAwaitsItsDataAt(p) : UnitWaitsAt(p)) ? 1 : 0;
     }

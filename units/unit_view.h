@@ -186,7 +186,7 @@ protected:
     virtual std::vector<int> PushedStocks(const HostAnswer& answer);
     // The focused unit of a type (0 intraday, 1 K-line; -1 either chart), shown; null for none.
     CUnitBase* FocusedOfType(int type) const;
-    // Whether a click at the client point goes to a shown unit that waits for its data and drops it (UM_UNITWAITS).
+    // Whether a click at the client point goes to a shown unit that waits for its data and drops it (ui::UM_UNITWAITS).
     virtual bool UnitWaitsAt(POINT p) const;
     bool UnitAwaitsItsDataAt(POINT p) const;
 
@@ -231,7 +231,7 @@ private:
     void ToggleAutoPage();
     MenuFacts CurrentMenuFacts() const;
 
-    std::map<UINT, int> m_timerCounts;  // fired timers by id (UM_HOSTTIMERCOUNT)
+    std::map<UINT, int> m_timerCounts;  // fired timers by id (ui::UM_HOSTTIMERCOUNT)
     CCaptureCopy m_printCopy;
 };
 
