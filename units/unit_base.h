@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "core/ext_market.h"
 #include "core/sessions.h"
+#include "units/logic/formula_choice.h"
 #include "units/unit_host.h"
 #include "units/logic/unit_view_rules.h"
 
@@ -152,14 +153,11 @@ public:
     virtual void ReapplyIndex() {}
     virtual void IndexParamsChanged() {}
     virtual void FormulasChanged() {}
-    // what: 0 the systems removed; 1 a trading and 2 a coloured-K-line system by `name`; 3 an indicator and
-    // 4 a special line `formula` into the pane under the pointer. 1 done; 0 when nothing was done (another
-    // `what`, no stock) or the system's formula did not compile.
-    virtual int ApplyFormula(int what, int formula, const char* name)
+    // The chart applies what was chosen (units/logic/formula_choice.h). 1 done; 0 when nothing was done (no
+    // stock) or the system's formula did not compile.
+    virtual int ApplyFormula(const FormulaChoice& choice)
     {
-        (void)what;
-        (void)formula;
-        (void)name;
+        (void)choice;
         return 0;
     }
     // which: 0 the systems removed (1), 1 a trading and 2 a coloured-K-line system by `name` (ApplyFormula's

@@ -35,7 +35,6 @@ enum UnitMessage : unsigned {
     UM_AUTOOVERLAY = 1154,
     UM_HOSTNOTICE = 2130,       // as received: passed by the composite view to every unit
     UM_FORMULASCHANGED = 2136,  // 0 / 0 to a unit-host view: its K-line units' FormulasChanged
-    UM_APPLYFORMULA = 2137,     // what / formula number or system name: its K-line units' ApplyFormula
     UM_STOCKPUSHED = 2233,      // stock index / 0, to a unit-host view: its units' OnStockPushed
     UM_REPLAYMODE = 2244,       // no message: the number under which the units that count their calls
                                 // count CUnitBase::SetReplay (and UM_GETREPLAYMODE Replaying)

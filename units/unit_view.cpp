@@ -267,6 +267,11 @@ LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM)
     return 0;
 }
 
+void CUnitView::ApplyFormula(const FormulaChoice& choice)
+{
+    RelayToKLines([&](CUnitBase& unit) { unit.ApplyFormula(choice); });
+}
+
 void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command)
 {
     if (CUnitBase* focused = FocusedKLine()) {
@@ -315,12 +320,6 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_SELECTSPECIAL:
         RelayToKLines(
             [&](CUnitBase& unit) { unit.SelectIndex(static_cast<int>(wParam), message == UM_SELECTSPECIAL); });
-        break;
-    case UM_APPLYFORMULA:
-        RelayToKLines([&](CUnitBase& unit) {
-            unit.ApplyFormula(static_cast<int>(wParam), static_cast<int>(lParam),
-                              reinterpret_cast<const char*>(lParam));
-        });
         break;
     case UM_INDEXPARAMCHANGED: RelayToKLines([](CUnitBase& unit) { unit.IndexParamsChanged(); }); break;
     case UM_FORMULASCHANGED: RelayToKLines([](CUnitBase& unit) { unit.FormulasChanged(); }); break;

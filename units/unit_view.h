@@ -147,6 +147,8 @@ public:
     void TakeAnswer(const HostAnswer& answer) override;
     // The pushed stock reaches every unit of the view, hidden or not (the units compare it with theirs).
     void RelayPushedStock(int stock);
+    // The focused K-line unit, else every shown one, applies the chosen formula (CUnitBase::ApplyFormula).
+    void ApplyFormula(const FormulaChoice& choice);
 
     // ----- commands, menus and keys (unit_view_commands.cpp) -----
     // A chart command of the view; false for a command it does not own.

@@ -144,7 +144,7 @@ public:
     void ReapplyIndex() override;
     void IndexParamsChanged() override;
     void FormulasChanged() override;
-    int ApplyFormula(int what, int formula, const char* name) override;
+    int ApplyFormula(const FormulaChoice& choice) override;
     int ApplyTradeSystem(int which, const char* name) override;
     // Taken before the stock too: a layout or the host sets the panes of a unit it builds.
     void SetPaneCount(int count, bool keepTwoPaneToggle) override;
@@ -247,7 +247,7 @@ public:
     void RemoveSignals();
     // Pane 0 holds a trading system or a coloured K-line system.
     bool HasSignals() const;
-    // ApplyTradeSystem and ApplyFormula 1-2: the system of kind 2 or 3 named `name`; 0 when the formula
+    // ApplyTradeSystem and ApplyFormula's systems: the system of kind 2 or 3 named `name`; 0 when the formula
     // did not compile.
     int ApplySignalByName(int kind, const char* name);
     // The remembered systems' names, written when the unit goes.
@@ -416,7 +416,7 @@ private:
     void OnIndexParamChanged();
     void DeleteSelectedUserLine();
     void DeleteSelectedObject();
-    int OnApplyFormula(int what, int formula, const char* name);
+    int OnApplyFormula(const FormulaChoice& choice);
     HWND DialogParent() const;
     // The chart tools of the host's shell; none in a host without a shell.
     OptionalRef<IKLineTools> Tools() const;

@@ -296,10 +296,7 @@ void CFxtUnit::FormulasChanged()
     Paint();
 }
 
-int CFxtUnit::ApplyFormula(int what, int formula, const char* name)
-{
-    return stock >= 0 ? OnApplyFormula(what, formula, name) : 0;
-}
+int CFxtUnit::ApplyFormula(const FormulaChoice& choice) { return stock >= 0 ? OnApplyFormula(choice) : 0; }
 
 int CFxtUnit::ApplyTradeSystem(int which, const char* name)
 {
