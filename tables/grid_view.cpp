@@ -188,7 +188,7 @@ void CGridView::OnDraw(CDC* dc)
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
     }
-    if (!infoShown) gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+    if (!infoShown) gridUnit->Repaint(false);
 }
 
 BOOL CGridView::OnPreparePrinting(CPrintInfo* info)
@@ -333,7 +333,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         STOCKRECORD* s = stock >= 0 ? session.StockData().GetStockByIndex(stock) : nullptr;
         if (s) {
             SetStockMark(s, id == 33670 ? 0 : id - 33670);
-            gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+            gridUnit->Repaint(false);
         }
         return TRUE;
     }

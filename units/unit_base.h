@@ -1,7 +1,7 @@
 // CUnitBase: a display unit is a plain object, not a window, that owns one rectangle of its host view,
 // paints itself off screen and copies the picture into that rectangle. Hosts drive it through ProcessMsg,
 // with forwarded window messages and the unit messages of units/unit_messages.h, and through the typed
-// calls below (its stock, its day, its data, answers, follow and replay, the period).
+// calls below (its repaint, its stock, its day, its data, answers, follow and replay, the period).
 #pragma once
 
 #include <windows.h>
@@ -36,6 +36,14 @@ public:
 
     // Handles WM_SIZE; 0 for the rest.
     virtual int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The unit paints now (WM_PAINT to ProcessMsg paints it from what it holds). askFirst: it first loads
+    // what it shows, as its host has it do when the unit was placed, its stock, day or page changed or the
+    // host came back online: most units through RequestData (what they hold, then a request to the host when
+    // online), and a unit without its stock loads nothing. Units that load nothing first ignore askFirst (the
+    // news strip then leaves its picture as it is); the big-order and alert lists only ask then, and paint
+    // when the answer comes.
+    virtual void Repaint(bool askFirst);
 
     // The unit shows that stock, an index of the stock table (only its low 16 bits count, as a signed
     // number: 0xFFFF and -1 leave it without a stock). Returns 1.

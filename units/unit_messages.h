@@ -1,10 +1,10 @@
 // The messages that host views and display units exchange through CUnitBase::ProcessMsg, the numbers that
 // name CUnitBase's typed calls (in the view's command routes and for the units that count their calls), and
-// the few messages that units send back to the host window. Besides these, hosts forward WM_SIZE (wParam x | y << 16,
-// lParam width | height << 16; a half of 0xFFFF means 19 x 19), WM_PAINT (wParam 0 paint from what is
-// held, 1 full redraw), the key messages (to the focused unit, or every unit of a composite page),
-// WM_COMMAND (command id; grid and list units), WM_TIMER (the host's timer id) and the mouse messages
-// (key flags / x | y << 16 in host client coordinates, to the unit under the cursor).
+// the few messages that units send back to the host window. Besides these, hosts forward WM_SIZE (wParam
+// x | y << 16, lParam width | height << 16; a half of 0xFFFF means 19 x 19), the key messages (to the focused
+// unit, or every unit of a composite page), WM_COMMAND (command id; grid and list units), WM_TIMER (the host's
+// timer id) and the mouse messages (key flags / x | y << 16 in host client coordinates, to the unit under the
+// cursor). A host has a unit paint with CUnitBase::Repaint; a unit's WM_PAINT paints it from what it holds.
 #pragma once
 
 namespace units {

@@ -282,10 +282,10 @@ void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command)
         if (m_units.slots[i].type == FXT_UNIT && !m_units.slots[i].hidden) command(*m_units.slots[i].unit);
 }
 
-void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam)
+void CUnitView::RepaintShown()
 {
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
-        if (!m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
+        if (!m_units.slots[i].hidden) m_units.slots[i].unit->Repaint(false);
 }
 
 // The texts the unit in the slot draws as it paints now, one a line as "x<TAB>y<TAB>text", go to the
@@ -294,7 +294,7 @@ std::vector<DrawnText> CUnitView::DrawnTexts(int slot)
 {
     std::vector<DrawnText> drawn;
     std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
-    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+    m_units.slots[slot].unit->Repaint(false);
     g_DrawTools.AttachJournal(before);
     return drawn;
 }
@@ -329,7 +329,7 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         });
         break;
     case UM_STOCKPUSHED: RelayPushedStock(static_cast<int>(wParam)); break;
-    case UM_REPAINTUNITS: SendToShown(WM_PAINT, 0, 0); break;
+    case UM_REPAINTUNITS: RepaintShown(); break;
     case ui::UM_SHOWN_TEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
     case ui::UM_UNITWAITS: {
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

@@ -222,7 +222,7 @@ protected:
 private:
     // The focused K-line unit takes the command; without one, every K-line unit shown.
     void RelayToKLines(const std::function<void(CUnitBase&)>& command);
-    void SendToShown(UINT message, WPARAM wParam, LPARAM lParam);
+    void RepaintShown();
     int SendUnitTexts(int slot, HWND to);
     void RelayPush(const HostAnswer& answer);
     bool FirstLiveOfKind() const;

@@ -122,6 +122,8 @@ public:
     ~CFxtUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: with its stock, the chart loads its bars first (OnRequestData, asking the host).
+    void Repaint(bool askFirst) override;
     // Loads the chart (CUnitBase::RequestData) and paints it; 0 without a stock or while a page refresh
     // of the quote table waits parked (the load is made at the next refresh tick).
     int RequestData(bool askHost = true) override;

@@ -362,7 +362,7 @@ void CFxtUnit::OnRangeColour()
     COLORREF colour = ChartLineColour();
     if (Dialogs().ChooseColour(DialogParent(), &colour)) {
         SetChartLineColour(colour);
-        ProcessMsg(WM_PAINT, 2, 0);
+        Repaint(false);
     }
     Paint();
 }

@@ -63,7 +63,7 @@ void CDayReportUnit::OnAnswer(int kind, const HostAnswer& answer)
     if (record == nullptr) return;
     m_answerArrived = true;
     if (kind == 0) Load(true, &answer);
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CDayReportUnit::RequestData(bool)
@@ -78,7 +78,7 @@ int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) {
             ::PostMessageA(host->HostWindow(), WM_COMMAND, kCmdLeaveFullPage, 0);
