@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreatePanelUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 600));
         unit->SetStock(c.stock);
-        unit->ProcessMsg(WM_PAINT, 1, 0);
+        unit->Repaint(true);
         TimeRepaints(*unit, rounds, c.name);
     }
 
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreateDeepQuoteUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, c.type == units::QUEUE_UNIT ? 600 : 400));
         unit->SetStock(share);
-        unit->ProcessMsg(WM_PAINT, 1, 0);
+        unit->Repaint(true);
         TimeRepaints(*unit, rounds, c.name);
     }
     DestroyWindow(window);
@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreateListUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(listWidth, listHeight));
         unit->SetStock(share);
-        unit->ProcessMsg(WM_PAINT, 1, 0);
+        unit->Repaint(true);
         auto* tick = dynamic_cast<units::panels::CTickUnit*>(unit.get());
         auto* fjb = dynamic_cast<units::panels::CFjbUnit*>(unit.get());
         if (tick != nullptr) tick->ShowRows(ticks.data(), dayTicks);
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         units::panels::CZhsortUnit ranking(&init);
         ranking.SetGridSize(3);
         ranking.ProcessMsg(WM_SIZE, 0, MAKELPARAM(900, 700));
-        ranking.ProcessMsg(WM_PAINT, 1, 0);
+        ranking.Repaint(true);
         printf("panel_bench: composite ranking of %d stocks, 900 x 700\n",
                static_cast<int>(ranking.CategoryStocks().size()));
         TimeRepaints(ranking, rounds, "composite ranking, 3 x 3 repaint");

@@ -340,5 +340,5 @@ int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bar
     std::vector<BARRECORD> toDayFile;
     WriteCacheBars(stock, market, bars, count, period, page, &toDayFile);
     if (toDayFile.empty()) return 1;
-    return SaveDayBars(stock, toDayFile.data(), static_cast<int>(toDayFile.size()), kPeriodDay);
+    return SaveDayBars(stock, toDayFile.data(), static_cast<int>(toDayFile.size()), PERIOD_DAY);
 }

@@ -121,12 +121,12 @@ void BarsForDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars,
 
 }  // namespace
 
-const char* GetCacheExt(int period) { return period == kPeriodWeek ? "wek" : period == kPeriodMonth ? "mon" : "day"; }
+const char* GetCacheExt(int period) { return period == PERIOD_WEEK ? "wek" : period == PERIOD_MONTH ? "mon" : "day"; }
 
 int GetPeriodUnits(int period)
 {
-    if (period == kPeriodMultiDay) return LiveState().multiDayUnits;
-    if (period == kPeriodMultiMinute) return LiveState().multiMinuteUnits;
+    if (period == PERIOD_DAYN) return LiveState().multiDayUnits;
+    if (period == PERIOD_MINN) return LiveState().multiMinuteUnits;
     return 1;
 }
 
@@ -148,22 +148,22 @@ std::string GetDayCachePath(const STOCKRECORD& stock, int market)
         snprintf(prefix, sizeof(prefix), "%d#", market == 32 ? 31 : market);
         name = prefix + code;
     }
-    return UserFile(LiveState(), "cache\\") + name + "." + GetCacheExt(kPeriodDay);
+    return UserFile(LiveState(), "cache\\") + name + "." + GetCacheExt(PERIOD_DAY);
 }
 
 std::vector<BARRECORD> PastDayBars(CStockDataMgr& stocks, const STOCKRECORD* stock, int market)
 {
     const int batch = GetBarPageSize();
     std::vector<BARRECORD> bars(static_cast<size_t>(batch + 50));
-    int count = ReadCacheBars(stock, market, bars.data(), batch + 50, kPeriodDay, 0);
-    if (count <= 0) count = stocks.ReadLocalBars(stock, bars.data(), batch, kPeriodDay, 1);
+    int count = ReadCacheBars(stock, market, bars.data(), batch + 50, PERIOD_DAY, 0);
+    if (count <= 0) count = stocks.ReadLocalBars(stock, bars.data(), batch, PERIOD_DAY, 1);
     bars.resize(static_cast<size_t>(std::clamp(count, 0, static_cast<int>(bars.size()))));
     return bars;
 }
 
 int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int count, int period, int page)
 {
-    if (!stock || !out || count <= 0 || period != kPeriodDay || page <= 0) return 0;
+    if (!stock || !out || count <= 0 || period != PERIOD_DAY || page <= 0) return 0;
     CFileReader file;
     if (file.Open(GetDayCachePath(*stock, market)) != FileReadResult::Ok || file.Size() < kBarHeaderSize) return 0;
     CWireReader reader = file.Reader();
@@ -188,7 +188,7 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
                     std::vector<BARRECORD>* toDayFile)
 {
     if (toDayFile) toDayFile->clear();
-    if (!stock || period != kPeriodDay || page <= 0 || count < 0 || (count > 0 && !bars)) return;
+    if (!stock || period != PERIOD_DAY || page <= 0 || count < 0 || (count > 0 && !bars)) return;
     const std::string path = GetDayCachePath(*stock, market);
     if (!path.empty()) {
         std::vector<uint8_t> file;

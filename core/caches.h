@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/bar_files.h"
 #include "core/logic/app_state.h"
 #include "core/records.h"
 
 class CStockDataMgr;
 
 // The user.ini [Other] settings of the caches (net condition, Day_WriteDisk, the N of the multi-day (9)
-// and multi-minute (8) periods) are members of the run's state, core/logic/app_state.h.
+// and multi-minute (8) periods) are members of the run's state, core/logic/app_state.h. The periods are
+// those of core/bar_files.h.
 
-constexpr int kPeriodMultiMinute = 8;
-constexpr int kPeriodDay = 4;
-constexpr int kPeriodWeek = 5;
-constexpr int kPeriodMonth = 6;
-constexpr int kPeriodMultiDay = 9;
 constexpr int kCacheCompleteHistory = 1000;  // page and header value: the whole history
 
 const char* GetCacheExt(int period);

@@ -148,7 +148,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
             // The host's first page of day bars, kept in the day cache while the local files lag behind.
             BARRECORD cached[kCachedDayBars];
             const int got =
-                std::min(ReadCacheBars(stock, stock->market, cached, kCachedDayBars, kPeriodDay, 1), kCachedDayBars);
+                std::min(ReadCacheBars(stock, stock->market, cached, kCachedDayBars, PERIOD_DAY, 1), kCachedDayBars);
             for (int i = 0; i < got; ++i) {
                 if (dayCount == 0 || cached[i].date > days[static_cast<size_t>(dayCount - 1)].date)
                     days[static_cast<size_t>(dayCount++)] = cached[i];

@@ -204,7 +204,7 @@ void CDownloadDlg::UpdateTabControls()
     ShowItem(m_hWnd, IDC_DL_INTRADAY, m_tab == 2);
     ShowItem(m_hWnd, IDC_DL_INFO, m_tab == 3);
     for (int id : {IDC_DL_FROM, IDC_DL_TO, IDC_DL_TILDE, IDC_DL_ALL_STOCKS}) ShowItem(m_hWnd, id, dates);
-    if (m_running) return;
+    if (m_run.running) return;
     const bool datesOn = m_tab == 0 ? Ticked(IDC_DL_DAY) || Ticked(IDC_DL_EXT_DAY) : Ticked(IDC_DL_FIVE_MINUTE);
     EnableItem(m_hWnd, IDC_DL_FROM, datesOn);
     EnableItem(m_hWnd, IDC_DL_TO, datesOn);
@@ -292,7 +292,7 @@ DownloadChoice CDownloadDlg::Choice() const
 
 void CDownloadDlg::OnOK()
 {
-    if (m_running)
+    if (m_run.running)
         AskCancel();
     else if (m_host.Online())
         Start();
@@ -300,7 +300,7 @@ void CDownloadDlg::OnOK()
 
 void CDownloadDlg::OnCancel()
 {
-    if (m_running && m_host.Online()) return;
+    if (m_run.running && m_host.Online()) return;
     CDialog::OnCancel();
 }
 
@@ -320,34 +320,30 @@ void CDownloadDlg::Start()
         const DownloadDateFault f = CheckFiveMinuteRange(m_fiveRange.from, m_fiveRange.to, dataDate);
         if (f != DownloadDateFault::None) return SetStatus(DownloadDateFaultText(f));
     }
-    m_infoSource = 0;
+    int infoSource = 0;
     if (choice.info) {
         const std::vector<std::string> sources = m_host.InfoSources();
         if (sources.size() > 1) {
-            const int chosen = m_host.ChooseInfoSource(this, sources);
-            if (chosen < 0) return;
-            m_infoSource = chosen;
+            infoSource = m_host.ChooseInfoSource(this, sources);
+            if (infoSource < 0) return;
         }
     }
-    m_endIsToday = m_dayRange.to == today;
+    const bool endIsToday = m_dayRange.to == today;
     ShortenOpenDayRange(m_dayRange, today, dataDate, m_host.ServerHhmm());
-    m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
-    m_fiveWindow = m_fiveRange;
-    m_choice = choice;
-    m_categoryMode = m_host.CategoryMode() && m_host.Online();
-    m_infoWanted.assign(m_lists[3].size(), 1);
-    m_infoAnnouncedSizes.assign(m_lists[3].size(), 0);
-    m_infoOffset = 0;
-    m_barErrors = BarFileErrors();
-    m_running = true;
-    m_dayPassRan = false;
-    m_indexPending = false;
-    m_indexSkipped = false;
-    m_position = 0;
-    m_outcome = DL_RUNNING;
+    m_run = RunState{};
+    m_run.running = true;
+    m_run.outcome = DL_RUNNING;
+    m_run.choice = choice;
+    m_run.dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
+    m_run.fiveWindow = m_fiveRange;
+    m_run.endIsToday = endIsToday;
+    m_run.categoryMode = m_host.CategoryMode() && m_host.Online();
+    m_run.infoSource = infoSource;
+    m_run.infoWanted.assign(m_lists[3].size(), 1);
+    m_run.infoAnnouncedSizes.assign(m_lists[3].size(), 0);
     m_host.SetDownloadRunning(true);
     EnableForRun(true);
-    BeginPhase(NextDownloadPhase(m_choice, PHASE_END));
+    BeginPhase(NextDownloadPhase(m_run.choice, PHASE_END));
 }
 
 void CDownloadDlg::EnableForRun(bool running)
@@ -370,7 +366,7 @@ void CDownloadDlg::EnableForRun(bool running)
 
 void CDownloadDlg::AskCancel()
 {
-    if (ShowMessageBox(m_hWnd, "你确定取消下载吗？", MBX_OKCANCEL | MBX_QUESTION) != IDOK || !m_running) return;
+    if (ShowMessageBox(m_hWnd, "你确定取消下载吗？", MBX_OKCANCEL | MBX_QUESTION) != IDOK || !m_run.running) return;
     Stop(DL_CANCELLED, "下载被取消.");
     if (automatic) EndDialog(IDCANCEL);
 }
@@ -381,9 +377,9 @@ void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
     KillTimer(kConvertTimer);
     m_asked = nullptr;
     CloseInfoFile();
-    m_running = false;
+    m_run.running = false;
     m_phase = PHASE_END;
-    m_outcome = outcome;
+    m_run.outcome = outcome;
     m_host.SetDownloadRunning(false);
     TheDownloadFlags().converting = false;
     EnableForRun(false);
@@ -394,9 +390,9 @@ void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
 
 void CDownloadDlg::ReportBarErrors()
 {
-    if (m_barErrors.Empty()) return;
-    const std::string text = m_barErrors.Message();
-    m_barErrors = BarFileErrors();
+    if (m_run.barErrors.Empty()) return;
+    const std::string text = m_run.barErrors.Message();
+    m_run.barErrors = BarFileErrors();
     ShowMessageBox(m_hWnd, text.c_str(), MBX_EXCLAMATION);
 }
 

@@ -111,13 +111,13 @@ public:
     void TakeAnswer(const HostAnswer& answer) override;
 
     // For the caller and the tests.
-    DownloadOutcome Outcome() const { return m_outcome; }
+    DownloadOutcome Outcome() const { return m_run.outcome; }
     DownloadPhase Phase() const { return m_phase; }
-    bool Running() const { return m_running; }
+    bool Running() const { return m_run.running; }
     const std::vector<int>& List(int tab) const { return m_lists[tab]; }
     void SetList(int tab, const std::vector<int>& stocks);
     DateWindow DayRange() const { return m_dayRange; }
-    DateWindow DayWindow() const { return m_dayWindow; }
+    DateWindow DayWindow() const { return m_run.dayWindow; }
     uint16_t LastRequestId() const { return m_lastId; }
     void ShowTab(int tab);
     int CurrentTab() const { return m_tab; }
@@ -189,36 +189,41 @@ private:
     CGradientProgress m_progress;
 
     std::vector<int> m_lists[4];
-    std::vector<uint8_t> m_infoWanted;
-    DateWindow m_dayRange, m_dayWindow, m_fiveRange, m_fiveWindow;
+    DateWindow m_dayRange, m_fiveRange;
     bool m_fiveRangeSet = false;
     bool m_dayRangeSet = false;
-    bool m_endIsToday = false;
     uint16_t m_requestSeq = 0;
     uint16_t m_lastId = 0;
-    int m_position = 0;
-    int64_t m_infoOffset = 0;
-    std::vector<int32_t> m_infoAnnouncedSizes;  // plain mode: the host's size of each text of list 3
     int m_tab = 0;
     FILE* m_infoFile = nullptr;
-    bool m_categoryMode = false;
     int m_categoryIndex = 0;
     int m_categoryCount = 0;
     bool m_infoSearching = true;  // plain mode: sizes first; category mode: search before fetch
-    bool m_indexPending = false;
-    bool m_indexSkipped = false;  // the index of the list was passed over in this window: it comes last
     // What the status shows: its step's text, window and when it was drawn (ShowProgress).
     const char* m_shownFormat = nullptr;
     DateWindow m_shownWindow;
     uint64_t m_shownAt = 0;
-    int m_infoSource = 0;
-    bool m_running = false;
-    bool m_dayPassRan = false;
+    // What one download holds from its start to its end; Start begins each with a fresh one.
+    struct RunState {
+        bool running = false;
+        DownloadOutcome outcome = DL_IDLE;
+        DownloadChoice choice;
+        DateWindow dayWindow, fiveWindow;  // the windows of day and five-minute bars being fetched
+        bool endIsToday = false;           // the day range ended today
+        bool categoryMode = false;
+        int infoSource = 0;
+        std::vector<uint8_t> infoWanted;
+        std::vector<int32_t> infoAnnouncedSizes;  // plain mode: the host's size of each text of list 3
+        int64_t infoOffset = 0;
+        int position = 0;  // the place in the phase's list
+        bool dayPassRan = false;
+        bool indexPending = false;
+        bool indexSkipped = false;  // the index of the list was passed over in this window: it comes last
+        // The bar files of this run that could not be written: told once, when the run ends.
+        BarFileErrors barErrors;
+    };
+    RunState m_run;
     DownloadPhase m_phase = PHASE_END;
-    DownloadOutcome m_outcome = DL_IDLE;
-    DownloadChoice m_choice;
-    // The bar files of this run that could not be written: told once, when the run ends.
-    BarFileErrors m_barErrors;
     // The request waiting for its answer, and whether it went out a second time.
     std::function<void(const RequestTag&)> m_asked;
     uint16_t m_askedType = 0;

@@ -56,7 +56,7 @@ void CDownloadDlg::Ask(uint16_t answerType, std::function<void(const RequestTag&
 void CDownloadDlg::OnTimer(UINT_PTR id)
 {
     if (id == kConvertTimer) {
-        if (m_running)
+        if (m_run.running)
             ConvertSlice();
         else
             KillTimer(kConvertTimer);
@@ -64,7 +64,7 @@ void CDownloadDlg::OnTimer(UINT_PTR id)
     }
     if (id != kAnswerDeadlineTimer) return;
     KillTimer(kAnswerDeadlineTimer);
-    if (!m_running || !m_asked) return;
+    if (!m_run.running || !m_asked) return;
     if (m_askedAgain) {
         Stop(DL_FAILED, kDownloadNoAnswer);
         return;
@@ -102,46 +102,46 @@ const std::vector<int>& CDownloadDlg::PhaseList() const
 void CDownloadDlg::ShowProgress(const char* format)
 {
     const int count = static_cast<int>(PhaseList().size());
-    const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_fiveWindow : m_dayWindow;
+    const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_run.fiveWindow : m_run.dayWindow;
     // A new phase, step or window and the list's last entry show at once; in between the status and the
     // bar are drawn again at most every kDlProgressRefreshMs (drawing them took longer than storing an
     // answer's bars).
     const uint64_t now = ::GetTickCount64();
     const bool sameStage = m_shownFormat && std::strcmp(format, m_shownFormat) == 0 &&
                            window.from == m_shownWindow.from && window.to == m_shownWindow.to;
-    if (sameStage && m_position + 1 < count && now - m_shownAt < kDlProgressRefreshMs) return;
+    if (sameStage && m_run.position + 1 < count && now - m_shownAt < kDlProgressRefreshMs) return;
     m_shownFormat = format;
     m_shownWindow = window;
     m_shownAt = now;
     char text[160];
     if (m_phase == PHASE_DAY_BARS || m_phase == PHASE_EXT_DAY_BARS || m_phase == PHASE_FIVE_MINUTE)
         std::snprintf(text, sizeof text, format, static_cast<long>(window.from), static_cast<long>(window.to),
-                      static_cast<long>(m_position), static_cast<long>(count));
+                      static_cast<long>(m_run.position), static_cast<long>(count));
     else
-        std::snprintf(text, sizeof text, format, m_position, count);
+        std::snprintf(text, sizeof text, format, m_run.position, count);
     SetStatus(text);
     m_progress.SetRange32(0, std::max(count, 1));
-    m_progress.SetPos(m_position);
+    m_progress.SetPos(m_run.position);
 }
 
 void CDownloadDlg::BeginPhase(DownloadPhase phase)
 {
     m_phase = phase;
-    m_position = 0;
-    m_indexPending = false;
-    m_indexSkipped = false;
+    m_run.position = 0;
+    m_run.indexPending = false;
+    m_run.indexSkipped = false;
     m_shownFormat = nullptr;
     switch (phase) {
     case PHASE_END: return Finish();
     case PHASE_DAY_QUOTES: return RequestDayQuotes();
     case PHASE_DAY_BARS:
         TheDownloadFlags().dayBarsFetched = true;
-        m_dayPassRan = true;
-        m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
-        if (IsTodayOnlyWindow(m_dayWindow, m_session.State().todayDate)) return ConvertToday();
+        m_run.dayPassRan = true;
+        m_run.dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
+        if (IsTodayOnlyWindow(m_run.dayWindow, m_session.State().todayDate)) return ConvertToday();
         return RequestBarsAt();
     case PHASE_EXT_DAY_BARS:
-        if (!m_dayPassRan) m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
+        if (!m_run.dayPassRan) m_run.dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
         return RequestBarsAt();
     case PHASE_FIVE_MINUTE:
         // The five-minute tab with its own controls and list: the strip alone would show the tab the user
@@ -158,14 +158,14 @@ void CDownloadDlg::BeginPhase(DownloadPhase phase)
     }
 }
 
-void CDownloadDlg::NextPhase() { BeginPhase(NextDownloadPhase(m_choice, m_phase)); }
+void CDownloadDlg::NextPhase() { BeginPhase(NextDownloadPhase(m_run.choice, m_phase)); }
 
 void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
 {
     // Copies: the header is packed.
     const uint16_t requestId = answer.header.requestId;
     const uint16_t type = answer.header.answerType;
-    if (!m_running || answer.kind != kQuoteHost || requestId != m_lastId) return;
+    if (!m_run.running || answer.kind != kQuoteHost || requestId != m_lastId) return;
     KillTimer(kAnswerDeadlineTimer);
     m_asked = nullptr;
     if (!m_host.DownloadRunning()) {
@@ -176,27 +176,27 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
     case kDlDayQuotesAnswer:
         if (m_phase != PHASE_DAY_QUOTES) return;
         m_codec.ParseDayQuotes(answer, nullptr, 0);
-        if (m_position < static_cast<int>(m_lists[0].size())) return RequestDayQuotes();
+        if (m_run.position < static_cast<int>(m_lists[0].size())) return RequestDayQuotes();
         return NextPhase();
     case kDlDayBarsAnswer:
     case kDlExtDayBarsAnswer:
     case kDlFiveMinuteAnswer: {
         const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
         STOCKRECORD* stock =
-            m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_position);
-        if (!m_codec.SaveBarHistory(answer, stock, &m_barErrors)) {
+            m_run.indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_run.position);
+        if (!m_codec.SaveBarHistory(answer, stock, &m_run.barErrors)) {
             Stop(DL_FAILED, "下载失败.");
             return;
         }
         return AfterBarAnswer();
     }
     case kDlMinuteTrendAnswer: {
-        if (STOCKRECORD* stock = StockAt(2, m_position)) {
+        if (STOCKRECORD* stock = StockAt(2, m_run.position)) {
             std::vector<MinutePoint> points(CHostCodec::kSessionMinutes);
             QUOTERECORD quote{};
             m_codec.ParseMinuteTrend(answer, stock, points.data(), CHostCodec::kSessionMinutes, &quote);
         }
-        ++m_position;
+        ++m_run.position;
         return RequestTrend();
     }
     case kDlInfoSizeAnswer:
@@ -213,13 +213,13 @@ void CDownloadDlg::RequestDayQuotes()
     QuoteKey keys[CHostCodec::kMaxDayQuoteKeys] = {};
     int count = 0;
     const int size = static_cast<int>(m_lists[0].size());
-    while (m_position < size && count < CHostCodec::kMaxDayQuoteKeys) {
-        if (const STOCKRECORD* s = StockAt(0, m_position)) {
+    while (m_run.position < size && count < CHostCodec::kMaxDayQuoteKeys) {
+        if (const STOCKRECORD* s = StockAt(0, m_run.position)) {
             keys[count].market = static_cast<uint8_t>(s->market);
             std::memcpy(keys[count].code, s->code, 6);
             ++count;
         }
-        ++m_position;
+        ++m_run.position;
     }
     if (count == 0) return NextPhase();
     std::vector<QuoteKey> batch(keys, keys + count);
@@ -233,21 +233,21 @@ void CDownloadDlg::RequestBarsAt()
     const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
     const int size = static_cast<int>(m_lists[list].size());
     // Stocks without a record are passed over; an index that leads the list waits for its end as well.
-    while (!m_indexPending && m_position < size && !StockAt(list, m_position)) ++m_position;
-    if (!m_indexPending && m_position == 0 && m_phase != PHASE_EXT_DAY_BARS && size > 1 &&
+    while (!m_run.indexPending && m_run.position < size && !StockAt(list, m_run.position)) ++m_run.position;
+    if (!m_run.indexPending && m_run.position == 0 && m_phase != PHASE_EXT_DAY_BARS && size > 1 &&
         IsCompositeIndex(StockAt(list, 0))) {
-        m_position = 1;
-        m_indexSkipped = true;
+        m_run.position = 1;
+        m_run.indexSkipped = true;
         return RequestBarsAt();
     }
-    if (!m_indexPending && m_position >= size) return AfterBarAnswer();
+    if (!m_run.indexPending && m_run.position >= size) return AfterBarAnswer();
     STOCKRECORD* stock =
-        m_indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_position);
+        m_run.indexPending ? m_session.StockData().GetStockByIndex(IndexStock()) : StockAt(list, m_run.position);
     const char* format = m_phase == PHASE_DAY_BARS       ? "正在下载日线数据..[%ld-%ld] %ld/%ld"
                          : m_phase == PHASE_EXT_DAY_BARS ? "正在下载扩展日线数据..[%ld-%ld] %ld/%ld"
                                                          : "正在下载5分钟数据..[%ld-%ld] %ld/%ld";
     ShowProgress(format);
-    const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_fiveWindow : m_dayWindow;
+    const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_run.fiveWindow : m_run.dayWindow;
     const int period = m_phase == PHASE_FIVE_MINUTE    ? PERIOD_MIN5
                        : m_phase == PHASE_EXT_DAY_BARS ? kDlExtendedDayPeriod
                                                        : PERIOD_DAY;
@@ -267,31 +267,31 @@ void CDownloadDlg::AfterBarAnswer()
     // list's order).
     const bool indexLastPhase = m_phase != PHASE_EXT_DAY_BARS;
     bool indexJustFetched = false;
-    if (m_indexPending) {
-        m_indexPending = false;
+    if (m_run.indexPending) {
+        m_run.indexPending = false;
         indexJustFetched = true;
-    } else if (m_position < size) {
-        indexJustFetched = IsCompositeIndex(StockAt(list, m_position));
-        ++m_position;
+    } else if (m_run.position < size) {
+        indexJustFetched = IsCompositeIndex(StockAt(list, m_run.position));
+        ++m_run.position;
         // The composite index waits for the end of the list, unless it is the list's last stock.
-        if (indexLastPhase && m_position < size - 1 && IsCompositeIndex(StockAt(list, m_position))) {
-            ++m_position;
-            m_indexSkipped = true;
+        if (indexLastPhase && m_run.position < size - 1 && IsCompositeIndex(StockAt(list, m_run.position))) {
+            ++m_run.position;
+            m_run.indexSkipped = true;
         }
-        if (m_position < size) return RequestBarsAt();
+        if (m_run.position < size) return RequestBarsAt();
     }
     // With "all stocks" the index comes at the end of every window; a picked list's index that waited
     // comes there too.
     const bool indexLast =
-        indexLastPhase && (::IsDlgButtonChecked(m_hWnd, IDC_DL_ALL_STOCKS) == BST_CHECKED || m_indexSkipped);
+        indexLastPhase && (::IsDlgButtonChecked(m_hWnd, IDC_DL_ALL_STOCKS) == BST_CHECKED || m_run.indexSkipped);
     if (indexLast && !indexJustFetched && IndexStock() >= 0) {
-        m_indexPending = true;
+        m_run.indexPending = true;
         return RequestBarsAt();
     }
-    m_indexSkipped = false;
-    const bool moreWindows = m_phase == PHASE_DAY_BARS || (m_phase == PHASE_EXT_DAY_BARS && m_choice.day);
-    if (moreWindows && NextDayWindow(m_dayWindow, m_dayRange.to)) {
-        m_position = 0;
+    m_run.indexSkipped = false;
+    const bool moreWindows = m_phase == PHASE_DAY_BARS || (m_phase == PHASE_EXT_DAY_BARS && m_run.choice.day);
+    if (moreWindows && NextDayWindow(m_run.dayWindow, m_dayRange.to)) {
+        m_run.position = 0;
         return RequestBarsAt();
     }
     NextPhase();
@@ -305,7 +305,7 @@ void CDownloadDlg::ConvertToday()
     SetStatus("正在转档盘后数据...");
     TheDownloadFlags().converting = true;
     m_progress.SetRange32(0, std::max(static_cast<int>(m_lists[0].size()), 1));
-    m_position = 0;
+    m_run.position = 0;
     ConvertSlice();
 }
 
@@ -313,21 +313,21 @@ void CDownloadDlg::ConvertSlice()
 {
     const int size = static_cast<int>(m_lists[0].size());
     const uint64_t sliceEnd = ::GetTickCount64() + convertSliceMs;
-    for (; m_position < size; ++m_position) {
-        if (STOCKRECORD* stock = StockAt(0, m_position))
+    for (; m_run.position < size; ++m_run.position) {
+        if (STOCKRECORD* stock = StockAt(0, m_run.position))
             if (!WriteTodayBar(*stock)) break;
-        m_progress.SetPos(m_position);
-        if (m_position + 1 < size && ::GetTickCount64() >= sliceEnd) {
-            ++m_position;
+        m_progress.SetPos(m_run.position);
+        if (m_run.position + 1 < size && ::GetTickCount64() >= sliceEnd) {
+            ++m_run.position;
             SetTimer(kConvertTimer, 0, nullptr);
             return;
         }
     }
     KillTimer(kConvertTimer);
     TheDownloadFlags().converting = false;
-    m_position = 0;
+    m_run.position = 0;
     // Extended day and five-minute bars are not fetched after a conversion.
-    BeginPhase(NextDownloadPhase(m_choice, PHASE_FIVE_MINUTE));
+    BeginPhase(NextDownloadPhase(m_run.choice, PHASE_FIVE_MINUTE));
 }
 
 bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
@@ -377,10 +377,10 @@ bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
 void CDownloadDlg::RequestTrend()
 {
     const int size = static_cast<int>(m_lists[2].size());
-    while (m_position < size && !StockAt(2, m_position)) ++m_position;
-    if (m_position >= size) return NextPhase();
+    while (m_run.position < size && !StockAt(2, m_run.position)) ++m_run.position;
+    if (m_run.position >= size) return NextPhase();
     ShowProgress("正在下载分时图数据.. %d/%d");
-    STOCKRECORD* stock = StockAt(2, m_position);
+    STOCKRECORD* stock = StockAt(2, m_run.position);
     Ask(kDlMinuteTrendAnswer, [this, stock](const RequestTag& tag) {
         int minutes = 0;
         m_codec.RequestMinuteTrend(tag, stock, &minutes, nullptr, nullptr, false);
@@ -391,7 +391,7 @@ bool CDownloadDlg::OpenInfoFile(const STOCKRECORD& stock, bool append)
 {
     CloseInfoFile();
     const std::string home = m_session.State().homeFolder;
-    const std::string path = info::StockTextCachePath(home, StockCode(stock), stock.market, m_infoSource);
+    const std::string path = info::StockTextCachePath(home, StockCode(stock), stock.market, m_run.infoSource);
     m_infoFile = std::fopen(path.c_str(), append ? "ab" : "wb");
     if (m_infoFile && !append)
         ::DeleteFileA(info::LegacyStockTextCachePath(home, StockCode(stock), stock.market).c_str());
@@ -407,14 +407,14 @@ void CDownloadDlg::CloseInfoFile()
 void CDownloadDlg::RequestInfo()
 {
     const int size = static_cast<int>(m_lists[3].size());
-    if (m_categoryMode) {
-        while (m_position < size && !StockAt(3, m_position)) ++m_position;
-        if (m_position >= size) return NextPhase();
-        const STOCKRECORD* stock = StockAt(3, m_position);
+    if (m_run.categoryMode) {
+        while (m_run.position < size && !StockAt(3, m_run.position)) ++m_run.position;
+        if (m_run.position >= size) return NextPhase();
+        const STOCKRECORD* stock = StockAt(3, m_run.position);
         if (m_infoSearching) {
             ShowProgress("正在搜索个股资料.. %d/%d");
             const std::string code = StockCode(*stock);
-            const int source = m_infoSource;
+            const int source = m_run.infoSource;
             Ask(kDlInfoCategoriesAnswer, [this, code, source](const RequestTag& tag) {
                 m_codec.RequestInfoCategories(tag, code.c_str(), source, 0);
             });
@@ -428,33 +428,34 @@ void CDownloadDlg::RequestInfo()
         std::memcpy(&first, entry.bytes + 144, 4);
         std::memcpy(&second, entry.bytes + 148, 4);
         const std::string code = StockCode(*stock), keyText = key;
-        const int source = m_infoSource;
+        const int source = m_run.infoSource;
         Ask(kDlCategoryTextAnswer, [this, code, keyText, source, first, second](const RequestTag& tag) {
             m_codec.RequestInfoSearch(tag, code.c_str(), source, 0, keyText.c_str(), first, second, 0);
         });
         return;
     }
     if (m_infoSearching) {
-        while (m_position < size && !StockAt(3, m_position)) ++m_position;
-        if (m_position < size) {
+        while (m_run.position < size && !StockAt(3, m_run.position)) ++m_run.position;
+        if (m_run.position < size) {
             ShowProgress("正在搜索个股资料.. %d/%d");
-            const std::string code = StockCode(*StockAt(3, m_position));
-            const int source = m_infoSource;
+            const std::string code = StockCode(*StockAt(3, m_run.position));
+            const int source = m_run.infoSource;
             Ask(kDlInfoSizeAnswer, [this, code, source](const RequestTag& tag) {
                 m_codec.RequestStockInfoIndex(tag, code.c_str(), source);
             });
             return;
         }
         m_infoSearching = false;
-        m_position = 0;
+        m_run.position = 0;
     }
-    while (m_position < size && (!m_infoWanted[static_cast<size_t>(m_position)] || !StockAt(3, m_position)))
-        ++m_position;
-    if (m_position >= size) return NextPhase();
+    while (m_run.position < size &&
+           (!m_run.infoWanted[static_cast<size_t>(m_run.position)] || !StockAt(3, m_run.position)))
+        ++m_run.position;
+    if (m_run.position >= size) return NextPhase();
     ShowProgress("正在下载个股资料.. %d/%d");
     const int lengthCode = m_host.InfoLengthCode();
-    const std::string code = StockCode(*StockAt(3, m_position));
-    const int32_t offset = static_cast<int32_t>(m_infoOffset);
+    const std::string code = StockCode(*StockAt(3, m_run.position));
+    const int32_t offset = static_cast<int32_t>(m_run.infoOffset);
     Ask(kDlInfoTextAnswer, [this, code, offset, lengthCode](const RequestTag& tag) {
         m_codec.RequestStockInfoText(tag, code.c_str(), offset, InfoPieceSize(lengthCode), lengthCode != 0);
     });
@@ -463,14 +464,14 @@ void CDownloadDlg::RequestInfo()
 void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
 {
     if (m_phase != PHASE_INFO) return;
-    const STOCKRECORD* stock = StockAt(3, m_position);
+    const STOCKRECORD* stock = StockAt(3, m_run.position);
     if (!stock) return;
     switch (type) {
     case kDlInfoCategoriesAnswer:
         m_categoryCount = std::max(0, std::min(m_codec.ParseInfoCategories(answer), kMaxInfoTitles));
         m_categoryIndex = 0;
         if (m_categoryCount == 0) {
-            ++m_position;
+            ++m_run.position;
             return RequestInfo();
         }
         m_infoSearching = false;
@@ -484,7 +485,7 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
             CloseInfoFile();
         }
         if (++m_categoryIndex >= m_categoryCount) {
-            ++m_position;
+            ++m_run.position;
             m_infoSearching = true;
         }
         return RequestInfo();
@@ -494,32 +495,32 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
         char digest[33] = {};
         const int32_t size = m_codec.ParseFileInfo(answer, &digestFlag, digest);
         const std::string path =
-            info::StockTextCachePath(m_session.State().homeFolder, StockCode(*stock), stock->market, m_infoSource);
+            info::StockTextCachePath(m_session.State().homeFolder, StockCode(*stock), stock->market, m_run.infoSource);
         int64_t local = -1;
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
             local = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         if (!InfoTextWanted(size, local))
-            m_infoWanted[static_cast<size_t>(m_position)] = 0;
-        else if (m_infoAnnouncedSizes.size() == m_lists[3].size())
-            m_infoAnnouncedSizes[static_cast<size_t>(m_position)] = size;
-        ++m_position;
+            m_run.infoWanted[static_cast<size_t>(m_run.position)] = 0;
+        else if (m_run.infoAnnouncedSizes.size() == m_lists[3].size())
+            m_run.infoAnnouncedSizes[static_cast<size_t>(m_run.position)] = size;
+        ++m_run.position;
         return RequestInfo();
     }
     case kDlInfoTextAnswer: {
         const int pieceSize = InfoPieceSize(m_host.InfoLengthCode());
         std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(pieceSize) + 16]);
         const int n = m_codec.GetAnswerText2(answer, piece.get(), static_cast<size_t>(pieceSize) + 16);
-        if (m_infoOffset == 0) OpenInfoFile(*stock, false);
+        if (m_run.infoOffset == 0) OpenInfoFile(*stock, false);
         if (n > 0 && m_infoFile) std::fwrite(piece.get(), 1, static_cast<size_t>(n), m_infoFile);
-        m_infoOffset += std::max(n, 0);
-        const int32_t announced = m_infoAnnouncedSizes.size() == m_lists[3].size()
-                                      ? m_infoAnnouncedSizes[static_cast<size_t>(m_position)]
+        m_run.infoOffset += std::max(n, 0);
+        const int32_t announced = m_run.infoAnnouncedSizes.size() == m_lists[3].size()
+                                      ? m_run.infoAnnouncedSizes[static_cast<size_t>(m_run.position)]
                                       : 0;
-        if (n > 0 && InfoChainContinues(n, pieceSize, m_infoOffset, announced)) return RequestInfo();
+        if (n > 0 && InfoChainContinues(n, pieceSize, m_run.infoOffset, announced)) return RequestInfo();
         CloseInfoFile();
-        m_infoOffset = 0;
-        ++m_position;
+        m_run.infoOffset = 0;
+        ++m_run.position;
         return RequestInfo();
     }
     default: return;
@@ -529,13 +530,13 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
 void CDownloadDlg::Finish()
 {
     CloseInfoFile();
-    m_running = false;
+    m_run.running = false;
     m_phase = PHASE_END;
-    m_outcome = DL_DONE;
+    m_run.outcome = DL_DONE;
     m_host.SetDownloadRunning(false);
     SetStatus("下载完毕.");
     EnableForRun(false);
-    m_host.DownloadFinished(m_endIsToday);
+    m_host.DownloadFinished(m_run.endIsToday);
     m_progress.SetPos(0);
     ReportBarErrors();
     ::MessageBeep(0xFFFFFFFF);

@@ -313,7 +313,7 @@ int CGridUnit::SelectStock(const char* code, int market)
         if (static_cast<uint16_t>(items[row]) != index) continue;
         if (row <= firstRow || row > lastRow) firstRow = row;
         currentRow = row;
-        Repaint(1);
+        RepaintWithMode(1);
         vScroll.SetPos(currentRow, TRUE);
         return 1;
     }
@@ -373,7 +373,7 @@ int CGridUnit::ComputeVisible()
     return drawnRows;
 }
 
-void CGridUnit::Repaint(int mode)
+void CGridUnit::RepaintWithMode(int mode)
 {
     redrawMode = mode;
     ProcessMsg(WM_PAINT, 0, 0);
@@ -391,7 +391,7 @@ void CGridUnit::OnHScroll(int position)
     pendingScroll[0] = -1;
     if (position != firstColumn) {
         firstColumn = position;
-        Repaint(2);
+        RepaintWithMode(2);
     }
     hScroll.SetPos(position, TRUE);
     LastScrollTaken = GetTickCount();  // the interval counts from the end of the repaint
@@ -408,7 +408,7 @@ void CGridUnit::OnVScroll(int position)
     if (position != firstRow) {
         currentRow = std::min(currentRow + position - firstRow, rowCount - 1);
         firstRow = position;
-        Repaint(1);
+        RepaintWithMode(1);
     }
     vScroll.SetPos(position, TRUE);
     LastScrollTaken = GetTickCount();

@@ -171,7 +171,7 @@ protected:
     // Destroys the bars' windows (the tab bar object too); the unit then has no children.
     void DestroyChildren();
     // A repaint with this redraw mode (ProcessMsg with WM_PAINT).
-    void Repaint(int mode);
+    void RepaintWithMode(int mode);
     // Moving the mark: the highlight off, the change, the highlight on.
     void MoveMark(int row);
     // A page moved: redrawMode 1 with a vertical bar; without one the change marking restarts.

@@ -19,10 +19,10 @@ void CGridUnit::MoveMark(int row)
 void CGridUnit::PageRepaint()
 {
     if (!noVScroll) {
-        Repaint(1);
+        RepaintWithMode(1);
     } else {
         compareValid = 0;
-        Repaint(0);
+        RepaintWithMode(0);
     }
 }
 
@@ -41,7 +41,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
             if (firstRow > 0) {
                 --firstRow;
                 --currentRow;
-                Repaint(1);
+                RepaintWithMode(1);
             }
         } else {
             MoveMark(lastRow);
@@ -61,7 +61,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         } else {
             ++currentRow;
             ++firstRow;
-            Repaint(1);
+            RepaintWithMode(1);
         }
         FollowVertical();
         return;
@@ -73,7 +73,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
             } else {
                 firstRow = currentRow = LastRowIndex();
                 if (noVScroll) compareValid = 0;
-                Repaint(1);
+                RepaintWithMode(1);
             }
         } else {
             PageDown();
@@ -106,14 +106,14 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
     case VK_HOME:
         if (firstColumn != 0) {
             firstColumn = 0;
-            Repaint(2);
+            RepaintWithMode(2);
         }
         hScroll.SetPos(firstColumn, TRUE);
         return;
     case VK_END:
         if (firstColumn != std::max(columnCount - 1, 0)) {
             firstColumn = lastColumn = std::max(columnCount - 1, 0);
-            Repaint(2);
+            RepaintWithMode(2);
         }
         hScroll.SetPos(firstColumn, TRUE);
         return;
@@ -123,18 +123,18 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         } else if (firstColumn > 0) {
             --firstColumn;
             lastColumn = std::max(lastColumn - 1, 0);
-            Repaint(2);
+            RepaintWithMode(2);
         }
         hScroll.SetPos(firstColumn, TRUE);
         return;
     case VK_RIGHT:
         if (ctrl) {
             firstColumn = std::max(std::min(lastColumn + 1, columnCount - 1), 0);
-            Repaint(2);
+            RepaintWithMode(2);
         } else if (firstColumn < columnCount - 1) {
             ++firstColumn;
             ++lastColumn;
-            Repaint(2);
+            RepaintWithMode(2);
         }
         hScroll.SetPos(firstColumn, TRUE);
         return;
@@ -145,7 +145,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
 void CGridUnit::OnKeyUp(UINT key, UINT, UINT)
 {
     if (!noVScroll || CtrlDown() || (key != VK_PRIOR && key != VK_NEXT)) return;
-    Repaint(1);
+    RepaintWithMode(1);
 }
 
 void CGridUnit::FirstPage()
@@ -153,7 +153,7 @@ void CGridUnit::FirstPage()
     if (firstRow > 0) {
         firstRow = currentRow = 0;
         if (noVScroll) compareValid = 0;
-        Repaint(1);
+        RepaintWithMode(1);
     } else {
         MoveMark(0);
     }
@@ -185,5 +185,5 @@ void CGridUnit::AutoPage()
         return;
     }
     PageDown();
-    if (noVScroll) Repaint(1);
+    if (noVScroll) RepaintWithMode(1);
 }

@@ -23,7 +23,7 @@
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/unit_messages.h"
 
 namespace {
@@ -47,7 +47,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(UM_WIZARD_JUMP, OnWizardJump)
     FW_ON_MESSAGE(UM_GRID_RELOAD, OnGridReload)
     FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
-    FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
+    FW_ON_MESSAGE(ui::UM_SHOWN_TEXTS, OnShownTexts)
     FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
     FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
     FW_ON_REGISTERED_MESSAGE(&UM_GRID_ENTERED_PAGE, OnGridEnteredPage)
@@ -188,7 +188,7 @@ void CGridView::OnDraw(CDC* dc)
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
     }
-    if (!infoShown) gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+    if (!infoShown) gridUnit->Repaint(false);
 }
 
 BOOL CGridView::OnPreparePrinting(CPrintInfo* info)
@@ -333,7 +333,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         STOCKRECORD* s = stock >= 0 ? session.StockData().GetStockByIndex(stock) : nullptr;
         if (s) {
             SetStockMark(s, id == 33670 ? 0 : id - 33670);
-            gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+            gridUnit->Repaint(false);
         }
         return TRUE;
     }

@@ -12,7 +12,7 @@
 #include "tables/grid_options.h"
 #include "tables/report_dialogs.h"
 #include "ui/draw_tools.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/unit_messages.h"
 
 HisViewMemory TheHisViewMemory;
@@ -43,7 +43,7 @@ FW_BEGIN_MESSAGE_MAP(CHisView, CView)
     FW_ON_WM_TIMER()
     FW_ON_MESSAGE(kHisChooseList, OnChooseListMsg)
     FW_ON_MESSAGE(kHisViewCommand, OnViewCommandMsg)
-    FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
+    FW_ON_MESSAGE(ui::UM_SHOWN_TEXTS, OnShownTexts)
 FW_END_MESSAGE_MAP()
 
 CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)

@@ -9,8 +9,9 @@
 //     word the number. Sets the listed category or block and, on the stock pages, loads it.
 //   WM_USER+1205 (kHisViewCommand): wParam 400-406 runs command 33081 + (wParam - 400).
 //   WM_USER+7977 (kHisWizardList): see below.
-//   UM_UNITTEXTS (units/unit_messages.h): wParam ignored, lParam a window; the shown page paints now and the texts
-//     it drew (title line, column titles, rows) go to the window (ui/shown_texts.h); returns their count.
+//   ui::UM_SHOWN_TEXTS (ui/observation_messages.h, asked by the test drives): wParam ignored, lParam a window;
+//     the shown page paints now and the texts it drew (title line, column titles, rows) go to the window
+//     (ui::SendShownTexts); returns their count.
 // It sends the main frame WM_USER+4113 with the shown page + 5 when it is activated or a page changes, and
 // WM_USER+5016 with a stock index for "所属板块" (the main frame shows the blocks that hold the stock).
 #pragma once

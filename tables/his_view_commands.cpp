@@ -323,7 +323,7 @@ int CHisView::ExportPage(const char* path, int kind, bool allRows)
     if (!grid || !path) return 0;
     int written = 0;
     if (kind == kExportPicture) {
-        grid->ProcessMsg(WM_PAINT, 0, 0);
+        grid->Repaint(false);
         ::UpdateWindow(m_hWnd);
         RECT client;
         ::GetClientRect(m_hWnd, &client);

@@ -210,14 +210,14 @@ void CHqGridUnit::OnCommand(int id)
             if (currentRow >= rowCount) currentRow = std::max(rowCount - 1, 0);
             if (visibleRows == 1 && firstRow > 0) --firstRow;
             vScroll.SetRange(0, std::max(rowCount - 1, 0), TRUE);
-            Repaint(1);
+            RepaintWithMode(1);
             break;
         }
         case 33092:
             if (gridType < GT_FIRST_EXT) {
                 firstColumn =
                     firstColumn < 50 - frozenColumns ? std::min(50 - frozenColumns, std::max(columnCount - 1, 0)) : 0;
-                Repaint(2);
+                RepaintWithMode(2);
                 hScroll.SetPos(firstColumn, TRUE);
             }
             break;
@@ -237,7 +237,7 @@ void CHqGridUnit::BatchOperatePage()
     dialog.DoModal();
     if (dialog.m_stocksRemoved) {
         SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
-        Repaint(1);
+        RepaintWithMode(1);
     }
 }
 
@@ -268,7 +268,7 @@ void CHqGridUnit::SwapRowsAndReload(int from, int to)
     SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
     firstRow = keepFirst;
     currentRow = to;
-    Repaint(1);
+    RepaintWithMode(1);
     FollowVertical();
 }
 
@@ -337,7 +337,7 @@ void CHqGridUnit::SortClick(int position)
     }
     SetTopRow(0);
     compareValid = 0;
-    Repaint(1);
+    RepaintWithMode(1);
 }
 
 void CHqGridUnit::OnMouse(UINT message, int x, int y)
@@ -396,7 +396,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
                 widthFactors[id] = factor;
                 ColumnWidthFactors[id] = factor;
             }
-            Repaint(2);
+            RepaintWithMode(2);
             return;
         }
         if (dragging) {
@@ -425,7 +425,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
                 MoveStockInBlock(ListBlockNumber(gridType, subIndex), dragStock, items[row]);
                 SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
                 currentRow = std::min(row, rowCount - 1);
-                Repaint(1);
+                RepaintWithMode(1);
             }
         }
         if (dragging) ReleaseCapture();
@@ -517,7 +517,7 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
     if (RefuseExport()) return 0;
     int written = 0;
     if (kind == 3) {
-        Repaint(2);
+        RepaintWithMode(2);
         RECT client;
         GetClientRect(hostWindow, &client);
         HDC screen = GetDC(hostWindow);

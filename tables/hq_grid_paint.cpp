@@ -51,7 +51,7 @@ void CHqGridUnit::ToggleStatistics(int kind)
     if (kind < 0 || kind >= kStatKinds) return;
     statKinds[kind] = statKinds[kind] ? 0 : 1;
     if (statKinds[kind] && MarketSession().State().quoteHostOnline) AskAutoRefresh(10);
-    Repaint(2);
+    RepaintWithMode(2);
 }
 
 void CHqGridUnit::PaintDispatch()

@@ -121,7 +121,7 @@ int CHqGridUnit::ExportText(const char* path, int kind)
         return 0;
     }
     // The screen as of now: the export holds what it shows.
-    Repaint(2);
+    RepaintWithMode(2);
     for (const std::string& line : TextExportLines(kind)) {
         std::fputs(line.c_str(), file);
         std::fputc('\n', file);

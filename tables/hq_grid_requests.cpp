@@ -92,7 +92,7 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
                                  : (gridType < GT_FIRST_EXT && !MarketSession().State().quoteHostOnline);
         if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE)) SortRows();
     }
-    Repaint(1);
+    RepaintWithMode(1);
     ResetScrollBars();
 }
 

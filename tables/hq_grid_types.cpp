@@ -112,7 +112,7 @@ void CHqGridUnit::PageColumnsLeft()
         }
     }
     firstColumn = result;
-    Repaint(2);
+    RepaintWithMode(2);
     hScroll.SetPos(firstColumn, TRUE);
 }
 
@@ -269,7 +269,7 @@ void CHqGridUnit::ChangeColumn(int command)
     if (shared.count == layoutColumns) std::copy(columnIds, columnIds + layoutColumns, shared.ids);
     SortAfterTypeChange();
     compareValid = 0;
-    Repaint(1);
+    RepaintWithMode(1);
 }
 
 void CHqGridUnit::SortAfterTypeChange()
@@ -344,7 +344,7 @@ void CHqGridUnit::Preset(int n)
         if (position - frozenColumns < firstColumn || position - frozenColumns > lastColumn)
             SetFirstColumn(position - frozenColumns);
         compareValid = 0;
-        Repaint(1);
+        RepaintWithMode(1);
         return;
     }
 }
@@ -385,7 +385,7 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         CGridUnit::ProcessMsg(message, wParam, lParam);
         if (unitRect.bottom - unitRect.top > oldHeight) {
             compareValid = 0;
-            Repaint(1);
+            RepaintWithMode(1);
         }
         return 1;
     }
@@ -453,7 +453,7 @@ void CHqGridUnit::JumpTo(const WizardTarget& target)
             currentRow = row;
             firstRow = row / perPageRows * perPageRows;
         }
-        Repaint(1);
+        RepaintWithMode(1);
         vScroll.SetPos(currentRow, TRUE);
         return;
     }
@@ -469,6 +469,6 @@ void CHqGridUnit::JumpTo(const WizardTarget& target)
             firstRow = r / perPageRows * perPageRows;
             break;
         }
-    Repaint(1);
+    RepaintWithMode(1);
     vScroll.SetPos(currentRow, TRUE);
 }

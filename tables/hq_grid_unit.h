@@ -193,7 +193,7 @@ public:
     void RedrawWith(int mode)
     {
         compareValid = 0;
-        Repaint(mode);
+        RepaintWithMode(mode);
     }
     int CompareValid() const { return compareValid; }
     int LastPaintKind() const { return lastPaintKind; }

@@ -152,7 +152,7 @@ public:
     BOOL PlainTextOut(HDC dc, int x, int y, const char* text, int length);
 
     // While a journal is attached (not null), every text drawn above is added to it: what a unit shows can
-    // be read as texts (the unit host views' UM_UNITTEXTS). Returns the journal attached before.
+    // be read as texts (the unit host views' ui::UM_SHOWN_TEXTS). Returns the journal attached before.
     std::vector<DrawnText>* AttachJournal(std::vector<DrawnText>* journal);
     // The texts a window's painting draws, painted into a picture of the window's size off screen (the window
     // itself is left as it is): paint gets the picture's context and the window's client rectangle.

@@ -2,7 +2,7 @@
 #include "ui/shaped_tab_bar.h"
 
 #include "framework/app.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 
 namespace {
 constexpr UINT_PTR kLeaveTimer = 1;

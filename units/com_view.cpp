@@ -263,7 +263,7 @@ LRESULT CComView::OnPanelHisDate(WPARAM wParam, LPARAM)
     for (int i = 1; i <= 2; ++i)
         if (CUnitBase* u = m_units.slots[i].unit) {
             u->SetHisDate(static_cast<int>(wParam));
-            u->ProcessMsg(WM_PAINT, 1, 0);
+            u->Repaint(true);
         }
     return 0;
 }
@@ -334,7 +334,7 @@ void CComView::OnDraw(CDC* dc)
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr && !m_units.slots[i].hidden) {
             const steptrace::Span span("composite view: unit painted, type", 5, m_units.slots[i].type);
-            m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+            m_units.slots[i].unit->Repaint(false);
         }
 }
 
@@ -533,7 +533,7 @@ void CComView::PlaceUnit(int index, const RECT& rect, int mode)
     const int height = rect.bottom - rect.top;
     slot.unit->ProcessMsg(WM_SIZE, MAKEWPARAM(rect.left, rect.top), MAKELPARAM(width, height));
     if (mode == 0 || mode == 1)
-        slot.unit->ProcessMsg(WM_PAINT, mode, 0);
+        slot.unit->Repaint(mode == 1);
     else if (mode == 2)
         slot.unit->RequestData();
 }
@@ -626,7 +626,7 @@ void CComView::SelectCell(int cell)
     for (int i = 0; i < m_units.count; ++i)
         if (CUnitBase* u = m_units.slots[i].unit) {
             u->SetSelectedCell(i == cell);
-            if (::IsWindow(m_hWnd)) u->ProcessMsg(WM_PAINT, 1, 0);
+            if (::IsWindow(m_hWnd)) u->Repaint(true);
         }
 }
 

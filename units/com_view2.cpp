@@ -188,17 +188,17 @@ void CComView2::PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode)
             m_gridTypePending[slot] = false;
             m_grids->SetType(*grid, m_slotKeys[slot].blockFlag, m_slotKeys[slot].gpType);
         }
-        grid->ProcessMsg(WM_PAINT, mode == 3 ? 0 : 1, 0);
+        grid->Repaint(mode != 3);
         return;
     }
     if (mode == 0 || mode == 1)
-        s.unit->ProcessMsg(WM_PAINT, mode, 0);
+        s.unit->Repaint(mode == 1);
     else if (mode == 2)
         s.unit->RequestData();
     else if (s.type == BIGVOL_UNIT || s.type == RADAR_UNIT || s.type == RMWARN_UNIT)
         s.unit->RequestData();
     else
-        s.unit->ProcessMsg(WM_PAINT, 0, 0);
+        s.unit->Repaint(false);
 }
 
 void CComView2::PlaceLeaves(int mode)
@@ -285,7 +285,7 @@ int CComView2::ChangeStock(int stock)
         if (slot != focus && !TestUnit(slot, test)) continue;
         if (slot == focus && !focusPasses) continue;
         if (SetUnitStock(slot, stock)) {
-            m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 1, 0);
+            m_units.slots[slot].unit->Repaint(true);
             ++reached;
         }
     }

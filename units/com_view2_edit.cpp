@@ -30,7 +30,7 @@ void CComView2::OnDraw(CDC* dc)
         const UnitSlot& s = m_units.slots[slot];
         if (s.unit == nullptr || s.hidden) continue;
         ::FrameRect(dc->m_hDC, &s.rect, frame);
-        s.unit->ProcessMsg(WM_PAINT, 0, 0);
+        s.unit->Repaint(false);
     }
     ::DeleteObject(frame);
     if (m_units.focus >= 0 && !m_units.slots[m_units.focus].hidden) {
@@ -99,7 +99,7 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam)
             dlg.m_order = ranking->GetBoardOrder();
             if (dlg.DoModal() == IDOK) {
                 ranking->SetGridSize(dlg.m_four == 1 ? 2 : 3);
-                ranking->ProcessMsg(WM_PAINT, 1, 0);
+                ranking->Repaint(true);
             }
         }
         return TRUE;
@@ -109,8 +109,7 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam)
         if (STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock())) {
             SetStockMark(r, static_cast<int>(id - ID_CLEAR_MARK));
             for (int slot = 0; slot < m_units.count; ++slot)
-                if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
-                    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+                if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL)) m_units.slots[slot].unit->Repaint(false);
         }
         return TRUE;
     }
@@ -232,7 +231,7 @@ void CComView2::SetFocusedGroup(int group)
     node->data.group = static_cast<short>(group + 4);
     m_units.slots[slot].group = group + 4;
     SetUnitStock(slot, m_groupStocks[group]);
-    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 1, 0);
+    m_units.slots[slot].unit->Repaint(true);
 }
 
 void CComView2::ToggleFixedSize(bool width)

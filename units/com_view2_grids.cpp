@@ -48,7 +48,7 @@ std::vector<DrawnText> CComView2::DrawnTexts(int slot)
 {
     CUnitBase* grid = GridAt(slot);
     if (grid == nullptr) return CUnitView::DrawnTexts(slot);
-    grid->ProcessMsg(WM_PAINT, 0, 0);
+    grid->Repaint(false);
     return m_grids->ShownTexts(*grid);
 }
 

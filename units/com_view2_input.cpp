@@ -169,7 +169,7 @@ void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags)
         if (PagesByStock(s.type) && group >= 0 && group <= 3) {
             const int stock = NextGroupStock(s.unit->CurrentStock(), key == VK_NEXT);
             s.unit->SetStock(stock);
-            s.unit->ProcessMsg(WM_PAINT, 1, 0);
+            s.unit->Repaint(true);
         } else if (!PagesOnKeyUp(s.type)) {
             s.unit->ProcessMsg(WM_KEYDOWN, key, flags);
         }

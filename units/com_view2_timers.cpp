@@ -71,7 +71,7 @@ void CComView2::AutoPageGroups(bool online)
         if (group < 0 || group > 3 || m_groupStocks[group] < 0) continue;
         const int stock = s.style == 5 ? GetMarketIndexStock(m_groupStocks[group]) : m_groupStocks[group];
         s.unit->SetStock(stock);
-        if (online) s.unit->ProcessMsg(WM_PAINT, 1, 0);
+        if (online) s.unit->Repaint(true);
     }
 }
 

@@ -155,7 +155,7 @@ void CComView::OnViewCommand(int funcCode)
         if (funcCode < 39000)
             chart->SelectIndex(funcCode - 30000, false);
         else if (funcCode < 40000)
-            chart->ProcessMsg(WM_PAINT, 1, 0);
+            chart->Repaint(true);
         else if (funcCode >= 50000)
             chart->SelectIndex(funcCode - 50000, true);
         return;
@@ -206,7 +206,7 @@ void CComView::ShowStock(int stock, int pageCode)
         const int s =
             m_units.slots[i].style == 5 && m_units.slots[i].type == ZST_UNIT ? GetMarketIndexStock(stock) : stock;
         u->SetStock(s);
-        u->ProcessMsg(WM_PAINT, 1, 0);
+        u->Repaint(true);
     }
     UpdateTitleAndHistory();
 }
@@ -238,7 +238,7 @@ void CComView::PageStocks(bool down)
             if (CUnitBase* u = m_units.slots[i].unit) {
                 u->SetStock(page[i]);
                 u->SetSelectedCell(i == 0);
-                u->ProcessMsg(WM_PAINT, 1, 0);
+                u->Repaint(true);
             }
         UpdateTitleAndHistory();
         return;

@@ -108,7 +108,7 @@ bool CComView::ExportTo(const ExportChoice& choice)
         ::GetClientRect(m_hWnd, &client);
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         for (int i = 0; i < m_units.count; ++i)
-            if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+            if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->Repaint(false);
         HDC screen = ::GetDC(m_hWnd);
         HDC memory = ::CreateCompatibleDC(screen);
         HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right + 2, client.bottom + 2);
@@ -163,7 +163,7 @@ void CComView::OnKeyUp(UINT key)
         return;
     }
     for (int i = 0; i < m_units.count; ++i)
-        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 1, 0);
+        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->Repaint(true);
     if (m_parts.panel == 0xB && !IsMultiPage(m_parts.page)) RenewBigOrderPush();
 }
 
@@ -192,7 +192,7 @@ void CComView::OnHostTimer(UINT id, const HostTimerState& state)
     case kAlertTimer:
         if (state.skip || m_parts.page != 1) return;
         if (m_units.slots[1].unit != nullptr) m_units.slots[1].unit->ProcessMsg(WM_TIMER, id, 0);
-        if (m_parts.panel == 7 && m_units.slots[2].unit != nullptr) m_units.slots[2].unit->ProcessMsg(WM_PAINT, 1, 0);
+        if (m_parts.panel == 7 && m_units.slots[2].unit != nullptr) m_units.slots[2].unit->Repaint(true);
         return;
     default: return;
     }

@@ -48,7 +48,7 @@ public:
     // The grid's rows (stock indexes) in the order shown.
     virtual std::vector<short> Rows(const CUnitBase& grid) const = 0;
     // The texts the grid drew at its last paint and the names of its tabs, with their places (the view's
-    // UM_UNITTEXTS of its slot).
+    // ui::UM_SHOWN_TEXTS of its slot).
     virtual std::vector<DrawnText> ShownTexts(const CUnitBase& grid) const = 0;
 };
 

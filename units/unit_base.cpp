@@ -24,6 +24,12 @@ CUnitBase::CUnitBase(const UNITINIT* init)
 
 CUnitBase::~CUnitBase() = default;
 
+void CUnitBase::Repaint(bool askFirst)
+{
+    (void)askFirst;
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
 int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

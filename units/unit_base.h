@@ -1,7 +1,7 @@
 // CUnitBase: a display unit is a plain object, not a window, that owns one rectangle of its host view,
 // paints itself off screen and copies the picture into that rectangle. Hosts drive it through ProcessMsg,
 // with forwarded window messages and the unit messages of units/unit_messages.h, and through the typed
-// calls below (its stock, its day, its data, answers, follow and replay, the period).
+// calls below (its repaint, its stock, its day, its data, answers, follow and replay, the period).
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "core/ext_market.h"
 #include "core/sessions.h"
+#include "units/logic/formula_choice.h"
 #include "units/unit_host.h"
 #include "units/logic/unit_view_rules.h"
 
@@ -35,6 +36,14 @@ public:
 
     // Handles WM_SIZE; 0 for the rest.
     virtual int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The unit paints now (WM_PAINT to ProcessMsg paints it from what it holds). askFirst: it first loads
+    // what it shows, as its host has it do when the unit was placed, its stock, day or page changed or the
+    // host came back online: most units through RequestData (what they hold, then a request to the host when
+    // online), and a unit without its stock loads nothing. Units that load nothing first ignore askFirst (the
+    // news strip then leaves its picture as it is); the big-order and alert lists only ask then, and paint
+    // when the answer comes.
+    virtual void Repaint(bool askFirst);
 
     // The unit shows that stock, an index of the stock table (only its low 16 bits count, as a signed
     // number: 0xFFFF and -1 leave it without a stock). Returns 1.
@@ -152,14 +161,11 @@ public:
     virtual void ReapplyIndex() {}
     virtual void IndexParamsChanged() {}
     virtual void FormulasChanged() {}
-    // what: 0 the systems removed; 1 a trading and 2 a coloured-K-line system by `name`; 3 an indicator and
-    // 4 a special line `formula` into the pane under the pointer. 1 done; 0 when nothing was done (another
-    // `what`, no stock) or the system's formula did not compile.
-    virtual int ApplyFormula(int what, int formula, const char* name)
+    // The chart applies what was chosen (units/logic/formula_choice.h). 1 done; 0 when nothing was done (no
+    // stock) or the system's formula did not compile.
+    virtual int ApplyFormula(const FormulaChoice& choice)
     {
-        (void)what;
-        (void)formula;
-        (void)name;
+        (void)choice;
         return 0;
     }
     // which: 0 the systems removed (1), 1 a trading and 2 a coloured-K-line system by `name` (ApplyFormula's

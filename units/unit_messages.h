@@ -1,10 +1,10 @@
 // The messages that host views and display units exchange through CUnitBase::ProcessMsg, the numbers that
 // name CUnitBase's typed calls (in the view's command routes and for the units that count their calls), and
-// the few messages that units send back to the host window. Besides these, hosts forward WM_SIZE (wParam x | y << 16,
-// lParam width | height << 16; a half of 0xFFFF means 19 x 19), WM_PAINT (wParam 0 paint from what is
-// held, 1 full redraw), the key messages (to the focused unit, or every unit of a composite page),
-// WM_COMMAND (command id; grid and list units), WM_TIMER (the host's timer id) and the mouse messages
-// (key flags / x | y << 16 in host client coordinates, to the unit under the cursor).
+// the few messages that units send back to the host window. Besides these, hosts forward WM_SIZE (wParam
+// x | y << 16, lParam width | height << 16; a half of 0xFFFF means 19 x 19), the key messages (to the focused
+// unit, or every unit of a composite page), WM_COMMAND (command id; grid and list units), WM_TIMER (the host's
+// timer id) and the mouse messages (key flags / x | y << 16 in host client coordinates, to the unit under the
+// cursor). A host has a unit paint with CUnitBase::Repaint; a unit's WM_PAINT paints it from what it holds.
 #pragma once
 
 namespace units {
@@ -35,7 +35,6 @@ enum UnitMessage : unsigned {
     UM_AUTOOVERLAY = 1154,
     UM_HOSTNOTICE = 2130,       // as received: passed by the composite view to every unit
     UM_FORMULASCHANGED = 2136,  // 0 / 0 to a unit-host view: its K-line units' FormulasChanged
-    UM_APPLYFORMULA = 2137,     // what / formula number or system name: its K-line units' ApplyFormula
     UM_STOCKPUSHED = 2233,      // stock index / 0, to a unit-host view: its units' OnStockPushed
     UM_REPLAYMODE = 2244,       // no message: the number under which the units that count their calls
                                 // count CUnitBase::SetReplay (and UM_GETREPLAYMODE Replaying)
@@ -66,16 +65,11 @@ enum UnitMessage : unsigned {
     UM_MOUSELEFT = 6162,        // no message: MouseLeft's number, as 5136
 };
 
-// Messages to a unit-host view window that it relays to its units (units/unit_view.h).
+// Messages to a unit-host view window that it relays to its units (units/unit_view.h). The views also answer
+// the test drives' observation messages (ui/observation_messages.h).
 enum UnitViewMessage : unsigned {
     UM_VIEW_TRADESYSTEM = 2230,  // as received: the focused K-line unit (else every visible one) gets 1135
     UM_REPAINTUNITS = 2238,      // 0 / 0: every shown unit paints now (colours changed, before printing)
-    UM_HOSTTIMERCOUNT = 2239,    // timer id / 0: returns how often that timer fired on the view so far
-    UM_UNITTEXTS = 2240,         // slot / window: the slot's unit paints now and the texts it drew go to the
-                                 // window as WM_COPYDATA (dwData the slot; lines "x\ty\ttext"); returns their count
-    UM_UNITWAITS = 2242,         // 0 / client point (x low word, y high word): returns 1 when the shown unit there
-                                 // waits for its data (WaitsForData: a click on it now is dropped), else 0;
-                                 // 1 / point: 1 when what it shows has not come yet (AwaitsItsData)
 };
 
 // Sent to a unit-host window: by its units, and for the request tag by whoever wants the view's.

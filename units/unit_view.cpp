@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/win/step_trace.h"
+#include "core/bar_files.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/frame.h"
@@ -13,17 +14,13 @@
 #include "net/refresh_period.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
 
-static_assert(units::UM_UNITTEXTS == ui::UM_SHOWN_TEXTS, "the views and the tab bars answer one message");
-
 namespace units {
 namespace {
-
-constexpr int kDayBarPeriod = 4;  // the day bars among the K-line periods
 
 std::vector<CUnitView*>& Registry()
 {
@@ -138,7 +135,7 @@ void CUnitView::BeginDayDetail(int stock)
         facts[i].slot = SlotFacts{s.unit != nullptr, s.hidden, s.type};
         if (s.unit == nullptr || s.type != FXT_UNIT) continue;
         facts[i].stock = s.unit->Stock();
-        facts[i].dayBars = s.unit->ChartState().period == kDayBarPeriod;
+        facts[i].dayBars = s.unit->ChartState().period == PERIOD_DAY;
     }
     m_dayDetailOpen = true;
     m_dayStepSlot = DayDetailOwnerSlot(facts, count, m_units.focus, stock);
@@ -270,6 +267,11 @@ LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM)
     return 0;
 }
 
+void CUnitView::ApplyFormula(const FormulaChoice& choice)
+{
+    RelayToKLines([&](CUnitBase& unit) { unit.ApplyFormula(choice); });
+}
+
 void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command)
 {
     if (CUnitBase* focused = FocusedKLine()) {
@@ -280,10 +282,10 @@ void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command)
         if (m_units.slots[i].type == FXT_UNIT && !m_units.slots[i].hidden) command(*m_units.slots[i].unit);
 }
 
-void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam)
+void CUnitView::RepaintShown()
 {
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
-        if (!m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
+        if (!m_units.slots[i].hidden) m_units.slots[i].unit->Repaint(false);
 }
 
 // The texts the unit in the slot draws as it paints now, one a line as "x<TAB>y<TAB>text", go to the
@@ -292,7 +294,7 @@ std::vector<DrawnText> CUnitView::DrawnTexts(int slot)
 {
     std::vector<DrawnText> drawn;
     std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
-    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+    m_units.slots[slot].unit->Repaint(false);
     g_DrawTools.AttachJournal(before);
     return drawn;
 }
@@ -310,7 +312,7 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_TIMER: ++m_timerCounts[static_cast<UINT>(wParam)]; break;
-    case UM_HOSTTIMERCOUNT: {
+    case ui::UM_HOSTTIMERCOUNT: {
         const auto found = m_timerCounts.find(static_cast<UINT>(wParam));
         return found != m_timerCounts.end() ? found->second : 0;
     }
@@ -318,12 +320,6 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_SELECTSPECIAL:
         RelayToKLines(
             [&](CUnitBase& unit) { unit.SelectIndex(static_cast<int>(wParam), message == UM_SELECTSPECIAL); });
-        break;
-    case UM_APPLYFORMULA:
-        RelayToKLines([&](CUnitBase& unit) {
-            unit.ApplyFormula(static_cast<int>(wParam), static_cast<int>(lParam),
-                              reinterpret_cast<const char*>(lParam));
-        });
         break;
     case UM_INDEXPARAMCHANGED: RelayToKLines([](CUnitBase& unit) { unit.IndexParamsChanged(); }); break;
     case UM_FORMULASCHANGED: RelayToKLines([](CUnitBase& unit) { unit.FormulasChanged(); }); break;
@@ -333,9 +329,9 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         });
         break;
     case UM_STOCKPUSHED: RelayPushedStock(static_cast<int>(wParam)); break;
-    case UM_REPAINTUNITS: SendToShown(WM_PAINT, 0, 0); break;
-    case UM_UNITTEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
-    case UM_UNITWAITS: {
+    case UM_REPAINTUNITS: RepaintShown(); break;
+    case ui::UM_SHOWN_TEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
+    case ui::UM_UNITWAITS: {
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         return (wParam == 1 ? UnitAwaitsItsDataAt(p) : UnitWaitsAt(p)) ? 1 : 0;
     }

@@ -147,6 +147,8 @@ public:
     void TakeAnswer(const HostAnswer& answer) override;
     // The pushed stock reaches every unit of the view, hidden or not (the units compare it with theirs).
     void RelayPushedStock(int stock);
+    // The focused K-line unit, else every shown one, applies the chosen formula (CUnitBase::ApplyFormula).
+    void ApplyFormula(const FormulaChoice& choice);
 
     // ----- commands, menus and keys (unit_view_commands.cpp) -----
     // A chart command of the view; false for a command it does not own.
@@ -186,7 +188,7 @@ protected:
     virtual std::vector<int> PushedStocks(const HostAnswer& answer);
     // The focused unit of a type (0 intraday, 1 K-line; -1 either chart), shown; null for none.
     CUnitBase* FocusedOfType(int type) const;
-    // Whether a click at the client point goes to a shown unit that waits for its data and drops it (UM_UNITWAITS).
+    // Whether a click at the client point goes to a shown unit that waits for its data and drops it (ui::UM_UNITWAITS).
     virtual bool UnitWaitsAt(POINT p) const;
     bool UnitAwaitsItsDataAt(POINT p) const;
 
@@ -220,7 +222,7 @@ protected:
 private:
     // The focused K-line unit takes the command; without one, every K-line unit shown.
     void RelayToKLines(const std::function<void(CUnitBase&)>& command);
-    void SendToShown(UINT message, WPARAM wParam, LPARAM lParam);
+    void RepaintShown();
     int SendUnitTexts(int slot, HWND to);
     void RelayPush(const HostAnswer& answer);
     bool FirstLiveOfKind() const;
@@ -231,7 +233,7 @@ private:
     void ToggleAutoPage();
     MenuFacts CurrentMenuFacts() const;
 
-    std::map<UINT, int> m_timerCounts;  // fired timers by id (UM_HOSTTIMERCOUNT)
+    std::map<UINT, int> m_timerCounts;  // fired timers by id (ui::UM_HOSTTIMERCOUNT)
     CCaptureCopy m_printCopy;
 };
 

@@ -144,7 +144,7 @@ bool CUnitView::OnUnitCommand(unsigned id)
     case CommandAction::kSetChartKind:
         if (CUnitBase* unit = target()) {
             unit->SetChartKind(route.wParam);
-            unit->ProcessMsg(WM_PAINT, 1, 0);
+            unit->Repaint(true);
         }
         return true;
     case CommandAction::kSetDrawTool:
@@ -156,7 +156,7 @@ bool CUnitView::OnUnitCommand(unsigned id)
             const BarStyle next = ApplyBarStyle(id, BarStyle{m_user.mainZb, m_user.realUPK});
             m_user.mainZb = next.style;
             m_user.realUPK = next.solid;
-            unit->ProcessMsg(WM_PAINT, 0, 0);
+            unit->Repaint(false);
         }
         return true;
     case CommandAction::kAutoOverlay: AutoOverlayCommand(id); return true;
@@ -217,7 +217,7 @@ bool CUnitView::OnUnitCommand(unsigned id)
             SetStockMark(r, route.wParam);
             if (route.wParam > 0)
                 for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
-                    if (m_units.slots[i].type == HQ_UNIT) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+                    if (m_units.slots[i].type == HQ_UNIT) m_units.slots[i].unit->Repaint(false);
         }
         return true;
     case CommandAction::kZstAxis: {

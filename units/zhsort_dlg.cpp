@@ -13,7 +13,7 @@
 #include "res/units_res.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -38,7 +38,7 @@ FW_BEGIN_MESSAGE_MAP(CZhsortDlg, CCaptionButtonDlg)
     FW_ON_WM_RBUTTONDOWN()
     FW_ON_MESSAGE(kZhsortDlgSpeedMessage, OnSpeedMinutes)
     FW_ON_MESSAGE(kZhsortDlgCategoryMessage, OnCategoryMessage)
-    FW_ON_MESSAGE(UM_UNITTEXTS, OnShownTexts)
+    FW_ON_MESSAGE(ui::UM_SHOWN_TEXTS, OnShownTexts)
 FW_END_MESSAGE_MAP()
 
 CZhsortDlg::CZhsortDlg(IZhsortDlgHost& host, CAnswerSinks& answers, int category, CWnd* parent)

@@ -178,7 +178,7 @@ void CTickDetailDlg::LayoutUnits(bool request)
         if (request)
             Unit(slot)->RequestData();
         else
-            Unit(slot)->ProcessMsg(WM_PAINT, 0, 0);
+            Unit(slot)->Repaint(false);
     }
 }
 
@@ -202,6 +202,12 @@ void CTickDetailDlg::SendToUnits(UINT message, WPARAM wParam, LPARAM lParam)
 {
     for (int slot = 0; slot < 2; ++slot)
         if (Unit(slot) != nullptr) Unit(slot)->ProcessMsg(message, wParam, lParam);
+}
+
+void CTickDetailDlg::RepaintUnits(bool askFirst)
+{
+    for (int slot = 0; slot < 2; ++slot)
+        if (Unit(slot) != nullptr) Unit(slot)->Repaint(askFirst);
 }
 
 void CTickDetailDlg::SetMode(int mode)
@@ -231,7 +237,7 @@ void CTickDetailDlg::StepDay(bool next)
     for (int slot = 0; slot < 2; ++slot)
         if (Unit(slot) != nullptr) Unit(slot)->SetHisDate(m_date);
     UpdateCaption();
-    SendToUnits(WM_PAINT, 1, 0);
+    RepaintUnits(true);
 }
 
 void CTickDetailDlg::DropBorder(int x)
@@ -266,7 +272,7 @@ uint16_t CTickDetailDlg::UnitRequestIds::RequestId()
 
 LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM)
 {
-    SendToUnits(WM_PAINT, 0, 0);
+    RepaintUnits(false);
     return 0;
 }
 
@@ -362,7 +368,7 @@ void CTickDetailDlg::OnPaint()
     PAINTSTRUCT ps;
     ::BeginPaint(m_hWnd, &ps);
     ::EndPaint(m_hWnd, &ps);
-    SendToUnits(WM_PAINT, 0, 0);
+    RepaintUnits(false);
 }
 
 BOOL CTickDetailDlg::OnEraseBkgnd(CDC*) { return TRUE; }

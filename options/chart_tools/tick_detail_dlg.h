@@ -116,6 +116,7 @@ private:
     void ForwardMouse(UINT message, UINT flags, CPoint point);
     void DrawDragLine(int x);
     void SendToUnits(UINT message, WPARAM wParam, LPARAM lParam);
+    void RepaintUnits(bool askFirst);
     units::CUnitBase* Unit(int slot) const { return m_units.slots[slot].unit; }
 
     units::IUnitHost& m_chart;

@@ -32,7 +32,7 @@
 #include "tests/app/command_drive.h"
 #include "tests/harness/pointer_input.h"
 #include "tests/harness/screen_files.h"
-#include "units/unit_messages.h"
+#include "ui/observation_messages.h"
 
 namespace drive {
 
@@ -117,7 +117,7 @@ inline std::vector<UINT> CommandsOf(const std::vector<Row>& rows)
     return commands;
 }
 
-constexpr UINT kUnitWaitsMessage = units::UM_UNITWAITS;
+constexpr UINT kUnitWaitsMessage = ui::UM_UNITWAITS;
 
 class PopupDrive {
 public:
@@ -166,9 +166,9 @@ public:
         return there;
     }
 
-    // Whether the active view's unit at the place waits for its data (UM_UNITWAITS, units/unit_messages.h): a
-    // K-line chart takes no pointer input and no menu key until its bars came. 0 it does not (or the view has
-    // no units), 1 it waits, -1 the view did not answer.
+    // Whether the active view's unit at the place waits for its data (ui::UM_UNITWAITS): a K-line chart takes
+    // no pointer input and no menu key until its bars came. 0 it does not (or the view has no units), 1 it
+    // waits, -1 the view did not answer.
     // With `shown`: whether what the unit shows has not come yet (an intraday chart without its day's minutes
     // takes clicks, but cannot replay the day).
     int UnitWaits(const PopupPlace& place, bool shown = false) const

@@ -1,7 +1,7 @@
 // The command drive of the report view's right-button menus (tests/app/command_drive_popup.h): the menu of
 // each report page, every item, in the report the main menu opens in the quote table's place. The items that
 // change what the page shows (its day, list, kind, benchmark, category, indicators) are checked in the texts
-// the page draws (UM_UNITTEXTS, tests/app/shown_texts.h).
+// the page draws (ui::UM_SHOWN_TEXTS, tests/app/shown_texts.h).
 #include "tests/app/command_drive_market.h"
 #include "tests/app/command_drive_more.h"
 

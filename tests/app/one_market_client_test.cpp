@@ -37,7 +37,7 @@
 #include "tests/harness/test_files.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
-#include "units/unit_messages.h"
+#include "ui/observation_messages.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ bool ChartHasItsBars(HWND view)
     RECT r = {};
     GetClientRect(view, &r);
     DWORD_PTR waits = 1;
-    return SendMessageTimeoutA(view, units::UM_UNITWAITS, 1, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL, 20000,
+    return SendMessageTimeoutA(view, ui::UM_UNITWAITS, 1, MAKELPARAM(r.right / 3, r.bottom / 3), SMTO_NORMAL, 20000,
                                &waits) &&
            waits == 0;
 }

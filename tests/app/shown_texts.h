@@ -1,5 +1,5 @@
 // What a unit of the running client's views shows, as texts: the view (a unit host view of another process)
-// is asked with UM_UNITTEXTS to paint one of its units now and send back every text the unit drew, with its
+// is asked with ui::UM_SHOWN_TEXTS to paint one of its units now and send back every text the unit drew, with its
 // place; a hidden window of the test takes them (WM_COPYDATA). Helpers find a label's value on its row.
 #pragma once
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "units/unit_messages.h"
+#include "ui/observation_messages.h"
 
-constexpr UINT kUnitTextsMessage = units::UM_UNITTEXTS;
+constexpr UINT kUnitTextsMessage = ui::UM_SHOWN_TEXTS;
 
 struct ShownText {
     int x = 0;

@@ -14,11 +14,12 @@
 #include "tests/app/online_home.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
+#include "ui/observation_messages.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace {
 
-constexpr UINT kHostTimerCount = 2239;  // units/unit_messages.h UM_HOSTTIMERCOUNT
+constexpr UINT kHostTimerCount = ui::UM_HOSTTIMERCOUNT;
 
 HWND ActiveChild(HWND mdi) { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
 

@@ -409,7 +409,7 @@ TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
         bar.amount = 12345678.0f;
         SelectedDayBar().bar = bar;
         SelectedDayBar().prevClose = r.firstBar ? 0.0f : 10.0f;
-        unit->ProcessMsg(WM_PAINT, 1, 0);
+        unit->Repaint(true);
         DispatchPending();
         ::GdiFlush();
         CaptureWindow(window, r.name);

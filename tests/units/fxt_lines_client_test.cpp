@@ -32,7 +32,7 @@ constexpr UINT kToolNote = 4118;
 constexpr UINT kToolChannel = 4123;
 constexpr UINT kToolDelete = 4125;
 constexpr UINT kPeriod30Minutes = 4203;
-constexpr UINT kPeriodDay = 4206;
+constexpr UINT kDayPeriodCommand = 4206;
 constexpr size_t kLineRecordBytes = 298;
 // The falling bars' colours: the default scheme's, and the one the online client's home shows.
 constexpr COLORREF kFallingColours[] = {RGB(84, 255, 255), RGB(0, 255, 255)};
@@ -529,7 +529,7 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     EXPECT_TRUE(WaitForLine(view, minA, minB, true)) << "the 30-minute segment is not on the chart";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_30min"));
     const ScreenPicture minutePicture = TakeScreenPicture(view);
-    ASSERT_TRUE(Send(frame, WM_COMMAND, kPeriodDay, 0));
+    ASSERT_TRUE(Send(frame, WM_COMMAND, kDayPeriodCommand, 0));
     ASSERT_TRUE(PumpUntil([&] { return ChartShown(view, 700, &minutePicture); }, 30000))
         << "the daily chart did not come back";
     SettleZoom(view);

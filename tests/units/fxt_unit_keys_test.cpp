@@ -293,10 +293,12 @@ TEST_F(KLineKeys, TheMessagesOfTheTable)
     EXPECT_EQ(+unit->m_period, CHART_DAY);
     EXPECT_EQ(+unit->m_periodSlot, 5);
 
-    // ApplyFormula above 4 does nothing.
+    // ApplyFormula of a kind past the five does nothing.
     const std::vector<std::string> names = FirstNames(*unit);
     const int counts = unit->m_panes[0].count;
-    EXPECT_EQ(unit->ApplyFormula(5, GetCalcInterface()->GetIndexNo(KIND_INDICATOR, "RSI"), nullptr), 0);
+    EXPECT_EQ(unit->ApplyFormula(
+                  {static_cast<FormulaChoice::Kind>(5), GetCalcInterface()->GetIndexNo(KIND_INDICATOR, "RSI"), ""}),
+              0);
     EXPECT_EQ(FirstNames(*unit), names);
     EXPECT_EQ(unit->m_panes[0].count, counts);
 

@@ -23,6 +23,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
+#include "ui/observation_messages.h"
 #include "tools/quote_host/ext_host.h"
 #include "libs/Infodesk/infodesk.h"
 #include "analysis/formula_bridge.h"
@@ -1207,7 +1208,7 @@ TEST_F(KLineOnline, TheViewSaysTheChartWaitsUntilAChosenPeriodsBarsCame)
     ASSERT_TRUE(Loaded(unit));
     const UnitTable& units = composite->Units();
     const auto middleOf = [](const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
-    const auto waitsAt = [&](LPARAM at) { return composite->SendMessage(UM_UNITWAITS, 0, at); };
+    const auto waitsAt = [&](LPARAM at) { return composite->SendMessage(ui::UM_UNITWAITS, 0, at); };
     const LPARAM inChart = middleOf(units.slots[0].rect);
     EXPECT_EQ(0, waitsAt(inChart));
     const size_t asked = link.SeenCount();
@@ -1243,10 +1244,10 @@ TEST_F(KLineOnline, TheCursorStaysOnItsBarWhenOlderBarsCome)
     // Meanwhile the chart takes input, and the view says that what it shows is still to come.
     const RECT r = composite->Units().slots[0].rect;
     const LPARAM inChart = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    EXPECT_EQ(0, composite->SendMessage(UM_UNITWAITS, 0, inChart));
-    EXPECT_EQ(1, composite->SendMessage(UM_UNITWAITS, 1, inChart));
+    EXPECT_EQ(0, composite->SendMessage(ui::UM_UNITWAITS, 0, inChart));
+    EXPECT_EQ(1, composite->SendMessage(ui::UM_UNITWAITS, 1, inChart));
     ASSERT_TRUE(Loaded(unit));
-    EXPECT_EQ(0, composite->SendMessage(UM_UNITWAITS, 1, inChart));
+    EXPECT_EQ(0, composite->SendMessage(ui::UM_UNITWAITS, 1, inChart));
     ASSERT_GT(unit->HeldBars(), held);
     EXPECT_EQ(static_cast<int>(unit->Bars()[unit->m_cursorBar].date), newest)
         << "the cursor is on bar " << unit->m_cursorBar << " of " << unit->HeldBars();
@@ -1261,12 +1262,12 @@ TEST_F(KLineOnline, ALayoutInItsEditModeSaysNoUnitWaits)
     const RECT r = layout->Units().slots[0].rect;
     const LPARAM inChart = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(unit->WaitsForData());  // its first batch is asked, not yet answered
-    EXPECT_EQ(1, layout->SendMessage(UM_UNITWAITS, 0, inChart));
+    EXPECT_EQ(1, layout->SendMessage(ui::UM_UNITWAITS, 0, inChart));
     layout->SetEditMode(true);
-    EXPECT_EQ(0, layout->SendMessage(UM_UNITWAITS, 0, inChart));
+    EXPECT_EQ(0, layout->SendMessage(ui::UM_UNITWAITS, 0, inChart));
     layout->SetEditMode(false);
     ASSERT_TRUE(Loaded(unit));
-    EXPECT_EQ(0, layout->SendMessage(UM_UNITWAITS, 0, inChart));
+    EXPECT_EQ(0, layout->SendMessage(ui::UM_UNITWAITS, 0, inChart));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ namespace {
 constexpr UINT kCompositeKLinePage = 4330;  // the composite view on its K-line page
 constexpr UINT kFirstLayout = 660;          // the first custom layout of the list
 constexpr UINT kPeriodFiveMinutes = 4201;
-constexpr UINT kPeriodDay = 4206;
+constexpr UINT kDayPeriodCommand = 4206;
 constexpr UINT kExportCommand = 33233;  // 数据导出
 constexpr UINT kChooseTradingSystem = 33035;
 constexpr UINT kRemoveSignals = 33038;  // 删除指示
@@ -857,7 +857,7 @@ TEST(KLineLiveInTheClient, TheDayAndFiveMinuteBarsFollowTheHostsMinutesOnThePage
         atMinute(loadMinute);
         for (HWND chart : {layout, page}) {
             if (attempt > 0) {
-                ASSERT_TRUE(Send(chart, WM_COMMAND, kPeriodDay, 0));
+                ASSERT_TRUE(Send(chart, WM_COMMAND, kDayPeriodCommand, 0));
             }
             ASSERT_TRUE(Send(chart, WM_COMMAND, kPeriodFiveMinutes, 0));
         }

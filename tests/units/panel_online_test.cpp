@@ -182,3 +182,27 @@ TEST_F(PanelOnlineTest, TheStatisticsPanelShowsTheHostsBlock)
     Pump();
     CaptureWindow(frame->m_hWnd, "panel_cdp_online");
 }
+
+// A repaint told to ask first sends the panel's request before it paints (as its view has it after a new
+// stock or a reconnect), and the panel shows the answer's quote; a plain repaint paints what the panel
+// holds and asks nothing.
+TEST_F(PanelOnlineTest, ARepaintAsksTheHostOnlyWhenToldToAskFirst)
+{
+    view->SetPageCode(0x10700, stock);
+    ASSERT_NE(Hq(), nullptr);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; })) << "no quote answer";
+    Pump();
+    const size_t sent = world.link->sent.size();
+    Hq()->Repaint(false);
+    EXPECT_EQ(world.link->sent.size(), sent);
+    EXPECT_EQ(Hq()->AnswerArrived(), 1);
+    world.SetMinute(631);
+    const QUOTERECORD host = world.HostQuote(Record());
+    ASSERT_NE(Hq()->Figures().volume, host.volume);
+    Hq()->Repaint(true);
+    ASSERT_EQ(world.link->sent.size(), sent + 1);
+    EXPECT_EQ(Hq()->AnswerArrived(), 0);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; })) << "no answer to the repaint's request";
+    EXPECT_EQ(Hq()->Figures().volume, host.volume);
+    EXPECT_FLOAT_EQ(Hq()->Figures().last, host.last);
+}

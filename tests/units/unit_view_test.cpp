@@ -52,9 +52,9 @@ public:
     void ReapplyIndex() override { Record(UM_REAPPLYINDEX); }
     void IndexParamsChanged() override { Record(UM_INDEXPARAMCHANGED); }
     void FormulasChanged() override { Record(UM_FORMULASCHANGED); }
-    int ApplyFormula(int what, int formula, const char*) override
+    int ApplyFormula(const FormulaChoice& choice) override
     {
-        Record(UM_APPLYFORMULA, static_cast<WPARAM>(what), formula);
+        formulas.push_back(choice);
         return 0;
     }
     int ApplyTradeSystem(int which, const char* name) override
@@ -112,6 +112,7 @@ public:
     }
 
     std::vector<Received> got;
+    std::vector<FormulaChoice> formulas;  // what ApplyFormula was given, in order
     ChartUnitState chart;
 
 private:
@@ -368,7 +369,7 @@ TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
     } rows[] = {
         {UM_SELECTINDEX, UM_SELECTINDEX, 12, 3, 12, 0},           {UM_SELECTSPECIAL, UM_SELECTSPECIAL, 13, 4, 13, 0},
         {UM_INDEXPARAMCHANGED, UM_INDEXPARAMCHANGED, 5, 5, 0, 0}, {UM_FORMULASCHANGED, UM_FORMULASCHANGED, 5, 5, 0, 0},
-        {UM_APPLYFORMULA, UM_APPLYFORMULA, 8, 9, 8, 9},           {UM_VIEW_TRADESYSTEM, UM_TRADESYSTEM, 2, 1, 2, 1},
+        {UM_VIEW_TRADESYSTEM, UM_TRADESYSTEM, 2, 1, 2, 1},
     };
     for (const auto& r : rows) {
         a->SendMessage(r.sent, r.wParam, r.lParam);
@@ -381,6 +382,20 @@ TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
         EXPECT_EQ(hiddenK->Count(r.arrives), 0) << r.sent;
         EXPECT_EQ(zst->Count(r.arrives), 0) << r.sent;
     }
+    // A chosen formula reaches them as it was chosen: its kind with its number, or with its name.
+    const FormulaChoice chosen[] = {{FormulaChoice::Kind::kSpecialLine, 9, ""},
+                                    {FormulaChoice::Kind::kColouredBars, 0, "彩K甲"}};
+    for (const FormulaChoice& choice : chosen) a->ApplyFormula(choice);
+    for (RecordingUnit* k : {k1, k2}) {
+        ASSERT_EQ(k->formulas.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(k->formulas[i].kind, chosen[i].kind) << i;
+            EXPECT_EQ(k->formulas[i].formula, chosen[i].formula) << i;
+            EXPECT_EQ(k->formulas[i].name, chosen[i].name) << i;
+        }
+    }
+    EXPECT_TRUE(hiddenK->formulas.empty());
+    EXPECT_TRUE(zst->formulas.empty());
     EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 1, 1), 0);
     EXPECT_EQ(k1->Count(UM_STEPDAYBAR), 0);
 

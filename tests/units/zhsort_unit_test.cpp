@@ -206,7 +206,7 @@ TEST_F(ZhsortUnitTest, OfflineTheUnitRanksTheCategoryItself)
     LiveState().quoteHostOnline = false;
     CZhsortUnit* nine = Ranking(0);
     ASSERT_NE(nine, nullptr);
-    nine->ProcessMsg(WM_PAINT, 1, 0);
+    nine->Repaint(true);
     const int rows = nine->Grid().rows;
     ASSERT_GE(static_cast<int>(nine->CategoryStocks().size()), rows);
     // Every local board but the speed boards is full; the change board runs down, the fall board up.

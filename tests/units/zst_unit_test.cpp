@@ -3,6 +3,7 @@
 // the host as its minute advances (the timers' rollover and the pushes), the extra days, a past date, the
 // other styles and a complete cache that needs no request; the cursor keys; pictures of each for a look.
 #include "tests/units/zst_fixture.h"
+#include "ui/observation_messages.h"
 
 using namespace units;
 using zsttest::ZstUnitTest;
@@ -250,8 +251,8 @@ TEST_F(ZstUnitTest, AReplayTellsItsMinuteInTheTitle)
     const RECT r = view->Units().slots[0].rect;
     const LPARAM inChart = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_FALSE(chart->Loaded());  // asked, not yet answered
-    EXPECT_EQ(1, view->SendMessage(UM_UNITWAITS, 1, inChart));
-    EXPECT_EQ(0, view->SendMessage(UM_UNITWAITS, 0, inChart));
+    EXPECT_EQ(1, view->SendMessage(ui::UM_UNITWAITS, 1, inChart));
+    EXPECT_EQ(0, view->SendMessage(ui::UM_UNITWAITS, 0, inChart));
     EXPECT_FALSE(chart->SetReplay(true));
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -260,7 +261,7 @@ TEST_F(ZstUnitTest, AReplayTellsItsMinuteInTheTitle)
         },
         20000));
     ASSERT_GT(chart->ShownCount(), 11);
-    EXPECT_EQ(0, view->SendMessage(UM_UNITWAITS, 1, inChart));
+    EXPECT_EQ(0, view->SendMessage(ui::UM_UNITWAITS, 1, inChart));
     auto replayTitles = [&] {
         std::string found;
         for (const std::string& t : chart->TitleTexts())

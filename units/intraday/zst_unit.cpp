@@ -193,11 +193,16 @@ int CZstUnit::MouseLeft()
     return 1;
 }
 
+void CZstUnit::Repaint(bool askFirst)
+{
+    if (askFirst && stock >= 0) RequestData(true);
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
 int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++m_messages[message];
     if (message == WM_PAINT) {
-        if (wParam == 1 && stock >= 0) RequestData(lParam == 0);
         Paint();
         return 1;
     }

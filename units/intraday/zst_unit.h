@@ -31,6 +31,8 @@ public:
     ~CZstUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: with its stock, the chart loads its day first (RequestData, asking the host).
+    void Repaint(bool askFirst) override;
     int RequestData(bool askHost = true) override;
     int SetStock(int newStock) override;
     // Follow: the chart's cursor shows and moves the panels' time cursor. Replay: the day grows minute by

@@ -122,6 +122,8 @@ public:
     ~CFxtUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: with its stock, the chart loads its bars first (OnRequestData, asking the host).
+    void Repaint(bool askFirst) override;
     // Loads the chart (CUnitBase::RequestData) and paints it; 0 without a stock or while a page refresh
     // of the quote table waits parked (the load is made at the next refresh tick).
     int RequestData(bool askHost = true) override;
@@ -146,7 +148,7 @@ public:
     void ReapplyIndex() override;
     void IndexParamsChanged() override;
     void FormulasChanged() override;
-    int ApplyFormula(int what, int formula, const char* name) override;
+    int ApplyFormula(const FormulaChoice& choice) override;
     int ApplyTradeSystem(int which, const char* name) override;
     // Taken before the stock too: a layout or the host sets the panes of a unit it builds.
     void SetPaneCount(int count, bool keepTwoPaneToggle) override;
@@ -249,7 +251,7 @@ public:
     void RemoveSignals();
     // Pane 0 holds a trading system or a coloured K-line system.
     bool HasSignals() const;
-    // ApplyTradeSystem and ApplyFormula 1-2: the system of kind 2 or 3 named `name`; 0 when the formula
+    // ApplyTradeSystem and ApplyFormula's systems: the system of kind 2 or 3 named `name`; 0 when the formula
     // did not compile.
     int ApplySignalByName(int kind, const char* name);
     // The remembered systems' names, written when the unit goes.
@@ -418,7 +420,7 @@ private:
     void OnIndexParamChanged();
     void DeleteSelectedUserLine();
     void DeleteSelectedObject();
-    int OnApplyFormula(int what, int formula, const char* name);
+    int OnApplyFormula(const FormulaChoice& choice);
     HWND DialogParent() const;
     // The chart tools of the host's shell; none in a host without a shell.
     OptionalRef<IKLineTools> Tools() const;

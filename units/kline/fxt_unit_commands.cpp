@@ -362,7 +362,7 @@ void CFxtUnit::OnRangeColour()
     COLORREF colour = ChartLineColour();
     if (Dialogs().ChooseColour(DialogParent(), &colour)) {
         SetChartLineColour(colour);
-        ProcessMsg(WM_PAINT, 2, 0);
+        Repaint(false);
     }
     Paint();
 }
@@ -431,23 +431,25 @@ void CFxtUnit::DeleteSelectedObject()
     Paint();
 }
 
-int CFxtUnit::OnApplyFormula(int what, int formula, const char* name)
+int CFxtUnit::OnApplyFormula(const FormulaChoice& choice)
 {
-    switch (what) {
-    case 0: RemoveSignals(); return 1;
-    case 1:
-    case 2: return ApplySignalByName(what == 1 ? KIND_TRADING : KIND_COLORK, name);
-    case 3:
-    case 4: {
+    using Kind = FormulaChoice::Kind;
+    switch (choice.kind) {
+    case Kind::kRemoveSystems: RemoveSignals(); return 1;
+    case Kind::kTradingSystem:
+    case Kind::kColouredBars:
+        return ApplySignalByName(choice.kind == Kind::kTradingSystem ? KIND_TRADING : KIND_COLORK, choice.name.c_str());
+    case Kind::kIndicator:
+    case Kind::kSpecialLine: {
         int pane = m_currentPane;
         for (int p = 0; p < m_paneCount; ++p)
             if (m_lastMouse.y >= m_panes[p].rect.top && m_lastMouse.y < m_panes[p].rect.bottom) pane = p;
-        SetPaneIndex(pane, formula, what == 3 ? KIND_INDICATOR : KIND_SPECIAL, 1);
+        SetPaneIndex(pane, choice.formula, choice.kind == Kind::kIndicator ? KIND_INDICATOR : KIND_SPECIAL, 1);
         Paint();
         return 1;
     }
-    default: return 0;
     }
+    return 0;
 }
 
 int CFxtUnit::HitPaneBorder(int y)

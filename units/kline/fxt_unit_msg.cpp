@@ -296,10 +296,7 @@ void CFxtUnit::FormulasChanged()
     Paint();
 }
 
-int CFxtUnit::ApplyFormula(int what, int formula, const char* name)
-{
-    return stock >= 0 ? OnApplyFormula(what, formula, name) : 0;
-}
+int CFxtUnit::ApplyFormula(const FormulaChoice& choice) { return stock >= 0 ? OnApplyFormula(choice) : 0; }
 
 int CFxtUnit::ApplyTradeSystem(int which, const char* name)
 {
@@ -367,6 +364,12 @@ int CFxtUnit::MouseLeft()
     return 1;
 }
 
+void CFxtUnit::Repaint(bool askFirst)
+{
+    if (askFirst && stock >= 0) OnRequestData(true);
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
 int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == MineTitlesMessage()) {
@@ -396,10 +399,7 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     bool handled = true;
     switch (message) {
     case WM_SIZE: OnSize(wParam, lParam); return 1;
-    case WM_PAINT:
-        if (wParam == 1) OnRequestData(lParam == 0);
-        Paint();
-        return 1;
+    case WM_PAINT: Paint(); return 1;
     case WM_KEYDOWN:
         if (!m_loaded && wParam != VK_ESCAPE && wParam != VK_PRIOR && wParam != VK_NEXT) return 1;
         return OnKeyDown(wParam, lParam);
@@ -407,7 +407,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (OnChar(wParam)) return 1;
         break;
     case WM_TIMER: OnRefreshTick(); return 1;
-    case 1141: return 1;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -59,7 +59,7 @@ void CAlertListUnit::Select(POINT p)
     if (p.y <= kAlertFirstRowY || p.y >= local.bottom) return;
     ClearSelectedStock();
     m_selected = AlertRowAt(p.y, local.bottom);
-    Repaint();
+    PaintList();
 }
 
 void CAlertListUnit::OpenSelected()
@@ -74,37 +74,38 @@ void CAlertListUnit::OpenSelected()
 int CAlertListUnit::RequestData(bool)
 {
     Reload();
-    Repaint();
+    PaintList();
     return 1;
 }
 
 int CAlertListUnit::CurrentStock() const { return GetSelectedStock(); }
 
+void CAlertListUnit::Repaint(bool askFirst)
+{
+    if (askFirst)
+        RequestData();
+    else
+        PaintList();
+}
+
 int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        if (wParam == 1) {
-            RequestData(lParam == 0);
-            CUnitBase::ProcessMsg(message, wParam, lParam);
-            return 1;
-        }
-        Repaint();
-        return 1;
+    case WM_PAINT: PaintList(); return 1;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) {
             ClearSelectedStock();
-            Repaint();
+            PaintList();
             OpenSelected();
             return 1;
         }
         if (wParam == VK_DOWN || wParam == VK_UP) {
-            if (wParam == VK_DOWN ? AlertPageDown(m_paging) : AlertPageUp(m_paging)) Repaint();
+            if (wParam == VK_DOWN ? AlertPageDown(m_paging) : AlertPageUp(m_paging)) PaintList();
             return 1;
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_TIMER:
-        if (wParam == kAlertTimer) ProcessMsg(WM_PAINT, 1, 0);
+        if (wParam == kAlertTimer) Repaint(true);
         return 1;
     case WM_LBUTTONDOWN: {
         const POINT p = UnitPoint(lParam);
@@ -131,7 +132,7 @@ COLORREF CAlertListUnit::ToneColor(Tone tone) const
     return Scheme(tone == Tone::Up ? kRoleUp : tone == Tone::Down ? kRoleDown : kRoleLevel);
 }
 
-void CAlertListUnit::Repaint()
+void CAlertListUnit::PaintList()
 {
     if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     HWND wnd = host->HostWindow();

@@ -17,6 +17,8 @@ public:
     CAlertListUnit(const UNITINIT* init, Kind kind);
     ~CAlertListUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: the list only asks (RequestData); it paints when the answer comes.
+    void Repaint(bool askFirst) override;
     int RequestData(bool askHost = true) override;
     int CurrentStock() const override;
 
@@ -43,7 +45,7 @@ private:
     // The shell's alert lists; none in a host without a shell.
     const IAlertListSource& Lists() const;
     void Reload();
-    void Repaint();
+    void PaintList();
     void Draw(CDC& dc);
     const STOCKRECORD* DrawRow(CDC& dc, int row, int y, int w);
     void MarkRow(CDC& dc, int y, int w);

@@ -104,7 +104,7 @@ int CBigVolUnit::GetSelectedStock() const
 void CBigVolUnit::Select(POINT p)
 {
     if (p.y > kFirstRowTop && p.y < local.bottom) m_selected = BigOrderRowAt(p.y, kFirstRowTop, kRowHeight);
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CBigVolUnit::OpenSelected()
@@ -128,7 +128,7 @@ void CBigVolUnit::OnAnswer(int kind, const HostAnswer& answer)
     } else if (kind == 1 && host->Codec()) {
         OnNewOrders(answer);
     }
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CBigVolUnit::RequestData(bool askHost)
@@ -141,31 +141,33 @@ int CBigVolUnit::RequestData(bool askHost)
 
 int CBigVolUnit::CurrentStock() const { return GetSelectedStock(); }
 
+void CBigVolUnit::Repaint(bool askFirst)
+{
+    if (askFirst)
+        RequestData();
+    else
+        ProcessMsg(WM_PAINT, 0, 0);
+}
+
 int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        if (wParam == 1) {
-            RequestData(lParam == 0);
-            return 1;
-        }
-        PaintPanel([this](CDC& dc) { Draw(dc); });
-        return 1;
+    case WM_PAINT: PaintPanel([this](CDC& dc) { Draw(dc); }); return 1;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) {
-            RepaintUnit();
+            Repaint(false);
             OpenSelected();
             return 1;
         }
         if (wParam == VK_UP) {
             if (m_paging.firstVisible >= 1) {
                 m_paging.lastVisible = std::max(std::max(m_paging.perPage, m_paging.firstVisible) - 1, 0);
-                RepaintUnit();
+                Repaint(false);
             }
             return 1;
         }
         if (wParam == VK_DOWN) {
-            if (PageForward(m_paging)) RepaintUnit();
+            if (PageForward(m_paging)) Repaint(false);
             return 1;
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);

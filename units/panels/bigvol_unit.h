@@ -16,6 +16,8 @@ public:
     explicit CBigVolUnit(const UNITINIT* init);
     ~CBigVolUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: the list only asks (RequestData); it paints when the answer comes.
+    void Repaint(bool askFirst) override;
     int RequestData(bool askHost = true) override;
     int CurrentStock() const override;
     void OnAnswer(int kind, const HostAnswer& answer) override;

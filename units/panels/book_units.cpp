@@ -60,7 +60,7 @@ void CDeepQuoteUnit::OnAnswer(int kind, const HostAnswer& answer)
         m_answerArrived = true;
         LoadQuote(true, false, &answer);
     }
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CDeepQuoteUnit::OnStockPushed(int pushed)
@@ -72,7 +72,7 @@ void CDeepQuoteUnit::RereadQuote()
 {
     if (record == nullptr || !m_answerArrived) return;
     Reread();
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CDeepQuoteUnit::RequestData(bool askHost)
@@ -88,7 +88,7 @@ int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) {
+        return OnPaintMessage([this](CDC& dc) {
             if (Drawable()) Draw(dc);
         });
     default: return OnInput(message, wParam, lParam);
@@ -170,7 +170,7 @@ int CQueueUnit::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
     if (message != WM_LBUTTONDBLCLK) return CUnitBase::ProcessMsg(message, wParam, lParam);
     const POINT p = UnitPoint(lParam);
     m_mode = NextSideMode(m_mode, p.y < local.bottom / 2);
-    RepaintUnit();
+    Repaint(false);
     return 1;
 }
 

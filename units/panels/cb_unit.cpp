@@ -112,7 +112,7 @@ int CCbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_SIZE: LayoutButtons(); break;
-    case WM_PAINT: Repaint(); return 1;
+    case WM_PAINT: PaintChart(); return 1;
     case WM_LBUTTONDOWN: OnClick(UnitPoint(lParam)); break;
     default: break;
     }
@@ -162,7 +162,7 @@ void CCbUnit::Reload()
     m_dist.SetupLevels(g.minY - g.maxY);
     m_ready = true;
     m_dist.Compute();
-    Repaint();
+    PaintChart();
 }
 
 bool CCbUnit::SameBars() const
@@ -200,7 +200,7 @@ void CCbUnit::OnCursor()
     } else {
         m_dist.SetGeometry(g);
     }
-    Repaint();
+    PaintChart();
 }
 
 void CCbUnit::OnClick(POINT p)
@@ -211,7 +211,7 @@ void CCbUnit::OnClick(POINT p)
         m_dist.SetSettings(dlg.m_record);
         m_dist.ClearLayersAndRows();
         if (m_ready) m_dist.Compute();
-        Repaint();
+        PaintChart();
         return;
     }
     for (int i = 0; i < 3; ++i) {
@@ -219,12 +219,12 @@ void CCbUnit::OnClick(POINT p)
         m_mode = i;
         m_dist.ClearLayersAndRows();
         if (m_ready) m_dist.Compute();
-        Repaint();
+        PaintChart();
         return;
     }
 }
 
-void CCbUnit::Repaint()
+void CCbUnit::PaintChart()
 {
     if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
     ++m_repaints;

@@ -19,6 +19,8 @@ public:
     explicit CCbUnit(const UNITINIT* init);
     ~CCbUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // It paints from the chart's published bars and cursor: askFirst loads nothing.
+    void Repaint(bool) override { CUnitBase::Repaint(false); }
     int RequestData(bool askHost = true) override;
     // Without a stock they do nothing.
     void ChartBarsPublished() override;
@@ -41,7 +43,7 @@ private:
     void BuildCapital(std::vector<float>* capital);
     bool SameBars() const;
     void LayoutButtons();
-    void Repaint();
+    void PaintChart();
     void Draw(CDC& dc);
     void DrawDistribution(CDC& dc);
     void DrawLayers(CDC& dc, int width, double perPrice);

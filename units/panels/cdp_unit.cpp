@@ -67,7 +67,7 @@ void CCdpUnit::OnAnswer(int kind, const HostAnswer& answer)
         m_answerArrived = 1;
         Load(true, false, &answer);
     }
-    ProcessMsg(WM_PAINT, 0, 0);
+    Repaint(false);
 }
 
 void CCdpUnit::OnStockPushed(int pushed)
@@ -82,7 +82,7 @@ void CCdpUnit::RereadQuote()
         GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
     else
         Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
-    ProcessMsg(WM_PAINT, 0, 0);
+    Repaint(false);
 }
 
 int CCdpUnit::RequestData(bool askHost)
@@ -97,7 +97,7 @@ int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     default: return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "base/date_time.h"
 #include "base/number_format.h"
+#include "core/bar_files.h"
 #include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -17,7 +18,6 @@ namespace units::panels {
 
 namespace {
 
-constexpr int kDayPeriod = 4;
 constexpr int kLocalCap = 1000;
 constexpr int kGroupWidth = 700;
 
@@ -40,16 +40,16 @@ void CDayReportUnit::Load(bool answer, const HostAnswer* hostAnswer)
     if (answer) {
         if (Online()) {
             if (codec && hostAnswer != nullptr)
-                n = codec->ParseBars(*hostAnswer, record, m_bars.data(), kRoom, kDayPeriod, 0);
+                n = codec->ParseBars(*hostAnswer, record, m_bars.data(), kRoom, PERIOD_DAY, 0);
         } else {
-            n = Stocks().ReadLocalBars(record, m_bars.data(), kLocalCap, kDayPeriod, 1);
+            n = Stocks().ReadLocalBars(record, m_bars.data(), kLocalCap, PERIOD_DAY, 1);
         }
     } else if (Online()) {
         RequestTag tag = {};
         if (TakeRequestTag(0, &tag)) {
             int served = -1;
             const int count = RequestCount(host->Session().State().netCondition);
-            if (codec->RequestBars(tag, record, 0, count, kDayPeriod, 1, m_bars.data(), &served) != 0 && served > 0)
+            if (codec->RequestBars(tag, record, 0, count, PERIOD_DAY, 1, m_bars.data(), &served) != 0 && served > 0)
                 n = served;
         }
     }
@@ -63,7 +63,7 @@ void CDayReportUnit::OnAnswer(int kind, const HostAnswer& answer)
     if (record == nullptr) return;
     m_answerArrived = true;
     if (kind == 0) Load(true, &answer);
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CDayReportUnit::RequestData(bool)
@@ -78,7 +78,7 @@ int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) {
             ::PostMessageA(host->HostWindow(), WM_COMMAND, kCmdLeaveFullPage, 0);

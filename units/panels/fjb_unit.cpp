@@ -113,7 +113,7 @@ void CFjbUnit::OnStockPushed(int pushed)
     m_paging.lastVisible = m_paging.loaded - 1;
     m_paging.perPage = 0;
     m_paging.firstVisible = 0;
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CFjbUnit::OnAnswer(int kind, const HostAnswer& answer)
@@ -132,7 +132,7 @@ void CFjbUnit::OnAnswer(int kind, const HostAnswer& answer)
         m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
         m_paging.lastVisible = m_paging.loaded - 1;
     }
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CFjbUnit::RequestData(bool askHost)
@@ -148,7 +148,6 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
-        if (wParam == 1) RequestData(lParam == 0);
         const uint64_t key =
             PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
                       static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),

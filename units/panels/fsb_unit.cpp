@@ -154,7 +154,7 @@ void CFsbUnit::Reread()
     m_paging.lastVisible = m_count - 1;
     m_paging.firstVisible = 0;
     m_paging.perPage = 0;
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CFsbUnit::OnAnswer(int, const HostAnswer& answer)
@@ -162,7 +162,7 @@ void CFsbUnit::OnAnswer(int, const HostAnswer& answer)
     if (record == nullptr) return;
     m_answerArrived = true;
     Load(true, false, &answer);
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CFsbUnit::OnStockPushed(int pushed)
@@ -192,7 +192,7 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN: return ListKey(wParam, m_paging, Big(), nullptr);
     case WM_TIMER:
         if (hisDate == 0 && m_answerArrived) {
@@ -213,7 +213,7 @@ bool CFsbUnit::SetFollow(bool on)
         m_replay = 0;
         m_paging.shown = m_count;
         m_paging.lastVisible = m_count - 1;
-        RepaintUnit();
+        Repaint(false);
     }
     return true;
 }
@@ -226,7 +226,7 @@ void CFsbUnit::SyncMinute(int minute)
     for (int i = 0; i < m_count; ++i) {
         if (MinuteOf(i) == minute + 1) {
             m_paging.lastVisible = std::min(m_count - 1, i + m_paging.perPage - 1);
-            RepaintUnit();
+            Repaint(false);
             break;
         }
     }
@@ -239,7 +239,7 @@ void CFsbUnit::ReplayToMinute(int minute)
     m_replayMinute = minute;
     m_paging.shown = ReplayRowCount(m_count, m_replayMinute, [this](int i) { return MinuteOf(i); });
     m_paging.lastVisible = m_paging.shown - 1;
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CFsbUnit::Draw(CDC& dc)

@@ -36,12 +36,17 @@ int CHisKUnit::RequestData(bool)
     return 1;
 }
 
+void CHisKUnit::Repaint(bool askFirst)
+{
+    if (askFirst && record != nullptr) LoadCapital();
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
 int CHisKUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        if (wParam == 1) LoadCapital();
         PaintPanel([this](CDC& dc) {
             // The bottom frame line lies on the bitmap's last row.
             DrawLine(&dc, 0, local.bottom - 1, local.right, local.bottom - 1);

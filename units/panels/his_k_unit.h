@@ -25,6 +25,8 @@ class CHisKUnit : public CPanelUnit {
 public:
     explicit CHisKUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: with its stock, the panel reads the stock's capital first (LoadCapital).
+    void Repaint(bool askFirst) override;
     int RequestData(bool askHost = true) override;
 
     // The capital in force at the shown date (history date, or the data date when it is 0), in 万 shares.

@@ -121,7 +121,7 @@ void CHqUnit::OnAnswer(int kind, const HostAnswer& answer)
             codec->ParseExtQuote(answer, &m_quote, &m_dsExt, &key);
         }
     }
-    Repaint();
+    Repaint(false);
 }
 
 void CHqUnit::OnStockPushed(int pushed)
@@ -134,7 +134,7 @@ void CHqUnit::RereadQuote()
     if (record == nullptr) return;
     ReadQuote();
     ComputeFigures();
-    Repaint();
+    Repaint(false);
 }
 
 int CHqUnit::RequestData(bool askHost)
@@ -149,7 +149,7 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     case WM_MOUSEMOVE: OnMouseMove(UnitPoint(lParam)); return 1;
     case WM_LBUTTONDOWN: OnClick(UnitPoint(lParam)); return 1;
     case WM_RBUTTONUP: OnContextMenu(lParam); return 1;
@@ -161,7 +161,7 @@ bool CHqUnit::SetFollow(bool on)
 {
     if (record == nullptr) return false;
     m_replay = on ? 1 : 0;
-    if (m_replay == 0) ProcessMsg(WM_PAINT, 1, 0);
+    if (m_replay == 0) Repaint(true);
     return true;
 }
 
@@ -173,7 +173,7 @@ void CHqUnit::ReplayToMinute(int minute)
     if (m_replay == 0) SetFollow(true);
     m_replayMinute = static_cast<short>(minute);
     ComputeFigures();
-    Repaint();
+    Repaint(false);
 }
 
 namespace {
@@ -232,7 +232,7 @@ void CHqUnit::OnContextMenu(LPARAM lParam)
     HMENU sub = ::GetSubMenu(menu, kHqMenuPlace);
     POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ::ClientToScreen(host->HostWindow(), &p);
-    Repaint();
+    Repaint(false);
     if (sub != nullptr) ::TrackPopupMenu(sub, TPM_RIGHTBUTTON, p.x, p.y, 0, host->MainWindow(), nullptr);
     ::DestroyMenu(menu);
 }

@@ -104,7 +104,7 @@ void CMmpUnit::OnStockPushed(int pushed)
     s.raw98 = static_cast<uint16_t>(m_quote.raw140 & 3);
     if (!m_list.Push(s, m_replay != 0, PushedRowView::Newest)) return;
     m_locateMinute = -1;
-    RepaintUnit();
+    Repaint(false);
 }
 
 bool CMmpUnit::ShowMinute(int minute) { return m_list.ShowMinute(minute); }
@@ -120,7 +120,7 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN:
         if (isIndex) return 0;
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
@@ -138,7 +138,7 @@ void CMmpUnit::ReplayToMinute(int minute)
     if (record == nullptr) return;
     if (m_replay == 0) FollowRows(true);
     m_list.ReplayTo(minute);
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CMmpUnit::Draw(CDC& dc)

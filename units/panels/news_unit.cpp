@@ -105,6 +105,11 @@ void CNewsUnit::LayOut()
     }
 }
 
+void CNewsUnit::Repaint(bool askFirst)
+{
+    if (!askFirst) Paint();
+}
+
 int CNewsUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -112,13 +117,7 @@ int CNewsUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         CUnitBase::ProcessMsg(message, wParam, lParam);
         LayOut();
         return 1;
-    case WM_PAINT:
-        if (wParam == 1) {
-            CUnitBase::ProcessMsg(message, wParam, lParam);
-            return 1;
-        }
-        Paint();
-        return 1;
+    case WM_PAINT: Paint(); return 1;
     case WM_TIMER: return 1;
     case WM_LBUTTONDOWN: {
         const int slot = NewsStripSlot(static_cast<short>(LOWORD(lParam)) - area.left,

@@ -32,6 +32,8 @@ public:
     ~CNewsUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     int RequestData(bool = true) override { return 1; }
+    // askFirst: the strip has nothing to load and leaves its picture as it is.
+    void Repaint(bool askFirst) override;
 
     int Category() const { return m_category; }
     // The category every new news unit starts with: the last destroyed unit's (2 before any).

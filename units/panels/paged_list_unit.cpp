@@ -13,7 +13,7 @@ void CPagedListUnit::OnAnswer(int kind, const HostAnswer& answer)
         if (m_locateMinute >= 0) Locate(m_locateMinute);
         OlderPageTaken();
     }
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CPagedListUnit::Reload(bool request)
@@ -28,7 +28,7 @@ void CPagedListUnit::Locate(int minute)
 {
     m_locateMinute = minute;
     if (ShowMinute(minute))
-        RepaintUnit();
+        Repaint(false);
     else
         SendOlderPage();
 }
@@ -51,7 +51,7 @@ void CPagedListUnit::FollowRows(bool on)
     m_replay = 0;
     m_paging.shown = m_paging.loaded;
     m_paging.lastVisible = m_paging.loaded - 1;
-    RepaintUnit();
+    Repaint(false);
 }
 
 }  // namespace units::panels

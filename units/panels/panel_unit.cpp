@@ -279,9 +279,14 @@ uint64_t CPanelUnit::PaintKey(std::initializer_list<int64_t> values) const
     return h;
 }
 
-int CPanelUnit::OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter)
+void CPanelUnit::Repaint(bool askFirst)
 {
-    if (wParam == 1) RequestData(lParam == 0);
+    if (askFirst && record != nullptr) RequestData();
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
+int CPanelUnit::OnPaintMessage(const std::function<void(CDC&)>& painter)
+{
     PaintPanel(painter);
     return 1;
 }
@@ -322,14 +327,14 @@ int CPanelUnit::ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const s
     case VK_UP:
         if (key == VK_PRIOR && !bigStyle) return 1;
         if (PageBack(paging))
-            RepaintUnit();
+            Repaint(false);
         else if (olderPage)
             olderPage();
         return 1;
     case VK_NEXT:
     case VK_DOWN:
         if (key == VK_NEXT && !bigStyle) return 1;
-        if (PageForward(paging)) RepaintUnit();
+        if (PageForward(paging)) Repaint(false);
         return 1;
     default: return CUnitBase::ProcessMsg(WM_KEYDOWN, key, 0);
     }

@@ -42,6 +42,9 @@ public:
     explicit CPanelUnit(const UNITINIT* init);
     ~CPanelUnit() override;
 
+    // askFirst: a panel with its stock loads its data first (RequestData, asking the host).
+    void Repaint(bool askFirst) override;
+
     // For the tests: the kept picture (null before one was kept) and the slots the last slot repaint
     // painted (the others were left or moved).
     HBITMAP KeptPicture() const { return m_kept; }
@@ -73,9 +76,8 @@ protected:
     GlyphTexts* SlotTexts() { return m_slotTextsOn ? &m_slotTexts : nullptr; }
     // A key of what a picture shows: the unit's values with its place, stock, day, settings and colours.
     uint64_t PaintKey(std::initializer_list<int64_t> values) const;
-    // Message 15: with wParam 1 the unit first loads its data (RequestData, asking the host when lParam is 0),
-    // then paints.
-    int OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter);
+    // WM_PAINT: the unit paints with its painter (PaintPanel). Returns 1.
+    int OnPaintMessage(const std::function<void(CDC&)>& painter);
     // A unit that shows one stock and has none: paints its background, passes the rest to the base class.
     int WithoutStock(UINT message, WPARAM wParam, LPARAM lParam);
     // The stock table and the quote host's online flag of the host's session.
@@ -102,7 +104,6 @@ protected:
     // Esc, PageUp, PageDown, Up and Down of the list units. At the oldest loaded row Up calls olderPage
     // (null: the list has no host paging). Other keys go to the base class.
     int ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const std::function<void()>& olderPage);
-    void RepaintUnit() { ProcessMsg(WM_PAINT, 0, 0); }
     static int ScreenHeight();
 
     const PanelOptions m_options;
@@ -150,7 +151,6 @@ public:
 private:
     void RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answer);
     void ComputeFigures();
-    void Repaint() { ProcessMsg(WM_PAINT, 0, 0); }
     void ReadQuote();
     bool PushMatches(int pushed) const;
     void OnMouseMove(POINT p);

@@ -83,7 +83,7 @@ void CRankListUnit::OnAnswer(int kind, const HostAnswer& answer)
 {
     if (record == nullptr) return;
     if (kind == 0) LoadRanking(true, false, &answer);
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CRankListUnit::RequestData(bool askHost)
@@ -98,7 +98,7 @@ int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) {
+        return OnPaintMessage([this](CDC& dc) {
             if (!Drawable()) return;
             CFont* old = g_DrawTools.SelectFont(&dc, kRankFontSlot);
             DrawRanking(dc);
@@ -114,7 +114,7 @@ int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: {
         const POINT p = UnitPoint(lParam);
         if (!OverName(p)) m_mode = SideModeAfterClick(p);
-        RepaintUnit();
+        Repaint(false);
         return 1;
     }
     default: return CUnitBase::ProcessMsg(message, wParam, lParam);
@@ -252,7 +252,7 @@ bool CHycjUnit::OnNameClick(POINT p)
     for (int i = 0; i < 10; ++i) {
         if (InRect(m_industryRects[i], p)) {
             m_selected = i;
-            RepaintUnit();
+            Repaint(false);
             return true;
         }
     }

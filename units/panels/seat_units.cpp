@@ -45,7 +45,7 @@ void CSeatListUnit::OnAnswer(int kind, const HostAnswer& answer)
         m_answerArrived = true;
         FetchEntries(true, false, &answer);
     }
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CSeatListUnit::OnStockPushed(int pushed)
@@ -78,17 +78,17 @@ int CSeatListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     if (!Gate()) {
         m_count = 0;
-        if (message == WM_PAINT) return OnPaintMessage(0, 0, [this](CDC& dc) { DrawList(dc); });
+        if (message == WM_PAINT) return OnPaintMessage([this](CDC& dc) { DrawList(dc); });
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { DrawList(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { DrawList(dc); });
     case WM_MOUSEMOVE: {
         const POINT p = UnitPoint(lParam);
         const int g = SeatAt(m_options.fixedWidth, local.bottom, m_count, p.x, p.y);
         if (g >= 0 && g != m_selected) {
             m_selected = g;
-            RepaintUnit();
+            Repaint(false);
         }
         return 1;
     }

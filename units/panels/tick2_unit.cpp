@@ -121,7 +121,7 @@ void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
     } else {
         OnPageAnswer(kind, answer);
     }
-    RepaintUnit();
+    Repaint(false);
 }
 
 int CTick2Unit::RequestData(bool askHost)
@@ -138,7 +138,7 @@ int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: return OnPaintMessage([this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN: return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
     case WM_TIMER:
         if (wParam == kRefreshTimer2) Poll();

@@ -173,7 +173,7 @@ void CTickUnit::OnStockPushed(int pushed)
     ++m_changes;
     if (!m_list.Push(row, m_replay != 0, PushedRowView::NewestIfAtEnd)) return;
     m_locateMinute = -1;
-    RepaintUnit();
+    Repaint(false);
 }
 
 bool CTickUnit::ShowMinute(int minute) { return m_list.ShowMinute(minute); }
@@ -243,7 +243,6 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
-        if (wParam == 1) RequestData(lParam == 0);
         const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible,
                                        m_paging.lastVisible, m_paging.perPage, static_cast<int64_t>(m_rows.size()),
                                        static_cast<int64_t>(m_quote.prevClose * 100000)});
@@ -263,7 +262,7 @@ void CTickUnit::ReplayToMinute(int minute)
     if (record == nullptr) return;
     if (m_replay == 0) FollowRows(true);
     m_list.ReplayTo(minute);
-    RepaintUnit();
+    Repaint(false);
 }
 
 void CTickUnit::SyncMinute(int minute)

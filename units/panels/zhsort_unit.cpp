@@ -88,18 +88,21 @@ void CZhsortUnit::OnAnswer(int kind, const HostAnswer& answer)
 
 int CZhsortUnit::CurrentStock() const { return GetSelectedStock(); }
 
+void CZhsortUnit::Repaint(bool askFirst)
+{
+    if (askFirst) Reload();
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
 int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        if (wParam == 1) Reload();
-        Paint();
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    case WM_PAINT: Paint(); return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case kZhsortSpeedMinutesChanged:
     case kZhsortCategoryChanged:
         if (message == kZhsortCategoryChanged) m_boards.LoadCategory();
-        ProcessMsg(WM_PAINT, 1, 0);
+        Repaint(true);
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_KEYDOWN: {
         const int handled = OnKey(wParam);
@@ -108,7 +111,7 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kRankTimer) {
             m_inTimer = true;
-            ProcessMsg(WM_PAINT, 1, 0);
+            Repaint(true);
             m_inTimer = false;
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -25,6 +25,8 @@ class CZhsortUnit : public CPanelUnit {
 public:
     explicit CZhsortUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // askFirst: the boards are ranked again first (Reload).
+    void Repaint(bool askFirst) override;
     int RequestData(bool = true) override { return 1; }
     int CurrentStock() const override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
