@@ -336,10 +336,7 @@ void FrameCommands::SetReportKind(int kind, int intervalKind)
 void FrameCommands::CheckAutoRefresh(int minutes) { m_frame.RequestAutoRefresh(minutes); }
 
 // The plug-in modules bound at start-up (options/module_host.h).
-int FrameCommands::ModuleCount()
-{
-    return m_parts.modules.Count();
-}
+int FrameCommands::ModuleCount() { return m_parts.modules.Count(); }
 
 bool FrameCommands::ModuleLoaded(int module) { return module >= 0 && module < ModuleCount(); }
 

@@ -96,8 +96,8 @@ void FrameCommands::OnAlertCommand(UINT id)
         const bool conditional = user.tjWarnSwitch;
         user.tjWarnSwitch = false;
         FrameAlertSide side(m_frame);
-        CClientAlertPagesHost host(AlertPagesServices{
-            m_parts.session, columns, {}, RunState().userFolder, m_parts.wizardSources, side});
+        CClientAlertPagesHost host(
+            AlertPagesServices{m_parts.session, columns, {}, RunState().userFolder, m_parts.wizardSources, side});
         // A record appended for the dialog goes again after Cancel (AddStockToPriceAlerts).
         const AddAlertResult result = AddStockToPriceAlerts(
             columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [&](PriceAlertValues& v) {

@@ -567,8 +567,7 @@ void FrameCommands::OpenPopularityDialog()
         return;
     }
     if (!RunState().quoteHostOnline) return;
-    auto dialog =
-        std::make_unique<CPopularityDlg>(&m_frame, m_parts.codec, ToolDialogsHost(), m_parts.answerSinks);
+    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, m_parts.codec, ToolDialogsHost(), m_parts.answerSinks);
     if (!dialog->CreateModeless(&m_frame)) return;
     dialog->ShowWindow(SW_SHOW);
     m_tools[TW_POPULARITY] = dialog.release();

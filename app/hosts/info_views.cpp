@@ -1,5 +1,6 @@
 #include "app/hosts/info_views.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "info/logic/info_rules.h"
 #include "info/search_dialogs.h"
 #include "net/connect_cfg.h"
+#include "net/logic/host_codec.h"
 #include "ui/key_wizard_dlg.h"
 #include "ui/progress_wnd.h"
 

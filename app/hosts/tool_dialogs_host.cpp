@@ -85,10 +85,7 @@ int CShellToolDialogsHost::FiveMinuteIncompleteFrom()
     return date > 0 ? date : m_frame.Session().State().todayDate;
 }
 
-bool CShellToolDialogsHost::FiveMinuteAllowed()
-{
-    return (m_frame.Codec().GetServerInfo().infoFlag & 0x40) != 0;
-}
+bool CShellToolDialogsHost::FiveMinuteAllowed() { return (m_frame.Codec().GetServerInfo().infoFlag & 0x40) != 0; }
 
 bool CShellToolDialogsHost::HasExDay() { return ConnectCfg.hasExDay != 0; }
 
@@ -114,10 +111,7 @@ bool CShellToolDialogsHost::CategoryMode()
     return m_frame.Settings().user.f10Segment && (m_frame.Codec().GetServerInfo().infoFlag & 0x08) != 0;
 }
 
-int CShellToolDialogsHost::InfoLengthCode()
-{
-    return m_frame.Codec().GetServerInfo().infoLength;
-}
+int CShellToolDialogsHost::InfoLengthCode() { return m_frame.Codec().GetServerInfo().infoLength; }
 
 std::vector<int> CShellToolDialogsHost::PickStocks(CWnd* parent)
 {
