@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "settings/color_schemes.h"
-#include "settings/column_files.h"
-#include "settings/config_sources.h"
+#include "app/shell_state.h"
 #include "app/startup_shell.h"
 #include "app/time_scale.h"
 #include "app/trading_dlg.h"
 #include "app/trading_modules.h"
 #include "app/upgrade_prompt.h"
-#include "settings/user_settings.h"
 #include "core/key_wizard.h"
 #include "framework/framework.h"
 #include "net/host_links.h"
@@ -28,46 +25,6 @@ class CHostCodec;
 class CModuleHost;
 class CUserClient;
 class CShellViewServices;
-
-// connect.cfg [Other] switches read at start-up.
-struct StartupSwitches {
-    bool onlyOne = false;
-    bool enableClassXP = true;
-    bool nelkStyle = false;
-    int diffVolMode = 0;
-    bool hasDS = false;
-    int shareMode = 0;
-    std::string habitPath;
-    bool hasCustomPad = true;
-};
-
-// What start-up loads and the rest of the run reads: the settings, the tables of the files, the
-// start's own facts.
-struct ShellState {
-    StartupSwitches switches;
-    std::string clientVersion = "5.57";
-    bool restart = false;
-    std::string adapterId;
-    int startTime = 0;  // hhmmss
-    int screenWidth = 0, screenHeight = 0;
-    std::string captionText;
-    bool taskbarAtBottom = false;  // recorded by the start-up login, for the main frame
-
-    CIniDocument userIni;  // "user.ini" as read: written back with the settings in it
-    UserIniSettings user;
-    SystemSettings system;
-    ColumnTables columns;
-    SchemeTable schemes;
-    GroupTables groups;
-    AdvertTables adverts;
-    WebLinkList webLinks[2];
-
-    bool customStartLayout = false;
-    bool advancedQuotes = false;    // Duder.dll bound with all its entries
-    bool drawnLinesLoaded = false;  // Line.dat was read: only then is it written at exit
-    bool columnsLoaded = false;
-    bool settingsLoaded = false;
-};
 
 class CZexWApp : public CWinApp, public IUpgradeActions {
 public:

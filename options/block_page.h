@@ -6,8 +6,8 @@
 // The sheet's owner reads, after the sheet closed: StocksChanged() with CurrentBlock() and
 // CurrentStocks() (to write after OK: the settings snapshot's blockStocksChanged and the frame's
 // BlockStocksChange), and BlocksChanged() (blockDirChanged: "Block.cfg" written and the stock tree
-// rebuilt after OK or Cancel). The application's host of the page is ShellBlockHost()
-// (app/block_windows.h).
+// rebuilt after OK or Cancel). The application's host of the page is CShellBlockHost
+// (app/hosts/block_windows.h).
 #pragma once
 
 #include <cstdint>

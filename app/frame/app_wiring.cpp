@@ -61,7 +61,8 @@ bool CZexWApp::CreateMainFrame()
         const steptrace::Span span("frame: view templates");
         RegisterViewTemplates(*this, m_templates);
     }
-    auto* frame = new CMainFrame;
+    auto* frame = new CMainFrame(
+        FrameParts{*m_session, m_state, *m_codec, m_answerSinks, m_wizardSources, m_trading, *m_modules});
     DWORD style = WS_OVERLAPPEDWINDOW;
     {
         const steptrace::Span span("frame: loaded (menus, bars, its own parts)");
@@ -138,7 +139,7 @@ void CZexWApp::SetViewServices()
     BuildKeyWizardSources(m_session->StockData(), inputs, &m_wizardSources);
 
     RestoreViewMemories();
-    m_viewServices.reset(new CShellViewServices(*frame, *m_codec, m_wizardSources));
+    m_viewServices.reset(new CShellViewServices(*frame, *m_codec, m_wizardSources, m_state.groups));
 }
 
 void CZexWApp::CloseClientQuietly()

@@ -103,9 +103,9 @@ void CPendingToolWindow::OnPaint()
 
 // ----- FrameCommands -----
 
-FrameCommands::FrameCommands(CMainFrame& frame)
-    : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
-      m_services(std::make_unique<CFrameHostServices>(frame, *this, *TheApp().Session())),
+FrameCommands::FrameCommands(CMainFrame& frame, const FrameParts& parts)
+    : m_frame(frame), m_parts(parts), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
+      m_services(std::make_unique<CFrameHostServices>(frame, *this, parts)),
       m_reportHost(std::make_unique<CShellReportHost>(*m_services)),
       m_alertLists(std::make_unique<CAlertListHost>(*m_services))
 {
@@ -136,6 +136,8 @@ bool FrameCommands::CloseToolWindow(HWND window)
 }
 
 IFrameServices& FrameCommands::Services() { return *m_services; }
+
+AppState& FrameCommands::RunState() const { return m_parts.session.State(); }
 
 void FrameCommands::SetToolWindow(int slot, CWnd* window)
 {
@@ -171,7 +173,7 @@ CPendingToolWindow* FrameCommands::OpenToolWindow(int slot, const char* title)
 std::vector<std::string> FrameCommands::LayoutNames() const
 {
     std::vector<std::string> names;
-    for (const units::PadRecord& pad : units::LoadPadList(LiveState().userFolder))
+    for (const units::PadRecord& pad : units::LoadPadList(RunState().userFolder))
         names.push_back(pad.name.empty() ? pad.title : pad.name);
     return names;
 }
@@ -180,7 +182,7 @@ std::vector<std::string> FrameCommands::LayoutNames() const
 
 const DispatchSwitches& FrameCommands::Switches()
 {
-    const ShellState& state = TheApp().State();
+    const ShellState& state = m_parts.settings;
     m_switches.hasCustomPad = state.switches.hasCustomPad;
     m_switches.simpleMode = state.user.simpleMode;
     m_switches.atOnceDown = ConnectCfg.atOnceDown != 0 && ConnectCfg.useLocalData == 0;
@@ -250,8 +252,7 @@ int FrameCommands::GlobalCurrentStock() { return multiStock; }
 
 int FrameCommands::FindStock(const char* code, int market)
 {
-    if (!g_StockData) return -1;
-    const uint16_t index = g_StockData->GetStockIndex(code, market);
+    const uint16_t index = m_parts.session.StockData().GetStockIndex(code, market);
     return index == NO_STOCK ? -1 : index;
 }
 
@@ -259,8 +260,8 @@ void FrameCommands::ShowStockInView(const char* code, int market) { ::ShowStockI
 
 const char* FrameCommands::SelfSelectEntry(int n)
 {
-    return n >= 0 && n < static_cast<int>(LiveState().selfSelectKeys.size()) ? LiveState().selfSelectKeys[n].c_str()
-                                                                             : nullptr;
+    const std::vector<std::string>& keys = RunState().selfSelectKeys;
+    return n >= 0 && n < static_cast<int>(keys.size()) ? keys[n].c_str() : nullptr;
 }
 
 // ----- information and reports -----
@@ -273,14 +274,14 @@ void FrameCommands::SetWebStock(int stockIndex)
     m_frame.WebStockChanged();
 }
 bool FrameCommands::ChangeStockInLayoutView(int stockIndex) { return m_frame.ChangeStockInLayoutView(stockIndex); }
-int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
-void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
+int FrameCommands::TxtSection() { return m_parts.settings.user.currentJBM; }
+void FrameCommands::SetTxtSection(int section) { m_parts.settings.user.currentJBM = section; }
 void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count, int current)
 {
     // A list the host ranks (a category sorted on a column) is loaded a page at a time: the grid's paging record goes with it, so that the
     // view's steps past the loaded rows have the frame fetch the next page (UM_REFRESH_STOCKS).
     GridSortRequest request = {};
-    if (!LiveState().quoteHostOnline || !list || !m_frame.GetGridSortRequest(&request)) {
+    if (!RunState().quoteHostOnline || !list || !m_frame.GetGridSortRequest(&request)) {
         ShowTxtStockList(txtView, list, count, current, nullptr);
         return;
     }
@@ -304,16 +305,16 @@ void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count
     std::copy(list, list + page->count, page->stocks);
     ShowTxtStockList(txtView, list, count, current, page.get());
 }
-bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
+bool FrameCommands::QuoteOnline() { return RunState().quoteHostOnline; }
 int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }
-int FrameCommands::DataDate() { return LiveState().dataDate; }
-bool FrameCommands::DayDataComplete() { return LiveState().downloadRanThisSession; }
+int FrameCommands::DataDate() { return RunState().dataDate; }
+bool FrameCommands::DayDataComplete() { return RunState().downloadRanThisSession; }
 
 void FrameCommands::AskDownloadData(const char* question) { m_frame.AskDownloadData(m_frame.m_hWnd, question); }
 
 void FrameCommands::ShowDataIntegrityHint(const char* text)
 {
-    UserIniSettings& user = TheApp().State().user;
+    UserIniSettings& user = m_parts.settings.user;
     if (!user.notifyDataIntegrity) return;
     CPromptOkDlg dlg(&m_frame);
     dlg.m_message = text;
@@ -335,28 +336,21 @@ void FrameCommands::SetReportKind(int kind, int intervalKind)
 void FrameCommands::CheckAutoRefresh(int minutes) { m_frame.RequestAutoRefresh(minutes); }
 
 // The plug-in modules bound at start-up (options/module_host.h).
-int FrameCommands::ModuleCount()
-{
-    const CModuleHost* modules = TheApp().Modules();
-    return modules ? modules->Count() : 0;
-}
+int FrameCommands::ModuleCount() { return m_parts.modules.Count(); }
 
 bool FrameCommands::ModuleLoaded(int module) { return module >= 0 && module < ModuleCount(); }
 
 bool FrameCommands::ModuleFunctionInView(int module, int function)
 {
-    const CModuleHost* modules = TheApp().Modules();
-    return modules && function >= 0 && function < kModuleFunctionMax &&
-           modules->ShowsInView(ModuleFunctionId(module, function));
+    return function >= 0 && function < kModuleFunctionMax &&
+           m_parts.modules.ShowsInView(ModuleFunctionId(module, function));
 }
 
 // A function shown with no parent window; its refusal is the module's own text.
 int FrameCommands::ShowModule(int code)
 {
-    CModuleHost* modules = TheApp().Modules();
-    if (!modules) return 0;
     std::string message;
-    const int shown = modules->ShowModule(nullptr, code, &message);
+    const int shown = m_parts.modules.ShowModule(nullptr, code, &message);
     if (!shown && !message.empty())
         m_frame.ShowMessage(m_frame.m_hWnd, message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     return shown;
@@ -386,7 +380,7 @@ void FrameCommands::OpenWebInfoPage(const char* address)
     m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(-1));
 }
 
-bool FrameCommands::TickDetailOpen() { return TheApp().AnswerSinks().Count(WID_TICK_POPUP) > 0; }
+bool FrameCommands::TickDetailOpen() { return m_parts.answerSinks.Count(WID_TICK_POPUP) > 0; }
 
 bool FrameCommands::CloseRankingWindow()
 {
@@ -404,7 +398,7 @@ bool FrameCommands::FocusInActiveView()
 
 int FrameCommands::StartLayoutNumber()
 {
-    const std::string start = TheApp().State().user.userDefCudPad;
+    const std::string start = m_parts.settings.user.userDefCudPad;
     if (start.empty()) return -1;
     const std::vector<std::string> names = LayoutNames();
     for (size_t i = 0; i < names.size(); ++i)
@@ -433,7 +427,7 @@ CView* FrameCommands::LastListView()
 void FrameCommands::ActivateHomeFrame()
 {
     const ChildFrameSettings& frames = ChildFrames();
-    const ShellState& state = TheApp().State();
+    const ShellState& state = m_parts.settings;
     HWND home = state.user.simpleMode && !state.customStartLayout && frames.bigMenuFrame ? frames.bigMenuFrame
                                                                                          : frames.firstViewFrame;
     if (home && ::IsWindow(home)) m_frame.MDIActivate(CWnd::FromHandle(home));

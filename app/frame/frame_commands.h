@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/frame_parts.h"
 #include "app/frame/logic/frame_command_rules.h"
 #include "app/hosts/logic/view_dispatch.h"
 #include "app/hosts/frame_services.h"
@@ -25,6 +26,7 @@
 
 class CMainFrame;
 class CFrameHostServices;
+struct AppState;
 class CShellReportHost;
 class CAlertListHost;
 class CRankingWindowHost;
@@ -91,7 +93,8 @@ private:
 
 class FrameCommands : public IDispatchHost {
 public:
-    explicit FrameCommands(CMainFrame& frame);
+    // The frame's commands read the parts it was built with; their services hand them to the hosts.
+    FrameCommands(CMainFrame& frame, const FrameParts& parts);
     ~FrameCommands();
 
     ViewDispatcher& Dispatcher() { return m_dispatcher; }
@@ -281,6 +284,9 @@ private:
     };
     std::vector<RestartedTimer> m_restartedTimers;
     CMainFrame& m_frame;
+    const FrameParts m_parts;
+    // The run's state of the session the frame shows.
+    AppState& RunState() const;
     ViewDispatcher m_dispatcher;
     KeyWizardDispatch m_wizard;
     DispatchSwitches m_switches;

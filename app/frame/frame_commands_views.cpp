@@ -92,7 +92,7 @@ void FrameCommands::OpenComView(int kind, int stockIndex, int code)
 void FrameCommands::HandComView(int kind, int stockIndex, int code, const short* list, int count, int position)
 {
     if (kind == 2 && code == 0) kind = 0;
-    if (kind != 1 && (stockIndex < 0 || !g_StockData || !g_StockData->GetStockByIndex(stockIndex))) return;
+    if (kind != 1 && (stockIndex < 0 || !m_parts.session.StockData().GetStockByIndex(stockIndex))) return;
     CView* active = ActiveView();
     if (kind == 1 && ClassifyView(active) == VIEW_COM2 && LayoutViewTakesCode(code)) {
         SendToView(active, units::UM_FUNC_CODE, code, 0);
@@ -150,16 +150,14 @@ bool FrameCommands::HasGridSortContext()
 
 void FrameCommands::RunStartLayoutDialog()
 {
-    UserIniSettings& user = TheApp().State().user;
-    CInitPadDlg dialog(&m_frame, units::LoadPadList(LiveState().userFolder), user.userDefCudPad);
+    UserIniSettings& user = m_parts.settings.user;
+    CInitPadDlg dialog(&m_frame, units::LoadPadList(RunState().userFolder), user.userDefCudPad);
     dialog.DoModal();
 }
 
 void FrameCommands::RunMarkManageDialog()
 {
-    CMarketSession* session = TheApp().Session();
-    if (!session) return;
     CShellMarkHost host(Services());
-    CMarkManageDlg dialog(&m_frame, session->StockData(), host);
+    CMarkManageDlg dialog(&m_frame, m_parts.session.StockData(), host);
     dialog.DoModal();
 }

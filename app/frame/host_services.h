@@ -2,21 +2,27 @@
 // made once with the frame's commands and handed to every host by reference.
 #pragma once
 
+#include "app/frame/frame_parts.h"
 #include "app/hosts/frame_services.h"
 
 class CMainFrame;
-class CMarketSession;
 class FrameCommands;
 
 class CFrameHostServices final : public IFrameServices {
 public:
-    CFrameHostServices(CMainFrame& frame, FrameCommands& commands, CMarketSession& session)
-        : m_frame(frame), m_commands(commands), m_session(session)
+    CFrameHostServices(CMainFrame& frame, FrameCommands& commands, const FrameParts& parts)
+        : m_frame(frame), m_commands(commands), m_parts(parts)
     {}
 
     CFrameWnd& Window() override;
     IShellHost& Shell() override;
-    CMarketSession& Session() override { return m_session; }
+    CMarketSession& Session() override { return m_parts.session; }
+    ShellState& Settings() override { return m_parts.settings; }
+    CHostCodec& Codec() override { return m_parts.codec; }
+    CAnswerSinks& AnswerSinks() override { return m_parts.answerSinks; }
+    const KeyWizardSources& WizardSources() override { return m_parts.wizardSources; }
+    CTradeModules& Trading() override { return m_parts.trading; }
+    CModuleHost& Modules() override { return m_parts.modules; }
     void RunCommand(unsigned id) override;
     void PostCommand(unsigned id) override;
     void CloseWithoutQuestion() override;
@@ -53,5 +59,5 @@ public:
 private:
     CMainFrame& m_frame;
     FrameCommands& m_commands;
-    CMarketSession& m_session;
+    const FrameParts m_parts;
 };

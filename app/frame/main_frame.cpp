@@ -110,9 +110,10 @@ const UINT kDrawTools[] = {4105, 4106, 4107, 4123, 4124, 4120, 4108, 4109, 4110,
 
 }  // namespace
 
-CMainFrame::CMainFrame()
-    : m_links(TheApp().Links()), m_alerts(std::make_unique<CAlertWatch>(
-                                     TheApp().Session()->State(), TheApp().State().columns, TheApp().State().user))
+CMainFrame::CMainFrame(const FrameParts& parts)
+    : m_parts(parts), m_links(TheApp().Links()),
+      m_alerts(std::make_unique<CAlertWatch>(parts.session.State(), parts.session.StockData(), parts.settings.columns,
+                                             parts.settings.user))
 {}
 
 CMainFrame::~CMainFrame() { m_keepAlive.Stop(); }

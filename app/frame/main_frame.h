@@ -19,6 +19,7 @@
 
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_ids.h"
+#include "app/frame/frame_parts.h"
 #include "app/frame/logic/frame_rules.h"
 #include "app/frame/trader_push.h"
 #include "app/logic/frame_supervision.h"
@@ -80,8 +81,10 @@ class CMainFrame : public CNewMDIFrameWnd,
     FW_DECLARE_DYNAMIC(CMainFrame)
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CMainFrame();
+    // The application's parts the frame and its hosts read; they outlive the frame.
+    explicit CMainFrame(const FrameParts& parts);
     ~CMainFrame() override;
+    const FrameParts& Parts() const { return m_parts; }
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
 
@@ -416,6 +419,7 @@ private:
     std::unique_ptr<CMyStatusBar> m_status;
     CMyToolBar m_drawBar;
     FrameSupervision m_supervision;
+    const FrameParts m_parts;
     CHostLinks& m_links;  // the application's, which outlive the frame
     std::unique_ptr<CAlertWatch> m_alerts;
     std::vector<CAnswerSinks::Registration> m_answerSinks;

@@ -46,7 +46,7 @@ private:
 
 void FrameCommands::OnAlertCommand(UINT id)
 {
-    UserIniSettings& user = TheApp().State().user;
+    UserIniSettings& user = m_parts.settings.user;
     switch (id) {
     case 33093:
     case 33619:
@@ -69,7 +69,7 @@ void FrameCommands::OnAlertCommand(UINT id)
             return;
         }
         bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
-        if (!on && LiveState().quoteHostOnline) {
+        if (!on && RunState().quoteHostOnline) {
             const char* question =
                 id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
             if (m_frame.ShowMessage(m_frame.m_hWnd, question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
@@ -85,19 +85,19 @@ void FrameCommands::OnAlertCommand(UINT id)
         m_alertLists->OpenList(TW_SERVER_SELF_LIST);
         return;
     case 5400: {
-        if (!LiveState().quoteHostOnline) {
+        if (!RunState().quoteHostOnline) {
             m_frame.ShowMessage(m_frame.m_hWnd, "没有连接行情,不能使用此功能!", nullptr, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         const int stock = CurrentStockIndex();
-        const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        const STOCKRECORD* record = stock >= 0 ? m_parts.session.StockData().GetStockByIndex(stock) : nullptr;
         if (!record) return;
-        ColumnTables& columns = TheApp().State().columns;
+        ColumnTables& columns = m_parts.settings.columns;
         const bool conditional = user.tjWarnSwitch;
         user.tjWarnSwitch = false;
         FrameAlertSide side(m_frame);
-        CClientAlertPagesHost host(AlertPagesServices{
-            *TheApp().Session(), columns, {}, LiveState().userFolder, TheApp().WizardSources(), side});
+        CClientAlertPagesHost host(
+            AlertPagesServices{m_parts.session, columns, {}, RunState().userFolder, m_parts.wizardSources, side});
         // A record appended for the dialog goes again after Cancel (AddStockToPriceAlerts).
         const AddAlertResult result = AddStockToPriceAlerts(
             columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [&](PriceAlertValues& v) {
@@ -116,7 +116,7 @@ void FrameCommands::OnAlertCommand(UINT id)
                 return true;
             });
         user.tjWarnSwitch = conditional;
-        LiveState().priceAlertCount = columns.priceAlertCount;
+        RunState().priceAlertCount = columns.priceAlertCount;
         if (result == AddAlertResult::Full)
             m_frame.ShowMessage(m_frame.m_hWnd, "条件预警的股票太多,不能再加入!", nullptr, MB_OK | MB_ICONEXCLAMATION);
         else if (result == AddAlertResult::Saved && !user.tjWarnSwitch &&
@@ -129,7 +129,7 @@ void FrameCommands::OnAlertCommand(UINT id)
     case 5402: {
         // The two address templates start empty and nothing in this system fills them.
         const int stock = CurrentStockIndex();
-        const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        const STOCKRECORD* record = stock >= 0 ? m_parts.session.StockData().GetStockByIndex(stock) : nullptr;
         if (record)
             OpenWebInfoPage(
                 ReplaceAll(id == 5401 ? stockPageTemplates[0] : stockPageTemplates[1], "xxxxxx", record->code).c_str());
@@ -141,18 +141,18 @@ void FrameCommands::OnAlertCommand(UINT id)
 
 void FrameCommands::OnAlertSheet(UINT id)
 {
-    UserIniSettings& user = TheApp().State().user;
-    ColumnTables& columns = TheApp().State().columns;
+    UserIniSettings& user = m_parts.settings.user;
+    ColumnTables& columns = m_parts.settings.columns;
     FrameAlertSide side(m_frame);
-    CClientAlertPagesHost host(AlertPagesServices{*TheApp().Session(), columns,
+    CClientAlertPagesHost host(AlertPagesServices{m_parts.session, columns,
                                                   OptionalRef<CalcInterface>::FromPointer(GetCalcInterface()),
-                                                  LiveState().userFolder, TheApp().WizardSources(), side});
+                                                  RunState().userFolder, m_parts.wizardSources, side});
     if (id == 33093) {
         COtherWarnPage options(host);
         CWarnInfoPage scope(host);
         CPropertyPage* const pages[] = {&options, &scope};
         if (RunSettingsSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK) return;
-        if (!user.warnSwitch && LiveState().quoteHostOnline &&
+        if (!user.warnSwitch && RunState().quoteHostOnline &&
             m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
                                 MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             user.warnSwitch = true;
@@ -170,12 +170,12 @@ void FrameCommands::OnAlertSheet(UINT id)
         CPropertyPage* const pages[] = {&stocks, &conditions, &other};
         const INT_PTR result = RunSettingsSheet(&m_frame, "条件预警设置", pages, 3, 0);
         // The list's buttons changed the records at once, whatever closed the sheet.
-        LiveState().priceAlertCount = columns.priceAlertCount;
+        RunState().priceAlertCount = columns.priceAlertCount;
         if (result != IDOK) return;
-        if (LiveState().priceAlertCount <= 0)
+        if (RunState().priceAlertCount <= 0)
             m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
                                 MB_OK | MB_ICONINFORMATION);
-        else if (!user.tjWarnSwitch && LiveState().quoteHostOnline &&
+        else if (!user.tjWarnSwitch && RunState().quoteHostOnline &&
                  m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
                                      MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             user.tjWarnSwitch = true;
@@ -184,7 +184,7 @@ void FrameCommands::OnAlertSheet(UINT id)
         m_frame.Alerts().BuildWarnStockList();
         return;
     }
-    CSrvWarnCheckPage conditions("条件选择", TheApp().Session()->State());
+    CSrvWarnCheckPage conditions("条件选择", RunState());
     COtherWarn2Page other(host, COtherWarn2Page::SERVER_MODE);
     CPropertyPage* const pages[] = {&conditions, &other};
     RunSettingsSheet(&m_frame, "服务器预警设置", pages, 2, 0);

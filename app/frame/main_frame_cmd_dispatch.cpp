@@ -7,7 +7,7 @@
 
 FrameCommands& CMainFrame::Commands()
 {
-    if (!m_commands) m_commands = std::make_unique<FrameCommands>(*this);
+    if (!m_commands) m_commands = std::make_unique<FrameCommands>(*this, m_parts);
     return *m_commands;
 }
 

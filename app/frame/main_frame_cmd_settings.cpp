@@ -85,7 +85,7 @@ constexpr UINT kBlockPageIndex = 1, kGridTabPageIndex = 6;
 
 SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
 {
-    const ShellState& state = TheApp().State();
+    const ShellState& state = m_parts.settings;
     const UserIniSettings& user = state.user;
     SettingsSnapshot s;
     s.scheme = state.schemes.current;
@@ -124,18 +124,19 @@ void FrameCommands::OnSettingsCommand(UINT id)
 {
     // The sheet opens on the block page for 9102, on the grid-tab page for 751, else on the colours.
     settingsOpenedOn = static_cast<int>(id == 9102 ? kBlockPageIndex : id == 751 ? kGridTabPageIndex : 0);
-    ShellState& state = TheApp().State();
+    ShellState& state = m_parts.settings;
     CSettingsPagesHost host(Services());
-    OptionPagesContext context{state.user, LiveState(), state.schemes, host};
+    OptionPagesContext context{state.user, RunState(), state.schemes, host};
     const SettingsSnapshot before = TakeSettingsSnapshot();
 
     CColorPage colors(context);
-    CBlockPage blockPage(ShellBlockHost());
+    CShellBlockHost blockHost(Services());
+    CBlockPage blockPage(blockHost);
     COtherPage other(context);
     COther2Page other2(context);
     COther3Page other3(context);
     COther4Page other4(context);
-    CGridTabSetDlg gridTabs(TheApp().Session()->State());
+    CGridTabSetDlg gridTabs(RunState());
     CExternPage outside(context);
     CPropertyPage* const pages[kSettingsPageCount] = {&colors, &blockPage, &other,    &other2,
                                                       &other3, &other4,    &gridTabs, &outside};
@@ -146,12 +147,12 @@ void FrameCommands::OnSettingsCommand(UINT id)
     if (ok) {
         // The pages that copy in their own OnOK have done so; these two are copied here.
         const int speedMinutes = state.user.zfPeriod;
-        StoreOtherOptions(other.m_values, state.user, LiveState());
+        StoreOtherOptions(other.m_values, state.user, RunState());
         // The ranking window names its speed boards after the minutes.
         if (state.user.zfPeriod != speedMinutes)
             if (CWnd* ranking = m_tools[TW_RANKING])
                 ranking->SendMessage(units::CZhsortDlg::kSpeedMinutesMessage, 0, 0);
-        StoreOther4Options(other4.m_values, state.user, LiveState());
+        StoreOther4Options(other4.m_values, state.user, RunState());
         UserSettings.hqRefreshTime = state.user.hqRefreshTime;
         // 设置2 wrote the interface style for the next start; the login's copy follows, or the next
         // connection settings save would write the old style back over it.
@@ -196,11 +197,11 @@ UINT FrameCommands::RestartedPeriod(HWND window, UINT_PTR id) const
 void FrameCommands::ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
                                   const BlockStocksChange* blockStocks)
 {
-    ShellState& state = TheApp().State();
+    ShellState& state = m_parts.settings;
     UserIniSettings& user = state.user;
     const unsigned effects = SettingsEffects(before, after, before.scheme, ok);
     if (effects & SE_SAVE_BLOCK_CFG) {
-        SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg);
+        SaveBlockCfgFile(RunState().userFolder, RunState().blockCfg);
         m_frame.RefreshGpTree();
     }
     if (effects & SE_REPAINT_SCHEME) {
@@ -221,7 +222,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
             m_frame.TreeBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         if (CWnd* ranking = m_tools[TW_RANKING]) ranking->Invalidate();
         CFileWriteReport report;
-        SaveSchemeFile(LiveState().userFolder, state.schemes, report);
+        SaveSchemeFile(RunState().userFolder, state.schemes, report);
         report.Report(m_frame);
     }
     if ((effects & SE_WRITE_BLOCK_FILE) && blockStocks) {
@@ -229,7 +230,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
                               blockStocks->blockNumber, false) != BlockError::None)
             m_frame.ShowMessage(m_frame.m_hWnd, "不能打开板块股文件!不能将选股结果存盘!", nullptr,
                                 MB_OK | MB_ICONWARNING);
-        LiveState().blocksChangedFlag = true;
+        RunState().blocksChangedFlag = true;
         if (CView* active = ActiveView()) ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
     }
     if (effects & SE_REFRESH_TIMERS) {
@@ -340,7 +341,7 @@ void FrameCommands::RunAccountAction(int action)
             else
                 OpenAddress(FillAccountPlaceholders(ConnectCfg.webUserInfoUrl));
         } else if (ConnectCfg.dialogRegister && CurrentLogin.guest && client) {
-            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, m_parts.settings.user);
             CRegisterDlg dialog(*host, &m_frame);
             if (dialog.DoModal() == IDOK) OnRegisterOk(dialog.m_userName);
         } else {
@@ -351,7 +352,7 @@ void FrameCommands::RunAccountAction(int action)
     case 1005:
     case 1006:
         if (ConnectCfg.dialogRegister && client && (action == 1005 || ConnectCfg.canDelMySelf)) {
-            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, m_parts.settings.user);
             CModifyPwdDlg dialog(*host, &m_frame);
             dialog.m_deleteMode = action == 1006 ? 1 : 0;
             dialog.DoModal();
@@ -365,14 +366,14 @@ void FrameCommands::OnRegisterOk(const std::string& name)
 {
     ConnectCfg.userName = name;
     SaveConfig();
-    TheApp().State().user.lastLoginType = 1;
+    m_parts.settings.user.lastLoginType = 1;
     if (m_frame.ShowMessage(m_frame.m_hWnd, "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?", nullptr,
                             MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
         return;
     m_frame.closeRequested = true;
     m_frame.PostMessage(WM_CLOSE, 0, 0);
-    const std::string program = std::string(LiveState().homeFolder) + "ZexW.exe";
-    ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", LiveState().homeFolder, SW_SHOWNORMAL);
+    const std::string program = std::string(RunState().homeFolder) + "ZexW.exe";
+    ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", RunState().homeFolder, SW_SHOWNORMAL);
 }
 
 namespace {
@@ -382,7 +383,7 @@ void OpenInformationTree(FrameCommands& commands, CMainFrame& frame)
 {
     if (!frame.TreeHasActivePage()) return;
     if (!frame.TreePageShown(4)) {
-        if (LiveState().quoteHostOnline && ConnectCfg.info && !INFO_IsConnect()) INFO_Connect(1);
+        if (frame.Parts().session.State().quoteHostOnline && ConnectCfg.info && !INFO_IsConnect()) INFO_Connect(1);
         frame.ShowTreePage(4);
         return;
     }
@@ -441,7 +442,7 @@ void FrameCommands::OnInfoCommand(UINT id)
 void FrameCommands::OnWebCommand(UINT id)
 {
     const int stock = CurrentStockIndex();
-    const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+    const STOCKRECORD* record = stock >= 0 ? m_parts.session.StockData().GetStockByIndex(stock) : nullptr;
     switch (id) {
     case 9282: OpenAddress("http://" + ConnectCfg.forumUrl); return;
     case 9280: OpenAddress("http://" + ConnectCfg.corpWeb); return;
@@ -470,7 +471,7 @@ void FrameCommands::OnWebCommand(UINT id)
     const bool first = id >= 33341 && id <= 33360;
     const bool second = id >= 33441 && id <= 33460;
     if (!first && !second) return;
-    const WebLinkList& list = TheApp().State().webLinks[first ? 0 : 1];
+    const WebLinkList& list = m_parts.settings.webLinks[first ? 0 : 1];
     const size_t k = id - (first ? 33341 : 33441);
     if (k < list.links.size()) OpenAddress(FillAccountPlaceholders(list.links[k].address));
 }
@@ -509,8 +510,8 @@ void FrameCommands::ShowEtfMenu()
 void FrameCommands::OnUpdateSettingsCommand(UINT id, CCmdUI* ui)
 {
     if (id == 33310) {
-        ui->Enable(TheApp().State().user.externInfo);
+        ui->Enable(m_parts.settings.user.externInfo);
         return;
     }
-    if (id >= 2301 && id <= 2310) ui->Enable(!ConnectCfg.webPages.empty() && LiveState().quoteHostOnline);
+    if (id >= 2301 && id <= 2310) ui->Enable(!ConnectCfg.webPages.empty() && RunState().quoteHostOnline);
 }

@@ -119,7 +119,7 @@ public:
     {
         return ChangeScreenRange(parent, entries);
     }
-    int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(parent); }
+    int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(m_frame.Commands().Services(), parent); }
     bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
     void Closed(CWnd* dialog) override
     {
@@ -137,7 +137,7 @@ class CShellConditionSelectDlg : private CShellConditionHost, public CConditionS
 public:
     explicit CShellConditionSelectDlg(CMainFrame& frame)
         : CShellConditionHost(frame),
-          CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
+          CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), frame.Parts().session, &frame)
     {}
 };
 
@@ -145,7 +145,7 @@ class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
 public:
     explicit CShellSelSchemeDlg(CMainFrame& frame)
         : CShellConditionHost(frame),
-          CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), *TheApp().Session(), &frame)
+          CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), frame.Parts().session, &frame)
     {}
 };
 
@@ -256,10 +256,8 @@ void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame, Args... args)
 void FrameCommands::InstallScreeningData()
 {
     if (InstalledOutsideData()) return;
-    CMarketSession* session = TheApp().Session();
-    if (!session) return;
     m_outsideShell = std::make_unique<CFrameOutsideShell>(m_frame);
-    m_outsideData = std::make_unique<COutsideData>(session->StockData(), *m_outsideShell);
+    m_outsideData = std::make_unique<COutsideData>(m_parts.session.StockData(), *m_outsideShell);
     InstallOutsideData(m_outsideData.get());
 }
 
@@ -301,9 +299,9 @@ void FrameCommands::OnToolWindowCommand(UINT id)
     }
     for (const ToolWindowCommand& t : kToolWindows)
         if (t.id == id) {
-            if (id == 32160 && !LiveState().quoteHostOnline) return;
+            if (id == 32160 && !RunState().quoteHostOnline) return;
             if (t.slot == TW_BLOCK_CALC) {
-                RunBlockCalcDialog(&m_frame);
+                RunBlockCalcDialog(Services(), &m_frame);
                 return;
             }
             if (t.slot == TW_FLUX) {
@@ -325,14 +323,14 @@ void FrameCommands::OnToolWindowCommand(UINT id)
 
 void FrameCommands::OnToolCommand(UINT id)
 {
-    ShellState& state = TheApp().State();
+    ShellState& state = m_parts.settings;
     switch (id) {
     case 33061: RunPeriodRankDlg(&m_frame, *m_reportHost); return;
     case 34039: RunMarkManageDialog(); return;
     case 1775: RunGannSquare(&m_frame, CurrentStockIndex(), state.user); return;
     case 33031: {
         // A screening or test run calculates with the formulas: the manager waits until it ended.
-        if (LiveState().calcBusy) return;
+        if (RunState().calcBusy) return;
         CalcInterface* calc = GetCalcInterface();
         if (!calc || !calc->PopupDlg(5)) return;
         for (CView* view : ViewList().views) {
@@ -347,10 +345,10 @@ void FrameCommands::OnToolCommand(UINT id)
     case 57667:
     case 32967:
         // Nothing opens without a help file or address: the user learns what was missing.
-        if (!OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder))
+        if (!OpenHelp(ConnectCfg.helpUrl.c_str(), RunState().homeFolder))
             m_frame.ShowMessage(
                 m_frame.m_hWnd,
-                ("打开帮助说明书失败!\n" + GetHelpTarget(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder)).c_str(),
+                ("打开帮助说明书失败!\n" + GetHelpTarget(ConnectCfg.helpUrl.c_str(), RunState().homeFolder)).c_str(),
                 nullptr, MB_OK | MB_ICONSTOP);
         return;
     case 611:
@@ -369,23 +367,23 @@ void FrameCommands::OnToolCommand(UINT id)
                 return;
             state.userIni.SetString("OTHER", "ZEDOZOPATH", asked);
             CFileWriteReport report;
-            report.Write(UserFile(LiveState(), "user.ini"), state.userIni.Text());
+            report.Write(UserFile(RunState(), "user.ini"), state.userIni.Text());
             report.Report(m_frame);
             RunProgram(asked, m_frame.m_hWnd, "");
             return;
         }
         if (m_financeBusy) return;
         m_financeBusy = true;
-        if (LiveState().quoteHostOnline) m_frame.RequestAutoRefresh(10);
+        if (RunState().quoteHostOnline) m_frame.RequestAutoRefresh(10);
         // The library keeps its records in the user's "zedozo" folder and values them at the client's quotes.
-        SetPrivateZedozoDir(UserFile(LiveState(), "zedozo\\").c_str());
+        SetPrivateZedozoDir(UserFile(RunState(), "zedozo\\").c_str());
         RegisterZedozoGPInfoHq(&QuoteLookupCallback);
         PopupZedozoDlg(m_frame.m_hWnd);
         m_financeBusy = false;
         return;
     }
     case 33584: {
-        const std::string news = std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe";
+        const std::string news = std::string(RunState().homeFolder) + "RazarNews\\RazarNews.exe";
         if (!RunProgram(news, m_frame.m_hWnd, ""))
             m_frame.ShowMessage(m_frame.m_hWnd, ("执行即时新闻程序失败!\n" + news).c_str(), nullptr,
                                 MB_OK | MB_ICONSTOP);
@@ -394,7 +392,7 @@ void FrameCommands::OnToolCommand(UINT id)
     case 33310: {
         // The outside information program of connect.cfg [EXTERN] INFOPATH; when it does not start, its
         // path is asked and written back there (unless the settings are locked by ShareMode).
-        const std::string cfg = std::string(LiveState().homeFolder) + "connect.cfg";
+        const std::string cfg = std::string(RunState().homeFolder) + "connect.cfg";
         CIniDocument connect = ReadIniFile(cfg);
         const std::string path = connect.GetString("EXTERN", "INFOPATH", "*****", 256);
         if (RunProgram(path, m_frame.m_hWnd, "")) return;
@@ -412,11 +410,11 @@ void FrameCommands::OnToolCommand(UINT id)
         return;
     }
     case 32976: {
-        const std::string memo = UserFile(LiveState(), "Zazuvodi.Txt");
+        const std::string memo = UserFile(RunState(), "Zazuvodi.Txt");
         HANDLE file = ::CreateFileA(memo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-        OpenUserFile(UserFile(LiveState(), "Zazuvodi.txt"));
+        OpenUserFile(UserFile(RunState(), "Zazuvodi.txt"));
         return;
     }
     default: return;
@@ -425,12 +423,10 @@ void FrameCommands::OnToolCommand(UINT id)
 
 void FrameCommands::PickStock()
 {
-    CMarketSession* session = TheApp().Session();
-    if (!session) return;
-    CStockDataMgr& table = session->StockData();
-    CSelectGPDlg picker(table, session->State(), TheApp().WizardSources(), &m_frame);
+    CStockDataMgr& table = m_parts.session.StockData();
+    CSelectGPDlg picker(table, RunState(), m_parts.wizardSources, &m_frame);
     picker.m_singleSelection = 1;
-    picker.m_extMarketsOn = TheApp().State().switches.hasDS;
+    picker.m_extMarketsOn = m_parts.settings.switches.hasDS;
     if (picker.DoModal() != IDOK || picker.m_resultCount < 1 || picker.m_results.empty()) return;
     const int index = picker.m_results[0];
     const bool extended = index >= kKeyWizardExtStockBase;
@@ -441,7 +437,7 @@ void FrameCommands::PickStock()
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, extended ? "%02d" : "%d", market);
     const std::string text = prefix + TrimmedText(std::string(stock->code, strnlen(stock->code, sizeof stock->code)));
-    OnKeyWizardResult(TheApp().WizardSources(), m_wizard, extended ? KWK_EXT_STOCK + market : KWK_STOCK, text.c_str());
+    OnKeyWizardResult(m_parts.wizardSources, m_wizard, extended ? KWK_EXT_STOCK + market : KWK_STOCK, text.c_str());
 }
 
 bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked)
@@ -454,16 +450,16 @@ bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string&
 
 void FrameCommands::OnDataCommand(UINT id)
 {
-    AppState& app = LiveState();
-    const bool local = ConnectCfg.useLocalData != 0 || TheApp().State().switches.shareMode != 0;
+    AppState& app = RunState();
+    const bool local = ConnectCfg.useLocalData != 0 || m_parts.settings.switches.shareMode != 0;
     switch (id) {
     case 9281:
-        if (!LiveState().quoteHostOnline)
+        if (!RunState().quoteHostOnline)
             m_frame.ShowMessage(m_frame.m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
         else
             ToolDialogsHost().RunDownload(false);
         return;
-    case 540: StartProgram(std::string(LiveState().homeFolder) + "Quarnel.exe"); return;
+    case 540: StartProgram(std::string(RunState().homeFolder) + "Quarnel.exe"); return;
     case 33303: m_frame.RunListRefresh(); return;
     case 33501: m_frame.RunDataUpdate(); return;
     case 541:
@@ -494,8 +490,8 @@ void FrameCommands::OnQuickTrade(UINT) {}
 
 void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
 {
-    const UserIniSettings& user = TheApp().State().user;
-    const bool local = ConnectCfg.useLocalData != 0 || TheApp().State().switches.shareMode != 0;
+    const UserIniSettings& user = m_parts.settings.user;
+    const bool local = ConnectCfg.useLocalData != 0 || m_parts.settings.switches.shareMode != 0;
     auto open = [this](int slot) { return m_tools[slot] != nullptr; };
     switch (id) {
     case 9100: ui->Enable(!open(TW_CUSTOM_SELECT) && !open(TW_CONDITION_SELECT) && !open(TW_SMART_SELECT)); return;
@@ -515,16 +511,16 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
     case 9281: ui->Enable(!local && ConnectCfg.littleFluxVersion == 0); return;
     case 540: ui->Enable(!local); return;
     case 541:
-        ui->Enable(LiveState().quoteHostOnline && !local);
-        ui->SetCheck(LiveState().dayWriteDisk);
+        ui->Enable(RunState().quoteHostOnline && !local);
+        ui->SetCheck(RunState().dayWriteDisk);
         return;
     case 33094: ui->SetCheck(user.warnSwitch); return;
     case 33617: ui->SetCheck(user.tjWarnSwitch); return;
-    case 32160: ui->Enable(LiveState().quoteHostOnline && (LiveState().hostCapabilities & 0x1) != 0); return;
-    case 33620: ui->Enable((LiveState().hostCapabilities & 0x20) != 0); return;
+    case 32160: ui->Enable(RunState().quoteHostOnline && (RunState().hostCapabilities & 0x1) != 0); return;
+    case 33620: ui->Enable((RunState().hostCapabilities & 0x20) != 0); return;
     case 33088: ui->Enable(ConnectCfg.littleFluxVersion == 0); return;
     // The formula manager changes the formulas a screening or test run calculates with.
-    case 33031: ui->Enable(!LiveState().calcBusy); return;
+    case 33031: ui->Enable(!RunState().calcBusy); return;
     default: break;
     }
     if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320)) ui->Enable(FALSE);
@@ -547,7 +543,7 @@ CFluxDlg* FrameCommands::OpenFluxDialog()
     FluxSettings settings;
     settings.limitOn = ConnectCfg.littleFluxVersion != 0;
     settings.maxFluxCount = ConnectCfg.maxFluxCount;
-    settings.userFolder = LiveState().userFolder;
+    settings.userFolder = RunState().userFolder;
     auto dialog = std::make_unique<CFluxDlg>(&m_frame, settings, TheTrafficCounters(), ToolDialogsHost());
     if (!dialog->CreateModeless(&m_frame)) return nullptr;
     dialog->ShowWindow(SW_SHOW);
@@ -570,9 +566,8 @@ void FrameCommands::OpenPopularityDialog()
         open->ShowWindow(SW_SHOW);
         return;
     }
-    CHostCodec* codec = TheApp().Codec();
-    if (!LiveState().quoteHostOnline || !codec) return;
-    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost(), TheApp().AnswerSinks());
+    if (!RunState().quoteHostOnline) return;
+    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, m_parts.codec, ToolDialogsHost(), m_parts.answerSinks);
     if (!dialog->CreateModeless(&m_frame)) return;
     dialog->ShowWindow(SW_SHOW);
     m_tools[TW_POPULARITY] = dialog.release();

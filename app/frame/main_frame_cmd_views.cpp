@@ -78,8 +78,8 @@ void FrameCommands::OnViewCommand(UINT id)
     case 4439: m_frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0); return;
     case 33046: {
         CloseAllViews(true);
-        if (LiveState().mainFrameAlive) {
-            const ShellState& state = TheApp().State();
+        if (RunState().mainFrameAlive) {
+            const ShellState& state = m_parts.settings;
             m_frame.SendMessage(UM_SET_TOOLBAR_GROUP, state.customStartLayout || state.user.simpleMode ? 13 : 0, 0);
         }
         return;
@@ -90,7 +90,7 @@ void FrameCommands::OnViewCommand(UINT id)
         if (ActiveClass(*this) == VIEW_CJZX) m_frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);
         const int c = ActiveClass(*this);
         if (c == VIEW_IEBROWSER || c == VIEW_TXT || c == VIEW_NEWS) ActivateHomeFrame();
-        if (!LiveState().quoteHostOnline) m_frame.SendMessage(WM_COMMAND, 33297, 0);
+        if (!RunState().quoteHostOnline) m_frame.SendMessage(WM_COMMAND, 33297, 0);
         m_frame.SetFocus();
         return;
     }
@@ -117,7 +117,7 @@ void FrameCommands::ToggleFullScreen()
         LeaveFullScreen();
         return;
     }
-    UserIniSettings& user = TheApp().State().user;
+    UserIniSettings& user = m_parts.settings.user;
     if (user.fullScreenNotify) {
         CPromptOkDlg prompt(&m_frame);
         prompt.m_message = "切换成全屏模式后,按Ctrl+P键恢复到正常模式";
@@ -186,7 +186,7 @@ void FrameCommands::GetMinMaxInfo(MINMAXINFO* info)
     RECT work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     info->ptMaxTrackSize.x = work.right - work.left + 8;
-    info->ptMaxTrackSize.y = work.bottom - work.top + (TheApp().State().taskbarAtBottom ? 4 : 2);
+    info->ptMaxTrackSize.y = work.bottom - work.top + (m_parts.settings.taskbarAtBottom ? 4 : 2);
     info->ptMinTrackSize.x = 640;
     info->ptMinTrackSize.y = 426;
     info->ptMaxSize.x += 1;
@@ -194,7 +194,7 @@ void FrameCommands::GetMinMaxInfo(MINMAXINFO* info)
 
 void FrameCommands::OnRankingCommand(UINT id)
 {
-    UserIniSettings& user = TheApp().State().user;
+    UserIniSettings& user = m_parts.settings.user;
     auto* open = dynamic_cast<units::CZhsortDlg*>(m_tools[TW_RANKING]);
     if (id == units::kCmdRankingNineBoards || id == units::kCmdRankingFourBoards) {
         user.zhStyle = static_cast<int>(id) - units::kCmdRankingNineBoards;
@@ -205,7 +205,7 @@ void FrameCommands::OnRankingCommand(UINT id)
     if (type < 0) return;
     if (!open) {
         if (!m_rankingHost) m_rankingHost = std::make_unique<CRankingWindowHost>(Services());
-        auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, TheApp().AnswerSinks(), type, &m_frame);
+        auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, m_parts.answerSinks, type, &m_frame);
         if (!window->CreateModeless(&m_frame)) return;
         window->ShowWindow(SW_SHOW);
         m_tools[TW_RANKING] = window.release();
@@ -243,14 +243,14 @@ void FrameCommands::OnBarCommand(UINT id)
         if (!bar || !bar->m_hWnd) return;
         const bool shown = (bar->GetStyle() & WS_VISIBLE) != 0;
         m_frame.ShowControlBar(bar, !shown, FALSE);
-        TheApp().State().user.statusBarShow = !shown;
+        m_parts.settings.user.statusBarShow = !shown;
         return;
     }
 }
 
 void FrameCommands::OnLayoutCommand(UINT id)
 {
-    ShellState& state = TheApp().State();
+    ShellState& state = m_parts.settings;
     if (id >= 660 && id <= 689) {
         m_dispatcher.OpenLayoutByNumber(static_cast<int>(id) - 660);
         return;
@@ -277,7 +277,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
             RunStartLayoutDialog();
         return;
     }
-    const std::string pad = UserFile(LiveState(), "PAD\\");
+    const std::string pad = UserFile(RunState(), "PAD\\");
     if (id == 33533) {
         const std::string path = pad + "tmp.spo";
         ::CreateDirectoryA(pad.c_str(), nullptr);
@@ -329,7 +329,7 @@ void FrameCommands::OnIndexCommand(UINT id)
 
 void FrameCommands::OnUpdateViewCommand(UINT id, CCmdUI* ui)
 {
-    const ShellState& state = TheApp().State();
+    const ShellState& state = m_parts.settings;
     const bool customPad = state.switches.hasCustomPad;
     switch (id) {
     case 33117:

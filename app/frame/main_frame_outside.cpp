@@ -344,7 +344,7 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
         if (known) ::ShowStockInView(code, market, command == 11);
         break;
     case 13:
-        if (known) RunAddStockToBlock(this, code, market);
+        if (known) RunAddStockToBlock(Commands().Services(), this, code, market);
         break;
     case 14:
         // The list is the frame's to free, whatever becomes of it.
@@ -388,7 +388,7 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
 void CMainFrame::SaveOutsideListToBlock(const OutsideStockList& list)
 {
     if (list.count < 0 || list.count >= kMaxOutsideStocks) return;
-    const int block = RunChooseBlock(this);
+    const int block = RunChooseBlock(Commands().Services(), this);
     // The chosen block is replaced by the list, once the user agreed to empty it.
     if (block < 0 || !ClearUserBlock(block)) return;
     TellUser(nullptr, BlockErrorMessage(SaveStocksToBlock(list.indices, list.count, block, false)));

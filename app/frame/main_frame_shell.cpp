@@ -32,11 +32,17 @@ int CMainFrame::ShowMessage(HWND owner, const char* text, const char* caption, u
     return ::MessageBoxA(owner ? owner : m_hWnd, text, caption, flags);
 }
 
-int CMainFrame::RunStockBlocksDialog(const char* code, int market) { return RunStockOwnersDialog(this, code, market); }
-int CMainFrame::RunAddToBlockDialog(const char* code, int market) { return RunAddStockToBlock(this, code, market); }
+int CMainFrame::RunStockBlocksDialog(const char* code, int market)
+{
+    return RunStockOwnersDialog(Commands().Services(), this, code, market);
+}
+int CMainFrame::RunAddToBlockDialog(const char* code, int market)
+{
+    return RunAddStockToBlock(Commands().Services(), this, code, market);
+}
 int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
 {
-    return RunAddStocksToBlock(this, stocks, count);
+    return RunAddStocksToBlock(Commands().Services(), this, stocks, count);
 }
 int CMainFrame::AskDownloadData(HWND owner, const char* question)
 {

@@ -11,8 +11,9 @@
 #include "tables/indicator_sort_dlg.h"
 #include "ui/draw_tools.h"
 
-CShellViewServices::CShellViewServices(CMainFrame& frame, CHostCodec& codec, const KeyWizardSources& wizardSources)
-    : m_frame(frame), m_keyWizard{wizardSources, frame.Commands().WizardShell()},
+CShellViewServices::CShellViewServices(CMainFrame& frame, CHostCodec& codec, const KeyWizardSources& wizardSources,
+                                       const GroupTables& pageGroups)
+    : m_frame(frame), m_customPages(pageGroups), m_keyWizard{wizardSources, frame.Commands().WizardShell()},
       m_autoRefresh{frame.AutoRefresh(), CMainFrame::RefreshTarget()}, m_grid{codec,
                                                                               DefaultDrawToolsSettings(),
                                                                               m_keyWizard,

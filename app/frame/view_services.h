@@ -13,7 +13,8 @@ class CHostCodec;
 
 class CShellViewServices final : public IReportViewShell, public IIndicatorEditor {
 public:
-    CShellViewServices(CMainFrame& frame, CHostCodec& codec, const KeyWizardSources& wizardSources);
+    CShellViewServices(CMainFrame& frame, CHostCodec& codec, const KeyWizardSources& wizardSources,
+                       const GroupTables& pageGroups);
     CShellViewServices(const CShellViewServices&) = delete;
     CShellViewServices& operator=(const CShellViewServices&) = delete;
 

@@ -7,7 +7,7 @@
 #include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
 #include "app/logic/view_list.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/market_session.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
@@ -17,6 +17,7 @@
 #include "core/stock_table.h"
 #include "framework/view.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "net/logic/answer_sinks.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/login_download.h"
@@ -97,7 +98,7 @@ bool CAlertListHost::Tell(int slot, int subKind) const
 
 bool CAlertListHost::StockAt(int index, WarnStock* out)
 {
-    const STOCKRECORD* s = index >= 0 && g_StockData ? g_StockData->GetStockByIndex(index) : nullptr;
+    const STOCKRECORD* s = index >= 0 ? m_frame.Session().StockData().GetStockByIndex(index) : nullptr;
     if (!s) return false;
     out->name.assign(s->name, strnlen(s->name, sizeof s->name));
     out->decimals = GetPriceDecimals(s);
@@ -107,10 +108,9 @@ bool CAlertListHost::StockAt(int index, WarnStock* out)
 
 int CAlertListHost::StockIndexOf(const char* code6, int market)
 {
-    if (!g_StockData) return -1;
     char code[7] = {};
     std::memcpy(code, code6, 6);
-    const int index = g_StockData->GetStockIndex(code, market);
+    const int index = m_frame.Session().StockData().GetStockIndex(code, market);
     return index == NO_STOCK ? -1 : index;
 }
 
@@ -141,7 +141,7 @@ const ServerAlertFormula* CAlertListHost::ServerFormulas(int* count)
 
 WarnListOptions CAlertListHost::Options()
 {
-    const ColumnTables& t = TheApp().State().columns;
+    const ColumnTables& t = m_frame.Settings().columns;
     const RadarSettings radar = NamedRadarSettings(t.radar);
     const CondAlertSettings cond = NamedCondAlertSettings(t.condOptions);
     WarnListOptions o;
@@ -154,29 +154,29 @@ WarnListOptions CAlertListHost::Options()
 
 bool CAlertListHost::AlertSwitch(int mode)
 {
-    const UserIniSettings& user = TheApp().State().user;
+    const UserIniSettings& user = m_frame.Settings().user;
     return mode == WARN_LIST_RADAR ? user.warnSwitch : user.tjWarnSwitch;
 }
 
 void CAlertListHost::SetAlertSwitch(int mode, bool on)
 {
-    UserIniSettings& user = TheApp().State().user;
+    UserIniSettings& user = m_frame.Settings().user;
     (mode == WARN_LIST_RADAR ? user.warnSwitch : user.tjWarnSwitch) = on;
     // The scan list follows the switches, as after the menu's switch commands.
     m_frame.Alerts().BuildWarnStockList();
 }
 
-int CAlertListHost::PriceAlertCount() { return TheApp().State().columns.priceAlertCount; }
+int CAlertListHost::PriceAlertCount() { return m_frame.Settings().columns.priceAlertCount; }
 
 COLORREF CAlertListHost::ListBackground()
 {
-    const SchemeTable& schemes = TheApp().State().schemes;
+    const SchemeTable& schemes = m_frame.Settings().schemes;
     return schemes.schemes.empty() ? RGB(0, 0, 0) : schemes.Current().colors[0];
 }
 
 COLORREF CAlertListHost::ListText()
 {
-    const SchemeTable& schemes = TheApp().State().schemes;
+    const SchemeTable& schemes = m_frame.Settings().schemes;
     return schemes.schemes.empty() ? RGB(192, 192, 192) : schemes.Current().colors[9];
 }
 
@@ -205,11 +205,11 @@ void CAlertListHost::ShowAnalysisPeriod(int periodCode)
 
 void CAlertListHost::ShowStock(int stockIndex)
 {
-    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    const STOCKRECORD* s = m_frame.Session().StockData().GetStockByIndex(stockIndex);
     if (s) ShowStockInView(s->code, s->market, false);
 }
 
-int CAlertListHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(parent); }
+int CAlertListHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(m_frame, parent); }
 
 bool CAlertListHost::ClearUserBlock(int block) { return ::ClearUserBlock(block) != 0; }
 
@@ -224,12 +224,12 @@ void CAlertListHost::RunRemoteQuery(CWnd*)
 {
     CRemoteWarnQueryDlg query(*this, &m_frame.Window());
     // The query takes the answers of its window id while it runs.
-    const CAnswerSinks::Registration answers = TheApp().AnswerSinks().Add(
-        WID_ALERT_QUERY_DIALOG, CAnswerSinks::kQuoteHostOnly, [&query](const HostAnswer& answer) {
-            CHostCodec* codec = TheApp().Codec();
-            if (!query.m_hWnd || !codec) return;
+    CHostCodec& codec = m_frame.Codec();
+    const CAnswerSinks::Registration answers = m_frame.AnswerSinks().Add(
+        WID_ALERT_QUERY_DIALOG, CAnswerSinks::kQuoteHostOnly, [&query, &codec](const HostAnswer& answer) {
+            if (!query.m_hWnd) return;
             ServerAlertRecord records[kRemoteQueryPage];
-            const int count = codec->ParseServerAlerts(answer, records, kRemoteQueryPage);
+            const int count = codec.ParseServerAlerts(answer, records, kRemoteQueryPage);
             query.OnAlertsAnswer(answer.header.requestId, answer.header.answerType, records, count);
         });
     query.DoModal();
@@ -245,14 +245,13 @@ void CAlertListHost::CloseListWindow(CWnd* window)
     if (window && window->m_hWnd) m_frame.CloseToolWindow(window->m_hWnd);
 }
 
-CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
+CIniDocument& CAlertListHost::UserIni() { return m_frame.Settings().userIni; }
 
 bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
 {
-    CHostCodec* codec = TheApp().Codec();
-    if (!codec || !m_frame.Session().State().quoteHostOnline) return false;
+    if (!m_frame.Session().State().quoteHostOnline) return false;
     const RequestTag tag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1};
-    return codec->RequestServerAlerts(tag, from, to, start) > 0;
+    return m_frame.Codec().RequestServerAlerts(tag, from, to, start) > 0;
 }
 
 int CAlertListHost::TodayDate() { return m_frame.Session().State().todayDate; }

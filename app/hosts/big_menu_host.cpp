@@ -7,9 +7,10 @@
 
 #include "analysis/formula_bridge.h"
 #include "app/hosts/listed_view_host.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/logic/app_state.h"
 #include "core/categories.h"
+#include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "net/connect_cfg.h"
 #include "net/logic/host_codec.h"
@@ -29,14 +30,14 @@ public:
     {
         if (!ConnectCfg.titleName.empty()) return ConnectCfg.titleName;
         char title[128] = "";
-        if (CWnd* frame = TheApp().m_pMainWnd) ::GetWindowTextA(frame->m_hWnd, title, sizeof title);
+        if (IFrameServices* frame = RunningFrame()) ::GetWindowTextA(frame->Window().m_hWnd, title, sizeof title);
         return title[0] ? title : "ZexW";
     }
     info::BigMenuInfoSources InfoSources() override
     {
         info::BigMenuInfoSources info;
-        if (CHostCodec* codec = TheApp().Codec()) {
-            const HostServerInfo& server = codec->GetServerInfo();
+        if (IFrameServices* frame = RunningFrame()) {
+            const HostServerInfo& server = frame->Codec().GetServerInfo();
             const int count = std::clamp(server.extraEntryCount, 1, 3);
             for (int i = 0; i < count; ++i) {
                 const char* name = server.extraEntryNames[i];
@@ -50,12 +51,17 @@ public:
         return info;
     }
     // The user's common indicator list (user.ini [Other] nOftenUseZb, OftenUseZb%02d).
-    int IndicatorCount() override { return std::clamp(TheApp().State().user.oftenUseCount, 0, kOftenUseZbCount); }
+    int IndicatorCount() override
+    {
+        IFrameServices* frame = RunningFrame();
+        return frame ? std::clamp(frame->Settings().user.oftenUseCount, 0, kOftenUseZbCount) : 0;
+    }
     bool IndicatorText(int n, std::string* title, std::string* description) override
     {
         CalcInterface* calc = GetCalcInterface();
-        if (!calc || n < 0 || n >= IndicatorCount()) return false;
-        const UserIniSettings& user = TheApp().State().user;
+        IFrameServices* frame = RunningFrame();
+        if (!calc || !frame || n < 0 || n >= IndicatorCount()) return false;
+        const UserIniSettings& user = frame->Settings().user;
         char name[sizeof user.oftenUseZb[0] + 1] = {};
         std::memcpy(name, user.oftenUseZb[n], sizeof user.oftenUseZb[n]);
         const tag_INDEXINFO* record = calc->GetIndexInfo(0, name);
@@ -67,10 +73,12 @@ public:
     std::vector<info::BigMenuBlock> Blocks() override
     {
         std::vector<info::BigMenuBlock> blocks;
-        const auto& cfg = LiveState().blockCfg;
-        for (size_t k = 0; k < cfg.size(); ++k)
-            blocks.push_back(
-                {std::string(cfg[k].name, strnlen(cfg[k].name, sizeof cfg[k].name)), 100 + static_cast<int>(k)});
+        if (IFrameServices* frame = RunningFrame()) {
+            const auto& cfg = frame->Session().State().blockCfg;
+            for (size_t k = 0; k < cfg.size(); ++k)
+                blocks.push_back(
+                    {std::string(cfg[k].name, strnlen(cfg[k].name, sizeof cfg[k].name)), 100 + static_cast<int>(k)});
+        }
         for (int k = 0; k < kRegionCount; ++k) blocks.push_back({kRegions[k].name, 200 + k});
         for (int k = 0; k < kIndustryCount; ++k) blocks.push_back({kIndustries[k].name, 300 + k});
         for (int k = 0; k < SystemBlockCount && k < kMaxSystemBlocks; ++k)
@@ -81,8 +89,8 @@ public:
     }
     std::string NoticeTitle() override
     {
-        CHostCodec* codec = TheApp().Codec();
-        return codec ? codec->GetNoticeTitle() : "";
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->Codec().GetNoticeTitle() : "";
     }
     const DrawToolsSettings& Look() override
     {

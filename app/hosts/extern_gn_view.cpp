@@ -5,13 +5,19 @@
 #include "app/hosts/logic/view_dispatch.h"
 #include "app/hosts/frame_services.h"
 #include "app/logic/view_list.h"
-#include "app/zexw_app.h"
 #include "core/message_box.h"
 #include "options/module_host.h"
 
 namespace {
 
 constexpr char kExternGnTitle[] = "外部高级功能";
+
+// The plug-in modules of the running frame; null while no frame runs.
+CModuleHost* FrameModules()
+{
+    IFrameServices* frame = RunningFrame();
+    return frame ? &frame->Modules() : nullptr;
+}
 
 }  // namespace
 
@@ -42,7 +48,7 @@ void CExternGNView::OnActivateView(BOOL activate, CView* activateView, CView* de
 
 LRESULT CExternGNView::OnViewCommand(WPARAM wParam, LPARAM lParam)
 {
-    CModuleHost* modules = TheApp().Modules();
+    CModuleHost* modules = FrameModules();
     if (!modules) return 0;
     std::string message;
     if (!modules->ShowModule(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam), &message) && !message.empty())
@@ -56,11 +62,11 @@ LRESULT CExternGNView::OnViewCommand(WPARAM wParam, LPARAM lParam)
 void CExternGNView::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (CModuleHost* modules = TheApp().Modules()) modules->ArrangeWnd(m_hWnd, cx, cy);
+    if (CModuleHost* modules = FrameModules()) modules->ArrangeWnd(m_hWnd, cx, cy);
 }
 
 void CExternGNView::OnDestroy()
 {
-    if (CModuleHost* modules = TheApp().Modules()) modules->ExitModule(m_hWnd);
+    if (CModuleHost* modules = FrameModules()) modules->ExitModule(m_hWnd);
     CView::OnDestroy();
 }

@@ -1,5 +1,7 @@
-// What the hosts of app/hosts reach of the main frame. The frame (app/frame) implements it and hands it by
-// reference to each host it makes; a host includes no header of the frame, and the frame opens the features
+// What the hosts of app/hosts reach of the main frame and of the application parts the frame is built with
+// (the market session, the settings, the request codec, the answer sinks, the keyboard wizard's sources, the
+// trading and plug-in modules). The frame (app/frame) implements it and hands it by reference to each host it
+// makes; a host includes no header of the frame nor the application object, and the frame opens the features
 // through the hosts. The hosts of the views a template makes without arguments, which live before the frame
 // and after it, reach it through RunningFrame().
 #pragma once
@@ -10,14 +12,20 @@
 #include <string>
 
 class CAlertWatch;
+class CAnswerSinks;
 class CFrameWnd;
+class CHostCodec;
 class CMarketSession;
+class CModuleHost;
+class CTradeModules;
 class CView;
 class CViewList;
 class CWnd;
 class IShellHost;
 class IKeyWizardShell;
+struct KeyWizardSources;
 struct ServerAlertRecord;
+struct ShellState;
 
 // The frame's modeless tool windows, one object each (null while closed), owned by the frame.
 enum ToolWindowSlot : int {
@@ -53,6 +61,19 @@ public:
     virtual IShellHost& Shell() = 0;
     // The market session the frame shows: its state, its stock table.
     virtual CMarketSession& Session() = 0;
+    // What start-up loaded and the run keeps: the user.ini settings and their document, the column, scheme,
+    // page-group and advert tables, the connect.cfg switches.
+    virtual ShellState& Settings() = 0;
+    // The request codec of the host links (made before the frame, freed after it).
+    virtual CHostCodec& Codec() = 0;
+    // Who takes the hosts' answers, by the window id their requests carry.
+    virtual CAnswerSinks& AnswerSinks() = 0;
+    // What the keyboard wizard searches.
+    virtual const KeyWizardSources& WizardSources() = 0;
+    // The trading modules and the advanced-quote library.
+    virtual CTradeModules& Trading() = 0;
+    // The plug-in modules of the home folder (bound before the frame is made, freed after it).
+    virtual CModuleHost& Modules() = 0;
     // The frame's commands: run now (sent) or after the current message (posted).
     virtual void RunCommand(unsigned id) = 0;
     virtual void PostCommand(unsigned id) = 0;

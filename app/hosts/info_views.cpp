@@ -1,5 +1,6 @@
 #include "app/hosts/info_views.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -9,7 +10,7 @@
 #include "app/hosts/listed_view_host.h"
 #include "app/upgrade_prompt.h"
 #include "app/view_helpers.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "base/date_time.h"
 #include "base/text_helpers.h"
 #include "core/logic/app_state.h"
@@ -23,6 +24,7 @@
 #include "info/logic/info_rules.h"
 #include "info/search_dialogs.h"
 #include "net/connect_cfg.h"
+#include "net/logic/host_codec.h"
 #include "ui/key_wizard_dlg.h"
 #include "ui/progress_wnd.h"
 
@@ -103,8 +105,28 @@ constexpr WPARAM kTxtToolbarGroup = 9;
 
 CStockDataMgr* InfoStockTable()
 {
-    CMarketSession* session = TheApp().Session();
-    return session ? &session->StockData() : nullptr;
+    IFrameServices* frame = RunningFrame();
+    return frame ? &frame->Session().StockData() : nullptr;
+}
+
+// The run's state of the running frame's session; null while no frame runs.
+AppState* InfoRunState()
+{
+    IFrameServices* frame = RunningFrame();
+    return frame ? &frame->Session().State() : nullptr;
+}
+
+// The settings of the running frame; null while no frame runs.
+ShellState* InfoSettings()
+{
+    IFrameServices* frame = RunningFrame();
+    return frame ? &frame->Settings() : nullptr;
+}
+
+std::string InfoUserFolder()
+{
+    const AppState* state = InfoRunState();
+    return state ? state->userFolder : "";
 }
 
 bool TxtStockOf(CStockDataMgr& table, int index, TxtStock* stock)
@@ -122,12 +144,13 @@ bool TxtStockOf(CStockDataMgr& table, int index, TxtStock* stock)
 // view keeps the run: its end (or the view's) ends the scan, the records written so far kept.
 class CShellScanRun final : public info::IScanRun {
 public:
-    CShellScanRun(CWnd& view, int range, std::unique_ptr<info::CKeywordScan> scan, std::function<void(int)> done)
-        : m_scan(std::move(scan))
+    CShellScanRun(AppState& state, CWnd& view, int range, std::unique_ptr<info::CKeywordScan> scan,
+                  std::function<void(int)> done)
+        : m_state(state), m_scan(std::move(scan))
     {
         m_window.Create(&view, "正在检索，请稍等...", TRUE);
         m_window.SetRange(0, range, 1);
-        LiveState().calcBusy = true;
+        m_state.calcBusy = true;
         info::CKeywordScan& files = *m_scan;
         const bool running = m_window.RunJob(
             [this, &files] {
@@ -143,19 +166,20 @@ public:
     }
     ~CShellScanRun() override
     {
-        if (m_running) LiveState().calcBusy = false;
+        if (m_running) m_state.calcBusy = false;
     }
 
 private:
     void End(const std::function<void(int)>& done)
     {
         m_running = false;
-        LiveState().calcBusy = false;
+        m_state.calcBusy = false;
         m_scan->Close();
         if (m_window.m_hWnd) m_window.DestroyWindow();
         if (done) done(m_scan->Found());
     }
 
+    AppState& m_state;
     std::unique_ptr<info::CKeywordScan> m_scan;
     CProgressWnd m_window;
     bool m_running = true;
@@ -164,17 +188,22 @@ private:
 class CShellTxtHost final : public CListedViewHost<info::ITxtViewHost, kTxtToolbarGroup> {
 public:
     void SetViewTitle(CView& view, const char* title) override { ViewList().SetViewTitle(title, &view); }
-    CHostCodec* Codec() override { return TheApp().Codec(); }
+    CHostCodec* Codec() override
+    {
+        IFrameServices* frame = RunningFrame();
+        return frame ? &frame->Codec() : nullptr;
+    }
     info::TxtHostFacts HostFacts() override
     {
         info::TxtHostFacts facts;
-        facts.online = LiveState().quoteHostOnline;
-        CHostCodec* codec = TheApp().Codec();
-        if (!codec) return facts;
-        const HostServerInfo& server = codec->GetServerInfo();
+        IFrameServices* frame = RunningFrame();
+        if (!frame) return facts;
+        facts.online = frame->Session().State().quoteHostOnline;
+        CHostCodec& codec = frame->Codec();
+        const HostServerInfo& server = codec.GetServerInfo();
         facts.titlesFlag = server.infoFlag != 0;
         facts.bigPieces = server.infoLength != 0;
-        facts.categoryService = TheApp().State().user.f10Segment && codec->HasCapability(0x8);
+        facts.categoryService = frame->Settings().user.f10Segment && codec.HasCapability(0x8);
         facts.sourceCount = std::clamp(server.extraEntryCount, 1, 3);
         for (int i = 0; i < facts.sourceCount; ++i) {
             const char* name = server.extraEntryNames[i];
@@ -188,10 +217,21 @@ public:
         static const DrawToolsSettings look = DefaultDrawToolsSettings();
         return look;
     }
-    std::string HomeFolder() override { return LiveState().homeFolder; }
-    std::string UserFolder() override { return LiveState().userFolder; }
-    int SharedMode() override { return TheApp().State().user.currentJBM; }
-    void SetSharedMode(int mode) override { TheApp().State().user.currentJBM = mode; }
+    std::string HomeFolder() override
+    {
+        const AppState* state = InfoRunState();
+        return state ? state->homeFolder : "";
+    }
+    std::string UserFolder() override { return InfoUserFolder(); }
+    int SharedMode() override
+    {
+        const ShellState* settings = InfoSettings();
+        return settings ? settings->user.currentJBM : 0;
+    }
+    void SetSharedMode(int mode) override
+    {
+        if (ShellState* settings = InfoSettings()) settings->user.currentJBM = mode;
+    }
     void CurrentStock(std::string* code, int* market) override
     {
         IFrameServices* frame = RunningFrame();
@@ -253,13 +293,17 @@ public:
         std::vector<FORMERNAMERECORD> names(100);
         const int nameCount = table->GetFormerNames(record, names.data(), static_cast<int>(names.size()));
         for (int i = 0; i < nameCount; ++i) input.formerNames.push_back(FormerNameOf(names[static_cast<size_t>(i)]));
-        input.note1 = TheApp().State().adverts.adString1;
-        input.note2 = TheApp().State().adverts.adString2;
+        if (const ShellState* settings = InfoSettings()) {
+            input.note1 = settings->adverts.adString1;
+            input.note2 = settings->adverts.adString2;
+        }
         return input;
     }
     std::string Note(int which) override
     {
-        return which == 1 ? TheApp().State().adverts.adString1 : TheApp().State().adverts.adString2;
+        const ShellState* settings = InfoSettings();
+        if (!settings) return "";
+        return which == 1 ? settings->adverts.adString1 : settings->adverts.adString2;
     }
     std::vector<std::string> Keywords() override { return SearchKeywordLists[0]; }
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
@@ -297,7 +341,7 @@ public:
         dlg.scope = *scope;
         dlg.captions[0] = scope0;
         dlg.captions[1] = scope1;
-        const std::string ini = std::string(LiveState().userFolder) + "user.ini";
+        const std::string ini = InfoUserFolder() + "user.ini";
         ListRow rows[info::kMaxHistory] = {};
         const int count = ReadIniList(rows, "CACHETXT", "TXTFIND", info::kMaxHistory, "CACHENUM", ini.c_str());
         for (int i = 0; i < count; ++i)
@@ -317,17 +361,18 @@ public:
     std::unique_ptr<info::IScanRun> RunScan(CWnd& view, int range, std::unique_ptr<info::CKeywordScan> scan,
                                             std::function<void(int found)> done) override
     {
-        if (!scan->Opened()) {
+        AppState* state = InfoRunState();
+        if (!scan->Opened() || !state) {
             done(0);
             return nullptr;
         }
-        return std::make_unique<CShellScanRun>(view, range, std::move(scan), std::move(done));
+        return std::make_unique<CShellScanRun>(*state, view, range, std::move(scan), std::move(done));
     }
     bool ChooseResult(CWnd& view, int* row, info::FindRecord* record) override
     {
         info::CSearchResultDlg dlg(&view);
         dlg.mode = 0;
-        dlg.fileName = std::string(LiveState().userFolder) + "txtfind.dat";
+        dlg.fileName = InfoUserFolder() + "txtfind.dat";
         dlg.chosen = *row;
         if (dlg.DoModal() != IDOK || dlg.chosen < 0 || dlg.chosen >= dlg.Rows()) return false;
         *row = dlg.chosen;
@@ -352,19 +397,24 @@ int HostNewsKind(int kind) { return kind == 117 ? 117 : 124; }
 
 class CShellNewsHost final : public CListedViewHost<info::INewsViewHost, kNewsToolbarGroup> {
 public:
-    CHostCodec* Codec() override { return TheApp().Codec(); }
-    bool Online() override { return LiveState().quoteHostOnline; }
+    CHostCodec* Codec() override { return TxtHost().Codec(); }
+    bool Online() override
+    {
+        const AppState* state = InfoRunState();
+        return state && state->quoteHostOnline;
+    }
     const DrawToolsSettings& Look() override { return TxtHost().Look(); }
-    std::string UserFolder() override { return LiveState().userFolder; }
+    std::string UserFolder() override { return InfoUserFolder(); }
     // The installation's sources and the urgent notice, then the quote host's bulletin categories while
     // the list holds fewer than 12: online those of this session's login, offline those of "RXXM.CFG" as
     // the last login wrote it. A category's path is the login day ("MMDD").
     std::vector<info::NewsSource> Sources() override
     {
         std::vector<info::NewsSource> sources;
-        for (const InfoMenuItem& item : TheApp().State().system.infoMenu)
-            sources.push_back({item.name, item.type, item.titleRow, item.path});
-        const CHostCodec* codec = TheApp().Codec();
+        if (const ShellState* settings = InfoSettings())
+            for (const InfoMenuItem& item : settings->system.infoMenu)
+                sources.push_back({item.name, item.type, item.titleRow, item.path});
+        const CHostCodec* codec = TxtHost().Codec();
         if (codec && codec->GetRxxmCount() > 0) {
             for (int i = 0; i < codec->GetRxxmCount() && sources.size() < kMostNewsSources; ++i) {
                 const CHostCodec::RxxmEntry& entry = codec->GetRxxmList()[i];
@@ -380,9 +430,17 @@ public:
         }
         return sources;
     }
-    int ConfiguredCount() override { return static_cast<int>(TheApp().State().system.infoMenu.size()); }
+    int ConfiguredCount() override
+    {
+        const ShellState* settings = InfoSettings();
+        return settings ? static_cast<int>(settings->system.infoMenu.size()) : 0;
+    }
     std::string FileServiceName() override { return "信息港"; }
-    int Today() override { return LiveState().todayDate; }
+    int Today() override
+    {
+        const AppState* state = InfoRunState();
+        return state ? state->todayDate : 0;
+    }
     std::vector<std::string> Keywords() override { return SearchKeywordLists[1]; }
     void ShowWarning(const char* text) override { TxtHost().ShowWarning(text); }
     void RunKeyWizard(CWnd& view, char first) override { TxtHost().RunKeyWizard(view, first); }
@@ -404,7 +462,7 @@ public:
     {
         info::CSearchResultDlg dlg(&view);
         dlg.mode = 1;
-        dlg.fileName = std::string(LiveState().userFolder) + "newsfind.dat";
+        dlg.fileName = InfoUserFolder() + "newsfind.dat";
         dlg.sourceNames = sourceNames;
         dlg.chosen = *row;
         if (dlg.DoModal() != IDOK || dlg.chosen < 0) return false;

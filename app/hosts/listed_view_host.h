@@ -5,14 +5,13 @@
 
 #include "app/hosts/frame_services.h"
 #include "app/logic/view_list.h"
-#include "app/zexw_app.h"
 #include "ui/key_wizard_dlg.h"
 
 // The key wizard on the window with the character typed, searching for the frame's commands.
 inline void RunShellKeyWizard(CWnd& window, char first)
 {
     if (IFrameServices* frame = RunningFrame())
-        RunKeyWizardOnChar(&window, static_cast<unsigned char>(first), TheApp().WizardSources(), frame->WizardShell());
+        RunKeyWizardOnChar(&window, static_cast<unsigned char>(first), frame->WizardSources(), frame->WizardShell());
 }
 
 // A view host's listed-view part: the view joins the open-view list when it opens and leaves it when it

@@ -2,7 +2,6 @@
 
 #include "app/hosts/listed_view_host.h"
 #include "app/trading_modules.h"
-#include "app/zexw_app.h"
 #include "ui/key_wizard_dlg.h"
 
 namespace {
@@ -34,16 +33,19 @@ public:
     }
     void RunKeyWizard(CWnd& view, char first, IKeyWizardShell& shell) override
     {
-        if (RunningFrame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
+        if (IFrameServices* frame = RunningFrame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), frame->WizardSources(), shell);
     }
+    // Without a running frame the library has no view to serve: nothing is shown, no message handled.
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override
     {
-        return TheApp().Trading().DudErShowFunc(view, code, market, function, mode);
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->Trading().DudErShowFunc(view, code, market, function, mode) : 0;
     }
     int ProcessMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        return TheApp().Trading().DudErProcessMsg(window, message, wParam, lParam);
+        IFrameServices* frame = RunningFrame();
+        return frame ? frame->Trading().DudErProcessMsg(window, message, wParam, lParam) : 0;
     }
 };
 

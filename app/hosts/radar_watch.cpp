@@ -46,8 +46,9 @@ void PlayAlertSound(int soundMode, const char* waveFile)
     }
 }
 
-CAlertWatch::CAlertWatch(const AppState& state, ColumnTables& tables, const UserIniSettings& user)
-    : m_state(state), m_tables(tables), m_user(user), m_radar(NamedRadarSettings(tables.radar))
+CAlertWatch::CAlertWatch(const AppState& state, CStockDataMgr& stocks, ColumnTables& tables,
+                         const UserIniSettings& user)
+    : m_state(state), m_stocks(stocks), m_tables(tables), m_user(user), m_radar(NamedRadarSettings(tables.radar))
 {}
 
 // An open radar unit keeps the radar collecting with its switch off: the hits only fill the buffer it shows.
@@ -72,8 +73,7 @@ void CAlertWatch::AfterReconnect()
 void CAlertWatch::BuildWarnStockList()
 {
     m_scanList.clear();
-    CStockDataMgr* table = g_StockData;
-    if (!table) return;
+    CStockDataMgr* table = &m_stocks;
     const ColumnTables& t = m_tables;
     const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
     // Only stocks with a previous close are ever polled.
@@ -112,8 +112,7 @@ int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours
     m_dueCount = slice.count;
     int count = 0;
     for (int i = 0; i < slice.count; ++i) {
-        const STOCKRECORD* s =
-            g_StockData ? g_StockData->GetStockByIndex(m_scanList[static_cast<size_t>(slice.first + i)]) : nullptr;
+        const STOCKRECORD* s = m_stocks.GetStockByIndex(m_scanList[static_cast<size_t>(slice.first + i)]);
         if (!s) continue;
         keys[count] = QuoteKey{};
         keys[count].market = s->market;
@@ -142,12 +141,12 @@ int CAlertWatch::OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer)
 int CAlertWatch::CheckPolledStocks(const QuoteListEntry* entries, int n)
 {
     const bool radar = RadarWanted(), cond = CondAlertsWanted();
-    for (int i = 0; i < n && (radar || cond) && g_StockData; ++i) {
+    for (int i = 0; i < n && (radar || cond); ++i) {
         const QuoteKey& key = entries[i].key;
-        const STOCKRECORD* s = g_StockData->GetStockByCode(key.code, key.market);
+        const STOCKRECORD* s = m_stocks.GetStockByCode(key.code, key.market);
         if (!s) continue;
         if (radar) CheckRadarStock(*s);
-        const int index = cond ? g_StockData->GetStockIndex(s->code, s->market) : NO_STOCK;
+        const int index = cond ? m_stocks.GetStockIndex(s->code, s->market) : NO_STOCK;
         if (index != NO_STOCK && std::find(m_condDue.begin() + static_cast<std::ptrdiff_t>(m_condDueNext),
                                            m_condDue.end(), index) == m_condDue.end())
             m_condDue.push_back(index);
@@ -159,7 +158,7 @@ int CAlertWatch::CheckDueCondAlerts(int most)
 {
     for (int done = 0; done < most && m_condDueNext < m_condDue.size(); ++done) {
         const int index = m_condDue[m_condDueNext++];
-        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(index) : nullptr) CheckCondAlertStock(*s);
+        if (const STOCKRECORD* s = m_stocks.GetStockByIndex(index)) CheckCondAlertStock(*s);
     }
     if (m_condDueNext == m_condDue.size()) {
         m_condDue.clear();
@@ -170,15 +169,15 @@ int CAlertWatch::CheckDueCondAlerts(int most)
 
 void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 {
-    if (!RadarWanted() || !m_state.mainFrameAlive || !g_StockData) return;
+    if (!RadarWanted() || !m_state.mainFrameAlive) return;
     const ColumnTables& t = m_tables;
     m_radar.SetSettings(NamedRadarSettings(t.radar));
     QUOTERECORD quote{};
     STOCKRECORD copy = stock;
-    g_StockData->GetStockQuote(&copy, &quote);
+    m_stocks.GetStockQuote(&copy, &quote);
     const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
     RadarStock r;
-    r.stockIndex = g_StockData->GetStockIndex(stock.code, stock.market);
+    r.stockIndex = m_stocks.GetStockIndex(stock.code, stock.market);
     if (r.stockIndex == NO_STOCK) return;
     r.inScope = InRadarScope(scope, GetStockType(stock.market, stock.code), IsSelfSelectStock(&stock),
                              scope == RADAR_SCOPE_MONITORED && IsMonitoredStock(t.monitored, stock.code, stock.market));
@@ -194,7 +193,7 @@ void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 
 void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
 {
-    if (!CondAlertsWanted() || !m_state.mainFrameAlive || !g_StockData) return;
+    if (!CondAlertsWanted() || !m_state.mainFrameAlive) return;
     ColumnTables& t = m_tables;
     const int k =
         FindPriceAlert(t.priceAlerts.data(), std::min<int>(t.priceAlertCount, static_cast<int>(t.priceAlerts.size())),
@@ -202,9 +201,9 @@ void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
     if (k < 0) return;
     QUOTERECORD quote{};
     STOCKRECORD copy = stock;
-    g_StockData->GetStockQuote(&copy, &quote);
+    m_stocks.GetStockQuote(&copy, &quote);
     if (!IsSet(quote.last) || !IsSet(quote.prevClose) || quote.value36 <= 0) return;
-    const int index = g_StockData->GetStockIndex(stock.code, stock.market);
+    const int index = m_stocks.GetStockIndex(stock.code, stock.market);
     if (index == NO_STOCK) return;
     const PriceAlert alert = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
     CondAlertClock clock;

@@ -12,6 +12,7 @@
 #include "settings/user_settings.h"
 
 struct AppState;
+class CStockDataMgr;
 struct QuoteKey;
 struct QuoteListEntry;
 struct STOCKRECORD;
@@ -34,9 +35,9 @@ public:
 
 class CAlertWatch {
 public:
-    // The run's state (whether the main frame still lives), the alert tables of the column files and the
-    // user.ini switches, all owned by the application.
-    CAlertWatch(const AppState& state, ColumnTables& tables, const UserIniSettings& user);
+    // The run's state (whether the main frame still lives) and the stock table of the market session, the
+    // alert tables of the column files and the user.ini switches, all owned by the application.
+    CAlertWatch(const AppState& state, CStockDataMgr& stocks, ColumnTables& tables, const UserIniSettings& user);
 
     // Timer 7 while online, no download running and not idle: the keys of the slice due (room for
     // kScanSliceSize); 0 when the radar and the conditional alerts are both off or the scan rests.
@@ -81,6 +82,7 @@ private:
     bool CondAlertsWanted() const;
 
     const AppState& m_state;
+    CStockDataMgr& m_stocks;
     ColumnTables& m_tables;
     const UserIniSettings& m_user;
     RadarDetector m_radar;

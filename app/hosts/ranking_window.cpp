@@ -2,7 +2,7 @@
 
 #include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/market_session.h"
 #include "core/shell_host.h"
 #include "core/sessions.h"
@@ -27,11 +27,11 @@ HMENU SubmenuHolding(HMENU menu, UINT command)
 
 }  // namespace
 
-CMarketSession& CRankingWindowHost::Session() { return *TheApp().Session(); }
+CMarketSession& CRankingWindowHost::Session() { return m_frame.Session(); }
 
-UserIniSettings& CRankingWindowHost::User() { return TheApp().State().user; }
+UserIniSettings& CRankingWindowHost::User() { return m_frame.Settings().user; }
 
-CHostCodec* CRankingWindowHost::Codec() { return TheApp().Codec(); }
+CHostCodec* CRankingWindowHost::Codec() { return &m_frame.Codec(); }
 
 HWND CRankingWindowHost::MainWindow() { return m_frame.Window().m_hWnd; }
 

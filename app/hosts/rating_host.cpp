@@ -5,7 +5,6 @@
 
 #include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
-#include "app/zexw_app.h"
 #include "base/text_helpers.h"
 #include "core/logic/app_state.h"
 #include "core/capital_table.h"
@@ -17,12 +16,6 @@
 namespace {
 
 constexpr int kMaxRelatedShown = 100;
-
-CStockDataMgr* RatingStockTable()
-{
-    CMarketSession* session = TheApp().Session();
-    return session ? &session->StockData() : nullptr;
-}
 
 bool RatingStockOf(const STOCKRECORD* record, int index, info::RatingStock* stock)
 {
@@ -99,6 +92,8 @@ public:
     void RatingClosed(CDialog& dialog) override { m_frame.CloseToolWindow(dialog.m_hWnd); }
 
 private:
+    CStockDataMgr* RatingStockTable() { return &m_frame.Session().StockData(); }
+
     IFrameServices& m_frame;
 };
 

@@ -4,7 +4,6 @@
 
 #include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
-#include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/data_update.h"
 #include "core/market_session.h"
@@ -21,9 +20,7 @@ public:
     {
         info::ReformStockQuote quote;
         *stockIndex = -1;
-        CMarketSession* session = TheApp().Session();
-        if (!session) return quote;
-        CStockDataMgr& table = session->StockData();
+        CStockDataMgr& table = m_frame.Session().StockData();
         const uint16_t index = table.GetStockIndex(code.c_str(), market);
         STOCKRECORD* record = index == NO_STOCK ? nullptr : table.GetStockByIndex(index);
         if (!record) return quote;
@@ -39,8 +36,7 @@ public:
     }
     void ShowStock(int stockIndex) override
     {
-        CMarketSession* session = TheApp().Session();
-        const STOCKRECORD* record = session ? session->StockData().GetStockByIndex(stockIndex) : nullptr;
+        const STOCKRECORD* record = m_frame.Session().StockData().GetStockByIndex(stockIndex);
         if (record) ShowStockInView(record->code, record->market, false);
     }
     void TypeToActiveView(char typed) override

@@ -6,7 +6,7 @@
 #include "app/hosts/block_windows.h"
 #include "app/hosts/frame_services.h"
 #include "app/view_helpers.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/market_helpers.h"
 #include "core/shell_host.h"
 #include "info/txt_view.h"
@@ -15,8 +15,7 @@
 #include "tables/his_quote_report.h"
 #include "ui/views_by_name.h"
 
-// The frame lives only while the session does (start-up builds the session first).
-CMarketSession& CShellReportHost::Session() { return *TheApp().Session(); }
+CMarketSession& CShellReportHost::Session() { return m_frame.Session(); }
 
 HWND CShellReportHost::MainWindow() { return m_frame.Window().m_hWnd; }
 
@@ -38,15 +37,15 @@ bool CShellReportHost::ExactAdjust() { return TheHisQuoteSettings.adjust; }
 void CShellReportHost::SetExactAdjust(bool on)
 {
     TheHisQuoteSettings.adjust = on;
-    TheApp().State().user.hisViewTQ = on;
+    m_frame.Settings().user.hisViewTQ = on;
 }
 
 int CShellReportHost::ActiveStockIndex() { return m_frame.Shell().GetActiveStockIndex(); }
 
-std::vector<PageGroupInfo> ShellPageGroups()
+std::vector<PageGroupInfo> ShellPageGroups(const GroupTables& tables)
 {
     std::vector<PageGroupInfo> groups;
-    const std::vector<GroupRecord>& records = TheApp().State().groups.records;
+    const std::vector<GroupRecord>& records = tables.records;
     for (size_t i = 0; i < records.size(); ++i) {
         PageGroupInfo info;
         info.name = records[i].name;
@@ -59,7 +58,7 @@ std::vector<PageGroupInfo> ShellPageGroups()
     return groups;
 }
 
-std::vector<PageGroupInfo> CShellReportHost::PageGroups() { return ShellPageGroups(); }
+std::vector<PageGroupInfo> CShellReportHost::PageGroups() { return ShellPageGroups(m_frame.Settings().groups); }
 
 bool CShellReportHost::PageRightsGranted()
 {
@@ -96,7 +95,8 @@ bool CShellMarkHost::AddToBlock(HWND owner, const std::vector<int>& stocks)
     for (int stock : stocks)
         if (stock >= 0 && stock <= 0xFFFF) indices.push_back(static_cast<short>(static_cast<unsigned short>(stock)));
     if (indices.empty()) return false;
-    return RunAddStocksToBlock(CWnd::FromHandle(owner), indices.data(), static_cast<int>(indices.size())) == IDOK;
+    return RunAddStocksToBlock(m_frame, CWnd::FromHandle(owner), indices.data(), static_cast<int>(indices.size())) ==
+           IDOK;
 }
 
 void CShellMarkHost::ShowStock(const char* code, int market) { ::ShowStockInView(code, market, false); }
@@ -118,13 +118,9 @@ void CShellMarkHost::ShowCapitalChanges(const char* code, int market)
 
 // ----- the custom quote pages -----
 
-namespace {
+const std::vector<GroupRecord>& CShellCustomPages::PageRecords() const { return m_groups.records; }
 
-const std::vector<GroupRecord>& PageRecords() { return TheApp().State().groups.records; }
-
-bool ValidPage(int page) { return page >= 0 && page < static_cast<int>(PageRecords().size()); }
-
-}  // namespace
+bool CShellCustomPages::ValidPage(int page) const { return page >= 0 && page < static_cast<int>(PageRecords().size()); }
 
 bool CShellCustomPages::PageFile(int page, int& fileNumber, bool& enciphered) const
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/layout_marks_dlg.h"
+#include "settings/config_sources.h"
 #include "tables/grid_view.h"
 #include "tables/hq_grid_custom.h"
 #include "tables/report_dialog_host.h"
@@ -52,9 +53,9 @@ private:
     IFrameServices& m_frame;
 };
 
-// The custom-page groups as the dialogs and the quote grid read them: each group's own file number is
-// its position in the group list (a group never reads another group's files).
-std::vector<PageGroupInfo> ShellPageGroups();
+// The custom-page groups of cloud.cfg as the dialogs and the quote grid read them: each group's own file
+// number is its position in the group list (a group never reads another group's files).
+std::vector<PageGroupInfo> ShellPageGroups(const GroupTables& groups);
 // Set once the custom-page data were updated in this run.
 bool& PageDataUpdatedThisRun();
 // The custom-page data still want their update in this run (never in debug mode).
@@ -64,6 +65,9 @@ bool PageDataUpdateDue();
 // update, the lists of the page-tab menus and the strip's tabs.
 class CShellCustomPages final : public ICustomPageHost, public IGridPageStrip {
 public:
+    // The page groups of the run's settings (ShellState::groups), which outlive the pages.
+    explicit CShellCustomPages(const GroupTables& groups) : m_groups(groups) {}
+
     bool PageFile(int page, int& fileNumber, bool& enciphered) const override;
     bool CheckPageRights(HWND owner) override;
     bool PageDataUpdatePending() const override;
@@ -76,4 +80,10 @@ public:
 
     // The strip's tabs: the top-level pages in list order; one grouping two or more pages opens a menu.
     std::vector<GridPageTab> Tabs() const override;
+
+private:
+    const std::vector<GroupRecord>& PageRecords() const;
+    bool ValidPage(int page) const;
+
+    const GroupTables& m_groups;
 };

@@ -12,7 +12,7 @@
 #include "analysis/smart_select_dlg.h"
 #include "app/hosts/block_windows.h"
 #include "app/hosts/frame_services.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/logic/app_state.h"
 #include "core/local_data_check.h"
 #include "core/market_session.h"
@@ -47,9 +47,9 @@ bool ChangeScreenRange(CWnd* parent, std::vector<ScreenRange>& entries)
     return true;
 }
 
-int ChooseScreenBlock(CWnd* parent)
+int ChooseScreenBlock(IFrameServices& frame, CWnd* parent)
 {
-    const int block = RunChooseBlock(parent);
+    const int block = RunChooseBlock(frame, parent);
     return block < 0 ? -3 : block - 2;
 }
 
@@ -65,7 +65,7 @@ public:
     {
         return ChangeScreenRange(parent, entries);
     }
-    int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(parent); }
+    int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(m_frame, parent); }
     bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
     void Closed(CWnd* dialog) override { m_frame.CloseToolWindow(dialog->m_hWnd); }
     void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kSelectRefreshMinutes); }
@@ -126,7 +126,7 @@ public:
     void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kSelectRefreshMinutes); }
     int ChooseBlock(CWnd* parent) override
     {
-        const int block = RunChooseBlock(parent);
+        const int block = RunChooseBlock(m_frame, parent);
         return block < 0 ? -3 : block - 2;
     }
     // The quote table's block kinds are the list numbers minus 2: -2 the self-selected stocks, -1 the condition
@@ -143,7 +143,7 @@ public:
     }
     void Closed(CWnd* dialog, int top, int left) override
     {
-        ShellState& state = TheApp().State();
+        ShellState& state = m_frame.Settings();
         state.userIni.SetInt("OTHER", "ZNTOP", top);
         state.userIni.SetInt("OTHER", "ZNLEFT", left);
         CFileWriteReport report;
@@ -187,7 +187,7 @@ public:
 private:
     bool OpenAtSavedPlace()
     {
-        ShellState& state = TheApp().State();
+        ShellState& state = m_frame.Settings();
         m_savedTop = state.userIni.GetInt("OTHER", "ZNTOP", 0);
         m_savedLeft = state.userIni.GetInt("OTHER", "ZNLEFT", 0);
         return Open(&m_frame.Window());

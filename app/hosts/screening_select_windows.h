@@ -12,7 +12,7 @@ struct ScreenRange;
 // What every screening window asks of the shell alike: the range dialog over its range entries (false when
 // cancelled) and the block chooser for its result (the block as the windows number them, -3 when cancelled).
 bool ChangeScreenRange(CWnd* parent, std::vector<ScreenRange>& entries);
-int ChooseScreenBlock(CWnd* parent);
+int ChooseScreenBlock(IFrameServices& frame, CWnd* parent);
 
 // Smart selection: fills the engine from the cache, or starts its calculation under a progress window and
 // opens the dialog over it when the run has ended; null when the calculation was declined. The object is the

@@ -7,7 +7,7 @@
 #include "app/hosts/frame_services.h"
 #include "app/logic/column_sync.h"
 #include "settings/win/shell_files.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/market_session.h"
 #include "core/shell_host.h"
 #include "core/outside_libraries.h"
@@ -50,23 +50,23 @@ void ForEachParameter(Visit visit)
 bool CSettingsPagesHost::ColumnOrderIsDefault()
 {
     const ColumnTables builtin = BuiltinColumns();
-    TakeColumnTables(TheApp().State().columns);
-    return std::memcmp(TheApp().State().columns.mainList, builtin.mainList, sizeof builtin.mainList) == 0;
+    TakeColumnTables(m_frame.Settings().columns);
+    return std::memcmp(m_frame.Settings().columns.mainList, builtin.mainList, sizeof builtin.mainList) == 0;
 }
 
 void CSettingsPagesHost::RestoreColumnOrder()
 {
     const ColumnTables builtin = BuiltinColumns();
-    std::memcpy(TheApp().State().columns.mainList, builtin.mainList, sizeof builtin.mainList);
-    ApplyColumnTables(TheApp().State().columns);
+    std::memcpy(m_frame.Settings().columns.mainList, builtin.mainList, sizeof builtin.mainList);
+    ApplyColumnTables(m_frame.Settings().columns);
     if (CView* grid = m_frame.FindOpenView("Grid")) grid->SendMessage(UM_GRID_RELOAD, 0, 0);
 }
 
 bool CSettingsPagesHost::ColumnWidthsAreDefault()
 {
     const ColumnTables builtin = BuiltinColumns();
-    TakeColumnTables(TheApp().State().columns);
-    const float* widths = TheApp().State().columns.widths;
+    TakeColumnTables(m_frame.Settings().columns);
+    const float* widths = m_frame.Settings().columns.widths;
     for (int i = 0; i < kColumnWidthCount; ++i)
         if (std::fabs(widths[i] - builtin.widths[i]) > 0.0001f) return false;
     return true;
@@ -75,8 +75,8 @@ bool CSettingsPagesHost::ColumnWidthsAreDefault()
 void CSettingsPagesHost::RestoreColumnWidths()
 {
     const ColumnTables builtin = BuiltinColumns();
-    std::memcpy(TheApp().State().columns.widths, builtin.widths, sizeof builtin.widths);
-    ApplyColumnTables(TheApp().State().columns);
+    std::memcpy(m_frame.Settings().columns.widths, builtin.widths, sizeof builtin.widths);
+    ApplyColumnTables(m_frame.Settings().columns);
     if (CView* active = m_frame.ActiveView()) active->PostMessage(UM_GRID_WIDTHS_CHANGED, 0, 0);
 }
 
@@ -124,12 +124,11 @@ std::vector<IndicatorRow> CSettingsPagesHost::IndicatorFormulas()
 
 bool CSettingsPagesHost::PickStock(HWND owner, PickedStock& out)
 {
-    if (!g_StockData) return false;
-    CSelectGPDlg picker(m_frame.Session().StockData(), m_frame.Session().State(), TheApp().WizardSources(),
+    CSelectGPDlg picker(m_frame.Session().StockData(), m_frame.Session().State(), m_frame.WizardSources(),
                         CWnd::FromHandle(owner));
     picker.m_singleSelection = 1;
     if (picker.DoModal() != IDOK || picker.m_resultCount <= 0 || picker.m_results.empty()) return false;
-    const STOCKRECORD* stock = g_StockData->GetStockByIndex(picker.m_results.front());
+    const STOCKRECORD* stock = m_frame.Session().StockData().GetStockByIndex(picker.m_results.front());
     if (!stock) return false;
     out.name.assign(stock->name, strnlen(stock->name, sizeof stock->name));
     out.code.assign(stock->code, strnlen(stock->code, sizeof stock->code));
@@ -149,12 +148,12 @@ bool CSettingsPagesHost::AskText(HWND owner, const char* title, const char* prom
     return true;
 }
 
-CIniDocument& CSettingsPagesHost::UserIni() { return TheApp().State().userIni; }
+CIniDocument& CSettingsPagesHost::UserIni() { return m_frame.Settings().userIni; }
 
 void CSettingsPagesHost::SaveUserIni()
 {
     CFileWriteReport report;
-    report.Write(UserFile(m_frame.Session().State(), "user.ini"), TheApp().State().userIni.Text());
+    report.Write(UserFile(m_frame.Session().State(), "user.ini"), m_frame.Settings().userIni.Text());
     report.Report(m_frame.Shell());
 }
 
@@ -170,8 +169,8 @@ void CSettingsPagesHost::WriteConnectCfg(const CIniDocument& connect)
     report.Report(m_frame.Shell());
 }
 
-bool CSettingsPagesHost::NelkStyle() { return TheApp().State().switches.nelkStyle; }
-bool CSettingsPagesHost::EnableClassXP() { return TheApp().State().switches.enableClassXP; }
+bool CSettingsPagesHost::NelkStyle() { return m_frame.Settings().switches.nelkStyle; }
+bool CSettingsPagesHost::EnableClassXP() { return m_frame.Settings().switches.enableClassXP; }
 
 std::vector<NamedPath> CSettingsPagesHost::StockLinks()
 {

@@ -11,7 +11,7 @@
 #include "app/hosts/frame_services.h"
 #include "app/login_dlg.h"
 #include "app/view_helpers.h"
-#include "app/zexw_app.h"
+#include "app/shell_state.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/bar_files.h"
@@ -32,7 +32,7 @@ void CShellToolDialogsHost::TrafficLimitReached(const std::string& message)
     m_frame.CloseWithoutQuestion();
 }
 
-int CShellToolDialogsHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(parent); }
+int CShellToolDialogsHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(m_frame, parent); }
 
 bool CShellToolDialogsHost::MayEmptyBlock(int blockNumber) { return ::ClearUserBlock(blockNumber) != 0; }
 
@@ -40,7 +40,7 @@ std::string CShellToolDialogsHost::BlockFilePath(int blockNumber) { return GetBl
 
 bool CShellToolDialogsHost::DescribeStock(int stockIndex, std::string* code, std::string* name, std::string* key)
 {
-    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    const STOCKRECORD* s = m_frame.Session().StockData().GetStockByIndex(stockIndex);
     if (!s) return false;
     *code = std::string(s->code, strnlen(s->code, sizeof s->code));
     *name = std::string(s->name, strnlen(s->name, sizeof s->name));
@@ -50,7 +50,7 @@ bool CShellToolDialogsHost::DescribeStock(int stockIndex, std::string* code, std
 
 void CShellToolDialogsHost::ShowStock(int stockIndex)
 {
-    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    const STOCKRECORD* s = m_frame.Session().StockData().GetStockByIndex(stockIndex);
     if (s) ShowStockInView(s->code, s->market, false);
 }
 
@@ -85,21 +85,15 @@ int CShellToolDialogsHost::FiveMinuteIncompleteFrom()
     return date > 0 ? date : m_frame.Session().State().todayDate;
 }
 
-bool CShellToolDialogsHost::FiveMinuteAllowed()
-{
-    CHostCodec* codec = TheApp().Codec();
-    return codec && (codec->GetServerInfo().infoFlag & 0x40) != 0;
-}
+bool CShellToolDialogsHost::FiveMinuteAllowed() { return (m_frame.Codec().GetServerInfo().infoFlag & 0x40) != 0; }
 
 bool CShellToolDialogsHost::HasExDay() { return ConnectCfg.hasExDay != 0; }
 
 std::vector<std::string> CShellToolDialogsHost::InfoSources()
 {
     std::vector<std::string> names;
-    if (CHostCodec* codec = TheApp().Codec()) {
-        const HostServerInfo& info = codec->GetServerInfo();
-        for (int k = 0; k < info.extraEntryCount && k < 3; ++k) names.push_back(info.extraEntryNames[k]);
-    }
+    const HostServerInfo& info = m_frame.Codec().GetServerInfo();
+    for (int k = 0; k < info.extraEntryCount && k < 3; ++k) names.push_back(info.extraEntryNames[k]);
     return names;
 }
 
@@ -114,20 +108,14 @@ int CShellToolDialogsHost::ChooseInfoSource(CWnd* parent, const std::vector<std:
 
 bool CShellToolDialogsHost::CategoryMode()
 {
-    CHostCodec* codec = TheApp().Codec();
-    return TheApp().State().user.f10Segment && codec && (codec->GetServerInfo().infoFlag & 0x08) != 0;
+    return m_frame.Settings().user.f10Segment && (m_frame.Codec().GetServerInfo().infoFlag & 0x08) != 0;
 }
 
-int CShellToolDialogsHost::InfoLengthCode()
-{
-    CHostCodec* codec = TheApp().Codec();
-    return codec ? codec->GetServerInfo().infoLength : 0;
-}
+int CShellToolDialogsHost::InfoLengthCode() { return m_frame.Codec().GetServerInfo().infoLength; }
 
 std::vector<int> CShellToolDialogsHost::PickStocks(CWnd* parent)
 {
-    if (!g_StockData) return {};
-    CSelectGPDlg picker(m_frame.Session().StockData(), m_frame.Session().State(), TheApp().WizardSources(), parent);
+    CSelectGPDlg picker(m_frame.Session().StockData(), m_frame.Session().State(), m_frame.WizardSources(), parent);
     picker.m_extTab = 0;
     if (picker.DoModal() != IDOK) return {};
     return picker.m_results;
@@ -142,10 +130,9 @@ void CShellToolDialogsHost::DownloadFinished(bool todayIncluded)
 
 void CShellToolDialogsHost::RunDownload(bool automatic)
 {
-    CHostCodec* codec = TheApp().Codec();
-    if (!m_frame.Session().State().quoteHostOnline || !codec) return;
-    auto dialog =
-        std::make_unique<CDownloadDlg>(&m_frame.Window(), m_frame.Session(), *codec, *this, TheApp().AnswerSinks());
+    if (!m_frame.Session().State().quoteHostOnline) return;
+    auto dialog = std::make_unique<CDownloadDlg>(&m_frame.Window(), m_frame.Session(), m_frame.Codec(), *this,
+                                                 m_frame.AnswerSinks());
     dialog->automatic = automatic ? 1 : 0;
     dialog->DoModal();
 }

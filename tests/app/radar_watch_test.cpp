@@ -57,7 +57,7 @@ protected:
 
 TEST_F(RadarWatch, TheScanListHoldsTheScopeAndThePriceAlerts)
 {
-    CAlertWatch watch(LiveState(), tables, settings);
+    CAlertWatch watch(LiveState(), table, tables, settings);
     QuoteKey keys[kScanSliceSize];
     EXPECT_EQ(watch.NextPollKeys(supervision, true, keys), 0);  // both switches off
     settings.warnSwitch = true;
@@ -88,7 +88,7 @@ TEST_F(RadarWatch, TheScanListHoldsTheScopeAndThePriceAlerts)
 TEST_F(RadarWatch, APollTheLinkRefusedAsksForTheSameStocksAgain)
 {
     settings.warnSwitch = true;
-    CAlertWatch watch(LiveState(), tables, settings);
+    CAlertWatch watch(LiveState(), table, tables, settings);
     QuoteKey refused[kScanSliceSize], again[kScanSliceSize], next[kScanSliceSize];
     const int count = watch.NextPollKeys(supervision, true, refused);
     ASSERT_GT(static_cast<int>(watch.ScanList().size()), kScanSliceSize) << "the fixture fills more than one slice";
@@ -123,7 +123,7 @@ TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
     q.value36 = 2000000;  // far above any big-volume threshold
     q.value52 = 0.01f;
     ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
-    CAlertWatch watch(LiveState(), tables, settings);
+    CAlertWatch watch(LiveState(), table, tables, settings);
     ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
     watch.CheckRadarStock(*stock);
     EXPECT_EQ(watch.AnnouncedRadarHits(), 0);  // the radar is off
@@ -183,7 +183,7 @@ TEST_F(RadarWatch, APolledAnswersConditionalChecksRunAFewStocksATickUntilAllAreD
     tables.priceAlertCount = 6;
     settings.tjWarnSwitch = true;
     ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
-    CAlertWatch watch(LiveState(), tables, settings);
+    CAlertWatch watch(LiveState(), table, tables, settings);
 
     // The answer only makes its stocks due; a second answer before the checks adds none twice.
     EXPECT_EQ(watch.CheckPolledStocks(polled.data(), 6), 6);
@@ -230,7 +230,7 @@ TEST_F(RadarWatch, AReconnectForgetsTheHitsAndTheLimitStates)
     }
     ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
     settings.warnSwitch = true;
-    CAlertWatch watch(LiveState(), tables, settings);
+    CAlertWatch watch(LiveState(), table, tables, settings);
     ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
     watch.CheckRadarStock(*stock);
     ASSERT_NE(watch.Radar().LastHit(), nullptr);

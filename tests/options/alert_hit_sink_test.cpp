@@ -60,7 +60,7 @@ TEST(AlertHitSink, AnnouncedHitsReachTheSink)
     q.value52 = 0.01f;
     ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
 
-    CAlertWatch watch(LiveState(), tables, settings);
+    CAlertWatch watch(LiveState(), table, tables, settings);
     RecordingSink sink;
     watch.SetHitSink(&sink);
     watch.CheckRadarStock(*stock);
