@@ -498,7 +498,7 @@ LRESULT CGridView::OnShownTexts(WPARAM wParam, LPARAM lParam)
         };
         std::vector<RowText> rows;
         for (int row = 0; row < gridUnit->RowCount(); ++row) {
-            const STOCKRECORD* stock = session.StockData().GetStockByIndex(gridUnit->Item(row));
+            const STOCKRECORD* stock = session.StockData().GetStockByIndex(gridUnit->ListedStock(row));
             if (stock)
                 rows.push_back(
                     {stock->market, row, std::string(stock->code, strnlen(stock->code, sizeof stock->code))});

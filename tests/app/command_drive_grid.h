@@ -20,6 +20,7 @@
 #include "core/ext_market.h"
 #include "core/logic/app_state.h"
 #include "core/logic/registry_file.h"
+#include "core/logic/stock_kinds.h"
 #include "core/records.h"
 #include "core/stock_table.h"
 #include "tables/grid_view.h"
@@ -95,7 +96,25 @@ inline std::map<std::string, std::map<std::string, std::string>> BaseRows(const 
     return rows;
 }
 
-// The stocks of the home's stock files (both exchanges, each in its file's order) with their base data.
+// Whether the client gives the stock no base data: bonds and repos carry no company figures, and loading base.dbf
+// clears their region, industry and listing date (core/base_data.cpp), whatever the file's row says.
+inline bool WithoutBaseData(int market, const std::string& code)
+{
+    switch (StockTypeWith(market, code.c_str(), 0)) {
+    case ST_SZ_BOND_10:
+    case ST_SZ_BOND_11:
+    case ST_SZ_BOND_12:
+    case ST_SZ_REPO:
+    case ST_SH_BOND_0:
+    case ST_SH_BOND_12:
+    case ST_SH_BOND_1:
+    case ST_SH_REPO: return true;
+    default: return false;
+    }
+}
+
+// The stocks of the home's stock files (both exchanges, each in its file's order) with their base data (none for
+// the kinds the client gives none, WithoutBaseData).
 inline std::vector<HomeStock> HomeStocks(const std::string& home)
 {
     std::vector<HomeStock> stocks;
@@ -112,7 +131,7 @@ inline std::vector<HomeStock> HomeStocks(const std::string& home)
             s.name = Trimmed(std::string(r.name, strnlen(r.name, sizeof r.name)));
             auto row = base.find(std::to_string(market) + ":" + s.code);
             if (row == base.end()) row = base.find(s.code);
-            if (row != base.end()) {
+            if (row != base.end() && !WithoutBaseData(market, s.code)) {
                 auto field = [&](const char* name) {
                     const auto f = row->second.find(name);
                     return f == row->second.end() ? 0 : std::atoi(f->second.c_str());

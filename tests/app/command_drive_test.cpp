@@ -891,6 +891,7 @@ const char kWeekLayout[] =
 // outside program's view; the registered user's account items open the password dialog in its two modes;
 // 投资论坛 shows the assist area's page of its kind.
 constexpr UINT kFirstExtMarket = 9300, kLastExtMarket = 9363, kFirstLayout = 660, kLastLayout = 689;
+constexpr UINT kHomeList = 32851;  // 深沪Ａ股 of the quote table's categories, its list after the login
 const std::vector<Row> kRunTimeRows = {
     {"外部功能→双功能模块", 3000, Follows::View, "外部高级功能"},
     {"修改密码", 935, Follows::Dialog, "修改密码"},
@@ -982,6 +983,9 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
             texts.push_back("行情图-" + name);
             row.what = texts.back().c_str();
             row.effect = drive::GridHoldsList(d, [this, name] { return drive::HomeExtMarketList(d.Home(), name); });
+            // The market shows in the quote table itself, which keeps it after the row: each way starts from the
+            // table's home list.
+            row.before = kHomeList;
             markets.push_back(row);
             continue;
         }
