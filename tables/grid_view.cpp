@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "net/window_ids.h"
 #include "core/logic/app_state.h"
@@ -488,8 +489,23 @@ LRESULT CGridView::OnGridReload(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CGridView::OnShownTexts(WPARAM, LPARAM lParam)
+LRESULT CGridView::OnShownTexts(WPARAM wParam, LPARAM lParam)
 {
+    if (static_cast<int>(wParam) == kGridRowsSlot) {
+        struct RowText {
+            int x, y;
+            std::string text;
+        };
+        std::vector<RowText> rows;
+        for (int row = 0; row < gridUnit->RowCount(); ++row) {
+            const STOCKRECORD* stock = session.StockData().GetStockByIndex(gridUnit->ListedStock(row));
+            if (stock)
+                rows.push_back(
+                    {stock->market, row, std::string(stock->code, strnlen(stock->code, sizeof stock->code))});
+        }
+        ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(lParam), static_cast<ULONG_PTR>(kGridRowsSlot), rows);
+        return static_cast<LRESULT>(rows.size());
+    }
     if (infoShown) return -1;
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const std::vector<GridCanvas::ShownText> texts = gridUnit->Canvas().ShownTexts();

@@ -7,6 +7,10 @@
 // Messages it takes from other windows, each handed to the unit's typed call (besides its bars' UM_GRID_HSCROLL
 // and UM_GRID_VSCROLL, tables/grid_unit.h, and the unit's own notices, hq_grid_unit.h):
 //   2261  the unit's title changed.
+//   2240  (units::UM_UNITTEXTS) slot / window: slot 0 the texts the table draws now; kGridRowsSlot every stock of
+//         the table's list in the list's order, whatever page shows and however the host sorted it: one text a
+//         row, x the stock's market, y the row, the text its code (sent to the window as WM_COPYDATA,
+//         ui/shown_texts.h); answered with their number.
 #pragma once
 
 #include <memory>
@@ -36,6 +40,8 @@ constexpr UINT UM_GRID_PRESET = 2229;
 constexpr UINT UM_GRID_RANKING = 2260;
 // A jump of the keyboard wizard, the block panel or the block dialog (WizardTarget::FromMessage): JumpTo.
 constexpr UINT UM_WIZARD_JUMP = 9001;
+// The slot of the texts message (2240) that answers every row the table holds.
+constexpr int kGridRowsSlot = 1;
 constexpr int kPageTabsId = 195;
 constexpr int kInfoButtonId = 216;
 constexpr int kInfoPanelId = 211;

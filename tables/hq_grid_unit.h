@@ -98,6 +98,9 @@ public:
     void SetGridType(int subIndex, int type);
     void SetGridTypeAndSort(int subIndex, int type, int applySort, int sortColumnId, int descending);
     void ResetScroll() { currentRow = firstRow = firstColumn = 0; }
+    // The stock of the row of the table's list in the list's own order, -1 past its end: a page the host sorted
+    // is written over the rows it shows in the host's order, and the rows it does not show keep the list's.
+    short ListedStock(int row) const { return row >= 0 && row < RowCount() ? baseOrder[row] : -1; }
     int IsUserList() const { return IsUserListType(gridType, subIndex) ? 1 : 0; }
     void ChangeColumn(int command);
     void SwitchCategory(bool forward);

@@ -68,10 +68,15 @@ extern const UINT UM_TIMER_PERIOD;
 // from that menu's first item: to the item or to the popup holding it at bits 8-15, inside that popup plus
 // one at bits 16-23, inside a popup of that popup plus one at bits 24-31. wParam kMenuItemStateSelected
 // with lParam a menu shown asks which item it shows selected: the Down presses from its first item to that
-// one, plus one; 0 when none is.
+// one, plus one; 0 when none is. wParam kMenuItemStateItems with lParam a window asks for every item of the
+// menu bar as its popups' openings make them (each popup and each popup inside it first gets WM_INITMENUPOPUP,
+// the frame's completion done): one text an item, x its command id, y its popup of the menu bar (counted without
+// a maximized view's window menu, which is the view's), the text its popups' and its own texts joined by "→",
+// sent to the window as WM_COPYDATA (ui/shown_texts.h); answered with their number.
 extern const UINT UM_MENU_ITEM_STATE;
 constexpr unsigned kMenuItemStateCancelModes = 0x10000;
 constexpr unsigned kMenuItemStateSelected = 0x10001;
+constexpr unsigned kMenuItemStateItems = 0x10002;
 enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuItemChecked = 4, MenuItemSelected = 8 };
 
 // A tool window of a later part of the client: a small modeless window with the tool's title that

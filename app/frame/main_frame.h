@@ -204,6 +204,8 @@ public:
     // The registered messages (main_frame_outside.cpp).
     LRESULT OnTimerPeriod(WPARAM wParam, LPARAM lParam);
     LRESULT OnMenuItemState(WPARAM wParam, LPARAM lParam);
+    // Every item of the menu bar as its popups' openings make them, sent to the window (kMenuItemStateItems).
+    size_t SendMenuItems(HWND to);
     LRESULT OnCloseClient(WPARAM wParam, LPARAM lParam);
     LRESULT OnTraderStock(WPARAM wParam, LPARAM lParam);
     LRESULT OnRefreshAllQuotes(WPARAM wParam, LPARAM lParam);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/frame/main_frame.h"
 #include "app/hosts/block_windows.h"
@@ -27,7 +29,9 @@
 #include "tables/grid_batch_dlg.h"
 #include "tables/grid_view.h"
 #include "ui/account_dialogs.h"
+#include "ui/new_menu.h"
 #include "ui/shaped_tab_bar.h"
+#include "ui/shown_texts.h"
 #include "units/kline/logic/fxt_mine_rules.h"
 
 namespace {
@@ -172,6 +176,7 @@ LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
                 return static_cast<LRESULT>(KeyStepsTo(shown, i) + 1);
         return 0;
     }
+    if (wParam == kMenuItemStateItems) return static_cast<LRESULT>(SendMenuItems(reinterpret_cast<HWND>(lParam)));
     const UINT id = static_cast<UINT>(wParam);
     if (lParam) {
         HMENU shown = reinterpret_cast<HMENU>(lParam);
@@ -204,6 +209,53 @@ LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
         }
     }
     return 0;
+}
+
+size_t CMainFrame::SendMenuItems(HWND to)
+{
+    struct ItemText {
+        int x, y;
+        std::string text;
+    };
+    std::vector<ItemText> items;
+    std::function<void(HMENU, int, const std::string&, int)> collect = [&](HMENU popup, int top,
+                                                                           const std::string& path, int depth) {
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+            char text[256] = "";
+            ::GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            // An item the owner-drawn menu added keeps its text there.
+            CString drawn;
+            if (CNewMenu* owner = CNewMenu::FromHandleNew(popup);
+                !text[0] && owner && owner->GetMenuText(static_cast<UINT>(i), drawn, MF_BYPOSITION))
+                std::snprintf(text, sizeof text, "%s", drawn.Std().c_str());
+            if (HMENU sub = ::GetSubMenu(popup, i)) {
+                if (depth > 3) continue;
+                SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+                collect(sub, top, path + text + "→", depth + 1);
+            } else if (const UINT id = ::GetMenuItemID(popup, i); id != 0 && id != static_cast<UINT>(-1)) {
+                items.push_back({static_cast<int>(id), top, path + text});
+            }
+        }
+    };
+    // A maximized view's window menu, which the bar shows first, is the view's, not the frame's: its popups are
+    // counted without it.
+    auto windowMenu = [](HMENU popup) {
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i)
+            if (::GetMenuItemID(popup, i) >= SC_SIZE && ::GetMenuItemID(popup, i) != static_cast<UINT>(-1)) return true;
+        return false;
+    };
+    HMENU bar = ::GetMenu(m_hWnd);
+    int own = 0;
+    for (int top = 0; bar && top < ::GetMenuItemCount(bar) && top < 16; ++top) {
+        HMENU popup = ::GetSubMenu(bar, top);
+        if (!popup || windowMenu(popup)) continue;
+        SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(top, FALSE));
+        char title[64] = "";
+        ::GetMenuStringA(bar, static_cast<UINT>(top), title, sizeof title, MF_BYPOSITION);
+        collect(popup, own++, std::string(title) + "→", 1);
+    }
+    ui::SendShownTexts(m_hWnd, to, 0, items);
+    return items.size();
 }
 
 LRESULT CMainFrame::OnCloseClient(WPARAM, LPARAM)

@@ -52,7 +52,32 @@ void DeleteFrom(HMENU menu, int first)
 
 void Empty(HMENU menu) { DeleteFrom(menu, 0); }
 
-HMENU TopPopup(HMENU bar, int position) { return bar && position >= 0 ? ::GetSubMenu(bar, position) : nullptr; }
+// A maximized view's window menu (its system commands), which the bar shows before the frame's own menus while
+// the view is maximized, with the view's buttons after them.
+bool IsWindowMenu(HMENU popup)
+{
+    for (int i = 0; popup && i < ::GetMenuItemCount(popup); ++i)
+        if (const UINT id = ::GetMenuItemID(popup, i); id >= SC_SIZE && id != static_cast<UINT>(-1)) return true;
+    return false;
+}
+
+// The frame's own menu at the position: counted without a maximized view's window menu.
+HMENU TopPopup(HMENU bar, int position)
+{
+    if (!bar || position < 0) return nullptr;
+    if (IsWindowMenu(::GetSubMenu(bar, 0))) ++position;
+    return ::GetSubMenu(bar, position);
+}
+
+// The position of the frame's last menu (the help menu), as TopPopup counts: the view's buttons after it and its
+// window menu before the frame's menus not counted; -1 when the bar has none.
+int LastTopPosition(HMENU bar)
+{
+    if (!bar) return -1;
+    int last = ::GetMenuItemCount(bar) - 1;
+    while (last >= 0 && !::GetSubMenu(bar, last)) --last;
+    return last >= 0 && IsWindowMenu(::GetSubMenu(bar, 0)) ? last - 1 : last;
+}
 
 }  // namespace
 
@@ -134,7 +159,7 @@ void CompleteMenu(HMENU bar, HMENU popup, const MenuCompletionInputs& in, bool* 
     }
 
     // 6. The help menu's e-mail item.
-    const int last = bar ? ::GetMenuItemCount(bar) - 1 : -1;
+    const int last = LastTopPosition(bar);
     if (!in.emailStr.empty() && popup == TopPopup(bar, last) && PositionOf(popup, 9282) >= 0) {
         Delete(popup, 32971, MF_BYCOMMAND);
         InsertBefore(popup, 9282, 32971, in.emailStr.c_str());

@@ -62,6 +62,7 @@ enum class Follows {
     Grey,           // the item is grey, and given anyway it opens nothing
     Popup,          // a menu of its own opens
     ViewsClosed,    // the views opened before (Row::before) close and the row's view is active again
+    Nothing,        // no window, box or view opens and the view stays (what it did is the row's effect, if any)
 };
 
 // What a command did, read from the running client (the stocks a view lists, a chart's period and bars, the
@@ -711,6 +712,12 @@ public:
                 << name << ": " << Views().size() << " views are open, the active one \"" << TitleOf(Active()) << "\"; "
                 << ProcessWindowsReport(client.Id(), "views-left");
             break;
+        case Follows::Nothing:
+            // The menu's choice is posted as the menu ends: the marker of ExpectNothingOpened comes after it.
+            EXPECT_TRUE(PumpUntil([&] { return (FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs))
+                << name << ": the menu stayed; " << FrontReport();
+            ExpectNothingOpened(name);
+            break;
         case Follows::Grey:
         case Follows::Shown:
         case Follows::Checked: break;  // told by the state the caller read before
@@ -726,8 +733,8 @@ public:
         HWND marker = ExpectWindow(client.Id(), WindowIs::Dialog(kMarkerCaption));
         for (HWND w : NewWindows())
             if (w != marker)
-                ADD_FAILURE() << name << ": the grey item opened " << ClassNameOf(w) << " \"" << GbkText(w) << "\"";
-        EXPECT_EQ(Active(), view) << name << ": the grey item changed the view to \"" << TitleOf(Active()) << "\"";
+                ADD_FAILURE() << name << ": the item opened " << ClassNameOf(w) << " \"" << GbkText(w) << "\"";
+        EXPECT_EQ(Active(), view) << name << ": the item changed the view to \"" << TitleOf(Active()) << "\"";
     }
 
     void Give(const Row& row, Way way)

@@ -2,6 +2,7 @@
 // (tests/app/command_drive_popup.h): 板块股票 → 概念板块 (the system blocks of the home's block file) and
 // 用户板块 (the user's blocks of its block list), every item the test home gives them, each chosen in the menu
 // a right click opens; the table then shows the block under its name, and the home list is put back.
+#include "tests/app/command_drive_grid.h"
 #include "tests/app/command_drive_popup.h"
 
 #include <cstdio>
@@ -90,6 +91,11 @@ TEST_F(BlockMenuDrive, ConceptAndUserBlocks)
     ASSERT_FALSE(users.empty());
     std::printf("the rows menu's block lists: %zu rows (%zu drives), 1 left out\n", concepts.size() + users.size(),
                 2 * (concepts.size() + users.size()));
-    popup.DriveRows(concepts, kRowsPlace);
-    popup.DriveRows(users, kRowsPlace);
+    // Each row's table holds its block: the home's block.dat (or the rule of its name) and Block.cfg's files.
+    auto withLists = [this](std::vector<Row> rows) {
+        for (Row& row : rows) row.effect = drive::GridListRow(d, row.item);
+        return rows;
+    };
+    popup.DriveRows(withLists(concepts), kRowsPlace);
+    popup.DriveRows(withLists(users), kRowsPlace);
 }

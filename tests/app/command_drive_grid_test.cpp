@@ -1,5 +1,6 @@
 // The command drive of the quote table's right-button menus (tests/app/command_drive_popup.h): the menu of its
 // rows, every item, in the quote table the client shows after its login.
+#include "tests/app/command_drive_grid.h"
 #include "tests/app/command_drive_more.h"
 #include "tests/app/shown_texts.h"
 
@@ -136,6 +137,19 @@ void CollectItems(HMENU menu, const std::string& path, std::vector<std::pair<UIN
     }
 }
 
+// The list rows with their effect: the table then holds the list the home's files give the row's name (a
+// category by its code families, a region or industry by base.dbf). The row of the home list (深沪Ａ股) starts
+// from the first category, where its list is not the table's.
+std::vector<Row> WithLists(const std::vector<Row>& rows, drive::CommandDrive& d)
+{
+    std::vector<Row> with = rows;
+    for (Row& row : with) {
+        row.effect = drive::GridListRow(d, row.item);
+        if (row.command == kHomeCategory) row.before = CategoryRows().front().command;
+    }
+    return with;
+}
+
 class GridMenuDrive : public testing::Test {
 protected:
     void SetUp() override
@@ -232,20 +246,30 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
 }
 
 TEST_F(GridMenuDrive, Rows) { popup.DriveRows(kContextRows, kRowsPlace); }
-TEST_F(GridMenuDrive, Categories) { popup.DriveRows(CategoryRows(), kRowsPlace); }
-TEST_F(GridMenuDrive, Regions) { popup.DriveRows(RegionRows(), kRowsPlace); }
+TEST_F(GridMenuDrive, Categories)
+{
+    // For the record: how many stocks each category lists in the drive's home (an empty list checks its title
+    // and that the table holds nothing).
+    std::string sizes;
+    for (int c = 0; c < drive::kCategoryCount; ++c)
+        sizes += std::string(" ") + drive::CategoryName(c) + " " +
+                 std::to_string(drive::HomeCategoryList(d.Home(), c).members.size());
+    std::printf("the categories' lists:%s\n", sizes.c_str());
+    popup.DriveRows(WithLists(CategoryRows(), d), kRowsPlace);
+}
+TEST_F(GridMenuDrive, Regions) { popup.DriveRows(WithLists(RegionRows(), d), kRowsPlace); }
 TEST_F(GridMenuDrive, ColumnsFirstHalf) { DriveColumns(kFirstColumnItem, kFirstColumnItem + 23); }
 TEST_F(GridMenuDrive, ColumnsSecondHalf) { DriveColumns(kFirstColumnItem + 24, kLastColumnItem); }
 
 // The industries' 52 rows in two shards.
 TEST_F(GridMenuDrive, IndustriesFirstHalf)
 {
-    const std::vector<Row>& all = IndustryRows();
+    const std::vector<Row> all = WithLists(IndustryRows(), d);
     popup.DriveRows(std::vector<Row>(all.begin(), all.begin() + all.size() / 2), kRowsPlace);
 }
 TEST_F(GridMenuDrive, IndustriesSecondHalf)
 {
-    const std::vector<Row>& all = IndustryRows();
+    const std::vector<Row> all = WithLists(IndustryRows(), d);
     popup.DriveRows(std::vector<Row>(all.begin() + all.size() / 2, all.end()), kRowsPlace);
 }
 

@@ -2,8 +2,12 @@
 // the quote table where the menu is used, and every key the menu names beside an item.
 #include "tests/app/command_drive.h"
 #include "tests/app/command_drive_effects.h"
+#include "tests/app/command_drive_grid.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <typeinfo>
 #include <map>
 #include <string>
@@ -85,6 +89,8 @@ const std::vector<Row> kSystemRows = {
 };
 
 // 功能 (Alt+F).
+constexpr UINT kCalculator = 33252;
+constexpr const char* kStandinLog = "calls.log";  // in the home: the calls the stand-in libraries recorded
 const std::vector<Row> kFunctionRows = {
     {"即时分析", 33040, Follows::View, "组合图-"},
     {"报价分析", 33039, Follows::View, "行情图-"},
@@ -128,6 +134,12 @@ const std::vector<Row> kFunctionRows = {
     {"股票组合计算", 32979, Follows::Dialog, "股票组合计算"},
     {"个人理财", 624, Follows::Dialog, "个人理财"},
     {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
+    // The home's calculator library (the stand-in the drive's home holds) is shown over the frame: no window of
+    // the client's (FunctionRows adds what the library recorded).
+    {"理财算盘", kCalculator, Follows::Nothing},
+    // The drive's home names no trading program (connect.cfg EXTERNWT): nothing opens and the client says
+    // nothing.
+    {"交易委托", 33029, Follows::Nothing},
     {"选择股票", 33042, Follows::Dialog, "选择股票", Ctrl('S')},
 };
 
@@ -316,8 +328,6 @@ const std::map<UINT, const char*> kLeftOut = {
     {9280, "访问网站 opens the web browser"},
     {9282, "用户论坛/专家在线 opens the web browser"},
     {33639, "交易日 opens the web browser"},
-    {33252, "理财算盘 starts the machine's calculator, outside the client"},
-    {33029, "交易委托 starts the trading program, none in the test home"},
     {611, "vudoz starts the trading program as 交易委托 does: command_drive_shell_test drives it, and F9, in a home "
           "that names one"},
     {33597, "香港恒生指数 names .HSI of market 27, an extended market: the test home has the extended-market line "
@@ -342,6 +352,16 @@ std::vector<Row> AnalysisRows(drive::CommandDrive& d)
     return rows;
 }
 
+// 功能's rows with the calculator's effect: the home's library registered the client's quote lookup and was
+// shown.
+std::vector<Row> FunctionRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kFunctionRows;
+    for (Row& row : rows)
+        if (row.command == kCalculator) row.effect = drive::CalculatorShown(d, kStandinLog);
+    return rows;
+}
+
 // Every item of the menu is a row or left out with its reason.
 std::vector<const std::vector<Row>*> AllRows()
 {
@@ -351,6 +371,14 @@ std::vector<const std::vector<Row>*> AllRows()
 
 class MainMenuDrive : public testing::Test {
 protected:
+    // The home holds the calculator library's stand-in, which records its calls in the home's log.
+    MainMenuDrive()
+    {
+        d.beforeLogIn = [](const std::string& home) {
+            CopyFileA((ProgramFolder() + "standins\\zuzuzo.dll").c_str(), (home + "zuzuzo.dll").c_str(), FALSE);
+            SetEnvironmentVariableA("ZEXW_STANDIN_LOG", (home + kStandinLog).c_str());
+        };
+    }
     void SetUp() override
     {
         if (Shares() && d.TakeUp(kKind)) return;
@@ -365,8 +393,8 @@ protected:
     bool Shares() const
     {
         return typeid(*this) == typeid(MainMenuDrive) &&
-               drive::CaseIsOneOf(
-                   {"System", "Functions", "Quotes", "Analysis", "InformationViewAndHelp", "QuoteAndFinancialColumns"});
+               drive::CaseIsOneOf({"System", "Functions", "Quotes", "Analysis", "InformationViewAndHelp",
+                                   "QuoteAndFinancialColumns", "RunningMenuItemsAreRowsOrLeftOut"});
     }
     static constexpr const char* kKind = "main menu";
 
@@ -449,6 +477,39 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
                 kLeftOut.size());
 }
 
+// Items the frame adds to its menu as a popup opens (the saved layouts, 外部功能's modules, the account items, the
+// extended markets of 三方行情, the help menu's mail item) that no drive gives, with the reason. The others are
+// rows of the home that gives them (MainMenuRunTimeDrive).
+constexpr UINT kRegisterUser = 931, kMailItem = 32971;
+const std::map<UINT, const char*> kRunTimeLeftOutItems = {
+    {kRegisterUser, "注册用户 of a guest whose home registers on the web (UserHost OnlyWebUser, on by default) opens "
+                    "the registration page in the web browser"},
+    {kMailItem, "the help menu's mail item opens its address (mailto:) in the machine's mail program, outside the "
+                "client"},
+};
+
+// The menu as the running client has it after its login, every popup completed as its opening completes it:
+// every item is a row of the tables, left out with its reason, or a run-time item left out with its reason.
+TEST_F(MainMenuDrive, RunningMenuItemsAreRowsOrLeftOut)
+{
+    std::set<UINT> rows;
+    for (const std::vector<Row>* group : AllRows())
+        for (const Row& row : *group) rows.insert(row.command);
+    std::set<UINT> resource;
+    for (const MenuItem& item : ResourceMenuItems()) resource.insert(item.command);
+    const std::vector<drive::RunningItem> items = drive::RunningMenuItems(d);
+    ASSERT_FALSE(items.empty()) << "the frame did not tell its menu's items";
+    int runTime = 0;
+    for (const drive::RunningItem& item : items) {
+        const bool leftOutAtRunTime = kRunTimeLeftOutItems.count(item.command) != 0;
+        runTime += !resource.count(item.command);
+        EXPECT_TRUE(rows.count(item.command) || kLeftOut.count(item.command) || leftOutAtRunTime)
+            << item.path << " (" << item.command << ") is neither a row nor left out"
+            << (resource.count(item.command) ? "" : "; the frame added it at run time");
+    }
+    std::printf("the running main menu: %zu items, %d added at run time\n", items.size(), runTime);
+}
+
 // 新建空白版面 opens the blank layout under its own name with its prompt, the first time (the frame makes the
 // layout view) as when the view is open already behind the quote table.
 TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
@@ -470,7 +531,7 @@ TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
 }
 
 TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }
-TEST_F(MainMenuDrive, Functions) { d.DriveRows(kFunctionRows, 'F'); }
+TEST_F(MainMenuDrive, Functions) { d.DriveRows(FunctionRows(d), 'F'); }
 TEST_F(MainMenuDrive, Quotes) { d.DriveRows(kQuoteRows, 'Q'); }
 TEST_F(MainMenuDrive, Analysis) { d.DriveRows(AnalysisRows(d), 'A'); }
 TEST_F(MainMenuDrive, RankingsFirstHalf)
@@ -748,7 +809,7 @@ protected:
     }
 
     // The row the one way: by the frame's message, the menu by keyboard, or its key.
-    void DrivePageRow(const Row& row, drive::Way way)
+    void DrivePageRow(const Row& row, drive::Way way, char letter = 0)
     {
         const std::string name = std::string(row.item) + " (" + std::to_string(row.command) + ") by " +
                                  drive::WayName(way) + (way == drive::Way::Key ? " " + drive::KeyName(row.key) : "");
@@ -758,7 +819,7 @@ protected:
         EXPECT_FALSE(d.BarState(row.command).grey) << name << ": the item is grey";
         if (way == drive::Way::Menu) {
             std::string why;
-            if (!d.ChooseByMenu(row, LetterOf(row.command), &why)) {
+            if (!d.ChooseByMenu(row, letter ? letter : LetterOf(row.command), &why)) {
                 ADD_FAILURE() << name << ": " << why;
                 d.Restore(name);
                 return;
@@ -807,4 +868,150 @@ TEST_F(MainMenuPagesDrive, PageCodesTypedInACompositeView)
         EXPECT_TRUE(ExpectClosed(wizard)) << name;
         ExpectPage(bar, row, name);
     }
+}
+
+namespace {
+
+// Two saved layouts: three units, and one K-line chart on the week.
+const char kTrioLayout[] =
+    "[DEAFULTGP]\r\nName=trio\r\nUnitNum=3\r\nCmdNum=12\r\nGPSetCode_Code1=0_083518\r\n"
+    "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
+    "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=1\r\nSplitRatio=40\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n"
+    "[STEP2]\r\nSplitWhich=1\r\nUnitType=TICK_UNIT\r\nUnitStyle=TICK_BIG\r\nHowToSplit=-1\r\nSplitRatio=50\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n";
+const char kWeekLayout[] =
+    "[DEAFULTGP]\r\nName=week\r\nUnitNum=1\r\nCmdNum=12\r\nGPSetCode_Code1=0_083518\r\n"
+    "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=-1\r\nSplitRatio=100\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=5\r\nWndNum=3\r\n";
+
+// The run-time items of the home below, each a row (the layouts' and the extended markets' rows are made from the
+// menu, one a layout or market: the layouts open under their names). The module's item shows its first function in the
+// outside program's view; the registered user's account items open the password dialog in its two modes;
+// 投资论坛 shows the assist area's page of its kind.
+constexpr UINT kFirstExtMarket = 9300, kLastExtMarket = 9363, kFirstLayout = 660, kLastLayout = 689;
+constexpr UINT kHomeList = 32851;  // 深沪Ａ股 of the quote table's categories, its list after the login
+const std::vector<Row> kRunTimeRows = {
+    {"外部功能→双功能模块", 3000, Follows::View, "外部高级功能"},
+    {"修改密码", 935, Follows::Dialog, "修改密码"},
+    {"删除用户", 936, Follows::Dialog, "删除用户"},
+};
+const Row kForumRow = {"投资论坛", 933, Follows::Shown, "论坛", {}, kAssistBar};
+
+// A home that gives the menu every kind of its run-time items: two saved layouts (定制版面), a plug-in module
+// (外部功能), the extended markets of 三方行情 (a registered user of level 2 who chose them), the account items of
+// a registered user of a home whose user station registers in a dialog (修改密码, 删除用户), an assist area of
+// the forum's kind (投资论坛) and the help menu's mail item. The tree and the assist area start hidden.
+class MainMenuRunTimeDrive : public MainMenuPagesDrive {
+protected:
+    MainMenuRunTimeDrive()
+    {
+        d.extEdition = "welmora";
+        d.stationUserLevel = 2;
+        d.beforeLogIn = [pages = d.beforeLogIn](const std::string& home) {
+            pages(home);
+            const std::string cfg = home + "connect.cfg", user = fixture::UserFolderOf(home);
+            WritePrivateProfileStringA("Other", "HasDS", "1", cfg.c_str());
+            WritePrivateProfileStringA("Other", "UseDS", "1", (user + "user.ini").c_str());
+            CreateDirectoryA((user + "PAD").c_str(), nullptr);
+            WriteText(user + "PAD\\trio.sp", kTrioLayout);
+            WriteText(user + "PAD\\week.sp", kWeekLayout);
+            CopyFileA((ProgramFolder() + "modules\\module_two.dll").c_str(), (home + "module_two.dll").c_str(), FALSE);
+            WritePrivateProfileStringA("Other", "EmailStr", "联系客服", cfg.c_str());
+            WritePrivateProfileStringA("Other", "EmailURL", "mailto:service@example.invalid", cfg.c_str());
+            WritePrivateProfileStringA("UserHost", "DialogRegister", "1", cfg.c_str());
+            WritePrivateProfileStringA("UserHost", "CanDelMySelf", "1", cfg.c_str());
+            for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+                     {"ChatAreaNum", "3"}, {"ChatAreaStr03", "论坛"}, {"AreaType03", "3"}})
+                WritePrivateProfileStringA("Integrity", key, value, cfg.c_str());
+        };
+    }
+
+    // The letter of the menu bar's popup at the position.
+    static char LetterAt(int top)
+    {
+        HMENU bar = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+        const std::string title = MenuText(bar, top);
+        DestroyMenu(bar);
+        const size_t amp = title.find('&');
+        return amp == std::string::npos ? 0 : title[amp + 1];
+    }
+};
+
+}  // namespace
+
+// The menu as the running client has it in a home that gives it every kind of run-time item: each such item is
+// a row or left out with its reason (and each kind shows); then every row is driven by the frame's message and
+// the menu: a layout, the module's view, a dialog, the assist page, and each extended market's quote table
+// holding the market's instruments as the home's market.inf and codelist.inf list them.
+TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
+{
+    std::set<UINT> resource;
+    for (const MenuItem& item : ResourceMenuItems()) resource.insert(item.command);
+    std::set<UINT> known;
+    for (const std::vector<Row>* group : AllRows())
+        for (const Row& row : *group) known.insert(row.command);
+    for (const Row& row : kRunTimeRows) known.insert(row.command);
+    known.insert(kForumRow.command);
+    const std::vector<drive::RunningItem> items = drive::RunningMenuItems(d);
+    ASSERT_FALSE(items.empty()) << "the frame did not tell its menu's items";
+    std::vector<Row> markets, layouts;
+    std::set<std::string> layoutNames;
+    static std::deque<std::string> texts;
+    std::set<UINT> added;
+    std::map<UINT, int> tops;
+    for (const drive::RunningItem& item : items) {
+        tops[item.command] = item.top;
+        if (resource.count(item.command)) continue;
+        added.insert(item.command);
+        if (item.command >= kFirstLayout && item.command <= kLastLayout) {
+            // A saved layout, under its name: the view's title names it.
+            const std::string name = item.path.substr(item.path.rfind("→") + std::strlen("→"));
+            texts.push_back(item.path);
+            Row row{texts.back().c_str(), item.command, Follows::View};
+            texts.push_back("定制版面-" + name);
+            row.what = texts.back().c_str();
+            layouts.push_back(row);
+            layoutNames.insert(name);
+            continue;
+        }
+        if (item.command >= kFirstExtMarket && item.command <= kLastExtMarket) {
+            const std::string name = item.path.substr(item.path.rfind("→") + std::strlen("→"));
+            texts.push_back(item.path);
+            Row row{texts.back().c_str(), item.command, Follows::View};
+            texts.push_back("行情图-" + name);
+            row.what = texts.back().c_str();
+            row.effect = drive::GridHoldsList(d, [this, name] { return drive::HomeExtMarketList(d.Home(), name); });
+            // The market shows in the quote table itself, which keeps it after the row: each way starts from the
+            // table's home list.
+            row.before = kHomeList;
+            markets.push_back(row);
+            continue;
+        }
+        EXPECT_TRUE(known.count(item.command) || kLeftOut.count(item.command) ||
+                    kRunTimeLeftOutItems.count(item.command))
+            << item.path << " (" << item.command << "), added at run time, is neither a row nor left out";
+    }
+    for (const Row& row : kRunTimeRows) EXPECT_TRUE(added.count(row.command)) << row.item << " is not in the menu";
+    EXPECT_TRUE(added.count(kForumRow.command)) << kForumRow.item << " is not in the menu";
+    EXPECT_TRUE(added.count(kMailItem)) << "the help menu has no mail item";
+    EXPECT_GE(markets.size(), 2u) << "三方行情 lists " << markets.size() << " markets";
+    EXPECT_EQ(layoutNames, (std::set<std::string>{"trio", "week"}))
+        << "定制版面 lists " << layouts.size() << " layouts";
+    std::printf(
+        "the run-time home's menu: %zu items, %zu added at run time: %zu rows, %zu layouts' and %zu markets' rows, %zu "
+        "left out\n",
+        items.size(), added.size(), kRunTimeRows.size() + 1, layouts.size(), markets.size(),
+        kRunTimeLeftOutItems.size());
+
+    for (const std::vector<Row>* group : {&kRunTimeRows, static_cast<const std::vector<Row>*>(&layouts),
+                                          static_cast<const std::vector<Row>*>(&markets)})
+        for (const Row& row : *group) {
+            const char letter = LetterAt(tops[row.command]);
+            d.DriveRow(row, drive::Way::Message, letter);
+            d.DriveRow(row, drive::Way::Menu, letter);
+        }
+    DrivePageRow(kForumRow, drive::Way::Message, LetterAt(tops[kForumRow.command]));
+    DrivePageRow(kForumRow, drive::Way::Menu, LetterAt(tops[kForumRow.command]));
 }

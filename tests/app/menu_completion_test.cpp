@@ -139,6 +139,39 @@ TEST(MenuCompletion, LayoutListIsReplacedAtEachOpeningAndPictured)
     EXPECT_EQ(::GetMenuItemCount(layouts), 10);
 }
 
+// While a view is maximized the bar shows its window menu before the frame's menus and its buttons after them:
+// the frame's menus are found as without them (the layouts, the modules, the accounts and the help menu).
+TEST(MenuCompletion, AMaximizedViewsWindowMenuMovesNoMenu)
+{
+    MainMenu m;
+    HMENU window = ::CreatePopupMenu();
+    ::AppendMenuA(window, MF_STRING, SC_RESTORE, "还原");
+    ::AppendMenuA(window, MF_STRING, SC_CLOSE, "关闭");
+    ::InsertMenuA(m.Bar(), 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(window), "");
+    ::AppendMenuA(m.Bar(), MF_STRING, SC_CLOSE, "x");
+    bool ds = false;
+    MenuCompletionInputs in = Inputs();
+    in.modulesFound = true;
+    in.moduleNames = {"模块甲"};
+    in.guest = false;
+    in.dialogRegister = true;
+    in.hasUserHost = true;
+    in.emailStr = "联系客服";
+    HMENU layouts = ::GetSubMenu(m.Top(2), 8), modules = ::GetSubMenu(m.Top(2), 20);
+    ASSERT_NE(layouts, nullptr);
+    ASSERT_NE(modules, nullptr);
+    CompleteMenu(m.Bar(), layouts, in, &ds);
+    EXPECT_TRUE(Has(layouts, 660) && Has(layouts, 662));
+    CompleteMenu(m.Bar(), modules, in, &ds);
+    EXPECT_EQ(Ids(modules), (std::vector<UINT>{3000}));
+    CompleteMenu(m.Bar(), m.Top(1), in, &ds);
+    EXPECT_TRUE(Has(m.Top(1), 935));
+    HMENU help = m.Top(::GetMenuItemCount(m.Bar()) - 2);
+    CompleteMenu(m.Bar(), help, in, &ds);
+    EXPECT_TRUE(Has(help, 32971));
+    EXPECT_EQ(Ids(window), (std::vector<UINT>{SC_RESTORE, SC_CLOSE}));
+}
+
 TEST(MenuCompletion, ModulesAccountsLocalDataAndHelp)
 {
     {  // No modules: the "外部功能" popup goes when "功能" opens; with modules it lists those in use.

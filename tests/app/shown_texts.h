@@ -42,10 +42,16 @@ public:
     // The texts the unit in the slot of the view draws now; empty when the view did not answer.
     std::vector<ShownText> Of(HWND view, int slot)
     {
+        return OfMessage(view, kUnitTextsMessage, static_cast<WPARAM>(slot));
+    }
+
+    // The texts a window of the client sends back when asked with the message (wParam as given, lParam this
+    // receiver's window).
+    std::vector<ShownText> OfMessage(HWND view, UINT message, WPARAM wParam)
+    {
         m_lines.clear();
         DWORD_PTR count = 0;
-        if (!SendMessageTimeoutA(view, kUnitTextsMessage, static_cast<WPARAM>(slot), reinterpret_cast<LPARAM>(m_window),
-                                 SMTO_NORMAL, 20000, &count))
+        if (!SendMessageTimeoutA(view, message, wParam, reinterpret_cast<LPARAM>(m_window), SMTO_NORMAL, 20000, &count))
             return {};
         std::vector<ShownText> texts;
         size_t at = 0;
