@@ -7,7 +7,7 @@
 // Messages it takes from other windows, each handed to the unit's typed call (besides its bars' UM_GRID_HSCROLL
 // and UM_GRID_VSCROLL, tables/grid_unit.h, and the unit's own notices, hq_grid_unit.h):
 //   2261  the unit's title changed.
-//   2240  (units::UM_UNITTEXTS) slot / window: slot 0 the texts the table draws now; kGridRowsSlot every stock of
+//   2240  (ui::UM_SHOWN_TEXTS) slot / window: slot 0 the texts the table draws now; kGridRowsSlot every stock of
 //         the table's list in the list's order, whatever page shows and however the host sorted it: one text a
 //         row, x the stock's market, y the row, the text its code (sent to the window as WM_COPYDATA,
 //         ui/shown_texts.h); answered with their number.

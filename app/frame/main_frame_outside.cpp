@@ -31,7 +31,7 @@
 #include "ui/account_dialogs.h"
 #include "ui/new_menu.h"
 #include "ui/shaped_tab_bar.h"
-#include "ui/shown_texts.h"
+#include "ui/observation_messages.h"
 #include "units/kline/logic/fxt_mine_rules.h"
 
 namespace {
