@@ -162,8 +162,9 @@ TEST(TxtViewInTheClient, TheHostsPageOfTheStockShowsUnderTheText)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
 
     ClientProcess client;
-    HWND frame = LogIn(client, online.home);
-    ASSERT_NE(frame, nullptr);
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000));
@@ -206,8 +207,9 @@ TEST(TxtViewInTheClient, TheCategoryServiceShowsCategoryButtonsAndSpaceWalksThem
               "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\nF10Segment=1\r\n");
 
     ClientProcess client;
-    HWND frame = LogIn(client, online.home);
-    ASSERT_NE(frame, nullptr);
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000));
