@@ -44,7 +44,7 @@ SYSTEMTIME DaysFrom(const SYSTEMTIME& now, int days)
 
 int CConditionSelectDlg::RememberedFormula = 0;
 
-FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CScreeningDlg)
+FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CConditionScreeningDlg)
     FW_ON_BN_CLICKED(IDC_ANL_COND_ADD, AddCondition)
     FW_ON_BN_CLICKED(IDC_ANL_COND_DELETE, DeleteCondition)
     FW_ON_BN_CLICKED(IDC_ANL_COND_LOAD, LoadScheme)
@@ -61,19 +61,15 @@ FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CScreeningDlg)
 FW_END_MESSAGE_MAP()
 
 CConditionSelectDlg::CConditionSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
-    : CScreeningDlg(IDD_ANL_CONDITION_SELECT, host, session, parent,
-                    {IDC_ANL_COND_RANGE_TEXT, IDC_ANL_COND_STOCKS, IDC_ANL_COND_SELECTED, IDC_ANL_COND_PROGRESS,
-                     IDC_ANL_COND_STATUS})
+    : CConditionScreeningDlg(IDD_ANL_CONDITION_SELECT, host, session, parent,
+                             {IDC_ANL_COND_RANGE_TEXT, IDC_ANL_COND_STOCKS, IDC_ANL_COND_SELECTED,
+                              IDC_ANL_COND_PROGRESS, IDC_ANL_COND_STATUS})
 {}
 
 CConditionSelectDlg::~CConditionSelectDlg()
 {
     if (m_statusBrush) ::DeleteObject(m_statusBrush);
 }
-
-CalcInterface* CConditionSelectDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
-
-int CConditionSelectDlg::PeriodPosition() const { return ChosenPeriod(m_periodBox); }
 
 void CConditionSelectDlg::DoDataExchange(CDataExchange* dx)
 {

@@ -16,38 +16,27 @@
 #include <vector>
 
 #include "analysis/logic/condition_file.h"
-#include "analysis/desc_form_dlg.h"
 #include "analysis/logic/screen_run.h"
-#include "analysis/screening_dlg.h"
+#include "analysis/condition_screening_dlg.h"
 #include "framework/framework.h"
 
-class CConditionSelectDlg : public CScreeningDlg {
+class CConditionSelectDlg : public CConditionScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
     CConditionSelectDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CConditionSelectDlg() override;
 
-    void SetEngine(CalcInterface* calc)
-    {
-        m_calc = calc;
-        m_panel.SetEngine(calc);
-    }
-    // Worker threads of a run (0: one per core).
-    void SetThreads(int threads) { m_threads = threads; }
-
-    // The commands, as the buttons run them.
-    void AddCondition();
-    void DeleteCondition();
-    void SaveScheme();
-    void LoadScheme();
-    bool SaveSchemeAs(const std::string& name);  // the save without its question
-    bool LoadSchemeFile(const std::string& fileName);
-    void ShowUsage();
+    void AddCondition() override;
+    void DeleteCondition() override;
+    void SaveScheme() override;
+    void LoadScheme() override;
+    bool SaveSchemeAs(const std::string& name) override;
+    bool LoadSchemeFile(const std::string& fileName) override;
+    void ShowUsage() override;
     bool Run(int block) override;
 
     const ConditionTable& Table() const { return m_table; }
     bool RunFinished() const { return m_finishedRun; }
-    CDescFormDlg& Panel() { return m_panel; }
     int ChosenFormula() const { return m_formula; }
 
     // The formula chosen when the dialog was closed, for the next opening.
@@ -63,22 +52,16 @@ protected:
     void OnHistoryClicked();
     void OnRadio();
 
-    CalcInterface* Engine() const;
-    int PeriodPosition() const;
     void ShowPanel();
     void RefillList();
     void UpdateRadios();
 
-    CalcInterface* m_calc = nullptr;
-    CDescFormDlg m_panel;
     ConditionTable m_table;
     int m_formula = -1;
-    int m_threads = 0;
     bool m_finishedRun = false;
     bool m_radiosWereEnabled = false;
     HBRUSH m_statusBrush = nullptr;
     CComboBox m_formulaBox;
-    CComboBox m_periodBox;
     CDateTimeCtrl m_dateFrom;
     CDateTimeCtrl m_dateTo;
     CListBox m_list;

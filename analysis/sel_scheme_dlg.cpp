@@ -57,7 +57,7 @@ std::string SchemeParamText(const float* values, int count)
 
 }  // namespace
 
-FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CScreeningDlg)
+FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CConditionScreeningDlg)
     FW_ON_NOTIFY(TCN_SELCHANGE, IDC_SCH_TABS, OnTabChange)
     FW_ON_NOTIFY(TVN_SELCHANGEDA, IDC_SCH_TREE, OnTreeSelect)
     FW_ON_BN_CLICKED(IDC_SCH_ADD, AddCondition)
@@ -76,15 +76,11 @@ FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CScreeningDlg)
 FW_END_MESSAGE_MAP()
 
 CSelSchemeDlg::CSelSchemeDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent)
-    : CScreeningDlg(IDD_ANL_SEL_SCHEME, host, session, parent,
-                    {IDC_SCH_RANGE_TEXT, IDC_SCH_STOCKS, IDC_SCH_SELECTED, IDC_SCH_PROGRESS, IDC_SCH_STATUS})
+    : CConditionScreeningDlg(IDD_ANL_SEL_SCHEME, host, session, parent,
+                             {IDC_SCH_RANGE_TEXT, IDC_SCH_STOCKS, IDC_SCH_SELECTED, IDC_SCH_PROGRESS, IDC_SCH_STATUS})
 {}
 
 CSelSchemeDlg::~CSelSchemeDlg() = default;
-
-CalcInterface* CSelSchemeDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
-
-int CSelSchemeDlg::PeriodPosition() const { return ChosenPeriod(m_periodBox); }
 
 int CSelSchemeDlg::Tab() const
 {

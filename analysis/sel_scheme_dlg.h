@@ -16,36 +16,27 @@
 #include <string>
 #include <vector>
 
-#include "analysis/desc_form_dlg.h"
 #include "analysis/logic/sel_scheme.h"
-#include "analysis/screening_dlg.h"
+#include "analysis/condition_screening_dlg.h"
 #include "framework/framework.h"
 
 // Tree item data: (index << 16) | kind for a condition, (node << 16) | 10000 + kind for a formula group,
 // (root << 16) | 0xFFFF for the five roots.
 constexpr LPARAM kSchemeTreeRoot = 0xFFFF;
 
-class CSelSchemeDlg : public CScreeningDlg {
+class CSelSchemeDlg : public CConditionScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
     CSelSchemeDlg(IConditionSelectHost& host, CMarketSession& session, CWnd* parent = nullptr);
     ~CSelSchemeDlg() override;
 
-    void SetEngine(CalcInterface* calc)
-    {
-        m_calc = calc;
-        m_panel.SetEngine(calc);
-    }
-    void SetThreads(int threads) { m_threads = threads; }
-
-    // The commands, as the buttons run them.
-    void AddCondition();
-    void DeleteCondition();
-    void SaveScheme();
-    void LoadScheme();
-    bool SaveSchemeAs(const std::string& name);  // the save without its question
-    bool LoadSchemeFile(const std::string& fileName);
-    void ShowUsage();
+    void AddCondition() override;
+    void DeleteCondition() override;
+    void SaveScheme() override;
+    void LoadScheme() override;
+    bool SaveSchemeAs(const std::string& name) override;
+    bool LoadSchemeFile(const std::string& fileName) override;
+    void ShowUsage() override;
     // Runs the scheme into block (-1 TJG, 0-99 a user block); false when refused or stopped.
     bool Run(int block) override;
 
@@ -68,8 +59,6 @@ protected:
     void OnOperatorChanged();
     void OnRadio();
 
-    CalcInterface* Engine() const;
-    int PeriodPosition() const;
     int Tab() const;
     void BuildTree();
     void AddFormulaBranch(HTREEITEM root, int kind, int tab);
@@ -80,16 +69,12 @@ protected:
     void UpdateRadios();
     std::string Description(const std::string& value);
 
-    CalcInterface* m_calc = nullptr;
-    CDescFormDlg m_panel;
     CSelScheme m_scheme;
     int m_kind = -1;  // the selected tree item's kind and index, -1 none
     int m_index = -1;
-    int m_threads = 0;
     CTabCtrl m_tabs;
     CTreeCtrl m_tree;
     CDateTimeCtrl m_date;
-    CComboBox m_periodBox;
     CComboBox m_operatorBox;
     CComboBox m_lineBox;
     CComboBox m_valueBox;

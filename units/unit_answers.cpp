@@ -11,7 +11,7 @@ std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, cons
 {
     std::vector<int> pushed;
     if (answer.kind == kQuoteHost) {
-        static QuoteListEntry entries[kMaxPushStocks];
+        QuoteListEntry entries[kMaxPushStocks];
         const int n = codec.ParseQuoteList(answer, entries, kMaxPushStocks);
         for (int i = 0; i < n; ++i) {
             char code[8] = {};
