@@ -373,11 +373,19 @@ int main(int argc, char** argv)
     }
     auto pageAsked = [&] {
         for (uint16_t code : hosts.quote->SeenCodes())
-            if (code == 1314 || code == 1315 || code == 1341 || code == 1342) return true;
+            if (code == 1314 || code == 1315 || code == 1316 || code == 1341 || code == 1342) return true;
         return false;
     };
+    const size_t seenAtPaint = hosts.quote->SeenCodes().size();
     Until(client.hProcess, 60, pageAsked);
     const double quotesMs = (Seconds() - pressed) * 1000;
+    {
+        // What the client asked after its frame painted, until the page (or the wait's end).
+        const std::vector<uint16_t> codes = hosts.quote->SeenCodes();
+        std::printf("asked after the frame painted:");
+        for (size_t i = seenAtPaint; i < codes.size() && i < seenAtPaint + 24; ++i) std::printf(" %u", codes[i]);
+        std::printf("%s\n", codes.size() > seenAtPaint + 24 ? " ..." : "");
+    }
     std::printf("login (answers held %d ms): connect pressed -> main frame painted %.0f ms, -> first page of quotes "
                 "asked %.0f ms\n",
                 latency, loginMs, quotesMs);
