@@ -137,6 +137,7 @@ public:
         buffer.push_back('\0');
         m_started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, install.program.c_str(),
                                    &si, &m_process) != 0;
+        if (!m_started) m_startError = GetLastError();
     }
     ~BriskliftRun()
     {
@@ -153,9 +154,24 @@ public:
         EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&f));
         return f.found;
     }
+    // Waits for the upgrade dialog; when it does not come, says why as far as it can be seen (the program did not
+    // start, it ended, with its code: a copy that finds another running ends at once with 0; or its windows).
     bool WaitDialog()
     {
-        return PumpUntil([&] { return (m_dialog = Find(kDialogCaption)) != nullptr; }, kWindowDeadlineMs);
+        if (!m_started) {
+            std::fprintf(stderr, "Brisklift.exe did not start: error %lu\n", m_startError);
+            return false;
+        }
+        auto ended = [&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; };
+        PumpUntil([&] { return (m_dialog = Find(kDialogCaption)) != nullptr || ended(); }, kWindowDeadlineMs);
+        if (m_dialog) return true;
+        DWORD code = 0;
+        if (ended() && GetExitCodeProcess(m_process.hProcess, &code))
+            std::fprintf(stderr, "Brisklift.exe ended with code %lu before its dialog showed\n", code);
+        else
+            std::fprintf(stderr, "Brisklift.exe runs without its dialog: %s\n",
+                         ProcessWindowsReport(m_process.dwProcessId, "its windows").c_str());
+        return false;
     }
     HWND Dialog() const { return m_dialog; }
     bool ItemVisible(int id) const { return IsWindowVisible(GetDlgItem(m_dialog, id)) != FALSE; }
