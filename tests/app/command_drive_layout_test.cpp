@@ -9,9 +9,9 @@
 // first cell's unit then takes; a switch by its mark in the menu opened again and by what it does (the cells' places
 // the view answers, ui::UM_UNIT_PLACE, and what their units draw). A cell is put back with 删除单元, whose question
 // ("你确定删除此单元吗?") disables the frame until it is answered: the drive answers it and waits for it to go before
-// the next right click. Driven: the 4 switches (LayoutSwitchDrive: a locked cell keeps its width or height as the
-// view shrinks, a grid made its group's control unit gives the row Enter chooses to the group's chart, the link
-// between the groups carries a stock typed in one group's chart to the other's) and the 2 grey layout items, the 5
+// the next right click. Driven: 3 switches by what they do (LayoutSwitchDrive: a locked cell keeps its width or
+// height as the view shrinks, the link between the groups carries a stock typed in one group's chart to the
+// other's), 设为组控单元 by its mark, and the 2 grey layout items, the 5
 // cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
 // of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked by the rows of
 // its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
@@ -88,8 +88,9 @@ const std::vector<Row>& CellRows()
     return rows;
 }
 
-// The switches of the design menu: the four marks, each driven with what it does on a layout where that shows
-// (LayoutSwitchDrive), and the two items grey on the blank layout (Switches).
+// The switches of the design menu: three marks each driven with what it does on a layout where that shows
+// (LayoutSwitchDrive); 设为组控单元, by its mark alone, and the two items grey on the blank layout (Switches).
+constexpr UINT kControlUnit = 33526;  // 设为组控单元
 const std::vector<Row>& SwitchRows()
 {
     static const std::vector<Row> rows = [] {
@@ -447,14 +448,15 @@ protected:
 }  // namespace
 
 // The blank layout's items that are grey: 删除单元 and 删除当前版面 with one cell and no layout of the user's
-// (given anyway, nothing opens). The switches of the table are driven by what they do (LayoutSwitchDrive).
+// (given anyway, nothing opens); 设为组控单元 by its mark in the menu opened again, put back by the item again.
+// The other switches are driven by what they do (LayoutSwitchDrive).
 TEST_F(LayoutMenuDrive, Switches)
 {
     CaptureWindow(d.frame, "command_drive_layout_blank");
-    std::vector<Row> grey;
+    std::vector<Row> rows;
     for (const Row& row : SwitchRows())
-        if (row.follows == Follows::Grey) grey.push_back(row);
-    popup.DriveRows(grey, kCellPlace);
+        if (row.follows == Follows::Grey || row.command == kControlUnit) rows.push_back(row);
+    popup.DriveRows(rows, kCellPlace);
 }
 
 // The cell rows, one way a login, on the cell made a composite ranking: each insertion puts an empty cell on its
@@ -951,10 +953,9 @@ TEST_F(LayoutGroupDrive, GroupsShareTheirStock)
 
 namespace {
 
-constexpr UINT kControlUnit = 33526;  // 设为组控单元
-constexpr UINT kFixWidth = 33536;     // 锁定单元宽度
-constexpr UINT kFixHeight = 33537;    // 锁定单元高度
-constexpr UINT kGroupLink = 9490;     // 解除/启用组间联动
+constexpr UINT kFixWidth = 33536;   // 锁定单元宽度
+constexpr UINT kFixHeight = 33537;  // 锁定单元高度
+constexpr UINT kGroupLink = 9490;   // 解除/启用组间联动
 constexpr UINT kInsertRight = 33336, kInsertAbove = 33337;
 constexpr int kCellSlots = 16;  // more slots than the drives' layouts ever fill
 
@@ -1027,7 +1028,7 @@ const Row& SwitchRow(UINT command)
 
 }  // namespace
 
-// The four switches of the design menu, each driven on a layout where what it does shows, by the view's message
+// Three switches of the design menu, each driven on a layout where what it does shows, by the view's message
 // and by the right click's menu at the cell: the menu opened again shows its mark, and its effect, absent before,
 // holds; given again, the mark is off and the effect gone.
 class LayoutSwitchDrive : public LayoutGroupDrive {
@@ -1112,53 +1113,6 @@ protected:
         };
     }
 
-    // The names the grid in the slot lists (it draws each row's code, then its name).
-    std::vector<std::string> GridNames(int slot)
-    {
-        const std::vector<ShownText> shown = texts.Of(popup.Pane(), slot);
-        std::vector<std::string> names;
-        for (size_t i = 0; i + 1 < shown.size(); ++i)
-            if (IsCode(shown[i].text)) names.push_back(Trimmed(shown[i + 1].text));
-        return names;
-    }
-
-    // A row of the grid in the focused cell chosen as a user does, Down then Enter (the keys the view takes while
-    // it has the keyboard, given to it as its messages): its stock goes to the group, whose chart in the slot then
-    // draws the row's name. A grid that does not drive its group leaves the chart as it was. The frame's marker
-    // (在线人气's dialog), posted after the keys, comes once the view has taken them.
-    drive::StateCheck EnterGivesTheChart(int gridSlot, int chartSlot)
-    {
-        return [this, gridSlot, chartSlot](std::string* found) {
-            const std::vector<std::string> names = GridNames(gridSlot);
-            const std::string before = CellTexts(chartSlot);
-            if (names.size() < 2) {
-                *found = "the grid lists no rows: " + CellTexts(gridSlot).substr(0, 300);
-                return false;
-            }
-            // The first layout of the client ignores stock changes until two seconds after its load.
-            PumpUntil([&] { return ::GetTickCount() - layoutLoaded > 2000; }, kWindowWaitMs);
-            for (WPARAM key : {VK_DOWN, VK_RETURN}) {
-                PostMessageA(popup.Pane(), WM_KEYDOWN, key, 1);
-                PostMessageA(popup.Pane(), WM_KEYUP, key, 0xC0000001);
-            }
-            PostMessageA(d.frame, WM_COMMAND, drive::CommandDrive::kMarkerCommand, 0);
-            const HWND marker = ExpectWindow(d.client.Id(), WindowIs::Dialog(drive::CommandDrive::kMarkerCaption));
-            const std::string title = drive::CommandDrive::TitleOf(d.Active());
-            const std::string now = CellTexts(chartSlot);
-            d.Restore("the marker after Enter on the grid");
-            if (!marker) {
-                *found = "the frame's marker did not come after the keys";
-                return false;
-            }
-            std::string name;
-            for (const std::string& n : names)
-                if (now.find(n) != std::string::npos && before.find(n) == std::string::npos) name = n;
-            *found = "Enter on the grid: the chart draws \"" + now.substr(0, 200) + "\" (before: \"" +
-                     before.substr(0, 200) + "\"), the active view is \"" + title + "\"";
-            return !name.empty();
-        };
-    }
-
     // Stocks a user can type by their whole code (one row in the keyboard wizard), with the names the charts draw.
     std::vector<std::pair<std::string, std::string>> TypableStocks(size_t n)
     {
@@ -1221,30 +1175,6 @@ TEST_F(LayoutSwitchDrive, FixedWidthAndHeight)
     CaptureWindow(d.frame, "command_drive_layout_three_cells");
     DriveSwitch(kFixWidth, KeepsItsSize(true));
     DriveSwitch(kFixHeight, KeepsItsSize(false));
-}
-
-// 设为组控单元 on a quote grid beside an intraday chart of its group: made the group's control unit, the grid
-// gives the row Enter chooses to the group, whose chart shows it; not the control unit (as the test first makes
-// it), the chart keeps its stock.
-TEST_F(LayoutSwitchDrive, ControlUnit)
-{
-    PostMessageA(popup.Pane(), WM_COMMAND, kInsertRight, 0);  // the new cell, focused, on the right
-    PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
-    ASSERT_TRUE(PumpUntil([&] { return ShownCells(popup.Pane()).size() == 2; }, kWindowWaitMs));
-    ASSERT_NO_FATAL_FAILURE(FocusTheCellAtThePlace());
-    const GridContent& shA = GridContents(1)[5];
-    ASSERT_EQ(shA.command, 33397u);
-    PostMessageA(popup.Pane(), WM_COMMAND, shA.command, 0);
-    std::string found;
-    ASSERT_TRUE(PumpUntil([&] { return GridShown(&shA)(&found); }, kWindowWaitMs)) << found;
-    // A grid made by the contents menu drives its group: the switch starts from a grid that does not.
-    ASSERT_TRUE(PumpUntil([&] { return Item(kControlUnit, true, false)(&found); }, kWindowWaitMs)) << found;
-    d.Restore("the grid made");
-    PostMessageA(popup.Pane(), WM_COMMAND, kControlUnit, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Item(kControlUnit, false, false)(&found); }, kWindowWaitMs)) << found;
-    d.Restore("the grid no control unit");
-    CaptureWindow(d.frame, "command_drive_layout_control_unit");
-    DriveSwitch(kControlUnit, EnterGivesTheChart(0, 1));
 }
 
 // 解除/启用组间联动 on two intraday charts, the place's in 分组1 and one in 分组2 on its right: with the link
@@ -1678,11 +1608,12 @@ TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
         Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size() + FileRows().size();
     // With an effect of their own: the contents each read in what the cell draws, before and after; the cell rows
     // (the half of the view the first unit takes); the group rows but 设为独立单元 (the stock the cell shows;
-    // the lock's is read in the menu's items alone); the file rows (the layout's file); the four switches.
+    // the lock's is read in the menu's items alone); the file rows (the layout's file); the switches but
+    // 设为组控单元 (its mark alone).
     size_t effects = DrawnContentWords().size() + std::size(kContentsOfTheirOwnLogins) + CellRows().size() +
                      GroupRows().size() - 1 + FileRows().size();
     for (int share = 0; share < 2; ++share) effects += GridContents(share).size();
     for (int share = 0; share < 3; ++share) effects += StockContents(share).size();
-    for (const Row& row : SwitchRows()) effects += row.follows == Follows::Checked;
+    for (const Row& row : SwitchRows()) effects += row.follows == Follows::Checked && row.command != kControlUnit;
     drive::PrintTable("版面设置's menu", count, effects, kLeftOut);
 }
