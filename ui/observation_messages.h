@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace ui {
@@ -24,6 +25,24 @@ constexpr UINT UM_SHOWN_TEXTS = 2240;
 // for its data (WaitsForData: a click on it now is dropped), else 0; 1 / point: 1 when what it shows has not
 // come yet (AwaitsItsData).
 constexpr UINT UM_UNITWAITS = 2242;
+
+// To a unit-host view: a slot / 0. Returns where the slot's unit lies in the view's client area while it is
+// shown (PackedPlace: its left, top, right and bottom); 0 for a slot without a unit shown.
+constexpr UINT UM_UNIT_PLACE = 2243;
+
+// A rectangle of a client area as UM_UNIT_PLACE answers it: left, top, right and bottom in bits 0-15, 16-31,
+// 32-47 and 48-63.
+inline LRESULT PackedPlace(const RECT& r)
+{
+    auto part = [](LONG v, int shift) { return static_cast<uint64_t>(static_cast<uint16_t>(v)) << shift; };
+    return static_cast<LRESULT>(part(r.left, 0) | part(r.top, 16) | part(r.right, 32) | part(r.bottom, 48));
+}
+inline RECT UnpackedPlace(LRESULT packed)
+{
+    const auto v = static_cast<uint64_t>(packed);
+    auto part = [v](int shift) { return static_cast<LONG>(static_cast<uint16_t>(v >> shift)); };
+    return RECT{part(0), part(16), part(32), part(48)};
+}
 
 // Texts: a sequence of records with x, y and text.
 template <typename Texts>

@@ -331,6 +331,12 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_STOCKPUSHED: RelayPushedStock(static_cast<int>(wParam)); break;
     case UM_REPAINTUNITS: RepaintShown(); break;
     case ui::UM_SHOWN_TEXTS: return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
+    case ui::UM_UNIT_PLACE: {
+        const int slot = static_cast<int>(wParam);
+        if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr || m_units.slots[slot].hidden)
+            return 0;
+        return ui::PackedPlace(m_units.slots[slot].rect);
+    }
     case ui::UM_UNITWAITS: {
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         return (wParam == 1 ? UnitAwaitsItsDataAt(p) : UnitWaitsAt(p)) ? 1 : 0;

@@ -68,6 +68,11 @@ void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
     in.emailStr = ConnectCfg.emailStr;
     for (const WebPageLink& page : ConnectCfg.webPages) in.stockWebPages.push_back(page.name);
     ::CompleteMenu(::GetMenu(m_frame.m_hWnd), popup, in, &m_dsPopupRemoved);
+    // The stock web pages' items come after the popup's update pass: they take their state here, as
+    // OnUpdateSettingsCommand gives it.
+    const bool webPages = !ConnectCfg.webPages.empty() && RunState().quoteHostOnline;
+    for (UINT id = 2301; id <= 2310; ++id)
+        ::EnableMenuItem(popup, id, MF_BYCOMMAND | (webPages ? MF_ENABLED : MF_GRAYED));
 }
 
 namespace {

@@ -20,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +91,33 @@ inline Row WithEffect(Row row, Effect effect)
 {
     row.effect = std::move(effect);
     return row;
+}
+
+// The record of a drive's table, in one form for every menu: a line naming the menu, its rows, how many of them
+// check an effect of their own and how many of its items are left out; then a line an item left out, with its id
+// and its reason. A row checks an effect of its own when the drive reads what its command did from the client,
+// not only that a dialog, box, window or view of the expected caption came or that the menu's mark flipped: its
+// Row::effect (read absent before the command and holding after), or a state of the view its drive reads after
+// the command and again, gone, after Row::after or before the command (StateDrive's StateRow::holds with
+// StateRow::back or StateRow::ready, or a case of its own). Each table counts its rows so, as its drives build
+// them.
+// A popup left out (one with no command of its own) is named instead: popupsLeftOut, its name and its reason.
+inline void PrintTable(const std::string& menu, size_t rows, size_t effects, const std::map<UINT, const char*>& leftOut,
+                       const std::map<std::string, const char*>& popupsLeftOut = {})
+{
+    std::printf("%s: %zu rows, %zu check an effect of their own, %zu left out\n", menu.c_str(), rows, effects,
+                leftOut.size() + popupsLeftOut.size());
+    for (const auto& [command, why] : leftOut) std::printf("    left out %u: %s\n", command, why);
+    for (const auto& [popup, why] : popupsLeftOut) std::printf("    left out the popup %s: %s\n", popup.c_str(), why);
+}
+
+// The rows with an effect of their own (Row::effect).
+template <typename Rows>
+size_t EffectsOf(const Rows& rows)
+{
+    size_t n = 0;
+    for (const Row& row : rows) n += row.effect != nullptr;
+    return n;
 }
 
 // Waits until the effect no longer holds (the state the row starts from); false with what was found.

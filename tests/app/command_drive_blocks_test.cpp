@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ const drive::PopupPlace kRowsPlace = {"行情表", {300, 200}};
 // 组合板块 is left out: the client has no source for the combination blocks' table (no file of the home, no
 // host answer fills it; it is empty from the start of every session), so its popup is grey and has no item
 // to choose.
+const std::map<std::string, const char*> kPopupsLeftOut = {
+    {"组合板块", "the client has no source for the combination blocks' table (no file of the home, no host answer "
+                 "fills it): the popup is grey, with no item to choose"},
+};
 
 // A row choosing the block: the table's title then names it, and the home list is put back.
 Row BlockRow(const std::string& name, UINT command)
@@ -89,13 +94,13 @@ TEST_F(BlockMenuDrive, ConceptAndUserBlocks)
     const std::vector<Row> concepts = ConceptRows(), users = UserBlockRows();
     ASSERT_FALSE(concepts.empty());
     ASSERT_FALSE(users.empty());
-    std::printf("the rows menu's block lists: %zu rows (%zu drives), 1 left out\n", concepts.size() + users.size(),
-                2 * (concepts.size() + users.size()));
     // Each row's table holds its block: the home's block.dat (or the rule of its name) and Block.cfg's files.
     auto withLists = [this](std::vector<Row> rows) {
         for (Row& row : rows) row.effect = drive::GridListRow(d, row.item);
         return rows;
     };
+    drive::PrintTable("the rows menu's block lists", concepts.size() + users.size(),
+                      drive::EffectsOf(withLists(concepts)) + drive::EffectsOf(withLists(users)), {}, kPopupsLeftOut);
     popup.DriveRows(withLists(concepts), kRowsPlace);
     popup.DriveRows(withLists(users), kRowsPlace);
 }

@@ -1,6 +1,8 @@
 // The command drive of the charts' right-button menus (tests/app/command_drive_popup.h): the K-line's menus in
 // the composite view the main menu's 技术分析 opens, every item of each menu a row or left out with its reason.
-// The charts' menus give their choice to the frame, which hands the view's commands on to it.
+// The charts' menus give their choice to the frame, which hands the view's commands on to it. The items the frame
+// adds to a menu as it opens (the stock web pages of connect.cfg) are read in the menus of a home that names two
+// (ChartWebPageDrive).
 #include "tests/app/command_drive_effects.h"
 #include "tests/app/command_drive_more.h"
 
@@ -304,9 +306,28 @@ const std::map<UINT, const char*> kObjectLeftOut = {};
 // The right drag's menu (place 3): its one item, driven by the drag in IntervalOfARightDrag.
 const Row kRightDragStats = R("区间统计", 33256, Follows::DialogHolding, "区间统计");
 
-// Every item of a place of menu 475 is a row of its table, once, or left out with its reason.
-void ExpectEveryItem(const char* menu, int place, const std::vector<std::vector<Row>>& tables,
-                     const std::map<UINT, const char*>& leftOut, const std::set<UINT>& elsewhere = {})
+// The frame adds, to a right-button menu whose last item is 投资日记 or 从板块中删除, a separator and an item a
+// stock web page of connect.cfg ([EXTERN] WebPageName<n> and WebPageURL<n>, ten at most: 2301-2310), enabled
+// while the quote host is online. None is a row: each opens its address in the web browser.
+constexpr UINT kFirstWebPage = 2301, kLastWebPage = 2310;
+const std::map<UINT, const char*>& WebPageLeftOut()
+{
+    static const std::map<UINT, const char*> out = [] {
+        std::map<UINT, const char*> m;
+        for (UINT id = kFirstWebPage; id <= kLastWebPage; ++id)
+            m[id] = "a stock web page opens its address, with the stock's code in it, in the machine's web browser, "
+                    "outside the client";
+        return m;
+    }();
+    return out;
+}
+
+// Every item of a place of menu 475 is a row of its table, once, or left out with its reason. `stateRows`: how
+// many of the rows a case of their own drives with a state of the chart read before and after (their Row::effect
+// is counted here).
+void ExpectEveryItem(const std::string& menu, int place, const std::vector<std::vector<Row>>& tables,
+                     const std::map<UINT, const char*>& leftOut, const std::set<UINT>& elsewhere = {},
+                     size_t stateRows = 0)
 {
     std::map<UINT, int> rows;
     size_t count = 0, keys = 0;
@@ -330,10 +351,14 @@ void ExpectEveryItem(const char* menu, int place, const std::vector<std::vector<
         EXPECT_EQ(n, 1) << menu << ": " << command << " is " << n << " rows";
         EXPECT_TRUE(seen.count(command)) << menu << ": " << command << " is no item of the menu";
     }
-    size_t out = 0;
-    for (const auto& [command, why] : leftOut) out += seen.count(command);
-    std::printf("%s: %zu rows (%zu drives), %zu left out, %zu driven in another of the chart's menus\n", menu, count,
-                2 * count + keys, out, seen.size() - rows.size() - out);
+    std::map<UINT, const char*> out;
+    for (const auto& [command, why] : leftOut)
+        if (seen.count(command)) out[command] = why;
+    for (UINT command : elsewhere) out[command] = "a row of another of the chart's menus, driven there";
+    size_t effects = stateRows;
+    for (const auto& table : tables) effects += drive::EffectsOf(table);
+    (void)keys;
+    drive::PrintTable(menu, count, effects, out);
 }
 
 class ChartMenuDrive : public testing::Test {
@@ -604,19 +629,34 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     }
     for (UINT command : stripElsewhere)
         EXPECT_TRUE(mainPane.count(command)) << "the strips' menu: " << command << " is in no table";
+    // The main pane's state rows (ChartInfoDrive, MainIndicatorHiddenAndShown, StockBefore) and 删除叠加股票
+    // (RemoveAnOverlaidStock: the overlaid stock's title gone) read the chart's state.
     ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(d), MainPaneStateRows(), {kOverlayOff}},
-                    MainPaneLeftOut());
+                    MainPaneLeftOut(), {}, MainPaneStateRows().size() + 1);
     ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
     ExpectEveryItem("K线坐标's menu", kValueStripMenu, {AxisRows(d)}, {});
     ExpectEveryItem("K线周期框's menu", kPeriodMenu, {PeriodRows(d)}, {});
+    // The object rows read in the chart: 删除指标, 删除画线 and 删除叠加股票 the object gone (SelectedIndicator,
+    // RemoveADrawnLine, RemoveAnOverlaidStock), 调整参数 the averages drawn with the parameters set
+    // (IndicatorParametersHoldThroughF5AndARestart).
+    const std::set<UINT> objectEffects = {33254, 4125, 33272, 33045};
     for (int place : {kSelectedMenu, kUserLineMenu, kOverlayMenu}) {
         std::vector<Row> rows;
+        size_t effects = 0;
         for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, place))
             for (const Row& row : kObjectRows)
-                if (row.command == command) rows.push_back(row);
-        ExpectEveryItem("the K-line's object menu", place, {rows}, kObjectLeftOut);
+                if (row.command == command) {
+                    rows.push_back(row);
+                    effects += objectEffects.count(command);
+                }
+        ExpectEveryItem("the K-line's object menu (place " + std::to_string(place) + ")", place, {rows}, kObjectLeftOut,
+                        {}, effects);
     }
-    ExpectEveryItem("the right drag's menu", kRightBoxMenu, {{kRightDragStats}}, kObjectLeftOut);
+    // IntervalOfARightDrag reads the interval the statistics count, against the drag's width.
+    ExpectEveryItem("the right drag's menu", kRightBoxMenu, {{kRightDragStats}}, kObjectLeftOut, {}, 1);
+    // The stock web pages the frame adds to the K-line's menus (ChartWebPageDrive): items added as the menus open,
+    // none a row.
+    drive::PrintTable("the stock web pages the charts' menus end with", 0, 0, WebPageLeftOut());
 }
 
 TEST_F(ChartMenuDrive, MainPaneViews) { DriveMainPane(0, 12); }
@@ -894,4 +934,116 @@ TEST_F(ChartMenuDrive, StockBefore)
     };
     drive::StateRow row(StateRowOf(kStockBefore), title(true), nullptr, true, title(false));
     more.DriveRows({row}, kMainPane);
+}
+
+// --- The stock web pages the frame adds to the charts' menus ------------------------------------------------
+
+namespace {
+
+const char* const kWebPageNames[] = {"个股主页", "个股论坛"};
+
+// A right-button menu of the composite view that ends so: where it opens, an item only it holds (the menu is
+// known by it), and its last item of the program's menu.
+struct EndingMenu {
+    drive::PopupPlace place;
+    UINT own;
+    UINT last;
+    bool intraday;  // on the view's intraday page (进入分时图 first)
+};
+
+// The composite view's menus that end with 投资日记 (the K-line's strips and main pane, the intraday chart's) or
+// with 从板块中删除 (the quote panel's, which holds no 画线工具 as the K-line's do).
+const std::vector<EndingMenu>& EndingMenus()
+{
+    static const std::vector<EndingMenu> menus = {
+        {kStrip, 34018, 32977, false},                                // 选择指标
+        {kMainPane, 33253, 32977, false},                             // 主图指标
+        {{"行情面板", {-90, 60}, false, true}, 32796, 32796, false},  // 从板块中删除
+        {{"分时图", {700, 10}, false, true}, kIntradayPage, 32977, true},
+    };
+    return menus;
+}
+
+// A home whose connect.cfg names two stock web pages.
+class ChartWebPageDrive : public ChartMenuDrive {
+protected:
+    void SetUp() override
+    {
+        d.beforeLogIn = [](const std::string& home) {
+            const std::string cfg = home + "connect.cfg";
+            const char* const urls[] = {"http://example.invalid/stock/xxxxxx.html",
+                                        "http://example.invalid/forum?code=xxxxxx"};
+            for (int n = 0; n < 2; ++n) {
+                WritePrivateProfileStringA("EXTERN", ("WebPageURL" + std::to_string(n)).c_str(), urls[n], cfg.c_str());
+                WritePrivateProfileStringA("EXTERN", ("WebPageName" + std::to_string(n)).c_str(), kWebPageNames[n],
+                                           cfg.c_str());
+            }
+        };
+        ChartMenuDrive::SetUp();
+    }
+
+    // Opens the menu at its place as a user does and checks the frame's items in it: one a page, after its last
+    // item, each grey or not; no item of a page the home does not name.
+    void ExpectWebPages(const EndingMenu& m, bool grey)
+    {
+        const std::string name = std::string(m.place.name) + "'s menu" + (grey ? " offline" : "");
+        SCOPED_TRACE(name);
+        std::string why;
+        HMENU menu = popup.Open(m.place, m.own, false, &why);
+        ASSERT_NE(menu, nullptr) << name << ": " << why;
+        const drive::ItemState last = d.ShownState(m.last, menu);
+        EXPECT_TRUE(last.found && last.subSteps < 0) << name << ": no " << m.last << " of its own";
+        if (m.own == 32796) {
+            EXPECT_FALSE(d.ShownState(kDrawTools, menu).found) << name << ": the K-line's menu opened there";
+        }
+        for (UINT id = kFirstWebPage; id <= kLastWebPage; ++id) {
+            const size_t n = id - kFirstWebPage;
+            const drive::ItemState page = d.ShownState(id, menu);
+            EXPECT_TRUE(WebPageLeftOut().count(id)) << name << ": " << id << " is neither a row nor left out";
+            if (n >= std::size(kWebPageNames)) {
+                EXPECT_FALSE(page.found) << name << ": an item " << id << " for a page the home does not name";
+                continue;
+            }
+            EXPECT_TRUE(page.found) << name << ": no item for the web page " << kWebPageNames[n];
+            EXPECT_EQ(page.steps, last.steps + 1 + static_cast<int>(n))
+                << name << ": " << kWebPageNames[n] << " is not the item " << n + 1 << " after " << m.last;
+            EXPECT_EQ(page.subSteps, -1) << name << ": " << kWebPageNames[n] << " is inside a popup";
+            EXPECT_EQ(page.grey, grey) << name << ": " << kWebPageNames[n] << (page.grey ? " grey" : " enabled");
+        }
+        EXPECT_TRUE(d.EndMenu()) << name << ": " << d.FrontReport();
+        d.Restore(name);
+    }
+};
+
+}  // namespace
+
+// In a home whose connect.cfg names two stock web pages, each right-button menu of the composite view that ends
+// with 投资日记 or 从板块中删除, opened by a right click, holds an item a page right after it, enabled while the
+// quote host is online; 断开行情主站 given, the K-line's menu shows them grey. Each item is left out (the page opens
+// in the web browser).
+TEST_F(ChartWebPageDrive, StockWebPagesEndTheMenus)
+{
+    for (const EndingMenu& m : EndingMenus()) {
+        if (m.intraday) {
+            PostMessageA(d.frame, WM_COMMAND, 4331, 0);  // 进入分时图
+            std::string found;
+            ASSERT_TRUE(PumpUntil([&] { return drive::IntradayPage(d, kStockTitle)(&found); }, kWindowWaitMs)) << found;
+            d.Settle();
+        }
+        ExpectWebPages(m, false);
+    }
+    PostMessageA(d.frame, WM_COMMAND, kIntradayPage, 0);  // 进入分析图: the K-line again
+    std::string found;
+    ASSERT_TRUE(PumpUntil([&] { return drive::KLinePage(d)(&found); }, kWindowWaitMs)) << found;
+    d.Settle();
+    // Offline: 断开行情主站, and its box answered.
+    PostMessageA(d.frame, WM_COMMAND, 33298, 0);
+    HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying("行情连接被断开!"));
+    ASSERT_NE(box, nullptr) << ProcessWindowsReport(d.client.Id(), "no-box");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ExpectClosed(box));
+    ASSERT_TRUE(PumpUntil([&] { return d.QuoteHost().OpenConnections() == 0; }, kWindowWaitMs))
+        << "the quote host still has a link open";
+    d.Settle();
+    ExpectWebPages(EndingMenus().front(), true);
 }

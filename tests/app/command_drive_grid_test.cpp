@@ -241,8 +241,15 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
     EXPECT_EQ(CategoryRows().size(), 18u);
     EXPECT_EQ(RegionRows().size(), 32u);
     EXPECT_EQ(IndustryRows().size(), 52u);
-    std::printf("quote table's rows menu: %d rows (%d with a key: %d drives), %zu left out\n", count, keys,
-                2 * count + keys, kLeftOut.size());
+    // With an effect of their own: the lists' rows (the table then holds the list, WithLists), and the two state
+    // rows, read by cases of their own (QuoteAndFinancialColumns: the column heads; UserBlockDrive: the block's
+    // file and the table).
+    drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
+    size_t effects = stateRows.size();
+    for (const std::vector<Row>* lists : {&CategoryRows(), &RegionRows(), &IndustryRows()})
+        effects += drive::EffectsOf(WithLists(*lists, d));
+    (void)keys;
+    drive::PrintTable("quote table's rows menu", static_cast<size_t>(count), effects, kLeftOut);
 }
 
 TEST_F(GridMenuDrive, Rows) { popup.DriveRows(kContextRows, kRowsPlace); }

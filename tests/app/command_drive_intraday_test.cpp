@@ -217,20 +217,14 @@ TEST(IntradayMenuTable, EveryItemIsARowOrLeftOut)
 {
     drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
     const std::vector<Row> rows = ChartRows(d);
-    size_t keys = 0, effects = 0;
-    for (const Row& row : rows) {
-        keys += row.key.vk != 0;
-        effects += row.effect != nullptr;
-    }
+    const size_t effects = drive::EffectsOf(rows);
     const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kIntradayMenu);
     ASSERT_FALSE(items.empty()) << "the program has no intraday chart's menu";
-    for (const Row& row : StateRows()) keys += row.key.vk != 0;
     std::vector<UINT> commands = drive::CommandsOf(rows);
     for (const Row& row : StateRows()) commands.push_back(row.command);
     drive::ExpectEveryItemOnce("", items, commands, kLeftOut);
     // The rows of StateRows check their state each; the others their effect, if any.
-    std::printf("分时图's menu: %zu rows (%zu drives), %zu with a state of their own, %zu left out\n", commands.size(),
-                2 * commands.size() + keys, effects + StateRows().size(), kLeftOut.size());
+    drive::PrintTable("分时图's menu", commands.size(), effects + StateRows().size(), kLeftOut);
 }
 
 TEST_F(IntradayMenuDrive, PagesAndViews) { Drive(0, 6); }

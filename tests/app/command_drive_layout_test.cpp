@@ -6,9 +6,13 @@
 // What follows is read from outside: a content row's unit draws its texts in the cell (the view's texts of a unit,
 // tests/app/shown_texts.h; a quote grid's are those its last paint drew); a cell row's second cell is told by the menu
 // opened again, where 删除单元 is enabled with two cells and grey with one, and its side by the half of the view the
-// first cell's unit then takes; a switch by its mark in the menu opened again. A cell is put back with 删除单元, whose question ("你确定删除此单元吗?") disables the frame until it is
-// answered: the drive answers it and waits for it to go before the next right click. Driven: the 6 switches and layout
-// items, the 5 cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
+// first cell's unit then takes; a switch by its mark in the menu opened again and by what it does (the cells' places
+// the view answers, ui::UM_UNIT_PLACE, and what their units draw). A cell is put back with 删除单元, whose question
+// ("你确定删除此单元吗?") disables the frame until it is answered: the drive answers it and waits for it to go before
+// the next right click. Driven: 3 switches by what they do (LayoutSwitchDrive: a locked cell keeps its width or
+// height as the view shrinks, the link between the groups carries a stock typed in one group's chart to the
+// other's), 设为组控单元 by its mark, and the 2 grey layout items, the 5
+// cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
 // of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked by the rows of
 // its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
 // login whose quote host grants them, the 2 broker seats on a login that goes on to the extended-market host), the
@@ -84,6 +88,9 @@ const std::vector<Row>& CellRows()
     return rows;
 }
 
+// The switches of the design menu: three marks each driven with what it does on a layout where that shows
+// (LayoutSwitchDrive); 设为组控单元, by its mark alone, and the two items grey on the blank layout (Switches).
+constexpr UINT kControlUnit = 33526;  // 设为组控单元
 const std::vector<Row>& SwitchRows()
 {
     static const std::vector<Row> rows = [] {
@@ -147,25 +154,22 @@ const std::vector<Row>& FileRows()
 
 const std::map<UINT, const char*> kLeftOut = {};
 
-}  // namespace
-
-// The table holds every item of the design menu as the program has it, once, or leaves it out with its reason.
-TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
+// The contents whose unit draws words of its own on the blank layout (DrawnContents), with the words.
+const std::vector<std::pair<UINT, const char*>>& DrawnContentWords()
 {
-    std::vector<UINT> rows = drive::CommandsOf(SwitchRows());
-    for (const Row& row : GroupRows()) rows.push_back(row.command);
-    for (const Content& c : Contents()) rows.push_back(c.command);
-    for (const Row& row : CellRows()) rows.push_back(row.command);
-    for (const Row& row : FileRows()) rows.push_back(row.command);
-    const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
-    ASSERT_FALSE(items.empty()) << "the program has no design menu";
-    // 删除单元 is one item driven twice: grey with one cell, asking with two; 删除当前版面 grey on the blank
-    // layout, asking on a filed one.
-    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}, {kDeleteLayout, 2}});
-    const size_t count =
-        Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size() + FileRows().size();
-    std::printf("版面设置's menu: %zu rows, %zu left out\n", count, kLeftOut.size());
+    static const std::vector<std::pair<UINT, const char*>> drawn = {
+        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"},
+        {33411, "沪市综合"}, {33412, "深市成份"}, {33433, "市场雷达"},
+    };
+    return drawn;
 }
+
+// The contents driven on a login of their own, each by what the cell then draws: 服务器预警 where the quote host
+// offers the server alerts (DeepQuoteContents), the broker seats on an instrument of the extended-market host
+// (SeatContents).
+constexpr UINT kContentsOfTheirOwnLogins[] = {33434, 33436, 33437};
+
+}  // namespace
 
 namespace {
 
@@ -443,13 +447,16 @@ protected:
 
 }  // namespace
 
-// The blank layout's switches and layout items: marks seen in the menu opened again, and put back by the
-// item again; 删除单元 and 删除当前版面 grey with one cell and no layout of the user's (given anyway, nothing
-// opens).
+// The blank layout's items that are grey: 删除单元 and 删除当前版面 with one cell and no layout of the user's
+// (given anyway, nothing opens); 设为组控单元 by its mark in the menu opened again, put back by the item again.
+// The other switches are driven by what they do (LayoutSwitchDrive).
 TEST_F(LayoutMenuDrive, Switches)
 {
     CaptureWindow(d.frame, "command_drive_layout_blank");
-    popup.DriveRows(SwitchRows(), kCellPlace);
+    std::vector<Row> rows;
+    for (const Row& row : SwitchRows())
+        if (row.follows == Follows::Grey || row.command == kControlUnit) rows.push_back(row);
+    popup.DriveRows(rows, kCellPlace);
 }
 
 // The cell rows, one way a login, on the cell made a composite ranking: each insertion puts an empty cell on its
@@ -475,12 +482,8 @@ TEST_F(LayoutMenuDrive, CellsByMenu)
 // has a stock (LayoutContentDrive), and so are the 行情列表 grids.
 TEST_F(LayoutMenuDrive, DrawnContents)
 {
-    const std::pair<UINT, const char*> drawn[] = {
-        {33400, "综合排名"}, {33407, "沪市综合"}, {33408, "深市成份"},
-        {33411, "沪市综合"}, {33412, "深市成份"}, {33433, "市场雷达"},
-    };
     std::vector<drive::StateRow> rows;
-    for (const auto& [command, words] : drawn) {
+    for (const auto& [command, words] : DrawnContentWords()) {
         const char* item = "";
         for (const Content& c : Contents())
             if (c.command == command) item = c.item;
@@ -946,6 +949,253 @@ TEST_F(LayoutGroupDrive, GroupsShareTheirStock)
     d.Restore("the second cell deleted");
 }
 
+// --- The switches of a cell and of the layout, by what they do ----------------------------------------------
+
+namespace {
+
+constexpr UINT kFixWidth = 33536;   // 锁定单元宽度
+constexpr UINT kFixHeight = 33537;  // 锁定单元高度
+constexpr UINT kGroupLink = 9490;   // 解除/启用组间联动
+constexpr UINT kInsertRight = 33336, kInsertAbove = 33337;
+constexpr int kCellSlots = 16;  // more slots than the drives' layouts ever fill
+
+// A cell of the layout as the view places it: its slot and its unit's rectangle in the pane (ui::UM_UNIT_PLACE).
+struct Cell {
+    int slot = -1;
+    RECT rect = {};
+    int Extent(bool across) const { return across ? rect.right - rect.left : rect.bottom - rect.top; }
+};
+
+std::vector<Cell> ShownCells(HWND pane)
+{
+    std::vector<Cell> cells;
+    for (int slot = 0; slot < kCellSlots; ++slot) {
+        DWORD_PTR place = 0;
+        if (SendMessageTimeoutA(pane, ui::UM_UNIT_PLACE, static_cast<WPARAM>(slot), 0, SMTO_NORMAL, 20000, &place) &&
+            place != 0)
+            cells.push_back({slot, ui::UnpackedPlace(static_cast<LRESULT>(place))});
+    }
+    return cells;
+}
+
+std::string Described(const std::vector<Cell>& cells)
+{
+    std::string all;
+    for (const Cell& c : cells)
+        all += "slot " + std::to_string(c.slot) + " (" + std::to_string(c.rect.left) + "," +
+               std::to_string(c.rect.top) + ")-(" + std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom) +
+               ") ";
+    return all;
+}
+
+const Cell* CellOfSlot(const std::vector<Cell>& cells, int slot)
+{
+    for (const Cell& c : cells)
+        if (c.slot == slot) return &c;
+    return nullptr;
+}
+
+// The cell under the pane's point, and the cell next to it on its right (across) or below it.
+const Cell* CellAt(const std::vector<Cell>& cells, POINT at)
+{
+    for (const Cell& c : cells)
+        if (PtInRect(&c.rect, at)) return &c;
+    return nullptr;
+}
+const Cell* CellBeside(const std::vector<Cell>& cells, const Cell& cell, bool across)
+{
+    for (const Cell& c : cells)
+        if (across ? c.rect.left == cell.rect.right && c.rect.top < cell.rect.bottom && c.rect.bottom > cell.rect.top
+                   : c.rect.top == cell.rect.bottom && c.rect.left < cell.rect.right && c.rect.right > cell.rect.left)
+            return &c;
+    return nullptr;
+}
+
+// The cells reach the pane's right (across) or bottom edge: the view has laid them out for its size.
+bool CellsFill(const std::vector<Cell>& cells, const RECT& client, bool across)
+{
+    LONG edge = 0;
+    for (const Cell& c : cells) edge = std::max(edge, across ? c.rect.right : c.rect.bottom);
+    return !cells.empty() && edge == (across ? client.right : client.bottom);
+}
+
+const Row& SwitchRow(UINT command)
+{
+    for (const Row& row : SwitchRows())
+        if (row.command == command) return row;
+    return SwitchRows().front();
+}
+
+}  // namespace
+
+// Three switches of the design menu, each driven on a layout where what it does shows, by the view's message
+// and by the right click's menu at the cell: the menu opened again shows its mark, and its effect, absent before,
+// holds; given again, the mark is off and the effect gone.
+class LayoutSwitchDrive : public LayoutGroupDrive {
+protected:
+    // Drives the switch, its effect read by `effect`.
+    void DriveSwitch(UINT command, const drive::StateCheck& effect)
+    {
+        const Row row = drive::WithEffect(SwitchRow(command), effect);
+        const drive::StateCheck gone = [effect](std::string* found) {
+            if (!effect(found)) return true;
+            *found = "the effect still holds";
+            return false;
+        };
+        more.DriveRows({{row, Item(command, true, false), Both(Item(command, false, false), gone)}}, kCellPlace);
+    }
+
+    // The commands act on the focused cell: the right click's press at the place focuses the cell there.
+    void FocusTheCellAtThePlace()
+    {
+        std::string why;
+        ASSERT_NE(popup.Open(kCellPlace, kInsertLeft, false, &why), nullptr) << why;
+        ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
+        d.Restore("the cell at the place focused");
+    }
+
+    // The locked cell keeps its size: the frame made a quarter of the view narrower (across) or lower, the cell at
+    // the place keeps its width (height) in pixels and the cell beside it takes the whole change; the frame is then
+    // put back as it was. Without the lock both cells share the change.
+    drive::StateCheck KeepsItsSize(bool across)
+    {
+        return [this, across](std::string* found) {
+            HWND pane = popup.Pane();
+            RECT client = {};
+            GetClientRect(pane, &client);
+            const std::vector<Cell> before = ShownCells(pane);
+            const Cell* cell = CellAt(before, kCellPlace.at);
+            const Cell* beside = cell ? CellBeside(before, *cell, across) : nullptr;
+            if (!beside) {
+                *found = "no cell at the place with another beside it: " + Described(before);
+                return false;
+            }
+            const LONG lost = (across ? client.right : client.bottom) / 4;
+            RECT frame = {};
+            GetWindowRect(d.frame, &frame);
+            SetWindowPos(d.frame, nullptr, 0, 0, frame.right - frame.left - (across ? lost : 0),
+                         frame.bottom - frame.top - (across ? 0 : lost), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            std::vector<Cell> smaller;
+            RECT shrunk = {};
+            const bool laidOut = PumpUntil(
+                [&] {
+                    GetClientRect(pane, &shrunk);
+                    if ((across ? shrunk.right : shrunk.bottom) >= (across ? client.right : client.bottom))
+                        return false;
+                    smaller = ShownCells(pane);
+                    return CellsFill(smaller, shrunk, across);
+                },
+                kWindowWaitMs);
+            SetWindowPos(d.frame, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            const bool back = PumpUntil(
+                [&] {
+                    RECT now = {};
+                    GetClientRect(pane, &now);
+                    return EqualRect(&now, &client) && CellsFill(ShownCells(pane), now, across);
+                },
+                kWindowWaitMs);
+            const Cell* cellAfter = CellOfSlot(smaller, cell->slot);
+            const Cell* besideAfter = CellOfSlot(smaller, beside->slot);
+            const int change = (across ? client.right - shrunk.right : client.bottom - shrunk.bottom);
+            const char* size = across ? " px wide" : " px high";
+            if (!laidOut || !cellAfter || !besideAfter) {
+                *found = "the view made smaller did not lay its cells out again: " + Described(smaller);
+                return false;
+            }
+            *found = "the view " + std::to_string(change) + (across ? " px narrower" : " px lower") +
+                     ": the cell at the place went from " + std::to_string(cell->Extent(across)) + " to " +
+                     std::to_string(cellAfter->Extent(across)) + size + ", the one beside it from " +
+                     std::to_string(beside->Extent(across)) + " to " + std::to_string(besideAfter->Extent(across)) +
+                     size + (back ? "" : "; the frame put back did not bring the view's size back");
+            return back && cellAfter->Extent(across) == cell->Extent(across) &&
+                   besideAfter->Extent(across) == beside->Extent(across) - change;
+        };
+    }
+
+    // Stocks a user can type by their whole code (one row in the keyboard wizard), with the names the charts draw.
+    std::vector<std::pair<std::string, std::string>> TypableStocks(size_t n)
+    {
+        std::vector<std::pair<std::string, std::string>> stocks;
+        const fixture::MarketData& m = d.QuoteHost().Market();
+        for (int market : {1, 0})
+            for (const STOCKRECORD& r : m.market[market].stocks) {
+                const std::string code(r.code, strnlen(r.code, sizeof r.code));
+                const std::string name(r.name, strnlen(r.name, sizeof r.name));
+                const bool elsewhere = std::any_of(
+                    m.market[1 - market].stocks.begin(), m.market[1 - market].stocks.end(),
+                    [&](const STOCKRECORD& o) { return code == std::string(o.code, strnlen(o.code, sizeof o.code)); });
+                const bool unlike = std::none_of(stocks.begin(), stocks.end(), [&](const auto& s) {
+                    return s.second.find(name) != std::string::npos || name.find(s.second) != std::string::npos;
+                });
+                if (stocks.size() < n && code.size() == 6 && IsCode(code) && !name.empty() && !elsewhere && unlike &&
+                    (code.rfind("600", 0) == 0 || code.rfind("000", 0) == 0))
+                    stocks.emplace_back(code, name);
+            }
+        return stocks;
+    }
+
+    // A stock typed into the focused cell's chart (slot `typed`, of one group) reaches the chart of another group
+    // in slot `other`: a stock neither draws is typed, and the other chart then draws it too.
+    drive::StateCheck TypedStockReaches(int typed, int other)
+    {
+        return [this, typed, other](std::string* found) {
+            const std::string mine = CellTexts(typed), theirs = CellTexts(other);
+            for (const auto& [code, name] : stocks) {
+                if (mine.find(name) != std::string::npos || theirs.find(name) != std::string::npos) continue;
+                GiveStock(code, name, typed);
+                if (HasFatalFailure()) return false;
+                std::string seen;
+                const bool reached = CellDraws(other, name, true)(&seen);
+                *found = name + " typed into cell " + std::to_string(typed) + ": " + seen;
+                return reached;
+            }
+            *found = "no stock left that neither cell draws";
+            return false;
+        };
+    }
+
+    std::vector<std::pair<std::string, std::string>> stocks;
+};
+
+// 锁定单元宽度 and 锁定单元高度 on a layout of three cells: above, the cell at the place and one to its right;
+// below, one cell across the view. The cell at the place locked keeps its width (height) when the view becomes
+// narrower (lower), and the cell beside it (below it) takes the whole change.
+TEST_F(LayoutSwitchDrive, FixedWidthAndHeight)
+{
+    // 上插入 puts a new cell above and focuses it, 左插入 a new cell left of that: the place's cell.
+    PostMessageA(popup.Pane(), WM_COMMAND, kInsertAbove, 0);
+    PostMessageA(popup.Pane(), WM_COMMAND, kInsertLeft, 0);
+    std::vector<Cell> cells;
+    ASSERT_TRUE(PumpUntil([&] { return (cells = ShownCells(popup.Pane())).size() == 3; }, kWindowWaitMs))
+        << Described(cells);
+    const Cell* cell = CellAt(cells, kCellPlace.at);
+    ASSERT_TRUE(cell && CellBeside(cells, *cell, true) && CellBeside(cells, *cell, false)) << Described(cells);
+    ASSERT_NO_FATAL_FAILURE(FocusTheCellAtThePlace());
+    CaptureWindow(d.frame, "command_drive_layout_three_cells");
+    DriveSwitch(kFixWidth, KeepsItsSize(true));
+    DriveSwitch(kFixHeight, KeepsItsSize(false));
+}
+
+// 解除/启用组间联动 on two intraday charts, the place's in 分组1 and one in 分组2 on its right: with the link
+// between the groups on, a stock typed into the first chart reaches the second too; off (as the view starts),
+// the second keeps its stock.
+TEST_F(LayoutSwitchDrive, LinkBetweenGroups)
+{
+    stocks = TypableStocks(6);
+    ASSERT_GE(stocks.size(), 6u) << "the stand-in market has too few stocks to type";
+    PostMessageA(popup.Pane(), WM_COMMAND, kInsertRight, 0);
+    PostMessageA(popup.Pane(), WM_COMMAND, kEmptyContent, 0);
+    PostMessageA(popup.Pane(), WM_COMMAND, kFirstGroup + 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ShownCells(popup.Pane()).size() == 2; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(FocusTheCellAtThePlace());
+    GiveStock(stocks[0].first, stocks[0].second, 0);
+    if (HasFatalFailure()) return;
+    ExpectCellShows(1, stocks[0].second, false, "分组2's chart");
+    CaptureWindow(d.frame, "command_drive_layout_group_link");
+    DriveSwitch(kGroupLink, TypedStockReaches(0, 1));
+}
+
 // A login whose quote host grants the deep quote data and offers the server alerts, with the extended-market
 // host on (connect.cfg HasDS): the deep-quote contents and 服务器预警 are enabled in the menu and driven, and
 // the broker seats are enabled in it. That shows only that their items follow HasDS: this guest login does not
@@ -1339,4 +1589,31 @@ protected:
 TEST_F(LayoutFileDrive, FiledAndDeleted)
 {
     for (drive::PopupWay way : {drive::PopupWay::Message, drive::PopupWay::Click}) DriveWay(way);
+}
+
+// The table holds every item of the design menu as the program has it, once, or leaves it out with its reason.
+TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
+{
+    std::vector<UINT> rows = drive::CommandsOf(SwitchRows());
+    for (const Row& row : GroupRows()) rows.push_back(row.command);
+    for (const Content& c : Contents()) rows.push_back(c.command);
+    for (const Row& row : CellRows()) rows.push_back(row.command);
+    for (const Row& row : FileRows()) rows.push_back(row.command);
+    const auto items = drive::ProgramMenuItems(IDR_GRID_CATEGORY_MENUS, kDesignMenu);
+    ASSERT_FALSE(items.empty()) << "the program has no design menu";
+    // 删除单元 is one item driven twice: grey with one cell, asking with two; 删除当前版面 grey on the blank
+    // layout, asking on a filed one.
+    drive::ExpectEveryItemOnce("", items, rows, kLeftOut, {{kDeleteCell, 2}, {kDeleteLayout, 2}});
+    const size_t count =
+        Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size() + FileRows().size();
+    // With an effect of their own: the contents each read in what the cell draws, before and after; the cell rows
+    // (the half of the view the first unit takes); the group rows but 设为独立单元 (the stock the cell shows;
+    // the lock's is read in the menu's items alone); the file rows (the layout's file); the switches but
+    // 设为组控单元 (its mark alone).
+    size_t effects = DrawnContentWords().size() + std::size(kContentsOfTheirOwnLogins) + CellRows().size() +
+                     GroupRows().size() - 1 + FileRows().size();
+    for (int share = 0; share < 2; ++share) effects += GridContents(share).size();
+    for (int share = 0; share < 3; ++share) effects += StockContents(share).size();
+    for (const Row& row : SwitchRows()) effects += row.follows == Follows::Checked && row.command != kControlUnit;
+    drive::PrintTable("版面设置's menu", count, effects, kLeftOut);
 }

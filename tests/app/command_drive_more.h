@@ -34,6 +34,13 @@ struct StateRow {
     StateCheck ready;      // after Row::before, given first: the state the row starts from
 };
 
+// Whether the row checks an effect of its own (drive::PrintTable): its Row::effect, or a state of the view read
+// after it (holds) and gone again after Row::after (back) or before it (ready).
+inline bool ChecksAnEffect(const StateRow& row)
+{
+    return row.row.effect != nullptr || (row.holds != nullptr && (row.back != nullptr || row.ready != nullptr));
+}
+
 // A row given to the frame, as a menu the view tracks for the frame (a chart's) gives its choice there.
 inline StateRow FrameStateRow(const Row& row, StateCheck holds, StateCheck back = nullptr)
 {

@@ -156,21 +156,16 @@ TEST(NewsTextMenuTable, EveryItemIsARowOrLeftOut)
     drive::PopupDrive popup{d};
     const std::vector<StateRow> rows = NewsTextRows(d, popup, nullptr);
     std::vector<UINT> commands;
-    size_t keys = 0;
-    for (const StateRow& row : rows) {
-        commands.push_back(row.row.command);
-        keys += row.row.key.vk != 0;
-    }
+    for (const StateRow& row : rows) commands.push_back(row.row.command);
     const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kNewsTextMenu);
     ASSERT_FALSE(items.empty()) << "the program has no news text menu";
     for (UINT command : drive::SelectionDrive::Commands()) commands.push_back(command);
     drive::ExpectEveryItemOnce("", items, commands, kNewsTextLeftOut, {{drive::kMemo, 2}});
     size_t effects = 0;
-    for (const StateRow& row : rows) effects += row.row.effect != nullptr || row.holds != nullptr;
-    // The selection's rows read the selection, the clipboard and the memo file; the grey row that nothing opens.
-    std::printf("the news text's menu: %zu rows (%zu drives), %zu with an effect of their own, 1 grey, %zu left out\n",
-                commands.size(), 2 * commands.size() + keys, effects + drive::SelectionDrive::Commands().size(),
-                kNewsTextLeftOut.size());
+    for (const StateRow& row : rows) effects += drive::ChecksAnEffect(row);
+    // The selection's rows read the selection, the clipboard and the memo file.
+    drive::PrintTable("the news text's menu", commands.size(), effects + drive::SelectionDrive::Commands().size(),
+                      kNewsTextLeftOut);
 }
 
 TEST_F(NewsTextMenuDrive, NewsText) { more.DriveRows(NewsTextRows(d, popup, quoteTable), kNewsTextPlace); }

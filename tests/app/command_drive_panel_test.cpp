@@ -286,15 +286,16 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     ExpectWhole(kZoomedMenu, zoomed, kZoomedLeftOut);
     // 取消标记 puts every mark row back: each of them drives it.
     ExpectWhole(kQuotePanelMenu, quote);
-    size_t rows = 0, drives = 0, left = kZoomedLeftOut.size(), effects = 0;
-    for (const auto* table : {&side, &sideZoom, &zoomed, &quote})
-        for (const StateRow& row : *table) {
-            ++rows;
-            drives += 2 + (row.row.key.vk ? 1 : 0);
-            effects += row.row.effect != nullptr;
-        }
-    std::printf("panels' menus: %zu rows (%zu drives), %zu with an effect read from the view, %zu left out\n", rows,
-                drives, effects, left);
+    const std::map<UINT, const char*> none;
+    const std::pair<const char*, const std::vector<StateRow>*> menus[] = {{"侧栏's menu", &side},
+                                                                          {"侧栏放大's menu", &sideZoom},
+                                                                          {"放大页's menu", &zoomed},
+                                                                          {"行情面板's menu", &quote}};
+    for (const auto& [menu, table] : menus) {
+        size_t effects = 0;
+        for (const StateRow& row : *table) effects += drive::ChecksAnEffect(row);
+        drive::PrintTable(menu, table->size(), effects, table == &zoomed ? kZoomedLeftOut : none);
+    }
 }
 
 TEST_F(PanelMenuDrive, SidePanelOfTheKLine)

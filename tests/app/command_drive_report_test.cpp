@@ -425,8 +425,9 @@ void ExpectEveryItem(const char* page, int popupIndex, const std::vector<Row>& t
     std::vector<UINT> commands = drive::CommandsOf(table);
     for (const StateRow& row : textRows) commands.push_back(row.row.command);
     drive::ExpectEveryItemOnce(page, items, commands, kNoneLeftOut, times);
-    std::printf("%s's menu: %zu rows (%zu drives), %zu left out\n", page, commands.size(), 2 * commands.size(),
-                kNoneLeftOut.size());
+    size_t effects = drive::EffectsOf(table);
+    for (const StateRow& row : textRows) effects += drive::ChecksAnEffect(row);
+    drive::PrintTable(std::string(page) + "'s menu", commands.size(), effects, kNoneLeftOut);
 }
 
 TEST(ReportMenuTable, EveryItemIsARowOrLeftOut)

@@ -473,8 +473,12 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
     }
     for (const auto& [command, why] : kLeftOut)
         EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
-    std::printf("main menu: %d rows (%d with a key: %d drives), %zu left out\n", count, keys, 2 * count + keys,
-                kLeftOut.size());
+    // With an effect of their own: the rows whose Row::effect the drive gives them (AnalysisRows, FunctionRows).
+    // The rows that cases of their own drive are counted by their Row alone.
+    drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
+    const size_t effects = drive::EffectsOf(AnalysisRows(d)) + drive::EffectsOf(FunctionRows(d));
+    (void)keys;
+    drive::PrintTable("main menu", static_cast<size_t>(count), effects, kLeftOut);
 }
 
 // Items the frame adds to its menu as a popup opens (the saved layouts, 外部功能's modules, the account items, the
@@ -508,6 +512,22 @@ TEST_F(MainMenuDrive, RunningMenuItemsAreRowsOrLeftOut)
             << (resource.count(item.command) ? "" : "; the frame added it at run time");
     }
     std::printf("the running main menu: %zu items, %d added at run time\n", items.size(), runTime);
+    // Its items as the table's rows and left out, with the rows' effects as the main menu's table counts them.
+    std::set<UINT> shown, effects;
+    for (const drive::RunningItem& item : items) shown.insert(item.command);
+    for (const std::vector<Row>& group : {AnalysisRows(d), FunctionRows(d)})
+        for (const Row& row : group)
+            if (row.effect) effects.insert(row.command);
+    size_t shownRows = 0, shownEffects = 0;
+    for (UINT command : shown) {
+        shownRows += rows.count(command);
+        shownEffects += effects.count(command);
+    }
+    std::map<UINT, const char*> out;
+    for (const auto* table : {&kLeftOut, &kRunTimeLeftOutItems})
+        for (const auto& [command, why] : *table)
+            if (shown.count(command)) out[command] = why;
+    drive::PrintTable("the running main menu", shownRows, shownEffects, out);
 }
 
 // 新建空白版面 opens the blank layout under its own name with its prompt, the first time (the frame makes the
@@ -1004,6 +1024,13 @@ TEST_F(MainMenuRunTimeDrive, RunTimeItemsAreRowsOrLeftOut)
         "left out\n",
         items.size(), added.size(), kRunTimeRows.size() + 1, layouts.size(), markets.size(),
         kRunTimeLeftOutItems.size());
+    std::map<UINT, const char*> runTimeOut;
+    for (const auto& [command, why] : kRunTimeLeftOutItems)
+        if (added.count(command)) runTimeOut[command] = why;
+    drive::PrintTable("the run-time home's added items", kRunTimeRows.size() + 1 + layouts.size() + markets.size(),
+                      drive::EffectsOf(kRunTimeRows) + drive::EffectsOf(std::vector<Row>{kForumRow}) +
+                          drive::EffectsOf(layouts) + drive::EffectsOf(markets),
+                      runTimeOut);
 
     for (const std::vector<Row>* group : {&kRunTimeRows, static_cast<const std::vector<Row>*>(&layouts),
                                           static_cast<const std::vector<Row>*>(&markets)})

@@ -157,15 +157,9 @@ TEST(TextMenuTable, EveryItemIsARowOrLeftOut)
     std::vector<UINT> commands = drive::CommandsOf(rows);
     for (UINT command : drive::SelectionDrive::Commands()) commands.push_back(command);
     drive::ExpectEveryItemOnce("", items, commands, kTextLeftOut, {{drive::kMemo, 2}});
-    size_t keys = 0, effects = 0;
-    for (const Row& row : rows) {
-        keys += row.key.vk != 0;
-        effects += row.effect != nullptr;
-    }
-    // The selection's rows read the selection, the clipboard and the memo file; the grey row that nothing opens.
-    std::printf("个股资料's menu: %zu rows (%zu drives), %zu with an effect of their own, 1 grey, %zu left out\n",
-                commands.size(), 2 * commands.size() + keys, effects + drive::SelectionDrive::Commands().size(),
-                kTextLeftOut.size());
+    // The selection's rows read the selection, the clipboard and the memo file.
+    drive::PrintTable("个股资料's menu", commands.size(),
+                      drive::EffectsOf(rows) + drive::SelectionDrive::Commands().size(), kTextLeftOut);
 }
 
 TEST_F(TextMenuDrive, CompanyText) { popup.DriveRows(TextRows(d, quoteTable), kTextPlace); }
