@@ -330,6 +330,7 @@ private:
     const Installation& m_install;
     PROCESS_INFORMATION m_process = {};
     bool m_started = false;
+    DWORD m_startError = 0;
     HWND m_dialog = nullptr;
 };
 
