@@ -1,17 +1,8 @@
 // CFxtUnit: the K-line chart unit (unit type FXT_UNIT, 1). It shows the bars of one stock in one period
 // in 1-10 stacked panes: pane 0 the bars (and up to three overlaid instruments), the sub-panes formula
 // indicators. The windows-free model, the instances and the geometry are CFxtChart's (fxt_chart.h); this
-// class adds what needs the host view, the market session and the host links:
-//   fxt_unit.cpp        construction and destruction, the tab strip, the tooltip, the data window seam
-//   fxt_unit_msg.cpp    ProcessMsg: the unit messages of the host views
-//   fxt_unit_load.cpp   ReadData: local reads, batch requests and answers, the preparation of the bars
-//   fxt_unit_state.cpp  period and adjustment changes, the text export, the cursor state, the bar texts
-//   fxt_unit_paint.cpp  the picture: the painter (CFxtPainter, fxt_paint*.cpp, fxt_draw*.cpp) in the unit's bitmap
-//   fxt_mine.cpp        the information-mine titles and their markers
-//   fxt_unit_live.cpp   the newest bar following the live quote
-//   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
-//   fxt_unit_lines.cpp  the user-drawn lines: the tools, placing, moving, deleting and drawing them
-//   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
+// class adds what needs the host view, the market session and the host links. Its members are split over
+// files by concern; fxt_unit.cpp holds the constructor and the index of the others.
 // Requests go out through the host's codec; answers come back to OnAnswer by the unit's slot. The
 // GUI thread never waits for them.
 #pragma once
