@@ -4,8 +4,8 @@
 //   fxt_unit_msg.cpp       ProcessMsg: the host views' window messages and the unit messages it acts on
 //   fxt_unit_load.cpp      ReadData: local reads, batch requests and answers, the preparation of the bars
 //   fxt_unit_state.cpp     period and adjustment changes, the text export, the pan mode, the cursor state
-//   fxt_unit_paint.cpp     the picture: the painter (CFxtPainter, fxt_paint*.cpp, fxt_draw*.cpp) in the
-//                          unit's kept picture
+//   fxt_unit_paint.cpp     the picture: the painter (CFxtPainter, fxt_painter.cpp) in the unit's kept
+//                          picture
 //   fxt_unit_keys.cpp      Tab, Enter, Space and its interval marks, Home, End, Left, Right, the keypad keys,
 //                          the interval statistics, the history recall and the day step
 //   fxt_unit_mouse.cpp     the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
