@@ -17,6 +17,7 @@
 #include "core/ext_market.h"
 #include "core/records.h"
 #include "libs/Infodesk/info_records.h"
+#include "units/kline/fxt_cursor.h"
 #include "units/kline/logic/fxt_chart.h"
 #include "units/kline/logic/fxt_hit_test.h"
 #include "units/kline/logic/fxt_live_bar.h"
@@ -107,7 +108,7 @@ const char* RememberedSignalName(int kind);
 // Every remembered system and name forgotten.
 void ForgetRememberedSignals();
 
-class CFxtUnit : public CUnitBase, public CFxtChart {
+class CFxtUnit : public CUnitBase, public CFxtChart, private IFxtCursorHost {
 public:
     explicit CFxtUnit(const UNITINIT* init);
     ~CFxtUnit() override;
@@ -343,21 +344,32 @@ private:
     int OnChar(WPARAM ch);
     void OnSize(WPARAM position, LPARAM size);
     // fxt_unit_keys.cpp: -1 for a path that does not act (the typed call answers 0).
-    int BarUnderCursor();
     void OpenIntervalStats(int first, int last);
-    void ClearIntervalMarks();
-    int OnSpaceMark();
     int OnIntervalStats(WPARAM visibleBars);
     int OnHistoryRecall(WPARAM how);
     int OnStepDayBar(WPARAM right);
     int OnTabKey();
     int OnEnterKey();
     int OnKeypadIndex(bool forward);
-    void PlaceSelectedPoint(int bar);
-    void FollowCursorBar();
-    void NudgePointer();
-    int OnHomeEnd(bool home);
-    int OnLeftRight(bool right, LPARAM repeat);
+    // IFxtCursorHost (fxt_unit_keys.cpp): the keyboard cursor's way back into the unit.
+    HWND CursorView() const override;
+    ChartPoint CursorViewOrigin() const override;
+    void RepaintChart() override;
+    void DrawCursorCross(HDC dc) override;
+    void EraseCursorCross(HDC dc) override;
+    void EraseCursorCrossOnView() override;
+    void CursorCrossPaintedOver() override;
+    bool CursorDataWindowShown() const override;
+    void ShowCursorDataWindow() override;
+    void FormatCursorBar(int bar) override;
+    void NotifyCursorDataWindow() override;
+    void PublishCursor(int viewY, int bar) override;
+    void CursorPointerMoved(ChartPoint point) override;
+    void OpenCursorInterval(int first, int last) override;
+    bool CursorHostOnline() const override;
+    bool CursorOlderBarsAwaited() const override;
+    bool CursorHistoryComplete() const override;
+    void AskOlderCursorBars() override;
     // fxt_unit_overlay.cpp
     bool AddOverlayInstance(int overlayStock);
     void RemoveOverlayInstances();
@@ -376,8 +388,6 @@ private:
     void HideTip();
     void SetPointerShape(LPCSTR shape);
     void DrawBorderLine(HDC dc, int y);
-    int OnZoomKey(bool zoomIn);
-    int OnShiftArrow(bool up);
     void ToggleEnlargedPane(int pane);
     void EraseCross(HDC dc);
     void EraseCrossOnView();
@@ -549,13 +559,10 @@ private:
     FxtMenuShown m_lastMenu;
     int m_menusShown = 0;
 
-    // Keys: the period cycle and the ring of removed indicators.
+    // Keys: the period cycle and the ring of removed indicators; the keyboard cursor (the cursor keys, Space's
+    // interval marks); the interval statistics and history-day details asked for, and the last range asked.
     int m_removedRing[16] = {};
-    // The interval marks of Space (-1 none); the Home and End edge counters (presses up to 10, 0x10000 the
-    // jump flag); the interval statistics and history-day details asked for, and the last range asked.
-    int m_intervalMarks[2] = {-1, -1};
-    int m_leftEdge = 0;
-    int m_rightEdge = 0;
+    CFxtCursor m_cursor{*this, *this};
 
 public:
     int m_intervalStatsOpened = 0;
