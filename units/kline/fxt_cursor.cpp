@@ -183,7 +183,8 @@ int CFxtCursor::OnLeftRight(bool right, LPARAM repeat)
         int moved = 0;
         if (!right && c.m_firstVisible > 0) moved = c.ScrollBars(-1, 1);
         if (right && c.m_lastVisible < c.m_barCount - 1) moved = c.ScrollBars(1, 1);
-        if (moved && c.m_selectedPointFlag) c.m_cursorBar = std::max(0, std::min(c.m_cursorBar + step, c.m_barCount - 1));
+        if (moved && c.m_selectedPointFlag)
+            c.m_cursorBar = std::max(0, std::min(c.m_cursorBar + step, c.m_barCount - 1));
         if (moved) m_host.RepaintChart();
         if (c.m_selectedPointFlag)
             PlaceSelectedPoint(std::max(c.m_firstVisible, std::min(c.m_cursorBar, c.m_lastVisible)));
