@@ -58,7 +58,7 @@ public:
     void SetUseAutoConnect(bool on) override { useAutoConnect = on; }
     // The host connections report to this shell for the whole run: their answers and refusals go to
     // the answer window of the moment (the login dialog while it runs), and the login's connect
-    // sequence is what LoginConnecting tells (app/startup_login.cpp).
+    // sequence is what LoginConnecting tells (app/startup_shell.cpp).
     bool LoginConnecting() override;
     bool TakesAnswers() override;
     void DeliverAnswer(const HostAnswer& answer) override;

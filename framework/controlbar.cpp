@@ -351,3 +351,34 @@ BOOL CControlBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     *result = owner->SendMessage(WM_NOTIFY, wParam, lParam);
     return TRUE;
 }
+
+// ----- CDockContext -----
+
+void CDockContext::ToggleDocking()
+{
+    CFrameWnd* site = m_pBar->m_pDockSite;
+    if (!site || !m_pBar->m_hWnd) return;
+    CRect now;
+    m_pBar->GetWindowRect(&now);
+    if (m_pBar->IsFloating()) {
+        UINT id = 0;
+        for (const auto& side : kFrameDockSides) {
+            if (!(m_pBar->m_dwDockStyle & side.align) || !site->GetDockBar(side.id)) continue;
+            if (!id || side.id == m_uMRUDockID) id = side.id;
+        }
+        if (!id) return;
+        if (CWnd* frame = m_pBar->GetTopLevelParent()) {
+            CRect r;
+            frame->GetWindowRect(&r);
+            m_ptMRUFloatPos = r.TopLeft();
+        }
+        site->DockControlBar(m_pBar, id,
+                             id == m_uMRUDockID && !m_rectMRUDockPos.IsRectEmpty() ? &m_rectMRUDockPos : nullptr);
+    } else {
+        if (m_pBar->m_pDockBar) m_uMRUDockID = static_cast<UINT>(m_pBar->m_pDockBar->GetDlgCtrlID());
+        m_rectMRUDockPos = now;
+        CPoint at =
+            m_ptMRUFloatPos.x == -1 && m_ptMRUFloatPos.y == -1 ? CPoint(now.left + 16, now.top + 16) : m_ptMRUFloatPos;
+        site->FloatControlBar(m_pBar, at, m_dwMRUFloatStyle);
+    }
+}

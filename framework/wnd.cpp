@@ -35,40 +35,6 @@ void ReportCallbackFailure(const char* what)
 
 }  // namespace
 
-namespace {
-thread_local FwThreadState* t_state = nullptr;
-}
-
-FwThreadState::FwThreadState() = default;
-
-FwThreadState::~FwThreadState()
-{
-    if (focusHook) ::UnhookWindowsHookEx(focusHook);
-    if (socketWindow) {
-        socketWindow->DestroyWindow();
-        delete socketWindow;
-    }
-    // Temporary wrappers let go of their handles; permanent ones belong to their owners.
-    windows.DeleteTemporary([](CWnd* w) { w->m_hWnd = nullptr; });
-    menus.DeleteTemporary([](CMenu* m) { m->m_hMenu = nullptr; });
-    imageLists.DeleteTemporary([](CImageList* l) { l->m_hImageList = nullptr; });
-    FwDeleteTempGdiMaps();
-}
-
-FwThreadState& FwGetThreadState()
-{
-    if (!t_state) t_state = new FwThreadState;
-    return *t_state;
-}
-
-void FwReleaseThreadState()
-{
-    // The destructor still reaches the state through the pointer (destroying the socket window dispatches
-    // messages), so the pointer is cleared only afterwards.
-    delete t_state;
-    t_state = nullptr;
-}
-
 // ----- handle map -----
 
 CWnd::~CWnd()

@@ -1,3 +1,11 @@
+// FrameCommands, the main frame's commands (app/frame/frame_commands.h): its construction, the dispatcher's
+// host and the command table here; its other members live in
+//   frame_commands_views.cpp     the dispatcher's hand-offs to the views it opens
+//   main_frame_cmd_views.cpp     view, layout and bar commands
+//   main_frame_cmd_tools.cpp     tool, data, alert-setting and quick-trade commands, the modeless tool windows
+//   main_frame_cmd_alerts.cpp    the alert switches, lists and settings sheets
+//   main_frame_cmd_settings.cpp  settings, account, information and web commands
+//   main_frame_cmd_menus.cpp     the menu completion's inputs and the toolbar's button groups
 #include "app/frame/frame_commands.h"
 #include "app/frame/host_services.h"
 

@@ -2,10 +2,8 @@
 // commands (views, layouts and bars; tools, data, alert settings and quick trading; settings,
 // account, information and tool pages), the frame's modeless tool windows and the menu completion
 // before a popup opens. CMainFrame owns one FrameCommands and passes it its commands, keys and menus.
-//
-// frame_commands.cpp: the dispatcher's host and the command table; main_frame_cmd_views.cpp,
-// main_frame_cmd_tools.cpp, main_frame_cmd_settings.cpp: the commands by concern;
-// main_frame_cmd_menus.cpp: menu completion and the toolbar's button groups.
+// Its members are split over files by concern; frame_commands.cpp holds the constructor and the index of
+// the others.
 //
 // Windows of later parts of the client (charts, panels, screening, information views, option pages,
 // alert lists) are reached through their openers here; until a window lands its opener shows a

@@ -1,3 +1,21 @@
+// CMainFrame, the client's one MDI frame (app/frame/main_frame.h): its construction, creation, the toolbars,
+// the layout, the timers started, the close and the destruction here; its other members live in
+//   main_frame_timers.cpp        the timers and the messages of the host links: polls, wake-ups, the day
+//                                rollover, the reconnect states
+//   main_frame_connect.cpp       the connect commands of the three hosts, the station keep-alive, the
+//                                self-selected list the timers poll, the information library's marks
+//   main_frame_answers.cpp       the host answers: their quotes stored once, then the sinks by owner id
+//   main_frame_shell.cpp         the IShellHost side: owner window, popups, the connect command
+//   main_frame_views.cpp         the shell of the views: the active view's stock, typed codes, the openers
+//   main_frame_outside.cpp       messages from other programs and the outside libraries, WM_COPYDATA, the
+//                                clipboard-viewer chain
+//   main_frame_caption.cpp       the menu-bar strip, minimising to the tray, the boss key
+//   main_frame_bars.cpp          the function-tree and assist-area bars
+//   main_frame_refresh.cpp       the refresh dialogs, the links' status dialog, the maintenance dialog
+//   main_frame_update.cpp        the data update (33501)
+//   main_frame_cmd_dispatch.cpp  the frame's side of the view dispatcher: numbered functions, keys, routing
+//   marquee_toggle.cpp           the marquee command (33334)
+// The menu and toolbar commands themselves are its FrameCommands' (frame_commands.cpp).
 #include "app/frame/main_frame.h"
 
 #include <shellapi.h>

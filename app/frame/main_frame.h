@@ -2,13 +2,8 @@
 // drawing toolbar, six-pane status bar), runs the timers that poll the hosts and supervise both host
 // links, receives every host answer and passes it on by its owner id, and is the shell the market
 // data and the connections report to while it is alive.
-//
-// main_frame.cpp: creation, bars, close; main_frame_timers.cpp: timers and connection messages;
-// main_frame_answers.cpp: answer routing; main_frame_shell.cpp: the IShellHost side;
-// main_frame_connect.cpp: the connect commands, the station keep-alive, the self-selected list and the
-// information marks; main_frame_outside.cpp: messages from other programs and the outside libraries;
-// main_frame_caption.cpp: the menu-bar strip, minimise and tray, the boss key; main_frame_bars.cpp: the
-// function-tree and assist-area bars.
+// Its members are split over files by concern; main_frame.cpp holds the constructor and the index of
+// the others.
 #pragma once
 
 #include <windows.h>

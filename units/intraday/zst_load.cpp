@@ -115,33 +115,6 @@ bool CZstUnit::IsSameSessions(const STOCKRECORD* a, const STOCKRECORD* b)
     return std::memcmp(ta.minutes, tb.minutes, sizeof ta.minutes) == 0;
 }
 
-CZstUnit::CZstUnit(const UNITINIT* init) : CUnitBase(init), m_data(new Arrays())
-{
-    std::memset(m_data.get(), 0, sizeof(Arrays));
-    m_sessionLength = SessionLength(sessions);
-    if (IsFullStyle(style)) {
-        const UserIniSettings* user = Settings();
-        const bool automatic = user != nullptr && (user->autoOverlay[1].switches & 3) != 0;
-        if (!automatic) {
-            m_overlayCount = Remembered().count;
-            std::copy(Remembered().stocks, Remembered().stocks + kMaxOverlays, m_overlayStock);
-        }
-    }
-}
-
-CZstUnit::~CZstUnit()
-{
-    if (m_tip != nullptr) ::DestroyWindow(m_tip);
-    if (IsFullStyle(style) && hisDate == 0) {
-        const UserIniSettings* user = Settings();
-        const bool automatic = user != nullptr && (user->autoOverlay[1].switches & 3) != 0;
-        if (!automatic) {
-            Remembered().count = m_overlayCount;
-            std::copy(m_overlayStock, m_overlayStock + kMaxOverlays, Remembered().stocks);
-        }
-    }
-}
-
 // ----- the loader -----
 
 void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer)

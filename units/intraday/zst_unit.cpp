@@ -1,9 +1,16 @@
-// The intraday chart's one entry: the host view's unit messages, its timers and pushes, the answers, the
-// keys and the mouse.
+// CZstUnit, the intraday chart unit (units/intraday/zst_unit.h): its construction and destruction and its one
+// entry (the host view's unit messages, its timers and pushes, the answers, the keys and the mouse) here; its
+// other members live in
+//   zst_load.cpp    the data: today, a past date, the overlays' and the multi-day slots' minutes, the
+//                   host's answers, the live minute and the minute rollover
+//   zst_paint.cpp   the picture: frame, grid, title line, curves and bars, the interval marks
+//   zst_cursor.cpp  the axis labels, the cross cursor and its information box, the cursor's key steps
+//   zst_marks.cpp   the overlaid instruments, the information markers and the assist area's pages
 #include "units/intraday/zst_unit.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/market_session.h"
 #include "core/stock_class.h"
@@ -11,6 +18,7 @@
 #include "net/host_answer.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/logic/host_codec.h"
+#include "settings/user_settings.h"
 #include "units/intraday/zst_stat_dlg.h"
 #include "units/unit_messages.h"
 
@@ -36,6 +44,33 @@ const UINT kReqFlzl = ::RegisterWindowMessageA("ReqFLZLMessage");
 const UINT kReReadDiary = ::RegisterWindowMessageA("ReReadGGBWMessage");
 
 }  // namespace
+
+CZstUnit::CZstUnit(const UNITINIT* init) : CUnitBase(init), m_data(new Arrays())
+{
+    std::memset(m_data.get(), 0, sizeof(Arrays));
+    m_sessionLength = SessionLength(sessions);
+    if (IsFullStyle(style)) {
+        const UserIniSettings* user = Settings();
+        const bool automatic = user != nullptr && (user->autoOverlay[1].switches & 3) != 0;
+        if (!automatic) {
+            m_overlayCount = Remembered().count;
+            std::copy(Remembered().stocks, Remembered().stocks + kMaxOverlays, m_overlayStock);
+        }
+    }
+}
+
+CZstUnit::~CZstUnit()
+{
+    if (m_tip != nullptr) ::DestroyWindow(m_tip);
+    if (IsFullStyle(style) && hisDate == 0) {
+        const UserIniSettings* user = Settings();
+        const bool automatic = user != nullptr && (user->autoOverlay[1].switches & 3) != 0;
+        if (!automatic) {
+            Remembered().count = m_overlayCount;
+            std::copy(m_overlayStock, m_overlayStock + kMaxOverlays, Remembered().stocks);
+        }
+    }
+}
 
 intraday::Plot CZstUnit::MakePlot() const
 {

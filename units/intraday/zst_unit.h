@@ -2,8 +2,8 @@
 // previous close: price and average, volume, and by style a third pane (volume ratio or bid/ask strength
 // of a stock, the host's series or the advancing/declining counts of an index); also a past date, the last
 // N days side by side, up to three overlaid instruments, and the small charts beside the quote panels.
-// Loading and the live minute are zst_load.cpp, painting zst_paint.cpp, the axis labels and the cross
-// cursor zst_cursor.cpp; the arithmetic without windows is zst_model.h.
+// Its members are split over files by concern; zst_unit.cpp holds the constructor and the index of the
+// others. The arithmetic without windows is zst_model.h.
 #pragma once
 
 #include <map>

@@ -1,9 +1,9 @@
 // The K-line painter's narrow shapes gathered by pixel column (FxtColumnSpans): with more bars than pixel
 // columns, the wicks, thin bodies and sticks of several bars fall in one column and mostly over each other.
+#include "units/kline/fxt_column_spans.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "units/kline/fxt_painter.h"
 
 namespace units {
 

@@ -23,33 +23,6 @@ void Segment(CDC* dc, int x1, int y1, int x2, int y2)
 
 }  // namespace
 
-CMemoryPicture::CMemoryPicture(CDC* like, int width, int height)
-    : m_width(std::max(width, 1)), m_height(std::max(height, 1))
-{
-    HDC screen = like ? like->m_hDC : ::GetDC(nullptr);
-    m_dc.Attach(::CreateCompatibleDC(screen));
-    m_bitmap = ::CreateCompatibleBitmap(screen, m_width, m_height);
-    m_old = ::SelectObject(m_dc.m_hDC, m_bitmap);
-    if (!like) ::ReleaseDC(nullptr, screen);
-}
-
-CMemoryPicture::~CMemoryPicture()
-{
-    ::SelectObject(m_dc.m_hDC, m_old);
-    ::DeleteObject(m_bitmap);
-    ::DeleteDC(m_dc.Detach());
-}
-
-void CMemoryPicture::CopyTo(CDC* target, int x, int y, int width, int height)
-{
-    ::BitBlt(target->m_hDC, x, y, width < 0 ? m_width : width, height < 0 ? m_height : height, m_dc.m_hDC, 0, 0,
-             SRCCOPY);
-}
-
-CFxtPainter::CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts)
-    : m_chart(chart), m_tools(tools), m_state(state), m_facts(facts)
-{}
-
 // A value the chart cannot place (no instance to map it by, no value, a percent axis without its base) is
 // not drawn: the callers break their lines there.
 bool CFxtPainter::PlaceY(int pane, double value, int slot, int* y)

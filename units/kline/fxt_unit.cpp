@@ -1,5 +1,23 @@
-// The K-line unit's life cycle: construction and destruction in their order, the hooks of the chart
-// model, the indicator tab strip, the tooltip and the data window.
+// CFxtUnit, the K-line chart unit (units/kline/fxt_unit.h): its construction and destruction in their order,
+// the hooks of the chart model, the indicator tab strip, the tooltip and the data window here; its other
+// members live in
+//   fxt_unit_msg.cpp       ProcessMsg: the host views' window messages and the unit messages it acts on
+//   fxt_unit_load.cpp      ReadData: local reads, batch requests and answers, the preparation of the bars
+//   fxt_unit_state.cpp     period and adjustment changes, the text export, the pan mode, the cursor state
+//   fxt_unit_paint.cpp     the picture: the painter (CFxtPainter, fxt_painter.cpp) in the unit's kept
+//                          picture
+//   fxt_unit_keys.cpp      Tab, Enter, the keypad keys, the interval statistics, the history recall and the
+//                          day step; the unit's side of its keyboard cursor (IFxtCursorHost)
+//   fxt_unit_mouse.cpp     the cross cursor, the hit test of a press, the zoom box, the strips
+//   fxt_unit_hint.cpp      the hover hint under the pointer
+//   fxt_unit_menus.cpp     the context menus of menu 475
+//   fxt_unit_commands.cpp  the indicator commands, the trading and coloured K-line systems, the pane borders
+//   fxt_unit_lines.cpp     the user-drawn lines: the tools, placing, moving, deleting and drawing them
+//   fxt_unit_overlay.cpp   the overlaid instruments, picked or automatic
+//   fxt_unit_live.cpp      the newest bar following the live quote
+//   fxt_mine.cpp           the information-mine titles and their markers, the investment-diary entries
+// The cursor keys (Left, Right, Home, End, Up, Down, Page Up and Down, Space, Escape) are its CFxtCursor's
+// (fxt_cursor.cpp), which moves the chart's cursor bar and selection.
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>

@@ -1,17 +1,8 @@
 // CFxtUnit: the K-line chart unit (unit type FXT_UNIT, 1). It shows the bars of one stock in one period
 // in 1-10 stacked panes: pane 0 the bars (and up to three overlaid instruments), the sub-panes formula
 // indicators. The windows-free model, the instances and the geometry are CFxtChart's (fxt_chart.h); this
-// class adds what needs the host view, the market session and the host links:
-//   fxt_unit.cpp        construction and destruction, the tab strip, the tooltip, the data window seam
-//   fxt_unit_msg.cpp    ProcessMsg: the unit messages of the host views
-//   fxt_unit_load.cpp   ReadData: local reads, batch requests and answers, the preparation of the bars
-//   fxt_unit_state.cpp  period and adjustment changes, the text export, the cursor state, the bar texts
-//   fxt_unit_paint.cpp  the picture: the painter (CFxtPainter, fxt_paint*.cpp, fxt_draw*.cpp) in the unit's bitmap
-//   fxt_mine.cpp        the information-mine titles and their markers
-//   fxt_unit_live.cpp   the newest bar following the live quote
-//   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
-//   fxt_unit_lines.cpp  the user-drawn lines: the tools, placing, moving, deleting and drawing them
-//   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
+// class adds what needs the host view, the market session and the host links. Its members are split over
+// files by concern; fxt_unit.cpp holds the constructor and the index of the others.
 // Requests go out through the host's codec; answers come back to OnAnswer by the unit's slot. The
 // GUI thread never waits for them.
 #pragma once
@@ -26,6 +17,7 @@
 #include "core/ext_market.h"
 #include "core/records.h"
 #include "libs/Infodesk/info_records.h"
+#include "units/kline/fxt_cursor.h"
 #include "units/kline/logic/fxt_chart.h"
 #include "units/kline/logic/fxt_hit_test.h"
 #include "units/kline/logic/fxt_live_bar.h"
@@ -116,7 +108,7 @@ const char* RememberedSignalName(int kind);
 // Every remembered system and name forgotten.
 void ForgetRememberedSignals();
 
-class CFxtUnit : public CUnitBase, public CFxtChart {
+class CFxtUnit : public CUnitBase, public CFxtChart, private IFxtCursorHost {
 public:
     explicit CFxtUnit(const UNITINIT* init);
     ~CFxtUnit() override;
@@ -352,21 +344,32 @@ private:
     int OnChar(WPARAM ch);
     void OnSize(WPARAM position, LPARAM size);
     // fxt_unit_keys.cpp: -1 for a path that does not act (the typed call answers 0).
-    int BarUnderCursor();
     void OpenIntervalStats(int first, int last);
-    void ClearIntervalMarks();
-    int OnSpaceMark();
     int OnIntervalStats(WPARAM visibleBars);
     int OnHistoryRecall(WPARAM how);
     int OnStepDayBar(WPARAM right);
     int OnTabKey();
     int OnEnterKey();
     int OnKeypadIndex(bool forward);
-    void PlaceSelectedPoint(int bar);
-    void FollowCursorBar();
-    void NudgePointer();
-    int OnHomeEnd(bool home);
-    int OnLeftRight(bool right, LPARAM repeat);
+    // IFxtCursorHost (fxt_unit_keys.cpp): the keyboard cursor's way back into the unit.
+    HWND CursorView() const override;
+    ChartPoint CursorViewOrigin() const override;
+    void RepaintChart() override;
+    void DrawCursorCross(HDC dc) override;
+    void EraseCursorCross(HDC dc) override;
+    void EraseCursorCrossOnView() override;
+    void CursorCrossPaintedOver() override;
+    bool CursorDataWindowShown() const override;
+    void ShowCursorDataWindow() override;
+    void FormatCursorBar(int bar) override;
+    void NotifyCursorDataWindow() override;
+    void PublishCursor(int viewY, int bar) override;
+    void CursorPointerMoved(ChartPoint point) override;
+    void OpenCursorInterval(int first, int last) override;
+    bool CursorHostOnline() const override;
+    bool CursorOlderBarsAwaited() const override;
+    bool CursorHistoryComplete() const override;
+    void AskOlderCursorBars() override;
     // fxt_unit_overlay.cpp
     bool AddOverlayInstance(int overlayStock);
     void RemoveOverlayInstances();
@@ -385,8 +388,6 @@ private:
     void HideTip();
     void SetPointerShape(LPCSTR shape);
     void DrawBorderLine(HDC dc, int y);
-    int OnZoomKey(bool zoomIn);
-    int OnShiftArrow(bool up);
     void ToggleEnlargedPane(int pane);
     void EraseCross(HDC dc);
     void EraseCrossOnView();
@@ -558,13 +559,10 @@ private:
     FxtMenuShown m_lastMenu;
     int m_menusShown = 0;
 
-    // Keys: the period cycle and the ring of removed indicators.
+    // Keys: the period cycle and the ring of removed indicators; the keyboard cursor (the cursor keys, Space's
+    // interval marks); the interval statistics and history-day details asked for, and the last range asked.
     int m_removedRing[16] = {};
-    // The interval marks of Space (-1 none); the Home and End edge counters (presses up to 10, 0x10000 the
-    // jump flag); the interval statistics and history-day details asked for, and the last range asked.
-    int m_intervalMarks[2] = {-1, -1};
-    int m_leftEdge = 0;
-    int m_rightEdge = 0;
+    CFxtCursor m_cursor{*this, *this};
 
 public:
     int m_intervalStatsOpened = 0;

@@ -1,6 +1,7 @@
-// The K-line unit's keys beyond the period and zoom ones: Tab, Enter, Space and its interval marks, Home and
-// End with their edge counters, Left and Right, the keypad's "*" and "/", and the messages that ride on them:
-// the interval statistics of a range of bars, the history recall of a day and the day step of a side unit.
+// The K-line unit's keys beyond the period and cursor ones: Tab, Enter, the keypad's "*" and "/" (and Home and
+// End without a cursor), and the messages that ride on them: the interval statistics of a range of bars, the
+// history recall of a day and the day step of a side unit. The cursor keys are its CFxtCursor's
+// (fxt_cursor.cpp); the unit's side of that cursor is at the end.
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>
@@ -12,11 +13,8 @@ namespace units {
 
 namespace {
 
-constexpr int kEdgeJumpFlag = 0x10000;
-constexpr int kEdgeCountLimit = 10;
 constexpr int kEnterTickChartCommand = 4331;
 constexpr int kMineMarkerKind = 32;
-constexpr int kStepDayLParam = 8;
 
 // Process-wide: the position in the common indicator list of the keypad keys.
 int g_oftenUsePosition = 0;
@@ -40,24 +38,7 @@ private:
 
 bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 
-int EdgeCount(int counter) { return counter & 0xFFFF; }
-
-void GrowEdgeCount(int& counter)
-{
-    if (EdgeCount(counter) < kEdgeCountLimit) ++counter;
-}
-
 }  // namespace
-
-int CFxtUnit::BarUnderCursor()
-{
-    int bar = -1;
-    if (m_crossCursor)
-        bar = BarAt(m_crossPoint.x);
-    else if (m_selectedPointFlag)
-        bar = m_selectedBar;
-    return bar >= 0 && bar < m_barCount ? bar : -1;
-}
 
 void CFxtUnit::OpenIntervalStats(int first, int last)
 {
@@ -67,30 +48,6 @@ void CFxtUnit::OpenIntervalStats(int first, int last)
     m_lastIntervalStats[1] = to;
     if (OptionalRef<IKLineTools> tools = Tools())
         tools->OpenIntervalStats(DialogParent(), record, MainBars(), m_barCount, from, to, m_period);
-}
-
-void CFxtUnit::ClearIntervalMarks()
-{
-    m_intervalMarks[0] = -1;
-    m_intervalMarks[1] = -1;
-}
-
-int CFxtUnit::OnSpaceMark()
-{
-    const int bar = BarUnderCursor();
-    if (bar < 0) return 1;
-    if (m_intervalMarks[0] < 0 || m_intervalMarks[1] >= 0) {
-        m_intervalMarks[0] = bar;
-        m_intervalMarks[1] = -1;
-    } else {
-        m_intervalMarks[1] = bar;
-    }
-    if (m_intervalMarks[0] >= 0 && m_intervalMarks[1] >= 0) {
-        OpenIntervalStats(m_intervalMarks[0], m_intervalMarks[1]);
-        ClearIntervalMarks();
-        Paint();
-    }
-    return 1;
 }
 
 int CFxtUnit::OnIntervalStats(WPARAM visibleBars)
@@ -114,7 +71,7 @@ int CFxtUnit::OnIntervalStats(WPARAM visibleBars)
 
 int CFxtUnit::OnHistoryRecall(WPARAM how)
 {
-    int bar = BarUnderCursor();
+    int bar = m_cursor.BarUnderCursor();
     if (bar < 0 && !m_crossCursor && !m_selectedPointFlag && how == 1 && m_lastMouse.x >= 0) {
         const int under = BarAt(m_lastMouse.x);
         if (under >= 0 && under < m_barCount && under >= m_firstVisible) {
@@ -148,7 +105,7 @@ int CFxtUnit::OnHistoryRecall(WPARAM how)
 int CFxtUnit::OnStepDayBar(WPARAM right)
 {
     if (m_period != CHART_DAY || m_barCount <= 0) return -1;
-    OnKeyDown(right == 1 ? VK_RIGHT : VK_LEFT, kStepDayLParam);
+    OnKeyDown(right == 1 ? VK_RIGHT : VK_LEFT, CFxtCursor::kStepDayRepeat);
     const int bar = std::max(0, std::min(m_cursorBar, m_barCount - 1));
     panels::SelectedDayBarRecord& selected = panels::SelectedDayBar();
     selected.bar = MainBars()[bar];
@@ -193,138 +150,46 @@ int CFxtUnit::OnKeypadIndex(bool forward)
     return 1;
 }
 
-// The selected point placed on a bar: the cursor bar, the selected bar and its copy follow; drawn at once.
-void CFxtUnit::PlaceSelectedPoint(int bar)
+// ----- the keyboard cursor's side of the unit (IFxtCursorHost) -----
+
+HWND CFxtUnit::CursorView() const { return host != nullptr ? host->HostWindow() : nullptr; }
+
+ChartPoint CFxtUnit::CursorViewOrigin() const { return ChartPoint{area.left, area.top}; }
+
+void CFxtUnit::RepaintChart() { Paint(); }
+
+void CFxtUnit::DrawCursorCross(HDC dc) { DrawCrossCursor(dc); }
+
+void CFxtUnit::EraseCursorCross(HDC dc) { EraseCross(dc); }
+
+void CFxtUnit::EraseCursorCrossOnView() { EraseCrossOnView(); }
+
+void CFxtUnit::CursorCrossPaintedOver() { m_crossDrawn = false; }
+
+bool CFxtUnit::CursorDataWindowShown() const { return m_dataWindow != nullptr; }
+
+void CFxtUnit::ShowCursorDataWindow() { OpenDataWindow(); }
+
+void CFxtUnit::FormatCursorBar(int bar) { FormatBarValues(bar); }
+
+void CFxtUnit::NotifyCursorDataWindow() { NotifyDataWindow(); }
+
+void CFxtUnit::PublishCursor(int viewY, int bar)
 {
-    if (bar < 0 || bar >= m_barCount) return;
-    KeysViewDc dc(host != nullptr ? host->HostWindow() : nullptr);
-    EraseCross(dc.Get());
-    m_crossCursor = 0;
-    m_cursorBar = bar;
-    m_selectedBar = bar;
-    m_selectedBarCopy = MainBars()[bar];
-    m_selectedPoint = GetBarPoint(bar - m_firstVisible);
-    if (m_selectedPointFlag == 0) m_selectedPoint.y = std::max(m_selectedPoint.y, 1);
-    m_selectedPointFlag = 1;
-    m_crossDrawn = false;
-    DrawCrossCursor(dc.Get());
+    PublishCursorState(viewY, bar);
+    Notify(6, 0);
 }
 
-// The keys' cursor takes over from the mouse: the pointer moves aside (1 right, 20 down), and the move that
-// the system reports for it, or for a window that opens under it, is the last mouse point already: it
-// leaves the keys' cursor where the keys put it.
-void CFxtUnit::NudgePointer()
-{
-    POINT pointer;
-    if (!::GetCursorPos(&pointer)) return;
-    pointer.x += 1;
-    pointer.y += 20;
-    ::SetCursorPos(pointer.x, pointer.y);
-    if (!::GetCursorPos(&pointer)) return;
-    HWND window = host != nullptr ? host->HostWindow() : nullptr;
-    if (window != nullptr && ::ScreenToClient(window, &pointer))
-        m_lastMouse = ChartPoint{pointer.x - area.left, pointer.y - area.top};
-}
+void CFxtUnit::CursorPointerMoved(ChartPoint point) { m_lastMouse = point; }
 
-void CFxtUnit::FollowCursorBar()
-{
-    const int bar = std::max(0, std::min(m_cursorBar, m_barCount - 1));
-    if (m_barCount > 0) {
-        const ChartPoint at = m_crossCursor ? m_crossPoint : m_selectedPoint;
-        PublishCursorState(area.top + at.y, bar);
-        Notify(6, 0);
-    }
-    FormatBarValues(bar);
-    NotifyDataWindow();
-}
+void CFxtUnit::OpenCursorInterval(int first, int last) { OpenIntervalStats(first, last); }
 
-int CFxtUnit::OnHomeEnd(bool home)
-{
-    if (!m_dataWindow) {
-        OpenDataWindow();
-        m_leftEdge = 0;
-        m_rightEdge = 0;
-    }
-    int& mine = home ? m_leftEdge : m_rightEdge;
-    int& other = home ? m_rightEdge : m_leftEdge;
-    GrowEdgeCount(mine);
-    other = 0;
-    if (KeyHeld(VK_CONTROL) && (mine & kEdgeJumpFlag) == 0) {
-        mine |= kEdgeJumpFlag;
-        const int amount = home ? -m_firstVisible : m_barCount - m_firstVisible - m_visibleCount;
-        m_cursorBar = home ? 0 : m_barCount - 1;
-        if (amount != 0) {
-            ScrollBars(amount, 1);
-            Paint();
-        }
-    }
-    if (EdgeCount(mine) <= 4) PlaceSelectedPoint(home ? m_firstVisible : m_lastVisible);
-    FollowCursorBar();
-    return 1;
-}
+bool CFxtUnit::CursorHostOnline() const { return Online(); }
 
-int CFxtUnit::OnLeftRight(bool right, LPARAM repeat)
-{
-    if (m_barCount <= 0) return 1;
-    int step = right ? 1 : -1;
-    if (KeyHeld(VK_CONTROL)) step *= 4 * (9 * static_cast<int>(repeat) - 8);
-    if (!m_dataWindow && repeat != kStepDayLParam) OpenDataWindow();
-    if (KeyHeld(VK_SHIFT)) {
-        int moved = 0;
-        if (!right && m_firstVisible > 0) moved = ScrollBars(-1, 1);
-        if (right && m_lastVisible < m_barCount - 1) moved = ScrollBars(1, 1);
-        if (moved && m_selectedPointFlag) m_cursorBar = std::max(0, std::min(m_cursorBar + step, m_barCount - 1));
-        if (moved) Paint();
-        if (m_selectedPointFlag) PlaceSelectedPoint(std::max(m_firstVisible, std::min(m_cursorBar, m_lastVisible)));
-        FollowCursorBar();
-        return 1;
-    }
-    if (m_crossCursor) {
-        NudgePointer();
-        const int bar = std::max(0, std::min(BarAt(m_crossPoint.x), m_barCount - 1));
-        PlaceSelectedPoint(bar);
-        FollowCursorBar();
-        return 1;
-    }
-    if (!m_selectedPointFlag) {
-        NudgePointer();
-        PlaceSelectedPoint(m_lastVisible);
-        FollowCursorBar();
-        return 1;
-    }
-    const int c = m_cursorBar, f = m_firstVisible;
-    const int r = c - f + step;
-    if (r <= 0 && f == 0) {
-        GrowEdgeCount(m_leftEdge);
-        m_rightEdge = 0;
-    } else if (!right && (Online() || f > 0)) {
-        m_leftEdge = 0;
-        m_rightEdge = 0;
-    } else if (r >= m_visibleCount - 1 && m_lastVisible >= m_barCount - 1) {
-        GrowEdgeCount(m_rightEdge);
-        m_leftEdge = 0;
-    } else if (right) {
-        m_leftEdge = 0;
-        m_rightEdge = 0;
-    }
-    const bool moves = right ? EdgeCount(m_rightEdge) <= 1 && c < m_barCount : EdgeCount(m_leftEdge) <= 1;
-    if (moves) {
-        int bar = 0;
-        if (r > m_visibleCount - 1) {
-            ScrollBars(r - m_visibleCount + 1, 1);
-            Paint();  // the paint lays the bars out again: the window's ends are known after it
-            bar = m_lastVisible;
-        } else if (r < 0) {
-            ScrollBars(r, 1);
-            Paint();
-            bar = m_firstVisible;
-        } else {
-            bar = std::min(c + step, m_lastVisible);
-        }
-        PlaceSelectedPoint(std::max(0, bar));
-    }
-    FollowCursorBar();
-    return 1;
-}
+bool CFxtUnit::CursorOlderBarsAwaited() const { return m_waiting; }
+
+bool CFxtUnit::CursorHistoryComplete() const { return m_exhausted; }
+
+void CFxtUnit::AskOlderCursorBars() { RequestOlderBars(); }
 
 }  // namespace units

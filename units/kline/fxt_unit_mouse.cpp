@@ -1,6 +1,6 @@
 // The K-line unit's pointer side: the cross cursor drawn with an XOR pen into the host view, the hit test
 // of a press (fxt_hit_test.cpp), the zoom box of a left drag, the date-strip drags, the double-click that
-// enlarges a sub-pane or switches the cross cursor, and the zoom keys (fxt_zoom_rules.cpp). The unit has
+// enlarges a sub-pane or switches the cross cursor (the zoom rules: fxt_zoom_rules.cpp). The unit has
 // no window: the host view hands it the mouse messages with the point in view coordinates.
 #include "units/kline/fxt_unit.h"
 
@@ -565,55 +565,6 @@ int CFxtUnit::OnLButtonDblClk(int x, int y)
     m_lastMouse = ChartPoint{-1, -1};
     m_selectedBar = -1;
     OnMouseMove(x, y);
-    return 1;
-}
-
-int CFxtUnit::OnZoomKey(bool zoomIn)
-{
-    if (zoomIn) {
-        if (m_zoomCount <= kZoomMinimum) return 1;
-        m_zoomCount = ZoomInCount(m_zoomCount);
-    } else {
-        switch (DecideZoomOut(m_zoomCount, m_barCount, Online(), m_exhausted, m_waiting)) {
-        case ZOOM_OUT_WAIT:
-        case ZOOM_OUT_NOTHING: return 1;
-        case ZOOM_OUT_ASK_OLDER:
-            RequestOlderBars();
-            m_recalc = 1;
-            Paint();
-            return 1;
-        case ZOOM_OUT_STEP: m_zoomCount = ZoomOutCount(m_zoomCount, m_barCount, m_barBody + m_barGap); break;
-        }
-    }
-    m_recalc = 1;
-    Paint();
-    if (m_selectedBar >= 0 && m_selectedBar < m_barCount && m_selectedBar >= m_firstVisible) {
-        const ChartPoint point = GetBarPoint(m_selectedBar - m_firstVisible);
-        ViewDc dc(host != nullptr ? host->HostWindow() : nullptr);
-        if (!m_crossCursor) {
-            m_selectedPoint = point;
-            m_selectedPointFlag = 1;
-        }
-        m_crossDrawn = false;  // the paint drew over the old cross
-        DrawCrossCursor(dc.Get());
-    }
-    return 1;
-}
-
-int CFxtUnit::OnShiftArrow(bool up)
-{
-    ChartPoint& point = m_crossCursor ? m_crossPoint : m_selectedPoint;
-    if (!m_crossCursor && !m_selectedPointFlag) return 1;
-    if (up ? point.y < 20 : point.y > m_area.bottom - 16) return 1;
-    ViewDc dc(host != nullptr ? host->HostWindow() : nullptr);
-    EraseCross(dc.Get());
-    point.y += up ? -1 : 1;
-    DrawCrossCursor(dc.Get());
-    const int bar = BarAt(point.x);
-    if (bar >= 0 && bar < m_barCount) {
-        PublishCursorState(area.top + point.y, bar);
-        Notify(6, 0);
-    }
     return 1;
 }
 

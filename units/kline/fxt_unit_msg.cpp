@@ -87,41 +87,26 @@ int CFxtUnit::OnKeyDown(WPARAM key, LPARAM lParam)
     if (m_tooltip && m_tooltip->m_hWnd) m_tooltip->Activate(FALSE);
     if (m_multi && key != VK_UP && key != VK_DOWN) return 1;
     switch (key) {
-    case VK_ESCAPE:
-        CloseDataWindow();
-        ClearIntervalMarks();
-        if (!m_crossCursor && !m_selectedPointFlag) return 0;
-        EraseCrossOnView();
-        m_crossCursor = 0;
-        m_selectedPointFlag = 0;
-        m_selectedBar = -1;
-        if (m_barCount > 0) m_cursorBar = std::max(0, std::min(m_lastVisible, m_barCount - 1));
-        m_leftEdge = 0;
-        m_rightEdge = 0;
-        FormatBarValues(m_barCount - 1);
-        return 1;
+    case VK_ESCAPE: CloseDataWindow(); return m_cursor.OnEscape();
     case VK_TAB: return OnTabKey();
     case VK_RETURN: return OnEnterKey();
-    case VK_SPACE: return OnSpaceMark();
+    case VK_SPACE: return m_cursor.OnSpace();
     case VK_HOME:
     case VK_END:
-        if (m_crossCursor || m_selectedPointFlag) return OnHomeEnd(key == VK_HOME);
+        if (m_crossCursor || m_selectedPointFlag) return m_cursor.OnHomeEnd(key == VK_HOME);
         return OnKeypadIndex(key == VK_END);
     case VK_LEFT:
-    case VK_RIGHT: return OnLeftRight(key == VK_RIGHT, lParam);
+    case VK_RIGHT: return m_cursor.OnLeftRight(key == VK_RIGHT, lParam);
     case VK_MULTIPLY:
     case VK_DIVIDE: return OnKeypadIndex(key == VK_MULTIPLY);
     case VK_PRIOR:
-    case VK_NEXT:
-        FormatBarValues(m_cursorBar);
-        NotifyDataWindow();
-        return 1;
+    case VK_NEXT: return m_cursor.OnPageKey();
     case VK_F8: return OnChar(']');
     case VK_DELETE: DeleteSelectedObject(); return 1;
     case VK_UP:
     case VK_DOWN:
-        if (::GetKeyState(VK_SHIFT) < 0) return OnShiftArrow(key == VK_UP);
-        return OnZoomKey(key == VK_UP);
+        if (::GetKeyState(VK_SHIFT) < 0) return m_cursor.OnShiftArrow(key == VK_UP);
+        return m_cursor.OnZoomKey(key == VK_UP);
     default: return 1;
     }
 }

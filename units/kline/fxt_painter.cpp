@@ -1,6 +1,14 @@
-// The K-line chart's picture: the order of a paint (strips, separators, panes, period box, extreme-price
-// labels and marks, legends), each pane's body in its own bitmap, the legend strips with their colour turn,
-// and the one-line quote header of the multi-stock cells.
+// CFxtPainter, the K-line chart's painter (units/kline/fxt_painter.h): its construction and the picture's
+// order (strips, separators, panes, period box, extreme-price labels and marks, legends), each pane's body in
+// its own bitmap, the legend strips with their colour turn and the one-line quote header of the multi-stock
+// cells here; also the memory picture (CMemoryPicture). Its other members live in
+//   fxt_paint_axes.cpp        the value and date strips and the grid they come from
+//   fxt_paint_kept.cpp        the kept layers: their keys, a pane's body brought up to date
+//   fxt_draw_bars.cpp         the bars in their styles, the coloured K-lines, the selection handles, the
+//                             interval marks, the common helpers
+//   fxt_draw_lines.cpp        the indicator outputs by line style or draw code, the signals
+//   fxt_draw_chart_kinds.cpp  the special charts of a pane
+// The narrow shapes of a paint are gathered by its FxtColumnSpans (fxt_column_spans.cpp).
 #include "units/kline/fxt_painter.h"
 
 #include <algorithm>
@@ -29,6 +37,33 @@ COLORREF CompareValueColor(const CDrawTools& tools, const char* value, const cha
 bool IsBarSeries(const INDEXINSTANCE* p) { return p && p->kind == KIND_BARS; }
 
 }  // namespace
+
+CMemoryPicture::CMemoryPicture(CDC* like, int width, int height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1))
+{
+    HDC screen = like ? like->m_hDC : ::GetDC(nullptr);
+    m_dc.Attach(::CreateCompatibleDC(screen));
+    m_bitmap = ::CreateCompatibleBitmap(screen, m_width, m_height);
+    m_old = ::SelectObject(m_dc.m_hDC, m_bitmap);
+    if (!like) ::ReleaseDC(nullptr, screen);
+}
+
+CMemoryPicture::~CMemoryPicture()
+{
+    ::SelectObject(m_dc.m_hDC, m_old);
+    ::DeleteObject(m_bitmap);
+    ::DeleteDC(m_dc.Detach());
+}
+
+void CMemoryPicture::CopyTo(CDC* target, int x, int y, int width, int height)
+{
+    ::BitBlt(target->m_hDC, x, y, width < 0 ? m_width : width, height < 0 ? m_height : height, m_dc.m_hDC, 0, 0,
+             SRCCOPY);
+}
+
+CFxtPainter::CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts)
+    : m_chart(chart), m_tools(tools), m_state(state), m_facts(facts)
+{}
 
 void CFxtPainter::Paint(CDC* dc)
 {
