@@ -9,12 +9,12 @@
 // first cell's unit then takes; a switch by its mark in the menu opened again and by what it does (the cells' places
 // the view answers, ui::UM_UNIT_PLACE, and what their units draw). A cell is put back with 删除单元, whose question
 // ("你确定删除此单元吗?") disables the frame until it is answered: the drive answers it and waits for it to go before
-// the next right click. Driven: 3 switches by what they do (LayoutSwitchDrive: a locked cell keeps its width or
+// the next right click. Driven: 4 switches by what they do (LayoutSwitchDrive: a locked cell keeps its width or
 // height as the view shrinks, the link between the groups carries a stock typed in one group's chart to the
-// other's), 设为组控单元 by its mark, and the 2 grey layout items, the 5
-// cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
-// of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked by the rows of
-// its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
+// other's, a group-control grid is the one PageDown on a chart of a gridless group steps along), and the 2 grey
+// layout items, the 5 cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two
+// cells), 47 of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked
+// by the rows of its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
 // login whose quote host grants them, the 2 broker seats on a login that goes on to the extended-market host), the
 // grids of the extended markets the popup 三方市场 lists on that login (an item a market, built at run time), and Enter
 // on a quote grid of the layout; on a home of its own the layout filed (退出设置版面, its name asked), renamed
@@ -88,8 +88,8 @@ const std::vector<Row>& CellRows()
     return rows;
 }
 
-// The switches of the design menu: three marks each driven with what it does on a layout where that shows
-// (LayoutSwitchDrive); 设为组控单元, by its mark alone, and the two items grey on the blank layout (Switches).
+// The switches of the design menu: four marks each driven with what it does on a layout where that shows
+// (LayoutSwitchDrive), and the two items grey on the blank layout (Switches).
 constexpr UINT kControlUnit = 33526;  // 设为组控单元
 const std::vector<Row>& SwitchRows()
 {
@@ -448,14 +448,13 @@ protected:
 }  // namespace
 
 // The blank layout's items that are grey: 删除单元 and 删除当前版面 with one cell and no layout of the user's
-// (given anyway, nothing opens); 设为组控单元 by its mark in the menu opened again, put back by the item again.
-// The other switches are driven by what they do (LayoutSwitchDrive).
+// (given anyway, nothing opens). The switches are driven by what they do (LayoutSwitchDrive).
 TEST_F(LayoutMenuDrive, Switches)
 {
     CaptureWindow(d.frame, "command_drive_layout_blank");
     std::vector<Row> rows;
     for (const Row& row : SwitchRows())
-        if (row.follows == Follows::Grey || row.command == kControlUnit) rows.push_back(row);
+        if (row.follows == Follows::Grey) rows.push_back(row);
     popup.DriveRows(rows, kCellPlace);
 }
 
@@ -1028,7 +1027,7 @@ const Row& SwitchRow(UINT command)
 
 }  // namespace
 
-// Three switches of the design menu, each driven on a layout where what it does shows, by the view's message
+// The four switches of the design menu, each driven on a layout where what it does shows, by the view's message
 // and by the right click's menu at the cell: the menu opened again shows its mark, and its effect, absent before,
 // holds; given again, the mark is off and the effect gone.
 class LayoutSwitchDrive : public LayoutGroupDrive {
@@ -1155,7 +1154,73 @@ protected:
         };
     }
 
+    // The rows of the market's stocks a grid drew, in the order drawn: their codes and names.
+    std::vector<std::pair<std::string, std::string>> GridRows(int slot, int market)
+    {
+        const std::string drawn = "|" + CellTexts(slot);
+        std::vector<std::pair<size_t, std::pair<std::string, std::string>>> at;
+        for (const STOCKRECORD& r : d.QuoteHost().Market().market[market].stocks) {
+            const std::string name(r.name, strnlen(r.name, sizeof r.name));
+            const size_t pos = name.empty() ? std::string::npos : drawn.find("|" + name + "|");
+            if (pos != std::string::npos)
+                at.push_back({pos, {std::string(r.code, strnlen(r.code, sizeof r.code)), name}});
+        }
+        std::sort(at.begin(), at.end());
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& a : at) rows.push_back(a.second);
+        return rows;
+    }
+
+    // A code of the market the keyboard wizard lists once: six digits, in no other market.
+    bool Typable(const std::string& code, int market)
+    {
+        const fixture::MarketData& m = d.QuoteHost().Market();
+        return code.size() == 6 && IsCode(code) &&
+               std::none_of(
+                   m.market[1 - market].stocks.begin(), m.market[1 - market].stocks.end(),
+                   [&](const STOCKRECORD& o) { return code == std::string(o.code, strnlen(o.code, sizeof o.code)); });
+    }
+
+    // PageDown on the chart (focused by a right click's press, given `stepFrom` through the keyboard wizard) shows
+    // the 深Ａ grid's next row (`shenzhen`) or the 沪Ａ grid's; the cell at the place is focused again after.
+    drive::StateCheck StepsAlong(bool shenzhen)
+    {
+        return [this, shenzhen](std::string* found) {
+            std::string why;
+            if (!popup.Open(chartPlace, kInsertLeft, false, &why) || !d.EndMenu()) {
+                *found = "the chart's right click: " + why + d.FrontReport();
+                return false;
+            }
+            d.Restore("the chart focused");
+            GiveStock(stepFrom.first, stepFrom.second, 1);
+            if (HasFatalFailure()) return false;
+            drive::Press(VK_NEXT, KEYEVENTF_EXTENDEDKEY);
+            std::string now;
+            PumpUntil(
+                [&] {
+                    now = CellTexts(1);
+                    return now.find(alongShanghai) != std::string::npos || now.find(alongShenzhen) != std::string::npos;
+                },
+                kWindowWaitMs);
+            const bool sh = now.find(alongShanghai) != std::string::npos;
+            const bool sz = now.find(alongShenzhen) != std::string::npos;
+            *found = "PageDown on the chart of " + stepFrom.second + " shows " +
+                     (sz && !sh   ? "the 深Ａ grid's first row " + alongShenzhen
+                      : sh && !sz ? "the 沪Ａ grid's next row " + alongShanghai
+                                  : "neither grid's next row (" + alongShanghai + ", " + alongShenzhen + "): \"" +
+                                        now.substr(0, 300) + "\"");
+            const bool focused = popup.Open(kCellPlace, kInsertLeft, false, &why) && d.EndMenu();
+            d.Restore("the place's cell focused");
+            if (!focused) *found += "; the place's cell not focused again: " + why;
+            return focused && (shenzhen ? sz && !sh : sh && !sz);
+        };
+    }
+
     std::vector<std::pair<std::string, std::string>> stocks;
+    // GroupControlUnit's chart, the stock PageDown steps from and the rows it reaches along each grid.
+    drive::PopupPlace chartPlace = kCellPlace;
+    std::pair<std::string, std::string> stepFrom;
+    std::string alongShanghai, alongShenzhen;
 };
 
 // 锁定单元宽度 and 锁定单元高度 on a layout of three cells: above, the cell at the place and one to its right;
@@ -1194,6 +1259,57 @@ TEST_F(LayoutSwitchDrive, LinkBetweenGroups)
     ExpectCellShows(1, stocks[0].second, false, "分组2's chart");
     CaptureWindow(d.frame, "command_drive_layout_group_link");
     DriveSwitch(kGroupLink, TypedStockReaches(0, 1));
+}
+
+// 设为组控单元 on a layout of three cells: below, 行情列表→沪Ａ in 分组1 (slot 0); above on the right, an intraday
+// chart in 分组3, a group no grid drives (slot 1); above on the left, the place's cell, 行情列表→深Ａ in 分组2 (slot 2).
+// PageDown on the chart steps to the next row of a grid of another group: a group-control grid first, failing that
+// the first grid in slot order. A grid starts as its group's control unit, so both are given the switch once as
+// they are made, which takes it away: PageDown on the chart's Shanghai stock (the 沪Ａ grid's first row) then shows
+// the 沪Ａ grid's next row. With the switch given to the 深Ａ grid it shows that grid's first row (the chart's stock
+// is not among its rows), a Shenzhen stock; given again, the 沪Ａ grid's next row once more.
+TEST_F(LayoutSwitchDrive, GroupControlUnit)
+{
+    constexpr UINT kShanghaiA = 33397, kShenzhenA = 33398;  // 行情列表→沪Ａ, 行情列表→深Ａ
+    constexpr int kShanghaiGrid = 0, kChart = 1, kShenzhenGrid = 2;
+    HWND pane = popup.Pane();
+    PostMessageA(pane, WM_COMMAND, kShanghaiA, 0);
+    PostMessageA(pane, WM_COMMAND, kControlUnit, 0);
+    // 上插入 and 左插入 focus the cell they make; the cells made before keep their slots.
+    PostMessageA(pane, WM_COMMAND, kInsertAbove, 0);
+    PostMessageA(pane, WM_COMMAND, kEmptyContent, 0);  // a cell takes a group once it shows a unit
+    PostMessageA(pane, WM_COMMAND, kFirstGroup + 2, 0);
+    PostMessageA(pane, WM_COMMAND, kInsertLeft, 0);
+    PostMessageA(pane, WM_COMMAND, kShenzhenA, 0);
+    PostMessageA(pane, WM_COMMAND, kFirstGroup + 1, 0);
+    PostMessageA(pane, WM_COMMAND, kControlUnit, 0);
+    std::vector<Cell> cells;
+    ASSERT_TRUE(PumpUntil([&] { return (cells = ShownCells(pane)).size() == 3; }, kWindowWaitMs)) << Described(cells);
+    const Cell* place = CellAt(cells, kCellPlace.at);
+    const Cell* chart = CellOfSlot(cells, kChart);
+    ASSERT_TRUE(place && place->slot == kShenzhenGrid && chart) << Described(cells);
+    const RECT& r = chart->rect;
+    chartPlace = {"the chart", {(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
+    std::vector<std::pair<std::string, std::string>> shanghai, shenzhen;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            shanghai = GridRows(kShanghaiGrid, 1);
+            shenzhen = GridRows(kShenzhenGrid, 0);
+            return shanghai.size() >= 2 && !shenzhen.empty();
+        },
+        kWindowWaitMs))
+        << "the grids list no rows of their markets: 沪Ａ draws \"" << CellTexts(kShanghaiGrid).substr(0, 300)
+        << "\", 深Ａ draws \"" << CellTexts(kShenzhenGrid).substr(0, 300) << "\"";
+    stepFrom = shanghai[0];
+    ASSERT_TRUE(Typable(stepFrom.first, 1)) << "the 沪Ａ grid's first row " << stepFrom.first << " cannot be typed";
+    alongShanghai = shanghai[1].second;
+    alongShenzhen = shenzhen[0].second;
+    ASSERT_NE(alongShanghai, alongShenzhen);
+    CaptureWindow(d.frame, "command_drive_layout_control_unit");
+    std::string found;
+    EXPECT_TRUE(StepsAlong(false)(&found)) << "without a group-control grid: " << found;
+    if (HasFailure()) return;
+    DriveSwitch(kControlUnit, StepsAlong(true));
 }
 
 // A login whose quote host grants the deep quote data and offers the server alerts, with the extended-market
@@ -1608,12 +1724,11 @@ TEST(LayoutMenuTable, EveryItemIsARowOrLeftOut)
         Contents().size() + SwitchRows().size() + CellRows().size() + GroupRows().size() + FileRows().size();
     // With an effect of their own: the contents each read in what the cell draws, before and after; the cell rows
     // (the half of the view the first unit takes); the group rows but 设为独立单元 (the stock the cell shows;
-    // the lock's is read in the menu's items alone); the file rows (the layout's file); the switches but
-    // 设为组控单元 (its mark alone).
+    // the lock's is read in the menu's items alone); the file rows (the layout's file); the switches.
     size_t effects = DrawnContentWords().size() + std::size(kContentsOfTheirOwnLogins) + CellRows().size() +
                      GroupRows().size() - 1 + FileRows().size();
     for (int share = 0; share < 2; ++share) effects += GridContents(share).size();
     for (int share = 0; share < 3; ++share) effects += StockContents(share).size();
-    for (const Row& row : SwitchRows()) effects += row.follows == Follows::Checked && row.command != kControlUnit;
+    for (const Row& row : SwitchRows()) effects += row.follows == Follows::Checked;
     drive::PrintTable("版面设置's menu", count, effects, kLeftOut);
 }
