@@ -11,10 +11,10 @@
 // ("你确定删除此单元吗?") disables the frame until it is answered: the drive answers it and waits for it to go before
 // the next right click. Driven: 4 switches by what they do (LayoutSwitchDrive: a locked cell keeps its width or
 // height as the view shrinks, the link between the groups carries a stock typed in one group's chart to the
-// other's, a group-control grid is the one PageDown on a chart of a gridless group steps along), and the 2 grey
-// layout items, the 5 cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two
-// cells), 47 of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked
-// by the rows of its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
+// other's, a group-control grid is the one PageDown on a chart of a gridless group steps along), and the 2 grey layout
+// items, the 5 cell rows, the 5 rows of a cell's group and lock (their marks, and what a group does with two cells), 47
+// of the 48 contents (7 that draw their own words on the blank layout, the 17 quote grids each checked by the rows of
+// its category, 13 contents of one stock once the cell's group has a stock, the 8 that need the deep quote data on a
 // login whose quote host grants them, the 2 broker seats on a login that goes on to the extended-market host), the
 // grids of the extended markets the popup 三方市场 lists on that login (an item a market, built at run time), and Enter
 // on a quote grid of the layout; on a home of its own the layout filed (退出设置版面, its name asked), renamed
