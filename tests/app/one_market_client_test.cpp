@@ -5,8 +5,9 @@
 // the stock as a trading program asks for it; then the quote panel, the K-line's volume pane with its averages (in the bars' count),
 // its today bar and an older one through its data window, 日线报表 (F1) and the intraday chart (F5) are read
 // as the texts they draw (tests/app/shown_texts.h), and the rows of the quote table's 自选 page; all of it
-// again after a restart. Last price, volume in hands (lots), amount, tradable and total shares and the
-// per-share figures are compared.
+// again after a restart. Last price, the day's open, high and low, volume in hands (lots) with its active buying
+// and selling (外盘, 内盘) and turnover, amount (the intraday chart's last minute's too), tradable and total shares
+// and the per-share figures are compared.
 // For an A share the day's change is one figure in every view, measured from the quote's previous close,
 // which is the close of the bar before today's; today is one bar, before and after a restart and a zoom.
 // Its backward-adjusted prices are those of the capital changes alone, whatever part of the history the
@@ -77,8 +78,9 @@ double Figure(const std::string& text)
     return v;
 }
 
-// Whether a shown figure is the value within what its last digits can hold (and half a percent).
-::testing::AssertionResult Agrees(const std::string& where, const std::string& shown, double truth)
+// Whether a shown figure is the value within what its last digits can hold (and half a percent), and `spread`
+// more where the view measures the value otherwise than the market does.
+::testing::AssertionResult Agrees(const std::string& where, const std::string& shown, double truth, double spread = 0)
 {
     const double v = Figure(shown);
     const std::string t = Trimmed(shown);
@@ -93,7 +95,7 @@ double Figure(const std::string& text)
         place *= 1e8;
     else if (t.find("万") != std::string::npos)
         place *= 1e4;
-    if (!std::isnan(v) && std::fabs(v - truth) <= place * 0.51 + std::fabs(truth) * 0.005)
+    if (!std::isnan(v) && std::fabs(v - truth) <= place * 0.51 + std::fabs(truth) * 0.005 + spread)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << where << " shows \"" << shown << "\" where the market has "
                                          << std::to_string(truth);
@@ -162,6 +164,8 @@ std::string ShownBelow(const std::vector<ShownText>& texts, const std::string& l
 struct Minute {
     double price = 0;
     double volume = 0;  // lots
+    double amount = 0;  // what its trades were worth
+    double high = 0, low = 0;
 };
 
 // One stock of each kind, with what the host says of it and what the home's day file holds of it.
@@ -330,7 +334,9 @@ void ExpectEveryViewOfEachKind(const char* name, std::vector<Kind> kinds)
         quotehost::StockDay day;
         ASSERT_TRUE(quotehost::BuildStockDay(online.host, k.market, k.code.c_str(), &day)) << k.code;
         k.quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(online.host.GetSwitches()));
-        k.lastMinute = Minute{day.price[239], static_cast<double>(day.volume[239])};
+        k.lastMinute = Minute{day.price[239], static_cast<double>(day.volume[239]), day.amount[239],
+                              std::max({day.open[239], day.turn[239], day.price[239]}),
+                              std::min({day.open[239], day.turn[239], day.price[239]})};
         k.decimals = r->decimals == 3 ? 3 : 2;
         k.index = IsIndexCode(k.code.c_str(), k.market) != 0;
         k.lots = !k.index && IsNonBondStock(k.market, k.code.c_str()) != 0;
@@ -404,10 +410,19 @@ void ExpectEveryViewOfEachKind(const char* name, std::vector<Kind> kinds)
             } else {
                 EXPECT_EQ(ShownRightOf(panel, "现价", 90), last);
                 EXPECT_TRUE(Agrees("the panel's 总量", ShownRightOf(panel, "总量", 90), lots));
+                EXPECT_EQ(ShownRightOf(panel, "今开", 90), Price(q.open, k.decimals)) << "the panel's 今开";
+                EXPECT_EQ(ShownRightOf(panel, "最高", 90), Price(q.high, k.decimals)) << "the panel's 最高";
+                EXPECT_EQ(ShownRightOf(panel, "最低", 90), Price(q.low, k.decimals)) << "the panel's 最低";
+                // The day's active buying and selling, in the unit of 总量.
+                EXPECT_TRUE(Agrees("the panel's 外盘", ShownRightOf(panel, "外盘", 90), q.value48));
+                EXPECT_TRUE(Agrees("the panel's 内盘", ShownRightOf(panel, "内盘", 90), q.value44));
             }
             if (k.lots && k.code.rfind("15", 0) != 0) {
                 EXPECT_TRUE(Agrees("the panel's 流通", ShownRightOf(panel, "流通"), tradable));
                 EXPECT_TRUE(Agrees("the panel's 股本", ShownRightOf(panel, "股本"), total));
+                // The day's shares traded of the tradable ones, in percent.
+                EXPECT_TRUE(Agrees("the panel's 换手", ShownRightOf(panel, "换手", 90),
+                                   static_cast<double>(q.volume) * k.record.unit / tradable * 100));
                 EXPECT_TRUE(Agrees("the panel's 净资", ShownRightOf(panel, "净资", 90),
                                    k.record.base[BF_JZC] / k.record.base[BF_ZGB]));
                 EXPECT_TRUE(Agrees("the panel's 收益㈣", ShownRightOf(panel, "收益㈣"),
@@ -569,6 +584,13 @@ void ExpectEveryViewOfEachKind(const char* name, std::vector<Kind> kinds)
             EXPECT_TRUE(Agrees("the intraday chart's last minute", price, q.last));
             if (!k.index) {
                 EXPECT_TRUE(Agrees("the intraday chart's last minute's 成交量", volume, k.lastMinute.volume));
+            }
+            if (k.lots) {
+                // Its 成交额: the minute's lots in shares at its price, where the host priced each of the minute's
+                // trades, all within its range.
+                const Minute& m = k.lastMinute;
+                EXPECT_TRUE(Agrees("the intraday chart's last minute's 成交额", ShownBelow(minutes, "成交额"), m.amount,
+                                   m.volume * k.record.unit * (m.high - m.low)));
             }
             PostKey(View(), VK_ESCAPE);
         }
