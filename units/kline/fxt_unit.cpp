@@ -2,7 +2,8 @@
 // the hooks of the chart model, the indicator tab strip, the tooltip and the data window here; its other
 // members live in
 //   fxt_unit_msg.cpp       ProcessMsg: the host views' window messages and the unit messages it acts on
-//   fxt_unit_load.cpp      ReadData: local reads, batch requests and answers, the preparation of the bars
+//   fxt_unit_load.cpp      when the chart loads, the preparation of the bars after every load; the unit's
+//                          side of its loader (IFxtLoaderHost)
 //   fxt_unit_state.cpp     period and adjustment changes, the text export, the pan mode, the cursor state
 //   fxt_unit_paint.cpp     the picture: the painter (CFxtPainter, fxt_painter.cpp) in the unit's kept
 //                          picture
@@ -17,7 +18,8 @@
 //   fxt_unit_live.cpp      the newest bar following the live quote
 //   fxt_mine.cpp           the information-mine titles and their markers, the investment-diary entries
 // The cursor keys (Left, Right, Home, End, Up, Down, Page Up and Down, Space, Escape) are its CFxtCursor's
-// (fxt_cursor.cpp), which moves the chart's cursor bar and selection.
+// (fxt_cursor.cpp), which moves the chart's cursor bar and selection. The loading of the bars (ReadData: the
+// local reads, the batch requests, the merge of the host's answers) is its CFxtLoader's (fxt_loader.cpp).
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>

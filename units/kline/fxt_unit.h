@@ -18,6 +18,7 @@
 #include "core/records.h"
 #include "libs/Infodesk/info_records.h"
 #include "units/kline/fxt_cursor.h"
+#include "units/kline/fxt_loader.h"
 #include "units/kline/logic/fxt_chart.h"
 #include "units/kline/logic/fxt_hit_test.h"
 #include "units/kline/logic/fxt_live_bar.h"
@@ -108,7 +109,7 @@ const char* RememberedSignalName(int kind);
 // Every remembered system and name forgotten.
 void ForgetRememberedSignals();
 
-class CFxtUnit : public CUnitBase, public CFxtChart, private IFxtCursorHost {
+class CFxtUnit : public CUnitBase, public CFxtChart, private IFxtCursorHost, private IFxtLoaderHost {
 public:
     explicit CFxtUnit(const UNITINIT* init);
     ~CFxtUnit() override;
@@ -162,7 +163,7 @@ public:
     void CloseDataWindow();
     bool DataWindowOpen() const { return m_dataWindow != nullptr; }
 
-    // ----- loading (fxt_unit_load.cpp) -----
+    // ----- loading (fxt_unit_load.cpp; the reads, requests and merges are its CFxtLoader's) -----
     // 0 when nothing was loaded because the history is complete; 1 otherwise. answer: take the bars
     // (online the answer being delivered, offline the local history); otherwise start a load.
     int ReadData(bool answer, const HostAnswer* hostAnswer = nullptr);
@@ -318,7 +319,7 @@ public:
     bool Loaded() const { return m_loaded; }
     bool Waiting() const { return m_waiting; }
     bool HistoryExhausted() const { return m_exhausted; }
-    int DroppedBars() const { return m_droppedBars; }
+    int DroppedBars() const { return m_loader.DroppedBars(); }
     int BatchSize() const { return m_batchSize; }
     int BarsElapsedToday() const { return m_barsElapsed; }
     int ChartKind() const { return m_chartKind; }
@@ -434,7 +435,6 @@ private:
     // A user's line (or one being placed or moved) is drawn over the chart.
     bool SelfLinesShown();
     // fxt_unit_load.cpp
-    void SendBarRequest();
     void PrepareLoadedBars();
     void UndoRiseFall();
     void ApplyRiseFall();
@@ -448,8 +448,26 @@ private:
     // The quote link's request queue (null without a codec or that link).
     CSendQueue* QuoteQueue() const;
     bool IsExtended() const { return stock >= 10000; }
-    void EnsureBuffers(int bars);
     void Notify(int code, LPARAM value);
+    // IFxtLoaderHost (fxt_unit_load.cpp): the loader's way back into the unit.
+    bool LoaderOnline() const override;
+    OptionalRef<CHostCodec> LoaderCodec() const override;
+    CStockDataMgr& LoaderStockData() override;
+    STOCKRECORD* LoaderRecord() const override;
+    bool LoaderExtended() const override;
+    QUOTERECORD* LoaderQuote() override;
+    uint16_t LoaderRequestId() override;
+    uint16_t LoaderAnswerType(int kind) const override;
+    void BeforeLoad() override;
+    void StartFreshLoad() override;
+    void RereadLoadDiary() override;
+    void AskLoadMineTitles() override;
+    void PrepareLoaded() override;
+    bool LoadLoaded() const override;
+    void SetLoadLoaded(bool loaded) override;
+    void SetLoadWaiting(bool waiting) override;
+    bool LoadExhausted() const override;
+    void SetLoadExhausted(bool exhausted) override;
     // fxt_unit_state.cpp
     void RestoreUnadjusted();
     void ClearCursorStateIfMine();
@@ -468,9 +486,10 @@ private:
     // at the host's next refresh tick once the slot has moved on; -1 none.
     int m_deferredLoad = -1;
     bool m_firstLoadDone = false;
+    // The loading of the bars: the local reads, the batch requests, the merge of the host's answers.
+    CFxtLoader m_loader{*this, *this};
     int m_autoOverlayRefreshes = 0;
     int m_signalRestores = 0;
-    int m_droppedBars = 0;
     int m_barsElapsed = 0;
     int m_threeDecimals = 0;
     int m_chartKind = 0;

@@ -1,8 +1,8 @@
-// The K-line unit's loading: offline the whole local history at once, online the history grown backwards
-// from the newest bar one batch at a time (served by the codec from local files or asked of the host and
-// merged when the answer comes), and the same preparation after every load: trailing empty bars, the
-// adjustment, the rise-fall merge, the engine's bars, the bars elapsed today, the markers, the overlaid
-// series and the calculation.
+// The K-line unit's loading: when it loads (asked, deferred behind a parked page refresh, the host's answers,
+// older batches), and the same preparation after every load: the adjustment, the rise-fall merge, the
+// engine's bars, the bars elapsed today, the markers, the overlaid series and the calculation. The reads, the
+// batch requests and the merge of the answers are its CFxtLoader's (fxt_loader.cpp); the unit's side of that
+// loader is at the end.
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>
@@ -25,7 +25,6 @@ namespace units {
 
 namespace {
 
-constexpr int kSpareBars = 600;
 constexpr int kMaxCapitalEvents = 500;
 constexpr int kMaxFormerNames = 100;
 
@@ -96,13 +95,6 @@ void CFxtUnit::Notify(int code, LPARAM value)
 {
     if (host != nullptr && ::IsWindow(host->HostWindow()))
         ::SendMessageA(host->HostWindow(), UM_UNITNOTIFY, static_cast<WPARAM>(code), value);
-}
-
-// Every instance sized for `bars` (the chart adds its reserve) and the unadjusted copy made anew, zeroed.
-void CFxtUnit::EnsureBuffers(int bars)
-{
-    ResizeInstances(bars);
-    m_unadjusted.assign(static_cast<size_t>(std::max(bars, 0)), BARRECORD());
 }
 
 int CFxtUnit::OnRequestData(bool askHost)
@@ -179,154 +171,7 @@ int CFxtUnit::EffectiveAdjustMode() const
     return mode == 3 && m_user.partTQ ? 4 : mode;
 }
 
-int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer)
-{
-    ApplyAutoOverlays(false);
-    UndoRiseFall();
-    Notify(5, 0);
-    ClearCursorStateIfMine();
-    const bool online = Online();
-    CStockDataMgr& table = host->Session().StockData();
-    if (!online || !m_loaded) {
-        m_barCount = 0;
-        m_visibleCount = 0;
-        m_firstVisible = 0;
-        m_lastVisible = 0;
-        m_exhausted = false;
-        m_droppedBars = 0;
-        // The unit's decimals come from the stock's code when its stock is set (the decimals byte of a record
-        // the login's code tables made is 0).
-        m_threeDecimals = decimals == 3;
-        m_selectedBar = -1;
-    }
-    if (m_exhausted) return 0;
-    ReReadDiary();
-    const int units = GetPeriodUnits(m_period);
-
-    if (answer && online) {
-        if (hostAnswer == nullptr || MainBars() == nullptr) {
-            m_waiting = false;
-        } else {
-            CHostCodec& codec = *Codec();
-            const int capacity = std::min(m_main->room, static_cast<int>(m_unadjusted.size()));
-            const int start = m_barCount + m_droppedBars;
-            const BarMerge merged =
-                MergeOlderBars(units::HeldBars{m_main->bars, m_unadjusted.data(), capacity}, m_barCount, m_batchSize,
-                               [&](BARRECORD* out, int room) {
-                                   return IsExtended()
-                                              ? codec.ParseExtBars(*hostAnswer, record, out, room, m_period, 0)
-                                              : codec.ParseBars(*hostAnswer, record, out, room, m_period, start);
-                               });
-            if (merged.exhausted) m_exhausted = true;
-            // The first answer: the stock's information-mine titles are asked for.
-            if (merged.held <= m_batchSize) RequestMineTitles();
-            // Older bars go in front of those held: the cursor and the selection stay on their bars.
-            if (m_barCount > 0 && merged.added > 0) {
-                m_cursorBar += merged.added;
-                if (m_selectedBar >= 0) m_selectedBar += merged.added;
-            }
-            int dropped = 0;
-            m_barCount = DropTrailingEmptyBars(m_main->bars, merged.held, &dropped);
-            m_droppedBars += dropped;
-            m_waiting = false;
-        }
-    } else if (answer) {
-        const int load = record != nullptr ? table.GetLocalBarCount(record, m_period, units) : 0;
-        EnsureBuffers(load + kSpareBars);
-        int n = 0;
-        if (record != nullptr && MainBars() != nullptr) {
-            void* scratch = nullptr;
-            n = table.ReadBars(record, m_main->bars, std::min(load + 1, m_main->room), m_period, &m_quote, &scratch,
-                               units);
-            n = std::max(0, std::min(n, static_cast<int>(m_unadjusted.size())));
-            std::memcpy(m_unadjusted.data(), m_main->bars, static_cast<size_t>(n) * sizeof(BARRECORD));
-        }
-        m_loaded = true;
-        m_barCount = n;
-    } else if (online) {
-        SendBarRequest();
-    }
-    if (!online) m_barCount = DropTrailingEmptyBars(MainBars(), m_barCount, nullptr);
-    PrepareLoadedBars();
-    return 1;
-}
-
-// Asks the next older batch. The held bars wait at the batch offset of both buffers while the codec may
-// serve the batch at once into the front; otherwise they go back to the front until the answer comes.
-void CFxtUnit::SendBarRequest()
-{
-    m_waiting = true;
-    const int held = m_barCount;
-    const int batch = m_batchSize;
-    std::vector<BARRECORD> aside;
-    aside.swap(m_unadjusted);
-    EnsureBuffers(held + batch + kSpareBars);
-    BARRECORD* bars = m_main != nullptr ? m_main->bars : nullptr;
-    OptionalRef<CHostCodec> codec = Codec();
-    if (bars == nullptr || !codec || record == nullptr) {
-        m_waiting = false;
-        m_exhausted = true;
-        return;
-    }
-    const bool moved = !aside.empty() && held > 0;
-    if (moved) {
-        std::memcpy(m_unadjusted.data() + batch, aside.data(), static_cast<size_t>(held) * sizeof(BARRECORD));
-        std::memcpy(bars + batch, aside.data(), static_cast<size_t>(held) * sizeof(BARRECORD));
-    }
-    aside.clear();
-
-    const uint16_t tag = host->RequestIds().RequestId();
-    const int units = GetPeriodUnits(m_period);
-    if (m_multi) {
-        const int kind = IsExtended() ? FXT_EXT_QUOTE : FXT_QUOTE;
-        const RequestTag quoteTag{tag, MakeUnitAnswerType(index, kind), 1};
-        if (IsExtended())
-            codec->RequestExtQuote(quoteTag, record);
-        else
-            codec->RequestQuote(quoteTag, record);
-    }
-    const int start = held + m_droppedBars;
-    int served = -1;
-    bool sent = false;
-    if (IsExtended()) {
-        const RequestTag t{tag, MakeUnitAnswerType(index, held > 0 ? FXT_EXT_BARS_OLDER : FXT_EXT_BARS_FIRST), 1};
-        sent = codec->RequestExtBars(t, record, static_cast<uint16_t>(m_period), static_cast<uint16_t>(units), start,
-                                     static_cast<uint16_t>(batch)) == 0;
-    } else {
-        const RequestTag t{tag, MakeUnitAnswerType(index, held > 0 ? FXT_BARS_OLDER : FXT_BARS_FIRST), 1};
-        sent = codec->RequestBars(t, record, start, batch, m_period, units, bars, &served) == 1;
-    }
-    if (sent && served >= 0) {
-        // Served at once (no bars at all too): merged as an answer is.
-        const int n = std::min(served, batch);
-        if (n < batch) {
-            std::memmove(bars + n, bars + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
-            std::memmove(m_unadjusted.data() + n, m_unadjusted.data() + batch,
-                         static_cast<size_t>(held) * sizeof(BARRECORD));
-            m_exhausted = true;
-        }
-        if (held + n <= batch) RequestMineTitles();
-        std::memcpy(m_unadjusted.data(), bars, static_cast<size_t>(n) * sizeof(BARRECORD));
-        m_loaded = true;
-        m_zoomCount = m_zoomCount != 0 ? held + n + kEmptyRightSlots : m_initialZoomCount + 2;
-        int dropped = 0;
-        m_barCount = DropTrailingEmptyBars(bars, held + n, &dropped);
-        m_droppedBars += dropped;
-        m_waiting = false;
-        return;
-    }
-    if (moved) {
-        std::memmove(bars, bars + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
-        std::memmove(m_unadjusted.data(), m_unadjusted.data() + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
-    }
-    if (!sent) {
-        // The request did not go: no answer will come, so nothing waits and the history ends here. The load
-        // is over with what is held, so the keys that change the period go on working.
-        m_exhausted = true;
-        m_waiting = false;
-        m_loaded = true;
-    }
-}
+int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) { return m_loader.ReadData(answer, hostAnswer); }
 
 void CFxtUnit::PrepareLoadedBars()
 {
@@ -453,5 +298,51 @@ void CFxtUnit::AlignOverlays()
         AlignOverlayBars(MainBars(), m_barCount, theirs.data(), n, EmptyBarPattern(), in->bars);
     }
 }
+
+// ----- IFxtLoaderHost: the loader's way back into the unit -----
+
+bool CFxtUnit::LoaderOnline() const { return Online(); }
+
+OptionalRef<CHostCodec> CFxtUnit::LoaderCodec() const { return Codec(); }
+
+CStockDataMgr& CFxtUnit::LoaderStockData() { return host->Session().StockData(); }
+
+STOCKRECORD* CFxtUnit::LoaderRecord() const { return record; }
+
+bool CFxtUnit::LoaderExtended() const { return IsExtended(); }
+
+QUOTERECORD* CFxtUnit::LoaderQuote() { return &m_quote; }
+
+uint16_t CFxtUnit::LoaderRequestId() { return host->RequestIds().RequestId(); }
+
+uint16_t CFxtUnit::LoaderAnswerType(int kind) const { return MakeUnitAnswerType(index, kind); }
+
+void CFxtUnit::BeforeLoad()
+{
+    ApplyAutoOverlays(false);
+    UndoRiseFall();
+    Notify(5, 0);
+    ClearCursorStateIfMine();
+}
+
+// The unit's decimals come from the stock's code when its stock is set (the decimals byte of a record the
+// login's code tables made is 0).
+void CFxtUnit::StartFreshLoad() { m_threeDecimals = decimals == 3; }
+
+void CFxtUnit::RereadLoadDiary() { ReReadDiary(); }
+
+void CFxtUnit::AskLoadMineTitles() { RequestMineTitles(); }
+
+void CFxtUnit::PrepareLoaded() { PrepareLoadedBars(); }
+
+bool CFxtUnit::LoadLoaded() const { return m_loaded; }
+
+void CFxtUnit::SetLoadLoaded(bool loaded) { m_loaded = loaded; }
+
+void CFxtUnit::SetLoadWaiting(bool waiting) { m_waiting = waiting; }
+
+bool CFxtUnit::LoadExhausted() const { return m_exhausted; }
+
+void CFxtUnit::SetLoadExhausted(bool exhausted) { m_exhausted = exhausted; }
 
 }  // namespace units
