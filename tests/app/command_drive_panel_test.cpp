@@ -73,8 +73,9 @@ drive::StateCheck SideColumnGone(drive::PopupDrive& popup)
 }
 
 // The panel list of the side menu: each tab's panel is shown (the panel's texts, drive::SidePanelIs) and its
-// tab marked; the view's own panel is put back after, and its own row starts from another one. 逐笔成交明细 and
-// 主力大单 draw no texts for the drive's stock: their mark alone is read. Outside the edition with broker
+// tab marked; the view's own panel is put back after, and its own row starts from another one. 逐笔成交明细 is
+// read by what it does not draw (drive::SidePanelDraws); 主力大单 draws no texts for the drive's stock: its mark
+// alone is read. Outside the edition with broker
 // seats the two seat panels are grey.
 std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab, drive::CommandDrive* d = nullptr)
 {
@@ -89,7 +90,7 @@ std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab, drive::Com
         }
         Row row{kNames[tab], command, Follows::View};
         if (tab != homeTab) row.after = kFirstSideTab + static_cast<UINT>(homeTab);
-        if (d && tab != 2 && tab != 7) {
+        if (d && tab != 7) {
             row.effect = drive::SidePanelIs(*d, tab);
             if (tab == homeTab) row.before = kFirstSideTab + static_cast<UINT>(homeTab == 6 ? 5 : 6);
         }
