@@ -401,7 +401,7 @@ inline Effect BigOrdersPage(CommandDrive& d)
 // list's name after the stock's in its caption and heads its columns.
 inline Effect ListPage(CommandDrive& d, const std::string& caption, const std::string& head)
 {
-    return PageShows(d, "组合图-", {{0, caption}, {0, head}, {0, "分时", false}});
+    return PageShows(d, "组合图-", {{0, caption}, {0, head}, {0, "均线", false}});
 }
 
 // The intraday page with the chart's third pane of the style given: its name drawn in the chart's head
