@@ -161,12 +161,12 @@ protected:
 
 // Over panels 1-4 of the side column the menu offers 放大 first: the panel over the whole view, the side
 // column gone; 缩小 brings the intraday page back with its panel.
-std::vector<StateRow> SideZoomRows(drive::PopupDrive& popup, drive::StateDrive& more)
+std::vector<StateRow> SideZoomRows(drive::PopupDrive& popup, drive::StateDrive& more, drive::CommandDrive& d)
 {
     Row zoom{"放大", kZoomIn, Follows::View};
     zoom.after = kZoomOut;
     std::vector<StateRow> rows = {{zoom, SideColumnGone(popup), PanelShown(more, 0)}};
-    for (const StateRow& row : PanelRows(more, 0)) rows.push_back(row);
+    for (const StateRow& row : PanelRows(more, 0, &d)) rows.push_back(row);
     return rows;
 }
 
@@ -280,7 +280,7 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     drive::StateDrive more{d, popup};
     ShownTextsReceiver texts;
     const std::string homePage;
-    const std::vector<StateRow> side = PanelRows(more, 4, &d), sideZoom = SideZoomRows(popup, more),
+    const std::vector<StateRow> side = PanelRows(more, 4, &d), sideZoom = SideZoomRows(popup, more, d),
                                 zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(d, more);
     ExpectWhole(kSideMenu, side);
     ExpectWhole(kSideZoomMenu, sideZoom);
@@ -309,7 +309,7 @@ TEST_F(PanelMenuDrive, SidePanelOfTheKLine)
 TEST_F(PanelMenuDrive, SidePanelOfTheIntradayChart)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome(kIntradayPage, 0));
-    more.DriveRows(SideZoomRows(popup, more), kSidePlace);
+    more.DriveRows(SideZoomRows(popup, more, d), kSidePlace);
 }
 
 TEST_F(PanelMenuDrive, ZoomedPanel)
