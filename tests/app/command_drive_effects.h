@@ -397,6 +397,21 @@ inline Effect BigOrdersPage(CommandDrive& d)
     return PageShows(d, "组合图-", {{0, "分时"}, {0, "MA5:", false}, {1, "主力大单"}});
 }
 
+// A page of one list over the whole view (分时成交明细, 分价表, 逐笔成交明细, 详细买卖盘): its unit writes the
+// list's name after the stock's in its caption and heads its columns.
+inline Effect ListPage(CommandDrive& d, const std::string& caption, const std::string& head)
+{
+    return PageShows(d, "组合图-", {{0, caption}, {0, head}, {0, "均线", false}});
+}
+
+// The intraday page with the chart's third pane of the style given: its name drawn in the chart's head
+// ("量比" or "买卖力道" over a stock, "多空" or "涨跌率" over an index), the other style's not.
+inline Effect IntradayPaneStyle(CommandDrive& d, const std::string& title, const std::string& style,
+                                const std::string& other)
+{
+    return PageShows(d, title, {{0, "分时"}, {0, "MA5:", false}, {0, style}, {0, other, false}});
+}
+
 // The multi-stock page lists stocks of the expectation: its cells (units 0-8) show, each, a stock of the list
 // (by the name its title draws), in the list's order, the first cell the list's first member.
 inline Effect MultiStockPage(CommandDrive& d, std::function<ListExpectation()> expected)

@@ -39,7 +39,9 @@ constexpr int kSidePanelSlot = 2;
 // trades' count; 1 分价表: prices with their volumes, no times; 3 详细买卖盘: columns of trades under times,
 // each trade's B or S at the column's left; 4 分时走势 and 5 大盘走势: a price axis at the left, the stock's
 // prices (below 1000, with decimals) or the index's points (1000 and more, whole); 6 相关数值: the limit prices and the CDP
-// figures. The panels 2 and 7 draw no texts for the drive's stock and are not told apart here (false).
+// figures; 2 逐笔成交明细: the trade-by-trade list, which has no trades of the drive's stock to list: none of the
+// other panels' rows, times of minutes, prices, axis or figures (a trade of its own would write a time with its
+// seconds). The panel 7 draws no texts for the drive's stock and is not told apart here (false).
 inline bool SidePanelDraws(const std::vector<ShownText>& texts, int tab, std::string* what)
 {
     auto isTime = [](const std::string& x) { return x.size() == 5 && x[2] == ':'; };
@@ -66,6 +68,9 @@ inline bool SidePanelDraws(const std::vector<ShownText>& texts, int tab, std::st
     switch (tab) {
     case 0: return tickRows >= 3 && bookSides == 0;
     case 1: return prices >= 5 && times == 0;
+    case 2:
+        return tickRows == 0 && bookSides == 0 && times == 0 && prices == 0 && axisPrices == 0 && points == 0 &&
+               !FindShown(texts, "涨停价");
     case 3: return bookSides >= 2 && tickRows == 0;
     case 4: return axisPrices >= 5 && times == 0;  // its volume axis may reach 1000
     case 5: return points >= 5 && axisPrices == 0 && times == 0;
@@ -81,6 +86,11 @@ inline Effect SidePanelIs(CommandDrive& d, int tab)
         std::string what;
         const bool is = SidePanelDraws(ActiveTexts(d, kSidePanelSlot), tab, &what);
         *found = "the side panel draws " + what;
+        // A panel read by what it does not draw: the view answers (its chart draws its texts).
+        if (tab == 2 && ActiveTexts(d, 0).empty()) {
+            *found = "the view's chart draws no texts (the view does not answer)";
+            return false;
+        }
         return is;
     };
 }

@@ -73,8 +73,9 @@ drive::StateCheck SideColumnGone(drive::PopupDrive& popup)
 }
 
 // The panel list of the side menu: each tab's panel is shown (the panel's texts, drive::SidePanelIs) and its
-// tab marked; the view's own panel is put back after, and its own row starts from another one. 逐笔成交明细 and
-// 主力大单 draw no texts for the drive's stock: their mark alone is read. Outside the edition with broker
+// tab marked; the view's own panel is put back after, and its own row starts from another one. 逐笔成交明细 is
+// read by what it does not draw (drive::SidePanelDraws); 主力大单 draws no texts for the drive's stock: its mark
+// alone is read. Outside the edition with broker
 // seats the two seat panels are grey.
 std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab, drive::CommandDrive* d = nullptr)
 {
@@ -89,7 +90,7 @@ std::vector<StateRow> PanelRows(drive::StateDrive& more, int homeTab, drive::Com
         }
         Row row{kNames[tab], command, Follows::View};
         if (tab != homeTab) row.after = kFirstSideTab + static_cast<UINT>(homeTab);
-        if (d && tab != 2 && tab != 7) {
+        if (d && tab != 7) {
             row.effect = drive::SidePanelIs(*d, tab);
             if (tab == homeTab) row.before = kFirstSideTab + static_cast<UINT>(homeTab == 6 ? 5 : 6);
         }
@@ -160,12 +161,12 @@ protected:
 
 // Over panels 1-4 of the side column the menu offers 放大 first: the panel over the whole view, the side
 // column gone; 缩小 brings the intraday page back with its panel.
-std::vector<StateRow> SideZoomRows(drive::PopupDrive& popup, drive::StateDrive& more)
+std::vector<StateRow> SideZoomRows(drive::PopupDrive& popup, drive::StateDrive& more, drive::CommandDrive& d)
 {
     Row zoom{"放大", kZoomIn, Follows::View};
     zoom.after = kZoomOut;
     std::vector<StateRow> rows = {{zoom, SideColumnGone(popup), PanelShown(more, 0)}};
-    for (const StateRow& row : PanelRows(more, 0)) rows.push_back(row);
+    for (const StateRow& row : PanelRows(more, 0, &d)) rows.push_back(row);
     return rows;
 }
 
@@ -279,7 +280,7 @@ TEST(PanelMenuTable, EveryItemIsARowOrLeftOut)
     drive::StateDrive more{d, popup};
     ShownTextsReceiver texts;
     const std::string homePage;
-    const std::vector<StateRow> side = PanelRows(more, 4, &d), sideZoom = SideZoomRows(popup, more),
+    const std::vector<StateRow> side = PanelRows(more, 4, &d), sideZoom = SideZoomRows(popup, more, d),
                                 zoomed = ZoomedRows(popup, more, texts, &homePage), quote = QuotePanelRows(d, more);
     ExpectWhole(kSideMenu, side);
     ExpectWhole(kSideZoomMenu, sideZoom);
@@ -308,7 +309,7 @@ TEST_F(PanelMenuDrive, SidePanelOfTheKLine)
 TEST_F(PanelMenuDrive, SidePanelOfTheIntradayChart)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome(kIntradayPage, 0));
-    more.DriveRows(SideZoomRows(popup, more), kSidePlace);
+    more.DriveRows(SideZoomRows(popup, more, d), kSidePlace);
 }
 
 TEST_F(PanelMenuDrive, ZoomedPanel)

@@ -3,6 +3,7 @@
 #include "tests/app/command_drive.h"
 #include "tests/app/command_drive_effects.h"
 #include "tests/app/command_drive_grid.h"
+#include "tests/app/command_drive_views.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +91,7 @@ const std::vector<Row> kSystemRows = {
 
 // 功能 (Alt+F).
 constexpr UINT kCalculator = 33252;
+constexpr UINT kExRights = 33687;  // 权息资料: the stock's capital changes, built from the stock table
 constexpr const char* kStandinLog = "calls.log";  // in the home: the calls the stand-in libraries recorded
 const std::vector<Row> kFunctionRows = {
     {"即时分析", 33040, Follows::View, "组合图-"},
@@ -97,7 +99,7 @@ const std::vector<Row> kFunctionRows = {
     {"技术分析", 33041, Follows::View, "组合图-"},
     {"报表分析", 33068, Follows::View, "报表分析"},
     {"个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)},
-    {"权息资料", 33687, Follows::View, "个股资料-", Shift(VK_F10)},
+    {"权息资料", kExRights, Follows::View, "个股资料-", Shift(VK_F10)},
     {"定制版面→初始版面", 641, Follows::Box, "没有设置某定制版面作为初始版面"},
     {"定制版面→设置初始版面", 32798, Follows::Grey},
     {"定制版面→新建空白版面", 33533, Follows::Box, "提示:新建版面时,请点击右键进行操作!"},
@@ -336,7 +338,9 @@ const std::map<UINT, const char*> kLeftOut = {
 
 // 分析's rows with the page each opens read in what its units draw: the intraday chart, the K-line with the
 // moving cost distribution in its side column (移动筹码分布: not the K-line page of Ｋ线分析, whose side column
-// shows another unit), the intraday chart with the big orders beside it (主力大单).
+// shows another unit), the intraday chart with the big orders beside it (主力大单), the pages of one list (their
+// captions and column heads), the intraday chart with its third pane (量比/多空指标, 买卖力道/涨跌率 and the
+// indexes' ADL and 多空 charts: the pane's name in the chart's head).
 std::vector<Row> AnalysisRows(drive::CommandDrive& d)
 {
     std::vector<Row> rows = kAnalysisRows;
@@ -346,6 +350,16 @@ std::vector<Row> AnalysisRows(drive::CommandDrive& d)
         case 4330: row.effect = drive::KLinePage(d); break;
         case 33178: row.effect = drive::CostDistributionPage(d); break;
         case 32980: row.effect = drive::BigOrdersPage(d); break;
+        case 4332: row.effect = drive::ListPage(d, "分时成交明细", "现量"); break;
+        case 4333: row.effect = drive::ListPage(d, "分价表", "竞买率%"); break;
+        case 4334: row.effect = drive::ListPage(d, "逐笔成交明细", "成交时间"); break;
+        case 4335: row.effect = drive::ListPage(d, "详细买卖盘", "卖①"); break;
+        case 4336: row.effect = drive::IntradayPaneStyle(d, "组合图-", "量比", "买卖力道"); break;
+        case 4337: row.effect = drive::IntradayPaneStyle(d, "组合图-", "买卖力道", "量比"); break;
+        case 4305:
+        case 4312: row.effect = drive::IntradayPaneStyle(d, row.what, "涨跌率", "多空"); break;
+        case 4306:
+        case 4313: row.effect = drive::IntradayPaneStyle(d, row.what, "多空", "涨跌率"); break;
         default: break;
         }
     }
@@ -357,8 +371,10 @@ std::vector<Row> AnalysisRows(drive::CommandDrive& d)
 std::vector<Row> FunctionRows(drive::CommandDrive& d)
 {
     std::vector<Row> rows = kFunctionRows;
-    for (Row& row : rows)
+    for (Row& row : rows) {
         if (row.command == kCalculator) row.effect = drive::CalculatorShown(d, kStandinLog);
+        if (row.command == kExRights) row.effect = drive::LocalReportShown(d);
+    }
     return rows;
 }
 
