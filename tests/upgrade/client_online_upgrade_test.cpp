@@ -87,6 +87,8 @@ TEST(ClientOnlineUpgrade, PromptStartsBriskliftClientClosesFilesReplacedClientBa
     PostMessageA(brisklift, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(PumpUntil([&] { return !ReadText(home + "restarted.txt").empty(); }, 60000));
     EXPECT_EQ(ReadText(home + "restarted.txt").compare(0, 12, "zexw connect"), 0) << ReadText(home + "restarted.txt");
+    // Brisklift ends once it has started the client again (a copy left running would hold its one-copy mutex).
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(brisklift); }, 60000)) << "Brisklift did not end after 确定";
     std::vector<std::string> backups;
     ListFolderFiles(home + "Update", &backups, false);
     ASSERT_EQ(backups.size(), 1u);
