@@ -561,7 +561,9 @@ public:
         // earlier row may still be on its way out: each shown one is asked).
         HMENU shown = nullptr;
         if (!PumpUntil([&] { return (shown = ShownMenuSelecting(row.command)) != nullptr; }, 20000))
-            return Fail(why, "the arrows did not reach the item; " + FrontReport());
+            return Fail(why, "the arrows did not reach the item (" + std::to_string(place.steps) + " Down" +
+                                 (place.subSteps >= 0 ? ", Right, " + std::to_string(place.subSteps) + " Down" : "") +
+                                 "): " + SelectedReport() + "; " + FrontReport());
         const ItemState state = ShownState(row.command, shown);
         if (row.follows == Follows::Grey) {
             if (!EndMenu()) return Fail(why, "the menu did not end; " + FrontReport());
@@ -571,6 +573,20 @@ public:
         if (state.grey) return Fail(why, "the popup shows the item grey");
         Press(VK_RETURN);
         return true;
+    }
+
+    // Which item of the shown popups is selected, by its place and command, for a failure's message.
+    std::string SelectedReport()
+    {
+        std::string found;
+        for (HMENU shown : ShownMenus())
+            for (int i = 0; i < GetMenuItemCount(shown); ++i) {
+                const UINT id = GetMenuItemID(shown, i);
+                if (id != 0 && id != static_cast<UINT>(-1) && ItemHighlighted(shown, id))
+                    found += (found.empty() ? "" : ", ") + std::string("item ") + std::to_string(i) + " (" +
+                             std::to_string(id) + ") of a popup of " + std::to_string(GetMenuItemCount(shown));
+            }
+        return found.empty() ? "no command item of the popups shown is selected" : "selected " + found;
     }
 
     // The menu of a shown popup window of the process whose selected item is the command's; null when none.
