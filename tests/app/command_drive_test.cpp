@@ -95,9 +95,9 @@ constexpr UINT kCalculator = 33252;
 constexpr UINT kExRights = 33687;  // 权息资料: the stock's capital changes, built from the stock table
 constexpr const char* kStandinLog = "calls.log";  // in the home: the calls the stand-in libraries recorded
 const std::vector<Row> kFunctionRows = {
-    {"即时分析", 33040, Follows::View, "组合图-"},
+    {"即时分析", 33040, Follows::View, "组合图-"},  // the intraday page, as 分析→分时走势 (one function code)
     {"报价分析", 33039, Follows::View, "行情图-"},
-    {"技术分析", 33041, Follows::View, "组合图-"},
+    {"技术分析", 33041, Follows::View, "组合图-"},  // the K-line page, as 分析→Ｋ线分析 (one function code)
     {"报表分析", 33068, Follows::View, "报表分析"},
     {"个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)},
     {"权息资料", kExRights, Follows::View, "个股资料-", Shift(VK_F10)},
@@ -176,7 +176,7 @@ const std::vector<Row> kQuoteRows = {
     {"区间分析报表→区间振荡幅度", 33087, Follows::View, "报表分析"},
     {"阶段排行", 33061, Follows::Dialog, "阶段排行"},
     {"指数→上证国债指数", 33616, Follows::View, "组合图-沪市国债"},
-    {"指数→沪深300", 33626, Follows::View, "组合图-两市三百"},
+    {"指数→沪深300", 33626, Follows::View, "组合图-两市三百"},  // the index 大盘走势→沪深300走势 opens
     {"指数→小康指数", 33628, Follows::View, "组合图-两市小康"},
     {"指数→中证流通", 33629, Follows::View, "组合图-两市流通"},
     {"指数→巨潮40", 33630, Follows::View, "组合图-综合四十"},
@@ -252,7 +252,7 @@ const std::vector<Row> kAnalysisRows = {
     {"大盘走势→上证新综指数", 4316, Follows::View, "组合图-沪市新综"},
     {"大盘走势→中小企业指数", 4317, Follows::View, "组合图-中小综合"},
     {"大盘走势→上证红利指数", 4318, Follows::View, "组合图-沪市红利"},
-    {"大盘走势→沪深300走势", 4319, Follows::View, "组合图-两市三百"},
+    {"大盘走势→沪深300走势", 4319, Follows::View, "组合图-两市三百"},  // the index 指数→沪深300 opens
     {"ETF基金分析", 33563, Follows::Popup},
 };
 
@@ -362,7 +362,11 @@ std::vector<Row> AnalysisRows(drive::CommandDrive& d)
         case 4312: row.effect = drive::IntradayPaneStyle(d, row.what, "涨跌率", "多空"); break;
         case 4306:
         case 4313: row.effect = drive::IntradayPaneStyle(d, row.what, "多空", "涨跌率"); break;
-        default: break;
+        default:
+            // 大盘走势's other rows: the index's intraday chart.
+            if (row.command >= 4301 && row.command <= 4319)
+                row.effect = drive::IndexIntraday(d, std::string(row.what).substr(std::strlen("组合图-")));
+            break;
         }
     }
     return rows;
@@ -385,6 +389,64 @@ drive::Effect FunctionSwitchEffect(drive::CommandDrive& d, const Row& row)
     return nullptr;
 }
 
+// 报价's rows with what each shows: the multi-stock page of the category (分类股票, its cells a page of the
+// category's list; 特色品种 has no stock in the market, its cells stay empty) or of the stock table (多股同列 from
+// the quote table), the report of the kind (its title line and the figure its columns start with), the index's
+// intraday chart (指数).
+std::vector<Row> QuoteRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kQuoteRows;
+    const struct {
+        UINT command;
+        const char* title;
+        std::vector<std::string> heads;
+    } reports[] = {
+        {33081, "热门板块报表--", {"板块名称", "涨幅%", "权涨幅%"}},
+        {33082, "历史行情报表", {"代码", "名称", "涨幅%"}},
+        {33083, "强弱分析报表", {"代码", "名称", "今日强"}},
+        {33084, "区间分析报表--涨跌幅度", {"代码", "名称", "涨跌幅度"}},
+        {33085, "区间分析报表--换手率排名", {"代码", "名称", "换手率%"}},
+        {33086, "区间分析报表--量变幅度", {"代码", "名称", "量变幅度%"}},
+        {33087, "区间分析报表--振荡幅度", {"代码", "名称", "振荡幅度"}},
+    };
+    for (Row& row : rows) {
+        if (row.command >= 33311 && row.command <= 33328)
+            row.effect = drive::MultiStockCategoryPage(d, static_cast<int>(row.command - 33311));
+        if (row.command == 33235) row.effect = drive::MultiStockTablePage(d);
+        for (const auto& report : reports)
+            if (row.command == report.command) row.effect = drive::ReportKind(d, report.title, report.heads);
+        if (row.command == 33616 || (row.command >= 33626 && row.command <= 33638))
+            row.effect = drive::IndexIntraday(d, std::string(row.what).substr(std::strlen("组合图-")));
+    }
+    return rows;
+}
+
+// 功能's view rows with the page each shows: 即时分析 the intraday page and 技术分析 the K-line page (the function
+// codes of 分析's 分时走势 and Ｋ线分析: the same outcomes), 报价分析 the quote table back in front of the composite
+// view (即时分析 given first) with the stocks of the list its title names, 报表分析 the report view on the page it
+// showed last, 个股资料 the host's text of the quote table's stock.
+void AddViewEffect(drive::CommandDrive& d, Row& row)
+{
+    switch (row.command) {
+    case 33040: row.effect = drive::IntradayPage(d); break;
+    case 33041: row.effect = drive::KLinePage(d); break;
+    case 33039:
+        row.before = 33040;
+        row.effect = [&d](std::string* found) {
+            const std::string title = drive::CommandDrive::TitleOf(d.Active()), head = "行情图-";
+            if (title.rfind(head, 0) != 0) {
+                *found = "the active view is \"" + title + "\", not the quote table";
+                return false;
+            }
+            return drive::GridListRow(d, title.substr(head.size()))(found);
+        };
+        break;
+    case 33068: row.effect = drive::ReportViewShown(d); break;
+    case 622: row.effect = drive::HostTextShown(d); break;
+    default: break;
+    }
+}
+
 // 功能's rows with the calculator's effect: the home's library registered the client's quote lookup and was
 // shown.
 std::vector<Row> FunctionRows(drive::CommandDrive& d)
@@ -394,6 +456,7 @@ std::vector<Row> FunctionRows(drive::CommandDrive& d)
         if (row.command == kCalculator) row.effect = drive::CalculatorShown(d, kStandinLog);
         if (row.command == kExRights) row.effect = drive::LocalReportShown(d);
         if (!row.effect) row.effect = FunctionSwitchEffect(d, row);
+        AddViewEffect(d, row);
     }
     return rows;
 }
@@ -500,7 +563,7 @@ bool ShowRankedBlock(drive::CommandDrive& d)
 size_t MenuEffects(drive::CommandDrive& d)
 {
     return drive::EffectsOf(AnalysisRows(d)) + drive::EffectsOf(FunctionRows(d)) + drive::EffectsOf(SystemRows(d)) +
-           drive::EffectsOf(ViewRows(d)) + drive::EffectsOf(RankingRows(d));
+           drive::EffectsOf(ViewRows(d)) + drive::EffectsOf(RankingRows(d)) + drive::EffectsOf(QuoteRows(d));
 }
 
 // Every item of the menu is a row or left out with its reason.
@@ -615,7 +678,8 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
     for (const auto& [command, why] : kLeftOut)
         EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
     // With an effect of their own: the rows whose Row::effect the drive gives them (AnalysisRows, FunctionRows,
-    // SystemRows, ViewRows, RankingRows). The rows that cases of their own drive are counted by their Row alone.
+    // SystemRows, ViewRows, RankingRows, QuoteRows). The rows that cases of their own drive are counted by their Row
+    // alone.
     drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
     const size_t effects = MenuEffects(d);
     (void)keys;
@@ -656,7 +720,8 @@ TEST_F(MainMenuDrive, RunningMenuItemsAreRowsOrLeftOut)
     // Its items as the table's rows and left out, with the rows' effects as the main menu's table counts them.
     std::set<UINT> shown, effects;
     for (const drive::RunningItem& item : items) shown.insert(item.command);
-    for (const std::vector<Row>& group : {AnalysisRows(d), FunctionRows(d), SystemRows(d), ViewRows(d), RankingRows(d)})
+    for (const std::vector<Row>& group :
+         {AnalysisRows(d), FunctionRows(d), SystemRows(d), ViewRows(d), RankingRows(d), QuoteRows(d)})
         for (const Row& row : group)
             if (row.effect) effects.insert(row.command);
     size_t shownRows = 0, shownEffects = 0;
@@ -693,7 +758,7 @@ TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
 
 TEST_F(MainMenuDrive, System) { d.DriveRows(SystemRows(d), 'S'); }
 TEST_F(MainMenuDrive, Functions) { d.DriveRows(FunctionRows(d), 'F'); }
-TEST_F(MainMenuDrive, Quotes) { d.DriveRows(kQuoteRows, 'Q'); }
+TEST_F(MainMenuDrive, Quotes) { d.DriveRows(QuoteRows(d), 'Q'); }
 TEST_F(MainMenuDrive, Analysis) { d.DriveRows(AnalysisRows(d), 'A'); }
 TEST_F(MainMenuDrive, RankingsFirstHalf)
 {
