@@ -1,6 +1,6 @@
 // 外观 (CColorPage): the colour scheme chooser, the colour entries with the palette, saving and deleting
 // schemes, the four display fonts, and a preview of the screens in the working colours.
-#include "options/option_pages.h"
+#include "options/color_page.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,107 +1,20 @@
 // 外挂 (CExternPage): the outside trading, investment and information programs and the stock web
-// links, with the two edit dialogs.
-#include "options/option_pages.h"
+// links; its two edit dialogs are CTradeProgramDlg (trade_program_dlg.cpp) and CLinkEditDlg
+// (link_edit_dlg.cpp).
+#include "options/extern_page.h"
 
-#include "base/text_helpers.h"
 #include "framework/ddx.h"
-#include "framework/seams.h"
+#include "options/extern_fields.h"
+#include "options/link_edit_dlg.h"
+#include "options/trade_program_dlg.h"
 #include "res/option_pages_res.h"
 
 namespace {
 
-const char kTradeFilter[] = "委托下单程序(*.exe)|*.exe||";
 const char kInvestFilter[] = "理财程序(*.exe)|*.exe||";
 const char kInfoFilter[] = "资讯程序(*.exe)|*.exe||";
 
-bool ChooseProgram(HWND owner, const char* filter, CString& path)
-{
-    FwFileChoice choice;
-    choice.open = true;
-    choice.owner = owner;
-    choice.filter = filter;
-    choice.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (!FwChooseFile(choice)) return false;
-    path = choice.fileName;
-    return true;
-}
-
-// Both fields trimmed; false (after the message) when either is empty.
-bool TakeFields(CWnd& dialog, CString& name, CString& path, const char* emptyMessage)
-{
-    const std::string trimmedName = TrimmedText(name.GetString()), trimmedPath = TrimmedText(path.GetString());
-    name = trimmedName.c_str();
-    path = trimmedPath.c_str();
-    if (!trimmedName.empty() && !trimmedPath.empty()) return true;
-    dialog.MessageBox(emptyMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    return false;
-}
-
 }  // namespace
-
-// ----- CTradeProgramDlg -----
-
-FW_BEGIN_MESSAGE_MAP(CTradeProgramDlg, CDialog)
-    FW_ON_BN_CLICKED(IDC_EXT_FIELD_BROWSE, OnBrowse)
-FW_END_MESSAGE_MAP()
-
-CTradeProgramDlg::CTradeProgramDlg(CWnd* parent) : CDialog(IDD_OPT_TRADE_PROGRAM, parent) {}
-
-BOOL CTradeProgramDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
-    return TRUE;
-}
-
-void CTradeProgramDlg::DoDataExchange(CDataExchange* dx)
-{
-    DDX_Text(dx, IDC_EXT_FIELD_NAME, m_name);
-    DDV_MaxChars(dx, m_name, 60);
-    DDX_Text(dx, IDC_EXT_FIELD_PATH, m_path);
-    DDV_MaxChars(dx, m_path, 255);
-}
-
-void CTradeProgramDlg::OnBrowse()
-{
-    UpdateData(TRUE);
-    if (ChooseProgram(m_hWnd, kTradeFilter, m_path)) UpdateData(FALSE);
-}
-
-void CTradeProgramDlg::OnOK()
-{
-    if (!UpdateData(TRUE)) return;
-    if (!TakeFields(*this, m_name, m_path, "描述和路径不能为空!")) return;
-    EndDialog(IDOK);
-}
-
-// ----- CLinkEditDlg -----
-
-CLinkEditDlg::CLinkEditDlg(CWnd* parent) : CDialog(IDD_OPT_LINK_EDIT, parent) {}
-
-BOOL CLinkEditDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
-    return TRUE;
-}
-
-void CLinkEditDlg::DoDataExchange(CDataExchange* dx)
-{
-    // The link table holds names of 63 and addresses of 259 characters.
-    DDX_Text(dx, IDC_EXT_FIELD_NAME, m_name);
-    DDV_MaxChars(dx, m_name, static_cast<int>(kLinkNameMax));
-    DDX_Text(dx, IDC_EXT_FIELD_PATH, m_address);
-    DDV_MaxChars(dx, m_address, static_cast<int>(kLinkAddressMax));
-}
-
-void CLinkEditDlg::OnOK()
-{
-    if (!UpdateData(TRUE)) return;
-    if (!TakeFields(*this, m_name, m_address, "请填写完整!")) return;
-    EndDialog(IDOK);
-}
-
-// ----- CExternPage -----
 
 FW_BEGIN_MESSAGE_MAP(CExternPage, CPropertyPage)
     FW_ON_BN_CLICKED(IDC_EXT_USE_INVEST, OnUseInvest)

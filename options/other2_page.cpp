@@ -1,5 +1,5 @@
 // 设置2 (COther2Page): the common-indicator list, the interface style and the network condition.
-#include "options/option_pages.h"
+#include "options/other2_page.h"
 
 #include <commctrl.h>
 

@@ -1,11 +1,12 @@
 // 设置3 (COther3Page): the boss key, the menu style, exchange rates and chart switches.
-#include "options/option_pages.h"
+#include "options/other3_page.h"
 
 #include <commctrl.h>
 
 #include <cstdlib>
 
 #include "framework/ddx.h"
+#include "options/logic/option_values.h"
 #include "res/option_pages_res.h"
 #include "ui/menu_theme.h"
 

@@ -1,5 +1,5 @@
 // 设置4 (COther4Page): quote panel layout switches, the initial bar count and the four status-bar stocks.
-#include "options/option_pages.h"
+#include "options/other4_page.h"
 
 #include <cstring>
 

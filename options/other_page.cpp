@@ -1,6 +1,6 @@
 // 设置1 (COtherPage): periods, highlight thresholds, chart counts, toolbar and tree positions, display
 // switches, and the three restore buttons.
-#include "options/option_pages.h"
+#include "options/other_page.h"
 
 #include "framework/ddx.h"
 #include "res/option_pages_res.h"

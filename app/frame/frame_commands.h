@@ -168,6 +168,8 @@ public:
     // The composite view's opener with a paging list (the shell's OpenComView): kind 0 shows the stock,
     // 1 hands the view the code, 2 both; a custom-layout view that is active takes its own codes.
     void HandComView(int kind, int stockIndex, int code, const short* list, int count, int position);
+    // The multi-stock page (function code 900) of the category or block the dispatcher holds.
+    void OpenCategoryPage(int stockIndex);
     // 设置初始版面 (32798) and 标记管理 (34039), modal.
     void RunStartLayoutDialog();
     // 选择股票 (33042): the stock picker, one stock; the chosen one is shown as the keyboard wizard shows it.

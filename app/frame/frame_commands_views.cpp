@@ -14,10 +14,12 @@
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "base/win/step_trace.h"
+#include "core/categories.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "tables/grid_unit.h"
 #include "units/logic/page_table.h"
+#include "units/logic/stock_paging.h"
 
 namespace {
 
@@ -86,7 +88,25 @@ bool FrameCommands::EscapeFocusedUnit(CView* layoutView)
 
 void FrameCommands::OpenComView(int kind, int stockIndex, int code)
 {
+    if (code == 900 && (m_dispatcher.multiCategory >= 0 || m_dispatcher.multiBlock >= 0)) {
+        OpenCategoryPage(stockIndex);
+        return;
+    }
     HandComView(kind, stockIndex, code, nullptr, 0, 0);
+}
+
+void FrameCommands::OpenCategoryPage(int stockIndex)
+{
+    // The multi-stock page pages through the list the category commands (and the big-font menu) chose: a class
+    // list, or a block's stocks. Its first page is the one that holds the current stock, else the list's first;
+    // a list that holds no stock shows empty cells.
+    std::vector<short> list(static_cast<size_t>(units::kMaxPageList));
+    const int count = std::max(
+        0, GetCategoryStocks(m_dispatcher.multiBlock, m_dispatcher.multiCategory, list.data(), units::kMaxPageList));
+    const auto found = std::find(list.begin(), list.begin() + count, static_cast<short>(stockIndex));
+    const int position = stockIndex >= 0 && found != list.begin() + count ? static_cast<int>(found - list.begin()) : 0;
+    const int current = count > 0 ? list[static_cast<size_t>(position)] : stockIndex;
+    HandComView(2, current, 900, list.data(), count, position);
 }
 
 void FrameCommands::HandComView(int kind, int stockIndex, int code, const short* list, int count, int position)
@@ -114,6 +134,8 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
     if (kind != 1) {
         if (list && count > 0)
             com->SetStockList(list, count, std::clamp(position, 0, count - 1));
+        else if (list && code == 900)
+            com->SetStockList(list, 0, -1);  // the multi-stock page of a list that holds no stock
         else if (com->LocateStockIndex(stockIndex) == 0)
             com->ClearStockList();  // a paging list that does not hold the stock goes
     }

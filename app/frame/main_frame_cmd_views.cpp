@@ -57,6 +57,9 @@ void FrameCommands::OnViewCommand(UINT id)
         multiGridType = 6;
         multiBlock = -1;
         multiStock = CurrentStockIndex();
+        // Its page goes through the stock table from the current stock, not through a category chosen before.
+        m_dispatcher.multiCategory = -1;
+        m_dispatcher.multiBlock = -1;
         m_dispatcher.ShowViewByType(DK_COM, 900);
         return;
     case 33068: {

@@ -1,3 +1,7 @@
+// The RSA key pair (TRsa, libs/Secure/rsa.h): key generation and the public-key encryption on the system's
+// cryptography provider, the private-key decryption with big numbers; and the library's wipe (SecureWipe).
+#include "libs/Secure/rsa.h"
+
 #include <windows.h>
 #include <bcrypt.h>
 
@@ -5,7 +9,6 @@
 #include <vector>
 
 #include "libs/Secure/bignum.h"
-#include "libs/Secure/secure.h"
 
 namespace {
 

@@ -223,6 +223,15 @@ const std::vector<Row> kStripRows = {
     R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown"),
 };
 
+// The strips' rows with what 区间统计 counts: the day bars the chart shows.
+std::vector<Row> StripRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kStripRows;
+    for (Row& row : rows)
+        if (row.command == 922) row.effect = drive::StatsOfShownDays(d);
+    return rows;
+}
+
 // The value strip's menu (place 4): the axes, each read in the labels the main pane writes (普通坐标, the
 // chart's axis from the start, after 等比坐标).
 std::vector<Row> AxisRows(drive::CommandDrive& d)
@@ -633,7 +642,7 @@ TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
     // (RemoveAnOverlaidStock: the overlaid stock's title gone) read the chart's state.
     ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows(d), MainPaneStateRows(), {kOverlayOff}},
                     MainPaneLeftOut(), {}, MainPaneStateRows().size() + 1);
-    ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
+    ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {StripRows(d)}, stripOut, stripElsewhere);
     ExpectEveryItem("K线坐标's menu", kValueStripMenu, {AxisRows(d)}, {});
     ExpectEveryItem("K线周期框's menu", kPeriodMenu, {PeriodRows(d)}, {});
     // The object rows read in the chart: 删除指标, 删除画线 and 删除叠加股票 the object gone (SelectedIndicator,
@@ -667,7 +676,7 @@ TEST_F(ChartMenuDrive, MainPaneMarks) { DriveMainPane(33, 40); }
 TEST_F(ChartMenuDrive, MainPaneBlocksAndTools) { DriveMainPane(40, 43); }
 TEST_F(ChartMenuDrive, StripAndAxes)
 {
-    popup.DriveRows(kStripRows, kStrip);
+    popup.DriveRows(StripRows(d), kStrip);
     popup.DriveRows(AxisRows(d), kValueStrip);
 }
 TEST_F(ChartMenuDrive, Periods) { popup.DriveRows(PeriodRows(d), kPeriodBox); }

@@ -1015,4 +1015,126 @@ inline Effect SheetPage(CommandDrive& d, std::string sheet, std::string page)
     };
 }
 
+// ---- the main menu's views ---------------------------------------------------------------------------------
+
+// The composite view shows the index's intraday chart: titled "组合图-<name>", its chart writes the index's
+// name in its title line and 分时 after it, with the plain third pane (neither the index's 多空 nor
+// its 涨跌率, which 大盘走势's ADL and 多空 rows show) and no K-line's MA5.
+inline Effect IndexIntraday(CommandDrive& d, const std::string& name)
+{
+    return [&d, name](std::string* found) {
+        const std::string now = CommandDrive::TitleOf(d.Active());
+        if (now != "组合图-" + name) {
+            *found = "the active view is \"" + now + "\", not the chart of " + name;
+            return false;
+        }
+        const std::vector<ShownText> texts = ActiveTexts(d, 0);
+        std::string line;
+        bool named = false;
+        for (const ShownText& t : texts)
+            if (t.y <= 5) {
+                line += Trimmed(t.text) + "|";
+                named = named || Trimmed(t.text) == name;
+            }
+        *found = "\"" + now + "\": its chart's title line draws " + line + "; " + Drawn(texts, 300);
+        return named && Shows(texts, "分时") && !Shows(texts, "MA5:") && !Shows(texts, "多空") &&
+               !Shows(texts, "涨跌率");
+    };
+}
+
+// The column heads a report page draws under its title line, left to right (the sort arrow aside).
+inline std::vector<std::string> ReportHeads(const std::vector<ShownText>& texts, const std::string& first)
+{
+    const ShownText* head = nullptr;
+    for (const ShownText& t : texts)
+        if (t.y > 10 && Trimmed(t.text) == first && !head) head = &t;
+    std::vector<std::pair<int, std::string>> row;
+    if (head)
+        for (const ShownText& t : texts) {
+            const std::string x = Trimmed(t.text);
+            if (std::abs(t.y - head->y) <= 2 && !x.empty() && x != "↓" && x != "↑") row.push_back({t.x, x});
+        }
+    std::sort(row.begin(), row.end());
+    std::vector<std::string> heads;
+    for (const auto& [x, text] : row) heads.push_back(text);
+    return heads;
+}
+
+// The report view in the quote table's place shows the report of that kind: its title line starts with the
+// title ("区间分析报表--换手率排名") and its first column heads are the heads (the figure the kind ranks by right of
+// the stock's code and name, or the block's name and figures of the hot blocks).
+inline Effect ReportKind(CommandDrive& d, std::string title, std::vector<std::string> heads)
+{
+    return [&d, title, heads](std::string* found) {
+        const std::string now = CommandDrive::TitleOf(d.Active());
+        if (now.rfind("报表分析", 0) != 0) {
+            *found = "the active view is \"" + now + "\"";
+            return false;
+        }
+        const std::vector<ShownText> texts = ActiveTexts(d, 0);
+        std::string line;
+        bool titled = false;
+        for (const ShownText& t : texts)
+            if (t.y < 10) {
+                if (line.empty()) line = Trimmed(t.text);
+                titled = titled || Trimmed(t.text).rfind(title, 0) == 0;
+            }
+        const std::vector<std::string> shown = ReportHeads(texts, heads.front());
+        std::string drawn;
+        for (const std::string& h : shown) drawn += " " + h;
+        *found =
+            "the report's title line starts \"" + line + "\", its column heads:" + drawn + "; " + Drawn(texts, 200);
+        return titled && shown.size() >= heads.size() && std::equal(heads.begin(), heads.end(), shown.begin());
+    };
+}
+
+// The report view in the quote table's place shows one of its pages (the one it showed last): a title line
+// of the four reports' and the page's column heads.
+inline Effect ReportViewShown(CommandDrive& d)
+{
+    return [&d](std::string* found) {
+        const std::string now = CommandDrive::TitleOf(d.Active());
+        if (now.rfind("报表分析", 0) != 0) {
+            *found = "the active view is \"" + now + "\"";
+            return false;
+        }
+        const std::vector<ShownText> texts = ActiveTexts(d, 0);
+        std::string line;
+        for (const ShownText& t : texts)
+            if (t.y < 10 && line.empty()) line = Trimmed(t.text);
+        const bool hot = line.rfind("热门板块报表--", 0) == 0;
+        const bool stocks = line.rfind("历史行情报表", 0) == 0 || line.rfind("强弱分析报表", 0) == 0 ||
+                            line.rfind("区间分析报表--", 0) == 0;
+        const std::vector<std::string> heads = ReportHeads(texts, hot ? "板块名称" : "代码");
+        *found = "the report's title line starts \"" + line + "\", " + std::to_string(heads.size()) +
+                 " column heads; " + Drawn(texts, 200);
+        return (hot || stocks) && heads.size() >= 3 && (hot || heads[1] == "名称");
+    };
+}
+
+// 区间统计 of a day chart's menu: its dialog counts the bars the chart shows, the last the data date's and the
+// first the one that many trading days of the market back.
+inline Effect StatsOfShownDays(CommandDrive& d)
+{
+    return [&d](std::string* found) {
+        HWND stats = FindProcessWindow(d.client.Id(),
+                                       WindowIs::OfClass("#32770").CaptionHolding("区间统计").With(IDC_STAT_BARS));
+        if (!stats) {
+            *found = "no 区间统计";
+            return false;
+        }
+        char first[64] = "", last[64] = "", bars[64] = "";
+        GetDlgItemTextA(stats, IDC_STAT_START, first, sizeof first);
+        GetDlgItemTextA(stats, IDC_STAT_END, last, sizeof last);
+        GetDlgItemTextA(stats, IDC_STAT_BARS, bars, sizeof bars);
+        const std::vector<int>& days = DriveTradingDays();
+        const int n = std::atoi(bars);
+        const std::string from =
+            n >= 2 && static_cast<size_t>(n) <= days.size() ? SlashDate(days[days.size() - n]) : "";
+        *found = "区间统计 counts " + std::to_string(n) + " bars from \"" + Trimmed(first) + "\" to \"" +
+                 Trimmed(last) + "\"; the market's days end on " + SlashDate(days.back()) + ", that many back " + from;
+        return n >= 2 && Trimmed(last) == SlashDate(days.back()) && Trimmed(first) == from;
+    };
+}
+
 }  // namespace drive

@@ -501,4 +501,101 @@ inline Effect CalculatorShown(CommandDrive& d, std::string logName)
     };
 }
 
+// ---- the multi-stock page ---------------------------------------------------------------------------------
+
+// The cells of a multi-stock page (user.ini MulNum, 9 unless the home sets it).
+constexpr int kMultiStockCells = 9;
+
+// The names the multi-stock page's cells show, first cell first: the title each cell's chart writes at its top
+// left (an empty cell writes none, and the cells after it are not read).
+inline std::vector<std::string> MultiStockCellNames(CommandDrive& d)
+{
+    std::vector<std::string> cells;
+    for (int slot = 0; slot < kMultiStockCells; ++slot) {
+        const ShownText* title = nullptr;
+        const std::vector<ShownText> texts = ActiveTexts(d, slot);
+        for (const ShownText& t : texts)
+            if (t.y <= 5 && t.x <= 4 && !Trimmed(t.text).empty() && !title) title = &t;
+        if (!title) break;
+        cells.push_back(Trimmed(title->text));
+    }
+    return cells;
+}
+
+// Whether the cells show a page of the list (names in the list's order): the run of the list that starts at a
+// multiple of the cell count, all of its cells filled but past the list's end; a list of no stock leaves every
+// cell empty. Else what differs.
+inline bool CellsArePageOf(const std::string& listName, const std::vector<std::string>& names,
+                           const std::vector<std::string>& cells, std::string* found)
+{
+    auto joined = [](const std::vector<std::string>& v, size_t from, size_t n) {
+        std::string s;
+        for (size_t i = from; i < v.size() && i < from + n; ++i) s += " " + v[i];
+        return s.empty() ? std::string(" none") : s;
+    };
+    *found = "the page's cells show" + joined(cells, 0, cells.size()) + "; " + std::to_string(names.size()) +
+             " stocks of " + listName + ", the first" + joined(names, 0, kMultiStockCells);
+    if (names.empty()) return cells.empty();
+    for (size_t start = 0; start < names.size(); start += kMultiStockCells) {
+        const size_t n = std::min<size_t>(kMultiStockCells, names.size() - start);
+        if (cells.size() == n &&
+            std::equal(cells.begin(), cells.end(), names.begin() + static_cast<std::ptrdiff_t>(start)))
+            return true;
+    }
+    return false;
+}
+
+// The composite view's multi-stock page pages through the category's list (上证Ａ股 0 .. 特色品种 17,
+// HomeCategoryList): the class lists in the stock table's order (Shenzhen's file, then Shanghai's), 自选股 and
+// 条件股 in their block files' order. The list is read at the first check and kept.
+inline Effect MultiStockCategoryPage(CommandDrive& d, int category)
+{
+    auto kept = std::make_shared<std::unique_ptr<std::vector<std::string>>>();
+    return [&d, category, kept](std::string* found) {
+        if (!*kept) {
+            const std::vector<HomeStock> stocks = HomeStocks(d.Home());
+            std::map<std::string, std::string> names;
+            for (const HomeStock& s : stocks) names[StockKey(s.market, s.code)] = s.name;
+            std::vector<std::string> keys;
+            if (category == 14 || category == 15) {
+                keys = HomeBlockFileKeys(d.Home(), category == 14 ? "ZXG" : "TJG");
+            } else {
+                const HomeList list = HomeCategoryList(d.Home(), category);
+                for (const HomeStock& s : stocks)
+                    if (list.members.count(StockKey(s.market, s.code))) keys.push_back(StockKey(s.market, s.code));
+            }
+            auto ordered = std::make_unique<std::vector<std::string>>();
+            for (const std::string& key : keys) ordered->push_back(names[key]);
+            *kept = std::move(ordered);
+        }
+        const std::string title = CommandDrive::TitleOf(d.Active());
+        if (title.rfind("组合图-", 0) != 0) {
+            *found = "the active view is \"" + title + "\", not the composite view";
+            return false;
+        }
+        return CellsArePageOf(CategoryName(category), **kept, MultiStockCellNames(d), found);
+    };
+}
+
+// 多股同列 from the quote table: the multi-stock page pages through the whole stock table (both exchanges'
+// instruments, indexes too, in the table's order), its first page the one that holds the current stock.
+inline Effect MultiStockTablePage(CommandDrive& d)
+{
+    auto kept = std::make_shared<std::unique_ptr<std::vector<std::string>>>();
+    return [&d, kept](std::string* found) {
+        if (!*kept) {
+            auto names = std::make_unique<std::vector<std::string>>();
+            for (const HomeStock& s : HomeStocks(d.Home())) names->push_back(s.name);
+            *kept = std::move(names);
+        }
+        const std::string title = CommandDrive::TitleOf(d.Active());
+        if (title.rfind("组合图-", 0) != 0) {
+            *found = "the active view is \"" + title + "\", not the composite view";
+            return false;
+        }
+        const std::vector<std::string> cells = MultiStockCellNames(d);
+        return !cells.empty() && CellsArePageOf("the stock table", **kept, cells, found);
+    };
+}
+
 }  // namespace drive

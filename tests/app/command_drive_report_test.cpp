@@ -4,6 +4,7 @@
 // the page draws (ui::UM_SHOWN_TEXTS, tests/app/shown_texts.h).
 #include "tests/app/command_drive_market.h"
 #include "tests/app/command_drive_more.h"
+#include "tests/app/command_drive_views.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "core/categories.h"
 #include "res/report_dialogs_res.h"
 #include "res/report_menu_res.h"
+#include "res/tables_dialogs_res.h"
 #include "tests/app/client_text.h"
 #include "tests/app/shown_texts.h"
 #include "tools/fixture/blocks_fixture.h"
@@ -180,6 +183,147 @@ public:
 private:
     ShownTextsReceiver texts;
 };
+
+// The stock rows the shown page draws (below its column heads), top first: their codes and names.
+struct ShownStock {
+    std::string code, name;
+};
+std::vector<ShownStock> ShownStocks(const std::vector<ShownText>& shown)
+{
+    const ShownText* titles = FindShown(shown, "名称");
+    std::vector<const ShownText*> codes;
+    for (const ShownText& t : shown)
+        if (titles && t.y > titles->y + 4 && IsCode(Trimmed(t.text))) codes.push_back(&t);
+    std::sort(codes.begin(), codes.end(), [](const ShownText* a, const ShownText* b) { return a->y < b->y; });
+    std::vector<ShownStock> rows;
+    for (const ShownText* code : codes) {
+        const ShownText* name = nullptr;
+        for (const ShownText& t : shown)
+            if (t.x > code->x && std::abs(t.y - code->y) <= 4 && (!name || t.x < name->x)) name = &t;
+        rows.push_back({Trimmed(code->text), name ? Trimmed(name->text) : std::string()});
+    }
+    return rows;
+}
+
+// 打开: the composite view shows the chart of a stock the page lists (the current row's): its title names the
+// stock. The page, in the home view's place behind the chart, is read after the row.
+drive::Effect OpensListedStock(ReportTexts& page)
+{
+    return [&page](std::string* found) {
+        const std::string title = drive::CommandDrive::TitleOf(page.d.Active());
+        const std::string head = "组合图-";
+        const std::string name = title.rfind(head, 0) == 0 ? title.substr(head.size()) : "";
+        std::set<std::string> listed;
+        for (const ShownStock& row : ShownStocks(drive::TextsOf(drive::PaneOf(page.d.home), 0)))
+            listed.insert(row.name);
+        std::string names;
+        for (const std::string& n : listed) names += " " + n;
+        *found = "the active view is \"" + title + "\"; the page lists" + names;
+        return !name.empty() && listed.count(name) != 0;
+    };
+}
+
+// 批量操作: its dialog lists the stocks the page shows on the screen, top down, by their codes.
+drive::Effect BatchListsShownStocks(ReportTexts& page)
+{
+    return [&page](std::string* found) {
+        HWND dialog = FindProcessWindow(page.d.client.Id(), WindowIs::Dialog("批量操作本屏股票"));
+        if (!dialog) {
+            *found = "no 批量操作本屏股票";
+            return false;
+        }
+        HWND list = GetDlgItem(dialog, IDC_BATCH_LIST);
+        const LRESULT count = list ? SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+        std::vector<std::string> listed, shown;
+        for (LRESULT r = 0; r < count && r < 200; ++r)
+            listed.push_back(Trimmed(drive::ClientListCell(page.d.client.Id(), list, static_cast<int>(r), 0)));
+        for (const ShownStock& row : ShownStocks(page.Shown())) shown.push_back(row.code);
+        *found = "the dialog lists";
+        for (const std::string& code : listed) *found += " " + code;
+        *found += "; the page shows";
+        for (const std::string& code : shown) *found += " " + code;
+        return !listed.empty() && listed == shown;
+    };
+}
+
+// The date a date picker of the client's shows, as the title line writes it ("2026年12月16日"); "" when unread.
+std::string PickerDate(DWORD pid, HWND picker)
+{
+    SYSTEMTIME t = {};
+    drive::RemoteMemory remote(pid, &t, sizeof t);
+    if (!picker || !remote.Ok() || SendMessageA(picker, DTM_GETSYSTEMTIME, 0, remote.Param()) != GDT_VALID ||
+        !remote.Read(&t, sizeof t))
+        return "";
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d年%02d月%02d日", t.wYear, t.wMonth, t.wDay);
+    return text;
+}
+
+// 选择交易日 and 选择区间: the dialog of the caption opens on the day or the range the page shows (the title
+// line's value of the label: "日期:" one day, "区间:" start-end).
+drive::Effect DialogOnShownDates(ReportTexts& page, std::string caption, std::string label)
+{
+    return [&page, caption, label](std::string* found) {
+        HWND dialog = FindProcessWindow(page.d.client.Id(), WindowIs::Dialog(caption));
+        if (!dialog) {
+            *found = "no " + caption;
+            return false;
+        }
+        std::string shown;
+        const std::string value = page.Value(label, &shown);
+        std::string dates = PickerDate(page.d.client.Id(), GetDlgItem(dialog, IDC_DATE_START));
+        if (label == "区间:") dates += "-" + PickerDate(page.d.client.Id(), GetDlgItem(dialog, IDC_DATE_END));
+        *found = caption + " shows " + dates + "; the page's " + label + " " + value;
+        return !value.empty() && dates == value;
+    };
+}
+
+// 设定强度参数: its dialog holds the days of the intervals the page's columns are headed with ("5日强" ...), in
+// their order.
+drive::Effect IntervalsOfTheHeads(ReportTexts& page)
+{
+    return [&page](std::string* found) {
+        HWND dialog = FindProcessWindow(page.d.client.Id(), WindowIs::Dialog("设定参数"));
+        if (!dialog) {
+            *found = "no 设定参数";
+            return false;
+        }
+        std::vector<int> heads;
+        for (const std::string& head : drive::ReportHeads(page.Shown(), "代码")) {
+            const size_t at = head.find("日强");
+            if (at != std::string::npos && at > 0 && head.rfind("今日", 0) != 0)
+                heads.push_back(std::atoi(head.c_str()));
+        }
+        std::vector<int> edits;
+        for (int k = 0; k < 5; ++k) {
+            char text[16] = "";
+            GetDlgItemTextA(dialog, IDC_INTERVAL_EDIT1 + k, text, sizeof text);
+            edits.push_back(std::atoi(text));
+        }
+        *found = "设定参数 holds";
+        for (int v : edits) *found += " " + std::to_string(v);
+        *found += "; the page's columns are headed";
+        for (int v : heads) *found += " " + std::to_string(v) + "日强";
+        return !heads.empty() && heads.size() <= edits.size() && std::equal(heads.begin(), heads.end(), edits.begin());
+    };
+}
+
+// The pages' menus with the effects of their rows: the chart 打开 opens, the dialogs open on the page's day,
+// range, intervals or screen of stocks.
+std::vector<Row> WithReportEffects(std::vector<Row> rows, ReportTexts& page)
+{
+    for (Row& row : rows) {
+        switch (row.command) {
+        case 32792: row.effect = OpensListedStock(page); break;
+        case 7010: row.effect = BatchListsShownStocks(page); break;
+        case 33069: row.effect = DialogOnShownDates(page, "选择交易日", "日期:"); break;
+        case 33072: row.effect = DialogOnShownDates(page, "选择区间", "区间:"); break;
+        case 33075: row.effect = IntervalsOfTheHeads(page); break;
+        default: break;
+        }
+    }
+    return rows;
+}
 
 // 股票类型切换 lists the next category (the title line's 市场); the category listed before (`type`) puts it back.
 StateRow CategoryStep(ReportTexts& page, int type)
@@ -437,17 +581,18 @@ TEST(ReportMenuTable, EveryItemIsARowOrLeftOut)
     ReportTexts page{d, popup};
     const std::string none;
     const int today = 0;
-    ExpectEveryItem("历史行情报表", REPORT_POPUP_HISTORY, kHistoryRows, HistoryTextRows(page, 0, none, &none),
-                    {{kDeleteIndicator, 2}});
-    ExpectEveryItem("强弱分析报表", REPORT_POPUP_STRENGTH, kStrengthRows, {{SetBenchmark()}, CategoryStep(page, 0)});
-    ExpectEveryItem("区间分析报表", REPORT_POPUP_PERIOD, kPeriodRows, PeriodTextRows(page, 0));
+    ExpectEveryItem("历史行情报表", REPORT_POPUP_HISTORY, WithReportEffects(kHistoryRows, page),
+                    HistoryTextRows(page, 0, none, &none), {{kDeleteIndicator, 2}});
+    ExpectEveryItem("强弱分析报表", REPORT_POPUP_STRENGTH, WithReportEffects(kStrengthRows, page),
+                    {{SetBenchmark()}, CategoryStep(page, 0)});
+    ExpectEveryItem("区间分析报表", REPORT_POPUP_PERIOD, WithReportEffects(kPeriodRows, page), PeriodTextRows(page, 0));
     ExpectEveryItem("热门板块报表", REPORT_POPUP_HOT_BLOCKS, kHotRows, HotTextRows(page, &today));
 }
 
 TEST_F(ReportMenuDrive, History)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kHistoryReport));
-    popup.DriveRows(kHistoryRows, kHistoryPlace);
+    popup.DriveRows(WithReportEffects(kHistoryRows, page), kHistoryPlace);
     const std::string market = ShownValue("市场:"), indicator = ShownValue("指标:");
     ASSERT_GE(CategoryOf(market), 0) << market;
     std::string day;
@@ -460,7 +605,7 @@ TEST_F(ReportMenuDrive, History)
 TEST_F(ReportMenuDrive, Strength)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kStrengthReport));
-    popup.DriveRows(kStrengthRows, kStrengthPlace);
+    popup.DriveRows(WithReportEffects(kStrengthRows, page), kStrengthPlace);
     const std::string market = ShownValue("市场:");
     ASSERT_GE(CategoryOf(market), 0) << market;
     more.DriveRows({CategoryStep(page, CategoryOf(market))}, kStrengthPlace);
@@ -470,7 +615,7 @@ TEST_F(ReportMenuDrive, Strength)
 TEST_F(ReportMenuDrive, Period)
 {
     ASSERT_NO_FATAL_FAILURE(OpenReport(kPeriodReport));
-    popup.DriveRows(kPeriodRows, kPeriodPlace);
+    popup.DriveRows(WithReportEffects(kPeriodRows, page), kPeriodPlace);
     const std::string market = ShownValue("市场:");
     ASSERT_GE(CategoryOf(market), 0) << market;
     more.DriveRows(PeriodTextRows(page, CategoryOf(market)), kPeriodPlace);

@@ -2,6 +2,7 @@
 // the quote table where the menu is used, and every key the menu names beside an item.
 #include "tests/app/command_drive.h"
 #include "tests/app/command_drive_effects.h"
+#include "tests/app/command_drive_effects_menu.h"
 #include "tests/app/command_drive_grid.h"
 #include "tests/app/command_drive_views.h"
 
@@ -94,9 +95,9 @@ constexpr UINT kCalculator = 33252;
 constexpr UINT kExRights = 33687;  // 权息资料: the stock's capital changes, built from the stock table
 constexpr const char* kStandinLog = "calls.log";  // in the home: the calls the stand-in libraries recorded
 const std::vector<Row> kFunctionRows = {
-    {"即时分析", 33040, Follows::View, "组合图-"},
+    {"即时分析", 33040, Follows::View, "组合图-"},  // the intraday page, as 分析→分时走势 (one function code)
     {"报价分析", 33039, Follows::View, "行情图-"},
-    {"技术分析", 33041, Follows::View, "组合图-"},
+    {"技术分析", 33041, Follows::View, "组合图-"},  // the K-line page, as 分析→Ｋ线分析 (one function code)
     {"报表分析", 33068, Follows::View, "报表分析"},
     {"个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)},
     {"权息资料", kExRights, Follows::View, "个股资料-", Shift(VK_F10)},
@@ -175,7 +176,7 @@ const std::vector<Row> kQuoteRows = {
     {"区间分析报表→区间振荡幅度", 33087, Follows::View, "报表分析"},
     {"阶段排行", 33061, Follows::Dialog, "阶段排行"},
     {"指数→上证国债指数", 33616, Follows::View, "组合图-沪市国债"},
-    {"指数→沪深300", 33626, Follows::View, "组合图-两市三百"},
+    {"指数→沪深300", 33626, Follows::View, "组合图-两市三百"},  // the index 大盘走势→沪深300走势 opens
     {"指数→小康指数", 33628, Follows::View, "组合图-两市小康"},
     {"指数→中证流通", 33629, Follows::View, "组合图-两市流通"},
     {"指数→巨潮40", 33630, Follows::View, "组合图-综合四十"},
@@ -251,7 +252,7 @@ const std::vector<Row> kAnalysisRows = {
     {"大盘走势→上证新综指数", 4316, Follows::View, "组合图-沪市新综"},
     {"大盘走势→中小企业指数", 4317, Follows::View, "组合图-中小综合"},
     {"大盘走势→上证红利指数", 4318, Follows::View, "组合图-沪市红利"},
-    {"大盘走势→沪深300走势", 4319, Follows::View, "组合图-两市三百"},
+    {"大盘走势→沪深300走势", 4319, Follows::View, "组合图-两市三百"},  // the index 指数→沪深300 opens
     {"ETF基金分析", 33563, Follows::Popup},
 };
 
@@ -269,7 +270,8 @@ const std::vector<Row> kInfoRows = {
 const std::vector<Row> kViewRows = {
     {"功能树", 246, Follows::Checked, "", Ctrl('2')},
     {"辅助区", 245, Follows::Checked, "", Ctrl('1')},
-    {"状态栏", 59393, Follows::Checked, "", Ctrl('4')},
+    // The status bar shows from the start: hidden first (Row::before), the row shows it again.
+    {"状态栏", 59393, Follows::Checked, "", Ctrl('4'), 0, 59393},
     {"跑马灯", 33334, Follows::Checked, "", Ctrl('5')},
     {"全屏显示", 4000, Follows::Dialog, "提示", Ctrl('P')},
     {"关闭所有窗口", 33046, Follows::ViewsClosed, "", {}, 0, 4330},
@@ -360,10 +362,89 @@ std::vector<Row> AnalysisRows(drive::CommandDrive& d)
         case 4312: row.effect = drive::IntradayPaneStyle(d, row.what, "涨跌率", "多空"); break;
         case 4306:
         case 4313: row.effect = drive::IntradayPaneStyle(d, row.what, "多空", "涨跌率"); break;
-        default: break;
+        default:
+            // 大盘走势's other rows: the index's intraday chart.
+            if (row.command >= 4301 && row.command <= 4319)
+                row.effect = drive::IndexIntraday(d, std::string(row.what).substr(std::strlen("组合图-")));
+            break;
         }
     }
     return rows;
+}
+
+// 功能's switches and the comprehensive ranking's rows: the alert switches read the alert's list, which opens
+// running instead of asking to switch the alert on; 1行4列 and 3行3列 the boards the ranking's dialog draws; each
+// market's ranking dialog the names of the stocks its boards list, all of the market named.
+constexpr UINT kRadarSwitch = 33094, kAlertSwitch = 33617;
+drive::Effect FunctionSwitchEffect(drive::CommandDrive& d, const Row& row)
+{
+    if (row.command == kRadarSwitch) return drive::AlertListRuns(d, 33000, "市场雷达还没有打开", "市场雷达");
+    if (row.command == kAlertSwitch) return drive::AlertListRuns(d, 33618, "条件预警还没有打开", "条件预警");
+    if (row.command == 33118 || row.command == 33117) return drive::RankingBoardsDrawn(d, row.command == 33118 ? 4 : 9);
+    if (row.command >= 33103 && row.command <= 33113) {
+        // 上证Ａ股 0 .. 深沪Ｂ股 7 in the commands' order, then 中小企业 12 and 深沪权证 13.
+        const int category = static_cast<int>(row.command) - (row.command >= 33112 ? 33100 : 33103);
+        return drive::RankingDialogLists(d, category, row.what);
+    }
+    return nullptr;
+}
+
+// 报价's rows with what each shows: the multi-stock page of the category (分类股票, its cells a page of the
+// category's list; 特色品种 has no stock in the market, its cells stay empty) or of the stock table (多股同列 from
+// the quote table), the report of the kind (its title line and the figure its columns start with), the index's
+// intraday chart (指数).
+std::vector<Row> QuoteRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kQuoteRows;
+    const struct {
+        UINT command;
+        const char* title;
+        std::vector<std::string> heads;
+    } reports[] = {
+        {33081, "热门板块报表--", {"板块名称", "涨幅%", "权涨幅%"}},
+        {33082, "历史行情报表", {"代码", "名称", "涨幅%"}},
+        {33083, "强弱分析报表", {"代码", "名称", "今日强"}},
+        {33084, "区间分析报表--涨跌幅度", {"代码", "名称", "涨跌幅度"}},
+        {33085, "区间分析报表--换手率排名", {"代码", "名称", "换手率%"}},
+        {33086, "区间分析报表--量变幅度", {"代码", "名称", "量变幅度%"}},
+        {33087, "区间分析报表--振荡幅度", {"代码", "名称", "振荡幅度"}},
+    };
+    for (Row& row : rows) {
+        if (row.command >= 33311 && row.command <= 33328)
+            row.effect = drive::MultiStockCategoryPage(d, static_cast<int>(row.command - 33311));
+        if (row.command == 33235) row.effect = drive::MultiStockTablePage(d);
+        for (const auto& report : reports)
+            if (row.command == report.command) row.effect = drive::ReportKind(d, report.title, report.heads);
+        if (row.command == 33616 || (row.command >= 33626 && row.command <= 33638))
+            row.effect = drive::IndexIntraday(d, std::string(row.what).substr(std::strlen("组合图-")));
+    }
+    return rows;
+}
+
+// 功能's view rows with the page each shows: 即时分析 the intraday page and 技术分析 the K-line page (the function
+// codes of 分析's 分时走势 and Ｋ线分析: the same outcomes), 报价分析 the quote table back in front of the composite
+// view (即时分析 given first) with the stocks of the list its title names, 报表分析 the report view on the page it
+// showed last, 个股资料 the host's text of the quote table's stock.
+void AddViewEffect(drive::CommandDrive& d, Row& row)
+{
+    switch (row.command) {
+    case 33040: row.effect = drive::IntradayPage(d); break;
+    case 33041: row.effect = drive::KLinePage(d); break;
+    case 33039:
+        row.before = 33040;
+        row.effect = [&d](std::string* found) {
+            const std::string title = drive::CommandDrive::TitleOf(d.Active()), head = "行情图-";
+            if (title.rfind(head, 0) != 0) {
+                *found = "the active view is \"" + title + "\", not the quote table";
+                return false;
+            }
+            return drive::GridListRow(d, title.substr(head.size()))(found);
+        };
+        break;
+    case 33068: row.effect = drive::ReportViewShown(d); break;
+    case 622: row.effect = drive::HostTextShown(d); break;
+    default: break;
+    }
 }
 
 // 功能's rows with the calculator's effect: the home's library registered the client's quote lookup and was
@@ -374,8 +455,115 @@ std::vector<Row> FunctionRows(drive::CommandDrive& d)
     for (Row& row : rows) {
         if (row.command == kCalculator) row.effect = drive::CalculatorShown(d, kStandinLog);
         if (row.command == kExRights) row.effect = drive::LocalReportShown(d);
+        if (!row.effect) row.effect = FunctionSwitchEffect(d, row);
+        AddViewEffect(d, row);
     }
     return rows;
+}
+
+// 系统's rows with the clipboard watch's effect: a text naming two stocks, copied while it watches, is listed
+// in the client's dialog of the stocks it found; the settings sheet opens on the page its command names (外观,
+// the blocks' page, the tabs' page). 日线自动写盘 keeps its mark alone: it merges the day bars a chart
+// downloads into the home's day files, and the drive's home holds every stock's days up to the day before the
+// data date (the data date's own bar is never written), so no chart downloads a bar it would write.
+constexpr UINT kClipboardWatch = 33562;
+std::vector<Row> SystemRows(drive::CommandDrive& d)
+{
+    std::vector<std::string> codes;
+    for (const char* prefix : {"002", "600"})
+        for (const drive::FixtureStock& s : drive::FixtureStocks())
+            if (s.code.rfind(prefix, 0) == 0) {
+                codes.push_back(s.code);
+                break;
+            }
+    std::vector<Row> rows = kSystemRows;
+    for (Row& row : rows) {
+        switch (row.command) {
+        case kClipboardWatch: row.effect = drive::ClipboardStocksListed(d, codes); break;
+        case 32958: row.effect = drive::SheetPage(d, "系统设置", "外观"); break;
+        case 9102: row.effect = drive::SheetPage(d, "系统设置", "板块"); break;
+        case 751: row.effect = drive::SheetPage(d, "系统设置", "标签"); break;
+        default: break;
+        }
+    }
+    return rows;
+}
+
+// 查看's bars read as the screen shows them: the bar shows and the views' area makes room for it (辅助区, 状态栏);
+// the marquee's strip shows and scrolls; 网络流量 counts the link's bytes.
+std::vector<Row> ViewRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kViewRows;
+    for (Row& row : rows) {
+        switch (row.command) {
+        case 245:
+        case 59393: row.effect = drive::BarBesideViews(d, static_cast<int>(row.command)); break;
+        case 33334: row.effect = drive::MarqueeScrolls(d); break;
+        case 32921: row.effect = drive::TrafficCounted(d); break;
+        default: break;
+        }
+    }
+    return rows;
+}
+
+// 栏目排名's rows read the ranking in the block 甲乙概念 (ShowRankedBlock), whose fifteen A shares show on one
+// page and which the client ranks itself (the host ranks a category's pages, and the stand-in host by the
+// quote's own figures alone): the column each entry ranks by, as its head draws its title, its id and the way.
+// 每笔均量 and 每笔换手 keep their marks alone: the stand-in host's quotes carry no count of trades, and every
+// cell of those columns is blank.
+struct Ranking {
+    UINT command;
+    const char* title;
+    int column;
+    bool descending;
+};
+const Ranking kRankings[] = {
+    {31978, "振幅%", 15, true},      {31979, "涨幅%", 14, true},    {31980, "涨幅%", 14, false},
+    {31981, "总量", 9, true},        {31982, "总金额", 10, true},   {31983, "量比", 35, true},
+    {31984, "委比%", 18, true},      {31985, "现价", 6, true},      {31986, "现量", 11, true},
+    {31987, "市盈率", 17, false},    {31988, "换手%", 36, true},    {31989, "净资产", 67, true},
+    {31990, "总资产(万)", 59, true}, {31991, "每股收益", 83, true}, {31992, "净益率%", 81, true},
+    {31993, "流通市值", 38, true},   {31994, "流通股本", 37, true}, {31995, "总市值", 39, true},
+    {31996, "总股本(万)", 52, true}, {31997, "每股公积", 84, true}, {31998, "活跃度", 47, true},
+    {32001, "每股净资", 85, true},   {32002, "市净率", 70, true},
+};
+constexpr UINT kUnranked = 31977;
+constexpr UINT kRankedBlockCommand = 33796;  // the first system block of the home's block file
+constexpr const char* kRankedBlock = "甲乙概念";
+
+// Each entry ranks the table by its column (the figures the column draws down the page in its order; where the
+// fixture's records give the figure, its first three stocks theirs); 分类行情显示 puts it back in the list's
+// order.
+std::vector<Row> RankingRows(drive::CommandDrive& d)
+{
+    const std::vector<std::string> block = drive::FixtureBlockCodes(kRankedBlock);
+    std::vector<Row> rows = kRankingRows;
+    for (Row& row : rows) {
+        if (row.command == kUnranked) row.effect = drive::TableInListOrder(d, block);
+        for (const Ranking& r : kRankings)
+            if (r.command == row.command)
+                row.effect = drive::TableRankedBy(d, r.title, r.descending,
+                                                  drive::FixtureRankedCodes(block, r.column, r.descending, 3));
+    }
+    return rows;
+}
+
+// The quote table shows the block the rankings are read in.
+bool ShowRankedBlock(drive::CommandDrive& d)
+{
+    PostMessageA(d.frame, WM_COMMAND, kRankedBlockCommand, 0);
+    const std::string title = std::string("行情图-") + kRankedBlock;
+    const bool shown = PumpUntil([&] { return drive::CommandDrive::TitleOf(d.home) == title; }, kWindowWaitMs);
+    EXPECT_TRUE(shown) << "the quote table is \"" << drive::CommandDrive::TitleOf(d.home) << "\", not " << title;
+    d.Settle();
+    return shown;
+}
+
+// The rows with an effect of their own, as the tables' tests count them.
+size_t MenuEffects(drive::CommandDrive& d)
+{
+    return drive::EffectsOf(AnalysisRows(d)) + drive::EffectsOf(FunctionRows(d)) + drive::EffectsOf(SystemRows(d)) +
+           drive::EffectsOf(ViewRows(d)) + drive::EffectsOf(RankingRows(d)) + drive::EffectsOf(QuoteRows(d));
 }
 
 // Every item of the menu is a row or left out with its reason.
@@ -489,10 +677,11 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
     }
     for (const auto& [command, why] : kLeftOut)
         EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
-    // With an effect of their own: the rows whose Row::effect the drive gives them (AnalysisRows, FunctionRows).
-    // The rows that cases of their own drive are counted by their Row alone.
+    // With an effect of their own: the rows whose Row::effect the drive gives them (AnalysisRows, FunctionRows,
+    // SystemRows, ViewRows, RankingRows, QuoteRows). The rows that cases of their own drive are counted by their Row
+    // alone.
     drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
-    const size_t effects = drive::EffectsOf(AnalysisRows(d)) + drive::EffectsOf(FunctionRows(d));
+    const size_t effects = MenuEffects(d);
     (void)keys;
     drive::PrintTable("main menu", static_cast<size_t>(count), effects, kLeftOut);
 }
@@ -531,7 +720,8 @@ TEST_F(MainMenuDrive, RunningMenuItemsAreRowsOrLeftOut)
     // Its items as the table's rows and left out, with the rows' effects as the main menu's table counts them.
     std::set<UINT> shown, effects;
     for (const drive::RunningItem& item : items) shown.insert(item.command);
-    for (const std::vector<Row>& group : {AnalysisRows(d), FunctionRows(d)})
+    for (const std::vector<Row>& group :
+         {AnalysisRows(d), FunctionRows(d), SystemRows(d), ViewRows(d), RankingRows(d), QuoteRows(d)})
         for (const Row& row : group)
             if (row.effect) effects.insert(row.command);
     size_t shownRows = 0, shownEffects = 0;
@@ -566,17 +756,21 @@ TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
     EXPECT_EQ(d.Views().size(), 2u) << "one layout view beside the quote table";
 }
 
-TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }
+TEST_F(MainMenuDrive, System) { d.DriveRows(SystemRows(d), 'S'); }
 TEST_F(MainMenuDrive, Functions) { d.DriveRows(FunctionRows(d), 'F'); }
-TEST_F(MainMenuDrive, Quotes) { d.DriveRows(kQuoteRows, 'Q'); }
+TEST_F(MainMenuDrive, Quotes) { d.DriveRows(QuoteRows(d), 'Q'); }
 TEST_F(MainMenuDrive, Analysis) { d.DriveRows(AnalysisRows(d), 'A'); }
 TEST_F(MainMenuDrive, RankingsFirstHalf)
 {
-    d.DriveRows(std::vector<Row>(kRankingRows.begin(), kRankingRows.begin() + 13), 'Q');
+    ASSERT_TRUE(ShowRankedBlock(d));
+    const std::vector<Row> rows = RankingRows(d);
+    d.DriveRows(std::vector<Row>(rows.begin(), rows.begin() + 13), 'Q');
 }
 TEST_F(MainMenuDrive, RankingsSecondHalf)
 {
-    d.DriveRows(std::vector<Row>(kRankingRows.begin() + 13, kRankingRows.end()), 'Q');
+    ASSERT_TRUE(ShowRankedBlock(d));
+    const std::vector<Row> rows = RankingRows(d);
+    d.DriveRows(std::vector<Row>(rows.begin() + 13, rows.end()), 'Q');
 }
 
 // The toolbar's drop-down buttons, in the view whose button group holds them: a real click on each one's arrow
@@ -667,7 +861,7 @@ TEST_F(MainMenuDrive, InformationHostLink)
 TEST_F(MainMenuDrive, InformationViewAndHelp)
 {
     d.DriveRows(kInfoRows, 'I');
-    d.DriveRows(kViewRows, 'V');
+    d.DriveRows(ViewRows(d), 'V');
     d.DriveRows(kHelpRows, 'H');
 }
 

@@ -11,7 +11,8 @@
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
 #include "units/panels/logic/panel_options.h"
-#include "units/panels/panel_unit.h"
+#include "units/panels/cdp_unit.h"
+#include "units/panels/hq_unit.h"
 #include "units/unit_messages.h"
 
 using units::CComView;

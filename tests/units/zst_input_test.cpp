@@ -6,7 +6,7 @@
 
 #include "tests/units/zst_fixture.h"
 #include "tools/quote_host/quote_host.h"
-#include "units/panels/panel_unit.h"
+#include "units/panels/hq_unit.h"
 #include "units/intraday/zst_stat_dlg.h"
 #include "units/zst_replay_dlg.h"
 #include "core/caches.h"

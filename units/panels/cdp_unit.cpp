@@ -1,5 +1,7 @@
 // The statistics panel: limit prices, market values and the host's CDP reference points of a stock,
 // the market's capital and values for an index, the extended quote fields of a warrant-like instrument.
+#include "units/panels/cdp_unit.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -14,7 +16,6 @@
 #include "net/logic/request_id.h"
 #include "ui/draw_tools.h"
 #include "units/panels/panel_inputs.h"
-#include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
 
 namespace units::panels {

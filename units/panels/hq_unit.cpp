@@ -1,4 +1,8 @@
-#include "units/panels/panel_unit.h"
+// CHqUnit, the quote panel (units/panels/hq_unit.h): its construction, the quote's request, answer and
+// re-read with the figures, the push test, the replay of the intraday chart's minute, the mouse and the
+// related stocks here; its painters live in
+//   hq_unit_draw.cpp  the standard, bar-book and large layouts, the index and extended-market panels
+#include "units/panels/hq_unit.h"
 
 #include <cstring>
 #include <vector>

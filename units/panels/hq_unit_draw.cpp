@@ -1,5 +1,5 @@
-// The quote panel's painters: the standard, bar-book and large layouts of exchange instruments, the
-// index panel and the extended-market panel.
+// The quote panel's painters (CHqUnit, whose home is hq_unit.cpp): the standard, bar-book and large
+// layouts of exchange instruments, the index panel and the extended-market panel.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,7 +15,7 @@
 #include "framework/gdi.h"
 #include "ui/draw_tools.h"
 #include "units/panels/logic/panel_rows.h"
-#include "units/panels/panel_unit.h"
+#include "units/panels/hq_unit.h"
 
 namespace units::panels {
 

@@ -10,7 +10,9 @@
 #include "net/logic/request_id.h"
 #include "ui/draw_tools.h"
 #include "units/panels/cb_unit.h"
+#include "units/panels/cdp_unit.h"
 #include "units/panels/his_k_unit.h"
+#include "units/panels/hq_unit.h"
 #include "units/unit_messages.h"
 
 namespace units::panels {

@@ -1,3 +1,9 @@
+// The deep-quote panels of one stock (units/panels/deep_quote_unit.h): CDeepQuoteUnit's quote and deep
+// extension, CHq10Unit's ten-level book and CQueueUnit's order queue; and the factory of every deep-quote
+// panel, CreateDeepQuoteUnit (units/panels/deep_units.h), whose rankings and seat lists are
+// rank_list_unit.cpp's and seat_list_unit.cpp's.
+#include "units/panels/deep_quote_unit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,6 +31,8 @@ constexpr int kFrameRole = 1;
 }  // namespace
 
 // --- The quote and its deep extension ----------------------------------------------------------------
+
+CDeepQuoteUnit::CDeepQuoteUnit(const UNITINIT* init) : CPanelUnit(init) {}
 
 void CDeepQuoteUnit::Reread()
 {
@@ -97,6 +105,8 @@ int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- The ten-level book ------------------------------------------------------------------------------
 
+CHq10Unit::CHq10Unit(const UNITINIT* init) : CDeepQuoteUnit(init) {}
+
 void CHq10Unit::DrawAvgMarker(CDC& dc, int icon, int x, int y)
 {
     if (icon == 0) return;
@@ -164,6 +174,8 @@ void CHq10Unit::DrawBook(CDC& dc)
 }
 
 // --- The order queue ---------------------------------------------------------------------------------
+
+CQueueUnit::CQueueUnit(const UNITINIT* init) : CDeepQuoteUnit(init) {}
 
 int CQueueUnit::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,3 +1,8 @@
+// The market-wide ranking panels (units/panels/rank_list_unit.h): CRankListUnit, the family's request,
+// answer, clicks and sides, then the rankings CScancelUnit, CTcancelUnit and CWtrankUnit and the industry
+// ranking CHycjUnit.
+#include "units/panels/rank_list_unit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +13,6 @@
 #include "framework/gdi.h"
 #include "net/logic/host_codec.h"
 #include "ui/draw_tools.h"
-#include "units/panels/deep_units.h"
 #include "units/unit_host.h"
 #include "units/unit_messages.h"
 
@@ -31,6 +35,8 @@ bool InRect(const RECT& r, POINT p)
 }  // namespace
 
 // --- The family --------------------------------------------------------------------------------------
+
+CRankListUnit::CRankListUnit(const UNITINIT* init) : CPanelUnit(init) {}
 
 const STOCKRECORD* CRankListUnit::Listed(const std::string& code) const
 {
@@ -157,6 +163,8 @@ void CRankListUnit::DrawSide(CDC& dc, int side, int top, int height)
 
 // --- The three rankings ------------------------------------------------------------------------------
 
+CScancelUnit::CScancelUnit(const UNITINIT* init) : CRankListUnit(init) {}
+
 void CScancelUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
 {
     codec.ParseCancelRank(answer, &SharedCancelRankTable());
@@ -182,6 +190,8 @@ void CScancelUnit::DrawValues(CDC& dc, int i, const STOCKRECORD& listed, int y, 
     g_DrawTools.DrawRightText(&dc, x3, y, g_DrawTools.PriceColor(price, prevClose), c, text);
 }
 
+CTcancelUnit::CTcancelUnit(const UNITINIT* init) : CRankListUnit(init) {}
+
 void CTcancelUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
 {
     codec.ParseTotalCancelRank(answer, &SharedCancelTotalTable());
@@ -200,6 +210,8 @@ void CTcancelUnit::DrawValues(CDC& dc, int i, const STOCKRECORD& listed, int y, 
     m_values[i][1] = RankLotsText(volume, listed.unit);
     g_DrawTools.TextOutRight(&dc, x3, y, Scheme(kRoleVolume), c, "%s", m_values[i][1].c_str());
 }
+
+CWtrankUnit::CWtrankUnit(const UNITINIT* init) : CRankListUnit(init) {}
 
 void CWtrankUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
 {
@@ -224,6 +236,8 @@ void CWtrankUnit::DrawValues(CDC& dc, int i, const STOCKRECORD& listed, int y, i
 }
 
 // --- The industry ranking ----------------------------------------------------------------------------
+
+CHycjUnit::CHycjUnit(const UNITINIT* init) : CRankListUnit(init) {}
 
 void CHycjUnit::ParseRanking(CHostCodec& codec, const HostAnswer& answer)
 {

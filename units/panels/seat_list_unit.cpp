@@ -1,3 +1,7 @@
+// The broker seat lists of the extended markets (units/panels/seat_list_unit.h): CSeatListUnit and its two
+// sides, CBturnUnit and CSturnUnit.
+#include "units/panels/seat_list_unit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,10 +11,15 @@
 #include "net/logic/ext_codec.h"
 #include "net/logic/host_codec.h"
 #include "ui/draw_tools.h"
-#include "units/panels/deep_units.h"
 #include "units/unit_messages.h"
 
 namespace units::panels {
+
+CSeatListUnit::CSeatListUnit(const UNITINIT* init, uint8_t side) : CPanelUnit(init), m_side(side) {}
+
+CBturnUnit::CBturnUnit(const UNITINIT* init) : CSeatListUnit(init, 0) {}
+
+CSturnUnit::CSturnUnit(const UNITINIT* init) : CSeatListUnit(init, 1) {}
 
 bool CSeatListUnit::Gate() const { return isExtended && record->klass == 2 && m_options.welmora; }
 
