@@ -72,10 +72,28 @@ void ExitOnAbort(int)
     TerminateProcess(GetCurrentProcess(), 3);
 }
 
+// The harness's scripts name a file in ZEXW_TEST_TRACE: the program writes there when its main begins and what
+// its tests returned, so a program that ends with a failure and no output is told apart from one whose output
+// was lost (tests/harness/display-slot, wine-test).
+void Trace(const char* what)
+{
+    const char* path = std::getenv("ZEXW_TEST_TRACE");
+    if (!path || !*path) return;
+    if (FILE* file = std::fopen(path, "ab")) {
+        char name[MAX_PATH] = "?";
+        GetModuleFileNameA(nullptr, name, sizeof name);
+        const char* base = std::strrchr(name, '\\');
+        std::fprintf(file, "%s (process %lu, tick %lu): %s\n", base ? base + 1 : name, GetCurrentProcessId(),
+                     GetTickCount(), what);
+        std::fclose(file);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    Trace("main began");
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     AddVectoredExceptionHandler(1, ReportFault);
     SetUnhandledExceptionFilter(ExitOnCrash);
@@ -86,5 +104,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     // A crash inside a test must not be turned into an ordinary failure and hidden.
     testing::GTEST_FLAG(catch_exceptions) = false;
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    Trace(failed ? "its tests failed" : "its tests passed");
+    return failed;
 }
