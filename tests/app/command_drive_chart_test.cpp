@@ -5,13 +5,17 @@
 // (ChartWebPageDrive).
 #include "tests/app/command_drive_effects.h"
 #include "tests/app/command_drive_more.h"
+#include "tests/app/command_drive_views.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,18 +221,127 @@ const std::map<UINT, const char*>& MainPaneLeftOut()
 
 // The strips' menu (place 0, anywhere in an indicator pane): its own item and a few it shares with the main
 // pane's, the others left out as driven there.
+constexpr UINT kPickIndicator = 34018, kFirstCommonIndicator = 33996;  // 选择指标; MACD, the first common one
 const std::vector<Row> kStripRows = {
-    R("选择指标", 34018, Follows::Dialog, "请选择指标公式", Ctrl('I')),
+    R("选择指标", kPickIndicator, Follows::Dialog, "请选择指标公式", Ctrl('I')),
     R("区间统计", 922, Follows::DialogHolding, "区间统计"),
     R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown"),
 };
 
-// The strips' rows with what 区间统计 counts: the day bars the chart shows.
+// The indicator 选择指标 takes (the chooser's 常用指标 offer it): its name as the chooser's item starts and as
+// the pane's legend names it with its parameters ("KDJ(9,3,3)"), and a line's name the legend writes ("J:31.46").
+constexpr const char* kChosenIndicator = "KDJ";
+constexpr const char* kChosenLine = "J:";
+
+// 选择指标 from the pane showing MACD (the first common indicator's command given first): the chooser answered
+// with KDJ, the chart draws KDJ's legend with its line J (no pane of the chart shows KDJ before).
+drive::Effect PaneShowsChosenIndicator(drive::CommandDrive& d)
+{
+    auto answered = std::make_shared<std::set<HWND>>();
+    return [&d, answered](std::string* found) {
+        if (HWND chooser = FindProcessWindow(d.client.Id(), WindowIs::Dialog("请选择指标公式"))) {
+            *found = "请选择指标公式 is open";
+            if (!answered->insert(chooser).second) return false;
+            HWND tree = GetDlgItem(chooser, IDC_ANL_FORMULA_TREE);
+            const LPARAM common = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+            std::string offered;
+            for (LPARAM item = common ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, common) : 0; item;
+                 item = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+                const std::string text = drive::ClientTreeItemText(d.client.Id(), tree, item);
+                if (text.rfind(std::string(kChosenIndicator) + " ", 0) == 0) {
+                    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, item);
+                    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    return false;
+                }
+                offered += " \"" + text + "\"";
+            }
+            *found = std::string("the chooser's first group offers no ") + kChosenIndicator + ":" + offered;
+            return false;
+        }
+        std::vector<std::string> legends;
+        bool named = false, line = false;
+        for (const ShownText& t : drive::ActiveTexts(d, 0)) {
+            named = named || Trimmed(t.text).rfind(std::string(kChosenIndicator) + "(", 0) == 0;
+            line = line || Trimmed(t.text).rfind(kChosenLine, 0) == 0;
+            if (t.text.find(':') != std::string::npos || t.text.find('(') != std::string::npos)
+                legends.push_back(t.text);
+        }
+        *found = std::string("the chart's legends:");
+        for (const std::string& l : legends) *found += " \"" + l + "\"";
+        return named && line;
+    };
+}
+
+// The date of the day the trade details of 历史同步回忆 show, by their caption ("乙翊实业(000887) 2026年06月05日
+// 五 PageUp/PageDown:前后日 ..."); 0 when it names none.
+int DetailsDate(HWND details)
+{
+    char caption[300] = "";
+    GetWindowTextA(details, caption, sizeof caption);
+    const char* at = std::strstr(caption, ") ");
+    int y = 0, m = 0, dd = 0;
+    return at && std::sscanf(at + 2, "%d年%d月%d日", &y, &m, &dd) == 3 ? y * 10000 + m * 100 + dd : 0;
+}
+
+// 历史同步回忆: the trade details of a day of the chart open; PageUp there steps the chart and the details to the
+// market's trading day before (the date the caption names), PageDown back to the day they opened on.
+drive::Effect DetailsStepThroughDays(drive::CommandDrive& d)
+{
+    struct Steps {
+        HWND details = nullptr;
+        int opened = 0;     // the day the details opened on
+        bool back = false;  // PageUp showed the day before; PageDown given
+    };
+    auto steps = std::make_shared<Steps>();
+    return [&d, steps](std::string* found) {
+        HWND details = FindProcessWindow(d.client.Id(), WindowIs::OfClass("#32770").CaptionHolding("PageUp/PageDown"));
+        if (!details) {
+            *steps = Steps();
+            *found = "no trade details of a day";
+            return false;
+        }
+        if (details != steps->details) *steps = Steps{details};
+        const int shown = DetailsDate(details);
+        const auto key = [details](UINT vk) {
+            PostMessageA(details, WM_KEYDOWN, vk, 1);
+            PostMessageA(details, WM_KEYUP, vk, 0xC0000001);
+        };
+        if (steps->opened == 0) {
+            *found = "the details' caption names no day";
+            if (shown == 0) return false;
+            steps->opened = shown;
+            key(VK_PRIOR);
+            return false;
+        }
+        const std::vector<int>& days = drive::DriveTradingDays();
+        const auto at = std::lower_bound(days.begin(), days.end(), steps->opened);
+        const int before = at == days.begin() ? 0 : *(at - 1);
+        *found = "the details opened on " + std::to_string(steps->opened) + ", the market's day before is " +
+                 std::to_string(before) + "; they show " + std::to_string(shown) +
+                 (steps->back ? " after PageUp and PageDown" : " after PageUp");
+        if (!steps->back) {
+            if (before == 0 || shown != before) return false;
+            steps->back = true;
+            key(VK_NEXT);
+            return false;
+        }
+        return shown == steps->opened;
+    };
+}
+
+// The strips' rows with what they do: 选择指标 the indicator the pane then draws, 区间统计 counts the day bars the
+// chart shows, 历史同步回忆 the days its trade details step through.
 std::vector<Row> StripRows(drive::CommandDrive& d)
 {
     std::vector<Row> rows = kStripRows;
-    for (Row& row : rows)
+    for (Row& row : rows) {
+        if (row.command == kPickIndicator) {
+            row.before = kFirstCommonIndicator;
+            row.effect = PaneShowsChosenIndicator(d);
+        }
         if (row.command == 922) row.effect = drive::StatsOfShownDays(d);
+        if (row.command == 33182) row.effect = DetailsStepThroughDays(d);
+    }
     return rows;
 }
 
@@ -674,10 +787,25 @@ TEST_F(ChartMenuDrive, MainPanePanes) { DriveMainPane(18, 28); }
 TEST_F(ChartMenuDrive, MainPaneAdjust) { DriveMainPane(28, 33); }
 TEST_F(ChartMenuDrive, MainPaneMarks) { DriveMainPane(33, 40); }
 TEST_F(ChartMenuDrive, MainPaneBlocksAndTools) { DriveMainPane(40, 43); }
+// The strips' rows but 选择指标 (StripIndicator), and the axes.
 TEST_F(ChartMenuDrive, StripAndAxes)
 {
-    popup.DriveRows(StripRows(d), kStrip);
+    std::vector<Row> strip = StripRows(d);
+    strip.erase(std::remove_if(strip.begin(), strip.end(), [](const Row& r) { return r.command == kPickIndicator; }),
+                strip.end());
+    popup.DriveRows(strip, kStrip);
     popup.DriveRows(AxisRows(d), kValueStrip);
+}
+// 选择指标 and the common indicator given before it act on the pane a right click last opened a menu in: the
+// strip's menu is opened and ended first, as a user's right click there does, so that the message's way acts
+// on the strip too (the main pane keeps its averages).
+TEST_F(ChartMenuDrive, StripIndicator)
+{
+    std::string why;
+    ASSERT_NE(popup.Open(kStrip, kPickIndicator, false, &why), nullptr) << why;
+    ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
+    for (const Row& row : StripRows(d))
+        if (row.command == kPickIndicator) popup.DriveRows({row}, kStrip);
 }
 TEST_F(ChartMenuDrive, Periods) { popup.DriveRows(PeriodRows(d), kPeriodBox); }
 // Over a slow link a period's bars come well after its choice, and the chart takes no right click until they

@@ -23,6 +23,7 @@
 #include "res/report_dialogs_res.h"
 #include "res/report_menu_res.h"
 #include "res/tables_dialogs_res.h"
+#include "res/ui_dialogs_res.h"
 #include "tests/app/client_text.h"
 #include "tests/app/shown_texts.h"
 #include "tools/fixture/blocks_fixture.h"
@@ -45,20 +46,19 @@ constexpr const char* kReportTitle = "报表分析";
 const drive::PopupPlace kHistoryPlace = {"历史行情报表", {300, 200}};
 
 // The history page's menu. One sort indicator is set at the start: 删除排序指标 is grey (its enabled case, after
-// 加入排序指标, is a row of HistoryTextRows).
+// 加入排序指标, is a row of HistoryTextRows, as are 更改排序指标 and 加入排序指标, their dialog answered).
 const std::vector<Row> kHistoryRows = {
     {"打开", 32792, Follows::View, "组合图-"},
     {"选择交易日", 33069, Follows::Dialog, "选择交易日"},
-    {"更改排序指标", 33078, Follows::Dialog, "指标排序"},
-    {"加入排序指标", 33080, Follows::Dialog, "指标排序"},
     {"删除排序指标", 33650, Follows::Grey},
     {"批量操作", 7010, Follows::Dialog, "批量操作本屏股票"},
 };
 
+// The strength page's menu: 选择基准股票 and 设为基准, which change the benchmark, are rows read in the page's
+// title line (ChooseBenchmark, SetBenchmark).
 const drive::PopupPlace kStrengthPlace = {"强弱分析报表", {300, 200}};
 const std::vector<Row> kStrengthRows = {
     {"打开", 32792, Follows::View, "组合图-"},
-    {"选择基准股票", 33077, Follows::Dialog, "选择基准股票"},
     {"设定强度参数", 33075, Follows::Dialog, "设定参数"},
     {"批量操作", 7010, Follows::Dialog, "批量操作本屏股票"},
 };
@@ -103,7 +103,8 @@ bool IsCode(const std::string& text)
 // The report's progress box while a page computes its rows.
 constexpr const char* kComputing = "正在计算";
 constexpr UINT kFirstCategory = 32845;  // the category commands, 上证Ａ股 first
-constexpr UINT kAddIndicator = 33080, kDeleteIndicator = 33650;
+constexpr UINT kAddIndicator = 33080, kDeleteIndicator = 33650, kChangeIndicator = 33078;
+constexpr UINT kChooseBenchmark = 33077, kSetBenchmark = 33076;
 constexpr UINT kHotRange = 33073, kTodayHot = 33074;
 constexpr UINT kFirstPeriodKind = 33084, kFirstHotCategory = 33167;
 const char* const kPeriodKinds[4] = {"涨跌幅度", "换手率排名", "量变幅度", "振荡幅度"};
@@ -176,9 +177,63 @@ public:
         };
     }
 
+    // Answers an open 指标排序 once: the row `pick` chooses among its formulas (each "说明_名称", as the title
+    // line names an indicator; -1 none) is selected and taken with OK, and kept in `taken`. True while the dialog
+    // is open.
+    bool AnswerIndicatorSort(const std::function<int(const std::vector<std::string>&)>& pick, std::string* found)
+    {
+        HWND dialog = FindProcessWindow(d.client.Id(), WindowIs::Dialog("指标排序"));
+        if (!dialog) return false;
+        *found = "指标排序 is open";
+        if (!answered.insert(dialog).second) return true;
+        HWND list = GetDlgItem(dialog, IDC_SORT_FORMULAS);
+        const LRESULT count = list ? SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+        std::vector<std::string> formulas;
+        for (LRESULT r = 0; r < count && r < 500; ++r) {
+            const int row = static_cast<int>(r);
+            formulas.push_back(Trimmed(drive::ClientListCell(d.client.Id(), list, row, 1)) + "_" +
+                               Trimmed(drive::ClientListCell(d.client.Id(), list, row, 0)));
+        }
+        const int row = pick(formulas);
+        if (row < 0 || !drive::SelectClientListRow(d.client.Id(), list, row)) {
+            taken = "<指标排序 offered no formula to take among " + std::to_string(formulas.size()) + ">";
+            return true;
+        }
+        taken = formulas[static_cast<size_t>(row)];
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    }
+
+    // Answers an open 选择基准股票 once: its category 上证Ａ股, then the first stock listed there not named `avoid`,
+    // taken with OK and kept (its name) in `taken`. True while the picker is open.
+    bool AnswerBenchmarkPicker(const std::string& avoid, std::string* found)
+    {
+        HWND picker = FindProcessWindow(d.client.Id(), WindowIs::Dialog("选择基准股票"));
+        if (!picker) return false;
+        *found = "选择基准股票 is open";
+        if (!answered.insert(picker).second) return true;
+        HWND stocks = GetDlgItem(picker, IDC_SELECT_STOCKS);
+        if (!drive::SelectClientListRow(d.client.Id(), GetDlgItem(picker, IDC_SELECT_CATEGORIES), 0)) {
+            taken = "<the picker took no category>";
+            return true;
+        }
+        const LRESULT count = stocks ? SendMessageA(stocks, LVM_GETITEMCOUNT, 0, 0) : 0;
+        for (LRESULT r = 0; r < count && r < 50; ++r) {
+            const std::string name = Trimmed(drive::ClientListCell(d.client.Id(), stocks, static_cast<int>(r), 0));
+            if (name.empty() || name == avoid) continue;
+            if (!drive::SelectClientListRow(d.client.Id(), stocks, static_cast<int>(r))) break;
+            taken = name;
+            PostMessageA(picker, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        taken = "<the picker's 上证Ａ股 offered no stock but " + avoid + " among " + std::to_string(count) + ">";
+        return true;
+    }
+
     drive::CommandDrive& d;
     drive::PopupDrive& p;
     std::set<HWND> answered;  // the dialogs a check answered once
+    std::string taken;        // what the dialog answered last took: a formula, a stock
 
 private:
     ShownTextsReceiver texts;
@@ -334,10 +389,62 @@ StateRow CategoryStep(ReportTexts& page, int type)
             page.ValueIs("市场:", CategoryName(std::max(type, 0)))};
 }
 
+// Whether the title line's indicators (`text`) start with the formula ("说明_名称"), named with its parameters
+// ("说明_名称(12,26,9)") or alone.
+bool NamesFirst(const std::string& text, const std::string& formula)
+{
+    return !formula.empty() && text.rfind(formula, 0) == 0 &&
+           (text.size() == formula.size() || text[formula.size()] == '(' || text[formula.size()] == ' ');
+}
+
+// The sort indicators' rows, from the one indicator the page ranks by at the start (`indicator`, 删除排序指标
+// given first): 加入排序指标's dialog answered with a formula the title line does not name, the title line names
+// both, the one before first (删除排序指标 puts it back alone); 更改排序指标's so answered, the title line names
+// the formula taken alone (更改排序指标 again, answered with the one before, puts it back).
+std::vector<StateRow> IndicatorRows(ReportTexts& page, const std::string& indicator)
+{
+    auto another = [indicator](const std::vector<std::string>& formulas) {
+        for (size_t r = 0; r < formulas.size(); ++r)
+            if (!NamesFirst(indicator, formulas[r])) return static_cast<int>(r);
+        return -1;
+    };
+    auto before = [indicator](const std::vector<std::string>& formulas) {
+        for (size_t r = 0; r < formulas.size(); ++r)
+            if (NamesFirst(indicator, formulas[r])) return static_cast<int>(r);
+        return -1;
+    };
+    StateCheck alone = [&page, indicator](std::string* found) {
+        page.taken.clear();
+        return page.ValueIs("指标:", indicator)(found);
+    };
+    // The title line's indicators once the dialog was answered with the formula `pick` chooses.
+    auto shown = [&page](std::function<int(const std::vector<std::string>&)> pick,
+                         std::function<bool(const std::string&)> holds) {
+        return [&page, pick, holds](std::string* found) {
+            if (page.AnswerIndicatorSort(pick, found)) return false;
+            const std::string now = page.Value("指标:", found);
+            *found += "; 指标排序 took \"" + page.taken + "\"";
+            return !page.taken.empty() && !now.empty() && holds(now);
+        };
+    };
+    Row add{"加入排序指标", kAddIndicator, Follows::View};
+    add.before = kDeleteIndicator;
+    add.after = kDeleteIndicator;
+    StateCheck appended = shown(another, [&page, indicator](const std::string& now) {
+        return now.rfind(indicator, 0) == 0 && NamesFirst(Trimmed(now.substr(indicator.size())), page.taken);
+    });
+    Row change{"更改排序指标", kChangeIndicator, Follows::View};
+    change.before = kDeleteIndicator;
+    change.after = kChangeIndicator;
+    StateCheck changed = shown(another, [&page](const std::string& now) { return NamesFirst(now, page.taken); });
+    StateCheck back = shown(before, [indicator](const std::string& now) { return now == indicator; });
+    return {{add, appended, page.ValueIs("指标:", indicator), false, alone}, {change, changed, back, false, alone}};
+}
+
 // The history page's rows read in its texts: the day stepped back and forth (the rows then the stocks' bars of
 // the day shown in their day files), the list stepped, and 删除排序指标 enabled by 加入排序指标's dialog
-// answered with OK (its first formula), which puts the indicators shown before (`indicator`) back. `day`: the
-// day the page shows before each drive, read by the caller.
+// answered with OK (its first formula), which puts the indicators shown before (`indicator`) back; then the sort
+// indicators' rows (IndicatorRows). `day`: the day the page shows before each drive, read by the caller.
 std::vector<StateRow> HistoryTextRows(ReportTexts& page, int type, const std::string& indicator, const std::string* day)
 {
     auto earlier = [&page, day](bool before) {
@@ -367,17 +474,52 @@ std::vector<StateRow> HistoryTextRows(ReportTexts& page, int type, const std::st
         });
         return row;
     };
-    return {
+    std::vector<StateRow> rows = {
         {stepped(true), earlier(true)},
         {stepped(false), earlier(false)},
         CategoryStep(page, type),
         {remove, page.ValueIs("指标:", indicator), nullptr, false, added},
     };
+    for (const StateRow& row : IndicatorRows(page, indicator)) rows.push_back(row);
+    return rows;
 }
 
-// 设为基准: the benchmark (the title line's 基准) becomes the stock of the current row; the caller makes each
-// drive's row current.
-Row SetBenchmark() { return Row{"设为基准", 33076, Follows::View}; }
+// 设为基准 on the stock row named `name`, which the caller makes current, from a benchmark that is another stock
+// (选择基准股票 given first, its picker answered with a stock of 上证Ａ股 not so named): the title line's 基准
+// names the row's stock. The caller clears ReportTexts::taken before each drive.
+StateRow SetBenchmark(ReportTexts& page, const std::string& name)
+{
+    Row row{"设为基准", kSetBenchmark, Follows::View};
+    row.before = kChooseBenchmark;
+    StateCheck another = [&page, name](std::string* found) {
+        if (page.AnswerBenchmarkPicker(name, found)) return false;
+        const std::string now = page.Value("基准:", found);
+        *found += "; 选择基准股票 took \"" + page.taken + "\"";
+        return !page.taken.empty() && now == page.taken && now != name;
+    };
+    return {row, page.ValueIs("基准:", name), nullptr, false, another};
+}
+
+// 选择基准股票 from a benchmark set (设为基准 given first: the current row's stock): its picker answered with a
+// stock of 上证Ａ股 other than the benchmark shown then, the title line's 基准 names the stock taken.
+StateRow ChooseBenchmark(ReportTexts& page)
+{
+    Row row{"选择基准股票", kChooseBenchmark, Follows::View};
+    row.before = kSetBenchmark;
+    auto was = std::make_shared<std::string>();
+    StateCheck set = [&page, was](std::string* found) {
+        page.taken.clear();
+        *was = page.Value("基准:", found);
+        return !was->empty() && *was != "无";
+    };
+    StateCheck chosen = [&page, was](std::string* found) {
+        if (page.AnswerBenchmarkPicker(*was, found)) return false;
+        const std::string now = page.Value("基准:", found);
+        *found += "; 选择基准股票 took \"" + page.taken + "\" with \"" + *was + "\" the benchmark before";
+        return !page.taken.empty() && now == page.taken;
+    };
+    return {row, chosen, nullptr, false, set};
+}
 
 // The period page's kinds: each chosen after another one, the title line names it.
 std::vector<StateRow> PeriodTextRows(ReportTexts& page, int type)
@@ -525,28 +667,24 @@ protected:
         return rows;
     }
 
-    // 设为基准 by the one way, with a stock row made current that is not the benchmark, from the `from`th row
-    // on: by the message after the row's menu opened and ended (the right click makes its row current), or
-    // chosen in the row's menu. The title line's 基准 then names the row's stock.
+    // 设为基准 by the one way on the `from`th stock row (SetBenchmark: another stock the benchmark first): by the
+    // message after the row's menu opened and ended (the right click makes its row current), or chosen in the
+    // row's menu. The title line's 基准 then names the row's stock.
     void DriveSetBenchmark(PopupWay way, size_t from)
     {
-        std::string found;
         std::vector<StockRow> rows;
         ASSERT_TRUE(
             PumpUntil([&] { return (rows = StockRows()).size() > from + 1 && !page.Computing(); }, kWindowWaitMs))
             << AllShown(page.Shown());
-        const std::string benchmark = ShownValue("基准:");
-        size_t k = from;
-        while (k < rows.size() && rows[k].name == benchmark) ++k;
-        ASSERT_LT(k, rows.size()) << AllShown(page.Shown());
         const drive::PopupPlace place = {way == PopupWay::Message ? "强弱分析报表的一行(消息)" : "强弱分析报表的一行",
-                                         rows[k].at};
+                                         rows[from].at};
         if (way == PopupWay::Message) {
             std::string why;
-            ASSERT_NE(popup.Open(place, SetBenchmark().command, false, &why), nullptr) << why;
+            ASSERT_NE(popup.Open(place, kSetBenchmark, false, &why), nullptr) << why;
             ASSERT_TRUE(d.EndMenu()) << d.FrontReport();
         }
-        more.DriveRow({SetBenchmark(), page.ValueIs("基准:", rows[k].name)}, place, way);
+        page.taken.clear();
+        more.DriveRow(SetBenchmark(page, rows[from].name), place, way);
     }
 
     drive::CommandDrive d;
@@ -584,7 +722,7 @@ TEST(ReportMenuTable, EveryItemIsARowOrLeftOut)
     ExpectEveryItem("历史行情报表", REPORT_POPUP_HISTORY, WithReportEffects(kHistoryRows, page),
                     HistoryTextRows(page, 0, none, &none), {{kDeleteIndicator, 2}});
     ExpectEveryItem("强弱分析报表", REPORT_POPUP_STRENGTH, WithReportEffects(kStrengthRows, page),
-                    {{SetBenchmark()}, CategoryStep(page, 0)});
+                    {SetBenchmark(page, none), CategoryStep(page, 0), ChooseBenchmark(page)});
     ExpectEveryItem("区间分析报表", REPORT_POPUP_PERIOD, WithReportEffects(kPeriodRows, page), PeriodTextRows(page, 0));
     ExpectEveryItem("热门板块报表", REPORT_POPUP_HOT_BLOCKS, kHotRows, HotTextRows(page, &today));
 }
@@ -608,7 +746,7 @@ TEST_F(ReportMenuDrive, Strength)
     popup.DriveRows(WithReportEffects(kStrengthRows, page), kStrengthPlace);
     const std::string market = ShownValue("市场:");
     ASSERT_GE(CategoryOf(market), 0) << market;
-    more.DriveRows({CategoryStep(page, CategoryOf(market))}, kStrengthPlace);
+    more.DriveRows({CategoryStep(page, CategoryOf(market)), ChooseBenchmark(page)}, kStrengthPlace);
     DriveSetBenchmark(PopupWay::Message, 2);
     DriveSetBenchmark(PopupWay::Click, 5);
 }

@@ -53,6 +53,51 @@ inline std::string ClientListCell(DWORD pid, HWND list, int row, int column)
     return text;
 }
 
+// Selects and focuses a row of a list view of the client's, as a click on it does (its owner is told the
+// change before the call returns); false when the list did not take it.
+inline bool SelectClientListRow(DWORD pid, HWND list, int row)
+{
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    RemoteMemory remote(pid, &item, sizeof item);
+    DWORD_PTR result = 0;
+    return remote.Ok() &&
+           SendMessageTimeoutA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), remote.Param(), SMTO_NORMAL,
+                               ScaledDeadline(5000), &result) &&
+           result != 0;
+}
+
+// The text of an item of a tree view of the client's (the item record and its text live in the client's memory).
+inline std::string ClientTreeItemText(DWORD pid, HWND tree, LPARAM handle)
+{
+    struct Item {
+        TVITEMA item;
+        char text[300];
+    };
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return "<no process>";
+    auto* at = static_cast<Item*>(VirtualAllocEx(process, nullptr, sizeof(Item), MEM_COMMIT, PAGE_READWRITE));
+    std::string text = "<no memory>";
+    Item record{};
+    record.item.mask = TVIF_TEXT;
+    record.item.hItem = reinterpret_cast<HTREEITEM>(handle);
+    record.item.pszText = at ? at->text : nullptr;
+    record.item.cchTextMax = sizeof record.text;
+    SIZE_T moved = 0;
+    if (at && WriteProcessMemory(process, at, &record, sizeof record, &moved) && moved == sizeof record) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(at), SMTO_NORMAL, ScaledDeadline(5000),
+                            &result);
+        text = ReadProcessMemory(process, at, &record, sizeof record, &moved) && moved == sizeof record
+                   ? std::string(record.text, strnlen(record.text, sizeof record.text))
+                   : "<unread>";
+    }
+    if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
+}
+
 // A text of a control of the client's in its code page (GBK): asked in wide characters, which the system
 // carries from one process to the other (a combo box's own text is no caption the system keeps).
 inline std::string Gbk(const wchar_t* wide)
