@@ -3,6 +3,7 @@
 #include "tests/app/command_drive.h"
 #include "tests/app/command_drive_effects.h"
 #include "tests/app/command_drive_effects_menu.h"
+#include "tests/app/command_drive_effects_more.h"
 #include "tests/app/command_drive_grid.h"
 #include "tests/app/command_drive_views.h"
 
@@ -70,6 +71,41 @@ std::vector<MenuItem> ResourceMenuItems()
 using drive::Ctrl;
 using drive::Plain;
 using drive::Shift;
+
+// What the drive's home holds for the dialogs that show the client's state: the version (mainver.cfg) and the
+// risk notice (risk.txt) the about box shows, the tips (Tips.dat) with the one user.ini's TipFilePos names, a
+// second quote host (at the first one's address and port, so the link the client keeps is the same whichever it
+// takes) and a proxy written down but not in use, which the communication settings show.
+constexpr const char* kHomeVersion = "6.31";
+constexpr const char* kHomeRisk = "本演示行情仅供参考,据此操作风险自担";
+const std::vector<std::string> kHomeTips = {"按F10查看个股资料", "按Ctrl+D打开系统设置", "按F5切换分时和K线"};
+constexpr int kHomeTipPosition = 1;
+constexpr const char* kSecondQuoteHost = "备用行情主站";
+constexpr const char* kProxyAddress = "10.20.30.40";
+constexpr int kProxyPort = 1081;
+
+void WriteStateFiles(const std::string& home)
+{
+    WriteText(home + "mainver.cfg", std::string("[VERSION]\r\nMAINVERSION=") + kHomeVersion + "\r\n");
+    WriteText(home + "risk.txt", std::string(kHomeRisk) + "\r\n");
+    std::string tips;
+    for (const std::string& tip : kHomeTips) tips += tip + "\r\n";
+    WriteText(home + "Tips.dat", tips);
+    WritePrivateProfileStringA("Other", "TipFilePos", std::to_string(kHomeTipPosition).c_str(),
+                               (fixture::UserFolderOf(home) + "user.ini").c_str());
+    const std::string cfg = home + "connect.cfg";
+    char port[16] = "";
+    GetPrivateProfileStringA("HQHOST", "Port01", "", port, sizeof port, cfg.c_str());
+    const std::string address = quotehost::ListenAddress(), proxyPort = std::to_string(kProxyPort);
+    const char* const entries[][3] = {{"HQHOST", "HostNum", "2"},
+                                      {"HQHOST", "HostName02", kSecondQuoteHost},
+                                      {"HQHOST", "IPAddress02", address.c_str()},
+                                      {"HQHOST", "Port02", port},
+                                      {"PROXY", "HasProxy", "0"},
+                                      {"PROXY", "ProxyIP", kProxyAddress},
+                                      {"PROXY", "ProxyPort", proxyPort.c_str()}};
+    for (const auto& [section, key, value] : entries) WritePrivateProfileStringA(section, key, value, cfg.c_str());
+}
 
 // 系统 (Alt+S). The client is online: 连接行情主站 is grey.
 const std::vector<Row> kSystemRows = {
@@ -268,7 +304,8 @@ const std::vector<Row> kInfoRows = {
     {"股改收益分析", 33088, Follows::DialogHolding, "股改收益分析"},  // after the data update of its first time
 };
 const std::vector<Row> kViewRows = {
-    {"功能树", 246, Follows::Checked, "", Ctrl('2')},
+    // The function tree shows from the start, as the status bar: hidden first (Row::before), the row shows it.
+    {"功能树", 246, Follows::Checked, "", Ctrl('2'), 0, 246},
     {"辅助区", 245, Follows::Checked, "", Ctrl('1')},
     // The status bar shows from the start: hidden first (Row::before), the row shows it again.
     {"状态栏", 59393, Follows::Checked, "", Ctrl('4'), 0, 59393},
@@ -447,6 +484,8 @@ void AddViewEffect(drive::CommandDrive& d, Row& row)
     }
 }
 
+constexpr UINT kChooseStocks = 33042;
+
 // 功能's rows with the calculator's effect: the home's library registered the client's quote lookup and was
 // shown.
 std::vector<Row> FunctionRows(drive::CommandDrive& d)
@@ -455,6 +494,7 @@ std::vector<Row> FunctionRows(drive::CommandDrive& d)
     for (Row& row : rows) {
         if (row.command == kCalculator) row.effect = drive::CalculatorShown(d, kStandinLog);
         if (row.command == kExRights) row.effect = drive::LocalReportShown(d);
+        if (row.command == kChooseStocks) row.effect = drive::StockChooserLists(d);
         if (!row.effect) row.effect = FunctionSwitchEffect(d, row);
         AddViewEffect(d, row);
     }
@@ -463,10 +503,27 @@ std::vector<Row> FunctionRows(drive::CommandDrive& d)
 
 // 系统's rows with the clipboard watch's effect: a text naming two stocks, copied while it watches, is listed
 // in the client's dialog of the stocks it found; the settings sheet opens on the page its command names (外观,
-// the blocks' page, the tabs' page). 日线自动写盘 keeps its mark alone: it merges the day bars a chart
-// downloads into the home's day files, and the drive's home holds every stock's days up to the day before the
-// data date (the data date's own bar is never written), so no chart downloads a bar it would write.
+// the blocks' page, the tabs' page); 通讯设置 shows the hosts and the proxy of the home's connect.cfg.
+// 日线自动写盘 keeps its mark alone: while it is on, the day bars a chart downloads are merged into the home's
+// day files, all but the bar of the day the host trades (never complete), and the drive's home holds every
+// stock's days up to the day before, so a chart downloads that one bar alone and nothing is written; the switch
+// itself goes to user.ini (Day_WriteDisk) only when the client ends. Reading it needs a home whose day file of
+// a stock ends days earlier, and that stock's chart opened.
 constexpr UINT kClipboardWatch = 33562;
+
+// The communication settings of the drive's home (WriteStateFiles): its two quote hosts, the first in use, and
+// the proxy written down.
+drive::CommSettings HomeCommSettings()
+{
+    const std::string address = quotehost::ListenAddress();
+    drive::CommSettings s;
+    s.quoteHosts = {"模拟行情主站(" + address + ")", std::string(kSecondQuoteHost) + "(" + address + ")"};
+    s.primary = 0;
+    s.proxyAddress = kProxyAddress;
+    s.proxyPort = kProxyPort;
+    return s;
+}
+
 std::vector<Row> SystemRows(drive::CommandDrive& d)
 {
     std::vector<std::string> codes;
@@ -483,22 +540,28 @@ std::vector<Row> SystemRows(drive::CommandDrive& d)
         case 32958: row.effect = drive::SheetPage(d, "系统设置", "外观"); break;
         case 9102: row.effect = drive::SheetPage(d, "系统设置", "板块"); break;
         case 751: row.effect = drive::SheetPage(d, "系统设置", "标签"); break;
+        case 9272: row.effect = drive::CommSettingsShown(d, HomeCommSettings()); break;
         default: break;
         }
     }
     return rows;
 }
 
-// 查看's bars read as the screen shows them: the bar shows and the views' area makes room for it (辅助区, 状态栏);
-// the marquee's strip shows and scrolls; 网络流量 counts the link's bytes.
+// 查看's bars read as the screen shows them: the bar shows and the views' area makes room for it (功能树, 辅助区,
+// 状态栏);
+// the marquee's strip shows and scrolls; 网络流量 counts the link's bytes; 全屏显示 gives the active view the whole
+// screen; 关闭所有窗口 leaves the quote table alone.
 std::vector<Row> ViewRows(drive::CommandDrive& d)
 {
     std::vector<Row> rows = kViewRows;
     for (Row& row : rows) {
         switch (row.command) {
+        case 246:
         case 245:
         case 59393: row.effect = drive::BarBesideViews(d, static_cast<int>(row.command)); break;
         case 33334: row.effect = drive::MarqueeScrolls(d); break;
+        case 4000: row.effect = drive::ViewFillsScreen(d); break;
+        case 33046: row.effect = drive::OnlyHomeViewLeft(d); break;
         case 32921: row.effect = drive::TrafficCounted(d); break;
         default: break;
         }
@@ -506,11 +569,26 @@ std::vector<Row> ViewRows(drive::CommandDrive& d)
     return rows;
 }
 
+// 帮助's dialogs read what the home gives them: 每日一帖 the tip user.ini's position names in the home's
+// Tips.dat, 关于本系统 the version of the home's mainver.cfg and its risk notice. 帮助说明书 keeps its box alone:
+// the home has no help file, and the box names the file it looked for, nothing of the client's state.
+std::vector<Row> HelpRows(drive::CommandDrive& d)
+{
+    std::vector<Row> rows = kHelpRows;
+    for (Row& row : rows) {
+        if (row.command == 182) row.effect = drive::TipShown(d, kHomeTips[kHomeTipPosition], false);
+        if (row.command == ID_APP_ABOUT) row.effect = drive::AboutShowsHome(d, kHomeVersion, kHomeRisk);
+    }
+    return rows;
+}
+
 // 栏目排名's rows read the ranking in the block 甲乙概念 (ShowRankedBlock), whose fifteen A shares show on one
 // page and which the client ranks itself (the host ranks a category's pages, and the stand-in host by the
 // quote's own figures alone): the column each entry ranks by, as its head draws its title, its id and the way.
-// 每笔均量 and 每笔换手 keep their marks alone: the stand-in host's quotes carry no count of trades, and every
-// cell of those columns is blank.
+// 每笔均量 and 每笔换手 keep their marks alone: they divide by the quote's count of trades, which the quote's
+// wire form carries for the instruments of letter codes alone (for the exchanges' numeric codes that slot is a
+// price figure, unpacked as one), so no host, the stand-in or another, gives it for the block's A shares, and
+// every cell of those columns is blank.
 struct Ranking {
     UINT command;
     const char* title;
@@ -563,7 +641,8 @@ bool ShowRankedBlock(drive::CommandDrive& d)
 size_t MenuEffects(drive::CommandDrive& d)
 {
     return drive::EffectsOf(AnalysisRows(d)) + drive::EffectsOf(FunctionRows(d)) + drive::EffectsOf(SystemRows(d)) +
-           drive::EffectsOf(ViewRows(d)) + drive::EffectsOf(RankingRows(d)) + drive::EffectsOf(QuoteRows(d));
+           drive::EffectsOf(ViewRows(d)) + drive::EffectsOf(RankingRows(d)) + drive::EffectsOf(QuoteRows(d)) +
+           drive::EffectsOf(HelpRows(d));
 }
 
 // Every item of the menu is a row or left out with its reason.
@@ -581,6 +660,7 @@ protected:
         d.beforeLogIn = [](const std::string& home) {
             CopyFileA((ProgramFolder() + "standins\\zuzuzo.dll").c_str(), (home + "zuzuzo.dll").c_str(), FALSE);
             SetEnvironmentVariableA("ZEXW_STANDIN_LOG", (home + kStandinLog).c_str());
+            WriteStateFiles(home);
         };
     }
     void SetUp() override
@@ -678,7 +758,7 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
     for (const auto& [command, why] : kLeftOut)
         EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
     // With an effect of their own: the rows whose Row::effect the drive gives them (AnalysisRows, FunctionRows,
-    // SystemRows, ViewRows, RankingRows, QuoteRows). The rows that cases of their own drive are counted by their Row
+    // SystemRows, ViewRows, RankingRows, QuoteRows, HelpRows). The rows that cases of their own drive are counted by their Row
     // alone.
     drive::CommandDrive d;  // the rows' effects are made, never called: no client runs
     const size_t effects = MenuEffects(d);
@@ -721,7 +801,7 @@ TEST_F(MainMenuDrive, RunningMenuItemsAreRowsOrLeftOut)
     std::set<UINT> shown, effects;
     for (const drive::RunningItem& item : items) shown.insert(item.command);
     for (const std::vector<Row>& group :
-         {AnalysisRows(d), FunctionRows(d), SystemRows(d), ViewRows(d), RankingRows(d), QuoteRows(d)})
+         {AnalysisRows(d), FunctionRows(d), SystemRows(d), ViewRows(d), RankingRows(d), QuoteRows(d), HelpRows(d)})
         for (const Row& row : group)
             if (row.effect) effects.insert(row.command);
     size_t shownRows = 0, shownEffects = 0;
@@ -862,7 +942,7 @@ TEST_F(MainMenuDrive, InformationViewAndHelp)
 {
     d.DriveRows(kInfoRows, 'I');
     d.DriveRows(ViewRows(d), 'V');
-    d.DriveRows(kHelpRows, 'H');
+    d.DriveRows(HelpRows(d), 'H');
 }
 
 // 服务器智能预警, enabled where the host grants the server alerts: both lists open, the server's alerts and the
