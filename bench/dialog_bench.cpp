@@ -121,7 +121,10 @@ bool OpenOnce(HANDLE process, DWORD pid, HWND frame, const Command& command, dou
                 break;
             }
         }
-        Sleep(1);
+        // Every 5 ms, not faster: the look (the client's windows, then each child's update region) is not free
+        // for the client, and a look every millisecond added 10 to 30 ms of the client's processor time to an
+        // opening and tens of ms to the time measured.
+        Sleep(5);
     }
     if (!window) return false;
     // Closed the way a user does (the window's close box), until the process shows what it showed before.
@@ -208,11 +211,13 @@ int main(int argc, char** argv)
         {33033, "交易系统测试", nullptr}, {33034, "探索最佳指标", nullptr}, {33031, "公式管理器", nullptr},
         {32958, "系统设置", nullptr},     {1775, "江恩正方", nullptr},
     };
-    std::printf("dialog_bench, full market (5,000 stocks a market), offline, %d openings each (ms from the command "
-                "to the window painted; cpu: the client's processor time in it, all openings' median):\n",
-                rounds);
-    std::printf("%-14s %9s %9s %9s %9s %9s  %-16s %s\n", "command", "first", "filled", "later med", "later max",
-                "cpu med", "load", "window");
+    std::printf(
+        "dialog_bench, full market (5,000 stocks a market), offline, %d openings each (ms from the command "
+        "to the window painted; later: the openings after the first; cpu: the client's processor time in it, over all "
+        "openings; a minimum is the figure a busy machine disturbs least):\n",
+        rounds);
+    std::printf("%-14s %9s %9s %9s %9s %9s %9s %9s  %-16s %s\n", "command", "first", "filled", "later min", "later med",
+                "later max", "cpu min", "cpu med", "load", "window");
     double worst = 0;
     for (const Command& command : commands) {
         if (!frame) break;
@@ -254,8 +259,10 @@ int main(int argc, char** argv)
         worst = std::max({worst, first, slowest});
         char filledText[32] = "-";
         if (filled >= 0) std::snprintf(filledText, sizeof filledText, "%.0f", filled);
-        std::printf("%-14s %9.0f %9s %9.0f %9.0f %9.0f  %-16s %s\n", command.name, first, filledText, Median(later),
-                    slowest, Median(processorTimes), benchclient::LoadAverage().c_str(), what.c_str());
+        std::printf("%-14s %9.0f %9s %9.0f %9.0f %9.0f %9.0f %9.0f  %-16s %s\n", command.name, first, filledText,
+                    *std::min_element(later.begin(), later.end()), Median(later), slowest,
+                    *std::min_element(processorTimes.begin(), processorTimes.end()), Median(processorTimes),
+                    benchclient::LoadAverage().c_str(), what.c_str());
         std::fflush(stdout);
     }
     std::printf("slowest opening: %.0f ms (goal: every one under 100 ms)\n", worst);
