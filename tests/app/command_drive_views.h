@@ -24,33 +24,43 @@ namespace drive {
 
 // ---- the client's controls -----------------------------------------------------------------------------
 
-// The text of a cell of a list view of the client's: the item record and its text live in the client's memory.
-inline std::string ClientListCell(DWORD pid, HWND list, int row, int column)
+// The text a list or tree view of the client's writes into an item record of its own kind: the record and its
+// text live in the client's memory, so they are copied there, the message sent and the text read back.
+template <typename Item>
+std::string ClientItemText(DWORD pid, HWND control, UINT message, WPARAM wParam, const Item& item)
 {
-    struct Cell {
-        LVITEMA item;
+    struct Record {
+        Item item;
         char text[300];
     };
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (!process) return "<no process>";
-    auto* at = static_cast<Cell*>(VirtualAllocEx(process, nullptr, sizeof(Cell), MEM_COMMIT, PAGE_READWRITE));
+    auto* at = static_cast<Record*>(VirtualAllocEx(process, nullptr, sizeof(Record), MEM_COMMIT, PAGE_READWRITE));
     std::string text = "<no memory>";
-    Cell cell{};
-    cell.item.iSubItem = column;
-    cell.item.pszText = at ? at->text : nullptr;
-    cell.item.cchTextMax = sizeof cell.text;
+    Record record{};
+    record.item = item;
+    record.item.pszText = at ? at->text : nullptr;
+    record.item.cchTextMax = sizeof record.text;
     SIZE_T moved = 0;
-    if (at && WriteProcessMemory(process, at, &cell, sizeof cell, &moved) && moved == sizeof cell) {
+    if (at && WriteProcessMemory(process, at, &record, sizeof record, &moved) && moved == sizeof record) {
         DWORD_PTR result = 0;
-        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(at), SMTO_NORMAL,
-                            ScaledDeadline(5000), &result);
-        text = ReadProcessMemory(process, at, &cell, sizeof cell, &moved) && moved == sizeof cell
-                   ? std::string(cell.text, strnlen(cell.text, sizeof cell.text))
+        SendMessageTimeoutA(control, message, wParam, reinterpret_cast<LPARAM>(at), SMTO_NORMAL, ScaledDeadline(5000),
+                            &result);
+        text = ReadProcessMemory(process, at, &record, sizeof record, &moved) && moved == sizeof record
+                   ? std::string(record.text, strnlen(record.text, sizeof record.text))
                    : "<unread>";
     }
     if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
     CloseHandle(process);
     return text;
+}
+
+// The text of a cell of a list view of the client's.
+inline std::string ClientListCell(DWORD pid, HWND list, int row, int column)
+{
+    LVITEMA item{};
+    item.iSubItem = column;
+    return ClientItemText(pid, list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), item);
 }
 
 // Selects and focuses a row of a list view of the client's, as a click on it does (its owner is told the
@@ -68,34 +78,13 @@ inline bool SelectClientListRow(DWORD pid, HWND list, int row)
            result != 0;
 }
 
-// The text of an item of a tree view of the client's (the item record and its text live in the client's memory).
+// The text of an item of a tree view of the client's.
 inline std::string ClientTreeItemText(DWORD pid, HWND tree, LPARAM handle)
 {
-    struct Item {
-        TVITEMA item;
-        char text[300];
-    };
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return "<no process>";
-    auto* at = static_cast<Item*>(VirtualAllocEx(process, nullptr, sizeof(Item), MEM_COMMIT, PAGE_READWRITE));
-    std::string text = "<no memory>";
-    Item record{};
-    record.item.mask = TVIF_TEXT;
-    record.item.hItem = reinterpret_cast<HTREEITEM>(handle);
-    record.item.pszText = at ? at->text : nullptr;
-    record.item.cchTextMax = sizeof record.text;
-    SIZE_T moved = 0;
-    if (at && WriteProcessMemory(process, at, &record, sizeof record, &moved) && moved == sizeof record) {
-        DWORD_PTR result = 0;
-        SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(at), SMTO_NORMAL, ScaledDeadline(5000),
-                            &result);
-        text = ReadProcessMemory(process, at, &record, sizeof record, &moved) && moved == sizeof record
-                   ? std::string(record.text, strnlen(record.text, sizeof record.text))
-                   : "<unread>";
-    }
-    if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return text;
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(handle);
+    return ClientItemText(pid, tree, TVM_GETITEMA, 0, item);
 }
 
 // A text of a control of the client's in its code page (GBK): asked in wide characters, which the system
