@@ -43,28 +43,6 @@ inline bool ItemChecked(HWND dialog, int id)
     return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// Selects a row of a list view of the client's, as a click on it does (the item state lives in the client's
-// memory); false when it could not be asked.
-inline bool SelectClientListRow(DWORD pid, HWND list, int row)
-{
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return false;
-    auto* at = static_cast<LVITEMA*>(VirtualAllocEx(process, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE));
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SIZE_T moved = 0;
-    bool asked = false;
-    if (at && WriteProcessMemory(process, at, &item, sizeof item, &moved) && moved == sizeof item) {
-        DWORD_PTR result = 0;
-        asked = SendMessageTimeoutA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(at),
-                                    SMTO_NORMAL, ScaledDeadline(5000), &result) != 0;
-    }
-    if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return asked;
-}
-
 // ---- the about box and the tip of the day ----------------------------------------------------------------
 
 // 关于本系统 names the client's version as the home's mainver.cfg gives it, after the program's title ("...V6.31"),
