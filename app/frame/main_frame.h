@@ -162,7 +162,7 @@ public:
     LRESULT OnChildRetitlesFrame(WPARAM begins, LPARAM);
     LRESULT OnWindowPosChangingMsg(WPARAM, LPARAM);
     LRESULT OnWindowPosChangedMsg(WPARAM, LPARAM);
-    LRESULT OnNcActivateMsg(WPARAM, LPARAM);
+    LRESULT OnNcActivateMsg(WPARAM active, LPARAM lParam);
     LRESULT OnNcCalcSizeMsg(WPARAM, LPARAM);
     // Takes WS_DLGFRAME out of the frame's style (the system paints a caption on a title change only with the
     // whole of WS_CAPTION) or puts back what it took.

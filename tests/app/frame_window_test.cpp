@@ -40,6 +40,33 @@ bool Responsive(HWND frame)
     return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(10000), &result) != 0;
 }
 
+// The frame's caption row and its menu row (the menu bar with the strip) as the screen shows them.
+struct EdgeRows {
+    ScreenPicture caption, menu;
+};
+
+EdgeRows FrameEdgeRows(HWND frame)
+{
+    RECT window;
+    GetWindowRect(frame, &window);
+    POINT client = {0, 0};
+    ClientToScreen(frame, &client);
+    const int menuTop = client.y - GetSystemMetrics(SM_CYMENU);
+    const int border = GetSystemMetrics(SM_CXFRAME);
+    EdgeRows rows;
+    rows.caption = TakeScreenRect(RECT{window.left + border, window.top + border, window.right - border, menuTop - 1});
+    rows.menu = TakeScreenRect(RECT{window.left + border, menuTop, window.right - border, client.y});
+    return rows;
+}
+
+int DifferentPixels(const ScreenPicture& a, const ScreenPicture& b)
+{
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+    int different = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) different += a.pixels[i] != b.pixels[i];
+    return different;
+}
+
 }  // namespace
 
 TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClose)
@@ -112,8 +139,13 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         EXPECT_TRUE(PumpUntil([&] { return IsZoomed(frame) != FALSE; }));
     }
 
-    // A click on the status bar's last pane opens the links' status dialog ("信息"); a key closes it.
+    // A click on the status bar's last pane opens the links' status dialog ("信息"); a key closes it. While it
+    // is open the frame's caption shows the inactive colours and the menu row (its items, the strip) stays as it
+    // was; once it is closed the caption is the active one again.
     {
+        const EdgeRows before = FrameEdgeRows(frame);
+        ASSERT_GT(before.caption.width, 0);
+        ASSERT_GT(before.menu.height, 0);
         HWND bar = FindControl(frame, 0xE801);
         ASSERT_NE(bar, nullptr);
         RECT r;
@@ -124,8 +156,15 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         ASSERT_NE(status, nullptr) << "no status dialog";
         EXPECT_TRUE(PumpUntil([&] { return Painted(status); }));
         EXPECT_TRUE(CaptureWindow(status, "status_dialog_from_bar"));
+        EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(FrameEdgeRows(frame).caption, before.caption) > 0; }))
+            << "the caption kept the active colours under the dialog";
+        EXPECT_EQ(DifferentPixels(FrameEdgeRows(frame).menu, before.menu), 0) << "the menu row changed";
         PostMessageA(status, WM_KEYDOWN, VK_SPACE, 0);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(status); }));
+        EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(FrameEdgeRows(frame).caption, before.caption) == 0; }))
+            << "the caption is not the active one again: " << DifferentPixels(FrameEdgeRows(frame).caption, before.caption)
+            << " pixels differ";
+        EXPECT_EQ(DifferentPixels(FrameEdgeRows(frame).menu, before.menu), 0) << "the menu row changed";
     }
 
     // Watching the clipboard (33562): a copied text naming stocks opens the batch dialog over them. The

@@ -50,15 +50,13 @@ struct ScreenPicture {
     }
 };
 
-inline ScreenPicture TakeScreenPicture(HWND window)
+// The screen's pixels of a rectangle given in screen coordinates.
+inline ScreenPicture TakeScreenRect(const RECT& area)
 {
     ScreenPicture p;
-    RECT client = {};
-    GetClientRect(window, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    p.width = client.right;
-    p.height = client.bottom;
+    const POINT origin = {area.left, area.top};
+    p.width = area.right - area.left;
+    p.height = area.bottom - area.top;
     if (p.width <= 0 || p.height <= 0) return p;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -82,4 +80,13 @@ inline ScreenPicture TakeScreenPicture(HWND window)
     for (size_t i = 0; i < raw.size(); ++i)
         p.pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
     return p;
+}
+
+inline ScreenPicture TakeScreenPicture(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    return TakeScreenRect(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom});
 }

@@ -96,6 +96,27 @@ TEST_F(FlatLookTest, ThreadWideHookAttachesLaterWindowsAndUndoesAll)
     ASSERT_NE(FindFlatNode(pushLike), nullptr);
     EXPECT_EQ(FindFlatNode(pushLike)->kind, kFlatPush);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(check, GWLP_WNDPROC)), &FlatWindowProc);
+    // Taken with its state as it is after its WM_CREATE: a default push button is the default one.
+    HWND defaultButton = Make("Button", BS_DEFPUSHBUTTON, "确定", 0, 100);
+    ASSERT_NE(FindFlatNode(defaultButton), nullptr);
+    EXPECT_TRUE(FindFlatNode(defaultButton)->state & FLAT_DEFAULT);
+    // A control the framework's object takes over at its creation: both see its messages, the framework's
+    // object stays the one attached, and the check box's state reaches the flat look through it.
+    {
+        CButton box;
+        ASSERT_TRUE(box.Create("框架", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, RECT{10, 130, 160, 150},
+                               CWnd::FromHandle(parent), 77));
+        EXPECT_EQ(CWnd::FromHandlePermanent(box.m_hWnd), &box);
+        FlatNode* framed = FindFlatNode(box.m_hWnd);
+        ASSERT_NE(framed, nullptr);
+        EXPECT_EQ(framed->kind, kFlatCheck);
+        box.SetCheck(BST_CHECKED);
+        EXPECT_EQ(box.GetCheck(), BST_CHECKED);
+        EXPECT_TRUE(framed->state & FLAT_CHECKED);
+        const HWND gone = box.m_hWnd;
+        box.DestroyWindow();
+        EXPECT_EQ(FindFlatNode(gone), nullptr);
+    }
     EXPECT_NE(EnableFlatLook(nullptr, 0), 0);
     EXPECT_FALSE(FlatLookHookInstalled());
     EXPECT_EQ(FindFlatNode(check), nullptr);
