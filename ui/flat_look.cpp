@@ -3,9 +3,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -55,52 +53,11 @@ BOOL CALLBACK FlatEnumProc(HWND window, LPARAM flag)
     return TRUE;
 }
 
-// A window made while the thread-wide mode is on waits for its WM_CREATE behind FlatCreateProc: the flat look
-// takes it then, as the control has its style and class but has not yet seen WM_CREATE. A message hook on
-// every sent message would see that WM_CREATE too, but costs every message of the thread a call into the
-// window system's hook chain (on some systems a round trip to its server each), which made a dialog of
-// thirty controls open two to three times slower; the creation hook runs once a window.
-int FlatClassOf(HWND window, FlatVariant variant);
-
-struct PendingWindow {
-    HWND window;
-    WNDPROC original;
-    bool stays;  // subclassed again over FlatCreateProc before its WM_CREATE: it only passes messages on
-};
-std::vector<PendingWindow> g_pending;
-
-LRESULT CALLBACK FlatCreateProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK FlatCallWndHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    auto at = std::find_if(g_pending.begin(), g_pending.end(), [&](const PendingWindow& p) { return p.window == window; });
-    if (at == g_pending.end()) return ::DefWindowProcA(window, message, wParam, lParam);
-    const WNDPROC original = at->original;
-    if ((message == WM_CREATE && !at->stays) || message == WM_NCDESTROY) {
-        const bool onTop = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)) == &FlatCreateProc;
-        if (onTop) {
-            g_pending.erase(at);
-            ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-            if (message == WM_CREATE && g_flatHook) AttachFlatLook(window, g_hookVariant);
-        } else if (message == WM_NCDESTROY) {
-            g_pending.erase(at);
-        } else {
-            // Another procedure took the window over this one: the flat look goes on top of it, and this one
-            // stays in the chain, passing messages on, until the window goes.
-            at->stays = true;
-            if (g_flatHook) AttachFlatLook(window, g_hookVariant);
-        }
-    }
-    return ::CallWindowProcA(original, window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FlatCbtHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_CREATEWND) {
-        const HWND window = reinterpret_cast<HWND>(wParam);
-        if (FlatClassOf(window, g_hookVariant) >= 0) {
-            const auto original = reinterpret_cast<WNDPROC>(
-                ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FlatCreateProc)));
-            if (original) g_pending.push_back({window, original, false});
-        }
+    if (code >= 0) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (call->message == WM_CREATE) AttachFlatLook(call->hwnd, g_hookVariant);
     }
     return ::CallNextHookEx(g_flatHook, code, wParam, lParam);
 }
@@ -156,23 +113,19 @@ FlatNode* FindFlatNode(HWND window)
     return nullptr;
 }
 
-namespace {
-// Which of the classes the flat look takes the window's class is; -1 for another class.
-int FlatClassOf(HWND window, FlatVariant variant)
+int GetFlatKind(HWND window, FlatVariant variant)
 {
     char name[260] = {};
     if (::GetClassNameA(window, name, 260) <= 0) return -1;
-    const int classes = variant == FlatVariant::Uninstaller ? 9 : 10;
-    for (int i = 0; i < classes; ++i)
-        if (::lstrcmpiA(name, kFlatClasses[i]) == 0) return i;
-    return -1;
-}
-}  // namespace
-
-int GetFlatKind(HWND window, FlatVariant variant)
-{
-    const int found = FlatClassOf(window, variant);
-    if (found < 0) return -1;
+    const size_t classes = variant == FlatVariant::Uninstaller ? 9 : 10;
+    size_t found = classes;
+    for (size_t i = 0; i < classes; ++i) {
+        if (::lstrcmpiA(name, kFlatClasses[i]) == 0) {
+            found = i;
+            break;
+        }
+    }
+    if (found == classes) return -1;
     const DWORD style = StyleOf(window);
     if (found == 0) {
         const DWORD type = style & 0x1F;
@@ -255,7 +208,7 @@ LONG_PTR EnableFlatLook(HWND window, int flag, FlatVariant variant)
         if (g_flatHook) return 0;
         g_hookVariant = variant;
         ::EnumThreadWindows(::GetCurrentThreadId(), FlatEnumProc, 1);
-        g_flatHook = ::SetWindowsHookExA(WH_CBT, FlatCbtHook, nullptr, ::GetCurrentThreadId());
+        g_flatHook = ::SetWindowsHookExA(WH_CALLWNDPROC, FlatCallWndHook, nullptr, ::GetCurrentThreadId());
         return reinterpret_cast<LONG_PTR>(g_flatHook);
     }
     if (flag == 0 && g_flatHook) {

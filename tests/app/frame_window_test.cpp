@@ -162,8 +162,8 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         PostMessageA(status, WM_KEYDOWN, VK_SPACE, 0);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(status); }));
         EXPECT_TRUE(PumpUntil([&] { return DifferentPixels(FrameEdgeRows(frame).caption, before.caption) == 0; }))
-            << "the caption is not the active one again: " << DifferentPixels(FrameEdgeRows(frame).caption, before.caption)
-            << " pixels differ";
+            << "the caption is not the active one again: "
+            << DifferentPixels(FrameEdgeRows(frame).caption, before.caption) << " pixels differ";
         EXPECT_EQ(DifferentPixels(FrameEdgeRows(frame).menu, before.menu), 0) << "the menu row changed";
     }
 
