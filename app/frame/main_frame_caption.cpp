@@ -208,25 +208,6 @@ LRESULT CMainFrame::OnWindowPosChangedMsg(WPARAM, LPARAM lParam)
     return result;
 }
 
-namespace {
-bool InvalidateCaptionOnly(HWND frame);
-}
-
-LRESULT CMainFrame::OnNcActivateMsg(WPARAM active, LPARAM lParam)
-{
-    // On a change of activation the system paints the frame's whole edge again, the menu bar's items with it
-    // (each an owner-drawn item), while only the caption shows the change: the state is taken without a paint
-    // and the caption row alone is painted again. The active child's caption follows as before.
-    if (lParam == -1) return DefaultWithWholeCaption();
-    if (m_hWndMDIClient) ::SendMessageA(m_hWndMDIClient, WM_NCACTIVATE, active, lParam);
-    const LONG_PTR stripped = m_strippedCaption;
-    if (stripped) StripCaptionStyle(false);
-    ::DefWindowProcA(m_hWnd, WM_NCACTIVATE, active, -1);
-    if (stripped) StripCaptionStyle(true);
-    if (!InvalidateCaptionOnly(m_hWnd)) InvalidateCaptionRows();
-    return TRUE;
-}
-
 // A move that does not announce itself (SWP_NOSENDCHANGING) still sizes the edge with the whole caption.
 LRESULT CMainFrame::OnNcCalcSizeMsg(WPARAM, LPARAM) { return DefaultWithWholeCaption(); }
 
@@ -268,6 +249,21 @@ bool InvalidateCaptionOnly(HWND frame)
 }
 
 }  // namespace
+
+LRESULT CMainFrame::OnNcActivateMsg(WPARAM active, LPARAM lParam)
+{
+    // On a change of activation the system paints the frame's whole edge again, the menu bar's items with it
+    // (each an owner-drawn item), while only the caption shows the change: the state is taken without a paint
+    // and the caption row alone is painted again. The active child's caption follows as before.
+    if (lParam == -1) return DefaultWithWholeCaption();
+    if (m_hWndMDIClient) ::SendMessageA(m_hWndMDIClient, WM_NCACTIVATE, active, lParam);
+    const LONG_PTR stripped = m_strippedCaption;
+    if (stripped) StripCaptionStyle(false);
+    ::DefWindowProcA(m_hWnd, WM_NCACTIVATE, active, -1);
+    if (stripped) StripCaptionStyle(true);
+    if (!InvalidateCaptionOnly(m_hWnd)) InvalidateCaptionRows();
+    return TRUE;
+}
 
 LRESULT CMainFrame::OnChildTitle(WPARAM, LPARAM title)
 {
