@@ -3,7 +3,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -53,11 +55,52 @@ BOOL CALLBACK FlatEnumProc(HWND window, LPARAM flag)
     return TRUE;
 }
 
+// The thread-wide mode takes each window of its classes at its WM_CREATE, seen by a hook on the thread's sent
+// messages. That hook costs every message of the thread a call into the window system's hook chain (under
+// Wine a round trip to its server each), which made a dialog of thirty controls open two to three times
+// slower; so it is on only from a window's creation (the creation hook, once a window) to its WM_CREATE.
+int FlatClassOf(HWND window, FlatVariant variant);
+
+std::vector<HWND> g_awaitingCreate;  // made, their WM_CREATE not yet sent
+HHOOK g_createMessageHook = nullptr;
+
+void StopWaitingForCreates()
+{
+    g_awaitingCreate.clear();
+    if (g_createMessageHook) ::UnhookWindowsHookEx(g_createMessageHook);
+    g_createMessageHook = nullptr;
+}
+
 LRESULT CALLBACK FlatCallWndHook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code >= 0) {
         const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (call->message == WM_CREATE) AttachFlatLook(call->hwnd, g_hookVariant);
+        if (call->message == WM_CREATE || call->message == WM_NCDESTROY) {
+            const auto at = std::find(g_awaitingCreate.begin(), g_awaitingCreate.end(), call->hwnd);
+            if (at != g_awaitingCreate.end()) {
+                g_awaitingCreate.erase(at);
+                if (call->message == WM_CREATE) AttachFlatLook(call->hwnd, g_hookVariant);
+            }
+        }
+    }
+    const LRESULT result = ::CallNextHookEx(g_createMessageHook, code, wParam, lParam);
+    if (g_awaitingCreate.empty()) StopWaitingForCreates();
+    return result;
+}
+
+LRESULT CALLBACK FlatCbtHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        if (FlatClassOf(window, g_hookVariant) >= 0) {
+            // A window whose creation was called off before its first message leaves its handle behind; a new
+            // window may come with that handle.
+            if (std::find(g_awaitingCreate.begin(), g_awaitingCreate.end(), window) == g_awaitingCreate.end())
+                g_awaitingCreate.push_back(window);
+            if (!g_createMessageHook)
+                g_createMessageHook =
+                    ::SetWindowsHookExA(WH_CALLWNDPROC, FlatCallWndHook, nullptr, ::GetCurrentThreadId());
+        }
     }
     return ::CallNextHookEx(g_flatHook, code, wParam, lParam);
 }
@@ -113,19 +156,23 @@ FlatNode* FindFlatNode(HWND window)
     return nullptr;
 }
 
-int GetFlatKind(HWND window, FlatVariant variant)
+namespace {
+// Which of the classes the flat look takes the window's class is; -1 for another class.
+int FlatClassOf(HWND window, FlatVariant variant)
 {
     char name[260] = {};
     if (::GetClassNameA(window, name, 260) <= 0) return -1;
-    const size_t classes = variant == FlatVariant::Uninstaller ? 9 : 10;
-    size_t found = classes;
-    for (size_t i = 0; i < classes; ++i) {
-        if (::lstrcmpiA(name, kFlatClasses[i]) == 0) {
-            found = i;
-            break;
-        }
-    }
-    if (found == classes) return -1;
+    const int classes = variant == FlatVariant::Uninstaller ? 9 : 10;
+    for (int i = 0; i < classes; ++i)
+        if (::lstrcmpiA(name, kFlatClasses[i]) == 0) return i;
+    return -1;
+}
+}  // namespace
+
+int GetFlatKind(HWND window, FlatVariant variant)
+{
+    const int found = FlatClassOf(window, variant);
+    if (found < 0) return -1;
     const DWORD style = StyleOf(window);
     if (found == 0) {
         const DWORD type = style & 0x1F;
@@ -208,11 +255,12 @@ LONG_PTR EnableFlatLook(HWND window, int flag, FlatVariant variant)
         if (g_flatHook) return 0;
         g_hookVariant = variant;
         ::EnumThreadWindows(::GetCurrentThreadId(), FlatEnumProc, 1);
-        g_flatHook = ::SetWindowsHookExA(WH_CALLWNDPROC, FlatCallWndHook, nullptr, ::GetCurrentThreadId());
+        g_flatHook = ::SetWindowsHookExA(WH_CBT, FlatCbtHook, nullptr, ::GetCurrentThreadId());
         return reinterpret_cast<LONG_PTR>(g_flatHook);
     }
     if (flag == 0 && g_flatHook) {
         ::EnumThreadWindows(::GetCurrentThreadId(), FlatEnumProc, 0);
+        StopWaitingForCreates();
         const BOOL removed = ::UnhookWindowsHookEx(g_flatHook);
         g_flatHook = nullptr;
         return removed;

@@ -2,7 +2,8 @@
 // radio buttons, group boxes, combo boxes and the frames of edit-like controls) repainted in a light,
 // gradient-filled style without changing how they work. Each control's window procedure is replaced by
 // FlatWindowProc, which lets the control's own procedure do the work, keeps a small state record and paints
-// over the result. In the thread-wide mode a WH_CALLWNDPROC hook attaches every window created later.
+// over the result. In the thread-wide mode every window created later is attached when it gets its WM_CREATE
+// (a creation hook arms a message hook for that moment).
 //
 // The uninstaller carries the variant FlatVariant::Uninstaller: IP-address controls left alone, a checked
 // push button's text pure red, disabled check boxes with the interior gradient, and radio interiors over the

@@ -24,6 +24,42 @@ LRESULT CALLBACK MenuHookProc(int code, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+bool IsMenuWindow(HWND window)
+{
+    char name[20] = {};
+    return ::GetClassNameA(window, name, sizeof name) == 6 && lstrcmpA(name, "#32768") == 0;
+}
+
+struct OtherMenuWindow {
+    HWND going;
+    bool found;
+};
+
+BOOL CALLBACK FindOtherMenuWindow(HWND window, LPARAM param)
+{
+    auto* look = reinterpret_cast<OtherMenuWindow*>(param);
+    if (window != look->going && IsMenuWindow(window)) look->found = true;
+    return !look->found;
+}
+
+// The message hook (MenuHookProc) is on only while a pop-up menu window of the thread exists: it sees every
+// message the thread sends, which costs each of them a call into the window system's hook chain (on some
+// systems a round trip to its server), so it is armed when a menu window is made and taken off when the
+// last one goes. The creation hook that does this runs once a window.
+LRESULT CALLBACK MenuCreationHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    CNewMenuHook& hook = MenuHook();
+    if (code == HCBT_CREATEWND && !hook.m_messageHook && IsMenuWindow(window)) {
+        hook.m_messageHook = ::SetWindowsHookExA(WH_CALLWNDPROC, MenuHookProc, nullptr, ::GetCurrentThreadId());
+    } else if (code == HCBT_DESTROYWND && hook.m_messageHook && IsMenuWindow(window)) {
+        OtherMenuWindow look = {window, false};
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindOtherMenuWindow, reinterpret_cast<LPARAM>(&look));
+        if (!look.found && ::UnhookWindowsHookEx(hook.m_messageHook)) hook.m_messageHook = nullptr;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 WNDPROC SavedProc(HWND window) { return reinterpret_cast<WNDPROC>(::GetPropA(window, OldProcProperty)); }
 
 void FrameRectColour(HDC dc, const RECT& r, COLORREF colour)
@@ -167,7 +203,7 @@ CNewMenuHook::CNewMenuHook()
     m_themes.push_back(new CMenuThemeXP(2, 1, MeasureItemXP, DrawItemXP));
     m_themes.push_back(new CMenuThemeXP(3, 0, MeasureItemXP, DrawItemXP));
     m_current = m_themes[1];
-    m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, MenuHookProc, nullptr, ::GetCurrentThreadId());
+    m_hook = ::SetWindowsHookExA(WH_CBT, MenuCreationHook, nullptr, ::GetCurrentThreadId());
     if (!m_hook) {
         CDrawHelper::ShowLastError();
         throw std::bad_alloc();
@@ -176,6 +212,7 @@ CNewMenuHook::CNewMenuHook()
 
 CNewMenuHook::~CNewMenuHook()
 {
+    if (m_messageHook) ::UnhookWindowsHookEx(m_messageHook);
     if (m_hook && !::UnhookWindowsHookEx(m_hook)) CDrawHelper::ShowLastError();
     for (CMenuTheme* theme : m_themes) delete theme;
     m_themes.clear();
@@ -222,8 +259,7 @@ MenuWindowInfo* FindMenuWindow(HWND window)
 
 BOOL SubclassMenuWindow(HWND window, bool viaSizeMessage)
 {
-    char name[20] = {};
-    if (::GetClassNameA(window, name, sizeof name) != 6 || lstrcmpA(name, "#32768") != 0) return 0;
+    if (!IsMenuWindow(window)) return 0;
     CNewMenuHook& hook = MenuHook();
     const LONG_PTR proc = ::GetWindowLongPtrA(window, GWLP_WNDPROC);
     if (!FindMenuWindow(window) && proc && !::GetPropA(window, OldProcProperty)) {

@@ -1,9 +1,9 @@
 // Menu themes and the pop-up menu hook. A theme bundles one look of the owner-drawn menus: the measure and
 // draw painters that size and paint the items, and whether pop-up menu windows get a border of its own. Three
 // themes exist (1 classic, 2 XP with its own border, 3 XP on the system's border); SetMenuTheme chooses the
-// current one. A WH_CALLWNDPROC hook on the GUI thread subclasses the system's pop-up menu windows (class
-// "#32768") while they are shown so that the current theme can draw their border and background and join a
-// pop-up to the menu-bar item it drops from.
+// current one. A hook on the GUI thread subclasses the system's pop-up menu windows (class "#32768") while
+// they are shown (a message hook, on only while such a window exists: a creation hook arms it) so that the
+// current theme can draw their border and background and join a pop-up to the menu-bar item it drops from.
 #pragma once
 
 #include <windows.h>
@@ -77,7 +77,8 @@ public:
     CNewMenuHook(const CNewMenuHook&) = delete;
     CNewMenuHook& operator=(const CNewMenuHook&) = delete;
 
-    HHOOK m_hook = nullptr;
+    HHOOK m_hook = nullptr;         // the creation hook, for the GUI thread's life
+    HHOOK m_messageHook = nullptr;  // the message hook, while a pop-up menu window exists
     std::vector<CMenuTheme*> m_themes;
     CMenuTheme* m_current = nullptr;
     HMENU m_pendingPopup = nullptr;

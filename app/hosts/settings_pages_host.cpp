@@ -83,9 +83,10 @@ void CSettingsPagesHost::RestoreColumnWidths()
 bool CSettingsPagesHost::IndicatorParamsAreDefault()
 {
     bool same = true;
+    // The records are packed: their floats are read one by one, never through a float pointer.
     ForEachParameter([&same](INDEXPARAM& param) {
-        for (float value : param.value)
-            if (value != param.defValue) same = false;
+        for (size_t k = 0; k < sizeof param.value / sizeof param.value[0]; ++k)
+            if (param.value[k] != param.defValue) same = false;
         return same;
     });
     return same;
@@ -94,7 +95,7 @@ bool CSettingsPagesHost::IndicatorParamsAreDefault()
 void CSettingsPagesHost::ResetIndicatorParams()
 {
     ForEachParameter([](INDEXPARAM& param) {
-        for (float& value : param.value) value = param.defValue;
+        for (size_t k = 0; k < sizeof param.value / sizeof param.value[0]; ++k) param.value[k] = param.defValue;
         return true;
     });
 }

@@ -288,6 +288,7 @@ TEST(NewFrames, LoadFrameWithoutAMenuResourceFailsCleanly)
 
 struct PopupObservation {
     int subclassed = -1;
+    bool messageHookWhileShown = false;
     HMENU menuOfWindow = nullptr;
     bool ownerDrawn = false;
 };
@@ -297,6 +298,7 @@ void CALLBACK ObservePopup(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
     g_observation->subclassed = static_cast<int>(MenuHook().m_windows.size());
+    g_observation->messageHookWhileShown = MenuHook().m_messageHook != nullptr;
     if (!MenuHook().m_windows.empty()) g_observation->menuOfWindow = MenuHook().m_windows.begin()->second.menu;
     ::EndMenu();
 }
@@ -313,7 +315,9 @@ TEST(NewFrames, MdiFrameMenusAreOwnerDrawnAndPopupsAreHooked)
     frame->ShowWindow(SW_SHOWNOACTIVATE);
     frame->UpdateWindow();
 
-    // Open the view menu as a pop-up: the hook subclasses its window and knows the menu shown.
+    // Open the view menu as a pop-up: the hook subclasses its window and knows the menu shown. The hook on the
+    // thread's sent messages is on only while a pop-up window exists.
+    EXPECT_EQ(MenuHook().m_messageHook, nullptr);
     PopupObservation seen;
     g_observation = &seen;
     CNewMenu* view = Sub(frame->DefaultMenu(), 1);
@@ -325,6 +329,8 @@ TEST(NewFrames, MdiFrameMenusAreOwnerDrawnAndPopupsAreHooked)
     EXPECT_GT(MenuHook().m_subclassedOnCreate + MenuHook().m_subclassedOnSize, createdBefore);
     PumpUntil([] { return MenuHook().m_windows.empty(); }, 2000);
     EXPECT_TRUE(MenuHook().m_windows.empty());  // unsubclassed when hidden
+    EXPECT_TRUE(seen.messageHookWhileShown);
+    EXPECT_EQ(MenuHook().m_messageHook, nullptr) << "the message hook stayed on after the menu closed";
     EXPECT_EQ(view->GetPopupFlag(), 1);
     ExpectConverted(view);
     std::printf("pop-up windows subclassed on WM_CREATE: %d, on 0x1E2: %d\n", MenuHook().m_subclassedOnCreate,
