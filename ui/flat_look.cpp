@@ -55,12 +55,21 @@ BOOL CALLBACK FlatEnumProc(HWND window, LPARAM flag)
     return TRUE;
 }
 
+// Which of the classes the flat look takes the window's class is; -1 for another class.
+int FlatClassOf(HWND window, FlatVariant variant)
+{
+    char name[260] = {};
+    if (::GetClassNameA(window, name, 260) <= 0) return -1;
+    const int classes = variant == FlatVariant::Uninstaller ? 9 : 10;
+    for (int i = 0; i < classes; ++i)
+        if (::lstrcmpiA(name, kFlatClasses[i]) == 0) return i;
+    return -1;
+}
+
 // The thread-wide mode takes each window of its classes at its WM_CREATE, seen by a hook on the thread's sent
 // messages. That hook costs every message of the thread a call into the window system's hook chain (under
 // Wine a round trip to its server each), which made a dialog of thirty controls open two to three times
 // slower; so it is on only from a window's creation (the creation hook, once a window) to its WM_CREATE.
-int FlatClassOf(HWND window, FlatVariant variant);
-
 std::vector<HWND> g_awaitingCreate;  // made, their WM_CREATE not yet sent
 HHOOK g_createMessageHook = nullptr;
 
@@ -155,19 +164,6 @@ FlatNode* FindFlatNode(HWND window)
         if (node->window == window) return node;
     return nullptr;
 }
-
-namespace {
-// Which of the classes the flat look takes the window's class is; -1 for another class.
-int FlatClassOf(HWND window, FlatVariant variant)
-{
-    char name[260] = {};
-    if (::GetClassNameA(window, name, 260) <= 0) return -1;
-    const int classes = variant == FlatVariant::Uninstaller ? 9 : 10;
-    for (int i = 0; i < classes; ++i)
-        if (::lstrcmpiA(name, kFlatClasses[i]) == 0) return i;
-    return -1;
-}
-}  // namespace
 
 int GetFlatKind(HWND window, FlatVariant variant)
 {

@@ -85,7 +85,7 @@ bool CSettingsPagesHost::IndicatorParamsAreDefault()
     bool same = true;
     // The records are packed: their floats are read one by one, never through a float pointer.
     ForEachParameter([&same](INDEXPARAM& param) {
-        for (size_t k = 0; k < sizeof param.value / sizeof param.value[0]; ++k)
+        for (int k = 0; k < CALC_PERIOD_COUNT; ++k)
             if (param.value[k] != param.defValue) same = false;
         return same;
     });
@@ -95,7 +95,7 @@ bool CSettingsPagesHost::IndicatorParamsAreDefault()
 void CSettingsPagesHost::ResetIndicatorParams()
 {
     ForEachParameter([](INDEXPARAM& param) {
-        for (size_t k = 0; k < sizeof param.value / sizeof param.value[0]; ++k) param.value[k] = param.defValue;
+        for (int k = 0; k < CALC_PERIOD_COUNT; ++k) param.value[k] = param.defValue;
         return true;
     });
 }
